@@ -24,6 +24,13 @@ void Context::dismiss() const {
         env().dismiss();
 }
 
+std::function<void()> Context::dismissAction() const {
+    auto d = env().dismiss;
+    return [d] {
+        if (d) d();
+    };
+}
+
 std::shared_ptr<detail::StateBoxBase>& Context::stateSlot(std::string_view name, const std::type_info& type) {
     auto it = instance_.stateTypes_.find(name);
     if (it == instance_.stateTypes_.end()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -90,10 +91,13 @@ public:
             .get();
     }
 
+    // The context lives only while the body is built: actions keep copies of what they need, such as
+    // `dismissAction()` or `env().openURL`, never the context itself.
     [[nodiscard]] const Environment& env() const;
     [[nodiscard]] WallTime now() const { return env().currentTime(); }
     void openURL(const std::string& url) const;
     void dismiss() const;
+    [[nodiscard]] std::function<void()> dismissAction() const;
 
 private:
     std::shared_ptr<detail::StateBoxBase>& stateSlot(std::string_view name, const std::type_info& type);
