@@ -1,6 +1,7 @@
 #include "base/settings/settings_store.hpp"
 
 #include "base/codec/base64.hpp"
+#include "base/paths/app_paths.hpp"
 
 #include <boost/json.hpp>
 
@@ -83,11 +84,7 @@ void writeAll(int fd, std::string_view data, const std::string& name) {
 // Whole-file replacement: a crash leaves either the old file or the new one, never a mix.
 void save(const std::filesystem::path& file, const json::object& object) {
     const auto folder = file.parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        throw std::system_error(ec, "creating " + folder.string());
-    }
+    ensureFolder(folder);
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mkostemp creates the file with mode 0600
     if (fd < 0) {
