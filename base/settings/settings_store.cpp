@@ -118,11 +118,11 @@ void save(const std::filesystem::path& file, const json::object& object) {
     }
 }
 
-const json::value* tagged(const json::value* v, std::string_view tag) {
-    if (v == nullptr || !v->is_object()) {
+const json::value* tagged(const json::value& v, std::string_view tag) {
+    if (!v.is_object()) {
         return nullptr;
     }
-    const auto& o = v->get_object();
+    const auto& o = v.get_object();
     if (o.size() != 1) {
         return nullptr;
     }
@@ -136,7 +136,12 @@ struct SettingsStore::State {
     mutable std::mutex mutex;
     json::object values; // guarded by mutex
 
-    const json::value* find(std::string_view key) const { return values.if_contains(key); }
+    // The value under `key` as `convert` reads it; absent when missing or of another kind.
+    template <class T, class Convert> std::optional<T> read(std::string_view key, Convert convert) const {
+        std::lock_guard lock(mutex);
+        const auto* v = values.if_contains(key);
+        return v ? convert(*v) : std::nullopt;
+    }
 
     // Applies a change to a copy, writes it, and keeps it only once it is on disk.
     template <class Change> void update(Change change) {
@@ -171,79 +176,64 @@ std::shared_ptr<SettingsStore> SettingsStore::inMemory() {
 }
 
 std::optional<bool> SettingsStore::getBool(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_bool()) {
-        return std::nullopt;
-    }
-    return v->get_bool();
+    return state_->read<bool>(key, [](const json::value& v) -> std::optional<bool> {
+        return v.is_bool() ? std::optional(v.get_bool()) : std::nullopt;
+    });
 }
 
 std::optional<std::int64_t> SettingsStore::getInt(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr) {
+    return state_->read<std::int64_t>(key, [](const json::value& v) -> std::optional<std::int64_t> {
+        if (v.is_int64()) {
+            return v.get_int64();
+        }
+        if (v.is_uint64() && v.get_uint64() <= static_cast<std::uint64_t>(INT64_MAX)) {
+            return static_cast<std::int64_t>(v.get_uint64());
+        }
         return std::nullopt;
-    }
-    if (v->is_int64()) {
-        return v->get_int64();
-    }
-    if (v->is_uint64() && v->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX)) {
-        return static_cast<std::int64_t>(v->get_uint64());
-    }
-    return std::nullopt;
+    });
 }
 
 std::optional<double> SettingsStore::getDouble(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_double()) {
-        return std::nullopt;
-    }
-    return v->get_double();
+    return state_->read<double>(key, [](const json::value& v) -> std::optional<double> {
+        return v.is_double() ? std::optional(v.get_double()) : std::nullopt;
+    });
 }
 
 std::optional<std::string> SettingsStore::getString(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_string()) {
-        return std::nullopt;
-    }
-    return std::string(v->get_string());
+    return state_->read<std::string>(key, [](const json::value& v) -> std::optional<std::string> {
+        return v.is_string() ? std::optional(std::string(v.get_string())) : std::nullopt;
+    });
 }
 
 std::optional<std::vector<std::string>> SettingsStore::getStringList(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_array()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> out;
-    for (const auto& element : v->get_array()) {
-        if (!element.is_string()) {
-            return std::nullopt;
-        }
-        out.emplace_back(element.get_string());
-    }
-    return out;
+    return state_->read<std::vector<std::string>>(
+        key, [](const json::value& v) -> std::optional<std::vector<std::string>> {
+            if (!v.is_array()) {
+                return std::nullopt;
+            }
+            std::vector<std::string> out;
+            for (const auto& element : v.get_array()) {
+                if (!element.is_string()) {
+                    return std::nullopt;
+                }
+                out.emplace_back(element.get_string());
+            }
+            return out;
+        });
 }
 
 std::optional<Bytes> SettingsStore::getBytes(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = tagged(state_->find(key), bytesTag);
-    if (v == nullptr || !v->is_string()) {
-        return std::nullopt;
-    }
-    return base64Decode(v->get_string());
+    return state_->read<Bytes>(key, [](const json::value& v) -> std::optional<Bytes> {
+        const auto* inner = tagged(v, bytesTag);
+        return inner && inner->is_string() ? base64Decode(inner->get_string()) : std::nullopt;
+    });
 }
 
 std::optional<std::string> SettingsStore::getJson(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = tagged(state_->find(key), jsonTag);
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    return json::serialize(*v);
+    return state_->read<std::string>(key, [](const json::value& v) -> std::optional<std::string> {
+        const auto* inner = tagged(v, jsonTag);
+        return inner ? std::optional(json::serialize(*inner)) : std::nullopt;
+    });
 }
 
 void SettingsStore::setBool(std::string_view key, bool value) {

@@ -1,6 +1,7 @@
 #include "base/text/date_formatter.hpp"
 
 #include "base/text/icu_support.hpp"
+#include "base/time/icu_time_zone.hpp"
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -28,15 +29,6 @@ icu::DateFormat::EStyle styleOf(DateStyle s) {
     return icu::DateFormat::kNone;
 }
 
-icu::TimeZone* zoneOf(std::string_view id) {
-    icu::TimeZone* zone = icu::TimeZone::createTimeZone(fromUtf8(id));
-    if (zone == nullptr || *zone == icu::TimeZone::getUnknown()) {
-        delete zone;
-        throw std::invalid_argument("unknown time zone \"" + std::string(id) + "\"");
-    }
-    return zone;
-}
-
 } // namespace
 
 struct DateFormatter::State {
@@ -46,7 +38,7 @@ struct DateFormatter::State {
 
     static std::shared_ptr<State> make(const icu::UnicodeString& pattern, const Locale& locale,
                                        std::string_view timeZoneId) {
-        std::unique_ptr<icu::TimeZone> zone(zoneOf(timeZoneId));
+        auto zone = requireIcuTimeZone(timeZoneId);
         auto state = std::make_shared<State>();
         UErrorCode status = U_ZERO_ERROR;
         state->format = std::make_unique<icu::SimpleDateFormat>(
@@ -72,7 +64,7 @@ DateFormatter DateFormatter::fromSkeleton(std::string_view skeleton, const Local
 DateFormatter DateFormatter::fromStyles(DateStyle date, DateStyle time, const Locale& locale,
                                         std::string_view timeZoneId) {
     if (date == DateStyle::none && time == DateStyle::none) {
-        std::unique_ptr<icu::TimeZone> check(zoneOf(timeZoneId));
+        requireIcuTimeZone(timeZoneId); // refuse unknown zones here too
         return DateFormatter(std::make_shared<State>());
     }
     std::unique_ptr<icu::DateFormat> styled(icu::DateFormat::createDateTimeInstance(
