@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/error.hpp"
+
 #include <stdexcept>
 #include <string>
 
 namespace tandro {
 
 /// A load that failed below HTTP, with the numeric codes the client's error translation knows.
-class URLError : public std::runtime_error {
+class URLError : public Error {
 public:
     enum Code : int {
         unknown = -1,
@@ -29,8 +31,7 @@ public:
     };
 
     explicit URLError(int code, const std::string& detail = {})
-        : std::runtime_error("URL error " + std::to_string(code) + (detail.empty() ? "" : ": " + detail)),
-          code_(code) {}
+        : Error("URL error " + std::to_string(code) + (detail.empty() ? "" : ": " + detail)), code_(code) {}
 
     [[nodiscard]] int code() const { return code_; }
 
