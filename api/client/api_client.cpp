@@ -3,6 +3,7 @@
 #include "api/client/api_client_shared.hpp"
 #include "api/client/idempotency_key.hpp"
 #include "api/client/url_encoding.hpp"
+#include "base/random/secure_random.hpp"
 #include "core/kit_brand.hpp"
 
 #include <boost/beast/http/status.hpp>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 namespace tandro {
 
@@ -66,11 +66,12 @@ std::vector<std::string> systemPreferredLanguages() {
     return tags;
 }
 
+// Uniform over [0, upper], both ends included, from the system's generator.
 double systemRandom(double upper) {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::lock_guard lock(mutex);
-    return std::uniform_real_distribution<double>(0.0, std::nextafter(upper, upper + 1.0))(generator);
+    std::uint64_t bits = 0;
+    fillSecureRandom(std::span(reinterpret_cast<std::uint8_t*>(&bits), sizeof bits));
+    constexpr std::uint64_t steps = (std::uint64_t{1} << 53);
+    return upper * static_cast<double>(bits % (steps + 1)) / static_cast<double>(steps);
 }
 
 // "+5", "-2", "30"; anything else (an HTTP date, "5s") gives nothing.
