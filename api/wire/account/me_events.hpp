@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/account/me_day.hpp"
 #include "base/json/json.hpp"
 
 #include <optional>
@@ -31,12 +32,7 @@ struct MeEventListResponse {
             bool operator==(const Calendar&) const = default;
         };
         /// The span of booking times the event closes.
-        struct Closed {
-            std::string from;
-            std::string to;
-
-            bool operator==(const Closed&) const = default;
-        };
+        using Closed = me_day::Closed;
 
         /// The value the open call takes as `eventId`.
         std::string id;
@@ -91,7 +87,6 @@ struct MeEventOpenResponse {
 
 BOOST_DESCRIBE_STRUCT(MeEventListQuery, (), (from, to))
 BOOST_DESCRIBE_STRUCT(MeEventListResponse::Event::Calendar, (), (id, name, colour))
-BOOST_DESCRIBE_STRUCT(MeEventListResponse::Event::Closed, (), (from, to))
 BOOST_DESCRIBE_STRUCT(MeEventListResponse::Event, (),
                       (id, title, start, end, allDay, calendar, closed, opened))
 BOOST_DESCRIBE_STRUCT(MeEventListResponse, (), (events, staleSince))

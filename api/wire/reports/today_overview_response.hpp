@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/account/me_day.hpp"
 #include "base/json/json.hpp"
 
 #include <array>
@@ -12,73 +13,6 @@
 // fields are left out, which are written as null) are also the format of the day-overview cache files.
 
 namespace tandro {
-
-namespace today_me {
-
-/// The person's own day, key for key the open day of the "me/today" answer.
-struct Variant1 {
-    struct Event {
-        struct Closed {
-            std::string from;
-            std::string to;
-
-            bool operator==(const Closed&) const = default;
-        };
-
-        std::string id;
-        std::string title;
-        std::string start;
-        std::string end;
-        bool allDay;
-        json::Nullable<Closed> closed;
-        bool opened;
-
-        bool operator==(const Event&) const = default;
-    };
-    struct Reminder {
-        std::string id;
-        std::string text;
-        std::string dueAt;
-        std::string createdAt;
-
-        bool operator==(const Reminder&) const = default;
-    };
-
-    bool open;
-    std::string timeZone;
-    std::string day;
-    bool evening;
-    std::vector<Event> events;
-    json::Nullable<std::string> staleSince;
-    std::vector<Reminder> reminders;
-    /// The number of reminders due.
-    std::int64_t due;
-
-    bool operator==(const Variant1&) const = default;
-};
-
-/// The personal day is not shown, with the reason.
-struct Variant2 {
-    struct Reason : json::OpenString<Reason> {
-        using OpenString::OpenString;
-        static constexpr Constant workAddress{"work_address"};
-        static constexpr Constant noKey{"no_key"};
-        static constexpr std::array known{workAddress, noKey};
-    };
-
-    bool open;
-    Reason reason;
-
-    bool operator==(const Variant2&) const = default;
-};
-
-BOOST_DESCRIBE_STRUCT(Variant1::Event::Closed, (), (from, to))
-BOOST_DESCRIBE_STRUCT(Variant1::Event, (), (id, title, start, end, allDay, closed, opened))
-BOOST_DESCRIBE_STRUCT(Variant1::Reminder, (), (id, text, dueAt, createdAt))
-BOOST_DESCRIBE_STRUCT(Variant1, (), (open, timeZone, day, evening, events, staleSince, reminders, due))
-BOOST_DESCRIBE_STRUCT(Variant2, (), (open, reason))
-
-} // namespace today_me
 
 /// Every absent optional of the overview itself is left out; only `staleSince` and `closed` inside `me` are
 /// written as null.
@@ -186,11 +120,12 @@ struct TodayOverviewResponse {
         bool operator==(const Bookings&) const = default;
     };
 
-    /// The person's own day, or why it is not shown. A full day is tried first.
-    struct Me : json::UntaggedUnion<today_me::Variant1, today_me::Variant2> {
+    /// The person's own day, or why it is not shown. A full day is tried first. Its own union over the
+    /// shapes of the "me/today" answer, which the home screen reads as this through its JSON.
+    struct Me : json::UntaggedUnion<me_today::Variant1, me_today::Variant2> {
         using UntaggedUnion::UntaggedUnion;
-        using Variant1 = today_me::Variant1;
-        using Variant2 = today_me::Variant2;
+        using Variant1 = me_today::Variant1;
+        using Variant2 = me_today::Variant2;
     };
 
     std::string day;

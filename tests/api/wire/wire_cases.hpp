@@ -45,6 +45,11 @@ inline void check(const std::vector<WireCase>& table) {
     }
 }
 
+/// An object holding one array: {"<key>":[<items>]<rest>}.
+inline std::string listOf(std::string_view key, std::string_view items, std::string_view rest = "") {
+    return "{\"" + std::string(key) + "\":[" + std::string(items) + "]" + std::string(rest) + "}";
+}
+
 /// Reads JSON that must decode.
 template <class T> T read(std::string_view input) {
     return json::decode<T>(input);

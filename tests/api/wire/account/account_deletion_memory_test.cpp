@@ -133,39 +133,35 @@ constexpr std::string_view kItem =
     R"("learnedAt":"2026-01-01T00:00:00Z","updatedAt":"2026-02-01T00:00:00Z",)"
     R"("canForget":true})";
 
-std::string items(std::string_view list) {
-    return R"({"items":[)" + std::string(list) + "]}";
-}
-
 TEST(MemoryWire, Fixtures) {
     check({
-        same<MeMemoryResponse>(items(kItem)),
+        same<MeMemoryResponse>(listOf("items", kItem)),
         same<MeMemoryResponse>(R"({"items":[]})"),
         reads<MeMemoryResponse>("{}", "error: items: missing"),
         // Absent optionals are written as null.
         reads<MeMemoryResponse>(
-            items(R"({"id":"m","text":"t","source":{"kind":"manual"},"asked":true,)"
-                  R"("learnedAt":"l","updatedAt":"u","canForget":false})"),
-            items(R"({"id":"m","text":"t","source":{"kind":"manual","label":null},"asked":true,)"
-                  R"("topic":null,"learnedAt":"l","updatedAt":"u","canForget":false})")),
+            listOf("items", R"({"id":"m","text":"t","source":{"kind":"manual"},"asked":true,)"
+                            R"("learnedAt":"l","updatedAt":"u","canForget":false})"),
+            listOf("items", R"({"id":"m","text":"t","source":{"kind":"manual","label":null},"asked":true,)"
+                            R"("topic":null,"learnedAt":"l","updatedAt":"u","canForget":false})")),
         same<MeMemoryResponse>(
-            items(R"({"id":"m","text":"t","source":{"kind":"email","label":null},"asked":true,)"
-                  R"("topic":"weather","learnedAt":"l","updatedAt":"u","canForget":false})")),
-        reads<MeMemoryResponse>(items(std::string(kItem) +
-                                      R"(,{"id":"m","text":"t","source":{"kind":"manual"},)"
-                                      R"("asked":true,"learnedAt":"l","updatedAt":"u"})"),
+            listOf("items", R"({"id":"m","text":"t","source":{"kind":"email","label":null},"asked":true,)"
+                            R"("topic":"weather","learnedAt":"l","updatedAt":"u","canForget":false})")),
+        reads<MeMemoryResponse>(listOf("items", std::string(kItem) +
+                                                    R"(,{"id":"m","text":"t","source":{"kind":"manual"},)"
+                                                    R"("asked":true,"learnedAt":"l","updatedAt":"u"})"),
                                 "error: items[1].canForget: missing"),
         reads<MeMemoryResponse>(
-            items(R"({"id":"m","text":"t","source":"manual","asked":true,"learnedAt":"l",)"
-                  R"("updatedAt":"u","canForget":false})"),
+            listOf("items", R"({"id":"m","text":"t","source":"manual","asked":true,"learnedAt":"l",)"
+                            R"("updatedAt":"u","canForget":false})"),
             "error: items[0].source: expected object"),
         reads<MeMemoryResponse>(
-            items(R"({"id":"m","text":"t","source":{"kind":3},"asked":true,"learnedAt":"l",)"
-                  R"("updatedAt":"u","canForget":false})"),
+            listOf("items", R"({"id":"m","text":"t","source":{"kind":3},"asked":true,"learnedAt":"l",)"
+                            R"("updatedAt":"u","canForget":false})"),
             "error: items[0].source.kind: expected string"),
         reads<MeMemoryResponse>(
-            items(R"({"id":"m","text":"t","source":{"kind":"manual"},"asked":true,"topic":4,)"
-                  R"("learnedAt":"l","updatedAt":"u","canForget":false})"),
+            listOf("items", R"({"id":"m","text":"t","source":{"kind":"manual"},"asked":true,"topic":4,)"
+                            R"("learnedAt":"l","updatedAt":"u","canForget":false})"),
             "error: items[0].topic: expected string"),
         same<MeMemoryForgetResponse>(R"({"forgotten":true,"goneFromBackupsBy":"2026-04-01T00:00:00Z"})"),
         reads<MeMemoryForgetResponse>(R"({"forgotten":true})", "error: goneFromBackupsBy: missing"),
@@ -174,7 +170,7 @@ TEST(MemoryWire, Fixtures) {
 
 TEST(MemoryWire, OpenStringsKeepAnyText) {
     using Item = MeMemoryResponse::Item;
-    const auto memory = read<MeMemoryResponse>(items(kItem));
+    const auto memory = read<MeMemoryResponse>(listOf("items", kItem));
     EXPECT_EQ(memory.items[0].source.kind, Item::Source::Kind::connectedAccount);
     EXPECT_EQ(*memory.items[0].topic, Item::Topic::health);
     EXPECT_EQ(Item::Topic::union_.rawValue, "union");

@@ -13,31 +13,29 @@ constexpr std::string_view kNote =
     R"({"id":"n1","title":"Ideas","body":"More cake","pinned":true,"spokenMs":4200,)"
     R"("createdAt":"2026-02-01T10:00:00Z","updatedAt":"2026-02-02T10:00:00.000Z"})";
 
-std::string notes(std::string_view items) {
-    return R"({"notes":[)" + std::string(items) + "]}";
-}
-
 TEST(MeNotesWire, Fixtures) {
     check({
-        same<MeNoteListResponse>(notes(kNote)),
+        same<MeNoteListResponse>(listOf("notes", kNote)),
         same<MeNoteListResponse>(R"({"notes":[]})"),
         reads<MeNoteListResponse>("{}", "error: notes: missing"),
         // An absent length is written as null.
-        reads<MeNoteListResponse>(notes(R"({"id":"n","title":"T","body":"B","pinned":false,"createdAt":"c",)"
-                                        R"("updatedAt":"u"})"),
-                                  notes(R"({"id":"n","title":"T","body":"B","pinned":false,"spokenMs":null,)"
-                                        R"("createdAt":"c","updatedAt":"u"})")),
-        reads<MeNoteListResponse>(notes(R"({"id":"n","title":"T","body":"B","pinned":false,"spokenMs":2.5,)"
-                                        R"("createdAt":"c","updatedAt":"u"})"),
+        reads<MeNoteListResponse>(
+            listOf("notes", R"({"id":"n","title":"T","body":"B","pinned":false,"createdAt":"c",)"
+                            R"("updatedAt":"u"})"),
+            listOf("notes", R"({"id":"n","title":"T","body":"B","pinned":false,"spokenMs":null,)"
+                            R"("createdAt":"c","updatedAt":"u"})")),
+        reads<MeNoteListResponse>(listOf("notes",
+                                         R"({"id":"n","title":"T","body":"B","pinned":false,"spokenMs":2.5,)"
+                                         R"("createdAt":"c","updatedAt":"u"})"),
                                   "error: notes[0].spokenMs: expected integer"),
         reads<MeNoteListResponse>(
-            notes(R"({"id":"n","title":"T","body":"B","pinned":false,"spokenMs":"1200",)"
-                  R"("createdAt":"c","updatedAt":"u"})"),
+            listOf("notes", R"({"id":"n","title":"T","body":"B","pinned":false,"spokenMs":"1200",)"
+                            R"("createdAt":"c","updatedAt":"u"})"),
             "error: notes[0].spokenMs: expected integer"),
         reads<MeNoteListResponse>(
-            notes(R"({"id":"n","title":"T","body":"B","createdAt":"c","updatedAt":"u"})"),
+            listOf("notes", R"({"id":"n","title":"T","body":"B","createdAt":"c","updatedAt":"u"})"),
             "error: notes[0].pinned: missing"),
-        reads<MeNoteListResponse>(notes(std::string(kNote) + R"(,{"id":"n","title":null})"),
+        reads<MeNoteListResponse>(listOf("notes", std::string(kNote) + R"(,{"id":"n","title":null})"),
                                   "error: notes[1].title: expected string"),
 
         same<MeNoteListQuery>("{}"),
@@ -63,7 +61,7 @@ TEST(MeNotesWire, QueryAndEquality) {
     EXPECT_TRUE(json::queryItems(MeNoteListQuery{.q = {}, .limit = {}}).empty());
     EXPECT_EQ(json::encode(MeNoteEditBody{.title = {}, .body = "B", .pinned = {}}), R"({"body":"B"})");
 
-    const auto note = read<MeNoteListResponse>(notes(kNote));
+    const auto note = read<MeNoteListResponse>(listOf("notes", kNote));
     MeNoteListResponse later = note;
     later.notes[0].updatedAt = "2026-02-03T10:00:00Z";
     EXPECT_NE(note, later);
@@ -76,7 +74,7 @@ constexpr std::string_view kEvent =
     R"("closed":{"from":"2026-03-02T08:30:00Z","to":"2026-03-02T10:30:00Z"},"opened":false})";
 
 std::string events(std::string_view items) {
-    return R"({"events":[)" + std::string(items) + R"(],"staleSince":null})";
+    return listOf("events", items, R"(,"staleSince":null)");
 }
 
 TEST(MeEventsWire, Fixtures) {

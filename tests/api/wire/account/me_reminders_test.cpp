@@ -18,39 +18,38 @@ constexpr std::string_view kOpen =
     R"("person":null,"origin":"typed","notify":false,"doneAt":null,"nudgedAt":null,)"
     R"("createdAt":"y"})";
 
-std::string list(std::string_view reminders) {
-    return R"({"reminders":[)" + std::string(reminders) + "]}";
-}
-
 TEST(MeRemindersWire, Fixtures) {
     check({
-        same<MeReminderListResponse>(list(kFull)),
-        same<MeReminderListResponse>(list(std::string(kFull) + "," + std::string(kOpen))),
+        same<MeReminderListResponse>(listOf("reminders", kFull)),
+        same<MeReminderListResponse>(listOf("reminders", std::string(kFull) + "," + std::string(kOpen))),
         same<MeReminderListResponse>(R"({"reminders":[]})"),
         reads<MeReminderListResponse>("{}", "error: reminders: missing"),
         // Absent optionals of a record are written as null.
-        reads<MeReminderListResponse>(list(R"({"id":"r2","text":"Water plants","dueAt":"x","someday":true,)"
-                                           R"("origin":"typed","notify":false,"createdAt":"y"})"),
-                                      list(kOpen)),
+        reads<MeReminderListResponse>(listOf("reminders",
+                                             R"({"id":"r2","text":"Water plants","dueAt":"x","someday":true,)"
+                                             R"("origin":"typed","notify":false,"createdAt":"y"})"),
+                                      listOf("reminders", kOpen)),
         reads<MeReminderListResponse>(
-            list(R"({"id":"r","text":"t","someday":true,"origin":"typed","notify":false,)"
-                 R"("createdAt":"y"})"),
+            listOf("reminders", R"({"id":"r","text":"t","someday":true,"origin":"typed","notify":false,)"
+                                R"("createdAt":"y"})"),
             "error: reminders[0].dueAt: missing"),
         reads<MeReminderListResponse>(
-            list(std::string(kOpen) + R"(,{"id":"r","text":"t","dueAt":"x","someday":true,"origin":null,)"
-                                      R"("notify":false,"createdAt":"y"})"),
+            listOf("reminders", std::string(kOpen) +
+                                    R"(,{"id":"r","text":"t","dueAt":"x","someday":true,"origin":null,)"
+                                    R"("notify":false,"createdAt":"y"})"),
             "error: reminders[1].origin: expected string"),
         reads<MeReminderListResponse>(
-            list(R"({"id":"r","text":"t","dueAt":"x","someday":true,"origin":"typed",)"
-                 R"("notify":"yes","createdAt":"y"})"),
+            listOf("reminders", R"({"id":"r","text":"t","dueAt":"x","someday":true,"origin":"typed",)"
+                                R"("notify":"yes","createdAt":"y"})"),
             "error: reminders[0].notify: expected bool"),
-        reads<MeReminderListResponse>(list(R"({"id":"r","text":"t","dueAt":"x","someday":true,"promise":1,)"
-                                           R"("origin":"typed","notify":true,"createdAt":"y"})"),
+        reads<MeReminderListResponse>(listOf("reminders",
+                                             R"({"id":"r","text":"t","dueAt":"x","someday":true,"promise":1,)"
+                                             R"("origin":"typed","notify":true,"createdAt":"y"})"),
                                       "error: reminders[0].promise: expected string"),
         same<MeReminderListResponse>(
-            list(R"({"id":"r","text":"t","dueAt":"x","someday":false,"promise":"pinky",)"
-                 R"("person":null,"origin":"fax","notify":true,"doneAt":null,)"
-                 R"("nudgedAt":null,"createdAt":"y"})")),
+            listOf("reminders", R"({"id":"r","text":"t","dueAt":"x","someday":false,"promise":"pinky",)"
+                                R"("person":null,"origin":"fax","notify":true,"doneAt":null,)"
+                                R"("nudgedAt":null,"createdAt":"y"})")),
 
         same<MeReminderReadBody>(R"({"text":"call Bea tomorrow at 9"})"),
         same<MeReminderReadBody>(R"({"text":"call Bea tomorrow at 9","timeZone":"Europe/London"})"),
@@ -100,12 +99,13 @@ TEST(MeRemindersWire, Fixtures) {
 }
 
 TEST(MeRemindersWire, OpenStringsKeepAnyText) {
-    const auto known = read<MeReminderListResponse>(list(kFull)).reminders[0];
+    const auto known = read<MeReminderListResponse>(listOf("reminders", kFull)).reminders[0];
     EXPECT_EQ(known.origin, MeReminderListResponse::Reminder::Origin::letKnow);
     ASSERT_TRUE(known.promise.has_value());
     EXPECT_EQ(*known.promise, MeReminderListResponse::Reminder::Promise::iOwe);
 
-    const auto odd = read<MeReminderListResponse>(list(
+    const auto odd = read<MeReminderListResponse>(listOf(
+        "reminders",
         R"({"id":"r","text":"t","dueAt":"x","someday":false,"promise":"pinky","origin":"fax","notify":true,)"
         R"("createdAt":"y"})"));
     EXPECT_FALSE(odd.reminders[0].origin.isKnown());
@@ -120,7 +120,7 @@ TEST(MeRemindersWire, OpenStringsKeepAnyText) {
 }
 
 TEST(MeRemindersWire, RecordComesBackFromItsJson) {
-    const auto open = read<MeReminderListResponse>(list(kOpen));
+    const auto open = read<MeReminderListResponse>(listOf("reminders", kOpen));
     EXPECT_FALSE(open.reminders[0].promise.has_value());
     EXPECT_FALSE(open.reminders[0].doneAt.has_value());
     EXPECT_EQ(read<MeReminderListResponse>(json::encode(open)), open);
