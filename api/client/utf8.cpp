@@ -2,7 +2,6 @@
 
 namespace tandro {
 
-
 bool isWellFormedUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
