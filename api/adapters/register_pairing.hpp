@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/json/json.hpp"
+
 #include <string>
 
 namespace tandro {
@@ -20,5 +22,7 @@ struct RegisterPairing {
                                answer.organizationName, answer.name};
     }
 };
+
+BOOST_DESCRIBE_STRUCT(RegisterPairing, (), (deviceId, deviceToken, organizationId, organizationName, name))
 
 } // namespace tandro

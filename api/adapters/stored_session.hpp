@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/json/json.hpp"
+
 #include <string>
 
 namespace tandro {
@@ -23,5 +25,7 @@ struct StoredSession {
                              answer.user.name, answer.user.email, answer.user.staff};
     }
 };
+
+BOOST_DESCRIBE_STRUCT(StoredSession, (), (token, sessionId, expiresAt, userId, name, email, staff))
 
 } // namespace tandro

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "api/client/endpoint_info.hpp"
+#include "base/json/json.hpp"
 
 #include <concepts>
 
 namespace tandro {
 
-/// The body of an endpoint that sends none of its own.
+/// The body of an endpoint that sends none of its own. Writes {} and reads from anything, but the client
+/// never puts it on the wire.
 struct NoBody {
     bool operator==(const NoBody&) const = default;
 };
@@ -15,6 +17,9 @@ struct NoBody {
 struct NoQuery {
     bool operator==(const NoQuery&) const = default;
 };
+
+BOOST_DESCRIBE_STRUCT(NoBody, (), ())
+BOOST_DESCRIBE_STRUCT(NoQuery, (), ())
 
 /// A caseless endpoint type: binds the body, query and response types and publishes its description.
 template <class E>

@@ -4,6 +4,8 @@
 
 namespace tandro {
 
-std::string IdempotencyKey::make() { return makeUuid(); }
+std::string IdempotencyKey::make() {
+    return makeUuid();
+}
 
 } // namespace tandro
