@@ -1,17 +1,4 @@
 #pragma once
 
-#include <optional>
-#include <stdexcept>
-#include <string>
-
-namespace tandro {
-
-/// The base of the system's own errors. `what()` is the error's text; `errorDescription()` is the text to
-/// show a person, when the error offers one (by default the same text).
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    virtual std::optional<std::string> errorDescription() const { return std::string(what()); }
-};
-
-} // namespace tandro
+// The system's error base lives in base/ so that every layer shares one definition.
+#include "base/error.hpp"

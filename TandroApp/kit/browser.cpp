@@ -17,8 +17,8 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-Browser::Browser(std::shared_ptr<platform::Workspace> workspace, Send send)
-    : workspace_(std::move(workspace)), send_(std::move(send)) {}
+Browser::Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner)
+    : workspace_(std::move(workspace)), runner_(std::move(runner)) {}
 
 bool Browser::accepts(std::string_view url) {
     const auto parsed = boost::urls::parse_uri(url);
@@ -37,7 +37,7 @@ bool Browser::accepts(std::string_view url) {
 void Browser::open(std::string_view url) const {
     if (!accepts(url))
         return;
-    send_([workspace = workspace_, link = std::string(url)] { openNow(*workspace, link); });
+    runner_->send([workspace = workspace_, link = std::string(url)] { openNow(*workspace, link); });
 }
 
 void Browser::openNow(platform::Workspace& workspace, const std::string& url) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TandroApp/shell/off_main.hpp"
 #include "platform/workspace/workspace.hpp"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,10 +12,8 @@ namespace tandro {
 /// Opens web links in the person's default browser, never on the calling thread.
 class Browser {
 public:
-    /// Hands a job to the workspace queue; returns at once.
-    using Send = std::function<void(std::function<void()>)>;
-
-    Browser(std::shared_ptr<platform::Workspace> workspace, Send send);
+    /// `runner` is the application's workspace queue (app::OffMain::workspaceLabel).
+    Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner);
 
     /// Opens the link later, on the workspace queue, when it is acceptable; drops it silently otherwise.
     /// Callable from any thread; links are opened in the order of the calls.
@@ -33,7 +31,7 @@ public:
 
 private:
     std::shared_ptr<platform::Workspace> workspace_;
-    Send send_;
+    std::shared_ptr<app::OffMain> runner_;
 };
 
 } // namespace tandro

@@ -10,21 +10,14 @@ namespace detail {
 
 template <class T> struct SpawnState : SharedOutcome<T> { std::stop_source stop; };
 
+template <class T> struct SetOutcome {
+    std::shared_ptr<SharedOutcome<T>> out;
+    void operator()(Outcome<T> outcome) const { out->set(std::move(outcome)); }
+};
+
 /// Runs a task to its end and hands its outcome over.
 template <class T> Task<void> drive(Task<T> task, std::shared_ptr<SharedOutcome<T>> out) {
-    Outcome<T> outcome;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome.setValue(Unit{});
-        } else {
-            T value = co_await std::move(task);
-            outcome.setValue(std::move(value));
-        }
-    } catch (...) {
-        outcome.setError(std::current_exception());
-    }
-    out->set(std::move(outcome));
+    return runInto<T>(std::move(task), SetOutcome<T>{std::move(out)});
 }
 
 } // namespace detail
@@ -49,6 +42,11 @@ public:
     /// co_await handle.join(): the task's value, or its exception rethrown. The joiner's own cancellation
     /// does not cut the wait short. A move-only value can be joined once.
     detail::AwaitValue<T> join() const { return detail::AwaitValue<T>(state_); }
+    /// co_await handle.waitUntil(deadline, onCancel): why the wait ended (signal, deadline, cancelled);
+    /// the value is then read with join().
+    detail::AwaitOutcome<T> waitUntil(std::optional<Instant> deadline, bool onCancel) const {
+        return detail::AwaitOutcome<T>(state_, deadline, onCancel);
+    }
 
 private:
     std::shared_ptr<detail::SpawnState<T>> state_;

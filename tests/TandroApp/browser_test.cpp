@@ -1,9 +1,10 @@
 #include "TandroApp/kit/browser.hpp"
+#include "base/async/test_world.hpp"
 #include "platform/workspace/fake_workspace.hpp"
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <thread>
 
 using namespace tandro;
 using platform::FakeWorkspace;
@@ -46,17 +47,12 @@ TEST(Browser, AcceptsOnlyHttpsAndLocalWebServers) {
 namespace {
 
 struct BrowserTest : ::testing::Test {
+    rt::test::World world;
     std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>("tandro.desktop");
-    std::deque<std::function<void()>> queue;
-    Browser browser{workspace, [this](std::function<void()> job) { queue.push_back(std::move(job)); }};
+    std::shared_ptr<app::OffMain> runner = std::make_shared<app::OffMain>(app::OffMain::workspaceLabel);
+    Browser browser{workspace, runner};
 
-    void drain() {
-        while (!queue.empty()) {
-            auto job = std::move(queue.front());
-            queue.pop_front();
-            job();
-        }
-    }
+    void drain() { world.runUntilIdle(); }
 };
 
 } // namespace
@@ -65,7 +61,6 @@ TEST_F(BrowserTest, RefusedLinksAreDroppedWithoutTouchingTheWorkspace) {
     browser.open("http://example.com/");
     browser.open("mailto:someone@example.com");
     browser.open("file://localhost/etc/passwd");
-    EXPECT_TRUE(queue.empty());
     drain();
     EXPECT_TRUE(workspace->calls().empty());
 }
@@ -73,8 +68,7 @@ TEST_F(BrowserTest, RefusedLinksAreDroppedWithoutTouchingTheWorkspace) {
 TEST_F(BrowserTest, OpensWithTheDefaultBrowserLaterOnTheQueue) {
     workspace->setHandler("https", "firefox-esr.desktop");
     browser.open("https://example.org/a");
-    EXPECT_TRUE(workspace->calls().empty()); // nothing on the calling thread
-    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_TRUE(workspace->calls().empty()); // returns before anything is looked up
     drain();
     const std::vector<Call> expected = {
         {Call::Kind::lookup, std::string(Browser::probe), {}, {}},
@@ -113,4 +107,21 @@ TEST_F(BrowserTest, LinksOpenInCallOrder) {
     }
     EXPECT_EQ(opened,
               (std::vector<std::string>{"https://a.example/", "https://b.example/", "https://c.example/"}));
+}
+
+TEST(BrowserOnItsQueue, WorkspaceCallsRunOffTheCallingThread) {
+    auto workspace = std::make_shared<FakeWorkspace>("tandro.desktop");
+    workspace->setHandler("https", "browser.desktop");
+    auto runner = std::make_shared<app::OffMain>(app::OffMain::workspaceLabel);
+    EXPECT_EQ(runner->queue().label(), "tandro.offmain.workspace");
+    Browser browser{workspace, runner};
+    browser.open("https://a.example/");
+    browser.open("https://b.example/");
+    ASSERT_TRUE(runner->queue().syncFor(rt::secs(60), [] {})); // the queue is serial: earlier jobs are done
+    const auto calls = workspace->calls();
+    ASSERT_EQ(calls.size(), 4u);
+    for (const auto& call : calls)
+        EXPECT_NE(call.thread, std::this_thread::get_id());
+    EXPECT_EQ(calls[1].url, "https://a.example/");
+    EXPECT_EQ(calls[3].url, "https://b.example/");
 }

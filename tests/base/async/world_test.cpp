@@ -1,5 +1,6 @@
 #include "base/async/async.hpp"
 #include "base/async/test_world.hpp"
+#include "tests/base/async/test_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@ using namespace tandro;
 using namespace std::chrono_literals;
 
 namespace {
-
-using Log = std::shared_ptr<std::vector<std::string>>;
-
-Log makeLog() {
-    return std::make_shared<std::vector<std::string>>();
-}
 
 rt::Task<void> pollUntilSilent(Log log, std::shared_ptr<rt::Instant> lastHeard) {
     // A watch that polls every 0.5 s and fires once more than 3.0 s have passed.
@@ -115,6 +110,7 @@ TEST(World, RunAdvancesToTheNextDeadlineAndReportsAStuckTask) {
     const auto t0 = rt::clock().now();
     world.run([]() -> rt::Task<void> { co_await rt::sleepFor(rt::secs(7)); }());
     EXPECT_EQ(rt::clock().now(), t0 + rt::secs(7));
+    world.setForeignWait(std::chrono::milliseconds(0));
     auto shouldThrow = [&] { world.runUntil([] { return false; }); };
     EXPECT_THROW(shouldThrow(), std::logic_error);
 }
