@@ -30,13 +30,16 @@ struct Notes {
     Node body(Context& c) const {
         auto rev = c.state<int>("rev", 0);
         auto e = editing;
-        Binding<std::optional<std::string>> item{[e] { return *e; }, [e, rev](std::optional<std::string> v) {
+        Binding<std::optional<std::string>> item{[e] { return *e; },
+                                                 [e, rev](std::optional<std::string> v) {
                                                      *e = std::move(v);
                                                      rev.set(*rev + 1);
                                                  }};
-        return VStack({Button("open a", [item] { item.set("a"); }), Button("open b", [item] { item.set("b"); })})
-            .sheet(item, [](const std::string& id) { return id; },
-                   [](const std::string& id) { return Editor{id}; });
+        return VStack(
+                   {Button("open a", [item] { item.set("a"); }), Button("open b", [item] { item.set("b"); })})
+            .sheet(
+                item, [](const std::string& id) { return id; },
+                [](const std::string& id) { return Editor{id}; });
     }
 };
 
@@ -114,9 +117,12 @@ TEST(Presentation, DialogsRunTheChosenActionAndImplyCancel) {
             auto asking = c.state<bool>("asking", false);
             auto d = deleted;
             return Button("Delete…", [asking] { asking.set(true); })
-                .confirmationDialog(asking.binding(),
-                                    DialogOptions{"Delete this note?", true, "It goes for good.",
-                                                  {DialogAction{"Delete", ButtonRole::destructive, [d] { ++*d; }}}});
+                .confirmationDialog(
+                    asking.binding(),
+                    DialogOptions{"Delete this note?",
+                                  true,
+                                  "It goes for good.",
+                                  {DialogAction{"Delete", ButtonRole::destructive, [d] { ++*d; }}}});
         }
     };
     Host host;
@@ -145,11 +151,14 @@ TEST(Presentation, PickersDeliverWhatThePersonChoseWithinTheLimit) {
                            Button("files", [files] { files.set(true); })})
                 .photoPicker(photos.binding(), PhotoPickerOptions{2,
                                                                   [p](std::vector<PhotoItem> items) {
-                                                                      for (auto& i : items) p->push_back(i.id);
+                                                                      for (auto& i : items)
+                                                                          p->push_back(i.id);
                                                                   }})
-                .fileImporter(files.binding(), FileImporterOptions{{"public.pdf"}, false, [p](std::vector<std::string> paths) {
-                                                                       for (auto& f : paths) p->push_back(f);
-                                                                   }});
+                .fileImporter(files.binding(),
+                              FileImporterOptions{{"public.pdf"}, false, [p](std::vector<std::string> paths) {
+                                                      for (auto& f : paths)
+                                                          p->push_back(f);
+                                                  }});
         }
     };
     Host host;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/async/clock.hpp"
+
 #include "ui/core/color.hpp"
 #include "ui/core/font.hpp"
 #include "ui/core/geometry.hpp"
@@ -58,7 +60,8 @@ struct Environment {
         extras_[&key] = std::make_shared<const T>(std::move(value));
     }
 
-    [[nodiscard]] WallTime currentTime() const { return now ? now() : WallTime{}; }
+    // The environment's clock, else the runtime's (the virtual one in tests).
+    [[nodiscard]] WallTime currentTime() const { return now ? now() : rt::clock().wall(); }
 
 private:
     std::map<const void*, std::shared_ptr<const void>> extras_;

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/async/task.hpp"
 #include "ui/core/node.hpp"
 
 namespace tandro::ui {
@@ -208,6 +209,15 @@ struct OnChange {
     AnyValue value;
     std::function<void(const AnyValue&, const AnyValue&)> action;
 };
+// A task that lives with the view: started when it appears, cancelled when it goes, and restarted (after
+// cancelling the running one) whenever the key differs from the previous build's.
+struct ViewTask {
+    AnyValue key;
+    std::function<rt::Task<void>()> make;
+};
+struct Refreshable {
+    std::function<rt::Task<void>()> action;
+};
 struct SetEnvironment {
     std::function<void(Environment&)> change;
 };
@@ -254,6 +264,6 @@ using Modifier = std::variant<
     mod::AccessibilityHint, mod::AccessibilityValue, mod::AccessibilityTraits, mod::AccessibilityHidden,
     mod::AccessibilityElement, mod::AccessibilityAction, mod::Animate, mod::Transit, mod::NavigationTitle,
     mod::Toolbar, mod::ScrollContentBackground, mod::InteractiveDismissDisabled, mod::OnAppear,
-    mod::OnDisappear, mod::OnChange, mod::SetEnvironment, mod::Present>;
+    mod::OnDisappear, mod::OnChange, mod::ViewTask, mod::Refreshable, mod::SetEnvironment, mod::Present>;
 
 } // namespace tandro::ui

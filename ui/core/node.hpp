@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async/task.hpp"
 #include "ui/core/animation.hpp"
 #include "ui/core/any_value.hpp"
 #include "ui/core/binding.hpp"
@@ -220,6 +221,15 @@ public:
                            });
     }
     Node& onChangeAny(AnyValue value, std::function<void(const AnyValue&, const AnyValue&)> action);
+    // A task tied to the view (see `mod::ViewTask`). `make` is a plain function or lambda that returns the
+    // task of a coroutine function; it is not a coroutine itself.
+    Node& task(std::function<rt::Task<void>()> make);
+    template <class K> Node& task(const K& key, std::function<rt::Task<void>()> make) {
+        return taskAny(AnyValue(key), std::move(make));
+    }
+    Node& taskAny(AnyValue key, std::function<rt::Task<void>()> make);
+    // What a refresh request (pull or menu command) runs.
+    Node& refreshable(std::function<rt::Task<void>()> action);
 
     // Environment for the subtree.
     Node& environment(std::function<void(Environment&)> change);

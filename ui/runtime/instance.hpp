@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "base/async/spawn.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
 #include "ui/core/node_data.hpp"
@@ -100,8 +101,14 @@ private:
     std::vector<std::function<Node()>> pageBuilders_;
 
     std::vector<AnyValue> changeValues_;
-    std::vector<std::shared_ptr<void>> tasks_; // by task modifier, with the key they were started for
-    std::shared_ptr<void> timer_;              // a timeline's next tick
+    struct RunningTask {
+        AnyValue key;
+        rt::ScopedTask task;
+    };
+    std::vector<RunningTask> tasks_;   // by task modifier, with the key each was started for
+    std::optional<rt::TimerId> timer_; // a timeline's next tick
+    Instant tickStart_{};
+    std::int64_t ticks_ = 0;
     std::optional<Rect> placedFrame_;
     std::optional<Size> offered_;
     size_t fittingChoice_ = 0;

@@ -233,8 +233,11 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
         }
         case Kind::Timeline: {
             const auto& tp = d.as<TimelineProps>();
-            if (first)
+            if (first) {
                 inst.tick_ = env->currentTime();
+                inst.tickStart_ = rt::clock().now();
+                scheduleTick(inst);
+            }
             kids.push_back(evaluate(inst, [&] { return tp.content ? tp.content(inst.tick_) : Node(); }));
             break;
         }
@@ -407,6 +410,24 @@ void Tree::removeLayer(Layer* layer) {
 
 void Tree::lifecycle(Instance& inst, bool first) {
     (void)first;
+    auto start = [](const mod::ViewTask& t) {
+        return t.make ? rt::ScopedTask(rt::mainQueue(), t.make()) : rt::ScopedTask();
+    };
+    size_t ti = 0;
+    for (const auto* t : inst.node_.modifiers<mod::ViewTask>()) {
+        if (ti < inst.tasks_.size()) {
+            if (!(inst.tasks_[ti].key == t->key)) {
+                inst.tasks_[ti].key = t->key;
+                inst.tasks_[ti].task = start(*t);
+            }
+        } else {
+            inst.tasks_.push_back({t->key, start(*t)});
+        }
+        ++ti;
+    }
+    while (inst.tasks_.size() > ti)
+        inst.tasks_.pop_back();
+
     size_t ci = 0;
     for (const auto* oc : inst.node_.modifiers<mod::OnChange>()) {
         if (ci < inst.changeValues_.size()) {
@@ -444,6 +465,8 @@ void Tree::unmount(Instance& inst) {
         inst.scope_->observation.reset();
     }
     inst.tasks_.clear();
+    if (inst.timer_)
+        rt::mainQueue().cancel(*inst.timer_);
     inst.timer_.reset();
     if (inst.mounted_) {
         for (const auto* a : inst.node_.modifiers<mod::OnDisappear>())
@@ -508,8 +531,32 @@ void Tree::needFlush() {
     if (flushRequested_)
         return;
     flushRequested_ = true;
-    if (requestFlush_)
+    if (requestFlush_) {
         requestFlush_();
+        return;
+    }
+    rt::mainQueue().post([weak = std::weak_ptr<Tree*>(self_)] {
+        if (auto self = weak.lock())
+            (*self)->flush();
+    });
+}
+
+void Tree::scheduleTick(Instance& inst) {
+    const Duration period = inst.data().as<TimelineProps>().period;
+    if (period <= Duration::zero())
+        return;
+    ++inst.ticks_;
+    const Instant when = inst.tickStart_ + period * inst.ticks_;
+    inst.timer_ = rt::mainQueue().at(when, [weak = std::weak_ptr<Scope>(inst.scope_)] {
+        auto scope = weak.lock();
+        if (!scope || !scope->alive)
+            return;
+        Instance& owner = *scope->owner;
+        owner.timer_.reset();
+        owner.tick_ = owner.env().currentTime();
+        scope->tree->scheduleTick(owner);
+        scope->tree->markDirty(scope);
+    });
 }
 
 } // namespace tandro::ui

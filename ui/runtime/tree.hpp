@@ -46,7 +46,8 @@ public:
     // left. Returns whether anything ran.
     bool flush();
     [[nodiscard]] bool pending() const { return !dirty_.empty() || !deferred_.empty(); }
-    // Called once when work is queued after the last flush, so the owner can schedule a flush.
+    // Called once when work is queued after the last flush. Unless replaced, it posts a flush to the main
+    // queue, so rebuilds run together once per turn of the event loop.
     void onFlushNeeded(std::function<void()> request) { requestFlush_ = std::move(request); }
 
     [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
@@ -80,6 +81,7 @@ private:
             const std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>>& records);
     void removeLayer(Layer* layer);
     void lifecycle(Instance& inst, bool first);
+    void scheduleTick(Instance& inst);
     void needFlush();
 
     std::shared_ptr<const Environment> env_;
@@ -92,6 +94,8 @@ private:
     std::uint64_t layerSerial_ = 0;
     Size defaultOffered_{800, 600};
     std::unordered_set<const Instance*> live_;
+    // Lets a queued flush find out whether the tree still exists.
+    std::shared_ptr<Tree*> self_ = std::make_shared<Tree*>(this);
 };
 
 } // namespace tandro::ui

@@ -603,6 +603,13 @@ void Element::pressEnd() const {
     settleAfter();
 }
 
+rt::TaskHandle<void> Element::refresh() const {
+    const auto* r = nearest<mod::Refreshable>(interactable());
+    if (!r || !r->action)
+        throw host_->failure("nothing here can be refreshed");
+    return rt::spawn(rt::mainQueue(), r->action());
+}
+
 void Element::activate() const {
     if (const auto* a = nearest<mod::AccessibilityAction>(interactable())) {
         if (a->action)

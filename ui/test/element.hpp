@@ -85,6 +85,8 @@ public:
     void pressBegin() const;
     void pressEnd() const;
     void activate() const; // the accessibility default action
+    // Starts the refresh action of the nearest refreshable view; run it with the host's settle().
+    rt::TaskHandle<void> refresh() const;
 
     bool operator==(const Element& o) const { return inst_ == o.inst_; }
 

@@ -44,7 +44,9 @@ const char* presentationName(mod::PresentationKind k) {
 } // namespace
 
 Host::Host(HostOptions options)
-    : tree_(withRecorders(std::move(options.environment), openedURLs_, openedWindows_)) {
+    : ownWorld_(rt::test::World::current() ? nullptr : std::make_unique<rt::test::World>()),
+      world_(rt::test::World::current()),
+      tree_(withRecorders(std::move(options.environment), openedURLs_, openedWindows_)) {
     tree_.setDefaultOfferedSize(options.windowSize);
 }
 
@@ -66,10 +68,16 @@ void Host::flush() {
 
 void Host::settle() {
     for (int i = 0; i < 1000; ++i) {
+        world_->runUntilIdle();
         if (!tree_.flush())
             return;
     }
     throw QueryError("the views never settle");
+}
+
+void Host::advance(Duration d) {
+    world_->advance(d);
+    settle();
 }
 
 std::vector<const Instance*> Host::roots() const {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async/test_world.hpp"
 #include "ui/runtime/tree.hpp"
 #include "ui/test/element.hpp"
 #include "ui/test/query.hpp"
@@ -15,7 +16,8 @@ struct HostOptions {
     Size windowSize{800, 600};
 };
 
-// Mounts a view without a display and lets a test read and drive it.
+// Mounts a view without a display and lets a test read and drive it. It runs in the test world of the
+// async runtime: the one the test made, or its own when there is none.
 class Host {
 public:
     explicit Host(HostOptions options = {});
@@ -28,8 +30,11 @@ public:
 
     // Runs pending rebuilds and everything queued on the main queue until nothing is left.
     void settle();
-    // Runs pending rebuilds and the actions they queue, but no tasks.
+    // Runs pending rebuilds and the actions they queue, but no tasks. Actions on elements do this.
     void flush();
+    // Moves the virtual clock, running the timers due on the way, then settles.
+    void advance(Duration d);
+    [[nodiscard]] rt::test::World& world() { return *world_; }
 
     [[nodiscard]] Element root();
     [[nodiscard]] Element find(const Query& q);
@@ -72,6 +77,8 @@ private:
     void focus(const Instance& field);
     [[nodiscard]] QueryError failure(const std::string& what) const;
 
+    std::unique_ptr<rt::test::World> ownWorld_;
+    rt::test::World* world_;
     std::vector<std::string> openedURLs_;
     std::vector<std::string> openedWindows_;
     Tree tree_;
