@@ -44,7 +44,7 @@ void collectLabels(const Instance& inst, std::vector<std::string>& out) {
         if (c.place == Place::attachment || c.place == Place::page)
             continue;
         const Instance& child = *c.instance;
-        if (accessibilityHidden(child))
+        if (const auto* h = child.node().modifier<mod::AccessibilityHidden>(); h && h->hidden)
             continue;
         const std::string own = accessibilityLabel(child);
         if (!own.empty())
