@@ -5,6 +5,7 @@
 
 #include "ui/test/host.hpp"
 #include "ui/test/inspect.hpp"
+#include "ui/test/menu_path.hpp"
 
 namespace tandro::ui::test {
 
@@ -52,30 +53,6 @@ std::vector<std::string> codePoints(std::string_view s) {
     return out;
 }
 
-std::string titles(const std::vector<MenuItem>& items) {
-    std::string s;
-    for (const auto& m : items) {
-        if (m.type == MenuItem::Type::divider)
-            continue;
-        if (!s.empty())
-            s += ", ";
-        s += "\"" + m.title + "\"";
-    }
-    return s;
-}
-
-const MenuItem* findItem(const std::vector<MenuItem>& items, const std::string& title) {
-    for (const auto& m : items) {
-        if (m.type == MenuItem::Type::section) {
-            if (const auto* f = findItem(m.items, title))
-                return f;
-        } else if (m.type != MenuItem::Type::divider && m.title == title) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
-
 std::string kindOfDrop(DropItem::Kind k) {
     switch (k) {
     case DropItem::Kind::file:
@@ -102,7 +79,7 @@ std::vector<DropItem> accepted(const std::vector<std::string>& types, std::vecto
 } // namespace
 
 const Instance& Element::instance() const {
-    if (!host_->tree_.contains(inst_))
+    if (!host_->tree_->contains(inst_))
         throw host_->failure("the element is gone: a rebuild removed it (query it again)");
     return *inst_;
 }
@@ -494,32 +471,6 @@ std::vector<MenuItem> Element::menuItems() const {
     return p.items ? p.items() : std::vector<MenuItem>{};
 }
 
-namespace {
-void chooseIn(const std::vector<MenuItem>& items, const std::vector<std::string>& path,
-              const std::function<QueryError(const std::string&)>& fail) {
-    if (path.empty())
-        throw fail("no menu item named");
-    const std::vector<MenuItem>* level = &items;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const MenuItem* item = findItem(*level, path[i]);
-        if (!item)
-            throw fail("the menu has no item \"" + path[i] + "\"; it has " + titles(*level));
-        if (item->disabled)
-            return;
-        if (i + 1 == path.size()) {
-            if (item->type == MenuItem::Type::submenu)
-                throw fail("\"" + path[i] + "\" is a submenu");
-            if (item->action)
-                item->action();
-            return;
-        }
-        if (item->type != MenuItem::Type::submenu)
-            throw fail("\"" + path[i] + "\" is not a submenu");
-        level = &item->items;
-    }
-}
-} // namespace
-
 void Element::choose(const std::vector<std::string>& path) const {
     const Instance& m = resolve(
         interactable(), [](Kind k) { return k == Kind::Menu; }, *host_, "menu",
@@ -527,7 +478,7 @@ void Element::choose(const std::vector<std::string>& path) const {
     if (!inspect::enabled(m))
         return;
     const auto items = Element(*host_, m).menuItems();
-    chooseIn(items, path, [&](const std::string& msg) { return host_->failure(msg); });
+    chooseMenuPath(items, path, [&](const std::string& msg) { return host_->failure(msg); });
     settleAfter();
 }
 
@@ -546,7 +497,7 @@ void Element::chooseFromContextMenu(const std::vector<std::string>& path) const 
     if (!inspect::enabled(*owner))
         return;
     const auto items = cm->items ? cm->items() : std::vector<MenuItem>{};
-    chooseIn(items, path, [&](const std::string& msg) { return host_->failure(msg); });
+    chooseMenuPath(items, path, [&](const std::string& msg) { return host_->failure(msg); });
     settleAfter();
 }
 

@@ -21,6 +21,8 @@ struct HostOptions {
 class Host {
 public:
     explicit Host(HostOptions options = {});
+    // Drives a tree that lives elsewhere (a window of an app).
+    explicit Host(Tree& tree);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -44,7 +46,7 @@ public:
     [[nodiscard]] std::string dump() const;
 
     // Presentations, the last one on top.
-    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& presentations() const { return tree_.layers(); }
+    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& presentations() const { return tree_->layers(); }
     [[nodiscard]] bool presenting(mod::PresentationKind kind) const;
     // The content of the top sheet or popover.
     [[nodiscard]] Element sheet();
@@ -65,7 +67,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }
 
-    [[nodiscard]] Tree& tree() { return tree_; }
+    [[nodiscard]] Tree& tree() { return *tree_; }
 
 private:
     friend class Element;
@@ -81,7 +83,8 @@ private:
     rt::test::World* world_;
     std::vector<std::string> openedURLs_;
     std::vector<std::string> openedWindows_;
-    Tree tree_;
+    std::unique_ptr<Tree> ownTree_;
+    Tree* tree_;
 };
 
 } // namespace tandro::ui::test
