@@ -75,6 +75,8 @@ public:
     void push(std::function<Node()> destination);
     bool pop();
     [[nodiscard]] size_t pageCount() const { return pages_.size(); }
+    // Scrolled out of its container's visible area.
+    [[nodiscard]] bool offscreen() const { return offscreen_; }
     // The time a timeline's content was last built for.
     [[nodiscard]] WallTime tickTime() const { return tick_; }
 
@@ -114,6 +116,7 @@ private:
     size_t fittingChoice_ = 0;
     WallTime tick_{};
     bool mounted_ = false;
+    bool offscreen_ = false;
 };
 
 } // namespace tandro::ui

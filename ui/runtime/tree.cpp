@@ -158,7 +158,9 @@ void Tree::changeEnvironment(const std::function<void(Environment&)>& change) {
 }
 
 std::unique_ptr<Instance> Tree::create(Instance* parent, Layer* layer) {
-    return std::make_unique<Instance>(*this, parent, layer);
+    auto inst = std::make_unique<Instance>(*this, parent, layer);
+    inst->offscreen_ = parent && parent->offscreen_;
+    return inst;
 }
 
 Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
@@ -174,9 +176,10 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
 
     if (first) {
         inst.mounted_ = true;
-        for (const auto* a : node.modifiers<mod::OnAppear>())
-            if (a->action)
-                defer(a->action);
+        if (!inst.offscreen_)
+            for (const auto* a : node.modifiers<mod::OnAppear>())
+                if (a->action)
+                    defer(a->action);
     }
 
     // The environment from the outermost modifier inwards; attached content sees only the modifiers outside
@@ -410,6 +413,30 @@ void Tree::removeLayer(Layer* layer) {
 
 void Tree::lifecycle(Instance& inst, bool first) {
     (void)first;
+    startTasks(inst);
+    size_t ci = 0;
+    for (const auto* oc : inst.node_.modifiers<mod::OnChange>()) {
+        if (ci < inst.changeValues_.size()) {
+            if (!(inst.changeValues_[ci] == oc->value)) {
+                if (oc->action)
+                    defer([action = oc->action, old = inst.changeValues_[ci], now = oc->value] {
+                        action(old, now);
+                    });
+                inst.changeValues_[ci] = oc->value;
+            }
+        } else {
+            inst.changeValues_.push_back(oc->value);
+        }
+        ++ci;
+    }
+    inst.changeValues_.resize(ci);
+}
+
+void Tree::startTasks(Instance& inst) {
+    if (inst.offscreen_) {
+        inst.tasks_.clear();
+        return;
+    }
     auto start = [](const mod::ViewTask& t) {
         return t.make ? rt::ScopedTask(rt::mainQueue(), t.make()) : rt::ScopedTask();
     };
@@ -427,23 +454,6 @@ void Tree::lifecycle(Instance& inst, bool first) {
     }
     while (inst.tasks_.size() > ti)
         inst.tasks_.pop_back();
-
-    size_t ci = 0;
-    for (const auto* oc : inst.node_.modifiers<mod::OnChange>()) {
-        if (ci < inst.changeValues_.size()) {
-            if (!(inst.changeValues_[ci] == oc->value)) {
-                if (oc->action)
-                    defer([action = oc->action, old = inst.changeValues_[ci], now = oc->value] {
-                        action(old, now);
-                    });
-                inst.changeValues_[ci] = oc->value;
-            }
-        } else {
-            inst.changeValues_.push_back(oc->value);
-        }
-        ++ci;
-    }
-    inst.changeValues_.resize(ci);
 }
 
 void Tree::unmount(Instance& inst) {
@@ -500,6 +510,38 @@ bool Tree::flush() {
     }
     flushRequested_ = false;
     throw std::logic_error("views keep changing their state while they are built");
+}
+
+namespace {
+template <class F> void eachBelow(Instance& inst, const F& f) {
+    f(inst);
+    for (const auto& c : inst.childrenInOrder())
+        eachBelow(*c.instance, f);
+}
+} // namespace
+
+void Tree::scrollOut(Instance& row) {
+    eachBelow(row, [&](Instance& i) {
+        if (i.offscreen_)
+            return;
+        i.offscreen_ = true;
+        i.tasks_.clear();
+        for (const auto* a : i.node_.modifiers<mod::OnDisappear>())
+            if (a->action)
+                defer(a->action);
+    });
+}
+
+void Tree::scrollIn(Instance& row) {
+    eachBelow(row, [&](Instance& i) {
+        if (!i.offscreen_)
+            return;
+        i.offscreen_ = false;
+        for (const auto* a : i.node_.modifiers<mod::OnAppear>())
+            if (a->action)
+                defer(a->action);
+        startTasks(i);
+    });
 }
 
 void Tree::rebuild(Instance& instance) {

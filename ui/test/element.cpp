@@ -554,6 +554,29 @@ void Element::pressEnd() const {
     settleAfter();
 }
 
+namespace {
+bool scrolls(const Instance& i) {
+    const Kind k = i.kind();
+    return k == Kind::ScrollView || k == Kind::List || k == Kind::LazyVStack || k == Kind::AdaptiveGrid;
+}
+} // namespace
+
+void Element::scrollOutOfView() const {
+    const Instance& row = instance();
+    if (!upward(row.parent(), scrolls))
+        throw host_->failure("not inside a scroll view or lazy container");
+    host_->tree_->scrollOut(const_cast<Instance&>(row));
+    settleAfter();
+}
+
+void Element::scrollIntoView() const {
+    const Instance& row = instance();
+    if (!upward(row.parent(), scrolls))
+        throw host_->failure("not inside a scroll view or lazy container");
+    host_->tree_->scrollIn(const_cast<Instance&>(row));
+    settleAfter();
+}
+
 rt::TaskHandle<void> Element::refresh() const {
     const auto* r = nearest<mod::Refreshable>(interactable());
     if (!r || !r->action)

@@ -85,6 +85,9 @@ public:
     void pressBegin() const;
     void pressEnd() const;
     void activate() const; // the accessibility default action
+    // Scrolls the row out of (into) the visible area of the scroll view or lazy container it is in.
+    void scrollOutOfView() const;
+    void scrollIntoView() const;
     // Starts the refresh action of the nearest refreshable view; run it with the host's settle().
     rt::TaskHandle<void> refresh() const;
 
