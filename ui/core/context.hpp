@@ -83,7 +83,9 @@ public:
     }
 
     // A focus flag for a field (see `Node::focused`), false when the view is first built.
-    Binding<bool> focus(std::string_view name) { return state<bool>(name, false).binding(); }
+    Binding<bool> focus(std::string_view name) {
+        return state<bool>("focus:" + std::string(name), false).binding();
+    }
 
     // A scroll proxy kept with the view, for `ScrollOptions::proxy`.
     std::shared_ptr<ScrollProxy> scrollProxy(std::string_view name) {
