@@ -84,6 +84,19 @@ const Instance& Element::instance() const {
     return *inst_;
 }
 
+const Instance& Element::pick(Kind kind, const char* what, bool toAct) const {
+    const Instance& inst = toAct ? interactable() : instance();
+    auto want = [kind](Kind k) { return kind == Kind::TextField ? isField(k) : k == kind; };
+    if (want(inst.kind()))
+        return inst;
+    std::vector<const Instance*> found;
+    below(
+        inst, [&](const Instance& i) { return want(i.kind()); }, found);
+    if (found.size() == 1)
+        return *found.front();
+    throw host_->failure(std::string(found.empty() ? "no " : "more than one ") + what + " here");
+}
+
 const Instance& Element::interactable() const {
     const Instance& inst = instance();
     if (host_->blocked(inst))
@@ -249,24 +262,6 @@ std::string Element::dump() const {
     return inspect::dump(instance());
 }
 
-namespace {
-
-// The one instance of a kind at or below an element (a field inside its styled wrapper).
-const Instance& resolve(const Instance& inst, const std::function<bool(Kind)>& want, Host& host,
-                        const char* what, const std::function<QueryError(const std::string&)>& fail) {
-    (void)host;
-    if (want(inst.kind()))
-        return inst;
-    std::vector<const Instance*> found;
-    below(
-        inst, [&](const Instance& i) { return want(i.kind()); }, found);
-    if (found.size() == 1)
-        return *found.front();
-    throw fail(std::string(found.empty() ? "no " : "more than one ") + what + " here");
-}
-
-} // namespace
-
 void Element::tap() const {
     const Instance& inst = interactable();
     const Instance* prev = nullptr;
@@ -315,15 +310,13 @@ void Element::tap() const {
 }
 
 void Element::focus() const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     host_->focus(f);
     settleAfter();
 }
 
 void Element::type(std::string_view keys) const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     host_->focus(f);
@@ -338,8 +331,7 @@ void Element::type(std::string_view keys) const {
 }
 
 void Element::paste(std::string_view text) const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     const auto& p = f.data().as<TextFieldProps>();
@@ -349,8 +341,7 @@ void Element::paste(std::string_view text) const {
 }
 
 void Element::setText(std::string text) const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     const auto& p = f.data().as<TextFieldProps>();
@@ -360,8 +351,7 @@ void Element::setText(std::string text) const {
 }
 
 void Element::submit() const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     std::vector<std::function<void()>> actions;
@@ -375,9 +365,7 @@ void Element::submit() const {
 }
 
 void Element::toggle() const {
-    const Instance& t = resolve(
-        interactable(), [](Kind k) { return k == Kind::Toggle; }, *host_, "toggle",
-        [&](const std::string& m) { return host_->failure(m); });
+    const Instance& t = pick(Kind::Toggle, "toggle", true);
     if (!inspect::enabled(t))
         return;
     const auto& p = t.data().as<ToggleProps>();
@@ -387,9 +375,7 @@ void Element::toggle() const {
 }
 
 void Element::select(std::string_view option) const {
-    const Instance& pk = resolve(
-        interactable(), [](Kind k) { return k == Kind::Picker; }, *host_, "picker",
-        [&](const std::string& m) { return host_->failure(m); });
+    const Instance& pk = pick(Kind::Picker, "picker", true);
     const auto& p = pk.data().as<PickerProps>();
     for (size_t i = 0; i < p.options.size(); ++i) {
         if (p.options[i].title != option)
@@ -424,9 +410,7 @@ void Element::select() const {
 }
 
 void Element::setDate(WallTime t) const {
-    const Instance& dp = resolve(
-        interactable(), [](Kind k) { return k == Kind::DatePicker; }, *host_, "date picker",
-        [&](const std::string& m) { return host_->failure(m); });
+    const Instance& dp = pick(Kind::DatePicker, "date picker", true);
     if (!inspect::enabled(dp))
         return;
     const auto& p = dp.data().as<DatePickerProps>();
@@ -440,41 +424,31 @@ void Element::setDate(WallTime t) const {
 }
 
 void Element::increment() const {
-    const Instance& st = resolve(
-        interactable(), [](Kind k) { return k == Kind::Stepper; }, *host_, "stepper",
-        [&](const std::string& m) { return host_->failure(m); });
-    const auto& p = st.data().as<StepperProps>();
-    if (!inspect::enabled(st) || p.value + p.step > p.maximum)
-        return;
-    if (p.set)
-        p.set(p.value + p.step);
-    settleAfter();
+    step(1);
+}
+void Element::decrement() const {
+    step(-1);
 }
 
-void Element::decrement() const {
-    const Instance& st = resolve(
-        interactable(), [](Kind k) { return k == Kind::Stepper; }, *host_, "stepper",
-        [&](const std::string& m) { return host_->failure(m); });
+void Element::step(int direction) const {
+    const Instance& st = pick(Kind::Stepper, "stepper", true);
     const auto& p = st.data().as<StepperProps>();
-    if (!inspect::enabled(st) || p.value - p.step < p.minimum)
+    const std::int64_t next = p.value + direction * p.step;
+    if (!inspect::enabled(st) || next > p.maximum || next < p.minimum)
         return;
     if (p.set)
-        p.set(p.value - p.step);
+        p.set(next);
     settleAfter();
 }
 
 std::vector<MenuItem> Element::menuItems() const {
-    const Instance& m = resolve(
-        instance(), [](Kind k) { return k == Kind::Menu; }, *host_, "menu",
-        [&](const std::string& msg) { return host_->failure(msg); });
+    const Instance& m = pick(Kind::Menu, "menu", false);
     const auto& p = m.data().as<MenuProps>();
     return p.items ? p.items() : std::vector<MenuItem>{};
 }
 
 void Element::choose(const std::vector<std::string>& path) const {
-    const Instance& m = resolve(
-        interactable(), [](Kind k) { return k == Kind::Menu; }, *host_, "menu",
-        [&](const std::string& msg) { return host_->failure(msg); });
+    const Instance& m = pick(Kind::Menu, "menu", true);
     if (!inspect::enabled(m))
         return;
     const auto items = Element(*host_, m).menuItems();
@@ -531,26 +505,22 @@ void Element::pasteItems(std::vector<DropItem> items) const {
 }
 
 void Element::pressBegin() const {
-    const Instance* owner = nullptr;
-    const auto* p = nearest<mod::OnPress>(interactable(), &owner);
-    if (!p)
-        throw host_->failure("nothing here reacts to presses");
-    if (!inspect::enabled(*owner))
-        return;
-    if (p->began)
-        p->began();
-    settleAfter();
+    press(true);
+}
+void Element::pressEnd() const {
+    press(false);
 }
 
-void Element::pressEnd() const {
+void Element::press(bool began) const {
     const Instance* owner = nullptr;
     const auto* p = nearest<mod::OnPress>(interactable(), &owner);
     if (!p)
         throw host_->failure("nothing here reacts to presses");
     if (!inspect::enabled(*owner))
         return;
-    if (p->ended)
-        p->ended();
+    const auto& action = began ? p->began : p->ended;
+    if (action)
+        action();
     settleAfter();
 }
 

@@ -95,6 +95,10 @@ public:
 
 private:
     void settleAfter() const;
+    // This element, or the one element of the kind below it (a field inside its styled wrapper).
+    [[nodiscard]] const Instance& pick(Kind kind, const char* what, bool toAct) const;
+    void step(int direction) const;
+    void press(bool began) const;
     [[nodiscard]] const Instance& interactable() const;
 
     Host* host_;
