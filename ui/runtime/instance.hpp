@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/async/spawn.hpp"
+#include "base/observe/observation.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
 #include "ui/core/node_data.hpp"
@@ -27,7 +28,7 @@ struct Scope {
     Tree* tree = nullptr;
     bool dirty = false;
     bool alive = true;
-    std::shared_ptr<void> observation; // what the build read, while it is watched
+    std::unique_ptr<rt::Tracker> tracker; // what the last build read, while it is watched
 };
 
 // Where a child instance hangs under its parent.

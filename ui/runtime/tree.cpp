@@ -164,8 +164,17 @@ std::unique_ptr<Instance> Tree::create(Instance* parent, Layer* layer) {
 }
 
 Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
-    inst.scope_->dirty = false;
-    return build();
+    auto& scope = *inst.scope_;
+    scope.dirty = false;
+    if (!scope.tracker) {
+        // A write to a model property the build read rebuilds it (the notification is already coalesced
+        // to one per turn).
+        scope.tracker = std::make_unique<rt::Tracker>([weak = std::weak_ptr<Scope>(inst.scope_)] {
+            if (auto s = weak.lock())
+                s->tree->markDirty(s);
+        });
+    }
+    return scope.tracker->track(build);
 }
 
 void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited) {
@@ -472,7 +481,8 @@ void Tree::unmount(Instance& inst) {
     }
     if (inst.scope_) {
         inst.scope_->alive = false;
-        inst.scope_->observation.reset();
+        if (inst.scope_->tracker)
+            inst.scope_->tracker->stop();
     }
     inst.tasks_.clear();
     if (inst.timer_)

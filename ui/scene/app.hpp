@@ -14,10 +14,10 @@ namespace tandro::ui {
 
 // A kind of window the app can open, by id. A window scene has one window at most.
 struct WindowScene {
-    std::string id;
-    std::string title;
-    Size minSize;
-    Size defaultSize;
+    std::string id{};
+    std::string title{};
+    Size minSize{};
+    Size defaultSize{};
     std::function<Node()> content;
     bool opensAtLaunch = false;
 };
@@ -25,15 +25,15 @@ struct WindowScene {
 // The settings window ("settings" is its id for openWindow).
 struct SettingsScene {
     std::string title = "Settings";
-    Size minSize;
+    Size minSize{};
     std::function<Node()> content;
 };
 
 // A floating panel kept above other windows. Hiding it keeps its content and state; only closing ends them.
 struct PanelScene {
-    std::string id;
-    std::string title;
-    Size size;
+    std::string id{};
+    std::string title{};
+    Size size{};
     bool floating = true;
     bool hidesWhenInactive = false;
     std::function<Node()> content;
@@ -41,9 +41,9 @@ struct PanelScene {
 
 // The menu-bar (tray) item: a title or symbol and the menu it opens, built each time it opens.
 struct TrayItem {
-    std::string title;
-    std::optional<std::string> symbol;
-    MenuBuilder menu;
+    std::string title{};
+    std::optional<std::string> symbol{};
+    MenuBuilder menu{};
 };
 
 // Where a group of menu commands goes in the standard menus.
@@ -60,24 +60,24 @@ enum class CommandPlacement : std::uint8_t {
 struct CommandGroup {
     CommandPlacement placement = CommandPlacement::newItem;
     bool replacing = false; // replaces the standard items there instead of adding after them
-    MenuBuilder items;
+    MenuBuilder items{};
 };
 
 // A menu of its own in the menu bar.
 struct CommandMenu {
-    std::string title;
-    MenuBuilder items;
+    std::string title{};
+    MenuBuilder items{};
 };
 
 // Everything the application shows: its scenes and menu commands.
 struct App {
-    std::string name;
-    std::vector<WindowScene> windows;
-    std::optional<SettingsScene> settings;
-    std::vector<PanelScene> panels;
-    std::optional<TrayItem> tray;
-    std::vector<CommandGroup> commandGroups;
-    std::vector<CommandMenu> commandMenus;
+    std::string name{};
+    std::vector<WindowScene> windows{};
+    std::optional<SettingsScene> settings{};
+    std::vector<PanelScene> panels{};
+    std::optional<TrayItem> tray{};
+    std::vector<CommandGroup> commandGroups{};
+    std::vector<CommandMenu> commandMenus{};
 };
 
 inline constexpr const char* kSettingsWindow = "settings";

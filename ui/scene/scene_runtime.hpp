@@ -63,10 +63,10 @@ private:
     void raise(const std::string& id);
     void notify();
 
-    App app_;
-    Environment env_;
-    std::map<std::string, Window> windows_;
-    std::vector<std::string> order_; // front first
+    App app_{};
+    Environment env_{};
+    std::map<std::string, Window> windows_{};
+    std::vector<std::string> order_{}; // front first
     std::function<void()> changed_;
 };
 

@@ -105,7 +105,7 @@ const Instance& Element::interactable() const {
 }
 
 void Element::settleAfter() const {
-    host_->flush();
+    host_->settle();
 }
 
 std::string Element::text() const {

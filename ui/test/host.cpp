@@ -182,7 +182,7 @@ bool Host::dismiss() {
     if (!top)
         throw failure("nothing is presented");
     const bool closed = tree_->dismissInteractively(*top);
-    flush();
+    settle();
     return closed;
 }
 
@@ -212,7 +212,7 @@ void Host::answer(const std::string& title) {
         dismiss();
     if (action)
         action();
-    flush();
+    settle();
 }
 
 void Host::pickFiles(std::vector<std::string> paths) {
@@ -224,7 +224,7 @@ void Host::pickFiles(std::vector<std::string> paths) {
         l.record.dismiss();
     if (opts.onPicked)
         opts.onPicked(std::move(paths));
-    flush();
+    settle();
 }
 
 void Host::pickPhotos(std::vector<PhotoItem> photos) {
@@ -237,7 +237,7 @@ void Host::pickPhotos(std::vector<PhotoItem> photos) {
         l.record.dismiss();
     if (opts.onPicked)
         opts.onPicked(std::move(photos));
-    flush();
+    settle();
 }
 
 bool Host::blocked(const Instance& inst) const {
