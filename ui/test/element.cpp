@@ -79,7 +79,7 @@ std::vector<DropItem> accepted(const std::vector<std::string>& types, std::vecto
 } // namespace
 
 const Instance& Element::instance() const {
-    if (!host_->tree_->contains(inst_))
+    if (!host_->tree_->contains(inst_) || inst_->serial() != serial_)
         throw host_->failure("the element is gone: a rebuild removed it (query it again)");
     return *inst_;
 }

@@ -22,7 +22,8 @@ public:
 // A handle to something on screen. It stays valid while the node keeps its identity across rebuilds.
 class Element {
 public:
-    Element(Host& host, const Instance& instance) : host_(&host), inst_(&instance) {}
+    Element(Host& host, const Instance& instance)
+        : host_(&host), inst_(&instance), serial_(instance.serial()) {}
 
     [[nodiscard]] const Instance& instance() const;
     [[nodiscard]] Kind kind() const { return instance().kind(); }
@@ -103,6 +104,7 @@ private:
 
     Host* host_;
     const Instance* inst_;
+    std::uint64_t serial_;
 };
 
 } // namespace tandro::ui::test
