@@ -35,10 +35,9 @@ TEST(Lifecycle, OnChangeSkipsTheInitialValueAndSeesEachChange) {
         Node body(Context& c) const {
             auto n = c.state<int>("n", 5);
             return Button("bump", [n] { n.set(*n + 1); })
-                .onChange<int>(
-                    *n, std::function<void(const int&, const int&)>([s = seen](const int& o, const int& v) {
-                        s->push_back(std::to_string(o) + "->" + std::to_string(v));
-                    }));
+                .onChange(*n, [s = seen](const int& o, const int& v) {
+                    s->push_back(std::to_string(o) + "->" + std::to_string(v));
+                });
         }
     };
     Host host;

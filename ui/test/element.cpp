@@ -554,6 +554,21 @@ rt::TaskHandle<void> Element::refresh() const {
     return rt::spawn(rt::mainQueue(), r->action());
 }
 
+void Element::openLink(std::string_view runText) const {
+    const Instance& inst = interactable();
+    if (inst.kind() != Kind::Text)
+        throw host_->failure("links are in texts");
+    for (const auto& r : inst.data().as<TextProps>().runs) {
+        if (r.text != runText || !r.link)
+            continue;
+        if (inst.env().openURL)
+            inst.env().openURL(*r.link);
+        settleAfter();
+        return;
+    }
+    throw host_->failure("the text has no link \"" + std::string(runText) + "\"");
+}
+
 void Element::activate() const {
     if (const auto* a = nearest<mod::AccessibilityAction>(interactable())) {
         if (a->action)

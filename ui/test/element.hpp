@@ -86,6 +86,8 @@ public:
     void pressBegin() const;
     void pressEnd() const;
     void activate() const; // the accessibility default action
+    // Follows the link of a text run (by the run's text) through the environment's openURL.
+    void openLink(std::string_view runText) const;
     // Scrolls the row out of (into) the visible area of the scroll view or lazy container it is in.
     void scrollOutOfView() const;
     void scrollIntoView() const;
