@@ -290,10 +290,11 @@ TEST(HostAction, ScrollRequestsAndTextLinks) {
     struct Screen {
         Node body(Context& c) const {
             auto proxy = c.scrollProxy("transcript");
-            return VStack({ScrollView(ScrollOptions{Axis::vertical, true, false, proxy},
-                                      VStack({Text("first").id("t1"), Text("last").id("t9")})),
-                           Button("Jump", [proxy] { proxy->scrollTo("t9", UnitPoint::bottom()); }),
-                           Text({Run("Read the "), Link("terms", "https://example.com/terms"), Run(".")})});
+            return VStack(
+                {ScrollView(ScrollOptions{Axis::vertical, true, false, proxy},
+                            VStack({Text("first").id("t1"), Text("last").id("t9")})),
+                 Button("Jump", [proxy] { proxy->scrollTo("t9", UnitPoint::bottom()); }),
+                 Text({Plain("Read the "), Link("terms", "https://example.com/terms"), Plain(".")})});
         }
     };
     Host host;
