@@ -1,0 +1,152 @@
+#include "base/time/calendar.hpp"
+
+#include "base/text/icu_support.hpp"
+#include "base/time/icu_time_zone.hpp"
+#include "base/time/time_zone.hpp"
+
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace tandro {
+
+namespace {
+
+using namespace std::chrono;
+
+// ICU counts milliseconds in a double; the part below a millisecond is carried separately.
+struct Split {
+    UDate millis;
+    nanoseconds rest;
+};
+
+Split split(WallTime t) {
+    const auto ms = floor<milliseconds>(t);
+    return {static_cast<UDate>(ms.time_since_epoch().count()), t - ms};
+}
+
+WallTime join(UDate millis, nanoseconds rest = {}) {
+    return WallTime(milliseconds(static_cast<long long>(millis))) + rest;
+}
+
+using text::check;
+
+DateComponents read(icu::Calendar& cal, WallTime time) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto parts = split(time);
+    cal.setTime(parts.millis, status);
+    DateComponents c;
+    c.year = cal.get(UCAL_EXTENDED_YEAR, status);
+    c.month = cal.get(UCAL_MONTH, status) + 1;
+    c.day = cal.get(UCAL_DATE, status);
+    c.hour = cal.get(UCAL_HOUR_OF_DAY, status);
+    c.minute = cal.get(UCAL_MINUTE, status);
+    c.second = cal.get(UCAL_SECOND, status);
+    c.nanosecond = cal.get(UCAL_MILLISECOND, status) * 1'000'000 + static_cast<int>(parts.rest.count());
+    c.weekday = cal.get(UCAL_DAY_OF_WEEK, status);
+    check(status, "components");
+    return c;
+}
+
+UDate compose(icu::Calendar& cal, int year, int month, int day, int hour, int minute, int second) {
+    UErrorCode status = U_ZERO_ERROR;
+    cal.clear();
+    cal.set(UCAL_EXTENDED_YEAR, year);
+    cal.set(UCAL_MONTH, month - 1);
+    cal.set(UCAL_DATE, day);
+    cal.set(UCAL_HOUR_OF_DAY, hour);
+    cal.set(UCAL_MINUTE, minute);
+    cal.set(UCAL_SECOND, second);
+    const UDate t = cal.getTime(status);
+    check(status, "date");
+    return t;
+}
+
+} // namespace
+
+std::unique_ptr<icu::TimeZone> icuTimeZone(std::string_view id) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(text::fromUtf8(id)));
+    if (!zone || *zone == icu::TimeZone::getUnknown()) {
+        return nullptr;
+    }
+    return zone;
+}
+
+std::unique_ptr<icu::TimeZone> requireIcuTimeZone(std::string_view id) {
+    auto zone = icuTimeZone(id);
+    if (!zone) {
+        throw std::invalid_argument("unknown time zone \"" + std::string(id) + "\"");
+    }
+    return zone;
+}
+
+bool isKnownTimeZone(std::string_view id) {
+    return icuTimeZone(id) != nullptr;
+}
+
+std::string systemTimeZoneId() {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    if (!zone || *zone == icu::TimeZone::getUnknown()) {
+        return "UTC";
+    }
+    icu::UnicodeString id;
+    zone->getID(id);
+    return text::toStd(id);
+}
+
+struct Calendar::State {
+    std::string id;
+    std::mutex mutex;
+    std::unique_ptr<icu::GregorianCalendar> calendar; // guarded by mutex
+};
+
+Calendar::Calendar(std::string_view timeZoneId) : state_(std::make_shared<State>()) {
+    auto zone = requireIcuTimeZone(timeZoneId);
+    UErrorCode status = U_ZERO_ERROR;
+    state_->id = std::string(timeZoneId);
+    state_->calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), status); // adopts the zone
+    check(status, "creation");
+}
+
+const std::string& Calendar::timeZoneId() const {
+    return state_->id;
+}
+
+WallTime Calendar::startOfDay(WallTime time) const {
+    std::lock_guard lock(state_->mutex);
+    auto& cal = *state_->calendar;
+    const auto c = read(cal, time);
+    return join(compose(cal, c.year, c.month, c.day, 0, 0, 0));
+}
+
+DateComponents Calendar::components(WallTime time) const {
+    std::lock_guard lock(state_->mutex);
+    return read(*state_->calendar, time);
+}
+
+WallTime Calendar::date(int year, int month, int day, int hour, int minute, int second) const {
+    std::lock_guard lock(state_->mutex);
+    return join(compose(*state_->calendar, year, month, day, hour, minute, second));
+}
+
+WallTime Calendar::addingDays(WallTime time, int days) const {
+    std::lock_guard lock(state_->mutex);
+    auto& cal = *state_->calendar;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto parts = split(time);
+    cal.setTime(parts.millis, status);
+    cal.add(UCAL_DATE, days, status);
+    const UDate t = cal.getTime(status);
+    check(status, "adding days");
+    return join(t, parts.rest);
+}
+
+bool Calendar::isSameDay(WallTime a, WallTime b) const {
+    const auto x = components(a);
+    const auto y = components(b);
+    return x.year == y.year && x.month == y.month && x.day == y.day;
+}
+
+} // namespace tandro

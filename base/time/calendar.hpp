@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/time/wall_time.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tandro {
+
+/// The fields of an instant on the Gregorian calendar in one time zone.
+struct DateComponents {
+    int year = 0;
+    int month = 0; ///< 1-12
+    int day = 0;   ///< 1-31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int nanosecond = 0;
+    int weekday = 0; ///< 1 = Sunday ... 7 = Saturday
+    bool operator==(const DateComponents&) const = default;
+};
+
+/// Calendar arithmetic in a given time zone (ICU's Gregorian calendar). Copies share state; safe to use from
+/// several threads.
+class Calendar {
+public:
+    /// Throws std::invalid_argument for an identifier ICU does not know.
+    explicit Calendar(std::string_view timeZoneId);
+
+    const std::string& timeZoneId() const;
+
+    /// The first moment of the calendar day holding `time` (midnight, or the first valid time after it on a
+    /// day whose midnight is skipped by a daylight-saving change).
+    WallTime startOfDay(WallTime time) const;
+    DateComponents components(WallTime time) const;
+    /// The instant of a local date and time; out-of-range fields roll over (month 13 is January of the next
+    /// year); a wall time skipped by a daylight-saving change moves forward by the gap.
+    WallTime date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) const;
+    /// The same local time `days` calendar days later (earlier when negative), across daylight-saving
+    /// changes.
+    WallTime addingDays(WallTime time, int days) const;
+    /// Whether two instants fall on the same local calendar day.
+    bool isSameDay(WallTime a, WallTime b) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace tandro

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/codec/bytes.hpp"
+#include "core/error.hpp"
+#include "platform/keychain/secret_store.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandro {
+
+struct KitBrand;
+class AppInfo;
+
+/// A keychain write that failed, with the store's status code.
+class KeychainError : public Error {
+public:
+    explicit KeychainError(std::int32_t status);
+    std::int32_t status;
+};
+
+/// Secrets of the product's keychain service, one blob per account key. Calls block until the store answers:
+/// make them off the main thread.
+class Keychain {
+public:
+    using Bytes = tandro::Bytes;
+
+    /// The service of the items: the brand's keychain service, followed by ".voicetest" when the
+    /// application's identifier ends with ".voicetest", so that a voice-test build keeps its items apart.
+    static std::string serviceFor(const KitBrand& brand, std::string_view bundleIdentifier);
+    /// `serviceFor` of the brand in force and this build's identifier, decided once.
+    static const std::string& appService();
+
+    Keychain(std::shared_ptr<platform::SecretStore> store, std::string service);
+
+    const std::string& service() const { return service_; }
+    /// The access group meant for shared items; never applied to any item.
+    const std::optional<std::string>& sharedGroup() const { return sharedGroup_; }
+
+    /// Makes the item of `key` hold `data`, replacing an earlier item in one step: a failed write keeps the
+    /// earlier item. Throws KeychainError.
+    void set(std::span<const std::uint8_t> data, const std::string& key);
+    /// The item's data, or none on any failure (no item, locked, refused).
+    std::optional<Bytes> get(const std::string& key) const;
+    /// True when the store deleted the item.
+    bool delete_(const std::string& key);
+
+    /// The read behind `get`, telling "no item" (notFound) from "could not read" (any other failure).
+    platform::SecretRead lookup(const std::string& key) const;
+
+private:
+    std::shared_ptr<platform::SecretStore> store_;
+    std::string service_;
+    std::optional<std::string> sharedGroup_;
+};
+
+} // namespace tandro

@@ -1,0 +1,93 @@
+#include "core/keychain.hpp"
+#include "core/kit_brand.hpp"
+#include "platform/keychain/fake_secret_store.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tandro;
+using platform::FakeSecretStore;
+using platform::SecretStatus;
+using Bytes = Keychain::Bytes;
+
+namespace {
+
+struct KeychainTest : ::testing::Test {
+    std::shared_ptr<FakeSecretStore> store = std::make_shared<FakeSecretStore>();
+    Keychain keychain{store, "app.tandro"};
+};
+
+} // namespace
+
+TEST(KeychainService, FollowsTheBrandAndTheVoiceTestSuffix) {
+    KitBrand brand = KitBrand::tandro();
+    struct Case {
+        const char* bundle;
+        const char* service;
+    };
+    const Case cases[] = {
+        {"app.tandro.desktop", "app.tandro"},
+        {"app.tandro.desktop.voicetest", "app.tandro.voicetest"},
+        {"", "app.tandro"},
+        {"app.tandro.voicetests", "app.tandro"},
+        {"voicetest", "app.tandro"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Keychain::serviceFor(brand, c.bundle), c.service) << c.bundle;
+    }
+    EXPECT_EQ(Keychain::appService(), "app.tandro");
+}
+
+TEST_F(KeychainTest, GetOfAKeyNeverWrittenIsNoneAndDeleteIsFalse) {
+    EXPECT_EQ(keychain.get("session"), std::nullopt);
+    EXPECT_FALSE(keychain.delete_("session"));
+    EXPECT_EQ(keychain.sharedGroup(), std::nullopt);
+}
+
+TEST_F(KeychainTest, SetTwiceLeavesOneItemWithTheSecondData) {
+    keychain.set(Bytes{1, 2}, "session");
+    keychain.set(Bytes{3}, "session");
+    EXPECT_EQ(keychain.get("session"), Bytes{3});
+    EXPECT_EQ(store->itemCount(), 1u);
+    EXPECT_TRUE(keychain.delete_("session"));
+    EXPECT_EQ(keychain.get("session"), std::nullopt);
+}
+
+TEST_F(KeychainTest, VoiceTestItemsAreInvisibleToTheApplication) {
+    Keychain voiceTest(store, "app.tandro.voicetest");
+    voiceTest.set(Bytes{9}, "device-id");
+    EXPECT_EQ(keychain.get("device-id"), std::nullopt);
+    keychain.set(Bytes{1}, "device-id");
+    EXPECT_EQ(voiceTest.get("device-id"), Bytes{9});
+    EXPECT_EQ(keychain.get("device-id"), Bytes{1});
+}
+
+TEST_F(KeychainTest, AFailedWriteThrowsTheStatusAndKeepsTheOldSecret) {
+    keychain.set(Bytes{1}, "session");
+    store->failStores(SecretStatus::locked);
+    try {
+        keychain.set(Bytes{2}, "session");
+        FAIL() << "no error";
+    } catch (const KeychainError& error) {
+        EXPECT_EQ(error.status, -2);
+        EXPECT_STREQ(error.what(), "Keychain error -2");
+        EXPECT_EQ(error.errorDescription(), "Keychain error -2");
+    }
+    store->failStores(std::nullopt);
+    EXPECT_EQ(keychain.get("session"), Bytes{1});
+}
+
+TEST(KeychainError, DescriptionWritesTheStatusInDecimal) {
+    EXPECT_STREQ(KeychainError(0).what(), "Keychain error 0");
+    EXPECT_STREQ(KeychainError(-25300).what(), "Keychain error -25300");
+    EXPECT_STREQ(KeychainError(42).what(), "Keychain error 42");
+}
+
+TEST_F(KeychainTest, EveryReadFailureIsNoneButLookupTellsThemApart) {
+    keychain.set(Bytes{1}, "session");
+    store->failReads(SecretStatus::locked);
+    EXPECT_EQ(keychain.get("session"), std::nullopt);
+    EXPECT_EQ(keychain.lookup("session").status, SecretStatus::locked);
+    store->failReads(std::nullopt);
+    EXPECT_EQ(keychain.lookup("nothing").status, SecretStatus::notFound);
+    EXPECT_EQ(keychain.lookup("session").status, SecretStatus::ok);
+}
