@@ -110,7 +110,7 @@ TEST(Identity, AChangedKindOrIdRecreatesTheViewAndItsState) {
     struct Screen {
         Node body(Context& c) const {
             auto mode = c.state<int>("mode", 0);
-            Node row = *mode == 2 ? Node(Text("plain")) : Node(CounterRow{"row"});
+            Node row = *mode == 2 ? Node(Text("plain")) : Node(CounterRow{"row", {}});
             if (*mode == 1)
                 row.id("other");
             return VStack({row, Button("next", [mode] { mode.set(*mode + 1); })});
@@ -131,7 +131,7 @@ TEST(Identity, EmptyKeepsThePlaceOfLaterSiblings) {
     struct Screen {
         Node body(Context& c) const {
             auto show = c.state<bool>("show", false);
-            return VStack({when(*show, [] { return Text("note"); }), CounterRow{"row"},
+            return VStack({when(*show, [] { return Text("note"); }), CounterRow{"row", {}},
                            Button("toggle", [show] { show.set(!*show); })});
         }
     };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/observe/observe.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -25,18 +26,23 @@ struct Editor {
     }
 };
 
+struct NotesModel : tandro::rt::Observable {
+    tandro::rt::Prop<std::optional<std::string>> editing;
+    tandro::rt::Prop<int> count{0};
+};
+
 struct Notes {
-    std::shared_ptr<std::optional<std::string>> editing; // also driven from outside
-    Node body(Context& c) const {
-        auto rev = c.state<int>("rev", 0);
-        auto e = editing;
-        Binding<std::optional<std::string>> item{[e] { return *e; }, [e, rev](std::optional<std::string> v) {
-                                                     *e = std::move(v);
-                                                     rev.set(*rev + 1);
-                                                 }};
-        return VStack({Button("open a", [item] { item.set("a"); }), Button("open b", [item] { item.set("b"); })})
-            .sheet(item, [](const std::string& id) { return id; },
-                   [](const std::string& id) { return Editor{id}; });
+    std::shared_ptr<NotesModel> model;
+    Node body(Context&) const {
+        auto m = model;
+        Binding<std::optional<std::string>> item{
+            [m] { return m->editing(); }, [m](std::optional<std::string> v) { m->editing = std::move(v); }};
+        return VStack({Text(std::to_string(m->count()) + " notes"),
+                       Button("open a", [item] { item.set("a"); }),
+                       Button("open b", [item] { item.set("b"); })})
+            .sheet(
+                item, [](const std::string& id) { return id; },
+                [](const std::string& id) { return Editor{id}; });
     }
 };
 
@@ -53,9 +59,9 @@ struct Locked {
 } // namespace
 
 TEST(Presentation, ASheetForAnItemIsReplacedWithFreshStateWhenTheKeyChanges) {
-    auto editing = std::make_shared<std::optional<std::string>>();
+    auto model = std::make_shared<NotesModel>();
     Host host;
-    host.mount(Notes{editing});
+    host.mount(Notes{model});
     EXPECT_TRUE(host.presentations().empty());
     host.find(by::text("open a")).tap();
     ASSERT_TRUE(host.presenting(mod::PresentationKind::sheet));
@@ -65,8 +71,7 @@ TEST(Presentation, ASheetForAnItemIsReplacedWithFreshStateWhenTheKeyChanges) {
     // Another item while the sheet shows: a new sheet with new state.
     auto under = host.find(by::text("open b"));
     EXPECT_THROW(under.tap(), tandro::ui::test::QueryError) << "a sheet takes all input from the window";
-    *editing = "b";
-    host.tree().markDirty(host.root().children().front().instance().scope());
+    model->editing = std::string("b");
     host.settle();
     EXPECT_EQ(host.presentations().size(), 1u);
     EXPECT_TRUE(host.has(by::text("editing b 0")));
@@ -74,26 +79,29 @@ TEST(Presentation, ASheetForAnItemIsReplacedWithFreshStateWhenTheKeyChanges) {
     // Closing from inside writes the item binding back.
     host.sheet().find(by::text("close")).tap();
     EXPECT_TRUE(host.presentations().empty());
-    EXPECT_FALSE(editing->has_value());
+    EXPECT_FALSE(model->editing().has_value());
 }
 
 TEST(Presentation, TheSameKeyKeepsTheSheetAndItsState) {
-    auto editing = std::make_shared<std::optional<std::string>>("a");
+    auto model = std::make_shared<NotesModel>();
+    model->editing = std::string("a");
     Host host;
-    host.mount(Notes{editing});
+    host.mount(Notes{model});
     host.sheet().find(by::text("edit")).tap();
-    host.tree().markDirty(host.root().children().front().instance().scope());
+    model->count = 4; // the presenter rebuilds with the same item
     host.settle();
+    EXPECT_TRUE(host.has(by::text("4 notes")));
     EXPECT_TRUE(host.has(by::text("editing a 1")));
 }
 
 TEST(Presentation, DismissingAsThePersonWouldClearsTheItem) {
-    auto editing = std::make_shared<std::optional<std::string>>("a");
+    auto model = std::make_shared<NotesModel>();
+    model->editing = std::string("a");
     Host host;
-    host.mount(Notes{editing});
+    host.mount(Notes{model});
     EXPECT_TRUE(host.press(Key::escape(), KeyModifiers::none));
     EXPECT_TRUE(host.presentations().empty());
-    EXPECT_FALSE(editing->has_value());
+    EXPECT_FALSE(model->editing().has_value());
 }
 
 TEST(Presentation, ASheetThatCannotBeDismissedIgnoresDismissal) {
@@ -114,9 +122,12 @@ TEST(Presentation, DialogsRunTheChosenActionAndImplyCancel) {
             auto asking = c.state<bool>("asking", false);
             auto d = deleted;
             return Button("Delete…", [asking] { asking.set(true); })
-                .confirmationDialog(asking.binding(),
-                                    DialogOptions{"Delete this note?", true, "It goes for good.",
-                                                  {DialogAction{"Delete", ButtonRole::destructive, [d] { ++*d; }}}});
+                .confirmationDialog(
+                    asking.binding(),
+                    DialogOptions{"Delete this note?",
+                                  true,
+                                  "It goes for good.",
+                                  {DialogAction{"Delete", ButtonRole::destructive, [d] { ++*d; }}}});
         }
     };
     Host host;
@@ -145,11 +156,14 @@ TEST(Presentation, PickersDeliverWhatThePersonChoseWithinTheLimit) {
                            Button("files", [files] { files.set(true); })})
                 .photoPicker(photos.binding(), PhotoPickerOptions{2,
                                                                   [p](std::vector<PhotoItem> items) {
-                                                                      for (auto& i : items) p->push_back(i.id);
+                                                                      for (auto& i : items)
+                                                                          p->push_back(i.id);
                                                                   }})
-                .fileImporter(files.binding(), FileImporterOptions{{"public.pdf"}, false, [p](std::vector<std::string> paths) {
-                                                                       for (auto& f : paths) p->push_back(f);
-                                                                   }});
+                .fileImporter(files.binding(),
+                              FileImporterOptions{{"public.pdf"}, false, [p](std::vector<std::string> paths) {
+                                                      for (auto& f : paths)
+                                                          p->push_back(f);
+                                                  }});
         }
     };
     Host host;
@@ -183,4 +197,82 @@ TEST(Presentation, ShortcutsGoToTheTopPresentationFirst) {
     EXPECT_TRUE(host.press("s"));
     EXPECT_FALSE(host.press("p"));
     EXPECT_EQ(*hits, (std::vector<std::string>{"window", "sheet"}));
+}
+
+TEST(Presentation, ToolbarItemsOfASheetAreItsControls) {
+    auto saved = std::make_shared<int>(0);
+    struct Editor2 {
+        std::shared_ptr<int> saved;
+        Node body(Context& c) const {
+            auto title = c.state<std::string>("title", "");
+            auto dismiss = c.dismissAction();
+            auto s = saved;
+            return NavigationStack(
+                Form({TextField("Title", title.binding())})
+                    .navigationTitle(title->empty() ? "Note" : *title)
+                    .toolbar({{ToolbarPlacement::cancellationAction, Button("Cancel", dismiss)},
+                              {ToolbarPlacement::confirmationAction, Button("Done", [s, dismiss] {
+                                   ++*s;
+                                   dismiss();
+                               })}}));
+        }
+    };
+    struct Screen {
+        std::shared_ptr<int> saved;
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", true);
+            auto s = saved;
+            return Text("notes").sheet(
+                open.binding(), [s] { return Editor2{s}; }, SheetOptions{Size{480, 420}, {}, {}, {}});
+        }
+    };
+    Host host;
+    host.mount(Screen{saved});
+    auto sheet = host.sheet();
+    EXPECT_EQ(sheet.find(by::kind(Kind::Form)).modifier<mod::NavigationTitle>()->title, "Note");
+    sheet.find(by::placeholder("Title")).type("Call");
+    EXPECT_EQ(host.sheet().find(by::kind(Kind::Form)).modifier<mod::NavigationTitle>()->title, "Call");
+    EXPECT_EQ(host.presentations().front()->record.sheet.minSize, (Size{480, 420}));
+    host.sheet().find(by::button("Done")).tap();
+    EXPECT_EQ(*saved, 1);
+    EXPECT_TRUE(host.presentations().empty());
+}
+
+TEST(Presentation, APopoverLeavesTheWindowUsable) {
+    auto taps = std::make_shared<int>(0);
+    struct Screen {
+        std::shared_ptr<int> taps;
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", true);
+            auto t = taps;
+            return Button("switch", [t] { ++*t; }).popover(open.binding(), [] { return Text("spaces"); });
+        }
+    };
+    Host host;
+    host.mount(Screen{taps});
+    EXPECT_TRUE(host.presenting(mod::PresentationKind::popover));
+    host.find(by::text("switch")).tap();
+    EXPECT_EQ(*taps, 1);
+    EXPECT_TRUE(host.dismiss());
+    EXPECT_TRUE(host.presentations().empty());
+}
+
+TEST(Presentation, FocusMovesToTheFieldBeingTypedIn) {
+    struct Screen {
+        Node body(Context& c) const {
+            auto a = c.state<std::string>("a", "");
+            auto b = c.state<std::string>("b", "");
+            auto focusA = c.focus("a");
+            auto focusB = c.focus("b");
+            return VStack(
+                {TextField("first", a.binding()).focused(focusA).onAppear([focusA] { focusA.set(true); }),
+                 TextField("second", b.binding()).focused(focusB)});
+        }
+    };
+    Host host;
+    host.mount(Screen{});
+    EXPECT_TRUE(host.find(by::placeholder("first")).focused());
+    host.find(by::placeholder("second")).type("x");
+    EXPECT_FALSE(host.find(by::placeholder("first")).focused());
+    EXPECT_TRUE(host.find(by::placeholder("second")).focused());
 }

@@ -27,7 +27,8 @@ void Context::dismiss() const {
 std::function<void()> Context::dismissAction() const {
     auto d = env().dismiss;
     return [d] {
-        if (d) d();
+        if (d)
+            d();
     };
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/async/clock.hpp"
+
 #include "ui/core/color.hpp"
 #include "ui/core/font.hpp"
 #include "ui/core/geometry.hpp"
@@ -35,15 +37,15 @@ struct Environment {
 
     // Inherited from the modifiers above a node.
     bool enabled = true;
-    Font font;
-    std::optional<Paint> foreground;
-    std::optional<Color> tint;
+    Font font{};
+    std::optional<Paint> foreground{};
+    std::optional<Color> tint{};
     ButtonStyle buttonStyle = ButtonStyle::automatic;
     TextFieldStyle textFieldStyle = TextFieldStyle::automatic;
     LabelStyle labelStyle = LabelStyle::automatic;
     ToggleStyle toggleStyle = ToggleStyle::automatic;
     ControlSize controlSize = ControlSize::regular;
-    std::optional<int> lineLimit;
+    std::optional<int> lineLimit{};
     HAlign multilineAlignment = HAlign::leading;
     bool textSelection = false;
     TextCase textCase = TextCase::none;
@@ -58,10 +60,11 @@ struct Environment {
         extras_[&key] = std::make_shared<const T>(std::move(value));
     }
 
-    [[nodiscard]] WallTime currentTime() const { return now ? now() : WallTime{}; }
+    // The environment's clock, else the runtime's (the virtual one in tests).
+    [[nodiscard]] WallTime currentTime() const { return now ? now() : rt::clock().wall(); }
 
 private:
-    std::map<const void*, std::shared_ptr<const void>> extras_;
+    std::map<const void*, std::shared_ptr<const void>> extras_{};
 };
 
 } // namespace tandro::ui

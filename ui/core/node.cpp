@@ -358,6 +358,15 @@ Node& Node::onDisappear(std::function<void()> action) {
 Node& Node::onChangeAny(AnyValue value, std::function<void(const AnyValue&, const AnyValue&)> action) {
     return add(mod::OnChange{std::move(value), std::move(action)});
 }
+Node& Node::task(std::function<rt::Task<void>()> make) {
+    return taskAny(AnyValue(0), std::move(make));
+}
+Node& Node::taskAny(AnyValue key, std::function<rt::Task<void>()> make) {
+    return add(mod::ViewTask{std::move(key), std::move(make)});
+}
+Node& Node::refreshable(std::function<rt::Task<void>()> action) {
+    return add(mod::Refreshable{std::move(action)});
+}
 Node& Node::environment(std::function<void(Environment&)> change) {
     return add(mod::SetEnvironment{std::move(change)});
 }

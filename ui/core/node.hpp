@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async/task.hpp"
 #include "ui/core/animation.hpp"
 #include "ui/core/any_value.hpp"
 #include "ui/core/binding.hpp"
@@ -75,15 +76,15 @@ const char* kindName(Kind k);
 
 // Frame limits; unset fields leave the size to the content. `width`/`height` fix the size.
 struct FrameSpec {
-    std::optional<double> width;
-    std::optional<double> height;
-    std::optional<double> minWidth;
-    std::optional<double> idealWidth;
-    std::optional<double> maxWidth;
-    std::optional<double> minHeight;
-    std::optional<double> idealHeight;
-    std::optional<double> maxHeight;
-    Alignment alignment;
+    std::optional<double> width{};
+    std::optional<double> height{};
+    std::optional<double> minWidth{};
+    std::optional<double> idealWidth{};
+    std::optional<double> maxWidth{};
+    std::optional<double> minHeight{};
+    std::optional<double> idealHeight{};
+    std::optional<double> maxHeight{};
+    Alignment alignment{};
     bool operator==(const FrameSpec&) const = default;
 };
 
@@ -207,19 +208,27 @@ public:
     Node& onDisappear(std::function<void()> action);
     // Called with the new value whenever `value` differs from the one of the previous build; never for the
     // value seen first.
-    template <class T> Node& onChange(const T& value, std::function<void(const T&)> action) {
-        return onChangeAny(
-            AnyValue(value),
-            [action = std::move(action)](const AnyValue&, const AnyValue& now) { action(*now.get<T>()); });
-    }
-    template <class T>
-    Node& onChange(const T& value, std::function<void(const T& old, const T& now)> action) {
+    // `action` takes the new value, or the old and the new one.
+    template <class T, class F> Node& onChange(const T& value, F action) {
         return onChangeAny(AnyValue(value),
                            [action = std::move(action)](const AnyValue& old, const AnyValue& now) {
-                               action(*old.get<T>(), *now.get<T>());
+                               if constexpr (std::is_invocable_v<const F&, const T&, const T&>) {
+                                   action(*old.get<T>(), *now.get<T>());
+                               } else {
+                                   action(*now.get<T>());
+                               }
                            });
     }
     Node& onChangeAny(AnyValue value, std::function<void(const AnyValue&, const AnyValue&)> action);
+    // A task tied to the view (see `mod::ViewTask`). `make` is a plain function or lambda that returns the
+    // task of a coroutine function; it is not a coroutine itself.
+    Node& task(std::function<rt::Task<void>()> make);
+    template <class K> Node& task(const K& key, std::function<rt::Task<void>()> make) {
+        return taskAny(AnyValue(key), std::move(make));
+    }
+    Node& taskAny(AnyValue key, std::function<rt::Task<void>()> make);
+    // What a refresh request (pull or menu command) runs.
+    Node& refreshable(std::function<rt::Task<void>()> action);
 
     // Environment for the subtree.
     Node& environment(std::function<void(Environment&)> change);
@@ -252,7 +261,7 @@ private:
     static Node component(std::shared_ptr<const void> view, const std::type_info& type,
                           Node (*body)(const void*, Context&));
 
-    std::shared_ptr<NodeData> d_;
+    std::shared_ptr<NodeData> d_{};
 };
 
 template <class V>

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <chrono>
+#include "base/async/time.hpp"
 
 namespace tandro::ui {
 
-// Integer nanoseconds, as the async runtime counts time.
-using Duration = std::chrono::nanoseconds;
-using WallTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+// The runtime's time: integer nanoseconds; wall time for dates, monotonic instants for waits.
+using Duration = rt::Duration;
+using WallTime = rt::WallTime;
+using Instant = rt::Instant;
 
 } // namespace tandro::ui

@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "base/async/spawn.hpp"
+#include "base/observe/observation.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
 #include "ui/core/node_data.hpp"
@@ -26,7 +28,7 @@ struct Scope {
     Tree* tree = nullptr;
     bool dirty = false;
     bool alive = true;
-    std::shared_ptr<void> observation; // what the build read, while it is watched
+    std::unique_ptr<rt::Tracker> tracker; // what the last build read, while it is watched
 };
 
 // Where a child instance hangs under its parent.
@@ -48,6 +50,8 @@ public:
     [[nodiscard]] Layer* layer() const { return layer_; }
     [[nodiscard]] Tree& tree() const { return tree_; }
     [[nodiscard]] int depth() const { return depth_; }
+    // Unique within the tree for the instance's whole life.
+    [[nodiscard]] std::uint64_t serial() const { return serial_; }
     // The environment in force for this node, its own modifiers included.
     [[nodiscard]] const Environment& env() const { return *env_; }
     [[nodiscard]] const std::shared_ptr<Scope>& scope() const { return scope_; }
@@ -74,6 +78,8 @@ public:
     void push(std::function<Node()> destination);
     bool pop();
     [[nodiscard]] size_t pageCount() const { return pages_.size(); }
+    // Scrolled out of its container's visible area.
+    [[nodiscard]] bool offscreen() const { return offscreen_; }
     // The time a timeline's content was last built for.
     [[nodiscard]] WallTime tickTime() const { return tick_; }
 
@@ -85,6 +91,7 @@ private:
     Instance* parent_;
     Layer* layer_;
     int depth_ = 0;
+    std::uint64_t serial_ = 0;
     Node node_;
     std::shared_ptr<const Environment> inherited_;
     std::shared_ptr<const Environment> env_;
@@ -100,13 +107,20 @@ private:
     std::vector<std::function<Node()>> pageBuilders_;
 
     std::vector<AnyValue> changeValues_;
-    std::vector<std::shared_ptr<void>> tasks_; // by task modifier, with the key they were started for
-    std::shared_ptr<void> timer_;              // a timeline's next tick
+    struct RunningTask {
+        AnyValue key;
+        rt::ScopedTask task;
+    };
+    std::vector<RunningTask> tasks_;   // by task modifier, with the key each was started for
+    std::optional<rt::TimerId> timer_; // a timeline's next tick
+    Instant tickStart_{};
+    std::int64_t ticks_ = 0;
     std::optional<Rect> placedFrame_;
     std::optional<Size> offered_;
     size_t fittingChoice_ = 0;
     WallTime tick_{};
     bool mounted_ = false;
+    bool offscreen_ = false;
 };
 
 } // namespace tandro::ui

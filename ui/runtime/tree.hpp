@@ -46,7 +46,8 @@ public:
     // left. Returns whether anything ran.
     bool flush();
     [[nodiscard]] bool pending() const { return !dirty_.empty() || !deferred_.empty(); }
-    // Called once when work is queued after the last flush, so the owner can schedule a flush.
+    // Called once when work is queued after the last flush. Unless replaced, it posts a flush to the main
+    // queue, so rebuilds run together once per turn of the event loop.
     void onFlushNeeded(std::function<void()> request) { requestFlush_ = std::move(request); }
 
     [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
@@ -57,6 +58,10 @@ public:
 
     void markDirty(const std::shared_ptr<Scope>& scope);
     void defer(std::function<void()> action);
+    // A row of a scrolling container leaves the visible area: it disappears (its tasks are cancelled) but
+    // keeps its state; coming back it appears again and its tasks start afresh.
+    void scrollOut(Instance& row);
+    void scrollIn(Instance& row);
     // Rebuilds one instance at once with its current description.
     void rebuild(Instance& instance);
     // The size offered to `Placed` nodes that were not given one (the window's size, in tests the host's).
@@ -80,6 +85,8 @@ private:
             const std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>>& records);
     void removeLayer(Layer* layer);
     void lifecycle(Instance& inst, bool first);
+    void scheduleTick(Instance& inst);
+    void startTasks(Instance& inst);
     void needFlush();
 
     std::shared_ptr<const Environment> env_;
@@ -92,6 +99,9 @@ private:
     std::uint64_t layerSerial_ = 0;
     Size defaultOffered_{800, 600};
     std::unordered_set<const Instance*> live_;
+    std::uint64_t instanceSerial_ = 0;
+    // Lets a queued flush find out whether the tree still exists.
+    std::shared_ptr<Tree*> self_ = std::make_shared<Tree*>(this);
 };
 
 } // namespace tandro::ui

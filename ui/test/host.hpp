@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async/test_world.hpp"
 #include "ui/runtime/tree.hpp"
 #include "ui/test/element.hpp"
 #include "ui/test/query.hpp"
@@ -11,14 +12,17 @@
 namespace tandro::ui::test {
 
 struct HostOptions {
-    Environment environment;
+    Environment environment{};
     Size windowSize{800, 600};
 };
 
-// Mounts a view without a display and lets a test read and drive it.
+// Mounts a view without a display and lets a test read and drive it. It runs in the test world of the
+// async runtime: the one the test made, or its own when there is none.
 class Host {
 public:
     explicit Host(HostOptions options = {});
+    // Drives a tree that lives elsewhere (a window of an app).
+    explicit Host(Tree& tree);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -26,10 +30,15 @@ public:
     void mount(Node root);
     void changeEnvironment(const std::function<void(Environment&)>& change);
 
-    // Runs pending rebuilds and everything queued on the main queue until nothing is left.
+    // Runs pending rebuilds and everything queued on the main queue until nothing is left; time stays.
+    // Every action on an element ends with this, as the event loop would run after a click or a key.
     void settle();
-    // Runs pending rebuilds and the actions they queue, but no tasks.
+    // Runs pending rebuilds and the actions they queue, but nothing on the main queue (no tasks, no model
+    // notifications).
     void flush();
+    // Moves the virtual clock, running the timers due on the way, then settles.
+    void advance(Duration d);
+    [[nodiscard]] rt::test::World& world() { return *world_; }
 
     [[nodiscard]] Element root();
     [[nodiscard]] Element find(const Query& q);
@@ -39,7 +48,7 @@ public:
     [[nodiscard]] std::string dump() const;
 
     // Presentations, the last one on top.
-    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& presentations() const { return tree_.layers(); }
+    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& presentations() const { return tree_->layers(); }
     [[nodiscard]] bool presenting(mod::PresentationKind kind) const;
     // The content of the top sheet or popover.
     [[nodiscard]] Element sheet();
@@ -60,7 +69,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }
 
-    [[nodiscard]] Tree& tree() { return tree_; }
+    [[nodiscard]] Tree& tree() { return *tree_; }
 
 private:
     friend class Element;
@@ -72,9 +81,12 @@ private:
     void focus(const Instance& field);
     [[nodiscard]] QueryError failure(const std::string& what) const;
 
-    std::vector<std::string> openedURLs_;
-    std::vector<std::string> openedWindows_;
-    Tree tree_;
+    std::unique_ptr<rt::test::World> ownWorld_{};
+    rt::test::World* world_{};
+    std::vector<std::string> openedURLs_{};
+    std::vector<std::string> openedWindows_{};
+    std::unique_ptr<Tree> ownTree_{};
+    Tree* tree_{};
 };
 
 } // namespace tandro::ui::test

@@ -44,7 +44,7 @@ void collectLabels(const Instance& inst, std::vector<std::string>& out) {
         if (c.place == Place::attachment || c.place == Place::page)
             continue;
         const Instance& child = *c.instance;
-        if (accessibilityHidden(child))
+        if (const auto* h = child.node().modifier<mod::AccessibilityHidden>(); h && h->hidden)
             continue;
         const std::string own = accessibilityLabel(child);
         if (!own.empty())
@@ -219,6 +219,8 @@ double opacity(const Instance& inst) {
 }
 
 bool visible(const Instance& inst) {
+    if (inst.offscreen())
+        return false;
     for (const Instance* i = &inst; i; i = i->parent())
         for (const auto* h : i->node().modifiers<mod::Hidden>())
             if (h->on)
