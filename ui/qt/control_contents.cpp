@@ -11,7 +11,6 @@ namespace tandro::ui::qt {
 
 LabeledControl::LabeledControl(RenderContext& ctx)
     : ctx_(ctx), widget_(new QWidget), box_(new QHBoxLayout(widget_)), label_(ctx, widget_) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     box_->setContentsMargins(0, 0, 0, 0);
     box_->setSpacing(8);
 }

@@ -25,7 +25,6 @@ class Decorations : public QWidget {
 public:
     Decorations(NodeView& owner, RenderContext& ctx) : QWidget(&owner), owner_(owner), ctx_(ctx) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
     }
     struct Border {
         size_t level;
@@ -52,7 +51,6 @@ private:
 
 NodeView::NodeView(RenderContext& ctx, Kind kind, QWidget* parent)
     : QWidget(parent), ctx_(ctx), kind_(kind), layout_(new ChainLayout(this)) {
-    setAttribute(Qt::WA_NoSystemBackground);
     content_ = makeContent(ctx_, kind_, *this);
     if (QWidget* w = content_->widget()) {
         w->setParent(this);

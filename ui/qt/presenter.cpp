@@ -9,6 +9,7 @@
 
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/shape_path.hpp"
+#include "ui/qt/styling.hpp"
 #include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::qt {
@@ -67,6 +68,7 @@ SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
       column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
     setWindowModality(Qt::WindowModal);
     setModal(true);
+    setPalette(widgetPalette(ctx_.colors));
     column_->widget()->setParent(this);
     layout_->setBody(column_->widget(), {});
     const auto& opts = layer.record.sheet;
@@ -86,6 +88,7 @@ SheetDialog::~SheetDialog() {
 
 void SheetDialog::sync(Layer& layer) {
     layer_ = &layer;
+    setPalette(widgetPalette(ctx_.colors));
     background_ = layer.record.sheet.background;
     syncColumn(*column_, *layout_, layer);
     if (!sized_ && isVisible()) {
@@ -130,6 +133,7 @@ PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
       layer_(&layer), anchor_(anchor), layout_(new ChainLayout(this)),
       column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setPalette(widgetPalette(ctx_.colors));
     column_->widget()->setParent(this);
     layout_->setBody(column_->widget(), {});
     sync(layer);
@@ -142,6 +146,7 @@ PopoverWindow::~PopoverWindow() {
 
 void PopoverWindow::sync(Layer& layer) {
     layer_ = &layer;
+    setPalette(widgetPalette(ctx_.colors));
     syncColumn(*column_, *layout_, layer);
     layout_->setSteps({ChainStep{ChainStep::Type::padding, EdgeInsets::all(1), {}, false, false, 0, 0}});
     adjustSize();
@@ -241,6 +246,7 @@ QWidget* Presenter::open(Layer& layer) {
     case mod::PresentationKind::alert: {
         const DialogOptions& o = layer.record.dialog;
         auto* box = new QMessageBox(parent);
+        box->setPalette(widgetPalette(ctx.colors));
         box->setWindowModality(Qt::WindowModal);
         box->setIcon(layer.kind == mod::PresentationKind::alert ? QMessageBox::Warning : QMessageBox::NoIcon);
         box->setText(QString::fromStdString(

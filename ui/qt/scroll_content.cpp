@@ -20,7 +20,6 @@ void transparentArea(QScrollArea* area) {
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
-    area->setAttribute(Qt::WA_NoSystemBackground);
 }
 
 NodeView* findKeyed(QWidget* root, const std::string& key) {
@@ -58,6 +57,8 @@ std::optional<std::string> tagOf(const Instance* inst) {
 ScrollContent::ScrollContent(RenderContext& ctx) : area_(new QScrollArea), column_(ctx, Qt::Vertical) {
     transparentArea(area_);
     area_->setWidget(column_.widget());
+    // The scroll area paints its content's background otherwise; the views draw their own.
+    column_.widget()->setAutoFillBackground(false);
 }
 
 ScrollContent::~ScrollContent() {
@@ -79,6 +80,8 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     Inherit inner = in;
     inner.axis = v ? Axis::vertical : Axis::horizontal;
     column_.syncChildren(layoutChildren(inst), inner, 0, Qt::AlignHCenter);
+    // Content shorter than the view starts at the top (or the leading edge).
+    column_.setTrailingStretch(true);
     if (props.proxy != proxy_) {
         if (proxy_)
             proxy_->setListener({});
@@ -106,7 +109,6 @@ bool ScrollContent::scrollTo(const std::string& key, UnitPoint anchor) {
 class ListContent::Rows : public QWidget {
 public:
     Rows(RenderContext& ctx) : ctx_(ctx), box_(new QVBoxLayout(this)), children_(ctx, this) {
-        setAttribute(Qt::WA_NoSystemBackground);
         box_->setContentsMargins(0, 0, 0, 0);
     }
 
@@ -122,6 +124,8 @@ public:
         box_->setSpacing(spacing);
         for (NodeView* v : children_.views())
             box_->setAlignment(v, (v->expanding() & Qt::Horizontal) ? Qt::Alignment() : Qt::AlignLeft);
+        if (box_->count() == static_cast<int>(children_.views().size()))
+            box_->addStretch(1);
         separators_ = separators;
         card_ = card;
         selected_ = std::move(selected);
@@ -152,7 +156,8 @@ protected:
             }
             if (separators_ && i + 1 < views.size()) {
                 const double y = (v->geometry().bottom() + views[i + 1]->geometry().top()) / 2.0 + 0.5;
-                p.fillRect(QRectF(v->geometry().left(), y, width() - v->geometry().left(), 1),
+                const int right = width() - box_->contentsMargins().right();
+                p.fillRect(QRectF(v->geometry().left(), y, right - v->geometry().left(), 1),
                            ctx_.colors.color(Color("line")));
             }
         }
@@ -169,7 +174,6 @@ private:
 
 ListContent::ListContent(RenderContext& ctx, Kind kind)
     : ctx_(ctx), kind_(kind), outer_(new QWidget), rows_(new Rows(ctx)) {
-    outer_->setAttribute(Qt::WA_NoSystemBackground);
     auto* box = new QVBoxLayout(outer_);
     box->setContentsMargins(0, 0, 0, 0);
     if (kind_ == Kind::Section) {
@@ -178,6 +182,7 @@ ListContent::ListContent(RenderContext& ctx, Kind kind)
         area_ = new QScrollArea;
         transparentArea(area_);
         area_->setWidget(rows_);
+        rows_->setAutoFillBackground(false);
         area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->addWidget(area_);
     }

@@ -5,6 +5,7 @@
 
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
+#include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {
 
@@ -34,6 +35,7 @@ ViewHost::ViewHost(Tree& tree, log::Logger logger, QWidget* parent)
 
 void ViewHost::setUp() {
     ctx_->colors.setScheme(tree_->environment().colorScheme);
+    setPalette(widgetPalette(ctx_->colors));
     ctx_->requestSync = [this] { schedule(); };
     column_ = std::make_unique<StackContent>(*ctx_, Qt::Vertical);
     column_->widget()->setParent(this);
@@ -71,6 +73,7 @@ void ViewHost::setColorScheme(ColorScheme scheme) {
     if (scheme == ctx_->colors.scheme() && tree_->environment().colorScheme == scheme)
         return;
     ctx_->colors.setScheme(scheme);
+    setPalette(widgetPalette(ctx_->colors));
     tree_->changeEnvironment([scheme](Environment& e) { e.colorScheme = scheme; });
     schedule();
     update();
