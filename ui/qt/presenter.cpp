@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
+#include "ui/qt/toolbar_strip.hpp"
 #include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::qt {
@@ -64,12 +66,19 @@ QStringList filtersFor(const std::vector<std::string>& types) {
 } // namespace
 
 SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), layer_(&layer), serial_(layer.serial), layout_(new ChainLayout(this)),
-      column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
+    : QDialog(parent), ctx_(ctx), layer_(&layer), serial_(layer.serial), body_(new QWidget(this)),
+      layout_(new ChainLayout(body_)), column_(std::make_unique<StackContent>(ctx, Qt::Vertical)),
+      toolbar_(new ToolbarStrip(ctx, true, this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(body_, 1);
+    // A sheet's confirmation and cancellation sit along its bottom edge.
+    outer->addWidget(toolbar_);
     setWindowModality(Qt::WindowModal);
     setModal(true);
     setPalette(widgetPalette(ctx_.colors));
-    column_->widget()->setParent(this);
+    column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
     const auto& opts = layer.record.sheet;
     if (opts.minSize)
@@ -82,6 +91,7 @@ SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
 }
 
 SheetDialog::~SheetDialog() {
+    delete toolbar_;
     delete column_->widget();
     column_.reset();
 }
@@ -91,6 +101,8 @@ void SheetDialog::sync(Layer& layer) {
     setPalette(widgetPalette(ctx_.colors));
     background_ = layer.record.sheet.background;
     syncColumn(*column_, *layout_, layer);
+    if (layer.root)
+        toolbar_->sync(ToolbarStrip::collect(*layer.root));
     if (!sized_ && isVisible()) {
         adjustSize();
         sized_ = true;

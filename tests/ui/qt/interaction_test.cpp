@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/presenter.hpp"
+#include "ui/qt/text_field_content.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::settle;
+using Log = std::shared_ptr<std::vector<std::string>>;
+
+std::unique_ptr<ViewHost> show(Node root) {
+    testing::app();
+    auto host = std::make_unique<ViewHost>(Environment{}, testing::testLogger());
+    host->resize(480, 320);
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    host->mount(std::move(root));
+    settle(*host);
+    return host;
+}
+
+Node logging(const Log& log, const std::string& title) {
+    return Button(title, [log, title] { log->push_back(title); });
+}
+
+TEST(Interaction, CommandShortcutsArePressedWithCtrlAndReturnAndEscapeReachTheirButtons) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto host = show(
+        VStack({logging(log, "Save").keyboardShortcut(Key("s"), KeyModifiers::command),
+                logging(log, "Shift").keyboardShortcut(Key("l"), KeyModifiers::command | KeyModifiers::shift),
+                logging(log, "Send").defaultAction(), logging(log, "Cancel").cancelAction(),
+                logging(log, "Off").keyboardShortcut(Key("k"), KeyModifiers::command).disabled()}));
+    QTest::keyClick(host.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(host.get(), Qt::Key_S, Qt::MetaModifier); // ⌃ is Super, not the command key
+    QTest::keyClick(host.get(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(host.get(), Qt::Key_Return);
+    QTest::keyClick(host.get(), Qt::Key_Escape);
+    QTest::keyClick(host.get(), Qt::Key_K, Qt::ControlModifier);
+    settle(*host);
+    EXPECT_EQ(*log, (std::vector<std::string>{"Save", "Shift", "Send", "Cancel"}));
+}
+
+struct SubmittingField {
+    Log log;
+    Node body(Context& c) const {
+        auto text = c.state<std::string>("text", "");
+        auto l = log;
+        return VStack({TextField("Message", text.binding())
+                           .onSubmit([l, text] { l->push_back("submit " + text.get()); })
+                           .testId("field"),
+                       logging(log, "Default").defaultAction()});
+    }
+};
+
+TEST(Interaction, ReturnInAFieldSubmitsItRatherThanPressingTheDefaultButton) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto host = show(SubmittingField{log});
+    auto* field = dynamic_cast<TextFieldContent*>(host->findTestId("field")->content())->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, "hi");
+    settle(*host);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle(*host);
+    EXPECT_EQ(*log, std::vector<std::string>{"submit hi"});
+}
+
+TEST(Interaction, TooltipsAccessibilityLabelsAndToolbarItemsReachTheWidgets) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto host =
+        show(VStack({Text("Body")
+                         .help("What this is")
+                         .accessibilityLabel("Opening")
+                         .testId("text")
+                         .toolbar({ToolbarItem{ToolbarPlacement::primaryAction, logging(log, "New")}})}));
+    NodeView* text = host->findTestId("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toolTip(), "What this is");
+    EXPECT_EQ(text->accessibleName(), "Opening");
+    QAbstractButton* toolbarButton = nullptr;
+    for (auto* b : host->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == "New")
+            toolbarButton = b;
+    ASSERT_NE(toolbarButton, nullptr);
+    EXPECT_TRUE(toolbarButton->isVisible());
+    toolbarButton->click();
+    EXPECT_EQ(*log, std::vector<std::string>{"New"});
+}
+
+struct WithPopover {
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", false);
+        return Button("Show", [open] { open.set(true); }).testId("anchor").popover(open.binding(), [] {
+            return Text("Popped").padding(10).testId("popped");
+        });
+    }
+};
+
+TEST(Interaction, APopoverIsAPopupNextToItsAnchorAndClosingItWritesTheBindingBack) {
+    auto host = show(WithPopover{});
+    auto* button = host->findTestId("anchor")->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    settle(*host);
+    auto windows = host->presenter().windows();
+    ASSERT_EQ(windows.size(), 1u);
+    QWidget* popup = windows.front();
+    EXPECT_EQ(popup->windowType(), Qt::Popup);
+    EXPECT_NE(host->findTestId("popped"), nullptr);
+    const QPoint anchorBottom = button->mapToGlobal(QPoint(0, button->height()));
+    EXPECT_GE(popup->geometry().top(), anchorBottom.y());
+    popup->hide();
+    settle(*host);
+    EXPECT_TRUE(host->tree().layers().empty());
+}
+
+} // namespace
+} // namespace tandro::ui::qt
