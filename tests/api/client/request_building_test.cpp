@@ -22,7 +22,10 @@ const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", 
 struct Fixture {
     std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(std::nullopt, "dev-1");
     APIClient client{APIClient::Configuration("https://api.example.com", "KorvanelApp/1.0 (Linux 6.1; PC)"),
-                     tokens, nullptr, [](double) { return 0.0; },
+                     tokens,
+                     nullptr,
+                     {},
+                     [](double) { return 0.0; },
                      [] {
                          return std::vector<std::string>{"fr-CA", "en-GB"};
                      }};
