@@ -34,6 +34,9 @@ rt::Task<HttpResponse> APIClient::Shared::perform(std::shared_ptr<Shared> shared
     try {
         rt::Task<HttpResponse> load = shared->session->load(std::move(request));
         HttpResponse response = co_await std::move(load);
+        if (!isHttpStatus(response.status)) {
+            throw APIError(APIError::transport{"not an HTTP answer"});
+        }
         co_return response;
     } catch (const URLError& e) {
         failure = e;

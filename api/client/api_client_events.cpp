@@ -43,6 +43,9 @@ rt::Task<void> connectAndRead(std::shared_ptr<APIClient::Shared> shared, APIClie
     rt::Task<std::unique_ptr<HttpBodyStream>> open = shared->session->stream(std::move(request));
     std::unique_ptr<HttpBodyStream> stream = co_await std::move(open);
     const auto& head = stream->head();
+    if (!isHttpStatus(head.status)) {
+        throw APIError(APIError::transport{"not an HTTP answer"});
+    }
     if (head.status >= 200 && head.status <= 299) {
         SSELineReader reader;
         auto deliver = [&](SSEFrame&& frame) {

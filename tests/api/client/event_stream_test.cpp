@@ -168,6 +168,11 @@ TEST_F(StreamTest, ErrorStatusesAreNotRetried) {
     EXPECT_EQ(failure(client.events<WatchEvents>()), APIError(APIError::notAvailable{}));
 }
 
+TEST_F(StreamTest, AnAnswerWithoutAnHttpStatus) {
+    transport->enqueue(Step::respond(0));
+    EXPECT_EQ(failure(client.events<WatchEvents>()), APIError(APIError::transport{"not an HTTP answer"}));
+}
+
 TEST_F(StreamTest, ARefusedSessionSignsOut) {
     int signedOut = 0;
     client.setOnSignedOut([&] { ++signedOut; });

@@ -286,6 +286,12 @@ TEST_F(LoopTest, CancelledDuringALoadAbortsIt) {
     EXPECT_EQ(transport->requestCount(), 1u);
 }
 
+TEST_F(LoopTest, AnAnswerWithoutAnHttpStatus) {
+    transport->enqueue(Step::respond(0, "garbage"));
+    EXPECT_EQ(apiFailure(get()), APIError(APIError::transport{"not an HTTP answer"}));
+    EXPECT_EQ(transport->requestCount(), 1u);
+}
+
 TEST_F(LoopTest, RequestBuildingErrorsSendNothing) {
     EXPECT_EQ(apiFailure(client.send<GetThing>()), APIError(APIError::missingPathParameter{"id"}));
     EXPECT_EQ(apiFailure(client.upload<SendFile>("x", "text/plain\r\nX: 1")),
