@@ -2,6 +2,7 @@
 #include "api/client/api_client.hpp"
 #include "api/client/curl_transport.hpp"
 #include "base/async/test_world.hpp"
+#include "tests/api/client/client_test_helpers.hpp"
 #include "tests/api/client/test_endpoints.hpp"
 #include "tests/support/loopback_server.hpp"
 
@@ -11,35 +12,9 @@ namespace tandro {
 namespace {
 
 using namespace testing_api;
+using namespace client_test;
 using test::LoopbackServer;
 using test::Reply;
-
-const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-rt::Task<void> noPause() {
-    co_return;
-}
-
-template <class T> rt::Task<std::vector<T>> collect(std::shared_ptr<EventStream<T>> stream) {
-    std::vector<T> out;
-    while (true) {
-        auto next = stream->events().next();
-        std::optional<T> element = co_await std::move(next);
-        if (!element) {
-            break;
-        }
-        out.push_back(std::move(*element));
-    }
-    co_return out;
-}
-
-std::string frames(int from, int to) {
-    std::string body;
-    for (int i = from; i <= to; ++i) {
-        body += "id: " + std::to_string(i) + "\ndata: {\"text\":\"n" + std::to_string(i) + "\"}\n\n";
-    }
-    return body;
-}
 
 // The whole client against a real server on 127.0.0.1. Pauses are recorded and skipped.
 struct LoopbackClient : ::testing::Test {
@@ -175,12 +150,7 @@ TEST_F(LoopbackClient, AConsumerThatStopsEndsTheConnection) {
     reply.holdOpen = true;
     server.enqueue(reply);
     auto stream = client.events<WatchEvents>();
-    auto first = wait([](std::shared_ptr<EventStream<NoteEvent>> s) -> rt::Task<std::string> {
-        auto next = s->events().next();
-        auto n = co_await std::move(next);
-        co_return n ? n->data.text : "";
-    }(stream));
-    EXPECT_EQ(first, "n1");
+    EXPECT_EQ(wait(first(stream))->data.text, "n1");
     EXPECT_EQ(server.peerClosures(), 0u);
     stream.reset();
     EXPECT_TRUE(server.waitForPeerClosures(1));

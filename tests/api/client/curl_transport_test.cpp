@@ -3,6 +3,7 @@
 #include "api/client/url_error.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
+#include "tests/api/client/client_test_helpers.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,17 @@ rt::Task<std::string> readAll(std::shared_ptr<CurlTransport> transport, HttpRequ
 template <class T> int urlErrorCode(rt::Task<T> task) {
     try {
         rt::test::syncWait(rt::pool(), std::move(task));
+    } catch (const URLError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+int urlErrorCode(std::exception_ptr failure) {
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     } catch (const URLError& e) {
         return e.code();
     }
@@ -102,14 +114,7 @@ TEST_F(CurlTransportTest, CancellationAbortsTheLoad) {
     call.cancel();
     pump(world, [&] { return call.done(); });
     ASSERT_TRUE(call.done());
-    int code = 0;
-    try {
-        world.run([](rt::TaskHandle<HttpResponse> h) -> rt::Task<HttpResponse> {
-            co_return co_await h.join();
-        }(call));
-    } catch (const URLError& e) {
-        code = e.code();
-    }
+    int code = urlErrorCode(client_test::outcomeOf(world, call));
     EXPECT_EQ(code, URLError::cancelled);
 }
 
@@ -125,14 +130,7 @@ TEST_F(CurlTransportTest, SilenceWatchdogRunsOnTheRuntimeClock) {
     world.advance(rt::secs(0.2));
     pump(world, [&] { return call.done(); });
     ASSERT_TRUE(call.done());
-    int code = 0;
-    try {
-        world.run([](rt::TaskHandle<HttpResponse> h) -> rt::Task<HttpResponse> {
-            co_return co_await h.join();
-        }(call));
-    } catch (const URLError& e) {
-        code = e.code();
-    }
+    int code = urlErrorCode(client_test::outcomeOf(world, call));
     EXPECT_EQ(code, URLError::timedOut);
 }
 

@@ -4,6 +4,7 @@
 #include "base/async/sleep.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
+#include "tests/api/client/client_test_helpers.hpp"
 #include "tests/api/client/test_endpoints.hpp"
 
 #include <gtest/gtest.h>
@@ -12,27 +13,8 @@ namespace tandro {
 namespace {
 
 using namespace testing_api;
+using namespace client_test;
 using Step = FakeHttpTransport::Step;
-
-const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-rt::Task<void> virtualPause(double seconds) {
-    const bool slept = co_await rt::sleepFor(rt::secs(seconds));
-    (void)slept;
-}
-
-template <class T> rt::Task<std::vector<T>> collect(std::shared_ptr<EventStream<T>> stream) {
-    std::vector<T> out;
-    while (true) {
-        auto next = stream->events().next();
-        std::optional<T> element = co_await std::move(next);
-        if (!element) {
-            break;
-        }
-        out.push_back(std::move(*element));
-    }
-    co_return out;
-}
 
 struct StreamTest : ::testing::Test {
     rt::test::World world;
@@ -50,13 +32,7 @@ struct StreamTest : ::testing::Test {
                      [] { return std::vector<std::string>{"en"}; }};
 
     template <class T> APIError failure(std::shared_ptr<EventStream<T>> stream) {
-        try {
-            world.run(collect(stream));
-        } catch (const APIError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "the stream did not fail";
-        return APIError(APIError::unreadable{"none"});
+        return asAPIError(outcomeOf(world, rt::spawn(world.main(), collect(stream))));
     }
 };
 
@@ -66,14 +42,6 @@ std::vector<std::string> texts(const std::vector<NoteEvent>& notes) {
         out.push_back(n.data.text);
     }
     return out;
-}
-
-std::string frames(int from, int to) {
-    std::string body;
-    for (int i = from; i <= to; ++i) {
-        body += "id: " + std::to_string(i) + "\ndata: {\"text\":\"n" + std::to_string(i) + "\"}\n\n";
-    }
-    return body;
 }
 
 TEST_F(StreamTest, ThreeFramesThenTheServerCloses) {
@@ -217,9 +185,7 @@ TEST_F(StreamTest, CancelledDuringTheReconnectWait) {
     world.advance(rt::secs(5));
     world.runUntilIdle();
     ASSERT_TRUE(consumer.done());
-    auto got = world.run([](rt::TaskHandle<std::vector<NoteEvent>> h) -> rt::Task<std::vector<NoteEvent>> {
-        co_return co_await h.join();
-    }(consumer));
+    auto got = world.run(joined(consumer));
     EXPECT_EQ(texts(got), std::vector<std::string>{"n1"});
     EXPECT_EQ(transport->requestCount(), 1u);
 }
@@ -227,12 +193,7 @@ TEST_F(StreamTest, CancelledDuringTheReconnectWait) {
 TEST_F(StreamTest, AConsumerThatStopsCancelsTheProducer) {
     transport->enqueue(Step::events({frames(1, 1)}).thenHang());
     auto stream = client.events<WatchEvents>();
-    auto first = world.run([](std::shared_ptr<EventStream<NoteEvent>> s) -> rt::Task<std::string> {
-        auto next = s->events().next();
-        auto n = co_await std::move(next);
-        co_return n ? n->data.text : "";
-    }(stream));
-    EXPECT_EQ(first, "n1");
+    EXPECT_EQ(world.run(first(stream))->data.text, "n1");
     world.runUntilIdle();
     EXPECT_EQ(transport->active(), 1);
     stream.reset(); // the consumer lets go

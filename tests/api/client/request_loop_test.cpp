@@ -5,6 +5,7 @@
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
 #include "base/log/memory_sink.hpp"
+#include "tests/api/client/client_test_helpers.hpp"
 #include "tests/api/client/test_endpoints.hpp"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,8 @@ namespace tandro {
 namespace {
 
 using namespace testing_api;
+using namespace client_test;
 using Step = FakeHttpTransport::Step;
-
-const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-rt::Task<void> virtualPause(double seconds) {
-    const bool slept = co_await rt::sleepFor(rt::secs(seconds));
-    (void)slept;
-}
 
 struct LoopTest : ::testing::Test {
     rt::test::World world;
@@ -39,26 +34,8 @@ struct LoopTest : ::testing::Test {
                      [](double) { return 0.125; },
                      [] { return std::vector<std::string>{"en-US"}; }};
 
-    template <class T> std::exception_ptr failure(rt::Task<T> task) {
-        try {
-            world.run(std::move(task));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    }
     template <class T> APIError apiFailure(rt::Task<T> task) {
-        auto e = failure(std::move(task));
-        try {
-            if (e) {
-                std::rethrow_exception(e);
-            }
-        } catch (const APIError& error) {
-            return error;
-        } catch (...) {
-        }
-        ADD_FAILURE() << "no APIError";
-        return APIError(APIError::unreadable{"none"});
+        return asAPIError(outcomeOf(world, rt::spawn(world.main(), std::move(task))));
     }
     rt::Task<Pong> get() { return client.send<GetThing>(std::nullopt, {{"id", "7"}}); }
     rt::Task<Pong> post(std::optional<std::string> key = {}) {
