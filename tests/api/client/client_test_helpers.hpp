@@ -1,8 +1,11 @@
 #pragma once
 
+#include "api/adapters/memory_token_store.hpp"
 #include "api/adapters/stored_session.hpp"
+#include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
 #include "api/client/event_stream.hpp"
+#include "api/client/fake_http_transport.hpp"
 #include "base/async/sleep.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
@@ -86,5 +89,29 @@ inline APIError asAPIError(std::exception_ptr failure) {
     ADD_FAILURE() << "no APIError";
     return APIError(APIError::unreadable{"none"});
 }
+
+/// A client over the scripted transport in the test world; pauses are recorded and taken on the virtual
+/// clock, and the retry jitter is always `jitter`.
+struct FakeServiceTest : ::testing::Test {
+    rt::test::World world;
+    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(session, "dev-1");
+    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
+    std::vector<double> pauses;
+    double jitter = 0.125;
+    APIClient client{APIClient::Configuration("https://api.example.com", "ua"),
+                     tokens,
+                     transport,
+                     [this](double s) {
+                         pauses.push_back(s);
+                         return virtualPause(s);
+                     },
+                     [this](double) { return jitter; },
+                     [] { return std::vector<std::string>{"en-US"}; }};
+
+    /// The APIError a call ends with.
+    template <class T> APIError apiFailure(rt::Task<T> task) {
+        return asAPIError(outcomeOf(world, rt::spawn(world.main(), std::move(task))));
+    }
+};
 
 } // namespace tandro::client_test

@@ -16,23 +16,10 @@ using namespace testing_api;
 using namespace client_test;
 using Step = FakeHttpTransport::Step;
 
-struct StreamTest : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(session, "dev-1");
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::vector<double> pauses;
-    APIClient client{APIClient::Configuration("https://api.example.com", "ua"),
-                     tokens,
-                     transport,
-                     [this](double s) {
-                         pauses.push_back(s);
-                         return virtualPause(s);
-                     },
-                     [](double) { return 0.0; },
-                     [] { return std::vector<std::string>{"en"}; }};
+struct StreamTest : FakeServiceTest {
 
     template <class T> APIError failure(std::shared_ptr<EventStream<T>> stream) {
-        return asAPIError(outcomeOf(world, rt::spawn(world.main(), collect(stream))));
+        return apiFailure(collect(stream));
     }
 };
 

@@ -17,26 +17,10 @@ using namespace testing_api;
 using namespace client_test;
 using Step = FakeHttpTransport::Step;
 
-struct LoopTest : ::testing::Test {
-    rt::test::World world;
+struct LoopTest : FakeServiceTest {
     std::shared_ptr<log::MemorySink> sink = std::make_shared<log::MemorySink>();
     log::ScopedSink scopedSink{sink};
-    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(session, "dev-1");
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::vector<double> pauses;
-    APIClient client{APIClient::Configuration("https://api.example.com", "ua"),
-                     tokens,
-                     transport,
-                     [this](double s) {
-                         pauses.push_back(s);
-                         return virtualPause(s);
-                     },
-                     [](double) { return 0.125; },
-                     [] { return std::vector<std::string>{"en-US"}; }};
 
-    template <class T> APIError apiFailure(rt::Task<T> task) {
-        return asAPIError(outcomeOf(world, rt::spawn(world.main(), std::move(task))));
-    }
     rt::Task<Pong> get() { return client.send<GetThing>(std::nullopt, {{"id", "7"}}); }
     rt::Task<Pong> post(std::optional<std::string> key = {}) {
         return client.send<PostNote>(Note{"hi"}, std::nullopt, {}, std::move(key));
