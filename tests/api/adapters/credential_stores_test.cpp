@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
+#include <unistd.h>
 
 namespace tandro {
 namespace {
@@ -136,6 +138,30 @@ TEST(RegisterStores, KeychainAndMemory) {
     EXPECT_EQ(memory.load(), pairing);
     memory.clear();
     EXPECT_EQ(memory.load(), std::nullopt);
+}
+
+// The same store on the real Secret Service, when the session bus has one (scripts/test starts one).
+TEST(KeychainTokenStore, OnTheSecretService) {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        GTEST_SKIP() << "no D-Bus session bus";
+    }
+    std::shared_ptr<platform::SecretStore> secrets = platform::makeLinuxSecretStore();
+    const std::string service = "app.tandro.test.tokens." + std::to_string(::getpid());
+    const std::uint8_t probe[] = {1};
+    if (secrets->store(service, "probe", probe) != platform::SecretStatus::ok) {
+        GTEST_SKIP() << "no usable Secret Service";
+    }
+    secrets->remove(service, "probe");
+    Keychain keychain(secrets, service);
+    KeychainTokenStore store(keychain);
+    store.save(session);
+    EXPECT_EQ(store.load(), session);
+    auto id = store.deviceId();
+    EXPECT_EQ(id.size(), 43u);
+    store.clear();
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(KeychainTokenStore(keychain).deviceId(), id);
+    secrets->remove(service, "device-id");
 }
 
 TEST(StoredSessionValues, FromSignInAnswers) {
