@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <unistd.h>
 
 namespace tandro {
@@ -66,7 +65,12 @@ TEST(KeychainTokenStore, SaveFailureIsThrown) {
 }
 
 TEST(KeychainTokenStore, DeviceId) {
-    const std::regex shape("[A-Za-z0-9_-]{43}");
+    // 43 characters of the base64url alphabet.
+    auto shape = [](const std::string& id) {
+        return id.size() == 43 &&
+               id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
+                   std::string::npos;
+    };
     {
         Keys keys;
         keys.put("device-id", "existing-id");
@@ -77,14 +81,14 @@ TEST(KeychainTokenStore, DeviceId) {
         keys.put("device-id", "");
         KeychainTokenStore store(keys.keychain);
         auto id = store.deviceId();
-        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+        EXPECT_TRUE(shape(id)) << id;
         EXPECT_EQ(keys.get("device-id"), id);
         EXPECT_EQ(store.deviceId(), id);
     }
     {
         Keys keys;
         keys.put("device-id", "\xFF\xFE");
-        EXPECT_TRUE(std::regex_match(KeychainTokenStore(keys.keychain).deviceId(), shape));
+        EXPECT_TRUE(shape(KeychainTokenStore(keys.keychain).deviceId()));
     }
     {
         // A failed store still gives an id, and the next call makes another.
@@ -92,7 +96,7 @@ TEST(KeychainTokenStore, DeviceId) {
         keys.secrets->failStores(platform::SecretStatus::locked);
         KeychainTokenStore store(keys.keychain);
         auto first = store.deviceId();
-        EXPECT_TRUE(std::regex_match(first, shape));
+        EXPECT_TRUE(shape(first));
         EXPECT_NE(store.deviceId(), first);
     }
     EXPECT_NE(KeychainTokenStore::randomId(), KeychainTokenStore::randomId());
