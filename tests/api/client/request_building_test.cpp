@@ -5,6 +5,8 @@
 
 #include "base/random/uuid.hpp"
 
+#include <cctype>
+
 namespace tandro {
 namespace {
 
