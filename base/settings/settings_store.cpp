@@ -20,7 +20,7 @@
 
 namespace tandro {
 
-namespace json = boost::json;
+namespace bj = boost::json;
 
 namespace {
 
@@ -29,8 +29,8 @@ namespace {
 constexpr std::string_view bytesTag = "bytes";
 constexpr std::string_view jsonTag = "json";
 
-json::parse_options fileOptions() {
-    json::parse_options options;
+bj::parse_options fileOptions() {
+    bj::parse_options options;
     options.allow_invalid_utf8 = true; // strings are stored as given and must come back the same
     return options;
 }
@@ -49,7 +49,7 @@ bool validSuite(std::string_view suite) {
     return true;
 }
 
-json::object load(const std::filesystem::path& file) {
+bj::object load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return {};
@@ -57,7 +57,7 @@ json::object load(const std::filesystem::path& file) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::error_code ec;
-    auto value = json::parse(buffer.str(), ec, {}, fileOptions());
+    auto value = bj::parse(buffer.str(), ec, {}, fileOptions());
     if (ec || !value.is_object()) {
         return {};
     }
@@ -82,7 +82,7 @@ void writeAll(int fd, std::string_view data, const std::string& name) {
 }
 
 // Whole-file replacement: a crash leaves either the old file or the new one, never a mix.
-void save(const std::filesystem::path& file, const json::object& object) {
+void save(const std::filesystem::path& file, const bj::object& object) {
     const auto folder = file.parent_path();
     ensureFolder(folder);
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
@@ -91,7 +91,7 @@ void save(const std::filesystem::path& file, const json::object& object) {
         fail("creating " + temp);
     }
     try {
-        writeAll(fd, json::serialize(object), temp);
+        writeAll(fd, bj::serialize(object), temp);
         if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
             fail("flushing " + temp);
         }
@@ -118,11 +118,11 @@ void save(const std::filesystem::path& file, const json::object& object) {
     }
 }
 
-const json::value* tagged(const json::value* v, std::string_view tag) {
-    if (v == nullptr || !v->is_object()) {
+const bj::value* tagged(const bj::value& v, std::string_view tag) {
+    if (!v.is_object()) {
         return nullptr;
     }
-    const auto& o = v->get_object();
+    const auto& o = v.get_object();
     if (o.size() != 1) {
         return nullptr;
     }
@@ -134,9 +134,14 @@ const json::value* tagged(const json::value* v, std::string_view tag) {
 struct SettingsStore::State {
     std::optional<std::filesystem::path> file;
     mutable std::mutex mutex;
-    json::object values; // guarded by mutex
+    bj::object values; // guarded by mutex
 
-    const json::value* find(std::string_view key) const { return values.if_contains(key); }
+    // The value under `key` as `convert` reads it; absent when missing or of another kind.
+    template <class T, class Convert> std::optional<T> read(std::string_view key, Convert convert) const {
+        std::lock_guard lock(mutex);
+        const auto* v = values.if_contains(key);
+        return v ? convert(*v) : std::nullopt;
+    }
 
     // Applies a change to a copy, writes it, and keeps it only once it is on disk.
     template <class Change> void update(Change change) {
@@ -145,7 +150,7 @@ struct SettingsStore::State {
             change(values);
             return;
         }
-        json::object next = values;
+        bj::object next = values;
         change(next);
         save(*file, next);
         values = std::move(next);
@@ -171,122 +176,107 @@ std::shared_ptr<SettingsStore> SettingsStore::inMemory() {
 }
 
 std::optional<bool> SettingsStore::getBool(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_bool()) {
-        return std::nullopt;
-    }
-    return v->get_bool();
+    return state_->read<bool>(key, [](const bj::value& v) -> std::optional<bool> {
+        return v.is_bool() ? std::optional(v.get_bool()) : std::nullopt;
+    });
 }
 
 std::optional<std::int64_t> SettingsStore::getInt(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr) {
+    return state_->read<std::int64_t>(key, [](const bj::value& v) -> std::optional<std::int64_t> {
+        if (v.is_int64()) {
+            return v.get_int64();
+        }
+        if (v.is_uint64() && v.get_uint64() <= static_cast<std::uint64_t>(INT64_MAX)) {
+            return static_cast<std::int64_t>(v.get_uint64());
+        }
         return std::nullopt;
-    }
-    if (v->is_int64()) {
-        return v->get_int64();
-    }
-    if (v->is_uint64() && v->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX)) {
-        return static_cast<std::int64_t>(v->get_uint64());
-    }
-    return std::nullopt;
+    });
 }
 
 std::optional<double> SettingsStore::getDouble(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_double()) {
-        return std::nullopt;
-    }
-    return v->get_double();
+    return state_->read<double>(key, [](const bj::value& v) -> std::optional<double> {
+        return v.is_double() ? std::optional(v.get_double()) : std::nullopt;
+    });
 }
 
 std::optional<std::string> SettingsStore::getString(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_string()) {
-        return std::nullopt;
-    }
-    return std::string(v->get_string());
+    return state_->read<std::string>(key, [](const bj::value& v) -> std::optional<std::string> {
+        return v.is_string() ? std::optional(std::string(v.get_string())) : std::nullopt;
+    });
 }
 
 std::optional<std::vector<std::string>> SettingsStore::getStringList(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = state_->find(key);
-    if (v == nullptr || !v->is_array()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> out;
-    for (const auto& element : v->get_array()) {
-        if (!element.is_string()) {
-            return std::nullopt;
-        }
-        out.emplace_back(element.get_string());
-    }
-    return out;
+    return state_->read<std::vector<std::string>>(
+        key, [](const bj::value& v) -> std::optional<std::vector<std::string>> {
+            if (!v.is_array()) {
+                return std::nullopt;
+            }
+            std::vector<std::string> out;
+            for (const auto& element : v.get_array()) {
+                if (!element.is_string()) {
+                    return std::nullopt;
+                }
+                out.emplace_back(element.get_string());
+            }
+            return out;
+        });
 }
 
 std::optional<Bytes> SettingsStore::getBytes(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = tagged(state_->find(key), bytesTag);
-    if (v == nullptr || !v->is_string()) {
-        return std::nullopt;
-    }
-    return base64Decode(v->get_string());
+    return state_->read<Bytes>(key, [](const bj::value& v) -> std::optional<Bytes> {
+        const auto* inner = tagged(v, bytesTag);
+        return inner && inner->is_string() ? base64Decode(inner->get_string()) : std::nullopt;
+    });
 }
 
 std::optional<std::string> SettingsStore::getJson(std::string_view key) const {
-    std::lock_guard lock(state_->mutex);
-    const auto* v = tagged(state_->find(key), jsonTag);
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    return json::serialize(*v);
+    return state_->read<std::string>(key, [](const bj::value& v) -> std::optional<std::string> {
+        const auto* inner = tagged(v, jsonTag);
+        return inner ? std::optional(bj::serialize(*inner)) : std::nullopt;
+    });
 }
 
 void SettingsStore::setBool(std::string_view key, bool value) {
-    state_->update([&](json::object& o) { o[key] = value; });
+    state_->update([&](bj::object& o) { o[key] = value; });
 }
 
 void SettingsStore::setInt(std::string_view key, std::int64_t value) {
-    state_->update([&](json::object& o) { o[key] = value; });
+    state_->update([&](bj::object& o) { o[key] = value; });
 }
 
 void SettingsStore::setDouble(std::string_view key, double value) {
     if (!std::isfinite(value)) {
         throw std::invalid_argument("settings cannot hold a non-finite number");
     }
-    state_->update([&](json::object& o) { o[key] = value; });
+    state_->update([&](bj::object& o) { o[key] = value; });
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
-    state_->update([&](json::object& o) { o[key] = value; });
+    state_->update([&](bj::object& o) { o[key] = value; });
 }
 
 void SettingsStore::setStringList(std::string_view key, const std::vector<std::string>& value) {
-    json::array array;
+    bj::array array;
     for (const auto& s : value) {
         array.emplace_back(s);
     }
-    state_->update([&](json::object& o) { o[key] = std::move(array); });
+    state_->update([&](bj::object& o) { o[key] = std::move(array); });
 }
 
 void SettingsStore::setBytes(std::string_view key, std::span<const std::uint8_t> value) {
-    json::object wrapped{{bytesTag, base64Encode(value)}};
-    state_->update([&](json::object& o) { o[key] = std::move(wrapped); });
+    bj::object wrapped{{bytesTag, base64Encode(value)}};
+    state_->update([&](bj::object& o) { o[key] = std::move(wrapped); });
 }
 
 void SettingsStore::setJson(std::string_view key, std::string_view jsonText) {
     std::error_code ec;
-    auto value = json::parse(jsonText, ec);
+    auto value = bj::parse(jsonText, ec);
     if (ec) {
         throw std::invalid_argument("not a JSON value: " + ec.message());
     }
-    json::object wrapped;
+    bj::object wrapped;
     wrapped[jsonTag] = std::move(value);
-    state_->update([&](json::object& o) { o[key] = std::move(wrapped); });
+    state_->update([&](bj::object& o) { o[key] = std::move(wrapped); });
 }
 
 void SettingsStore::remove(std::string_view key) {
@@ -296,7 +286,7 @@ void SettingsStore::remove(std::string_view key) {
             return;
         }
     }
-    state_->update([&](json::object& o) { o.erase(key); });
+    state_->update([&](bj::object& o) { o.erase(key); });
 }
 
 bool SettingsStore::contains(std::string_view key) const {
