@@ -1,0 +1,252 @@
+#include "base/json/codec.hpp"
+
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace tandro::json::detail {
+
+namespace {
+
+constexpr double kExactIntegerLimit = 9007199254740992.0; // 2^53
+
+// Deep enough for any real document; well within what our recursive readers can take on the stack.
+constexpr std::size_t kMaxDepth = 512;
+
+bj::value parseBytes(std::string_view bytes, bj::storage_ptr storage) {
+    bj::parse_options options;
+    options.max_depth = kMaxDepth;
+    boost::system::error_code ec;
+    bj::value parsed =
+        bj::parse(bj::string_view(bytes.data(), bytes.size()), ec, std::move(storage), options);
+    if (ec) {
+        throw DecodeError("not valid JSON: " + ec.message());
+    }
+    return parsed;
+}
+
+bj::value toBoost(const Value& value, const bj::storage_ptr& storage) {
+    switch (value.kind()) {
+    case Value::Kind::string:
+        return bj::value(bj::string_view(*value.ifString()), storage);
+    case Value::Kind::number:
+        return bj::value(*value.ifNumber(), storage);
+    case Value::Kind::bool_:
+        return bj::value(*value.ifBool(), storage);
+    case Value::Kind::object: {
+        bj::object object(storage);
+        object.reserve(value.ifObject()->size());
+        for (const auto& [key, member] : *value.ifObject()) {
+            object.emplace(key, toBoost(member, storage));
+        }
+        return bj::value(std::move(object));
+    }
+    case Value::Kind::array: {
+        bj::array array(storage);
+        array.reserve(value.ifArray()->size());
+        for (const auto& element : *value.ifArray()) {
+            array.push_back(toBoost(element, storage));
+        }
+        return bj::value(std::move(array));
+    }
+    case Value::Kind::null:
+        break;
+    }
+    return bj::value(nullptr, storage);
+}
+
+} // namespace
+
+void parseAndRead(std::string_view bytes, ReadFunction read, void* out) {
+    bj::monotonic_resource resource;
+    const bj::value parsed = parseBytes(bytes, &resource);
+    read(parsed, out);
+}
+
+void convertAndRead(const Value& value, ReadFunction read, void* out) {
+    bj::monotonic_resource resource;
+    const bj::value converted = toBoost(value, &resource);
+    read(converted, out);
+}
+
+void fail(const char* reason) {
+    throw DecodeError(reason);
+}
+
+const bj::object& expectObject(const bj::value& in) {
+    if (const bj::object* object = in.if_object()) {
+        return *object;
+    }
+    fail("expected object");
+}
+
+const bj::array& expectArray(const bj::value& in) {
+    if (const bj::array* array = in.if_array()) {
+        return *array;
+    }
+    fail("expected array");
+}
+
+const bj::value* find(const bj::object& object, std::string_view key) {
+    return object.if_contains(bj::string_view(key.data(), key.size()));
+}
+
+std::string_view tagOf(const bj::value& in, std::string_view discriminator, bool& found) {
+    found = false;
+    if (const bj::object* object = in.if_object()) {
+        if (const bj::value* tag = find(*object, discriminator)) {
+            if (const bj::string* text = tag->if_string()) {
+                found = true;
+                return {text->data(), text->size()};
+            }
+        }
+    }
+    return {};
+}
+
+void readString(const bj::value& in, std::string& out) {
+    const bj::string* text = in.if_string();
+    if (text == nullptr) {
+        fail("expected string");
+    }
+    out.assign(text->data(), text->size());
+}
+
+void readInt(const bj::value& in, std::int64_t& out) {
+    switch (in.kind()) {
+    case bj::kind::int64:
+        out = in.get_int64();
+        return;
+    case bj::kind::uint64:
+        if (in.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            out = static_cast<std::int64_t>(in.get_uint64());
+            return;
+        }
+        break;
+    case bj::kind::double_: {
+        // Range-checked before converting; beyond 2^53 the text's integer is not known exactly.
+        const double number = in.get_double();
+        if (std::isfinite(number) && number == std::trunc(number) &&
+            std::fabs(number) <= kExactIntegerLimit) {
+            out = static_cast<std::int64_t>(number);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    fail("expected integer");
+}
+
+void readDouble(const bj::value& in, double& out) {
+    switch (in.kind()) {
+    case bj::kind::int64:
+        out = static_cast<double>(in.get_int64());
+        return;
+    case bj::kind::uint64:
+        out = static_cast<double>(in.get_uint64());
+        return;
+    case bj::kind::double_:
+        out = in.get_double();
+        return;
+    default:
+        fail("expected number");
+    }
+}
+
+void readBool(const bj::value& in, bool& out) {
+    if (const bool* flag = in.if_bool()) {
+        out = *flag;
+        return;
+    }
+    fail("expected bool");
+}
+
+void readValue(const bj::value& in, Value& out) {
+    switch (in.kind()) {
+    case bj::kind::null:
+        out = Value(nullptr);
+        return;
+    case bj::kind::bool_:
+        out = Value(in.get_bool());
+        return;
+    case bj::kind::int64:
+        out = Value(static_cast<double>(in.get_int64()));
+        return;
+    case bj::kind::uint64:
+        out = Value(static_cast<double>(in.get_uint64()));
+        return;
+    case bj::kind::double_:
+        out = Value(in.get_double());
+        return;
+    case bj::kind::string:
+        out = Value(std::string(in.get_string().data(), in.get_string().size()));
+        return;
+    case bj::kind::array: {
+        const bj::array& source = in.get_array();
+        Array array(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            readValue(source[i], array[i]);
+        }
+        out = Value(std::move(array));
+        return;
+    }
+    case bj::kind::object: {
+        Object object;
+        for (const auto& member : in.get_object()) {
+            readValue(member.value(), object[std::string(member.key().data(), member.key().size())]);
+        }
+        out = Value(std::move(object));
+        return;
+    }
+    }
+}
+
+void writeValue(Writer& w, const Value& value) {
+    switch (value.kind()) {
+    case Value::Kind::string:
+        w.string(*value.ifString());
+        return;
+    case Value::Kind::number:
+        w.number(*value.ifNumber());
+        return;
+    case Value::Kind::bool_:
+        w.boolean(*value.ifBool());
+        return;
+    case Value::Kind::object:
+        w.beginObject();
+        for (const auto& [key, member] : *value.ifObject()) {
+            w.key(key);
+            atKey(key, [&] { writeValue(w, member); });
+        }
+        w.endObject();
+        return;
+    case Value::Kind::array: {
+        w.beginArray();
+        const Array& array = *value.ifArray();
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            atIndex(i, [&] { writeValue(w, array[i]); });
+        }
+        w.endArray();
+        return;
+    }
+    case Value::Kind::null:
+        w.null();
+        return;
+    }
+}
+
+} // namespace tandro::json::detail
+
+TANDRO_JSON_CODEC(tandro::json::Value)
+TANDRO_JSON_CODEC(tandro::json::Object)
+TANDRO_JSON_CODEC(tandro::json::Array)
+TANDRO_JSON_CODEC(std::string)
+TANDRO_JSON_CODEC(std::int64_t)
+TANDRO_JSON_CODEC(double)
+TANDRO_JSON_CODEC(bool)
+TANDRO_JSON_CODEC(std::vector<std::string>)
+TANDRO_JSON_CODEC(std::map<std::string, std::string>)

@@ -1,0 +1,191 @@
+#include "base/json/writer.hpp"
+
+#include "base/json/error.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tandro::json {
+
+namespace {
+
+constexpr double kExactIntegerLimit = 9007199254740992.0; // 2^53
+
+bool needsEscape(unsigned char c, bool escapeSlashes) {
+    return c < 0x20 || c == '"' || c == '\\' || (escapeSlashes && c == '/');
+}
+
+} // namespace
+
+Writer::Writer(EncodeOptions options) : options_(options) {}
+
+void Writer::beforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (stack_.empty()) {
+        return;
+    }
+    Frame& frame = stack_.back();
+    if (!frame.first) {
+        out_.push_back(',');
+    }
+    frame.first = false;
+}
+
+void Writer::null() {
+    beforeValue();
+    out_.append("null");
+}
+
+void Writer::boolean(bool flag) {
+    beforeValue();
+    out_.append(flag ? "true" : "false");
+}
+
+void Writer::integer(std::int64_t number) {
+    beforeValue();
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out_.append(buffer, result.ptr);
+}
+
+void Writer::number(double number) {
+    if (!std::isfinite(number)) {
+        throw EncodeError("not a finite number");
+    }
+    if (number == std::trunc(number) && std::fabs(number) <= kExactIntegerLimit) {
+        if (number == 0 && std::signbit(number)) {
+            beforeValue();
+            out_.append("-0");
+            return;
+        }
+        integer(static_cast<std::int64_t>(number));
+        return;
+    }
+    beforeValue();
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out_.append(buffer, result.ptr);
+}
+
+void Writer::string(std::string_view text) {
+    beforeValue();
+    appendEscaped(text);
+}
+
+void Writer::appendEscaped(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out_.push_back('"');
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(c, options_.escapeSlashes)) {
+            continue;
+        }
+        out_.append(text.data() + run, i - run);
+        run = i + 1;
+        out_.push_back('\\');
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            out_.push_back(static_cast<char>(c));
+            break;
+        case '\b':
+            out_.push_back('b');
+            break;
+        case '\f':
+            out_.push_back('f');
+            break;
+        case '\n':
+            out_.push_back('n');
+            break;
+        case '\r':
+            out_.push_back('r');
+            break;
+        case '\t':
+            out_.push_back('t');
+            break;
+        default:
+            out_.append("u00");
+            out_.push_back(hex[c >> 4]);
+            out_.push_back(hex[c & 0xF]);
+        }
+    }
+    out_.append(text.data() + run, text.size() - run);
+    out_.push_back('"');
+}
+
+void Writer::beginArray() {
+    beforeValue();
+    out_.push_back('[');
+    stack_.push_back(Frame{.object = false, .start = out_.size(), .members = {}});
+}
+
+void Writer::endArray() {
+    stack_.pop_back();
+    out_.push_back(']');
+}
+
+void Writer::beginObject() {
+    beforeValue();
+    out_.push_back('{');
+    stack_.push_back(Frame{.object = true, .start = out_.size(), .members = {}});
+}
+
+void Writer::key(std::string_view key) {
+    Frame& frame = stack_.back();
+    if (options_.sortedKeys) {
+        // Members are written without separators and put in order when the object ends.
+        frame.members.push_back(Member{std::string(key), out_.size()});
+    } else {
+        if (!frame.first) {
+            out_.push_back(',');
+        }
+        frame.first = false;
+    }
+    appendEscaped(key);
+    out_.push_back(':');
+    afterKey_ = true;
+}
+
+void Writer::endObject() {
+    Frame& frame = stack_.back();
+    if (options_.sortedKeys && frame.members.size() > 1) {
+        auto& members = frame.members;
+        std::vector<std::string_view> pieces;
+        pieces.reserve(members.size());
+        std::vector<std::size_t> order(members.size());
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const std::size_t end = i + 1 < members.size() ? members[i + 1].begin : out_.size();
+            pieces.emplace_back(out_.data() + members[i].begin, end - members[i].begin);
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return members[a].key < members[b].key; });
+        std::string sorted;
+        sorted.reserve(out_.size() - frame.start + members.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0) {
+                sorted.push_back(',');
+            }
+            sorted.append(pieces[order[i]]);
+        }
+        out_.replace(frame.start, out_.size() - frame.start, sorted);
+    }
+    stack_.pop_back();
+    out_.push_back('}');
+}
+
+std::string Writer::take() {
+    std::string result = std::move(out_);
+    out_.clear();
+    stack_.clear();
+    afterKey_ = false;
+    return result;
+}
+
+} // namespace tandro::json

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandro::json {
+
+struct EncodeOptions {
+    /// Members of every object in bytewise order of their keys (the canonical form); otherwise records keep
+    /// their declaration order and free-form objects their key order.
+    bool sortedKeys = false;
+    /// "/" written as "\/" (a few peers expect it).
+    bool escapeSlashes = false;
+};
+
+/// Our compact JSON writer. Integers are written as integers; doubles in their shortest round-trip form,
+/// integral ones within ±2^53 without a fraction; a NaN or infinity throws EncodeError, so the output is
+/// always valid JSON. The codec drives it; callers normally use `json::encode`.
+class Writer {
+public:
+    explicit Writer(EncodeOptions options = {});
+
+    void null();
+    void boolean(bool flag);
+    void integer(std::int64_t number);
+    void number(double number);
+    void string(std::string_view text);
+
+    void beginArray();
+    void endArray();
+    void beginObject();
+    /// The key of the next member; its value follows.
+    void key(std::string_view key);
+    void endObject();
+
+    const EncodeOptions& options() const noexcept { return options_; }
+    /// The bytes written so far; the writer is empty afterwards.
+    std::string take();
+
+private:
+    struct Member {
+        std::string key;
+        std::size_t begin;
+    };
+    struct Frame {
+        bool object;
+        bool first = true;
+        std::size_t start = 0;       // just after the opening bracket
+        std::vector<Member> members; // sorted objects only
+    };
+
+    void beforeValue();
+    void appendEscaped(std::string_view text);
+
+    EncodeOptions options_;
+    std::string out_;
+    std::vector<Frame> stack_;
+    bool afterKey_ = false;
+};
+
+} // namespace tandro::json
