@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/error.hpp"
+#include "base/error.hpp"
+#include "core/localized_error.hpp"
 #include "core/td_exception_catcher.hpp"
 #include "platform/exception/platform_exception.hpp"
 
@@ -13,9 +14,11 @@
 namespace tandro {
 
 /// A platform exception turned into an ordinary error.
-class ExceptionBridgeError : public Error {
+class ExceptionBridgeError : public Error, public LocalizedError {
 public:
     ExceptionBridgeError(std::string name, std::string reason);
+    /// The name, ": " and the reason.
+    std::optional<std::string> errorDescription() const override { return what(); }
     std::string name;
     std::string reason;
 };

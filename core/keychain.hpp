@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/codec/bytes.hpp"
-#include "core/error.hpp"
+#include "base/error.hpp"
+#include "core/localized_error.hpp"
 #include "platform/keychain/secret_store.hpp"
 
 #include <cstdint>
@@ -18,9 +19,10 @@ struct KitBrand;
 class AppInfo;
 
 /// A keychain write that failed, with the store's status code.
-class KeychainError : public Error {
+class KeychainError : public Error, public LocalizedError {
 public:
     explicit KeychainError(std::int32_t status);
+    std::optional<std::string> errorDescription() const override { return what(); }
     std::int32_t status;
 };
 
