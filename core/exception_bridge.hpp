@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/error.hpp"
-#include "core/localized_error.hpp"
+#include "core/error.hpp"
 #include "core/td_exception_catcher.hpp"
 #include "platform/exception/platform_exception.hpp"
 
@@ -14,11 +13,9 @@
 namespace tandro {
 
 /// A platform exception turned into an ordinary error.
-class ExceptionBridgeError : public Error, public LocalizedError {
+class ExceptionBridgeError : public Error {
 public:
     ExceptionBridgeError(std::string name, std::string reason);
-    /// The name, ": " and the reason.
-    std::optional<std::string> errorDescription() const override { return what(); }
     std::string name;
     std::string reason;
 };

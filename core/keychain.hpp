@@ -1,8 +1,7 @@
 #pragma once
 
 #include "base/codec/bytes.hpp"
-#include "base/error.hpp"
-#include "core/localized_error.hpp"
+#include "core/error.hpp"
 #include "platform/keychain/secret_store.hpp"
 
 #include <cstdint>
@@ -19,10 +18,9 @@ struct KitBrand;
 class AppInfo;
 
 /// A keychain write that failed, with the store's status code.
-class KeychainError : public Error, public LocalizedError {
+class KeychainError : public Error {
 public:
     explicit KeychainError(std::int32_t status);
-    std::optional<std::string> errorDescription() const override { return what(); }
     std::int32_t status;
 };
 

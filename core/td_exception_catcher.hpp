@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/error.hpp"
-#include "core/localized_error.hpp"
+#include "core/error.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +11,7 @@
 namespace tandro {
 
 /// A plain error object: a domain, a code and a table of texts, one of which is its description.
-class PlatformError : public Error, public LocalizedError {
+class PlatformError : public Error {
 public:
     PlatformError(std::string domain, std::int64_t code, std::map<std::string, std::string> userInfo);
 
@@ -23,7 +22,6 @@ public:
     std::map<std::string, std::string> userInfo;
 
     std::string localizedDescription() const { return what(); }
-    std::optional<std::string> errorDescription() const override { return localizedDescription(); }
 };
 
 /// Runs a block inside a frame that catches the platform's exceptions (platform::PlatformException and its
