@@ -150,6 +150,10 @@ void readDouble(const bj::value& in, double& out) {
         out = static_cast<double>(in.get_uint64());
         return;
     case bj::kind::double_:
+        // "1e400" parses as infinity, which no double field can write back.
+        if (!std::isfinite(in.get_double())) {
+            fail("number out of range");
+        }
         out = in.get_double();
         return;
     default:
@@ -180,6 +184,9 @@ void readValue(const bj::value& in, Value& out) {
         out = Value(static_cast<double>(in.get_uint64()));
         return;
     case bj::kind::double_:
+        if (!std::isfinite(in.get_double())) {
+            fail("number out of range");
+        }
         out = Value(in.get_double());
         return;
     case bj::kind::string:
@@ -189,7 +196,7 @@ void readValue(const bj::value& in, Value& out) {
         const bj::array& source = in.get_array();
         Array array(source.size());
         for (std::size_t i = 0; i < source.size(); ++i) {
-            readValue(source[i], array[i]);
+            atIndex(i, [&] { readValue(source[i], array[i]); });
         }
         out = Value(std::move(array));
         return;
@@ -197,7 +204,8 @@ void readValue(const bj::value& in, Value& out) {
     case bj::kind::object: {
         Object object;
         for (const auto& member : in.get_object()) {
-            readValue(member.value(), object[std::string(member.key().data(), member.key().size())]);
+            const std::string_view key(member.key().data(), member.key().size());
+            atKey(key, [&] { readValue(member.value(), object[std::string(key)]); });
         }
         out = Value(std::move(object));
         return;

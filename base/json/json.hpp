@@ -23,7 +23,8 @@
 // (BOOST_DESCRIBE_STRUCT goes at namespace scope in the struct's namespace; for a class template use
 // BOOST_DESCRIBE_CLASS(T, (), (members...), (), ()) inside the body. At most 52 members per struct.)
 //
-// Instantiating its codec (one line in a .cpp, at file scope outside any namespace; nested types come along):
+// Instantiating its codec (one line in the .cpp beside its header, at file scope outside any namespace, once
+// per type in the program; the types nested in it come along):
 //
 //     #include "base/json/codec.hpp"
 //     TANDRO_JSON_CODEC(tandro::MeResponse)

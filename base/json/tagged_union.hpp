@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/json/unknown.hpp"
+#include "base/json/union_base.hpp"
 
 #include <algorithm>
 #include <array>
@@ -33,25 +33,12 @@ struct TaggedUnionBase {};
 /// (null included), a missing or non-string tag, or an unknown tag gives `Unknown` holding the whole value.
 /// Every payload repeats the tag in an ordinary required string field named after the key.
 template <FixedString Key, class... Cases>
-struct TaggedUnion : std::variant<typename Cases::payload..., Unknown>, TaggedUnionBase {
-    using Variant = std::variant<typename Cases::payload..., Unknown>;
+struct TaggedUnion : UnionBase<typename Cases::payload...>, TaggedUnionBase {
     using CaseList = std::tuple<Cases...>;
     static constexpr std::string_view discriminator = Key;
 
-    using Variant::Variant;
-    using Variant::operator=;
-
-    const Variant& variant() const noexcept { return *this; }
-    Variant& variant() noexcept { return *this; }
-
-    template <class T> bool is() const noexcept { return std::holds_alternative<T>(variant()); }
-    template <class T> const T* as() const noexcept { return std::get_if<T>(&variant()); }
-    bool isUnknown() const noexcept { return is<Unknown>(); }
-    /// The held JSON of the `Unknown` case, else null.
-    const Value* unknown() const noexcept {
-        const Unknown* held = as<Unknown>();
-        return held ? &held->value : nullptr;
-    }
+    using UnionBase<typename Cases::payload...>::UnionBase;
+    using UnionBase<typename Cases::payload...>::operator=;
 };
 
 template <class T>

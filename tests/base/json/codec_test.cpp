@@ -7,6 +7,11 @@
 #include <sstream>
 #include <unordered_set>
 
+// Headers that declare wire types stay free of Boost.JSON.
+#if defined(BOOST_JSON_DETAIL_CONFIG_HPP) || defined(BOOST_JSON_VALUE_HPP)
+#error "base/json/json.hpp pulls in Boost.JSON"
+#endif
+
 namespace tandro::json::test {
 namespace {
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "api/client/endpoint_info.hpp"
+#include "api/contract/contract_row.hpp"
+
+#include <any>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tandro {
+
+/// The service contract held as data: the version and base path of the endpoints, the request header names,
+/// and the endpoint table by name. Never instantiated.
+struct Contract {
+    Contract() = delete;
+
+    static constexpr std::string_view version = "v1";
+    /// Ends in `version`; the two are kept as separate constants on purpose.
+    static constexpr std::string_view base = "/api/m/v1";
+
+    /// The names the request builder sends its headers under.
+    struct Header {
+        Header() = delete;
+
+        static constexpr std::string_view authorization = "Authorization";
+        static constexpr std::string_view org = "X-Korvanel-Org";
+        static constexpr std::string_view device = "X-Korvanel-Device";
+        static constexpr std::string_view idempotencyKey = "Idempotency-Key";
+        static constexpr std::string_view registerDevice = "X-Korvanel-Register";
+        static constexpr std::string_view registerOperator = "X-Korvanel-Operator";
+    };
+
+    /// The coder of one wire type. Immutable once made and shareable between threads: the functions are
+    /// concrete per type, capture nothing and make a fresh decoder and encoder on every call.
+    struct Coder {
+        /// The wire type's declared name, without namespaces ("SendCodeBody").
+        std::string typeName;
+        /// Decodes the JSON bytes as the wire type; the value comes back type-erased (recover it with
+        /// std::any_cast to the wire type). Throws the decoder's error.
+        std::any (*decode)(std::string_view json) = nullptr;
+        /// Decodes the JSON bytes and encodes the value again in canonical form: compact, with the keys of
+        /// every object sorted. Throws the decoder's or the encoder's error; no partial output.
+        std::string (*roundTrip)(std::string_view json) = nullptr;
+    };
+
+    /// One endpoint of the table: its description and the coders of its body, query and response types.
+    /// `body` is absent for a body-less endpoint, `query` for a query-less one, `response` for a download
+    /// (raw bytes); for a stream, `response` decodes one event.
+    struct Entry {
+        EndpointInfo info;
+        std::optional<Coder> body;
+        std::optional<Coder> query;
+        std::optional<Coder> response;
+    };
+
+    using Endpoints = std::unordered_map<std::string_view, Entry>;
+
+    /// The coder of wire type T, with its type name computed once here.
+    template <class T> static Coder coder();
+
+    /// Every endpoint's row, numbered 1 to 286 in contract order (row n at index n - 1).
+    [[nodiscard]] static std::span<const ContractRow> rows();
+
+    /// The row of the endpoint with exactly this name (case-sensitive), or nullptr. The lookup table is built
+    /// on the first call, once, and is immutable afterwards.
+    [[nodiscard]] static const ContractRow* row(std::string_view name);
+
+    /// The endpoint table, keyed by endpoint name (case-sensitive), built on the first read from the typed
+    /// endpoints bound in api/contract/endpoints/ and immutable afterwards. It holds every bound endpoint;
+    /// rows whose wire types have not been bound yet are found through row() only.
+    [[nodiscard]] static const Endpoints& endpoints();
+};
+
+} // namespace tandro

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "api/contract/contract_endpoint.hpp"
+#include "api/contract/rows/settings_team_rows.hpp"
+
+namespace tandro {
+
+namespace API {
+// The typed settings, team and memory endpoints, one per row of rows::settingsAndTeam whose wire types exist.
+} // namespace API
+
+/// The bound settings, team and memory endpoints, in contract order: the registry enters exactly these.
+/// Binding a row is declaring its API type above and listing it here.
+using SettingsAndTeamEndpoints = EndpointList<>;
+
+static_assert(inContractOrder(SettingsAndTeamEndpoints{}, rows::settingsAndTeam),
+              "bound endpoints out of contract order");
+
+} // namespace tandro
