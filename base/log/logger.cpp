@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view redacted = "<private>";
 
-struct Spec {
+struct Directive {
     std::string_view privacy; // the words between braces, if any
     std::string flags;        // flags, width and precision, verbatim
     char conversion = 0;
@@ -24,17 +24,17 @@ bool isLength(char c) {
 }
 
 // Parses the directive after a '%' starting at `i`; returns false when the format ends inside it.
-bool parse(std::string_view f, std::size_t& i, Spec& spec) {
+bool parse(std::string_view f, std::size_t& i, Directive& directive) {
     if (i < f.size() && f[i] == '{') {
         const auto close = f.find('}', i);
         if (close == std::string_view::npos) {
             return false;
         }
-        spec.privacy = f.substr(i + 1, close - i - 1);
+        directive.privacy = f.substr(i + 1, close - i - 1);
         i = close + 1;
     }
     while (i < f.size() && isFlagOrWidth(f[i])) {
-        spec.flags.push_back(f[i++]);
+        directive.flags.push_back(f[i++]);
     }
     while (i < f.size() && isLength(f[i])) {
         ++i;
@@ -42,24 +42,24 @@ bool parse(std::string_view f, std::size_t& i, Spec& spec) {
     if (i >= f.size()) {
         return false;
     }
-    spec.conversion = f[i++];
+    directive.conversion = f[i++];
     return true;
 }
 
-bool isPrivate(const Spec& spec) {
-    if (spec.privacy.find("private") != std::string_view::npos) {
+bool isPrivate(const Directive& directive) {
+    if (directive.privacy.find("private") != std::string_view::npos) {
         return true;
     }
-    if (spec.privacy.find("public") != std::string_view::npos) {
+    if (directive.privacy.find("public") != std::string_view::npos) {
         return false;
     }
-    return spec.conversion == 's' || spec.conversion == '@';
+    return directive.conversion == 's' || directive.conversion == '@';
 }
 
-std::string printNumber(const Spec& spec, const Arg& arg) {
+std::string printNumber(const Directive& directive, const Arg& arg) {
     char buffer[128];
-    std::string format = "%" + spec.flags;
-    const char c = spec.conversion;
+    std::string format = "%" + directive.flags;
+    const char c = directive.conversion;
     int n = 0;
     if (c == 'f' || c == 'F' || c == 'e' || c == 'E' || c == 'g' || c == 'G' || c == 'a' || c == 'A') {
         const double v = arg.kind() == Arg::Kind::floating    ? arg.floatingValue()
@@ -93,11 +93,11 @@ std::string printNumber(const Spec& spec, const Arg& arg) {
     return std::string(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
 }
 
-std::string render(const Spec& spec, const Arg& arg) {
+std::string render(const Directive& directive, const Arg& arg) {
     if (arg.kind() == Arg::Kind::string) {
         return std::string(arg.string());
     }
-    return printNumber(spec, arg);
+    return printNumber(directive, arg);
 }
 
 } // namespace
@@ -117,9 +117,9 @@ std::string formatMessage(std::string_view f, std::span<const Arg> args) {
             ++i;
             continue;
         }
-        Spec spec;
+        Directive directive;
         const std::size_t start = i - 1;
-        if (!parse(f, i, spec)) {
+        if (!parse(f, i, directive)) {
             out.append(f.substr(start));
             break;
         }
@@ -128,10 +128,10 @@ std::string formatMessage(std::string_view f, std::span<const Arg> args) {
             continue;
         }
         const Arg& arg = args[next++];
-        if (isPrivate(spec)) {
+        if (isPrivate(directive)) {
             out.append(redacted);
         } else {
-            out.append(render(spec, arg));
+            out.append(render(directive, arg));
         }
     }
     return out;

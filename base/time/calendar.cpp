@@ -1,5 +1,7 @@
 #include "base/time/calendar.hpp"
 
+#include "base/text/icu_support.hpp"
+#include "base/time/icu_time_zone.hpp"
 #include "base/time/time_zone.hpp"
 
 #include <unicode/gregocal.h>
@@ -29,22 +31,7 @@ WallTime join(UDate millis, nanoseconds rest = {}) {
     return WallTime(milliseconds(static_cast<long long>(millis))) + rest;
 }
 
-void check(UErrorCode status, const char* what) {
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("calendar ") + what + " failed: " + u_errorName(status));
-    }
-}
-
-icu::TimeZone* knownZone(std::string_view id) {
-    const auto uid =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())));
-    icu::TimeZone* zone = icu::TimeZone::createTimeZone(uid);
-    if (zone == nullptr || *zone == icu::TimeZone::getUnknown()) {
-        delete zone;
-        return nullptr;
-    }
-    return zone;
-}
+using text::check;
 
 DateComponents read(icu::Calendar& cal, WallTime time) {
     UErrorCode status = U_ZERO_ERROR;
@@ -79,9 +66,24 @@ UDate compose(icu::Calendar& cal, int year, int month, int day, int hour, int mi
 
 } // namespace
 
+std::unique_ptr<icu::TimeZone> icuTimeZone(std::string_view id) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(text::fromUtf8(id)));
+    if (!zone || *zone == icu::TimeZone::getUnknown()) {
+        return nullptr;
+    }
+    return zone;
+}
+
+std::unique_ptr<icu::TimeZone> requireIcuTimeZone(std::string_view id) {
+    auto zone = icuTimeZone(id);
+    if (!zone) {
+        throw std::invalid_argument("unknown time zone \"" + std::string(id) + "\"");
+    }
+    return zone;
+}
+
 bool isKnownTimeZone(std::string_view id) {
-    std::unique_ptr<icu::TimeZone> zone(knownZone(id));
-    return zone != nullptr;
+    return icuTimeZone(id) != nullptr;
 }
 
 std::string systemTimeZoneId() {
@@ -91,9 +93,7 @@ std::string systemTimeZoneId() {
     }
     icu::UnicodeString id;
     zone->getID(id);
-    std::string out;
-    id.toUTF8String(out);
-    return out;
+    return text::toStd(id);
 }
 
 struct Calendar::State {
@@ -103,13 +103,10 @@ struct Calendar::State {
 };
 
 Calendar::Calendar(std::string_view timeZoneId) : state_(std::make_shared<State>()) {
-    icu::TimeZone* zone = knownZone(timeZoneId);
-    if (zone == nullptr) {
-        throw std::invalid_argument("unknown time zone \"" + std::string(timeZoneId) + "\"");
-    }
+    auto zone = requireIcuTimeZone(timeZoneId);
     UErrorCode status = U_ZERO_ERROR;
     state_->id = std::string(timeZoneId);
-    state_->calendar = std::make_unique<icu::GregorianCalendar>(zone, status); // adopts the zone
+    state_->calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), status); // adopts the zone
     check(status, "creation");
 }
 

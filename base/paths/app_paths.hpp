@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/env/environment.hpp"
+
+#include <filesystem>
+#include <string_view>
+
+namespace tandro {
+
+/// The application's own folders in the XDG base directories, each ending in the support folder's name.
+/// Nothing is created until ensureFolder is called.
+struct AppPaths {
+    std::filesystem::path config;  ///< $XDG_CONFIG_HOME/<support> (default ~/.config)
+    std::filesystem::path data;    ///< $XDG_DATA_HOME/<support> (default ~/.local/share)
+    std::filesystem::path cache;   ///< $XDG_CACHE_HOME/<support> (default ~/.cache)
+    std::filesystem::path runtime; ///< $XDG_RUNTIME_DIR/<support>, else <cache>/runtime
+
+    bool operator==(const AppPaths&) const = default;
+
+    /// Reads the XDG variables and HOME; relative values are ignored, as the XDG rules say. The support
+    /// folder must be one plain name (throws std::invalid_argument otherwise); throws std::runtime_error when
+    /// no home folder can be found and a default is needed.
+    static AppPaths fromEnvironment(const Environment& env, std::string_view supportFolder = "tandro");
+    /// Everything below `root` (root/config/<support>, root/data/<support>...), for tests.
+    static AppPaths under(const std::filesystem::path& root, std::string_view supportFolder = "tandro");
+};
+
+/// Creates `folder` and any missing parents, new ones with mode 0700; returns it. Throws std::system_error.
+const std::filesystem::path& ensureFolder(const std::filesystem::path& folder);
+
+} // namespace tandro

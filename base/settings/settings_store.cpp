@@ -1,0 +1,311 @@
+#include "base/settings/settings_store.hpp"
+
+#include "base/codec/base64.hpp"
+#include "base/paths/app_paths.hpp"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tandro {
+
+namespace bj = boost::json;
+
+namespace {
+
+// On disk, plain JSON kinds hold bool, integer, double, string and string list; bytes and free JSON values
+// are wrapped ({"bytes": base64}, {"json": value}) so that they never read as one of the plain kinds.
+constexpr std::string_view bytesTag = "bytes";
+constexpr std::string_view jsonTag = "json";
+
+bj::parse_options fileOptions() {
+    bj::parse_options options;
+    options.allow_invalid_utf8 = true; // strings are stored as given and must come back the same
+    return options;
+}
+
+bool validSuite(std::string_view suite) {
+    if (suite.empty() || suite.front() == '.') {
+        return false;
+    }
+    for (const char c : suite) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == '_';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bj::object load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::error_code ec;
+    auto value = bj::parse(buffer.str(), ec, {}, fileOptions());
+    if (ec || !value.is_object()) {
+        return {};
+    }
+    return std::move(value.as_object());
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+void writeAll(int fd, std::string_view data, const std::string& name) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("writing " + name);
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Whole-file replacement: a crash leaves either the old file or the new one, never a mix.
+void save(const std::filesystem::path& file, const bj::object& object) {
+    const auto folder = file.parent_path();
+    ensureFolder(folder);
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mkostemp creates the file with mode 0600
+    if (fd < 0) {
+        fail("creating " + temp);
+    }
+    try {
+        writeAll(fd, bj::serialize(object), temp);
+        if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+            fail("flushing " + temp);
+        }
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        fail("closing " + temp);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        fail("replacing " + file.string());
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+const bj::value* tagged(const bj::value& v, std::string_view tag) {
+    if (!v.is_object()) {
+        return nullptr;
+    }
+    const auto& o = v.get_object();
+    if (o.size() != 1) {
+        return nullptr;
+    }
+    return o.if_contains(tag);
+}
+
+} // namespace
+
+struct SettingsStore::State {
+    std::optional<std::filesystem::path> file;
+    mutable std::mutex mutex;
+    bj::object values; // guarded by mutex
+
+    // The value under `key` as `convert` reads it; absent when missing or of another kind.
+    template <class T, class Convert> std::optional<T> read(std::string_view key, Convert convert) const {
+        std::lock_guard lock(mutex);
+        const auto* v = values.if_contains(key);
+        return v ? convert(*v) : std::nullopt;
+    }
+
+    // Applies a change to a copy, writes it, and keeps it only once it is on disk.
+    template <class Change> void update(Change change) {
+        std::lock_guard lock(mutex);
+        if (!file) {
+            change(values);
+            return;
+        }
+        bj::object next = values;
+        change(next);
+        save(*file, next);
+        values = std::move(next);
+    }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SettingsStore::~SettingsStore() = default;
+
+std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& folder,
+                                                   std::string_view suite) {
+    if (!validSuite(suite)) {
+        throw std::invalid_argument("invalid settings suite name \"" + std::string(suite) + "\"");
+    }
+    auto state = std::make_unique<State>();
+    state->file = folder / (std::string(suite) + ".json");
+    state->values = load(*state->file);
+    return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(state)));
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::inMemory() {
+    return std::shared_ptr<SettingsStore>(new SettingsStore(std::make_unique<State>()));
+}
+
+std::optional<bool> SettingsStore::getBool(std::string_view key) const {
+    return state_->read<bool>(key, [](const bj::value& v) -> std::optional<bool> {
+        return v.is_bool() ? std::optional(v.get_bool()) : std::nullopt;
+    });
+}
+
+std::optional<std::int64_t> SettingsStore::getInt(std::string_view key) const {
+    return state_->read<std::int64_t>(key, [](const bj::value& v) -> std::optional<std::int64_t> {
+        if (v.is_int64()) {
+            return v.get_int64();
+        }
+        if (v.is_uint64() && v.get_uint64() <= static_cast<std::uint64_t>(INT64_MAX)) {
+            return static_cast<std::int64_t>(v.get_uint64());
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<double> SettingsStore::getDouble(std::string_view key) const {
+    return state_->read<double>(key, [](const bj::value& v) -> std::optional<double> {
+        return v.is_double() ? std::optional(v.get_double()) : std::nullopt;
+    });
+}
+
+std::optional<std::string> SettingsStore::getString(std::string_view key) const {
+    return state_->read<std::string>(key, [](const bj::value& v) -> std::optional<std::string> {
+        return v.is_string() ? std::optional(std::string(v.get_string())) : std::nullopt;
+    });
+}
+
+std::optional<std::vector<std::string>> SettingsStore::getStringList(std::string_view key) const {
+    return state_->read<std::vector<std::string>>(
+        key, [](const bj::value& v) -> std::optional<std::vector<std::string>> {
+            if (!v.is_array()) {
+                return std::nullopt;
+            }
+            std::vector<std::string> out;
+            for (const auto& element : v.get_array()) {
+                if (!element.is_string()) {
+                    return std::nullopt;
+                }
+                out.emplace_back(element.get_string());
+            }
+            return out;
+        });
+}
+
+std::optional<Bytes> SettingsStore::getBytes(std::string_view key) const {
+    return state_->read<Bytes>(key, [](const bj::value& v) -> std::optional<Bytes> {
+        const auto* inner = tagged(v, bytesTag);
+        return inner && inner->is_string() ? base64Decode(inner->get_string()) : std::nullopt;
+    });
+}
+
+std::optional<std::string> SettingsStore::getJson(std::string_view key) const {
+    return state_->read<std::string>(key, [](const bj::value& v) -> std::optional<std::string> {
+        const auto* inner = tagged(v, jsonTag);
+        return inner ? std::optional(bj::serialize(*inner)) : std::nullopt;
+    });
+}
+
+void SettingsStore::setBool(std::string_view key, bool value) {
+    state_->update([&](bj::object& o) { o[key] = value; });
+}
+
+void SettingsStore::setInt(std::string_view key, std::int64_t value) {
+    state_->update([&](bj::object& o) { o[key] = value; });
+}
+
+void SettingsStore::setDouble(std::string_view key, double value) {
+    if (!std::isfinite(value)) {
+        throw std::invalid_argument("settings cannot hold a non-finite number");
+    }
+    state_->update([&](bj::object& o) { o[key] = value; });
+}
+
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+    state_->update([&](bj::object& o) { o[key] = value; });
+}
+
+void SettingsStore::setStringList(std::string_view key, const std::vector<std::string>& value) {
+    bj::array array;
+    for (const auto& s : value) {
+        array.emplace_back(s);
+    }
+    state_->update([&](bj::object& o) { o[key] = std::move(array); });
+}
+
+void SettingsStore::setBytes(std::string_view key, std::span<const std::uint8_t> value) {
+    bj::object wrapped{{bytesTag, base64Encode(value)}};
+    state_->update([&](bj::object& o) { o[key] = std::move(wrapped); });
+}
+
+void SettingsStore::setJson(std::string_view key, std::string_view jsonText) {
+    std::error_code ec;
+    auto value = bj::parse(jsonText, ec);
+    if (ec) {
+        throw std::invalid_argument("not a JSON value: " + ec.message());
+    }
+    bj::object wrapped;
+    wrapped[jsonTag] = std::move(value);
+    state_->update([&](bj::object& o) { o[key] = std::move(wrapped); });
+}
+
+void SettingsStore::remove(std::string_view key) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->values.contains(key)) {
+            return;
+        }
+    }
+    state_->update([&](bj::object& o) { o.erase(key); });
+}
+
+bool SettingsStore::contains(std::string_view key) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->values.contains(key);
+}
+
+std::vector<std::string> SettingsStore::keys() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<std::string> out;
+    for (const auto& entry : state_->values) {
+        out.emplace_back(entry.key());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const std::optional<std::filesystem::path>& SettingsStore::file() const {
+    return state_->file;
+}
+
+} // namespace tandro

@@ -1,0 +1,106 @@
+#include "base/text/date_formatter.hpp"
+
+#include "base/text/icu_support.hpp"
+#include "base/time/icu_time_zone.hpp"
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <mutex>
+
+namespace tandro::text {
+
+namespace {
+
+icu::DateFormat::EStyle styleOf(DateStyle s) {
+    switch (s) {
+    case DateStyle::none:
+        return icu::DateFormat::kNone;
+    case DateStyle::short_:
+        return icu::DateFormat::kShort;
+    case DateStyle::medium:
+        return icu::DateFormat::kMedium;
+    case DateStyle::long_:
+        return icu::DateFormat::kLong;
+    case DateStyle::full:
+        return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
+} // namespace
+
+struct DateFormatter::State {
+    std::string pattern;
+    std::mutex mutex;
+    std::unique_ptr<icu::SimpleDateFormat> format; // guarded by mutex; null formats as empty text
+
+    static std::shared_ptr<State> make(const icu::UnicodeString& pattern, const Locale& locale,
+                                       std::string_view timeZoneId) {
+        auto zone = requireIcuTimeZone(timeZoneId);
+        auto state = std::make_shared<State>();
+        UErrorCode status = U_ZERO_ERROR;
+        state->format = std::make_unique<icu::SimpleDateFormat>(
+            pattern, icu::Locale(locale.identifier().c_str()), status);
+        check(status, "date format");
+        state->format->adoptTimeZone(zone.release());
+        state->pattern = toStd(pattern);
+        return state;
+    }
+};
+
+DateFormatter DateFormatter::fromSkeleton(std::string_view skeleton, const Locale& locale,
+                                          std::string_view timeZoneId) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.identifier().c_str()), status));
+    check(status, "date pattern generator");
+    const auto pattern = generator->getBestPattern(fromUtf8(skeleton), status);
+    check(status, "date pattern");
+    return DateFormatter(State::make(pattern, locale, timeZoneId));
+}
+
+DateFormatter DateFormatter::fromStyles(DateStyle date, DateStyle time, const Locale& locale,
+                                        std::string_view timeZoneId) {
+    if (date == DateStyle::none && time == DateStyle::none) {
+        requireIcuTimeZone(timeZoneId); // refuse unknown zones here too
+        return DateFormatter(std::make_shared<State>());
+    }
+    std::unique_ptr<icu::DateFormat> styled(icu::DateFormat::createDateTimeInstance(
+        styleOf(date), styleOf(time), icu::Locale(locale.identifier().c_str())));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(styled.get());
+    if (simple == nullptr) {
+        throw std::runtime_error("date style format unavailable");
+    }
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    return DateFormatter(State::make(pattern, locale, timeZoneId));
+}
+
+DateFormatter DateFormatter::fromPattern(std::string_view pattern, const Locale& locale,
+                                         std::string_view timeZoneId) {
+    return DateFormatter(State::make(fromUtf8(pattern), locale, timeZoneId));
+}
+
+std::string DateFormatter::format(WallTime time) const {
+    if (!state_->format) {
+        return {};
+    }
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count();
+    icu::UnicodeString out;
+    std::lock_guard lock(state_->mutex);
+    state_->format->format(static_cast<UDate>(ms), out);
+    return toStd(out);
+}
+
+const std::string& DateFormatter::pattern() const {
+    return state_->pattern;
+}
+
+std::string formatDate(WallTime time, std::string_view skeleton, const Locale& locale,
+                       std::string_view timeZoneId) {
+    return DateFormatter::fromSkeleton(skeleton, locale, timeZoneId).format(time);
+}
+
+} // namespace tandro::text

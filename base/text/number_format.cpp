@@ -1,0 +1,95 @@
+#include "base/text/number_format.hpp"
+#include "base/text/money_format.hpp"
+
+#include "base/text/icu_support.hpp"
+
+#include <unicode/numberformatter.h>
+#include <unicode/ucurr.h>
+
+#include <algorithm>
+
+namespace tandro::text {
+
+namespace {
+
+namespace number = icu::number;
+
+number::LocalizedNumberFormatter decimalFormatter(const Locale& locale, NumberOptions options) {
+    const int maximum = std::clamp(options.maximumFractionDigits, 0, 999);
+    const int minimum = std::clamp(options.minimumFractionDigits, 0, maximum);
+    return number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
+        .precision(number::Precision::minMaxFraction(minimum, maximum))
+        .roundingMode(UNUM_ROUND_HALFEVEN)
+        .grouping(options.grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
+}
+
+std::string finish(number::FormattedNumber&& formatted, UErrorCode& status) {
+    auto text = formatted.toString(status);
+    check(status, "number format");
+    return toStd(text);
+}
+
+} // namespace
+
+std::string formatNumber(double value, const Locale& locale, NumberOptions options) {
+    UErrorCode status = U_ZERO_ERROR;
+    return finish(decimalFormatter(locale, options).formatDouble(value, status), status);
+}
+
+std::string formatNumber(std::int64_t value, const Locale& locale, NumberOptions options) {
+    UErrorCode status = U_ZERO_ERROR;
+    return finish(decimalFormatter(locale, options).formatInt(value, status), status);
+}
+
+int currencyFractionDigits(std::string_view currencyCode) {
+    auto code = fromUtf8(currencyCode);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t digits =
+        ucurr_getDefaultFractionDigitsForUsage(code.getTerminatedBuffer(), UCURR_USAGE_STANDARD, &status);
+    return U_SUCCESS(status) ? digits : 2;
+}
+
+std::string decimalFromMinorUnits(std::int64_t minor, int fractionDigits) {
+    // The magnitude as unsigned, so that the smallest int64 needs no negation overflow.
+    const bool negative = minor < 0;
+    const std::uint64_t magnitude =
+        negative ? ~static_cast<std::uint64_t>(minor) + 1 : static_cast<std::uint64_t>(minor);
+    std::string digits = std::to_string(magnitude);
+    const auto places = static_cast<std::size_t>(std::max(fractionDigits, 0));
+    if (digits.size() <= places) {
+        digits.insert(0, places - digits.size() + 1, '0');
+    }
+    std::string whole = digits.substr(0, digits.size() - places);
+    std::string fraction = digits.substr(digits.size() - places);
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    std::string out = negative && magnitude != 0 ? "-" : "";
+    out += whole;
+    if (!fraction.empty()) {
+        out += "." + fraction;
+    }
+    return out;
+}
+
+std::optional<std::string> formatMoney(std::int64_t minor, std::string_view currencyCode,
+                                       const Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string code(currencyCode);
+    icu::CurrencyUnit unit(icu::StringPiece(code.data(), static_cast<int32_t>(code.size())), status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    const auto decimal = decimalFromMinorUnits(minor, currencyFractionDigits(currencyCode));
+    auto formatted =
+        number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
+            .unit(unit)
+            .formatDecimal(icu::StringPiece(decimal.data(), static_cast<int32_t>(decimal.size())), status);
+    auto text = formatted.toString(status);
+    if (U_FAILURE(status) || text.isEmpty()) {
+        return std::nullopt;
+    }
+    return toStd(text);
+}
+
+} // namespace tandro::text
