@@ -2,6 +2,8 @@
 
 #include "api/client/endpoint_info.hpp"
 #include "api/contract/contract_row.hpp"
+#include "api/contract/type_name.hpp"
+#include "base/json/json.hpp"
 
 #include <any>
 #include <optional>
@@ -58,7 +60,8 @@ struct Contract {
 
     using Endpoints = std::unordered_map<std::string_view, Entry>;
 
-    /// The coder of wire type T, with its type name computed once here.
+    /// The coder of wire type T, with its type name computed once here. Needs T's codec instantiated (its
+    /// wire .cpp); any caller may make one, the tables make theirs the same way.
     template <class T> static Coder coder();
 
     /// Every endpoint's row, numbered 1 to 286 in contract order (row n at index n - 1).
@@ -73,5 +76,13 @@ struct Contract {
     /// rows whose wire types have not been bound yet are found through row() only.
     [[nodiscard]] static const Endpoints& endpoints();
 };
+
+template <class T> Contract::Coder Contract::coder() {
+    return Coder{
+        .typeName = contract::printedTypeName<T>(),
+        .decode = [](std::string_view bytes) -> std::any { return json::decode<T>(bytes); },
+        .roundTrip = [](std::string_view bytes) { return json::canonical<T>(bytes); },
+    };
+}
 
 } // namespace tandro

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "api/client/endpoint.hpp"
 #include "api/contract/contract_endpoint.hpp"
 #include "api/contract/rows/shop_register_rows.hpp"
+#include "api/wire/account/account_deletion.hpp"
 
 namespace tandro {
 
 namespace API {
 // The typed shop-register and account endpoints, one per row of rows::shopRegister whose wire types exist.
+// clang-format off
+struct DeletionStatus : ContractEndpoint<"deletionStatus", NoBody, NoQuery, DeletionStatusResponse> {};
+struct RequestDeletion : ContractEndpoint<"requestDeletion", RequestDeletionBody, NoQuery, RequestDeletionResponse> {};
+struct CancelDeletion : ContractEndpoint<"cancelDeletion", NoBody, NoQuery, CancelDeletionResponse> {};
+// clang-format on
 } // namespace API
 
 /// The bound shop-register and account endpoints, in contract order: the registry enters exactly these.
 /// Binding a row is declaring its API type above and listing it here.
-using ShopRegisterEndpoints = EndpointList<>;
+using ShopRegisterEndpoints = EndpointList<API::DeletionStatus, API::RequestDeletion, API::CancelDeletion>;
 
 static_assert(inContractOrder(ShopRegisterEndpoints{}, rows::shopRegister),
               "bound endpoints out of contract order");

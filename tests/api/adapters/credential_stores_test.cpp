@@ -1,0 +1,158 @@
+#include "api/adapters/keychain_register_store.hpp"
+#include "api/adapters/keychain_token_store.hpp"
+#include "api/adapters/memory_register_store.hpp"
+#include "api/adapters/memory_token_store.hpp"
+#include "platform/keychain/fake_secret_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace tandro {
+namespace {
+
+const StoredSession session{"tok", "sess", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", true};
+const RegisterPairing pairing{"dev-1", "devtok", "org-1", "Shop", "Front till"};
+
+struct Keys {
+    std::shared_ptr<platform::FakeSecretStore> secrets = std::make_shared<platform::FakeSecretStore>();
+    Keychain keychain{secrets, "app.test"};
+
+    void put(const std::string& account, std::string_view text) {
+        keychain.set(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), account);
+    }
+    std::optional<std::string> get(const std::string& account) {
+        auto data = keychain.get(account);
+        return data ? std::optional<std::string>(std::string(data->begin(), data->end())) : std::nullopt;
+    }
+};
+
+TEST(KeychainTokenStore, SessionRoundTripAndClear) {
+    Keys keys;
+    KeychainTokenStore store(keys.keychain);
+    EXPECT_FALSE(store.loadsInstantly());
+    EXPECT_EQ(store.load(), std::nullopt);
+    store.save(session);
+    EXPECT_EQ(keys.get("session"), R"({"token":"tok","sessionId":"sess","expiresAt":"2030-01-01T00:00:00Z",)"
+                                   R"("userId":"u1","name":"Ann","email":"ann@example.com","staff":true})");
+    EXPECT_EQ(store.load(), session);
+    auto id = store.deviceId();
+    store.clear();
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(store.deviceId(), id);
+}
+
+TEST(KeychainTokenStore, UndecodableSessionsLoadAsNothingAndStay) {
+    for (std::string bad :
+         {R"({"token":"t","sessionId":"s","expiresAt":"e","userId":"u","name":"n","email":"m"})",
+          R"({"token":"t","sessionId":"s","expiresAt":"e","userId":"u","name":"n","email":"m",)"
+          R"("staff":"yes"})",
+          "not json"}) {
+        Keys keys;
+        keys.put("session", bad);
+        KeychainTokenStore store(keys.keychain);
+        EXPECT_EQ(store.load(), std::nullopt) << bad;
+        EXPECT_EQ(keys.get("session"), bad);
+    }
+}
+
+TEST(KeychainTokenStore, SaveFailureIsThrown) {
+    Keys keys;
+    keys.secrets->failStores(platform::SecretStatus::denied);
+    KeychainTokenStore store(keys.keychain);
+    EXPECT_THROW(store.save(session), KeychainError);
+}
+
+TEST(KeychainTokenStore, DeviceId) {
+    const std::regex shape("[A-Za-z0-9_-]{43}");
+    {
+        Keys keys;
+        keys.put("device-id", "existing-id");
+        EXPECT_EQ(KeychainTokenStore(keys.keychain).deviceId(), "existing-id");
+    }
+    {
+        Keys keys;
+        keys.put("device-id", "");
+        KeychainTokenStore store(keys.keychain);
+        auto id = store.deviceId();
+        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+        EXPECT_EQ(keys.get("device-id"), id);
+        EXPECT_EQ(store.deviceId(), id);
+    }
+    {
+        Keys keys;
+        keys.put("device-id", "\xFF\xFE");
+        EXPECT_TRUE(std::regex_match(KeychainTokenStore(keys.keychain).deviceId(), shape));
+    }
+    {
+        // A failed store still gives an id, and the next call makes another.
+        Keys keys;
+        keys.secrets->failStores(platform::SecretStatus::locked);
+        KeychainTokenStore store(keys.keychain);
+        auto first = store.deviceId();
+        EXPECT_TRUE(std::regex_match(first, shape));
+        EXPECT_NE(store.deviceId(), first);
+    }
+    EXPECT_NE(KeychainTokenStore::randomId(), KeychainTokenStore::randomId());
+}
+
+TEST(RegisterTokenStore, NeverHoldsASessionAndSharesTheDeviceId) {
+    Keys keys;
+    RegisterTokenStore store(keys.keychain);
+    EXPECT_TRUE(store.loadsInstantly());
+    store.save(session);
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_FALSE(keys.get("session"));
+    EXPECT_EQ(store.deviceId(), KeychainTokenStore(keys.keychain).deviceId());
+}
+
+TEST(MemoryTokenStore, HoldsItsSessionAndId) {
+    MemoryTokenStore store(std::nullopt, "d");
+    EXPECT_TRUE(store.loadsInstantly());
+    EXPECT_EQ(store.load(), std::nullopt);
+    store.save(session);
+    EXPECT_EQ(store.load(), session);
+    store.clear();
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(store.deviceId(), "d");
+}
+
+TEST(RegisterStores, KeychainAndMemory) {
+    Keys keys;
+    KeychainRegisterStore store(keys.keychain);
+    EXPECT_EQ(store.load(), std::nullopt);
+    store.save(pairing);
+    EXPECT_EQ(keys.get("register-pairing"),
+              R"({"deviceId":"dev-1","deviceToken":"devtok","organizationId":"org-1",)"
+              R"("organizationName":"Shop","name":"Front till"})");
+    EXPECT_EQ(store.load(), pairing);
+    store.clear();
+    EXPECT_EQ(store.load(), std::nullopt);
+    keys.put("register-pairing", R"({"deviceId":"d"})");
+    EXPECT_EQ(store.load(), std::nullopt);
+
+    MemoryRegisterStore memory(pairing);
+    EXPECT_TRUE(memory.loadsInstantly());
+    EXPECT_EQ(memory.load(), pairing);
+    memory.clear();
+    EXPECT_EQ(memory.load(), std::nullopt);
+}
+
+TEST(StoredSessionValues, FromSignInAnswers) {
+    struct User {
+        std::string id, name, email;
+        bool staff;
+        bool needsTerms;
+    };
+    struct Answer {
+        std::string token, expiresAt, sessionId;
+        User user;
+    };
+    auto a = StoredSession::from(Answer{"t", "e", "s", {"u", "n", "m", true, true}});
+    auto b = StoredSession::from(Answer{"t", "e", "s", {"u", "n", "m", true, false}});
+    EXPECT_EQ(a, (StoredSession{"t", "s", "e", "u", "n", "m", true}));
+    EXPECT_EQ(a, b);
+}
+
+} // namespace
+} // namespace tandro
