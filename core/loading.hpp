@@ -92,7 +92,8 @@ private:
     static rt::Task<std::pair<K, std::optional<std::string>>> part(K key, Part run, double seconds) {
         std::optional<std::string> failure;
         try {
-            co_await withDeadline(seconds, run());
+            auto timed = withDeadline(seconds, run());
+            co_await std::move(timed);
         } catch (...) {
             failure = words(std::current_exception());
         }
@@ -103,8 +104,8 @@ private:
 template <class T> rt::Task<T> Loading::withDeadline(double seconds, rt::Task<T> work) {
     std::optional<Caught<T>> outcome;
     try {
-        Caught<T> result =
-            co_await rt::withDeadlineUnstructured(rt::secs(seconds), caught<T>(std::move(work)));
+        auto timed = rt::withDeadlineUnstructured(rt::secs(seconds), caught<T>(std::move(work)));
+        Caught<T> result = co_await std::move(timed);
         outcome.emplace(std::move(result));
     } catch (const rt::TimedOut&) {
         outcome.reset();
