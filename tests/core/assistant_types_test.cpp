@@ -1,8 +1,11 @@
+#include "core/assistant/approval_source.hpp"
 #include "core/assistant/assistant_event.hpp"
 #include "core/assistant/assistant_message.hpp"
 #include "core/assistant/device_tool_call.hpp"
 #include "core/assistant/device_tool_result.hpp"
 #include "core/assistant/pending_approval.hpp"
+
+#include "base/async/test_world.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +53,27 @@ TEST(AssistantTypes, ToolCallInputsCompareWithoutOrder) {
     EXPECT_EQ(a, b);
     b.input["a"] = JSONValue(2.0);
     EXPECT_NE(a, b);
+}
+
+namespace {
+
+// The seams compile and can be implemented as the adapters will.
+class FixedApprovals final : public ApprovalSource {
+public:
+    rt::Task<std::vector<PendingApproval>> pending() override {
+        co_return std::vector<PendingApproval>{{"a1", "refund", "Refund Ana", std::nullopt, 1, "pending", 5}};
+    }
+    rt::Task<PendingApproval> decide(std::string id, bool approve) override {
+        co_return PendingApproval{
+            id, "refund", "Refund Ana", std::nullopt, 1, approve ? "approved" : "denied", 5};
+    }
+};
+
+} // namespace
+
+TEST(AssistantTypes, AnApprovalSourceAnswersThroughTasks) {
+    rt::test::World world;
+    FixedApprovals source;
+    EXPECT_EQ(world.run(source.pending()).size(), 1u);
+    EXPECT_EQ(world.run(source.decide("a1", false)).status, "denied");
 }
