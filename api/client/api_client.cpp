@@ -3,6 +3,7 @@
 #include "api/client/api_client_shared.hpp"
 #include "api/client/idempotency_key.hpp"
 #include "api/client/url_encoding.hpp"
+#include "base/async/sleep.hpp"
 #include "base/random/secure_random.hpp"
 #include "core/kit_brand.hpp"
 
@@ -74,6 +75,11 @@ double systemRandom(double upper) {
     return upper * static_cast<double>(bits % (steps + 1)) / static_cast<double>(steps);
 }
 
+rt::Task<void> monotonicPause(double seconds) {
+    const bool slept = co_await rt::sleepFor(rt::secs(seconds));
+    (void)slept; // cut short by cancellation: the caller's next check ends the call
+}
+
 // "+5", "-2", "30"; anything else (an HTTP date, "5s") gives nothing.
 std::optional<std::int64_t> parseRetryAfter(std::string_view text) {
     std::string_view digits = text;
@@ -115,8 +121,10 @@ void requireSafeHeader(const EndpointInfo& info, std::string_view header, std::s
 } // namespace
 
 APIClient::APIClient(Configuration configuration, std::shared_ptr<TokenStoring> tokens,
-                     std::shared_ptr<HttpTransport> session, Random random, PreferredLanguages languages)
+                     std::shared_ptr<HttpTransport> session, Sleep sleep, Random random,
+                     PreferredLanguages languages)
     : shared_(std::make_shared<Shared>(std::move(configuration), std::move(tokens), std::move(session),
+                                       sleep ? std::move(sleep) : Sleep(&monotonicPause),
                                        random ? std::move(random) : Random(&systemRandom),
                                        languages ? std::move(languages)
                                                  : PreferredLanguages(&systemPreferredLanguages),
