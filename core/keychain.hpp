@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/codec/bytes.hpp"
 #include "core/error.hpp"
 #include "platform/keychain/secret_store.hpp"
 
@@ -27,7 +28,7 @@ public:
 /// make them off the main thread.
 class Keychain {
 public:
-    using Bytes = std::vector<std::uint8_t>;
+    using Bytes = tandro::Bytes;
 
     /// The service of the items: the brand's keychain service, followed by ".voicetest" when the
     /// application's identifier ends with ".voicetest", so that a voice-test build keeps its items apart.

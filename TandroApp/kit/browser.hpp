@@ -1,0 +1,37 @@
+#pragma once
+
+#include "TandroApp/shell/off_main.hpp"
+#include "platform/workspace/workspace.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tandro {
+
+/// Opens web links in the person's default browser, never on the calling thread.
+class Browser {
+public:
+    /// `runner` is the application's workspace queue (app::OffMain::workspaceLabel).
+    Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner);
+
+    /// Opens the link later, on the workspace queue, when it is acceptable; drops it silently otherwise.
+    /// Callable from any thread; links are opened in the order of the calls.
+    void open(std::string_view url) const;
+
+    /// Only https links, and http links to this machine ("localhost"); scheme and host compared without case.
+    static bool accepts(std::string_view url);
+
+    /// A plain https link any web browser claims, to find the default one.
+    static constexpr std::string_view probe = "https://example.com/";
+
+    /// The blocking part, run on the workspace queue: the default browser unless that is this program itself,
+    /// else the desktop's plain opener.
+    static void openNow(platform::Workspace& workspace, const std::string& url);
+
+private:
+    std::shared_ptr<platform::Workspace> workspace_;
+    std::shared_ptr<app::OffMain> runner_;
+};
+
+} // namespace tandro

@@ -1,0 +1,452 @@
+#include "base/async/test_world.hpp"
+
+#include "base/async/thread_executor.hpp"
+#include "base/async/timer_queue.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace tandro::rt::test {
+namespace {
+
+std::atomic<World*> installed{nullptr};
+
+/// Virtual time. Threads that park on it wait for real until a flag is set or the test moves time past
+/// their deadline; on the test thread a plain blocking sleep just moves time (nothing else could).
+class VirtualClock final : public Clock {
+public:
+    VirtualClock(bool realThreads, Instant start, WallTime wallStart)
+        : realThreads_(realThreads), home_(std::this_thread::get_id()),
+          now_(start.time_since_epoch().count()), wall_(wallStart.time_since_epoch().count()) {}
+
+    Instant now() override { return Instant(Duration(now_.load(std::memory_order_acquire))); }
+    WallTime wall() override { return WallTime(Duration(wall_.load(std::memory_order_acquire))); }
+    bool isVirtual() const override { return true; }
+
+    bool park(const std::atomic<bool>* flag, Instant deadline) override {
+        if (std::this_thread::get_id() == home_ && (!flag || !realThreads_)) {
+            if (!(flag && flag->load(std::memory_order_acquire))) {
+                setNow(std::max(now(), deadline));
+            }
+            return flag && flag->load(std::memory_order_acquire);
+        }
+        std::unique_lock lock(mutex_);
+        Waiter w{flag, deadline, detail::onWorkerThread()};
+        if (!due(w)) {
+            waiters_.push_back(&w);
+            cv_.notify_all();
+            cv_.wait(lock, [&] { return w.woken || due(w); });
+            waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &w));
+            cv_.notify_all();
+        }
+        return flag && flag->load(std::memory_order_acquire);
+    }
+
+    void unpark() override {
+        std::lock_guard lock(mutex_);
+        markWoken();
+        cv_.notify_all();
+    }
+
+    void workerStarted() override {
+        std::lock_guard lock(mutex_);
+        ++workers_;
+        cv_.notify_all();
+    }
+    void workerEnded() override {
+        std::lock_guard lock(mutex_);
+        --workers_;
+        cv_.notify_all();
+    }
+
+    /// Forward only; the wall clock moves along.
+    void setNow(Instant t) {
+        std::lock_guard lock(mutex_);
+        const int64_t target = t.time_since_epoch().count();
+        const int64_t current = now_.load(std::memory_order_relaxed);
+        if (target > current) {
+            now_.store(target, std::memory_order_release);
+            wall_.fetch_add(target - current, std::memory_order_acq_rel);
+        }
+        markWoken();
+        cv_.notify_all();
+    }
+    void jumpWall(Duration d) { wall_.fetch_add(d.count(), std::memory_order_acq_rel); }
+
+    std::optional<Instant> earliestParked() {
+        std::lock_guard lock(mutex_);
+        std::optional<Instant> best;
+        for (auto* w : waiters_) {
+            if (!w->woken && w->deadline != kNever && (!best || w->deadline < *best)) {
+                best = w->deadline;
+            }
+        }
+        return best;
+    }
+
+    void settle() {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [&] { return parked(true) >= workers_; });
+    }
+    void waitUntilParked(size_t n) {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [&] { return parked(false) >= n; });
+    }
+
+private:
+    struct Waiter {
+        const std::atomic<bool>* flag;
+        Instant deadline;
+        bool worker;
+        bool woken = false;
+    };
+
+    bool due(const Waiter& w) const {
+        return (w.flag && w.flag->load(std::memory_order_acquire)) ||
+               now_.load(std::memory_order_acquire) >= w.deadline.time_since_epoch().count();
+    }
+    void markWoken() {
+        for (auto* w : waiters_) {
+            if (due(*w)) {
+                w->woken = true;
+            }
+        }
+    }
+    size_t parked(bool workersOnly) const {
+        return static_cast<size_t>(std::count_if(waiters_.begin(), waiters_.end(), [&](const Waiter* w) {
+            return !w->woken && !due(*w) && (!workersOnly || w->worker);
+        }));
+    }
+
+    const bool realThreads_;
+    const std::thread::id home_;
+    std::atomic<int64_t> now_;
+    std::atomic<int64_t> wall_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Waiter*> waiters_;
+    size_t workers_ = 0;
+};
+
+} // namespace
+
+struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
+    struct Strand;
+    struct Entry {
+        Strand* strand;
+        Job job;
+    };
+
+    struct Strand final : Executor {
+        Strand(Impl* world, bool isMain) : world(world), isMain(isMain) {}
+        void post(Job job) override { world->enqueue(this, std::move(job)); }
+        TimerId at(Instant when, Job job) override {
+            std::lock_guard lock(world->mutex);
+            return world->timers.add(when, Entry{this, std::move(job)});
+        }
+        bool cancel(TimerId id) override {
+            std::lock_guard lock(world->mutex);
+            return world->timers.cancel(id);
+        }
+        bool isCurrent() const override {
+            return std::this_thread::get_id() == world->home && world->running == this;
+        }
+        bool waitFor(const std::atomic<bool>& done, Instant deadline) override {
+            return world->drainStrand(this, done, deadline);
+        }
+
+        Impl* const world;
+        const bool isMain;
+    };
+
+    Impl(Threads threads)
+        : realThreads(threads == Threads::real), home(std::this_thread::get_id()),
+          clock(realThreads, Instant(std::chrono::hours(1)),
+                WallTime(std::chrono::sys_days(std::chrono::year(2025) / 1 / 6)) + std::chrono::hours(9)),
+          mainStrand(this, true), poolStrand(this, false) {}
+
+    Executor& main() override { return mainStrand; }
+    Executor& pool() override { return poolStrand; }
+    std::shared_ptr<Executor> serial(const std::string& label) override {
+        if (realThreads) {
+            return std::make_shared<detail::ThreadExecutor>(label, 1);
+        }
+        auto strand = std::make_shared<Strand>(this, false);
+        std::lock_guard lock(mutex);
+        serials.push_back(strand);
+        return strand;
+    }
+
+    void add(detail::PromiseBase* root) override {
+        std::lock_guard lock(rootsMutex);
+        roots.insert(root);
+    }
+    void remove(detail::PromiseBase* root) override {
+        std::lock_guard lock(rootsMutex);
+        roots.erase(root);
+    }
+
+    void enqueue(Strand* strand, Job job) {
+        std::lock_guard lock(mutex);
+        ready.push_back(Entry{strand, std::move(job)});
+    }
+
+    bool runnable(const Entry& e) const { return !(e.strand->isMain && mainHeld); }
+
+    /// Takes the next runnable entry: ready work first, then the earliest due timer.
+    std::optional<Entry> next() {
+        std::lock_guard lock(mutex);
+        while (true) {
+            const auto it =
+                std::find_if(ready.begin(), ready.end(), [&](const Entry& e) { return runnable(e); });
+            if (it != ready.end()) {
+                Entry e = std::move(*it);
+                ready.erase(it);
+                return e;
+            }
+            auto due = timers.popDue(clock.now());
+            if (!due) {
+                return std::nullopt;
+            }
+            ready.push_back(std::move(*due));
+        }
+    }
+
+    void runEntry(Entry& e) {
+        Strand* saved = running;
+        running = e.strand;
+        detail::runJob(e.job);
+        running = saved;
+        e.job = Job();
+    }
+
+    /// Returns false when the budget ran out.
+    bool runUntilIdle(size_t budget = SIZE_MAX) {
+        while (auto e = next()) {
+            if (budget-- == 0) {
+                return false;
+            }
+            runEntry(*e);
+        }
+        return true;
+    }
+
+    bool hasRunnable() {
+        std::lock_guard lock(mutex);
+        if (std::any_of(ready.begin(), ready.end(), [&](const Entry& e) { return runnable(e); })) {
+            return true;
+        }
+        const auto t = timers.earliest();
+        return t && *t <= clock.now();
+    }
+
+    /// Runs everything that can run now, including what real threads hand back meanwhile.
+    void quiesce() {
+        while (true) {
+            runUntilIdle();
+            if (!realThreads) {
+                return;
+            }
+            clock.settle();
+            if (!hasRunnable()) {
+                return;
+            }
+        }
+    }
+
+    std::optional<Instant> nextDeadline() {
+        std::optional<Instant> t;
+        {
+            std::lock_guard lock(mutex);
+            t = timers.earliest();
+        }
+        if (const auto parked = clock.earliestParked(); parked && (!t || *parked < *t)) {
+            t = parked;
+        }
+        return t;
+    }
+
+    void advanceTo(Instant target) {
+        while (true) {
+            quiesce();
+            const auto t = nextDeadline();
+            if (!t || *t > target) {
+                break;
+            }
+            clock.setNow(*t);
+        }
+        clock.setNow(target);
+        quiesce();
+    }
+
+    /// A serial strand's syncFor: run that strand's work here until the job is done.
+    bool drainStrand(Strand* strand, const std::atomic<bool>& done, Instant deadline) {
+        if (std::this_thread::get_id() != home) {
+            return clock.park(&done, deadline);
+        }
+        while (!done.load(std::memory_order_acquire)) {
+            std::optional<Entry> e;
+            {
+                std::lock_guard lock(mutex);
+                const auto it = std::find_if(ready.begin(), ready.end(),
+                                             [&](const Entry& x) { return x.strand == strand; });
+                if (it == ready.end()) {
+                    break;
+                }
+                e = std::move(*it);
+                ready.erase(it);
+            }
+            runEntry(*e);
+        }
+        return done.load(std::memory_order_acquire) && clock.now() <= deadline;
+    }
+
+    void dropQueued() {
+        while (true) {
+            std::deque<Entry> jobs;
+            detail::TimerQueue<Entry> pending;
+            {
+                std::lock_guard lock(mutex);
+                jobs.swap(ready);
+                std::swap(pending, timers);
+            }
+            if (jobs.empty() && pending.empty()) {
+                return;
+            }
+        }
+    }
+
+    void teardown() {
+        {
+            std::lock_guard lock(rootsMutex);
+            for (auto* root : roots) {
+                root->stop.request_stop();
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            mainHeld = false;
+        }
+        if (realThreads) {
+            clock.settle();
+        }
+        runUntilIdle(100000);
+        dropQueued();
+        while (true) {
+            std::set<detail::PromiseBase*> left;
+            {
+                std::lock_guard lock(rootsMutex);
+                left.swap(roots);
+            }
+            if (left.empty()) {
+                break;
+            }
+            for (auto* root : left) {
+                root->registry = nullptr;
+                root->self.destroy();
+            }
+            dropQueued();
+        }
+    }
+
+    const bool realThreads;
+    const std::thread::id home;
+    VirtualClock clock;
+    std::mutex mutex;
+    std::deque<Entry> ready;
+    detail::TimerQueue<Entry> timers;
+    Strand mainStrand;
+    Strand poolStrand;
+    std::vector<std::shared_ptr<Strand>> serials;
+    Strand* running = nullptr;
+    bool mainHeld = false;
+    std::mutex rootsMutex;
+    std::set<detail::PromiseBase*> roots;
+    Clock* previousClock = nullptr;
+};
+
+World::World(Threads threads) : impl_(std::make_unique<Impl>(threads)) {
+    World* expected = nullptr;
+    if (!installed.compare_exchange_strong(expected, this)) {
+        throw std::logic_error("a test world is already installed");
+    }
+    impl_->previousClock = detail::installClock(&impl_->clock);
+    detail::installExecutorOverride(impl_.get());
+    detail::installRootRegistry(impl_.get());
+}
+
+World::~World() {
+    impl_->teardown();
+    detail::installRootRegistry(nullptr);
+    detail::installExecutorOverride(nullptr);
+    detail::installClock(impl_->previousClock);
+    installed.store(nullptr);
+}
+
+World* World::current() {
+    return installed.load(std::memory_order_acquire);
+}
+
+Executor& World::main() {
+    return impl_->mainStrand;
+}
+Executor& World::pool() {
+    return impl_->poolStrand;
+}
+
+void World::runUntilIdle() {
+    impl_->quiesce();
+}
+
+void World::advance(Duration d) {
+    impl_->advanceTo(after(impl_->clock.now(), d));
+}
+
+void World::runUntil(const std::function<bool()>& done) {
+    while (true) {
+        impl_->quiesce();
+        if (done()) {
+            return;
+        }
+        const auto t = impl_->nextDeadline();
+        if (!t) {
+            throw std::logic_error("the task cannot finish: nothing is ready and no timer is set");
+        }
+        impl_->clock.setNow(std::max(*t, impl_->clock.now()));
+    }
+}
+
+void World::jumpWall(Duration d) {
+    impl_->clock.jumpWall(d);
+}
+
+void World::holdMain(bool held) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->mainHeld = held;
+}
+
+std::optional<Instant> World::nextDeadline() {
+    return impl_->nextDeadline();
+}
+
+Instant World::now() {
+    return impl_->clock.now();
+}
+WallTime World::wall() {
+    return impl_->clock.wall();
+}
+
+void World::waitUntilParked(size_t n) {
+    impl_->clock.waitUntilParked(n);
+}
+void World::settle() {
+    impl_->clock.settle();
+}
+
+} // namespace tandro::rt::test

@@ -1,0 +1,75 @@
+#include "platform/workspace/linux_workspace.hpp"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <memory>
+
+namespace tandro::platform {
+
+namespace {
+
+template <typename T> struct GObjectDeleter {
+    void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct GFreeDeleter {
+    void operator()(gchar* text) const { g_free(text); }
+};
+
+void dropError(GError* error) {
+    if (error)
+        g_error_free(error);
+}
+
+} // namespace
+
+LinuxWorkspace::LinuxWorkspace(std::string ownDesktopId, std::string opener)
+    : ownDesktopId_(std::move(ownDesktopId)), opener_(std::move(opener)) {}
+
+std::optional<std::string> LinuxWorkspace::applicationToOpen(std::string_view url) {
+    const std::string link(url);
+    std::unique_ptr<gchar, GFreeDeleter> scheme(g_uri_parse_scheme(link.c_str()));
+    if (!scheme)
+        return std::nullopt;
+    GObjectPtr<GAppInfo> app(g_app_info_get_default_for_uri_scheme(scheme.get()));
+    if (!app)
+        return std::nullopt;
+    // Only applications known by a desktop id can be compared with this program and launched again by id.
+    const char* id = g_app_info_get_id(app.get());
+    if (!id || !*id)
+        return std::nullopt;
+    return std::string(id);
+}
+
+std::string LinuxWorkspace::ownApplication() const {
+    return ownDesktopId_;
+}
+
+void LinuxWorkspace::open(std::string_view url, std::string_view application) {
+    const std::string id(application);
+    GObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new(id.c_str()));
+    if (!app)
+        return;
+    const std::string link(url);
+    GList uris{};
+    uris.data = const_cast<char*>(link.c_str());
+    GError* error = nullptr;
+    g_app_info_launch_uris(G_APP_INFO(app.get()), &uris, nullptr, &error);
+    dropError(error);
+}
+
+bool LinuxWorkspace::open(std::string_view url) {
+    const std::string link(url);
+    // The link is one argument of its own: no shell sees it.
+    char* argv[] = {const_cast<char*>(opener_.c_str()), const_cast<char*>(link.c_str()), nullptr};
+    GError* error = nullptr;
+    // Without DO_NOT_REAP_CHILD GLib detaches the child itself, so nothing is left to wait for.
+    const gboolean started =
+        g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
+    dropError(error);
+    return started;
+}
+
+} // namespace tandro::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tandro::platform {
+
+/// The desktop's handlers for links. Calls may block (desktop database lookups, process start):
+/// run them off the main thread.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    /// The desktop id of the application that opens links like this one, when the desktop knows one.
+    virtual std::optional<std::string> applicationToOpen(std::string_view url) = 0;
+
+    /// This program's own desktop id, to tell whether a handler is this program itself.
+    virtual std::string ownApplication() const = 0;
+
+    /// Opens the link with the given application. Failures are not reported.
+    virtual void open(std::string_view url, std::string_view application) = 0;
+
+    /// Opens the link with the desktop's plain opener; true when it was handed over.
+    virtual bool open(std::string_view url) = 0;
+};
+
+} // namespace tandro::platform

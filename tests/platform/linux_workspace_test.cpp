@@ -1,0 +1,113 @@
+#include "platform/workspace/linux_workspace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using tandro::platform::LinuxWorkspace;
+
+namespace {
+
+// A private desktop database: one browser that claims https and records what it is asked to open, and a
+// stand-in for the plain opener that records its arguments. Both report through one FIFO.
+class LinuxWorkspaceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/tandro-workspace-XXXXXX";
+        root = mkdtemp(pattern);
+        fs::create_directories(root / "data/applications");
+        fs::create_directories(root / "config");
+        fs::create_directories(root / "empty");
+        fifo = root / "report";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+        writeScript(root / "browser", "printf 'browser %s|%s\\n' \"$#\" \"$1\" > " + fifo.string());
+        writeScript(root / "opener", "printf 'opener %s|%s\\n' \"$#\" \"$1\" > " + fifo.string());
+        std::ofstream(root / "data/applications/tandro-test-browser.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" << (root / "browser").string()
+            << " %u\nMimeType=x-scheme-handler/https;\n";
+        std::ofstream(root / "config/mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/https=tandro-test-browser.desktop\n";
+
+        // GLib reads these once per process, so they are set before the first desktop lookup.
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (root / "empty").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root / "empty").c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+
+        // Held open for writing too, so reads wait for a report instead of seeing an end of file.
+        reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+    }
+
+    static void TearDownTestSuite() {
+        ::close(reader);
+        fs::remove_all(root);
+    }
+
+    static void writeScript(const fs::path& path, const std::string& body) {
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    /// The next line a recorder wrote; empty when none came within the limit.
+    static std::string nextReport() {
+        std::string line;
+        pollfd pfd{reader, POLLIN, 0};
+        while (line.empty() || line.back() != '\n') {
+            if (poll(&pfd, 1, 15'000) <= 0)
+                return {};
+            char c;
+            while (::read(reader, &c, 1) == 1) {
+                line += c;
+                if (c == '\n')
+                    break;
+            }
+        }
+        line.pop_back();
+        return line;
+    }
+
+    static inline fs::path root;
+    static inline fs::path fifo;
+    static inline int reader = -1;
+};
+
+TEST_F(LinuxWorkspaceTest, FindsTheDefaultHandlerOfTheScheme) {
+    LinuxWorkspace workspace("tandro.desktop", (root / "opener").string());
+    EXPECT_EQ(workspace.applicationToOpen("https://example.com/probe"), "tandro-test-browser.desktop");
+    EXPECT_EQ(workspace.applicationToOpen("tandro-none://x"), std::nullopt);
+    EXPECT_EQ(workspace.applicationToOpen("no scheme here"), std::nullopt);
+    EXPECT_EQ(workspace.ownApplication(), "tandro.desktop");
+}
+
+TEST_F(LinuxWorkspaceTest, OpensWithTheApplication) {
+    LinuxWorkspace workspace("tandro.desktop", (root / "opener").string());
+    workspace.open("https://example.com/a?b=1&c=2", "tandro-test-browser.desktop");
+    EXPECT_EQ(nextReport(), "browser 1|https://example.com/a?b=1&c=2");
+    // An unknown application is not reported as a failure.
+    workspace.open("https://example.com/", "missing.desktop");
+}
+
+TEST_F(LinuxWorkspaceTest, PlainOpenPassesTheLinkAsOneArgument) {
+    LinuxWorkspace workspace("tandro.desktop", (root / "opener").string());
+    const std::string link = "https://example.com/a b;$(touch x)'\"";
+    EXPECT_TRUE(workspace.open(link));
+    EXPECT_EQ(nextReport(), "opener 1|" + link);
+    EXPECT_FALSE(fs::exists("x"));
+
+    LinuxWorkspace missing("tandro.desktop", (root / "no-such-opener").string());
+    EXPECT_FALSE(missing.open("https://example.com/"));
+}
+
+} // namespace

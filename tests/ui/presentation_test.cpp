@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/test/host.hpp"
+#include "ui/ui.hpp"
+
+using namespace tandro::ui;
+using tandro::ui::test::Host;
+namespace by = tandro::ui::test::by;
+
+namespace {
+
+// Sheet content with state of its own, to see whether a sheet is made afresh.
+struct Editor {
+    std::string id;
+    Node body(Context& c) const {
+        auto edits = c.state<int>("edits", 0);
+        return VStack({Text("editing " + id + " " + std::to_string(*edits)),
+                       Button("edit", [edits] { edits.set(*edits + 1); }),
+                       Button("close", c.dismissAction())});
+    }
+};
+
+struct Notes {
+    std::shared_ptr<std::optional<std::string>> editing; // also driven from outside
+    Node body(Context& c) const {
+        auto rev = c.state<int>("rev", 0);
+        auto e = editing;
+        Binding<std::optional<std::string>> item{[e] { return *e; },
+                                                 [e, rev](std::optional<std::string> v) {
+                                                     *e = std::move(v);
+                                                     rev.set(*rev + 1);
+                                                 }};
+        return VStack(
+                   {Button("open a", [item] { item.set("a"); }), Button("open b", [item] { item.set("b"); })})
+            .sheet(
+                item, [](const std::string& id) { return id; },
+                [](const std::string& id) { return Editor{id}; });
+    }
+};
+
+struct Locked {
+    Node body(Context& c) const {
+        auto shown = c.state<bool>("shown", true);
+        return Text("under").sheet(shown.binding(), [shown] {
+            return VStack({Text("locked"), Button("done", [shown] { shown.set(false); })})
+                .interactiveDismissDisabled();
+        });
+    }
+};
+
+} // namespace
+
+TEST(Presentation, ASheetForAnItemIsReplacedWithFreshStateWhenTheKeyChanges) {
+    auto editing = std::make_shared<std::optional<std::string>>();
+    Host host;
+    host.mount(Notes{editing});
+    EXPECT_TRUE(host.presentations().empty());
+    host.find(by::text("open a")).tap();
+    ASSERT_TRUE(host.presenting(mod::PresentationKind::sheet));
+    host.sheet().find(by::text("edit")).tap();
+    EXPECT_TRUE(host.has(by::text("editing a 1")));
+
+    // Another item while the sheet shows: a new sheet with new state.
+    auto under = host.find(by::text("open b"));
+    EXPECT_THROW(under.tap(), tandro::ui::test::QueryError) << "a sheet takes all input from the window";
+    *editing = "b";
+    host.tree().markDirty(host.root().children().front().instance().scope());
+    host.settle();
+    EXPECT_EQ(host.presentations().size(), 1u);
+    EXPECT_TRUE(host.has(by::text("editing b 0")));
+
+    // Closing from inside writes the item binding back.
+    host.sheet().find(by::text("close")).tap();
+    EXPECT_TRUE(host.presentations().empty());
+    EXPECT_FALSE(editing->has_value());
+}
+
+TEST(Presentation, TheSameKeyKeepsTheSheetAndItsState) {
+    auto editing = std::make_shared<std::optional<std::string>>("a");
+    Host host;
+    host.mount(Notes{editing});
+    host.sheet().find(by::text("edit")).tap();
+    host.tree().markDirty(host.root().children().front().instance().scope());
+    host.settle();
+    EXPECT_TRUE(host.has(by::text("editing a 1")));
+}
+
+TEST(Presentation, DismissingAsThePersonWouldClearsTheItem) {
+    auto editing = std::make_shared<std::optional<std::string>>("a");
+    Host host;
+    host.mount(Notes{editing});
+    EXPECT_TRUE(host.press(Key::escape(), KeyModifiers::none));
+    EXPECT_TRUE(host.presentations().empty());
+    EXPECT_FALSE(editing->has_value());
+}
+
+TEST(Presentation, ASheetThatCannotBeDismissedIgnoresDismissal) {
+    Host host;
+    host.mount(Locked{});
+    EXPECT_FALSE(host.dismiss());
+    EXPECT_FALSE(host.press(Key::escape(), KeyModifiers::none));
+    EXPECT_TRUE(host.has(by::text("locked")));
+    host.sheet().find(by::text("done")).tap();
+    EXPECT_TRUE(host.presentations().empty());
+}
+
+TEST(Presentation, DialogsRunTheChosenActionAndImplyCancel) {
+    auto deleted = std::make_shared<int>(0);
+    struct Screen {
+        std::shared_ptr<int> deleted;
+        Node body(Context& c) const {
+            auto asking = c.state<bool>("asking", false);
+            auto d = deleted;
+            return Button("Delete…", [asking] { asking.set(true); })
+                .confirmationDialog(
+                    asking.binding(),
+                    DialogOptions{"Delete this note?",
+                                  true,
+                                  "It goes for good.",
+                                  {DialogAction{"Delete", ButtonRole::destructive, [d] { ++*d; }}}});
+        }
+    };
+    Host host;
+    host.mount(Screen{deleted});
+    host.find(by::text("Delete…")).tap();
+    EXPECT_EQ(host.dialog().title, "Delete this note?");
+    host.answer("Cancel");
+    EXPECT_TRUE(host.presentations().empty());
+    EXPECT_EQ(*deleted, 0);
+    host.find(by::text("Delete…")).tap();
+    EXPECT_THROW(host.answer("Keep"), tandro::ui::test::QueryError);
+    host.answer("Delete");
+    EXPECT_EQ(*deleted, 1);
+    EXPECT_TRUE(host.presentations().empty());
+}
+
+TEST(Presentation, PickersDeliverWhatThePersonChoseWithinTheLimit) {
+    auto picked = std::make_shared<std::vector<std::string>>();
+    struct Screen {
+        std::shared_ptr<std::vector<std::string>> picked;
+        Node body(Context& c) const {
+            auto photos = c.state<bool>("photos", false);
+            auto files = c.state<bool>("files", false);
+            auto p = picked;
+            return VStack({Button("photos", [photos] { photos.set(true); }),
+                           Button("files", [files] { files.set(true); })})
+                .photoPicker(photos.binding(), PhotoPickerOptions{2,
+                                                                  [p](std::vector<PhotoItem> items) {
+                                                                      for (auto& i : items)
+                                                                          p->push_back(i.id);
+                                                                  }})
+                .fileImporter(files.binding(),
+                              FileImporterOptions{{"public.pdf"}, false, [p](std::vector<std::string> paths) {
+                                                      for (auto& f : paths)
+                                                          p->push_back(f);
+                                                  }});
+        }
+    };
+    Host host;
+    host.mount(Screen{picked});
+    host.find(by::text("photos")).tap();
+    host.pickPhotos({{"1", "/p/1"}, {"2", "/p/2"}, {"3", "/p/3"}});
+    host.find(by::text("files")).tap();
+    host.pickFiles({"/a.pdf", "/b.pdf"});
+    EXPECT_EQ(*picked, (std::vector<std::string>{"1", "2", "/a.pdf"}));
+    EXPECT_TRUE(host.presentations().empty());
+}
+
+TEST(Presentation, ShortcutsGoToTheTopPresentationFirst) {
+    auto hits = std::make_shared<std::vector<std::string>>();
+    struct Screen {
+        std::shared_ptr<std::vector<std::string>> hits;
+        Node body(Context& c) const {
+            auto shown = c.state<bool>("shown", false);
+            auto h = hits;
+            return VStack({Button("window save", [h] { h->push_back("window"); }).keyboardShortcut("s"),
+                           Button("show", [shown] { shown.set(true); })})
+                .sheet(shown.binding(), [h] {
+                    return Button("sheet save", [h] { h->push_back("sheet"); }).keyboardShortcut("s");
+                });
+        }
+    };
+    Host host;
+    host.mount(Screen{hits});
+    EXPECT_TRUE(host.press("s"));
+    host.find(by::text("show")).tap();
+    EXPECT_TRUE(host.press("s"));
+    EXPECT_FALSE(host.press("p"));
+    EXPECT_EQ(*hits, (std::vector<std::string>{"window", "sheet"}));
+}

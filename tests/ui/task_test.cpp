@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/async/async.hpp"
+#include "base/async/test_world.hpp"
+#include "ui/test/host.hpp"
+#include "ui/ui.hpp"
+
+using namespace tandro;
+using namespace tandro::ui;
+using tandro::ui::test::Host;
+namespace by = tandro::ui::test::by;
+
+namespace {
+
+using Log = std::shared_ptr<std::vector<std::string>>;
+
+// Waits a little, then records what it searched for; records a cut-short wait too.
+rt::Task<void> search(Log log, std::string query) {
+    log->push_back("start " + query);
+    const bool waited = co_await rt::sleepFor(rt::secs(0.3));
+    log->push_back((waited ? "search " : "cancelled ") + query);
+}
+
+struct Search {
+    Log log;
+    Node body(Context& c) const {
+        auto text = c.state<std::string>("text", "");
+        auto shown = c.state<bool>("shown", true);
+        auto l = log;
+        return VStack({TextField("Search", text.binding()).testId("field"),
+                       Button("hide", [shown] { shown.set(false); }), when(*shown, [&] {
+                           return Text("results").task(*text, [l, q = *text] { return search(l, q); });
+                       })});
+    }
+};
+
+} // namespace
+
+TEST(ViewTask, RestartsWhenTheKeyChangesAndIsCancelledWhenTheViewGoes) {
+    rt::test::World world;
+    auto log = std::make_shared<std::vector<std::string>>();
+    Host host;
+    host.mount(Search{log});
+    EXPECT_EQ(*log, (std::vector<std::string>{"start "}));
+
+    host.find(by::testId("field")).type("ab");
+    host.settle();
+    // One task per key; each new key cancelled the task before it (a cancelled sleep returns at once).
+    EXPECT_EQ(*log, (std::vector<std::string>{"start ", "start a", "cancelled ", "start ab", "cancelled a"}));
+
+    host.advance(rt::secs(0.3));
+    EXPECT_EQ(log->back(), "search ab");
+
+    host.find(by::testId("field")).type("c");
+    host.settle();
+    host.advance(rt::secs(0.1));
+    host.find(by::text("hide")).tap();
+    host.settle();
+    EXPECT_EQ(log->back(), "cancelled abc");
+    host.advance(rt::secs(1));
+    EXPECT_EQ(log->back(), "cancelled abc");
+}
+
+TEST(ViewTask, TheSameKeyKeepsTheRunningTask) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    struct Screen {
+        Log log;
+        Node body(Context& c) const {
+            auto n = c.state<int>("n", 0);
+            auto l = log;
+            return Button(Text(std::to_string(*n)), [n] { n.set(*n + 1); }).task(std::string("fixed"), [l] {
+                return search(l, "x");
+            });
+        }
+    };
+    Host host;
+    host.mount(Screen{log});
+    host.find(by::kind(Kind::Button)).tap();
+    host.advance(rt::secs(0.3));
+    EXPECT_EQ(*log, (std::vector<std::string>{"start x", "search x"}));
+}
+
+TEST(Timeline, RebuildsItsContentEverySecondWithTheTicksTime) {
+    auto builds = std::make_shared<int>(0);
+    struct Screen {
+        std::shared_ptr<int> builds;
+        Node body(Context& c) const {
+            ++*builds;
+            const WallTime start = c.now();
+            return VStack({Text("static"), Timeline(rt::secs(1), [start](WallTime t) {
+                               const auto s =
+                                   std::chrono::duration_cast<std::chrono::seconds>(t - start).count();
+                               return Text("left " + std::to_string(10 - s)).testId("count");
+                           })});
+        }
+    };
+    Host host;
+    host.mount(Screen{builds});
+    EXPECT_EQ(host.find(by::testId("count")).text(), "left 10");
+    host.advance(rt::secs(0.999));
+    EXPECT_EQ(host.find(by::testId("count")).text(), "left 10");
+    host.advance(rt::secs(0.001));
+    EXPECT_EQ(host.find(by::testId("count")).text(), "left 9");
+    host.advance(rt::secs(3));
+    EXPECT_EQ(host.find(by::testId("count")).text(), "left 6");
+    EXPECT_EQ(*builds, 1) << "only the timeline's content is rebuilt";
+}
+
+TEST(Rebuild, ChangesMadeOutsideAnActionAreRebuiltOnceOnTheNextTurn) {
+    auto builds = std::make_shared<int>(0);
+    auto counter = std::make_shared<std::optional<State<int>>>();
+    struct Screen {
+        std::shared_ptr<int> builds;
+        std::shared_ptr<std::optional<State<int>>> counter;
+        Node body(Context& c) const {
+            ++*builds;
+            auto n = c.state<int>("n", 0);
+            *counter = n;
+            return Text(std::to_string(*n));
+        }
+    };
+    Host host;
+    host.mount(Screen{builds, counter});
+    (*counter)->set(1);
+    (*counter)->set(2);
+    EXPECT_EQ(*builds, 1) << "nothing rebuilds within the turn";
+    host.world().runUntilIdle();
+    EXPECT_EQ(*builds, 2);
+    EXPECT_TRUE(host.has(by::text("2")));
+}
+
+TEST(Rebuild, RefreshRunsTheRefreshAction) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Host host;
+    host.mount(List({Text("row")}).refreshable([log] { return search(log, "again"); }));
+    auto handle = host.find(by::text("row")).refresh();
+    host.advance(rt::secs(0.3));
+    EXPECT_TRUE(handle.done());
+    EXPECT_EQ(log->back(), "search again");
+}

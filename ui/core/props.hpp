@@ -1,0 +1,247 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "ui/core/node.hpp"
+#include "ui/core/time.hpp"
+
+namespace tandro::ui {
+
+class ScrollProxy;
+
+// What a node kind carries besides its children. One struct per family of kinds.
+
+struct NoProps {};
+
+struct StackProps {
+    HAlign hAlign = HAlign::center; // VStack, LazyVStack
+    VAlign vAlign = VAlign::center; // HStack
+    Alignment alignment;            // ZStack
+    std::optional<double> spacing;  // unset: the platform's default spacing
+};
+
+struct GridProps {
+    double minimum = 0; // adaptive columns at least this wide
+    std::optional<double> maximum;
+    double spacing = 8;    // between columns
+    double rowSpacing = 8; // between rows
+    HAlign alignment = HAlign::center;
+    VAlign cellAlignment = VAlign::center;
+};
+
+struct SpacerProps {
+    std::optional<double> minLength;
+};
+
+struct ScrollProps {
+    Axis axes = Axis::vertical;
+    bool showsIndicators = true;
+    bool bouncesOnlyWhenNeeded = false;
+    std::shared_ptr<ScrollProxy> proxy;
+};
+
+// A child of a `Placed` node at a frame computed from the offered size.
+struct Placement {
+    Rect frame;
+    Node node;
+};
+
+struct PlacedProps {
+    std::function<std::vector<Placement>(Size)> layout;
+};
+
+struct FirstFittingProps {
+    Axis axis = Axis::horizontal;
+};
+
+struct TextRun {
+    std::string text;
+    bool bold = false;
+    bool italic = false;
+    bool monospaced = false;
+    std::optional<std::string> link;
+    std::optional<Color> color;
+    bool operator==(const TextRun&) const = default;
+};
+
+struct TextProps {
+    std::vector<TextRun> runs;
+    [[nodiscard]] std::string plain() const {
+        std::string s;
+        for (const auto& r : runs)
+            s += r.text;
+        return s;
+    }
+};
+
+struct ImageProps {
+    enum class Source : std::uint8_t { symbol, bytes, qr, asset };
+    Source source = Source::symbol;
+    std::string name; // symbol or asset name, or the QR payload
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    bool resizable = false;
+};
+
+struct ShapeProps {
+    ShapeSpec shape;
+};
+
+struct SpinnerProps {
+    std::optional<double> value; // 0...1 when the progress is known
+};
+
+struct ButtonProps {
+    std::function<void()> action;
+    ButtonRole role = ButtonRole::normal;
+};
+
+struct TextFieldProps {
+    std::string title;
+    std::string placeholder;
+    std::optional<Color> placeholderColor;
+    std::string value;
+    std::function<void(std::string)> set;
+    int minLines = 1; // growing from minLines to maxLines when maxLines > 1
+    int maxLines = 1;
+    ContentType contentType = ContentType::none;
+    bool autocorrect = true;
+};
+
+struct ToggleProps {
+    bool isOn = false;
+    std::function<void(bool)> set;
+};
+
+struct PickerOption {
+    std::string title;
+    std::optional<std::string> symbol;
+};
+
+struct PickerProps {
+    std::vector<PickerOption> options;
+    std::optional<size_t> selected;
+    std::function<void(size_t)> choose;
+    PickerStyle style = PickerStyle::automatic;
+};
+
+enum class DateParts : std::uint8_t { date = 1, hourAndMinute = 2, both = 3 };
+
+struct DatePickerProps {
+    WallTime value{};
+    std::function<void(WallTime)> set;
+    DateParts parts = DateParts::both;
+    std::optional<WallTime> earliest;
+    std::optional<WallTime> latest;
+};
+
+struct StepperProps {
+    std::int64_t value = 0;
+    std::function<void(std::int64_t)> set;
+    std::int64_t minimum = 0;
+    std::int64_t maximum = 0;
+    std::int64_t step = 1;
+};
+
+struct MenuProps {
+    MenuBuilder items;
+    bool showsIndicator = true;
+    std::function<void()> primaryAction;
+};
+
+struct ListProps {
+    ListStyle style = ListStyle::automatic;
+    std::optional<Binding<std::optional<std::string>>> selection; // rows are tagged
+};
+
+struct FormProps {
+    FormStyle style = FormStyle::automatic;
+};
+
+struct DisclosureProps {
+    bool expanded = false;
+    std::function<void(bool)> setExpanded;
+};
+
+struct SplitProps {
+    double sidebarMin = 0;
+    double sidebarIdeal = 0;
+    double sidebarMax = 0;
+};
+
+struct TabItem {
+    std::string title;
+    std::optional<std::string> symbol;
+    std::string tag;
+};
+
+struct TabProps {
+    std::vector<TabItem> tabs;
+    std::string selected;
+    std::function<void(std::string)> select;
+};
+
+struct NavigationLinkProps {
+    std::function<Node()> destination;
+};
+
+struct WebViewProps {
+    std::string url;
+};
+
+struct MapPin {
+    double latitude = 0;
+    double longitude = 0;
+    std::string title;
+};
+
+struct MapProps {
+    double latitude = 0;
+    double longitude = 0;
+    double spanMeters = 1000;
+    std::vector<MapPin> pins;
+};
+
+struct ChartMark {
+    enum class Type : std::uint8_t { bar, line, point, area };
+    Type type = Type::bar;
+    std::string x;
+    double y = 0;
+    std::string series;
+};
+
+struct ChartProps {
+    std::vector<ChartMark> marks;
+};
+
+struct TimelineProps {
+    Duration period{};
+    std::function<Node(WallTime)> content;
+};
+
+struct ComponentProps {
+    std::type_index type = typeid(void);
+    std::shared_ptr<const void> view;
+    Node (*body)(const void*, Context&) = nullptr;
+};
+
+using Props = std::variant<NoProps, StackProps, GridProps, SpacerProps, ScrollProps, PlacedProps,
+                           FirstFittingProps, TextProps, ImageProps, ShapeProps, SpinnerProps, ButtonProps,
+                           TextFieldProps, ToggleProps, PickerProps, DatePickerProps, StepperProps, MenuProps,
+                           ListProps, FormProps, DisclosureProps, SplitProps, TabProps, NavigationLinkProps,
+                           WebViewProps, MapProps, ChartProps, TimelineProps, ComponentProps>;
+
+// Named subtrees of a node besides its children (a button's label, a section's header).
+enum class Slot : std::uint8_t { label, icon, title, header, footer, sidebar, content, detail };
+
+struct SlotNode {
+    Slot slot;
+    Node node;
+};
+
+} // namespace tandro::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/core/geometry.hpp"
+
+namespace tandro::ui {
+
+// Asks a scroll view to bring the child with a given identity into view. The renderer listens; tests read
+// the last request.
+class ScrollProxy {
+public:
+    struct Request {
+        std::string key;
+        UnitPoint anchor;
+        std::uint64_t serial = 0;
+    };
+
+    void scrollTo(std::string key, UnitPoint anchor = UnitPoint::center()) {
+        last_ = Request{std::move(key), anchor, ++serial_};
+        if (listener_)
+            listener_(*last_);
+    }
+    [[nodiscard]] const std::optional<Request>& lastRequest() const { return last_; }
+    void setListener(std::function<void(const Request&)> listener) { listener_ = std::move(listener); }
+
+private:
+    std::optional<Request> last_;
+    std::uint64_t serial_ = 0;
+    std::function<void(const Request&)> listener_;
+};
+
+} // namespace tandro::ui

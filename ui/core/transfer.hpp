@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tandro::ui {
+
+// Something dropped on or pasted into a view.
+struct DropItem {
+    enum class Kind : std::uint8_t { file, url, image, text };
+    Kind kind = Kind::text;
+    std::string value; // a path for files, the address for links, the text for text, a type name for images
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes; // image data
+    bool operator==(const DropItem&) const = default;
+};
+
+// A photo the person picked from the photo library.
+struct PhotoItem {
+    std::string id;
+    std::string path;
+    bool operator==(const PhotoItem&) const = default;
+};
+
+} // namespace tandro::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/core/node_data.hpp"
+
+namespace tandro::ui {
+
+// A run of styled text.
+TextRun Run(std::string text);
+TextRun Strong(std::string text);   // bold
+TextRun Emphasis(std::string text); // italic
+TextRun Mono(std::string text);
+TextRun Link(std::string text, std::string url);
+TextRun Colored(TextRun run, Color color);
+
+Node Text(std::string text);
+Node Text(std::vector<TextRun> runs);
+
+// A title with an icon; the label style in force decides which of the two show.
+Node Label(std::string title, std::string symbol);
+Node Label(Node title, Node icon);
+
+Node SymbolImage(std::string name);
+Node BytesImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+Node QRImage(std::string payload);
+Node AssetImage(std::string name);
+
+// A shape view; also what `Node(ShapeSpec)` makes.
+Node ShapeView(ShapeSpec shape);
+// A rectangle filled with a colour that takes all the room offered.
+Node ColorFill(Color color);
+
+// An indeterminate progress spinner (size through `controlSize`), or a bar when the progress is known.
+Node Spinner();
+Node ProgressBar(double value);
+
+} // namespace tandro::ui

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "base/async/spawn.hpp"
+#include "ui/core/context.hpp"
+#include "ui/core/environment.hpp"
+#include "ui/core/node_data.hpp"
+
+namespace tandro::ui {
+
+class Tree;
+class Instance;
+struct Layer;
+
+// A build that the tree can run again on its own: a view's body, a presentation's content, a timeline tick.
+// Marked dirty when state it owns or a model property it read changes.
+struct Scope {
+    Instance* owner = nullptr;
+    Tree* tree = nullptr;
+    bool dirty = false;
+    bool alive = true;
+    std::shared_ptr<void> observation; // what the build read, while it is watched
+};
+
+// Where a child instance hangs under its parent.
+enum class Place : std::uint8_t { slot, child, attachment, page };
+
+// A node as it is mounted: the description of the latest build plus what lives with this identity (view
+// state, the values onChange compares, presentations, running tasks).
+class Instance {
+public:
+    Instance(Tree& tree, Instance* parent, Layer* layer);
+    ~Instance();
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    [[nodiscard]] const Node& node() const { return node_; }
+    [[nodiscard]] const NodeData& data() const { return node_.data(); }
+    [[nodiscard]] Kind kind() const { return node_.kind(); }
+    [[nodiscard]] Instance* parent() const { return parent_; }
+    [[nodiscard]] Layer* layer() const { return layer_; }
+    [[nodiscard]] Tree& tree() const { return tree_; }
+    [[nodiscard]] int depth() const { return depth_; }
+    // The environment in force for this node, its own modifiers included.
+    [[nodiscard]] const Environment& env() const { return *env_; }
+    [[nodiscard]] const std::shared_ptr<Scope>& scope() const { return scope_; }
+
+    struct Child {
+        Place place;
+        Slot slot; // for Place::slot
+        Instance* instance;
+    };
+    // Children in reading order: slots, children, attachments (backgrounds, overlays, toolbar items), pages.
+    [[nodiscard]] std::vector<Child> childrenInOrder() const;
+    [[nodiscard]] const std::vector<std::unique_ptr<Instance>>& children() const { return children_; }
+    [[nodiscard]] Instance* slot(Slot s) const;
+
+    // The frame a `Placed` parent gave this child.
+    [[nodiscard]] const std::optional<Rect>& placedFrame() const { return placedFrame_; }
+    // The size offered to a `Placed` node.
+    [[nodiscard]] Size offeredSize() const;
+    void setOfferedSize(Size s);
+    // The child a `FirstFitting` node shows.
+    [[nodiscard]] size_t fittingChoice() const { return fittingChoice_; }
+    void setFittingChoice(size_t i);
+    // Pages pushed on a navigation stack.
+    void push(std::function<Node()> destination);
+    bool pop();
+    [[nodiscard]] size_t pageCount() const { return pages_.size(); }
+    // The time a timeline's content was last built for.
+    [[nodiscard]] WallTime tickTime() const { return tick_; }
+
+private:
+    friend class Tree;
+    friend class Context;
+
+    Tree& tree_;
+    Instance* parent_;
+    Layer* layer_;
+    int depth_ = 0;
+    Node node_;
+    std::shared_ptr<const Environment> inherited_;
+    std::shared_ptr<const Environment> env_;
+    std::shared_ptr<Scope> scope_;
+    std::function<Node()> builder_; // presentation content and pages
+    std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state_;
+    std::map<std::string, std::type_index, std::less<>> stateTypes_;
+
+    std::vector<std::unique_ptr<Instance>> slots_;
+    std::vector<std::unique_ptr<Instance>> children_;
+    std::vector<std::unique_ptr<Instance>> attached_;
+    std::vector<std::unique_ptr<Instance>> pages_;
+    std::vector<std::function<Node()>> pageBuilders_;
+
+    std::vector<AnyValue> changeValues_;
+    struct RunningTask {
+        AnyValue key;
+        rt::ScopedTask task;
+    };
+    std::vector<RunningTask> tasks_;   // by task modifier, with the key each was started for
+    std::optional<rt::TimerId> timer_; // a timeline's next tick
+    Instant tickStart_{};
+    std::int64_t ticks_ = 0;
+    std::optional<Rect> placedFrame_;
+    std::optional<Size> offered_;
+    size_t fittingChoice_ = 0;
+    WallTime tick_{};
+    bool mounted_ = false;
+};
+
+} // namespace tandro::ui

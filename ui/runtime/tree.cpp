@@ -1,0 +1,562 @@
+#include "ui/runtime/tree.hpp"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace tandro::ui {
+
+namespace {
+
+template <class... F> struct overloaded : F... { using F::operator()...; };
+template <class... F> overloaded(F...) -> overloaded<F...>;
+
+bool sameIdentity(const Node& a, const Node& b) {
+    if (a.kind() != b.kind())
+        return false;
+    if (a.kind() == Kind::Component)
+        return a.data().as<ComponentProps>().type == b.data().as<ComponentProps>().type;
+    return true;
+}
+
+bool scoped(Kind k) {
+    switch (k) {
+    case Kind::Component:
+    case Kind::Timeline:
+    case Kind::Placed:
+    case Kind::FirstFitting:
+    case Kind::NavigationStack:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Applies an inherited modifier to the environment of the subtree; returns false for the others.
+bool inherit(Environment* env, const Modifier& m) {
+    return std::visit(overloaded{
+                          [&](const mod::SetFont& f) {
+                              if (env)
+                                  env->font = f.font.over(env->font);
+                              return true;
+                          },
+                          [&](const mod::Foreground& f) {
+                              if (env)
+                                  env->foreground = f.paint;
+                              return true;
+                          },
+                          [&](const mod::Tint& t) {
+                              if (env)
+                                  env->tint = t.color;
+                              return true;
+                          },
+                          [&](const mod::Disabled& d) {
+                              if (!d.on)
+                                  return false;
+                              if (env)
+                                  env->enabled = false;
+                              return true;
+                          },
+                          [&](const mod::SetButtonStyle& s) {
+                              if (env)
+                                  env->buttonStyle = s.style;
+                              return true;
+                          },
+                          [&](const mod::SetTextFieldStyle& s) {
+                              if (env)
+                                  env->textFieldStyle = s.style;
+                              return true;
+                          },
+                          [&](const mod::SetLabelStyle& s) {
+                              if (env)
+                                  env->labelStyle = s.style;
+                              return true;
+                          },
+                          [&](const mod::SetToggleStyle& s) {
+                              if (env)
+                                  env->toggleStyle = s.style;
+                              return true;
+                          },
+                          [&](const mod::SetControlSize& s) {
+                              if (env)
+                                  env->controlSize = s.size;
+                              return true;
+                          },
+                          [&](const mod::LineLimit& l) {
+                              if (env)
+                                  env->lineLimit = l.lines;
+                              return true;
+                          },
+                          [&](const mod::MultilineAlignment& a) {
+                              if (env)
+                                  env->multilineAlignment = a.alignment;
+                              return true;
+                          },
+                          [&](const mod::TextSelection& t) {
+                              if (env)
+                                  env->textSelection = t.enabled;
+                              return true;
+                          },
+                          [&](const mod::SetTextCase& t) {
+                              if (env)
+                                  env->textCase = t.value;
+                              return true;
+                          },
+                          [&](const mod::SetEnvironment& e) {
+                              if (env && e.change)
+                                  e.change(*env);
+                              return true;
+                          },
+                          [](const auto&) { return false; },
+                      },
+                      m);
+}
+
+bool dismissDisabledIn(const Instance& inst) {
+    for (const auto* m : inst.node().modifiers<mod::InteractiveDismissDisabled>())
+        if (m->disabled)
+            return true;
+    for (const auto& c : inst.childrenInOrder())
+        if (dismissDisabledIn(*c.instance))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Layer::interactiveDismissDisabled() const {
+    return root && dismissDisabledIn(*root);
+}
+
+Tree::Tree(Environment env) : env_(std::make_shared<const Environment>(std::move(env))) {}
+
+Tree::~Tree() {
+    layers_.clear();
+    root_.reset();
+}
+
+void Tree::mount(Node root) {
+    unmount();
+    root_ = create(nullptr, nullptr);
+    reconcile(*root_, makeNode(Kind::Group, NoProps{}, {std::move(root)}), env_);
+}
+
+void Tree::unmount() {
+    if (!root_)
+        return;
+    unmount(*root_);
+    layers_.clear();
+    root_.reset();
+}
+
+void Tree::changeEnvironment(const std::function<void(Environment&)>& change) {
+    auto env = std::make_shared<Environment>(*env_);
+    change(*env);
+    env_ = env;
+    if (root_)
+        reconcile(*root_, root_->node_, env_);
+}
+
+std::unique_ptr<Instance> Tree::create(Instance* parent, Layer* layer) {
+    return std::make_unique<Instance>(*this, parent, layer);
+}
+
+Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
+    inst.scope_->dirty = false;
+    return build();
+}
+
+void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited) {
+    const bool first = !inst.mounted_;
+    inst.node_ = node;
+    inst.inherited_ = inherited;
+    const NodeData& d = node.data();
+
+    if (first) {
+        inst.mounted_ = true;
+        for (const auto* a : node.modifiers<mod::OnAppear>())
+            if (a->action)
+                defer(a->action);
+    }
+
+    // The environment from the outermost modifier inwards; attached content sees only the modifiers outside
+    // it.
+    std::shared_ptr<const Environment> env = inherited;
+    std::vector<Node> attachNodes;
+    std::vector<std::shared_ptr<const Environment>> attachEnvs;
+    std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>> presents;
+    for (size_t i = d.modifiers.size(); i-- > 0;) {
+        const Modifier& m = d.modifiers[i];
+        if (const auto* b = std::get_if<mod::Background>(&m)) {
+            attachNodes.push_back(b->content);
+            attachEnvs.push_back(env);
+        } else if (const auto* o = std::get_if<mod::Overlay>(&m)) {
+            attachNodes.push_back(o->content);
+            attachEnvs.push_back(env);
+        } else if (const auto* t = std::get_if<mod::Toolbar>(&m)) {
+            for (auto it = t->items.rbegin(); it != t->items.rend(); ++it) {
+                attachNodes.push_back(it->content);
+                attachEnvs.push_back(env);
+            }
+        } else if (const auto* p = std::get_if<mod::Present>(&m)) {
+            presents.emplace_back(p, env);
+        } else if (inherit(nullptr, m)) {
+            auto e = std::make_shared<Environment>(*env);
+            inherit(e.get(), m);
+            env = std::move(e);
+        }
+    }
+    std::reverse(attachNodes.begin(), attachNodes.end());
+    std::reverse(attachEnvs.begin(), attachEnvs.end());
+    std::reverse(presents.begin(), presents.end());
+    inst.env_ = env;
+
+    if ((scoped(d.kind) || inst.builder_) && !inst.scope_) {
+        inst.scope_ = std::make_shared<Scope>();
+        inst.scope_->owner = &inst;
+        inst.scope_->tree = this;
+    }
+
+    std::vector<Node> kids;
+    std::vector<Rect> frames;
+    if (inst.builder_) {
+        kids.push_back(evaluate(inst, inst.builder_));
+    } else {
+        switch (d.kind) {
+        case Kind::Component: {
+            const auto& cp = d.as<ComponentProps>();
+            kids.push_back(evaluate(inst, [&] {
+                Context c(inst);
+                return cp.body(cp.view.get(), c);
+            }));
+            break;
+        }
+        case Kind::Timeline: {
+            const auto& tp = d.as<TimelineProps>();
+            if (first) {
+                inst.tick_ = env->currentTime();
+                inst.tickStart_ = rt::clock().now();
+                scheduleTick(inst);
+            }
+            kids.push_back(evaluate(inst, [&] { return tp.content ? tp.content(inst.tick_) : Node(); }));
+            break;
+        }
+        case Kind::Placed: {
+            const auto& pp = d.as<PlacedProps>();
+            std::vector<Placement> placed;
+            evaluate(inst, [&] {
+                if (pp.layout)
+                    placed = pp.layout(inst.offeredSize());
+                return Node();
+            });
+            for (auto& p : placed) {
+                kids.push_back(std::move(p.node));
+                frames.push_back(p.frame);
+            }
+            break;
+        }
+        case Kind::FirstFitting: {
+            inst.scope_->dirty = false;
+            if (!d.children.empty()) {
+                const size_t c = std::min(inst.fittingChoice_, d.children.size() - 1);
+                Node n = d.children[c];
+                if (!n.key())
+                    n.id("fit-" + std::to_string(c));
+                kids.push_back(std::move(n));
+            }
+            break;
+        }
+        default:
+            if (inst.scope_)
+                inst.scope_->dirty = false;
+            kids = d.children;
+            break;
+        }
+    }
+
+    {
+        std::vector<Node> slotNodes;
+        for (const auto& s : d.slots)
+            slotNodes.push_back(s.node);
+        reconcileList(inst, inst.slots_, slotNodes, std::vector(slotNodes.size(), env));
+    }
+    reconcileList(inst, inst.children_, kids, std::vector(kids.size(), env));
+    for (size_t i = 0; i < frames.size() && i < inst.children_.size(); ++i)
+        inst.children_[i]->placedFrame_ = frames[i];
+    reconcileList(inst, inst.attached_, attachNodes, attachEnvs);
+
+    if (d.kind == Kind::NavigationStack || !inst.pages_.empty()) {
+        while (inst.pages_.size() > inst.pageBuilders_.size()) {
+            unmount(*inst.pages_.back());
+            inst.pages_.pop_back();
+        }
+        for (size_t i = 0; i < inst.pageBuilders_.size(); ++i) {
+            if (i >= inst.pages_.size())
+                inst.pages_.push_back(create(&inst, inst.layer_));
+            inst.pages_[i]->builder_ = inst.pageBuilders_[i];
+            reconcile(*inst.pages_[i], makeNode(Kind::Group), env);
+        }
+    }
+
+    present(inst, presents);
+    lifecycle(inst, first);
+}
+
+void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
+                         const std::vector<Node>& nodes,
+                         const std::vector<std::shared_ptr<const Environment>>& envs) {
+    std::vector<std::unique_ptr<Instance>> result(nodes.size());
+    std::map<std::string, std::vector<size_t>, std::less<>> keyed;
+    std::vector<size_t> unkeyed;
+    for (size_t i = 0; i < old.size(); ++i) {
+        if (const auto& k = old[i]->node().key())
+            keyed[*k].push_back(i);
+        else
+            unkeyed.push_back(i);
+    }
+    size_t nextUnkeyed = 0;
+    for (size_t j = 0; j < nodes.size(); ++j) {
+        const Node& n = nodes[j];
+        if (const auto& k = n.key()) {
+            if (auto it = keyed.find(*k); it != keyed.end()) {
+                for (size_t idx : it->second) {
+                    if (old[idx] && sameIdentity(old[idx]->node(), n)) {
+                        result[j] = std::move(old[idx]);
+                        break;
+                    }
+                }
+            }
+        } else if (nextUnkeyed < unkeyed.size()) {
+            const size_t idx = unkeyed[nextUnkeyed++];
+            if (sameIdentity(old[idx]->node(), n))
+                result[j] = std::move(old[idx]);
+        }
+        if (!result[j])
+            result[j] = create(&parent, parent.layer_);
+    }
+    for (auto& o : old)
+        if (o)
+            unmount(*o);
+    auto removed = std::move(old);
+    old = std::move(result);
+    for (size_t j = 0; j < nodes.size(); ++j)
+        reconcile(*old[j], nodes[j], envs[j]);
+}
+
+void Tree::present(
+    Instance& inst,
+    const std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>>& records) {
+    auto find = [&](size_t ordinal) -> Layer* {
+        for (auto& l : layers_)
+            if (l->owner == &inst && l->ordinal == ordinal)
+                return l.get();
+        return nullptr;
+    };
+    for (size_t j = 0; j < records.size(); ++j) {
+        const mod::Present& rec = *records[j].first;
+        Layer* layer = find(j);
+        if (!rec.presented) {
+            if (layer)
+                removeLayer(layer);
+            continue;
+        }
+        if (layer && (layer->record.key != rec.key || layer->kind != rec.kind)) {
+            removeLayer(layer);
+            layer = nullptr;
+        }
+        if (!layer) {
+            auto l = std::make_unique<Layer>();
+            l->kind = rec.kind;
+            l->owner = &inst;
+            l->ordinal = j;
+            l->serial = ++layerSerial_;
+            layer = l.get();
+            layers_.push_back(std::move(l));
+        }
+        layer->record = rec;
+        if (rec.content) {
+            auto env = std::make_shared<Environment>(*records[j].second);
+            env->dismiss = rec.dismiss;
+            env->enabled = true;
+            if (!layer->root) {
+                layer->root = create(nullptr, layer);
+                layer->root->depth_ = inst.depth_ + 1;
+            }
+            layer->root->builder_ = rec.content;
+            reconcile(*layer->root, makeNode(Kind::Group), env);
+        }
+    }
+    // Presentations whose modifier went away with a changed description.
+    for (;;) {
+        Layer* stale = nullptr;
+        for (auto& l : layers_)
+            if (l->owner == &inst && l->ordinal >= records.size())
+                stale = l.get();
+        if (!stale)
+            break;
+        removeLayer(stale);
+    }
+}
+
+void Tree::removeLayer(Layer* layer) {
+    auto it = std::find_if(layers_.begin(), layers_.end(), [&](const auto& l) { return l.get() == layer; });
+    if (it == layers_.end())
+        return;
+    auto owned = std::move(*it);
+    layers_.erase(it);
+    if (owned->root)
+        unmount(*owned->root);
+}
+
+void Tree::lifecycle(Instance& inst, bool first) {
+    (void)first;
+    auto start = [](const mod::ViewTask& t) {
+        return t.make ? rt::ScopedTask(rt::mainQueue(), t.make()) : rt::ScopedTask();
+    };
+    size_t ti = 0;
+    for (const auto* t : inst.node_.modifiers<mod::ViewTask>()) {
+        if (ti < inst.tasks_.size()) {
+            if (!(inst.tasks_[ti].key == t->key)) {
+                inst.tasks_[ti].key = t->key;
+                inst.tasks_[ti].task = start(*t);
+            }
+        } else {
+            inst.tasks_.push_back({t->key, start(*t)});
+        }
+        ++ti;
+    }
+    while (inst.tasks_.size() > ti)
+        inst.tasks_.pop_back();
+
+    size_t ci = 0;
+    for (const auto* oc : inst.node_.modifiers<mod::OnChange>()) {
+        if (ci < inst.changeValues_.size()) {
+            if (!(inst.changeValues_[ci] == oc->value)) {
+                if (oc->action)
+                    defer([action = oc->action, old = inst.changeValues_[ci], now = oc->value] {
+                        action(old, now);
+                    });
+                inst.changeValues_[ci] = oc->value;
+            }
+        } else {
+            inst.changeValues_.push_back(oc->value);
+        }
+        ++ci;
+    }
+    inst.changeValues_.resize(ci);
+}
+
+void Tree::unmount(Instance& inst) {
+    for (auto* list : {&inst.slots_, &inst.children_, &inst.attached_, &inst.pages_})
+        for (auto& c : *list)
+            if (c)
+                unmount(*c);
+    for (;;) {
+        Layer* owned = nullptr;
+        for (auto& l : layers_)
+            if (l->owner == &inst)
+                owned = l.get();
+        if (!owned)
+            break;
+        removeLayer(owned);
+    }
+    if (inst.scope_) {
+        inst.scope_->alive = false;
+        inst.scope_->observation.reset();
+    }
+    inst.tasks_.clear();
+    if (inst.timer_)
+        rt::mainQueue().cancel(*inst.timer_);
+    inst.timer_.reset();
+    if (inst.mounted_) {
+        for (const auto* a : inst.node_.modifiers<mod::OnDisappear>())
+            if (a->action)
+                defer(a->action);
+    }
+    inst.mounted_ = false;
+}
+
+bool Tree::flush() {
+    flushRequested_ = true; // requests made while flushing are served by this flush
+    bool any = false;
+    for (int round = 0; round < 1000; ++round) {
+        if (dirty_.empty() && deferred_.empty()) {
+            flushRequested_ = false;
+            return any;
+        }
+        any = true;
+        auto dirty = std::move(dirty_);
+        dirty_.clear();
+        std::erase_if(dirty, [](const auto& s) { return !s->alive; });
+        std::stable_sort(dirty.begin(), dirty.end(),
+                         [](const auto& a, const auto& b) { return a->owner->depth() < b->owner->depth(); });
+        for (auto& s : dirty)
+            if (s->alive && s->dirty)
+                rebuild(*s->owner);
+        auto deferred = std::move(deferred_);
+        deferred_.clear();
+        for (auto& f : deferred)
+            f();
+    }
+    flushRequested_ = false;
+    throw std::logic_error("views keep changing their state while they are built");
+}
+
+void Tree::rebuild(Instance& instance) {
+    reconcile(instance, instance.node_, instance.inherited_);
+}
+
+bool Tree::dismissInteractively(Layer& layer) {
+    if (layer.kind == mod::PresentationKind::sheet && layer.interactiveDismissDisabled())
+        return false;
+    if (layer.record.dismiss)
+        layer.record.dismiss();
+    return true;
+}
+
+void Tree::markDirty(const std::shared_ptr<Scope>& scope) {
+    if (!scope || !scope->alive || scope->dirty)
+        return;
+    scope->dirty = true;
+    dirty_.push_back(scope);
+    needFlush();
+}
+
+void Tree::defer(std::function<void()> action) {
+    deferred_.push_back(std::move(action));
+    needFlush();
+}
+
+void Tree::needFlush() {
+    if (flushRequested_)
+        return;
+    flushRequested_ = true;
+    if (requestFlush_) {
+        requestFlush_();
+        return;
+    }
+    rt::mainQueue().post([weak = std::weak_ptr<Tree*>(self_)] {
+        if (auto self = weak.lock())
+            (*self)->flush();
+    });
+}
+
+void Tree::scheduleTick(Instance& inst) {
+    const Duration period = inst.data().as<TimelineProps>().period;
+    if (period <= Duration::zero())
+        return;
+    ++inst.ticks_;
+    const Instant when = inst.tickStart_ + period * inst.ticks_;
+    inst.timer_ = rt::mainQueue().at(when, [weak = std::weak_ptr<Scope>(inst.scope_)] {
+        auto scope = weak.lock();
+        if (!scope || !scope->alive)
+            return;
+        Instance& owner = *scope->owner;
+        owner.timer_.reset();
+        owner.tick_ = owner.env().currentTime();
+        scope->tree->scheduleTick(owner);
+        scope->tree->markDirty(scope);
+    });
+}
+
+} // namespace tandro::ui

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "ui/runtime/instance.hpp"
+
+namespace tandro::ui {
+
+// A presentation over the tree: a sheet or popover with its own content, or a dialog, alert or picker.
+struct Layer {
+    mod::PresentationKind kind = mod::PresentationKind::sheet;
+    Instance* owner = nullptr;
+    size_t ordinal = 0; // which presentation of the owner
+    mod::Present record;
+    std::unique_ptr<Instance> root; // content of sheets and popovers
+    std::uint64_t serial = 0;
+
+    // A modal layer takes all input from the layers below it.
+    [[nodiscard]] bool modal() const { return kind != mod::PresentationKind::popover; }
+    // Whether the content asks that the person may not close it themselves.
+    [[nodiscard]] bool interactiveDismissDisabled() const;
+};
+
+// A mounted view tree with its presentations. Rebuilds are queued when state or observed properties change
+// and run together in `flush()`, once per turn of the event loop.
+class Tree {
+public:
+    explicit Tree(Environment env = {});
+    ~Tree();
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    void mount(Node root);
+    void unmount();
+    [[nodiscard]] Instance* root() const { return root_.get(); }
+
+    [[nodiscard]] const Environment& environment() const { return *env_; }
+    // Changes the environment at the root and rebuilds everything.
+    void changeEnvironment(const std::function<void(Environment&)>& change);
+
+    // Runs queued rebuilds and the actions they queue (appear, disappear, change handlers) until none is
+    // left. Returns whether anything ran.
+    bool flush();
+    [[nodiscard]] bool pending() const { return !dirty_.empty() || !deferred_.empty(); }
+    // Called once when work is queued after the last flush. Unless replaced, it posts a flush to the main
+    // queue, so rebuilds run together once per turn of the event loop.
+    void onFlushNeeded(std::function<void()> request) { requestFlush_ = std::move(request); }
+
+    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& layers() const { return layers_; }
+    [[nodiscard]] Layer* topLayer() const { return layers_.empty() ? nullptr : layers_.back().get(); }
+    // The person closes a presentation (Escape, a click outside, a picker's cancel). A sheet whose content
+    // disables interactive dismissal stays; returns whether the presentation agreed to close.
+    bool dismissInteractively(Layer& layer);
+
+    void markDirty(const std::shared_ptr<Scope>& scope);
+    void defer(std::function<void()> action);
+    // Rebuilds one instance at once with its current description.
+    void rebuild(Instance& instance);
+    // The size offered to `Placed` nodes that were not given one (the window's size, in tests the host's).
+    void setDefaultOfferedSize(Size s) { defaultOffered_ = s; }
+    [[nodiscard]] Size defaultOfferedSize() const { return defaultOffered_; }
+    // Whether an instance is still mounted in this tree (handles kept by tests may outlive a rebuild).
+    [[nodiscard]] bool contains(const Instance* instance) const { return live_.contains(instance); }
+
+private:
+    friend class Instance;
+
+    void reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited);
+    void reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
+                       const std::vector<Node>& nodes,
+                       const std::vector<std::shared_ptr<const Environment>>& envs);
+    std::unique_ptr<Instance> create(Instance* parent, Layer* layer);
+    void unmount(Instance& inst);
+    Node evaluate(Instance& inst, const std::function<Node()>& build);
+    void
+    present(Instance& inst,
+            const std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>>& records);
+    void removeLayer(Layer* layer);
+    void lifecycle(Instance& inst, bool first);
+    void scheduleTick(Instance& inst);
+    void needFlush();
+
+    std::shared_ptr<const Environment> env_;
+    std::unique_ptr<Instance> root_;
+    std::vector<std::unique_ptr<Layer>> layers_;
+    std::vector<std::shared_ptr<Scope>> dirty_;
+    std::vector<std::function<void()>> deferred_;
+    std::function<void()> requestFlush_;
+    bool flushRequested_ = false;
+    std::uint64_t layerSerial_ = 0;
+    Size defaultOffered_{800, 600};
+    std::unordered_set<const Instance*> live_;
+    // Lets a queued flush find out whether the tree still exists.
+    std::shared_ptr<Tree*> self_ = std::make_shared<Tree*>(this);
+};
+
+} // namespace tandro::ui

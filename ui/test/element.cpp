@@ -1,0 +1,623 @@
+#include "ui/test/element.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "ui/test/host.hpp"
+#include "ui/test/inspect.hpp"
+
+namespace tandro::ui::test {
+
+namespace {
+
+bool isField(Kind k) {
+    return k == Kind::TextField || k == Kind::SecureField;
+}
+
+const Instance* upward(const Instance* inst, const std::function<bool(const Instance&)>& pred) {
+    for (; inst; inst = inst->parent())
+        if (pred(*inst))
+            return inst;
+    return nullptr;
+}
+
+void below(const Instance& inst, const std::function<bool(const Instance&)>& pred,
+           std::vector<const Instance*>& out) {
+    if (pred(inst))
+        out.push_back(&inst);
+    for (const auto& c : inst.childrenInOrder())
+        below(*c.instance, pred, out);
+}
+
+template <class M> const M* nearest(const Instance& inst, const Instance** owner = nullptr) {
+    for (const Instance* i = &inst; i; i = i->parent())
+        if (const auto* m = i->node().modifier<M>()) {
+            if (owner)
+                *owner = i;
+            return m;
+        }
+    return nullptr;
+}
+
+// The characters of UTF-8 text, one code point each.
+std::vector<std::string> codePoints(std::string_view s) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        n = std::min(n, s.size() - i);
+        out.emplace_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string titles(const std::vector<MenuItem>& items) {
+    std::string s;
+    for (const auto& m : items) {
+        if (m.type == MenuItem::Type::divider)
+            continue;
+        if (!s.empty())
+            s += ", ";
+        s += "\"" + m.title + "\"";
+    }
+    return s;
+}
+
+const MenuItem* findItem(const std::vector<MenuItem>& items, const std::string& title) {
+    for (const auto& m : items) {
+        if (m.type == MenuItem::Type::section) {
+            if (const auto* f = findItem(m.items, title))
+                return f;
+        } else if (m.type != MenuItem::Type::divider && m.title == title) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+std::string kindOfDrop(DropItem::Kind k) {
+    switch (k) {
+    case DropItem::Kind::file:
+        return "file";
+    case DropItem::Kind::url:
+        return "url";
+    case DropItem::Kind::image:
+        return "image";
+    case DropItem::Kind::text:
+        return "text";
+    }
+    return "";
+}
+
+std::vector<DropItem> accepted(const std::vector<std::string>& types, std::vector<DropItem> items) {
+    if (types.empty())
+        return items;
+    std::erase_if(items, [&](const DropItem& i) {
+        return std::find(types.begin(), types.end(), kindOfDrop(i.kind)) == types.end();
+    });
+    return items;
+}
+
+} // namespace
+
+const Instance& Element::instance() const {
+    if (!host_->tree_.contains(inst_))
+        throw host_->failure("the element is gone: a rebuild removed it (query it again)");
+    return *inst_;
+}
+
+const Instance& Element::interactable() const {
+    const Instance& inst = instance();
+    if (host_->blocked(inst))
+        throw host_->failure("the element lies under a presentation that takes all input");
+    return inst;
+}
+
+void Element::settleAfter() const {
+    host_->flush();
+}
+
+std::string Element::text() const {
+    return inspect::text(instance());
+}
+
+std::vector<TextRun> Element::runs() const {
+    const auto& inst = instance();
+    if (inst.kind() != Kind::Text)
+        throw host_->failure(std::string("not a text: ") + kindName(inst.kind()));
+    return inst.data().as<TextProps>().runs;
+}
+
+std::string Element::value() const {
+    const auto& inst = instance();
+    if (!isField(inst.kind()))
+        throw host_->failure("not a text field");
+    return inst.data().as<TextFieldProps>().value;
+}
+
+std::string Element::placeholder() const {
+    const auto& inst = instance();
+    if (!isField(inst.kind()))
+        throw host_->failure("not a text field");
+    return inst.data().as<TextFieldProps>().placeholder;
+}
+
+bool Element::isOn() const {
+    const auto& inst = instance();
+    if (inst.kind() != Kind::Toggle)
+        throw host_->failure("not a toggle");
+    return inst.data().as<ToggleProps>().isOn;
+}
+
+std::optional<std::string> Element::symbol() const {
+    const auto& inst = instance();
+    if (inst.kind() != Kind::Image)
+        return std::nullopt;
+    const auto& p = inst.data().as<ImageProps>();
+    if (p.source != ImageProps::Source::symbol)
+        return std::nullopt;
+    return p.name;
+}
+
+std::optional<std::string> Element::selectedOption() const {
+    const auto& inst = instance();
+    if (inst.kind() != Kind::Picker)
+        throw host_->failure("not a picker");
+    const auto& p = inst.data().as<PickerProps>();
+    if (!p.selected || *p.selected >= p.options.size())
+        return std::nullopt;
+    return p.options[*p.selected].title;
+}
+
+bool Element::enabled() const {
+    return inspect::enabled(instance());
+}
+bool Element::visible() const {
+    return inspect::visible(instance());
+}
+double Element::opacity() const {
+    return inspect::opacity(instance());
+}
+
+bool Element::focused() const {
+    for (const auto* f : instance().node().modifiers<mod::Focused>())
+        if (f->focus.get && f->focus.get())
+            return true;
+    return false;
+}
+
+Font Element::font() const {
+    return instance().env().font;
+}
+std::optional<Paint> Element::foreground() const {
+    return instance().env().foreground;
+}
+
+std::string Element::color() const {
+    const auto fg = foreground();
+    if (!fg)
+        return "";
+    if (const auto* c = std::get_if<Color>(&*fg))
+        return c->token;
+    return "";
+}
+
+std::string Element::label() const {
+    return inspect::accessibilityLabel(instance());
+}
+std::string Element::hint() const {
+    return inspect::accessibilityHint(instance());
+}
+AccessibilityTrait Element::traits() const {
+    return inspect::traits(instance());
+}
+bool Element::hasTrait(AccessibilityTrait t) const {
+    return ui::has(traits(), t);
+}
+bool Element::accessibilityHidden() const {
+    return inspect::accessibilityHidden(instance());
+}
+
+std::vector<KeyboardShortcut> Element::shortcuts() const {
+    std::vector<KeyboardShortcut> out;
+    for (const auto* s : instance().node().modifiers<mod::Shortcut>())
+        if (s->enabled)
+            out.push_back(s->shortcut);
+    return out;
+}
+
+std::vector<Element> Element::children() const {
+    std::vector<Element> out;
+    for (const auto& c : instance().childrenInOrder())
+        out.emplace_back(*host_, *c.instance);
+    return out;
+}
+
+std::optional<Element> Element::slot(Slot s) const {
+    if (const Instance* i = instance().slot(s))
+        return Element(*host_, *i);
+    return std::nullopt;
+}
+
+std::optional<Element> Element::parent() const {
+    if (const Instance* p = instance().parent())
+        return Element(*host_, *p);
+    return std::nullopt;
+}
+
+std::vector<Element> Element::findAll(const Query& q) const {
+    std::vector<Element> out;
+    host_->collect(instance(), q, out);
+    return out;
+}
+
+Element Element::find(const Query& q) const {
+    auto all = findAll(q);
+    if (all.size() == 1)
+        return all.front();
+    const std::string where = "\nwithin:\n" + dump();
+    if (all.empty())
+        throw host_->failure("no element matches " + q.describe() + where);
+    throw host_->failure(std::to_string(all.size()) + " elements match " + q.describe() + where);
+}
+
+bool Element::has(const Query& q) const {
+    return !findAll(q).empty();
+}
+size_t Element::count(const Query& q) const {
+    return findAll(q).size();
+}
+std::string Element::dump() const {
+    return inspect::dump(instance());
+}
+
+namespace {
+
+// The one instance of a kind at or below an element (a field inside its styled wrapper).
+const Instance& resolve(const Instance& inst, const std::function<bool(Kind)>& want, Host& host,
+                        const char* what, const std::function<QueryError(const std::string&)>& fail) {
+    (void)host;
+    if (want(inst.kind()))
+        return inst;
+    std::vector<const Instance*> found;
+    below(
+        inst, [&](const Instance& i) { return want(i.kind()); }, found);
+    if (found.size() == 1)
+        return *found.front();
+    throw fail(std::string(found.empty() ? "no " : "more than one ") + what + " here");
+}
+
+} // namespace
+
+void Element::tap() const {
+    const Instance& inst = interactable();
+    const Instance* prev = nullptr;
+    for (const Instance* i = &inst; i; prev = i, i = i->parent()) {
+        const Kind k = i->kind();
+        const bool viaLabel = prev && i->slot(Slot::label) == prev;
+        const bool tappable = k == Kind::Button || k == Kind::NavigationLink || k == Kind::Toggle ||
+                              isField(k) || (k == Kind::Menu && i->data().as<MenuProps>().primaryAction) ||
+                              (k == Kind::DisclosureGroup && viaLabel) || i->node().modifier<mod::OnTap>() ||
+                              i->node().modifier<mod::Tag>();
+        if (!tappable)
+            continue;
+        if (!inspect::enabled(*i))
+            return; // a disabled control ignores the press
+        if (k == Kind::Button) {
+            if (auto action = i->data().as<ButtonProps>().action)
+                action();
+        } else if (k == Kind::NavigationLink) {
+            const auto* stack =
+                upward(i, [](const Instance& s) { return s.kind() == Kind::NavigationStack; });
+            if (!stack)
+                throw host_->failure("a navigation link outside a navigation stack");
+            const_cast<Instance*>(stack)->push(i->data().as<NavigationLinkProps>().destination);
+        } else if (k == Kind::Toggle) {
+            const auto& p = i->data().as<ToggleProps>();
+            if (p.set)
+                p.set(!p.isOn);
+        } else if (isField(k)) {
+            host_->focus(*i);
+        } else if (k == Kind::Menu) {
+            i->data().as<MenuProps>().primaryAction();
+        } else if (k == Kind::DisclosureGroup) {
+            const auto& p = i->data().as<DisclosureProps>();
+            if (p.setExpanded)
+                p.setExpanded(!p.expanded);
+        } else if (const auto* t = i->node().modifier<mod::OnTap>()) {
+            if (t->action)
+                t->action();
+        } else {
+            Element(*host_, *i).select();
+        }
+        settleAfter();
+        return;
+    }
+    throw host_->failure("nothing takes a tap here");
+}
+
+void Element::focus() const {
+    const Instance& f = resolve(interactable(), isField, *host_, "text field",
+                                [&](const std::string& m) { return host_->failure(m); });
+    host_->focus(f);
+    settleAfter();
+}
+
+void Element::type(std::string_view keys) const {
+    const Instance& f = resolve(interactable(), isField, *host_, "text field",
+                                [&](const std::string& m) { return host_->failure(m); });
+    if (!inspect::enabled(f))
+        return;
+    host_->focus(f);
+    settleAfter();
+    Element field(*host_, f);
+    for (const auto& key : codePoints(keys)) {
+        const auto& p = field.instance().data().as<TextFieldProps>();
+        if (p.set)
+            p.set(p.value + key);
+        settleAfter();
+    }
+}
+
+void Element::paste(std::string_view text) const {
+    const Instance& f = resolve(interactable(), isField, *host_, "text field",
+                                [&](const std::string& m) { return host_->failure(m); });
+    if (!inspect::enabled(f))
+        return;
+    const auto& p = f.data().as<TextFieldProps>();
+    if (p.set)
+        p.set(p.value + std::string(text));
+    settleAfter();
+}
+
+void Element::setText(std::string text) const {
+    const Instance& f = resolve(interactable(), isField, *host_, "text field",
+                                [&](const std::string& m) { return host_->failure(m); });
+    if (!inspect::enabled(f))
+        return;
+    const auto& p = f.data().as<TextFieldProps>();
+    if (p.set)
+        p.set(std::move(text));
+    settleAfter();
+}
+
+void Element::submit() const {
+    const Instance& f = resolve(interactable(), isField, *host_, "text field",
+                                [&](const std::string& m) { return host_->failure(m); });
+    if (!inspect::enabled(f))
+        return;
+    std::vector<std::function<void()>> actions;
+    for (const Instance* i = &f; i; i = i->parent())
+        for (const auto* s : i->node().modifiers<mod::OnSubmit>())
+            if (s->action)
+                actions.push_back(s->action);
+    for (auto& a : actions)
+        a();
+    settleAfter();
+}
+
+void Element::toggle() const {
+    const Instance& t = resolve(
+        interactable(), [](Kind k) { return k == Kind::Toggle; }, *host_, "toggle",
+        [&](const std::string& m) { return host_->failure(m); });
+    if (!inspect::enabled(t))
+        return;
+    const auto& p = t.data().as<ToggleProps>();
+    if (p.set)
+        p.set(!p.isOn);
+    settleAfter();
+}
+
+void Element::select(std::string_view option) const {
+    const Instance& pk = resolve(
+        interactable(), [](Kind k) { return k == Kind::Picker; }, *host_, "picker",
+        [&](const std::string& m) { return host_->failure(m); });
+    const auto& p = pk.data().as<PickerProps>();
+    for (size_t i = 0; i < p.options.size(); ++i) {
+        if (p.options[i].title != option)
+            continue;
+        if (!inspect::enabled(pk))
+            return;
+        if (p.choose)
+            p.choose(i);
+        settleAfter();
+        return;
+    }
+    std::string names;
+    for (const auto& o : p.options)
+        names += " \"" + o.title + "\"";
+    throw host_->failure("the picker has no option \"" + std::string(option) + "\"; it has" + names);
+}
+
+void Element::select() const {
+    const Instance* tagged = nullptr;
+    const auto* tag = nearest<mod::Tag>(interactable(), &tagged);
+    if (!tag)
+        throw host_->failure("not inside a tagged row");
+    const auto* list = upward(tagged, [](const Instance& i) {
+        return i.kind() == Kind::List && i.data().as<ListProps>().selection.has_value();
+    });
+    if (!list)
+        throw host_->failure("the row is not in a list with a selection");
+    if (!inspect::enabled(*tagged))
+        return;
+    list->data().as<ListProps>().selection->set(tag->value);
+    settleAfter();
+}
+
+void Element::setDate(WallTime t) const {
+    const Instance& dp = resolve(
+        interactable(), [](Kind k) { return k == Kind::DatePicker; }, *host_, "date picker",
+        [&](const std::string& m) { return host_->failure(m); });
+    if (!inspect::enabled(dp))
+        return;
+    const auto& p = dp.data().as<DatePickerProps>();
+    if (p.earliest && t < *p.earliest)
+        t = *p.earliest;
+    if (p.latest && t > *p.latest)
+        t = *p.latest;
+    if (p.set)
+        p.set(t);
+    settleAfter();
+}
+
+void Element::increment() const {
+    const Instance& st = resolve(
+        interactable(), [](Kind k) { return k == Kind::Stepper; }, *host_, "stepper",
+        [&](const std::string& m) { return host_->failure(m); });
+    const auto& p = st.data().as<StepperProps>();
+    if (!inspect::enabled(st) || p.value + p.step > p.maximum)
+        return;
+    if (p.set)
+        p.set(p.value + p.step);
+    settleAfter();
+}
+
+void Element::decrement() const {
+    const Instance& st = resolve(
+        interactable(), [](Kind k) { return k == Kind::Stepper; }, *host_, "stepper",
+        [&](const std::string& m) { return host_->failure(m); });
+    const auto& p = st.data().as<StepperProps>();
+    if (!inspect::enabled(st) || p.value - p.step < p.minimum)
+        return;
+    if (p.set)
+        p.set(p.value - p.step);
+    settleAfter();
+}
+
+std::vector<MenuItem> Element::menuItems() const {
+    const Instance& m = resolve(
+        instance(), [](Kind k) { return k == Kind::Menu; }, *host_, "menu",
+        [&](const std::string& msg) { return host_->failure(msg); });
+    const auto& p = m.data().as<MenuProps>();
+    return p.items ? p.items() : std::vector<MenuItem>{};
+}
+
+namespace {
+void chooseIn(const std::vector<MenuItem>& items, const std::vector<std::string>& path,
+              const std::function<QueryError(const std::string&)>& fail) {
+    if (path.empty())
+        throw fail("no menu item named");
+    const std::vector<MenuItem>* level = &items;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const MenuItem* item = findItem(*level, path[i]);
+        if (!item)
+            throw fail("the menu has no item \"" + path[i] + "\"; it has " + titles(*level));
+        if (item->disabled)
+            return;
+        if (i + 1 == path.size()) {
+            if (item->type == MenuItem::Type::submenu)
+                throw fail("\"" + path[i] + "\" is a submenu");
+            if (item->action)
+                item->action();
+            return;
+        }
+        if (item->type != MenuItem::Type::submenu)
+            throw fail("\"" + path[i] + "\" is not a submenu");
+        level = &item->items;
+    }
+}
+} // namespace
+
+void Element::choose(const std::vector<std::string>& path) const {
+    const Instance& m = resolve(
+        interactable(), [](Kind k) { return k == Kind::Menu; }, *host_, "menu",
+        [&](const std::string& msg) { return host_->failure(msg); });
+    if (!inspect::enabled(m))
+        return;
+    const auto items = Element(*host_, m).menuItems();
+    chooseIn(items, path, [&](const std::string& msg) { return host_->failure(msg); });
+    settleAfter();
+}
+
+std::vector<MenuItem> Element::contextMenuItems() const {
+    const auto* cm = nearest<mod::ContextMenu>(instance());
+    if (!cm)
+        throw host_->failure("no context menu here");
+    return cm->items ? cm->items() : std::vector<MenuItem>{};
+}
+
+void Element::chooseFromContextMenu(const std::vector<std::string>& path) const {
+    const Instance* owner = nullptr;
+    const auto* cm = nearest<mod::ContextMenu>(interactable(), &owner);
+    if (!cm)
+        throw host_->failure("no context menu here");
+    if (!inspect::enabled(*owner))
+        return;
+    const auto items = cm->items ? cm->items() : std::vector<MenuItem>{};
+    chooseIn(items, path, [&](const std::string& msg) { return host_->failure(msg); });
+    settleAfter();
+}
+
+void Element::hover(bool inside) const {
+    const auto* h = nearest<mod::OnHover>(interactable());
+    if (!h)
+        throw host_->failure("nothing here reacts to hovering");
+    if (h->action)
+        h->action(inside);
+    settleAfter();
+}
+
+bool Element::drop(std::vector<DropItem> items) const {
+    const auto* d = nearest<mod::OnDrop>(interactable());
+    if (!d)
+        throw host_->failure("nothing here takes drops");
+    auto taken = accepted(d->types, std::move(items));
+    const bool ok = !taken.empty() && d->handler && d->handler(std::move(taken));
+    settleAfter();
+    return ok;
+}
+
+void Element::pasteItems(std::vector<DropItem> items) const {
+    const auto* p = nearest<mod::OnPaste>(interactable());
+    if (!p)
+        throw host_->failure("nothing here takes a paste");
+    auto taken = accepted(p->types, std::move(items));
+    if (!taken.empty() && p->handler)
+        p->handler(std::move(taken));
+    settleAfter();
+}
+
+void Element::pressBegin() const {
+    const Instance* owner = nullptr;
+    const auto* p = nearest<mod::OnPress>(interactable(), &owner);
+    if (!p)
+        throw host_->failure("nothing here reacts to presses");
+    if (!inspect::enabled(*owner))
+        return;
+    if (p->began)
+        p->began();
+    settleAfter();
+}
+
+void Element::pressEnd() const {
+    const Instance* owner = nullptr;
+    const auto* p = nearest<mod::OnPress>(interactable(), &owner);
+    if (!p)
+        throw host_->failure("nothing here reacts to presses");
+    if (!inspect::enabled(*owner))
+        return;
+    if (p->ended)
+        p->ended();
+    settleAfter();
+}
+
+rt::TaskHandle<void> Element::refresh() const {
+    const auto* r = nearest<mod::Refreshable>(interactable());
+    if (!r || !r->action)
+        throw host_->failure("nothing here can be refreshed");
+    return rt::spawn(rt::mainQueue(), r->action());
+}
+
+void Element::activate() const {
+    if (const auto* a = nearest<mod::AccessibilityAction>(interactable())) {
+        if (a->action)
+            a->action();
+        settleAfter();
+        return;
+    }
+    tap();
+}
+
+} // namespace tandro::ui::test

@@ -1,0 +1,304 @@
+#include "ui/test/host.hpp"
+
+#include "ui/test/inspect.hpp"
+
+namespace tandro::ui::test {
+
+namespace {
+
+Environment withRecorders(Environment env, std::vector<std::string>& urls,
+                          std::vector<std::string>& windows) {
+    auto openURL = env.openURL;
+    env.openURL = [&urls, openURL](const std::string& url) {
+        urls.push_back(url);
+        if (openURL)
+            openURL(url);
+    };
+    auto openWindow = env.openWindow;
+    env.openWindow = [&windows, openWindow](const std::string& id) {
+        windows.push_back(id);
+        if (openWindow)
+            openWindow(id);
+    };
+    return env;
+}
+
+const char* presentationName(mod::PresentationKind k) {
+    switch (k) {
+    case mod::PresentationKind::sheet:
+        return "sheet";
+    case mod::PresentationKind::popover:
+        return "popover";
+    case mod::PresentationKind::confirmationDialog:
+        return "confirmation dialog";
+    case mod::PresentationKind::alert:
+        return "alert";
+    case mod::PresentationKind::fileImporter:
+        return "file importer";
+    case mod::PresentationKind::photoPicker:
+        return "photo picker";
+    }
+    return "?";
+}
+
+} // namespace
+
+Host::Host(HostOptions options)
+    : ownWorld_(rt::test::World::current() ? nullptr : std::make_unique<rt::test::World>()),
+      world_(rt::test::World::current()),
+      tree_(withRecorders(std::move(options.environment), openedURLs_, openedWindows_)) {
+    tree_.setDefaultOfferedSize(options.windowSize);
+}
+
+Host::~Host() = default;
+
+void Host::mount(Node root) {
+    tree_.mount(std::move(root));
+    settle();
+}
+
+void Host::changeEnvironment(const std::function<void(Environment&)>& change) {
+    tree_.changeEnvironment(change);
+    settle();
+}
+
+void Host::flush() {
+    tree_.flush();
+}
+
+void Host::settle() {
+    for (int i = 0; i < 1000; ++i) {
+        world_->runUntilIdle();
+        if (!tree_.flush())
+            return;
+    }
+    throw QueryError("the views never settle");
+}
+
+void Host::advance(Duration d) {
+    world_->advance(d);
+    settle();
+}
+
+std::vector<const Instance*> Host::roots() const {
+    std::vector<const Instance*> out;
+    if (tree_.root())
+        out.push_back(tree_.root());
+    for (const auto& l : tree_.layers())
+        if (l->root)
+            out.push_back(l->root.get());
+    return out;
+}
+
+void Host::collect(const Instance& inst, const Query& q, std::vector<Element>& out) {
+    if (q.matches(inst))
+        out.emplace_back(*this, inst);
+    for (const auto& c : inst.childrenInOrder())
+        collect(*c.instance, q, out);
+}
+
+Element Host::root() {
+    if (!tree_.root())
+        throw QueryError("nothing is mounted");
+    return Element(*this, *tree_.root());
+}
+
+std::vector<Element> Host::findAll(const Query& q) {
+    std::vector<Element> out;
+    for (const auto* r : roots())
+        collect(*r, q, out);
+    return out;
+}
+
+Element Host::find(const Query& q) {
+    auto all = findAll(q);
+    if (all.size() == 1)
+        return all.front();
+    if (all.empty())
+        throw failure("no element matches " + q.describe());
+    throw failure(std::to_string(all.size()) + " elements match " + q.describe());
+}
+
+bool Host::has(const Query& q) {
+    return !findAll(q).empty();
+}
+size_t Host::count(const Query& q) {
+    return findAll(q).size();
+}
+
+std::string Host::dump() const {
+    std::string out;
+    if (tree_.root())
+        out += inspect::dump(*tree_.root());
+    for (const auto& l : tree_.layers()) {
+        out += std::string("-- ") + presentationName(l->kind);
+        if (!l->record.dialog.title.empty())
+            out += " \"" + l->record.dialog.title + "\"";
+        out += "\n";
+        if (l->root)
+            out += inspect::dump(*l->root, 1);
+        for (const auto& a : l->record.dialog.actions)
+            out += "  action \"" + a.title + "\"\n";
+    }
+    return out;
+}
+
+QueryError Host::failure(const std::string& what) const {
+    return QueryError(what + "\n" + dump());
+}
+
+bool Host::presenting(mod::PresentationKind kind) const {
+    for (const auto& l : tree_.layers())
+        if (l->kind == kind)
+            return true;
+    return false;
+}
+
+Layer& Host::topLayer(std::initializer_list<mod::PresentationKind> kinds) const {
+    Layer* top = tree_.topLayer();
+    if (top)
+        for (auto k : kinds)
+            if (top->kind == k)
+                return *top;
+    std::string want;
+    for (auto k : kinds)
+        want += std::string(want.empty() ? "" : " or ") + presentationName(k);
+    throw failure("no " + want + " is on top");
+}
+
+Element Host::sheet() {
+    Layer& l = topLayer({mod::PresentationKind::sheet, mod::PresentationKind::popover});
+    return Element(*this, *l.root);
+}
+
+bool Host::dismiss() {
+    Layer* top = tree_.topLayer();
+    if (!top)
+        throw failure("nothing is presented");
+    const bool closed = tree_.dismissInteractively(*top);
+    flush();
+    return closed;
+}
+
+const DialogOptions& Host::dialog() const {
+    return topLayer({mod::PresentationKind::confirmationDialog, mod::PresentationKind::alert}).record.dialog;
+}
+
+void Host::answer(const std::string& title) {
+    Layer& l = topLayer({mod::PresentationKind::confirmationDialog, mod::PresentationKind::alert});
+    const auto& actions = l.record.dialog.actions;
+    std::function<void()> action;
+    bool found = false;
+    for (const auto& a : actions)
+        if (a.title == title) {
+            action = a.action;
+            found = true;
+            break;
+        }
+    if (!found) {
+        const bool hasCancel = std::any_of(actions.begin(), actions.end(),
+                                           [](const auto& a) { return a.role == ButtonRole::cancel; });
+        if (title != "Cancel" || hasCancel)
+            throw failure("the dialog has no action \"" + title + "\"");
+    }
+    auto dismiss = l.record.dismiss;
+    if (dismiss)
+        dismiss();
+    if (action)
+        action();
+    flush();
+}
+
+void Host::pickFiles(std::vector<std::string> paths) {
+    Layer& l = topLayer({mod::PresentationKind::fileImporter});
+    auto opts = l.record.files;
+    if (!opts.multiple && paths.size() > 1)
+        paths.resize(1);
+    if (l.record.dismiss)
+        l.record.dismiss();
+    if (opts.onPicked)
+        opts.onPicked(std::move(paths));
+    flush();
+}
+
+void Host::pickPhotos(std::vector<PhotoItem> photos) {
+    Layer& l = topLayer({mod::PresentationKind::photoPicker});
+    auto opts = l.record.photos;
+    // The picker lets the person choose no more than the limit.
+    if (opts.maxCount > 0 && photos.size() > static_cast<size_t>(opts.maxCount))
+        photos.resize(static_cast<size_t>(opts.maxCount));
+    if (l.record.dismiss)
+        l.record.dismiss();
+    if (opts.onPicked)
+        opts.onPicked(std::move(photos));
+    flush();
+}
+
+bool Host::blocked(const Instance& inst) const {
+    const auto& layers = tree_.layers();
+    int mine = -1;
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i)
+        if (layers[static_cast<size_t>(i)].get() == inst.layer())
+            mine = i;
+    for (int i = mine + 1; i < static_cast<int>(layers.size()); ++i)
+        if (layers[static_cast<size_t>(i)]->modal())
+            return true;
+    return false;
+}
+
+namespace {
+
+const Instance* findShortcutOwner(const Instance& inst, const KeyboardShortcut& s) {
+    for (const auto* m : inst.node().modifiers<mod::Shortcut>())
+        if (m->enabled && m->shortcut == s && inspect::enabled(inst) && inspect::visible(inst))
+            return &inst;
+    for (const auto& c : inst.childrenInOrder())
+        if (const auto* found = findShortcutOwner(*c.instance, s))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+bool Host::press(const KeyboardShortcut& shortcut) {
+    const auto& layers = tree_.layers();
+    for (int li = static_cast<int>(layers.size()) - 1; li >= -1; --li) {
+        const Instance* r = li < 0 ? tree_.root() : layers[static_cast<size_t>(li)]->root.get();
+        if (r) {
+            if (const Instance* owner = findShortcutOwner(*r, shortcut)) {
+                Element(*this, *owner).tap();
+                return true;
+            }
+        }
+        if (li >= 0 && layers[static_cast<size_t>(li)]->modal())
+            break;
+    }
+    if (shortcut.key == Key::escape() && shortcut.modifiers == KeyModifiers::none && tree_.topLayer())
+        return dismiss();
+    return false;
+}
+
+bool Host::press(Key key, KeyModifiers modifiers) {
+    return press(KeyboardShortcut{std::move(key), modifiers});
+}
+
+namespace {
+void clearFocus(const Instance& inst, const Instance& except) {
+    if (&inst != &except)
+        for (const auto* f : inst.node().modifiers<mod::Focused>())
+            if (f->focus.get && f->focus.get())
+                f->focus.set(false);
+    for (const auto& c : inst.childrenInOrder())
+        clearFocus(*c.instance, except);
+}
+} // namespace
+
+void Host::focus(const Instance& field) {
+    for (const auto* r : roots())
+        clearFocus(*r, field);
+    for (const auto* f : field.node().modifiers<mod::Focused>())
+        if (f->focus.set)
+            f->focus.set(true);
+}
+
+} // namespace tandro::ui::test

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/async/test_world.hpp"
+#include "ui/runtime/tree.hpp"
+#include "ui/test/element.hpp"
+#include "ui/test/query.hpp"
+
+namespace tandro::ui::test {
+
+struct HostOptions {
+    Environment environment;
+    Size windowSize{800, 600};
+};
+
+// Mounts a view without a display and lets a test read and drive it. It runs in the test world of the
+// async runtime: the one the test made, or its own when there is none.
+class Host {
+public:
+    explicit Host(HostOptions options = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    void mount(Node root);
+    void changeEnvironment(const std::function<void(Environment&)>& change);
+
+    // Runs pending rebuilds and everything queued on the main queue until nothing is left.
+    void settle();
+    // Runs pending rebuilds and the actions they queue, but no tasks. Actions on elements do this.
+    void flush();
+    // Moves the virtual clock, running the timers due on the way, then settles.
+    void advance(Duration d);
+    [[nodiscard]] rt::test::World& world() { return *world_; }
+
+    [[nodiscard]] Element root();
+    [[nodiscard]] Element find(const Query& q);
+    [[nodiscard]] std::vector<Element> findAll(const Query& q);
+    [[nodiscard]] bool has(const Query& q);
+    [[nodiscard]] size_t count(const Query& q);
+    [[nodiscard]] std::string dump() const;
+
+    // Presentations, the last one on top.
+    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& presentations() const { return tree_.layers(); }
+    [[nodiscard]] bool presenting(mod::PresentationKind kind) const;
+    // The content of the top sheet or popover.
+    [[nodiscard]] Element sheet();
+    // Closes the top presentation as the person would; false when it does not let them.
+    bool dismiss();
+    // The top dialog or alert.
+    [[nodiscard]] const DialogOptions& dialog() const;
+    // Chooses an action of the top dialog by title ("Cancel" is always there).
+    void answer(const std::string& title);
+    void pickFiles(std::vector<std::string> paths);
+    void pickPhotos(std::vector<PhotoItem> photos);
+
+    // A key press, routed to the enabled owner of the shortcut, top presentation first. Escape with no owner
+    // closes the top presentation. Returns whether something took it.
+    bool press(const KeyboardShortcut& shortcut);
+    bool press(Key key, KeyModifiers modifiers = KeyModifiers::command);
+
+    [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }
+
+    [[nodiscard]] Tree& tree() { return tree_; }
+
+private:
+    friend class Element;
+
+    void collect(const Instance& inst, const Query& q, std::vector<Element>& out);
+    [[nodiscard]] std::vector<const Instance*> roots() const;
+    [[nodiscard]] Layer& topLayer(std::initializer_list<mod::PresentationKind> kinds) const;
+    [[nodiscard]] bool blocked(const Instance& inst) const;
+    void focus(const Instance& field);
+    [[nodiscard]] QueryError failure(const std::string& what) const;
+
+    std::unique_ptr<rt::test::World> ownWorld_;
+    rt::test::World* world_;
+    std::vector<std::string> openedURLs_;
+    std::vector<std::string> openedWindows_;
+    Tree tree_;
+};
+
+} // namespace tandro::ui::test
