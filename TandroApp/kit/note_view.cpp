@@ -1,0 +1,73 @@
+#include "TandroApp/kit/note_view.hpp"
+
+#include "TandroApp/kit/view_paint.hpp"
+#include "ui/ui.hpp"
+
+#include <string_view>
+
+namespace tandro {
+
+namespace {
+
+struct ToneColors {
+    const Palette::Named& text;
+    const Palette::Named& background;
+};
+
+ToneColors colors(Problem::Tone tone) {
+    switch (tone) {
+    case Problem::Tone::info:
+        return {Palette::accentText, Palette::accentSoft};
+    case Problem::Tone::attention:
+        return {Palette::attnText, Palette::attnSoft};
+    case Problem::Tone::bad:
+        break;
+    }
+    return {Palette::badText, Palette::badSoft};
+}
+
+} // namespace
+
+std::string NoteView::symbol(const Problem& problem) {
+    switch (problem.tone) {
+    case Problem::Tone::info:
+        return "info.circle.fill";
+    case Problem::Tone::attention:
+        // Only the typographic apostrophe marks the offline notice.
+        return std::string_view(problem.headline).starts_with("You\u2019re offline")
+                   ? "wifi.slash"
+                   : "exclamationmark.triangle.fill";
+    case Problem::Tone::bad:
+        break;
+    }
+    return "xmark.octagon.fill";
+}
+
+ui::Node NoteView::body(ui::Context&) const {
+    const ToneColors tone = colors(problem.tone);
+
+    std::vector<ui::TextRun> runs{ui::Strong(problem.headline)};
+    if (!problem.detail.empty())
+        runs.push_back(ui::Run(" " + problem.detail));
+    ui::Node text = ui::Text(std::move(runs));
+    text.fixedSize(false, true);
+
+    ui::Node image = ui::SymbolImage(symbol(problem));
+    image.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
+
+    ui::FrameSpec full;
+    full.maxWidth = ui::infinity;
+    full.alignment = ui::Alignment::leading();
+    ui::Node note = ui::HStack({.alignment = ui::VAlign::firstTextBaseline, .spacing = 10}, {image, text});
+    note.font(ui::Font::of(ui::TextStyle::callout))
+        .foreground(kit::color(tone.text))
+        .frame(full)
+        .padding(ui::Edge::horizontal, 14)
+        .padding(ui::Edge::vertical, 12)
+        .background(kit::color(tone.background), ui::roundedRectangle(10))
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityTraits(ui::AccessibilityTrait::staticText);
+    return note;
+}
+
+} // namespace tandro

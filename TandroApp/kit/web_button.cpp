@@ -1,0 +1,19 @@
+#include "TandroApp/kit/web_button.hpp"
+
+#include "ui/ui.hpp"
+
+namespace tandro {
+
+ui::Node WebButton::body(ui::Context& context) const {
+    ui::Node button = ui::Button(ui::Label(title, "arrow.up.right.square"),
+                                 [browser = context.env().get(browserEnvironment), url = url] {
+                                     // Browser::open itself drops links that are neither https nor to this
+                                     // machine.
+                                     if (browser)
+                                         browser->open(url);
+                                 });
+    button.accessibilityHint("Opens in your browser");
+    return button;
+}
+
+} // namespace tandro
