@@ -49,6 +49,11 @@ public:
     /// co_await handle.join(): the task's value, or its exception rethrown. The joiner's own cancellation
     /// does not cut the wait short. A move-only value can be joined once.
     detail::AwaitValue<T> join() const { return detail::AwaitValue<T>(state_); }
+    /// co_await handle.waitUntil(deadline, onCancel): why the wait ended (signal, deadline, cancelled);
+    /// the value is then read with join().
+    detail::AwaitOutcome<T> waitUntil(std::optional<Instant> deadline, bool onCancel) const {
+        return detail::AwaitOutcome<T>(state_, deadline, onCancel);
+    }
 
 private:
     std::shared_ptr<detail::SpawnState<T>> state_;

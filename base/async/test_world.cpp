@@ -193,8 +193,11 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
     }
 
     void enqueue(Strand* strand, Job job) {
-        std::lock_guard lock(mutex);
-        ready.push_back(Entry{strand, std::move(job)});
+        {
+            std::lock_guard lock(mutex);
+            ready.push_back(Entry{strand, std::move(job)});
+        }
+        posted.notify_all();
     }
 
     bool runnable(const Entry& e) const { return !(e.strand->isMain && mainHeld); }
@@ -359,6 +362,8 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
     const std::thread::id home;
     VirtualClock clock;
     std::mutex mutex;
+    std::condition_variable posted;
+    std::chrono::milliseconds foreignWait{5000};
     std::deque<Entry> ready;
     detail::TimerQueue<Entry> timers;
     Strand mainStrand;
@@ -414,12 +419,23 @@ void World::runUntil(const std::function<bool()>& done) {
         if (done()) {
             return;
         }
-        const auto t = impl_->nextDeadline();
+        auto t = impl_->nextDeadline();
         if (!t) {
+            // Another thread may still hand work over (a callback from a foreign thread): wait a while.
+            std::unique_lock lock(impl_->mutex);
+            impl_->posted.wait_for(lock, impl_->foreignWait, [&] { return !impl_->ready.empty(); });
+            if (!impl_->ready.empty()) {
+                continue;
+            }
             throw std::logic_error("the task cannot finish: nothing is ready and no timer is set");
         }
         impl_->clock.setNow(std::max(*t, impl_->clock.now()));
     }
+}
+
+void World::setForeignWait(std::chrono::milliseconds realTime) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->foreignWait = realTime;
 }
 
 void World::jumpWall(Duration d) {

@@ -51,8 +51,11 @@ public:
         runUntil([out] { return out->done(); });
         return out->get();
     }
-    /// Runs (advancing time as needed) until done() is true; throws std::logic_error when stuck.
+    /// Runs (advancing time as needed) until done() is true. When nothing is ready and no timer is set it
+    /// waits a while (real time) for work handed over by another thread, then throws std::logic_error.
     void runUntil(const std::function<bool()>& done);
+    /// How long runUntil waits for other threads before it gives up (5 s by default).
+    void setForeignWait(std::chrono::milliseconds realTime);
 
     /// Moves the wall clock only (the system clock was set, or a date line passed).
     void jumpWall(Duration d);

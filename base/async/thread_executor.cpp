@@ -41,9 +41,6 @@ thread_local const ThreadExecutor::Core* currentCore = nullptr;
 void ThreadExecutor::Core::loop() {
     currentCore = this;
     setWorkerThread(true);
-    if (virtualTime) {
-        clock().workerStarted();
-    }
     std::unique_lock lock(mutex);
     while (true) {
         while (auto due = timers.popDue(clock().now())) {
@@ -88,6 +85,9 @@ ThreadExecutor::ThreadExecutor(std::string label, unsigned threads) : core_(std:
     core_->label = std::move(label);
     core_->virtualTime = clock().isVirtual();
     for (unsigned i = 0; i < std::max(1u, threads); ++i) {
+        if (core_->virtualTime) {
+            clock().workerStarted(); // counted from now, so the test world waits for it to settle
+        }
         core_->threads.emplace_back([core = core_] { core->loop(); });
         pthread_setname_np(core_->threads.back().native_handle(), core_->label.substr(0, 15).c_str());
     }

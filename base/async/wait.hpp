@@ -109,6 +109,16 @@ public:
         }
     }
 
+    /// Like get(), but always moves the value out.
+    T take() {
+        if (failed()) {
+            std::rethrow_exception(std::get<2>(state_));
+        }
+        if constexpr (!std::is_void_v<T>) {
+            return std::move(std::get<1>(state_));
+        }
+    }
+
 private:
     std::variant<std::monostate, ValueOr<T>, std::exception_ptr> state_;
 };
@@ -124,6 +134,7 @@ public:
                 return false;
             }
             outcome_ = std::move(outcome);
+            at_ = clock().now();
             done_.store(true, std::memory_order_release);
             waiters.swap(waiters_);
         }
@@ -135,6 +146,11 @@ public:
     }
     bool done() const { return done_.load(std::memory_order_acquire); }
     const std::atomic<bool>& doneFlag() const { return done_; }
+    /// When the outcome arrived (valid once done()).
+    Instant at() {
+        std::lock_guard lock(mutex_);
+        return at_;
+    }
 
     /// Registers a waiter; false when the outcome is already there (the waiter is then not kept).
     bool wait(const std::shared_ptr<Wakeup>& w) {
@@ -157,6 +173,7 @@ public:
 private:
     std::mutex mutex_;
     Outcome<T> outcome_;
+    Instant at_{};
     std::atomic<bool> done_{false};
     std::vector<std::shared_ptr<Wakeup>> waiters_;
 };
@@ -184,10 +201,11 @@ public:
     }
     Woke result() {
         arm_.disarm();
-        if (wakeup_) {
-            return wakeup_->reason();
+        const Woke why = wakeup_ ? wakeup_->reason() : why_;
+        if (why == Woke::signal && deadline_ && state_->at() > *deadline_) {
+            return Woke::deadline; // it came after the deadline, only the timer had not run yet
         }
-        return why_;
+        return why;
     }
 
 private:

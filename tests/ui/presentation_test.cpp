@@ -193,3 +193,81 @@ TEST(Presentation, ShortcutsGoToTheTopPresentationFirst) {
     EXPECT_FALSE(host.press("p"));
     EXPECT_EQ(*hits, (std::vector<std::string>{"window", "sheet"}));
 }
+
+TEST(Presentation, ToolbarItemsOfASheetAreItsControls) {
+    auto saved = std::make_shared<int>(0);
+    struct Editor2 {
+        std::shared_ptr<int> saved;
+        Node body(Context& c) const {
+            auto title = c.state<std::string>("title", "");
+            auto dismiss = c.dismissAction();
+            auto s = saved;
+            return NavigationStack(
+                Form({TextField("Title", title.binding())})
+                    .navigationTitle(title->empty() ? "Note" : *title)
+                    .toolbar({{ToolbarPlacement::cancellationAction, Button("Cancel", dismiss)},
+                              {ToolbarPlacement::confirmationAction, Button("Done", [s, dismiss] {
+                                   ++*s;
+                                   dismiss();
+                               })}}));
+        }
+    };
+    struct Screen {
+        std::shared_ptr<int> saved;
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", true);
+            auto s = saved;
+            return Text("notes").sheet(
+                open.binding(), [s] { return Editor2{s}; }, SheetOptions{Size{480, 420}, {}, {}, {}});
+        }
+    };
+    Host host;
+    host.mount(Screen{saved});
+    auto sheet = host.sheet();
+    EXPECT_EQ(sheet.find(by::kind(Kind::Form)).modifier<mod::NavigationTitle>()->title, "Note");
+    sheet.find(by::placeholder("Title")).type("Call");
+    EXPECT_EQ(host.sheet().find(by::kind(Kind::Form)).modifier<mod::NavigationTitle>()->title, "Call");
+    EXPECT_EQ(host.presentations().front()->record.sheet.minSize, (Size{480, 420}));
+    host.sheet().find(by::button("Done")).tap();
+    EXPECT_EQ(*saved, 1);
+    EXPECT_TRUE(host.presentations().empty());
+}
+
+TEST(Presentation, APopoverLeavesTheWindowUsable) {
+    auto taps = std::make_shared<int>(0);
+    struct Screen {
+        std::shared_ptr<int> taps;
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", true);
+            auto t = taps;
+            return Button("switch", [t] { ++*t; }).popover(open.binding(), [] { return Text("spaces"); });
+        }
+    };
+    Host host;
+    host.mount(Screen{taps});
+    EXPECT_TRUE(host.presenting(mod::PresentationKind::popover));
+    host.find(by::text("switch")).tap();
+    EXPECT_EQ(*taps, 1);
+    EXPECT_TRUE(host.dismiss());
+    EXPECT_TRUE(host.presentations().empty());
+}
+
+TEST(Presentation, FocusMovesToTheFieldBeingTypedIn) {
+    struct Screen {
+        Node body(Context& c) const {
+            auto a = c.state<std::string>("a", "");
+            auto b = c.state<std::string>("b", "");
+            auto focusA = c.focus("a");
+            auto focusB = c.focus("b");
+            return VStack(
+                {TextField("first", a.binding()).focused(focusA).onAppear([focusA] { focusA.set(true); }),
+                 TextField("second", b.binding()).focused(focusB)});
+        }
+    };
+    Host host;
+    host.mount(Screen{});
+    EXPECT_TRUE(host.find(by::placeholder("first")).focused());
+    host.find(by::placeholder("second")).type("x");
+    EXPECT_FALSE(host.find(by::placeholder("first")).focused());
+    EXPECT_TRUE(host.find(by::placeholder("second")).focused());
+}

@@ -142,3 +142,24 @@ TEST(Rebuild, RefreshRunsTheRefreshAction) {
     EXPECT_TRUE(handle.done());
     EXPECT_EQ(log->back(), "search again");
 }
+
+TEST(ViewTask, ARowsTaskRunsEachTimeTheRowComesIntoView) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Host host;
+    host.mount(List({Text("row 1"), HStack({Spacer(), Spinner(), Spacer()}).testId("paging").task([log] {
+                         return search(log, "more");
+                     })}));
+    host.advance(rt::secs(0.3));
+    EXPECT_EQ(*log, (std::vector<std::string>{"start more", "search more"}));
+    auto paging = host.find(by::testId("paging"));
+    paging.scrollOutOfView();
+    EXPECT_FALSE(paging.visible());
+    host.advance(rt::secs(1));
+    EXPECT_EQ(log->size(), 2u) << "nothing starts while the row is out of view";
+    paging.scrollIntoView();
+    host.advance(rt::secs(0.1));
+    paging.scrollOutOfView();
+    host.settle();
+    EXPECT_EQ(log->back(), "cancelled more");
+    EXPECT_THROW(host.find(by::text("row 1")).parent()->scrollOutOfView(), tandro::ui::test::QueryError);
+}

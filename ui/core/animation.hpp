@@ -30,8 +30,8 @@ struct Animation {
 enum class TransitionKind : std::uint8_t { opacity, move, scale, slide };
 
 struct Transition {
-    std::vector<TransitionKind> kinds; // combined
-    Edge edge = Edge::bottom;          // for move
+    std::vector<TransitionKind> kinds{}; // combined
+    Edge edge = Edge::bottom;            // for move
     bool operator==(const Transition&) const = default;
 
     static Transition opacity() { return {{TransitionKind::opacity}, Edge::bottom}; }

@@ -47,7 +47,7 @@ private:
         }
         T value;
     };
-    std::shared_ptr<const Base> box_;
+    std::shared_ptr<const Base> box_{};
 };
 
 } // namespace tandro::ui

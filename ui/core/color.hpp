@@ -12,7 +12,7 @@ namespace tandro::ui {
 // A colour is a token name that the renderer resolves for the colour scheme in force ("ink", "accentFill").
 // "clear" and "white" are the two tokens the layer itself knows.
 struct Color {
-    std::string token;
+    std::string token{};
     double opacity = 1;
     bool operator==(const Color&) const = default;
 
@@ -26,21 +26,21 @@ struct Color {
 };
 
 struct GradientStop {
-    Color color;
+    Color color{};
     double location = 0;
     bool operator==(const GradientStop&) const = default;
 };
 
 struct RadialGradient {
-    std::vector<GradientStop> stops;
-    UnitPoint center;
+    std::vector<GradientStop> stops{};
+    UnitPoint center{};
     double startRadius = 0;
     double endRadius = 0;
     bool operator==(const RadialGradient&) const = default;
 };
 
 struct LinearGradient {
-    std::vector<GradientStop> stops;
+    std::vector<GradientStop> stops{};
     UnitPoint start = UnitPoint::top();
     UnitPoint end = UnitPoint::bottom();
     bool operator==(const LinearGradient&) const = default;

@@ -21,7 +21,7 @@ struct Scope;
 namespace detail {
 struct StateBoxBase {
     virtual ~StateBoxBase() = default;
-    std::weak_ptr<Scope> scope;
+    std::weak_ptr<Scope> scope{};
     void changed() const; // marks the owning view for a rebuild
 };
 template <class T> struct StateBox final : StateBoxBase {
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    std::shared_ptr<detail::StateBox<T>> box_;
+    std::shared_ptr<detail::StateBox<T>> box_{};
 };
 
 // What a view's body receives: its own state, focus and the environment.
@@ -83,7 +83,9 @@ public:
     }
 
     // A focus flag for a field (see `Node::focused`), false when the view is first built.
-    Binding<bool> focus(std::string_view name) { return state<bool>(name, false).binding(); }
+    Binding<bool> focus(std::string_view name) {
+        return state<bool>("focus:" + std::string(name), false).binding();
+    }
 
     // A scroll proxy kept with the view, for `ScrollOptions::proxy`.
     std::shared_ptr<ScrollProxy> scrollProxy(std::string_view name) {

@@ -37,15 +37,15 @@ struct Environment {
 
     // Inherited from the modifiers above a node.
     bool enabled = true;
-    Font font;
-    std::optional<Paint> foreground;
-    std::optional<Color> tint;
+    Font font{};
+    std::optional<Paint> foreground{};
+    std::optional<Color> tint{};
     ButtonStyle buttonStyle = ButtonStyle::automatic;
     TextFieldStyle textFieldStyle = TextFieldStyle::automatic;
     LabelStyle labelStyle = LabelStyle::automatic;
     ToggleStyle toggleStyle = ToggleStyle::automatic;
     ControlSize controlSize = ControlSize::regular;
-    std::optional<int> lineLimit;
+    std::optional<int> lineLimit{};
     HAlign multilineAlignment = HAlign::leading;
     bool textSelection = false;
     TextCase textCase = TextCase::none;
@@ -64,7 +64,7 @@ struct Environment {
     [[nodiscard]] WallTime currentTime() const { return now ? now() : rt::clock().wall(); }
 
 private:
-    std::map<const void*, std::shared_ptr<const void>> extras_;
+    std::map<const void*, std::shared_ptr<const void>> extras_{};
 };
 
 } // namespace tandro::ui

@@ -26,11 +26,11 @@ enum class FontDesign : std::uint8_t { standard, rounded, monospaced, serif };
 
 // A font as a set of choices; unset fields come from the enclosing views (the nearest choice wins).
 struct Font {
-    std::optional<TextStyle> style;
-    std::optional<double> size; // a fixed point size of the system font instead of a text style
-    std::optional<Weight> weight;
-    std::optional<FontDesign> design;
-    std::optional<bool> monospacedDigits;
+    std::optional<TextStyle> style{};
+    std::optional<double> size{}; // a fixed point size of the system font instead of a text style
+    std::optional<Weight> weight{};
+    std::optional<FontDesign> design{};
+    std::optional<bool> monospacedDigits{};
     bool operator==(const Font&) const = default;
 
     static Font of(TextStyle s, std::optional<Weight> w = std::nullopt) { return Font{s, {}, w, {}, {}}; }

@@ -16,14 +16,14 @@ struct MenuItem {
     enum class Type : std::uint8_t { action, submenu, divider, section };
 
     Type type = Type::action;
-    std::string title;
-    std::optional<std::string> symbol;
+    std::string title{};
+    std::optional<std::string> symbol{};
     ButtonRole role = ButtonRole::normal;
     bool checked = false;
     bool disabled = false;
-    std::optional<KeyboardShortcut> shortcut;
+    std::optional<KeyboardShortcut> shortcut{};
     std::function<void()> action;
-    std::vector<MenuItem> items; // of a submenu or a section
+    std::vector<MenuItem> items{}; // of a submenu or a section
 
     static MenuItem button(std::string title, std::function<void()> action) {
         MenuItem m;

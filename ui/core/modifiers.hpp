@@ -15,10 +15,10 @@ namespace tandro::ui {
 namespace mod {
 
 struct Padding {
-    EdgeInsets insets;
+    EdgeInsets insets{};
 };
 struct Frame {
-    FrameSpec spec;
+    FrameSpec spec{};
 };
 struct FixedSize {
     bool horizontal = true;
@@ -30,7 +30,7 @@ struct Offset {
 };
 struct Scale {
     double factor = 1;
-    UnitPoint anchor;
+    UnitPoint anchor{};
 };
 struct LayoutPriority {
     double value = 0;
@@ -45,26 +45,26 @@ struct Hidden {
     bool on = true;
 };
 struct Background {
-    Node content;
-    Alignment alignment;
+    Node content{};
+    Alignment alignment{};
 };
 struct Overlay {
-    Node content;
-    Alignment alignment;
+    Node content{};
+    Alignment alignment{};
 };
 struct Border {
-    Paint paint;
+    Paint paint{};
     double width = 1;
-    ShapeSpec shape;
+    ShapeSpec shape{};
 };
 struct ClipShape {
-    ShapeSpec shape;
+    ShapeSpec shape{};
 };
 struct ContentShape {
-    ShapeSpec shape;
+    ShapeSpec shape{};
 };
 struct Shadow {
-    Color color;
+    Color color{};
     double radius = 0;
     double x = 0;
     double y = 0;
@@ -73,19 +73,19 @@ struct Blend {
     BlendMode mode = BlendMode::normal;
 };
 struct Tint {
-    Color color;
+    Color color{};
 };
 struct Foreground {
-    Paint paint;
+    Paint paint{};
 };
 struct SetFont {
-    Font font;
+    Font font{};
 };
 struct Tracking {
     double points = 0;
 };
 struct LineLimit {
-    std::optional<int> lines;
+    std::optional<int> lines{};
 };
 struct MinimumScale {
     double factor = 1;
@@ -100,19 +100,19 @@ struct SetTextCase {
     TextCase value = TextCase::none;
 };
 struct Tag {
-    std::string value;
+    std::string value{};
 };
 struct TestId {
-    std::string id;
+    std::string id{};
 };
 struct Help {
-    std::string text;
+    std::string text{};
 };
 struct Disabled {
     bool on = true;
 };
 struct Shortcut {
-    KeyboardShortcut shortcut;
+    KeyboardShortcut shortcut{};
     bool enabled = true;
     ShortcutRole role = ShortcutRole::none;
 };
@@ -130,17 +130,17 @@ struct OnSubmit {
     std::function<void()> action;
 };
 struct Focused {
-    Binding<bool> focus;
+    Binding<bool> focus{};
 };
 struct ContextMenu {
-    MenuBuilder items;
+    MenuBuilder items{};
 };
 struct OnDrop {
-    std::vector<std::string> types;
+    std::vector<std::string> types{};
     std::function<bool(std::vector<DropItem>)> handler;
 };
 struct OnPaste {
-    std::vector<std::string> types;
+    std::vector<std::string> types{};
     std::function<void(std::vector<DropItem>)> handler;
 };
 struct SetButtonStyle {
@@ -159,13 +159,13 @@ struct SetControlSize {
     ControlSize size = ControlSize::regular;
 };
 struct AccessibilityLabel {
-    std::string text;
+    std::string text{};
 };
 struct AccessibilityHint {
-    std::string text;
+    std::string text{};
 };
 struct AccessibilityValue {
-    std::string text;
+    std::string text{};
 };
 struct AccessibilityTraits {
     AccessibilityTrait add = AccessibilityTrait::none;
@@ -181,17 +181,17 @@ struct AccessibilityAction {
     std::function<void()> action;
 };
 struct Animate {
-    Animation animation;
-    AnyValue value; // empty: animates every change
+    Animation animation{};
+    AnyValue value{}; // empty: animates every change
 };
 struct Transit {
-    Transition transition;
+    Transition transition{};
 };
 struct NavigationTitle {
-    std::string title;
+    std::string title{};
 };
 struct Toolbar {
-    std::vector<ToolbarItem> items;
+    std::vector<ToolbarItem> items{};
 };
 struct ScrollContentBackground {
     bool hidden = true;
@@ -206,13 +206,13 @@ struct OnDisappear {
     std::function<void()> action;
 };
 struct OnChange {
-    AnyValue value;
+    AnyValue value{};
     std::function<void(const AnyValue&, const AnyValue&)> action;
 };
 // A task that lives with the view: started when it appears, cancelled when it goes, and restarted (after
 // cancelling the running one) whenever the key differs from the previous build's.
 struct ViewTask {
-    AnyValue key;
+    AnyValue key{};
     std::function<rt::Task<void>()> make;
 };
 struct Refreshable {
@@ -236,21 +236,21 @@ enum class PresentationKind : std::uint8_t {
 struct Present {
     PresentationKind kind = PresentationKind::sheet;
     bool presented = false;
-    std::string key;
+    std::string key{};
     std::function<void()> dismiss;
     std::function<Node()> content;
-    SheetOptions sheet;
-    PopoverOptions popover;
-    DialogOptions dialog;
-    FileImporterOptions files;
-    PhotoPickerOptions photos;
+    SheetOptions sheet{};
+    PopoverOptions popover{};
+    DialogOptions dialog{};
+    FileImporterOptions files{};
+    PhotoPickerOptions photos{};
 };
 
 } // namespace mod
 
 struct ToolbarItem {
     ToolbarPlacement placement = ToolbarPlacement::automatic;
-    Node content;
+    Node content{};
 };
 
 using Modifier = std::variant<

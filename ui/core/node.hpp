@@ -76,15 +76,15 @@ const char* kindName(Kind k);
 
 // Frame limits; unset fields leave the size to the content. `width`/`height` fix the size.
 struct FrameSpec {
-    std::optional<double> width;
-    std::optional<double> height;
-    std::optional<double> minWidth;
-    std::optional<double> idealWidth;
-    std::optional<double> maxWidth;
-    std::optional<double> minHeight;
-    std::optional<double> idealHeight;
-    std::optional<double> maxHeight;
-    Alignment alignment;
+    std::optional<double> width{};
+    std::optional<double> height{};
+    std::optional<double> minWidth{};
+    std::optional<double> idealWidth{};
+    std::optional<double> maxWidth{};
+    std::optional<double> minHeight{};
+    std::optional<double> idealHeight{};
+    std::optional<double> maxHeight{};
+    Alignment alignment{};
     bool operator==(const FrameSpec&) const = default;
 };
 
@@ -262,7 +262,7 @@ private:
     static Node component(std::shared_ptr<const void> view, const std::type_info& type,
                           Node (*body)(const void*, Context&));
 
-    std::shared_ptr<NodeData> d_;
+    std::shared_ptr<NodeData> d_{};
 };
 
 template <class V>

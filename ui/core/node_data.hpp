@@ -12,11 +12,11 @@ namespace tandro::ui {
 
 struct NodeData {
     Kind kind = Kind::Empty;
-    Props props;
-    std::vector<SlotNode> slots;
-    std::vector<Node> children;
-    std::vector<Modifier> modifiers;
-    std::optional<std::string> key;
+    Props props{};
+    std::vector<SlotNode> slots{};
+    std::vector<Node> children{};
+    std::vector<Modifier> modifiers{};
+    std::optional<std::string> key{};
 
     template <class P> [[nodiscard]] const P& as() const { return std::get<P>(props); }
     template <class P> [[nodiscard]] P& as() { return std::get<P>(props); }
@@ -36,7 +36,7 @@ template <class M> const M* Node::modifier() const {
 }
 
 template <class M> std::vector<const M*> Node::modifiers() const {
-    std::vector<const M*> out;
+    std::vector<const M*> out{};
     for (const auto& m : d_->modifiers)
         if (const auto* p = std::get_if<M>(&m))
             out.push_back(p);

@@ -16,10 +16,10 @@ namespace tandro::ui {
 enum class Detent : std::uint8_t { medium, large };
 
 struct SheetOptions {
-    std::optional<Size> minSize;
-    std::optional<Size> idealSize;
-    std::vector<Detent> detents;
-    std::optional<Color> background;
+    std::optional<Size> minSize{};
+    std::optional<Size> idealSize{};
+    std::vector<Detent> detents{};
+    std::optional<Color> background{};
 };
 
 struct PopoverOptions {
@@ -27,21 +27,21 @@ struct PopoverOptions {
 };
 
 struct DialogAction {
-    std::string title;
+    std::string title{};
     ButtonRole role = ButtonRole::normal;
     std::function<void()> action;
 };
 
 // A confirmation dialog or an alert. Without an action of the cancel role, one titled "Cancel" is implied.
 struct DialogOptions {
-    std::string title;
+    std::string title{};
     bool titleVisible = true;
-    std::string message;
-    std::vector<DialogAction> actions;
+    std::string message{};
+    std::vector<DialogAction> actions{};
 };
 
 struct FileImporterOptions {
-    std::vector<std::string> contentTypes; // such as "public.image", "public.pdf"
+    std::vector<std::string> contentTypes{}; // such as "public.image", "public.pdf"
     bool multiple = false;
     std::function<void(std::vector<std::string>)> onPicked; // paths; not called when the person cancels
 };

@@ -20,15 +20,15 @@ class ScrollProxy;
 struct NoProps {};
 
 struct StackProps {
-    HAlign hAlign = HAlign::center; // VStack, LazyVStack
-    VAlign vAlign = VAlign::center; // HStack
-    Alignment alignment;            // ZStack
-    std::optional<double> spacing;  // unset: the platform's default spacing
+    HAlign hAlign = HAlign::center;  // VStack, LazyVStack
+    VAlign vAlign = VAlign::center;  // HStack
+    Alignment alignment{};           // ZStack
+    std::optional<double> spacing{}; // unset: the platform's default spacing
 };
 
 struct GridProps {
     double minimum = 0; // adaptive columns at least this wide
-    std::optional<double> maximum;
+    std::optional<double> maximum{};
     double spacing = 8;    // between columns
     double rowSpacing = 8; // between rows
     HAlign alignment = HAlign::center;
@@ -36,20 +36,20 @@ struct GridProps {
 };
 
 struct SpacerProps {
-    std::optional<double> minLength;
+    std::optional<double> minLength{};
 };
 
 struct ScrollProps {
     Axis axes = Axis::vertical;
     bool showsIndicators = true;
     bool bouncesOnlyWhenNeeded = false;
-    std::shared_ptr<ScrollProxy> proxy;
+    std::shared_ptr<ScrollProxy> proxy{};
 };
 
 // A child of a `Placed` node at a frame computed from the offered size.
 struct Placement {
-    Rect frame;
-    Node node;
+    Rect frame{};
+    Node node{};
 };
 
 struct PlacedProps {
@@ -61,17 +61,17 @@ struct FirstFittingProps {
 };
 
 struct TextRun {
-    std::string text;
+    std::string text{};
     bool bold = false;
     bool italic = false;
     bool monospaced = false;
-    std::optional<std::string> link;
-    std::optional<Color> color;
+    std::optional<std::string> link{};
+    std::optional<Color> color{};
     bool operator==(const TextRun&) const = default;
 };
 
 struct TextProps {
-    std::vector<TextRun> runs;
+    std::vector<TextRun> runs{};
     [[nodiscard]] std::string plain() const {
         std::string s;
         for (const auto& r : runs)
@@ -83,17 +83,17 @@ struct TextProps {
 struct ImageProps {
     enum class Source : std::uint8_t { symbol, bytes, qr, asset };
     Source source = Source::symbol;
-    std::string name; // symbol or asset name, or the QR payload
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    std::string name{}; // symbol or asset name, or the QR payload
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes{};
     bool resizable = false;
 };
 
 struct ShapeProps {
-    ShapeSpec shape;
+    ShapeSpec shape{};
 };
 
 struct SpinnerProps {
-    std::optional<double> value; // 0...1 when the progress is known
+    std::optional<double> value{}; // 0...1 when the progress is known
 };
 
 struct ButtonProps {
@@ -102,10 +102,10 @@ struct ButtonProps {
 };
 
 struct TextFieldProps {
-    std::string title;
-    std::string placeholder;
-    std::optional<Color> placeholderColor;
-    std::string value;
+    std::string title{};
+    std::string placeholder{};
+    std::optional<Color> placeholderColor{};
+    std::string value{};
     std::function<void(std::string)> set;
     int minLines = 1; // growing from minLines to maxLines when maxLines > 1
     int maxLines = 1;
@@ -119,13 +119,13 @@ struct ToggleProps {
 };
 
 struct PickerOption {
-    std::string title;
-    std::optional<std::string> symbol;
+    std::string title{};
+    std::optional<std::string> symbol{};
 };
 
 struct PickerProps {
-    std::vector<PickerOption> options;
-    std::optional<size_t> selected;
+    std::vector<PickerOption> options{};
+    std::optional<size_t> selected{};
     std::function<void(size_t)> choose;
     PickerStyle style = PickerStyle::automatic;
 };
@@ -136,8 +136,8 @@ struct DatePickerProps {
     WallTime value{};
     std::function<void(WallTime)> set;
     DateParts parts = DateParts::both;
-    std::optional<WallTime> earliest;
-    std::optional<WallTime> latest;
+    std::optional<WallTime> earliest{};
+    std::optional<WallTime> latest{};
 };
 
 struct StepperProps {
@@ -149,14 +149,14 @@ struct StepperProps {
 };
 
 struct MenuProps {
-    MenuBuilder items;
+    MenuBuilder items{};
     bool showsIndicator = true;
     std::function<void()> primaryAction;
 };
 
 struct ListProps {
     ListStyle style = ListStyle::automatic;
-    std::optional<Binding<std::optional<std::string>>> selection; // rows are tagged
+    std::optional<Binding<std::optional<std::string>>> selection{}; // rows are tagged
 };
 
 struct FormProps {
@@ -175,14 +175,14 @@ struct SplitProps {
 };
 
 struct TabItem {
-    std::string title;
-    std::optional<std::string> symbol;
-    std::string tag;
+    std::string title{};
+    std::optional<std::string> symbol{};
+    std::string tag{};
 };
 
 struct TabProps {
-    std::vector<TabItem> tabs;
-    std::string selected;
+    std::vector<TabItem> tabs{};
+    std::string selected{};
     std::function<void(std::string)> select;
 };
 
@@ -191,32 +191,32 @@ struct NavigationLinkProps {
 };
 
 struct WebViewProps {
-    std::string url;
+    std::string url{};
 };
 
 struct MapPin {
     double latitude = 0;
     double longitude = 0;
-    std::string title;
+    std::string title{};
 };
 
 struct MapProps {
     double latitude = 0;
     double longitude = 0;
     double spanMeters = 1000;
-    std::vector<MapPin> pins;
+    std::vector<MapPin> pins{};
 };
 
 struct ChartMark {
     enum class Type : std::uint8_t { bar, line, point, area };
     Type type = Type::bar;
-    std::string x;
+    std::string x{};
     double y = 0;
-    std::string series;
+    std::string series{};
 };
 
 struct ChartProps {
-    std::vector<ChartMark> marks;
+    std::vector<ChartMark> marks{};
 };
 
 struct TimelineProps {
@@ -226,7 +226,7 @@ struct TimelineProps {
 
 struct ComponentProps {
     std::type_index type = typeid(void);
-    std::shared_ptr<const void> view;
+    std::shared_ptr<const void> view{};
     Node (*body)(const void*, Context&) = nullptr;
 };
 
@@ -240,8 +240,8 @@ using Props = std::variant<NoProps, StackProps, GridProps, SpacerProps, ScrollPr
 enum class Slot : std::uint8_t { label, icon, title, header, footer, sidebar, content, detail };
 
 struct SlotNode {
-    Slot slot;
-    Node node;
+    Slot slot{};
+    Node node{};
 };
 
 } // namespace tandro::ui

@@ -28,7 +28,7 @@ public:
     void setListener(std::function<void(const Request&)> listener) { listener_ = std::move(listener); }
 
 private:
-    std::optional<Request> last_;
+    std::optional<Request> last_{};
     std::uint64_t serial_ = 0;
     std::function<void(const Request&)> listener_;
 };

@@ -10,7 +10,7 @@ namespace tandro::ui {
 enum class ShapeKind : std::uint8_t { rectangle, roundedRectangle, capsule, circle };
 
 struct Stroke {
-    Paint paint;
+    Paint paint{};
     double width = 1;
     bool inside = true; // drawn inside the shape's edge (a border) rather than centred on it
     bool operator==(const Stroke&) const = default;
@@ -21,8 +21,8 @@ struct ShapeSpec {
     ShapeKind kind = ShapeKind::rectangle;
     double cornerRadius = 0;
     bool continuous = true;
-    std::optional<Paint> fillPaint;
-    std::optional<Stroke> stroke;
+    std::optional<Paint> fillPaint{};
+    std::optional<Stroke> stroke{};
     bool operator==(const ShapeSpec&) const = default;
 
     [[nodiscard]] ShapeSpec fill(Paint p) const {

@@ -22,7 +22,7 @@ constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
 // A key: a single character ("l", ".") or a named key ("return", "escape", "delete", "space", "tab",
 // "upArrow", "downArrow", "leftArrow", "rightArrow").
 struct Key {
-    std::string name;
+    std::string name{};
     bool operator==(const Key&) const = default;
 
     Key() = default;
@@ -37,7 +37,7 @@ struct Key {
 };
 
 struct KeyboardShortcut {
-    Key key;
+    Key key{};
     KeyModifiers modifiers = KeyModifiers::command;
     bool operator==(const KeyboardShortcut&) const = default;
 

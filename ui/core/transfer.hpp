@@ -11,15 +11,15 @@ namespace tandro::ui {
 struct DropItem {
     enum class Kind : std::uint8_t { file, url, image, text };
     Kind kind = Kind::text;
-    std::string value; // a path for files, the address for links, the text for text, a type name for images
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes; // image data
+    std::string value{}; // a path for files, the address for links, the text for text, a type name for images
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes{}; // image data
     bool operator==(const DropItem&) const = default;
 };
 
 // A photo the person picked from the photo library.
 struct PhotoItem {
-    std::string id;
-    std::string path;
+    std::string id{};
+    std::string path{};
     bool operator==(const PhotoItem&) const = default;
 };
 

@@ -12,7 +12,7 @@ namespace tandro::ui {
 struct ListOptions {
     ListStyle style = ListStyle::automatic;
     // Single selection over the rows' tags.
-    std::optional<Binding<std::optional<std::string>>> selection;
+    std::optional<Binding<std::optional<std::string>>> selection{};
 };
 Node List(ListOptions options, std::vector<Node> rows);
 Node List(std::vector<Node> rows);
@@ -38,7 +38,7 @@ Node SplitView(SidebarWidth widths, Node sidebar, Node detail);
 Node SplitView(SidebarWidth widths, Node sidebar, Node content, Node detail);
 
 struct Tab {
-    TabItem item;
+    TabItem item{};
     std::function<Node()> content;
 };
 // Only the selected tab's content is built.

@@ -15,8 +15,8 @@ Node Button(Node label, std::function<void()> action, ButtonRole role = ButtonRo
 Node Button(std::string title, std::function<void()> action, ButtonRole role = ButtonRole::normal);
 
 struct TextFieldOptions {
-    std::string title;
-    std::optional<Color> placeholderColor;
+    std::string title{};
+    std::optional<Color> placeholderColor{};
     int minLines = 1;
     int maxLines = 1; // more than 1: grows vertically from minLines up to maxLines
     ContentType contentType = ContentType::none;
@@ -31,8 +31,8 @@ Node Toggle(std::string title, Binding<bool> isOn);
 
 template <class T> struct PickerChoice {
     T value;
-    std::string title;
-    std::optional<std::string> symbol;
+    std::string title{};
+    std::optional<std::string> symbol{};
 };
 
 Node PickerNode(Node label, PickerProps props);
@@ -40,7 +40,7 @@ Node PickerNode(Node label, PickerProps props);
 template <class T>
 Node Picker(Node label, Binding<T> selection, std::vector<PickerChoice<T>> choices,
             PickerStyle style = PickerStyle::automatic) {
-    PickerProps p;
+    PickerProps p{};
     p.style = style;
     const T current = selection.get();
     for (size_t i = 0; i < choices.size(); ++i) {
@@ -62,8 +62,8 @@ Node Picker(std::string title, Binding<T> selection, std::vector<PickerChoice<T>
 
 struct DatePickerOptions {
     DateParts parts = DateParts::both;
-    std::optional<WallTime> earliest;
-    std::optional<WallTime> latest;
+    std::optional<WallTime> earliest{};
+    std::optional<WallTime> latest{};
 };
 Node DatePicker(std::string title, Binding<WallTime> value, DatePickerOptions options = {});
 

@@ -10,18 +10,18 @@ namespace tandro::ui {
 
 struct VStackOptions {
     HAlign alignment = HAlign::center;
-    std::optional<double> spacing;
+    std::optional<double> spacing{};
 };
 struct HStackOptions {
     VAlign alignment = VAlign::center;
-    std::optional<double> spacing;
+    std::optional<double> spacing{};
 };
 struct ZStackOptions {
-    Alignment alignment;
+    Alignment alignment{};
 };
 struct GridOptions {
     double minimum = 0;
-    std::optional<double> maximum;
+    std::optional<double> maximum{};
     double spacing = 8;
     double rowSpacing = 8;
     HAlign alignment = HAlign::center;
@@ -31,7 +31,7 @@ struct ScrollOptions {
     Axis axes = Axis::vertical;
     bool showsIndicators = true;
     bool bouncesOnlyWhenNeeded = false;
-    std::shared_ptr<ScrollProxy> proxy;
+    std::shared_ptr<ScrollProxy> proxy{};
 };
 
 // Nothing; keeps its place for the identity of the siblings after it, takes no room.
@@ -62,7 +62,7 @@ Node FirstFitting(Axis axis, std::vector<Node> children);
 
 // One row per item, identified by its key.
 template <class Range, class KeyFn, class RowFn> Node ForEach(const Range& items, KeyFn key, RowFn row) {
-    std::vector<Node> rows;
+    std::vector<Node> rows{};
     for (const auto& item : items) {
         Node n = Node(row(item));
         n.id(toKey(key(item)));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/async/spawn.hpp"
+#include "base/observe/observation.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
 #include "ui/core/node_data.hpp"
@@ -27,7 +28,7 @@ struct Scope {
     Tree* tree = nullptr;
     bool dirty = false;
     bool alive = true;
-    std::shared_ptr<void> observation; // what the build read, while it is watched
+    std::unique_ptr<rt::Tracker> tracker; // what the last build read, while it is watched
 };
 
 // Where a child instance hangs under its parent.
@@ -75,6 +76,8 @@ public:
     void push(std::function<Node()> destination);
     bool pop();
     [[nodiscard]] size_t pageCount() const { return pages_.size(); }
+    // Scrolled out of its container's visible area.
+    [[nodiscard]] bool offscreen() const { return offscreen_; }
     // The time a timeline's content was last built for.
     [[nodiscard]] WallTime tickTime() const { return tick_; }
 
@@ -114,6 +117,7 @@ private:
     size_t fittingChoice_ = 0;
     WallTime tick_{};
     bool mounted_ = false;
+    bool offscreen_ = false;
 };
 
 } // namespace tandro::ui

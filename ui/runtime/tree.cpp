@@ -158,12 +158,23 @@ void Tree::changeEnvironment(const std::function<void(Environment&)>& change) {
 }
 
 std::unique_ptr<Instance> Tree::create(Instance* parent, Layer* layer) {
-    return std::make_unique<Instance>(*this, parent, layer);
+    auto inst = std::make_unique<Instance>(*this, parent, layer);
+    inst->offscreen_ = parent && parent->offscreen_;
+    return inst;
 }
 
 Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
-    inst.scope_->dirty = false;
-    return build();
+    auto& scope = *inst.scope_;
+    scope.dirty = false;
+    if (!scope.tracker) {
+        // A write to a model property the build read rebuilds it (the notification is already coalesced
+        // to one per turn).
+        scope.tracker = std::make_unique<rt::Tracker>([weak = std::weak_ptr<Scope>(inst.scope_)] {
+            if (auto s = weak.lock())
+                s->tree->markDirty(s);
+        });
+    }
+    return scope.tracker->track(build);
 }
 
 void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited) {
@@ -174,9 +185,10 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
 
     if (first) {
         inst.mounted_ = true;
-        for (const auto* a : node.modifiers<mod::OnAppear>())
-            if (a->action)
-                defer(a->action);
+        if (!inst.offscreen_)
+            for (const auto* a : node.modifiers<mod::OnAppear>())
+                if (a->action)
+                    defer(a->action);
     }
 
     // The environment from the outermost modifier inwards; attached content sees only the modifiers outside
@@ -410,24 +422,7 @@ void Tree::removeLayer(Layer* layer) {
 
 void Tree::lifecycle(Instance& inst, bool first) {
     (void)first;
-    auto start = [](const mod::ViewTask& t) {
-        return t.make ? rt::ScopedTask(rt::mainQueue(), t.make()) : rt::ScopedTask();
-    };
-    size_t ti = 0;
-    for (const auto* t : inst.node_.modifiers<mod::ViewTask>()) {
-        if (ti < inst.tasks_.size()) {
-            if (!(inst.tasks_[ti].key == t->key)) {
-                inst.tasks_[ti].key = t->key;
-                inst.tasks_[ti].task = start(*t);
-            }
-        } else {
-            inst.tasks_.push_back({t->key, start(*t)});
-        }
-        ++ti;
-    }
-    while (inst.tasks_.size() > ti)
-        inst.tasks_.pop_back();
-
+    startTasks(inst);
     size_t ci = 0;
     for (const auto* oc : inst.node_.modifiers<mod::OnChange>()) {
         if (ci < inst.changeValues_.size()) {
@@ -446,6 +441,30 @@ void Tree::lifecycle(Instance& inst, bool first) {
     inst.changeValues_.resize(ci);
 }
 
+void Tree::startTasks(Instance& inst) {
+    if (inst.offscreen_) {
+        inst.tasks_.clear();
+        return;
+    }
+    auto start = [](const mod::ViewTask& t) {
+        return t.make ? rt::ScopedTask(rt::mainQueue(), t.make()) : rt::ScopedTask();
+    };
+    size_t ti = 0;
+    for (const auto* t : inst.node_.modifiers<mod::ViewTask>()) {
+        if (ti < inst.tasks_.size()) {
+            if (!(inst.tasks_[ti].key == t->key)) {
+                inst.tasks_[ti].key = t->key;
+                inst.tasks_[ti].task = start(*t);
+            }
+        } else {
+            inst.tasks_.push_back({t->key, start(*t)});
+        }
+        ++ti;
+    }
+    while (inst.tasks_.size() > ti)
+        inst.tasks_.pop_back();
+}
+
 void Tree::unmount(Instance& inst) {
     for (auto* list : {&inst.slots_, &inst.children_, &inst.attached_, &inst.pages_})
         for (auto& c : *list)
@@ -462,7 +481,8 @@ void Tree::unmount(Instance& inst) {
     }
     if (inst.scope_) {
         inst.scope_->alive = false;
-        inst.scope_->observation.reset();
+        if (inst.scope_->tracker)
+            inst.scope_->tracker->stop();
     }
     inst.tasks_.clear();
     if (inst.timer_)
@@ -500,6 +520,38 @@ bool Tree::flush() {
     }
     flushRequested_ = false;
     throw std::logic_error("views keep changing their state while they are built");
+}
+
+namespace {
+template <class F> void eachBelow(Instance& inst, const F& f) {
+    f(inst);
+    for (const auto& c : inst.childrenInOrder())
+        eachBelow(*c.instance, f);
+}
+} // namespace
+
+void Tree::scrollOut(Instance& row) {
+    eachBelow(row, [&](Instance& i) {
+        if (i.offscreen_)
+            return;
+        i.offscreen_ = true;
+        i.tasks_.clear();
+        for (const auto* a : i.node_.modifiers<mod::OnDisappear>())
+            if (a->action)
+                defer(a->action);
+    });
+}
+
+void Tree::scrollIn(Instance& row) {
+    eachBelow(row, [&](Instance& i) {
+        if (!i.offscreen_)
+            return;
+        i.offscreen_ = false;
+        for (const auto* a : i.node_.modifiers<mod::OnAppear>())
+            if (a->action)
+                defer(a->action);
+        startTasks(i);
+    });
 }
 
 void Tree::rebuild(Instance& instance) {

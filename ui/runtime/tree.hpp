@@ -58,6 +58,10 @@ public:
 
     void markDirty(const std::shared_ptr<Scope>& scope);
     void defer(std::function<void()> action);
+    // A row of a scrolling container leaves the visible area: it disappears (its tasks are cancelled) but
+    // keeps its state; coming back it appears again and its tasks start afresh.
+    void scrollOut(Instance& row);
+    void scrollIn(Instance& row);
     // Rebuilds one instance at once with its current description.
     void rebuild(Instance& instance);
     // The size offered to `Placed` nodes that were not given one (the window's size, in tests the host's).
@@ -82,6 +86,7 @@ private:
     void removeLayer(Layer* layer);
     void lifecycle(Instance& inst, bool first);
     void scheduleTick(Instance& inst);
+    void startTasks(Instance& inst);
     void needFlush();
 
     std::shared_ptr<const Environment> env_;

@@ -5,6 +5,7 @@
 
 #include "ui/test/host.hpp"
 #include "ui/test/inspect.hpp"
+#include "ui/test/menu_path.hpp"
 
 namespace tandro::ui::test {
 
@@ -52,30 +53,6 @@ std::vector<std::string> codePoints(std::string_view s) {
     return out;
 }
 
-std::string titles(const std::vector<MenuItem>& items) {
-    std::string s;
-    for (const auto& m : items) {
-        if (m.type == MenuItem::Type::divider)
-            continue;
-        if (!s.empty())
-            s += ", ";
-        s += "\"" + m.title + "\"";
-    }
-    return s;
-}
-
-const MenuItem* findItem(const std::vector<MenuItem>& items, const std::string& title) {
-    for (const auto& m : items) {
-        if (m.type == MenuItem::Type::section) {
-            if (const auto* f = findItem(m.items, title))
-                return f;
-        } else if (m.type != MenuItem::Type::divider && m.title == title) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
-
 std::string kindOfDrop(DropItem::Kind k) {
     switch (k) {
     case DropItem::Kind::file:
@@ -102,9 +79,22 @@ std::vector<DropItem> accepted(const std::vector<std::string>& types, std::vecto
 } // namespace
 
 const Instance& Element::instance() const {
-    if (!host_->tree_.contains(inst_))
+    if (!host_->tree_->contains(inst_))
         throw host_->failure("the element is gone: a rebuild removed it (query it again)");
     return *inst_;
+}
+
+const Instance& Element::pick(Kind kind, const char* what, bool toAct) const {
+    const Instance& inst = toAct ? interactable() : instance();
+    auto want = [kind](Kind k) { return kind == Kind::TextField ? isField(k) : k == kind; };
+    if (want(inst.kind()))
+        return inst;
+    std::vector<const Instance*> found;
+    below(
+        inst, [&](const Instance& i) { return want(i.kind()); }, found);
+    if (found.size() == 1)
+        return *found.front();
+    throw host_->failure(std::string(found.empty() ? "no " : "more than one ") + what + " here");
 }
 
 const Instance& Element::interactable() const {
@@ -115,7 +105,7 @@ const Instance& Element::interactable() const {
 }
 
 void Element::settleAfter() const {
-    host_->flush();
+    host_->settle();
 }
 
 std::string Element::text() const {
@@ -272,24 +262,6 @@ std::string Element::dump() const {
     return inspect::dump(instance());
 }
 
-namespace {
-
-// The one instance of a kind at or below an element (a field inside its styled wrapper).
-const Instance& resolve(const Instance& inst, const std::function<bool(Kind)>& want, Host& host,
-                        const char* what, const std::function<QueryError(const std::string&)>& fail) {
-    (void)host;
-    if (want(inst.kind()))
-        return inst;
-    std::vector<const Instance*> found;
-    below(
-        inst, [&](const Instance& i) { return want(i.kind()); }, found);
-    if (found.size() == 1)
-        return *found.front();
-    throw fail(std::string(found.empty() ? "no " : "more than one ") + what + " here");
-}
-
-} // namespace
-
 void Element::tap() const {
     const Instance& inst = interactable();
     const Instance* prev = nullptr;
@@ -338,15 +310,13 @@ void Element::tap() const {
 }
 
 void Element::focus() const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     host_->focus(f);
     settleAfter();
 }
 
 void Element::type(std::string_view keys) const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     host_->focus(f);
@@ -361,8 +331,7 @@ void Element::type(std::string_view keys) const {
 }
 
 void Element::paste(std::string_view text) const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     const auto& p = f.data().as<TextFieldProps>();
@@ -372,8 +341,7 @@ void Element::paste(std::string_view text) const {
 }
 
 void Element::setText(std::string text) const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     const auto& p = f.data().as<TextFieldProps>();
@@ -383,8 +351,7 @@ void Element::setText(std::string text) const {
 }
 
 void Element::submit() const {
-    const Instance& f = resolve(interactable(), isField, *host_, "text field",
-                                [&](const std::string& m) { return host_->failure(m); });
+    const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
     std::vector<std::function<void()>> actions;
@@ -398,9 +365,7 @@ void Element::submit() const {
 }
 
 void Element::toggle() const {
-    const Instance& t = resolve(
-        interactable(), [](Kind k) { return k == Kind::Toggle; }, *host_, "toggle",
-        [&](const std::string& m) { return host_->failure(m); });
+    const Instance& t = pick(Kind::Toggle, "toggle", true);
     if (!inspect::enabled(t))
         return;
     const auto& p = t.data().as<ToggleProps>();
@@ -410,9 +375,7 @@ void Element::toggle() const {
 }
 
 void Element::select(std::string_view option) const {
-    const Instance& pk = resolve(
-        interactable(), [](Kind k) { return k == Kind::Picker; }, *host_, "picker",
-        [&](const std::string& m) { return host_->failure(m); });
+    const Instance& pk = pick(Kind::Picker, "picker", true);
     const auto& p = pk.data().as<PickerProps>();
     for (size_t i = 0; i < p.options.size(); ++i) {
         if (p.options[i].title != option)
@@ -447,9 +410,7 @@ void Element::select() const {
 }
 
 void Element::setDate(WallTime t) const {
-    const Instance& dp = resolve(
-        interactable(), [](Kind k) { return k == Kind::DatePicker; }, *host_, "date picker",
-        [&](const std::string& m) { return host_->failure(m); });
+    const Instance& dp = pick(Kind::DatePicker, "date picker", true);
     if (!inspect::enabled(dp))
         return;
     const auto& p = dp.data().as<DatePickerProps>();
@@ -463,71 +424,35 @@ void Element::setDate(WallTime t) const {
 }
 
 void Element::increment() const {
-    const Instance& st = resolve(
-        interactable(), [](Kind k) { return k == Kind::Stepper; }, *host_, "stepper",
-        [&](const std::string& m) { return host_->failure(m); });
-    const auto& p = st.data().as<StepperProps>();
-    if (!inspect::enabled(st) || p.value + p.step > p.maximum)
-        return;
-    if (p.set)
-        p.set(p.value + p.step);
-    settleAfter();
+    step(1);
+}
+void Element::decrement() const {
+    step(-1);
 }
 
-void Element::decrement() const {
-    const Instance& st = resolve(
-        interactable(), [](Kind k) { return k == Kind::Stepper; }, *host_, "stepper",
-        [&](const std::string& m) { return host_->failure(m); });
+void Element::step(int direction) const {
+    const Instance& st = pick(Kind::Stepper, "stepper", true);
     const auto& p = st.data().as<StepperProps>();
-    if (!inspect::enabled(st) || p.value - p.step < p.minimum)
+    const std::int64_t next = p.value + direction * p.step;
+    if (!inspect::enabled(st) || next > p.maximum || next < p.minimum)
         return;
     if (p.set)
-        p.set(p.value - p.step);
+        p.set(next);
     settleAfter();
 }
 
 std::vector<MenuItem> Element::menuItems() const {
-    const Instance& m = resolve(
-        instance(), [](Kind k) { return k == Kind::Menu; }, *host_, "menu",
-        [&](const std::string& msg) { return host_->failure(msg); });
+    const Instance& m = pick(Kind::Menu, "menu", false);
     const auto& p = m.data().as<MenuProps>();
     return p.items ? p.items() : std::vector<MenuItem>{};
 }
 
-namespace {
-void chooseIn(const std::vector<MenuItem>& items, const std::vector<std::string>& path,
-              const std::function<QueryError(const std::string&)>& fail) {
-    if (path.empty())
-        throw fail("no menu item named");
-    const std::vector<MenuItem>* level = &items;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const MenuItem* item = findItem(*level, path[i]);
-        if (!item)
-            throw fail("the menu has no item \"" + path[i] + "\"; it has " + titles(*level));
-        if (item->disabled)
-            return;
-        if (i + 1 == path.size()) {
-            if (item->type == MenuItem::Type::submenu)
-                throw fail("\"" + path[i] + "\" is a submenu");
-            if (item->action)
-                item->action();
-            return;
-        }
-        if (item->type != MenuItem::Type::submenu)
-            throw fail("\"" + path[i] + "\" is not a submenu");
-        level = &item->items;
-    }
-}
-} // namespace
-
 void Element::choose(const std::vector<std::string>& path) const {
-    const Instance& m = resolve(
-        interactable(), [](Kind k) { return k == Kind::Menu; }, *host_, "menu",
-        [&](const std::string& msg) { return host_->failure(msg); });
+    const Instance& m = pick(Kind::Menu, "menu", true);
     if (!inspect::enabled(m))
         return;
     const auto items = Element(*host_, m).menuItems();
-    chooseIn(items, path, [&](const std::string& msg) { return host_->failure(msg); });
+    chooseMenuPath(items, path, [&](const std::string& msg) { return host_->failure(msg); });
     settleAfter();
 }
 
@@ -546,7 +471,7 @@ void Element::chooseFromContextMenu(const std::vector<std::string>& path) const 
     if (!inspect::enabled(*owner))
         return;
     const auto items = cm->items ? cm->items() : std::vector<MenuItem>{};
-    chooseIn(items, path, [&](const std::string& msg) { return host_->failure(msg); });
+    chooseMenuPath(items, path, [&](const std::string& msg) { return host_->failure(msg); });
     settleAfter();
 }
 
@@ -580,26 +505,45 @@ void Element::pasteItems(std::vector<DropItem> items) const {
 }
 
 void Element::pressBegin() const {
+    press(true);
+}
+void Element::pressEnd() const {
+    press(false);
+}
+
+void Element::press(bool began) const {
     const Instance* owner = nullptr;
     const auto* p = nearest<mod::OnPress>(interactable(), &owner);
     if (!p)
         throw host_->failure("nothing here reacts to presses");
     if (!inspect::enabled(*owner))
         return;
-    if (p->began)
-        p->began();
+    const auto& action = began ? p->began : p->ended;
+    if (action)
+        action();
     settleAfter();
 }
 
-void Element::pressEnd() const {
-    const Instance* owner = nullptr;
-    const auto* p = nearest<mod::OnPress>(interactable(), &owner);
-    if (!p)
-        throw host_->failure("nothing here reacts to presses");
-    if (!inspect::enabled(*owner))
-        return;
-    if (p->ended)
-        p->ended();
+namespace {
+bool scrolls(const Instance& i) {
+    const Kind k = i.kind();
+    return k == Kind::ScrollView || k == Kind::List || k == Kind::LazyVStack || k == Kind::AdaptiveGrid;
+}
+} // namespace
+
+void Element::scrollOutOfView() const {
+    const Instance& row = instance();
+    if (!upward(row.parent(), scrolls))
+        throw host_->failure("not inside a scroll view or lazy container");
+    host_->tree_->scrollOut(const_cast<Instance&>(row));
+    settleAfter();
+}
+
+void Element::scrollIntoView() const {
+    const Instance& row = instance();
+    if (!upward(row.parent(), scrolls))
+        throw host_->failure("not inside a scroll view or lazy container");
+    host_->tree_->scrollIn(const_cast<Instance&>(row));
     settleAfter();
 }
 

@@ -85,6 +85,9 @@ public:
     void pressBegin() const;
     void pressEnd() const;
     void activate() const; // the accessibility default action
+    // Scrolls the row out of (into) the visible area of the scroll view or lazy container it is in.
+    void scrollOutOfView() const;
+    void scrollIntoView() const;
     // Starts the refresh action of the nearest refreshable view; run it with the host's settle().
     rt::TaskHandle<void> refresh() const;
 
@@ -92,6 +95,10 @@ public:
 
 private:
     void settleAfter() const;
+    // This element, or the one element of the kind below it (a field inside its styled wrapper).
+    [[nodiscard]] const Instance& pick(Kind kind, const char* what, bool toAct) const;
+    void step(int direction) const;
+    void press(bool began) const;
     [[nodiscard]] const Instance& interactable() const;
 
     Host* host_;

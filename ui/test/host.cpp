@@ -46,30 +46,36 @@ const char* presentationName(mod::PresentationKind k) {
 Host::Host(HostOptions options)
     : ownWorld_(rt::test::World::current() ? nullptr : std::make_unique<rt::test::World>()),
       world_(rt::test::World::current()),
-      tree_(withRecorders(std::move(options.environment), openedURLs_, openedWindows_)) {
-    tree_.setDefaultOfferedSize(options.windowSize);
+      ownTree_(
+          std::make_unique<Tree>(withRecorders(std::move(options.environment), openedURLs_, openedWindows_))),
+      tree_(ownTree_.get()) {
+    tree_->setDefaultOfferedSize(options.windowSize);
 }
+
+Host::Host(Tree& tree)
+    : ownWorld_(rt::test::World::current() ? nullptr : std::make_unique<rt::test::World>()),
+      world_(rt::test::World::current()), tree_(&tree) {}
 
 Host::~Host() = default;
 
 void Host::mount(Node root) {
-    tree_.mount(std::move(root));
+    tree_->mount(std::move(root));
     settle();
 }
 
 void Host::changeEnvironment(const std::function<void(Environment&)>& change) {
-    tree_.changeEnvironment(change);
+    tree_->changeEnvironment(change);
     settle();
 }
 
 void Host::flush() {
-    tree_.flush();
+    tree_->flush();
 }
 
 void Host::settle() {
     for (int i = 0; i < 1000; ++i) {
         world_->runUntilIdle();
-        if (!tree_.flush())
+        if (!tree_->flush())
             return;
     }
     throw QueryError("the views never settle");
@@ -82,9 +88,9 @@ void Host::advance(Duration d) {
 
 std::vector<const Instance*> Host::roots() const {
     std::vector<const Instance*> out;
-    if (tree_.root())
-        out.push_back(tree_.root());
-    for (const auto& l : tree_.layers())
+    if (tree_->root())
+        out.push_back(tree_->root());
+    for (const auto& l : tree_->layers())
         if (l->root)
             out.push_back(l->root.get());
     return out;
@@ -98,9 +104,9 @@ void Host::collect(const Instance& inst, const Query& q, std::vector<Element>& o
 }
 
 Element Host::root() {
-    if (!tree_.root())
+    if (!tree_->root())
         throw QueryError("nothing is mounted");
-    return Element(*this, *tree_.root());
+    return Element(*this, *tree_->root());
 }
 
 std::vector<Element> Host::findAll(const Query& q) {
@@ -128,9 +134,9 @@ size_t Host::count(const Query& q) {
 
 std::string Host::dump() const {
     std::string out;
-    if (tree_.root())
-        out += inspect::dump(*tree_.root());
-    for (const auto& l : tree_.layers()) {
+    if (tree_->root())
+        out += inspect::dump(*tree_->root());
+    for (const auto& l : tree_->layers()) {
         out += std::string("-- ") + presentationName(l->kind);
         if (!l->record.dialog.title.empty())
             out += " \"" + l->record.dialog.title + "\"";
@@ -148,14 +154,14 @@ QueryError Host::failure(const std::string& what) const {
 }
 
 bool Host::presenting(mod::PresentationKind kind) const {
-    for (const auto& l : tree_.layers())
+    for (const auto& l : tree_->layers())
         if (l->kind == kind)
             return true;
     return false;
 }
 
 Layer& Host::topLayer(std::initializer_list<mod::PresentationKind> kinds) const {
-    Layer* top = tree_.topLayer();
+    Layer* top = tree_->topLayer();
     if (top)
         for (auto k : kinds)
             if (top->kind == k)
@@ -172,11 +178,11 @@ Element Host::sheet() {
 }
 
 bool Host::dismiss() {
-    Layer* top = tree_.topLayer();
+    Layer* top = tree_->topLayer();
     if (!top)
         throw failure("nothing is presented");
-    const bool closed = tree_.dismissInteractively(*top);
-    flush();
+    const bool closed = tree_->dismissInteractively(*top);
+    settle();
     return closed;
 }
 
@@ -206,7 +212,7 @@ void Host::answer(const std::string& title) {
         dismiss();
     if (action)
         action();
-    flush();
+    settle();
 }
 
 void Host::pickFiles(std::vector<std::string> paths) {
@@ -218,7 +224,7 @@ void Host::pickFiles(std::vector<std::string> paths) {
         l.record.dismiss();
     if (opts.onPicked)
         opts.onPicked(std::move(paths));
-    flush();
+    settle();
 }
 
 void Host::pickPhotos(std::vector<PhotoItem> photos) {
@@ -231,11 +237,11 @@ void Host::pickPhotos(std::vector<PhotoItem> photos) {
         l.record.dismiss();
     if (opts.onPicked)
         opts.onPicked(std::move(photos));
-    flush();
+    settle();
 }
 
 bool Host::blocked(const Instance& inst) const {
-    const auto& layers = tree_.layers();
+    const auto& layers = tree_->layers();
     int mine = -1;
     for (int i = 0; i < static_cast<int>(layers.size()); ++i)
         if (layers[static_cast<size_t>(i)].get() == inst.layer())
@@ -261,9 +267,9 @@ const Instance* findShortcutOwner(const Instance& inst, const KeyboardShortcut& 
 } // namespace
 
 bool Host::press(const KeyboardShortcut& shortcut) {
-    const auto& layers = tree_.layers();
+    const auto& layers = tree_->layers();
     for (int li = static_cast<int>(layers.size()) - 1; li >= -1; --li) {
-        const Instance* r = li < 0 ? tree_.root() : layers[static_cast<size_t>(li)]->root.get();
+        const Instance* r = li < 0 ? tree_->root() : layers[static_cast<size_t>(li)]->root.get();
         if (r) {
             if (const Instance* owner = findShortcutOwner(*r, shortcut)) {
                 Element(*this, *owner).tap();
@@ -273,7 +279,7 @@ bool Host::press(const KeyboardShortcut& shortcut) {
         if (li >= 0 && layers[static_cast<size_t>(li)]->modal())
             break;
     }
-    if (shortcut.key == Key::escape() && shortcut.modifiers == KeyModifiers::none && tree_.topLayer())
+    if (shortcut.key == Key::escape() && shortcut.modifiers == KeyModifiers::none && tree_->topLayer())
         return dismiss();
     return false;
 }

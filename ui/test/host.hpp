@@ -12,7 +12,7 @@
 namespace tandro::ui::test {
 
 struct HostOptions {
-    Environment environment;
+    Environment environment{};
     Size windowSize{800, 600};
 };
 
@@ -21,6 +21,8 @@ struct HostOptions {
 class Host {
 public:
     explicit Host(HostOptions options = {});
+    // Drives a tree that lives elsewhere (a window of an app).
+    explicit Host(Tree& tree);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -28,9 +30,11 @@ public:
     void mount(Node root);
     void changeEnvironment(const std::function<void(Environment&)>& change);
 
-    // Runs pending rebuilds and everything queued on the main queue until nothing is left.
+    // Runs pending rebuilds and everything queued on the main queue until nothing is left; time stays.
+    // Every action on an element ends with this, as the event loop would run after a click or a key.
     void settle();
-    // Runs pending rebuilds and the actions they queue, but no tasks. Actions on elements do this.
+    // Runs pending rebuilds and the actions they queue, but nothing on the main queue (no tasks, no model
+    // notifications).
     void flush();
     // Moves the virtual clock, running the timers due on the way, then settles.
     void advance(Duration d);
@@ -44,7 +48,7 @@ public:
     [[nodiscard]] std::string dump() const;
 
     // Presentations, the last one on top.
-    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& presentations() const { return tree_.layers(); }
+    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& presentations() const { return tree_->layers(); }
     [[nodiscard]] bool presenting(mod::PresentationKind kind) const;
     // The content of the top sheet or popover.
     [[nodiscard]] Element sheet();
@@ -65,7 +69,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }
 
-    [[nodiscard]] Tree& tree() { return tree_; }
+    [[nodiscard]] Tree& tree() { return *tree_; }
 
 private:
     friend class Element;
@@ -77,11 +81,12 @@ private:
     void focus(const Instance& field);
     [[nodiscard]] QueryError failure(const std::string& what) const;
 
-    std::unique_ptr<rt::test::World> ownWorld_;
-    rt::test::World* world_;
-    std::vector<std::string> openedURLs_;
-    std::vector<std::string> openedWindows_;
-    Tree tree_;
+    std::unique_ptr<rt::test::World> ownWorld_{};
+    rt::test::World* world_{};
+    std::vector<std::string> openedURLs_{};
+    std::vector<std::string> openedWindows_{};
+    std::unique_ptr<Tree> ownTree_{};
+    Tree* tree_{};
 };
 
 } // namespace tandro::ui::test

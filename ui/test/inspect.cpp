@@ -219,6 +219,8 @@ double opacity(const Instance& inst) {
 }
 
 bool visible(const Instance& inst) {
+    if (inst.offscreen())
+        return false;
     for (const Instance* i = &inst; i; i = i->parent())
         for (const auto* h : i->node().modifiers<mod::Hidden>())
             if (h->on)

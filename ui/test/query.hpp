@@ -13,13 +13,13 @@ namespace tandro::ui::test {
 
 // What to look for; every field that is set must match.
 struct Query {
-    std::optional<std::string> text;         // a text node showing exactly this
-    std::optional<std::string> textContains; // a text node whose text contains this
-    std::optional<Kind> kind;                // the role: Button, TextField, Toggle...
-    std::optional<std::string> label;        // the accessibility label
-    std::optional<std::string> symbol;       // an image of this symbol
-    std::optional<std::string> testId;
-    std::optional<std::string> placeholder; // a text field with this placeholder
+    std::optional<std::string> text{};         // a text node showing exactly this
+    std::optional<std::string> textContains{}; // a text node whose text contains this
+    std::optional<Kind> kind{};                // the role: Button, TextField, Toggle...
+    std::optional<std::string> label{};        // the accessibility label
+    std::optional<std::string> symbol{};       // an image of this symbol
+    std::optional<std::string> testId{};
+    std::optional<std::string> placeholder{}; // a text field with this placeholder
 
     [[nodiscard]] Query withText(std::string s) const;
     [[nodiscard]] Query withKind(Kind k) const;

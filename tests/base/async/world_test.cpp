@@ -115,6 +115,7 @@ TEST(World, RunAdvancesToTheNextDeadlineAndReportsAStuckTask) {
     const auto t0 = rt::clock().now();
     world.run([]() -> rt::Task<void> { co_await rt::sleepFor(rt::secs(7)); }());
     EXPECT_EQ(rt::clock().now(), t0 + rt::secs(7));
+    world.setForeignWait(std::chrono::milliseconds(0));
     auto shouldThrow = [&] { world.runUntil([] { return false; }); };
     EXPECT_THROW(shouldThrow(), std::logic_error);
 }

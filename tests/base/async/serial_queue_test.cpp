@@ -1,0 +1,118 @@
+#include "base/async/async.hpp"
+#include "base/async/test_world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tandro;
+using namespace std::chrono_literals;
+
+namespace {
+
+rt::Task<std::optional<int>> runWithLimit(rt::SerialQueue* queue, double limit, double work, int value) {
+    const auto got = co_await queue->run(rt::secs(limit), [work, value] {
+        rt::blockingSleep(rt::secs(work));
+        return value;
+    });
+    co_return got;
+}
+
+} // namespace
+
+TEST(SerialQueue, RunAnswersNoneAtTheLimitAndNeverCancelsTheWork) {
+    struct Case {
+        double limit;
+        double work;
+        std::optional<int> answer;
+    };
+    for (const Case& c : {Case{2, 1, 5}, Case{2, 3, std::nullopt}}) {
+        rt::test::World world;
+        rt::SerialQueue queue("runner");
+        auto finished = std::make_shared<bool>(false);
+        EXPECT_EQ(world.run(runWithLimit(&queue, c.limit, c.work, 5)), c.answer);
+        queue.send([finished] { *finished = true; });
+        world.runUntilIdle();
+        EXPECT_TRUE(*finished) << "the queue went on after the work";
+    }
+}
+
+TEST(SerialQueue, RunPassesTheWorksExceptionThrough) {
+    rt::test::World world;
+    rt::SerialQueue queue("runner");
+    auto task = [](rt::SerialQueue* q) -> rt::Task<bool> {
+        const bool ok = co_await q->run(rt::secs(1), [] { throw std::runtime_error("refused"); });
+        co_return ok;
+    };
+    EXPECT_THROW(world.run(task(&queue)), std::runtime_error);
+}
+
+TEST(SerialQueue, SyncForOnAStrandQueueRunsItsWorkInOrder) {
+    rt::test::World world;
+    rt::SerialQueue queue("control");
+    std::vector<std::string> log;
+    queue.send([&] { log.push_back("earlier"); });
+    const auto got = queue.syncFor(rt::secs(4), [&] {
+        log.push_back("waited");
+        return 3;
+    });
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"earlier", "waited"}));
+    queue.send([] { rt::blockingSleep(rt::secs(10)); });
+    EXPECT_FALSE(queue.syncFor(rt::secs(4), [] {})) << "the busy queue took longer than the limit";
+}
+
+TEST(SerialQueue, SyncForOnABusyRealQueueTimesOutAtTheLimit) {
+    rt::test::World world(rt::test::World::Threads::real);
+    auto queue = std::make_unique<rt::SerialQueue>("audio-control");
+    std::atomic<bool> late{false};
+    queue->send([] { rt::blockingSleep(rt::secs(10)); });
+    std::optional<bool> answer;
+    std::thread caller([&] { answer = queue->syncFor(rt::secs(4), [&] { late = true; }); });
+    world.waitUntilParked(2); // the queue's sleep and the caller's wait
+    world.advance(rt::secs(4) - 1ns);
+    world.waitUntilParked(2);
+    EXPECT_FALSE(answer.has_value()) << "still waiting just before the limit";
+    world.advance(1ns);
+    caller.join();
+    EXPECT_EQ(answer, false);
+    EXPECT_FALSE(late.load()) << "the job is still queued behind the stuck one";
+    world.advance(rt::secs(6));
+    EXPECT_TRUE(queue->syncFor(rt::secs(1), [] {}));
+    EXPECT_TRUE(late.load()) << "the dropped job still ran";
+    queue.reset();
+}
+
+TEST(SerialQueue, AWatchdogOnThePoolSeesAStuckRealJob) {
+    rt::test::World world(rt::test::World::Threads::real);
+    rt::SerialQueue queue("audio-control");
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto stalls = std::make_shared<int>(0);
+    queue.send([finished] {
+        rt::blockingSleep(rt::secs(1.5));
+        *finished = true;
+    });
+    rt::pool().at(rt::clock().now() + rt::secs(1), [finished, stalls] {
+        if (!*finished) {
+            ++*stalls;
+        }
+    });
+    world.advance(rt::secs(1));
+    EXPECT_EQ(*stalls, 1);
+    world.advance(rt::secs(0.5));
+    EXPECT_TRUE(queue.syncFor(rt::secs(1), [] {}));
+    EXPECT_TRUE(finished->load());
+}
+
+TEST(SerialQueue, RealQueueWorkHandedBackToMainRunsInTheWorld) {
+    rt::test::World world(rt::test::World::Threads::real);
+    rt::SerialQueue queue("runner");
+    EXPECT_EQ(world.run(runWithLimit(&queue, 5, 2, 9)), 9);
+    EXPECT_EQ(world.run(runWithLimit(&queue, 1, 2, 9)), std::nullopt);
+    world.advance(rt::secs(5));
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/test/app_host.hpp"
+#include "ui/ui.hpp"
+
+using namespace tandro::ui;
+using tandro::ui::test::AppHost;
+namespace by = tandro::ui::test::by;
+
+namespace {
+
+using Log = std::shared_ptr<std::vector<std::string>>;
+
+struct Draft {
+    Node body(Context& c) const {
+        auto text = c.state<std::string>("text", "");
+        return TextField("Ask", text.binding()).testId("ask");
+    }
+};
+
+struct Main {
+    Log log;
+    Node body(Context& c) const {
+        auto l = log;
+        auto openWindow = c.env().openWindow;
+        return VStack({Button("Open settings", [openWindow] { openWindow(kSettingsWindow); }),
+                       Button("Save", [l] { l->push_back("view save"); }).keyboardShortcut("s")});
+    }
+};
+
+App makeApp(Log log) {
+    App app;
+    app.name = "tandro";
+    app.windows.push_back(
+        {"main", "tandro", {720, 480}, {1100, 720}, [log] { return Node(Main{log}); }, true});
+    app.settings = SettingsScene{"Settings", {500, 400}, [] { return Text("Settings pane"); }};
+    app.panels.push_back({"ask", "Ask", {640, 420}, true, false, [] { return Node(Draft{}); }});
+    app.tray =
+        TrayItem{"tandro", "sparkles", [] {
+                     return std::vector<MenuItem>{MenuItem::button("Ask tandro", {}), MenuItem::divider(),
+                                                  MenuItem::button("Quit", {}).withShortcut({"q"})};
+                 }};
+    app.commandMenus.push_back(
+        {"Go", [log] {
+             return std::vector<MenuItem>{
+                 MenuItem::button("Home", [log] { log->push_back("home"); }).withShortcut({"1"}),
+                 MenuItem::button("Save", [log] { log->push_back("menu save"); }).withShortcut({"s"})};
+         }});
+    return app;
+}
+
+} // namespace
+
+TEST(Scene, LaunchOpensTheLaunchWindowsAndOpenWindowOpensOthers) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    AppHost app(makeApp(log));
+    app.launch();
+    EXPECT_TRUE(app.isOpen("main"));
+    EXPECT_FALSE(app.isOpen(kSettingsWindow));
+    app.window("main").find(by::text("Open settings")).tap();
+    app.settle();
+    EXPECT_TRUE(app.isOpen(kSettingsWindow));
+    EXPECT_TRUE(app.window(kSettingsWindow).has(by::text("Settings pane")));
+    EXPECT_EQ(app.runtime().front()->id, kSettingsWindow);
+    EXPECT_EQ(app.runtime().window(kSettingsWindow)->minSize, (Size{500, 400}));
+}
+
+TEST(Scene, HidingAPanelKeepsItsStateAndClosingEndsIt) {
+    AppHost app(makeApp(std::make_shared<std::vector<std::string>>()));
+    app.launch();
+    app.open("ask");
+    EXPECT_TRUE(app.runtime().window("ask")->floating);
+    app.window("ask").find(by::testId("ask")).type("half a question");
+    app.hide("ask");
+    EXPECT_TRUE(app.isOpen("ask"));
+    EXPECT_FALSE(app.isVisible("ask"));
+    app.open("ask");
+    EXPECT_EQ(app.window("ask").find(by::testId("ask")).value(), "half a question");
+    app.close("ask");
+    app.open("ask");
+    EXPECT_EQ(app.window("ask").find(by::testId("ask")).value(), "");
+}
+
+TEST(Scene, KeysGoToTheFrontWindowsViewsBeforeTheMenuCommands) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    AppHost app(makeApp(log));
+    app.launch();
+    EXPECT_TRUE(app.press({"s"}));
+    EXPECT_TRUE(app.press({"1"}));
+    app.chooseCommand({"Go", "Save"});
+    EXPECT_EQ(*log, (std::vector<std::string>{"view save", "home", "menu save"}));
+    EXPECT_FALSE(app.press({"9"}));
+    const auto tray = app.trayMenu();
+    ASSERT_EQ(tray.size(), 3u);
+    EXPECT_EQ(tray[2].title, "Quit");
+    EXPECT_THROW(app.chooseFromTray({"Preferences"}), tandro::ui::test::QueryError);
+}

@@ -1,0 +1,185 @@
+#include "ui/scene/scene_runtime.hpp"
+
+#include <algorithm>
+
+namespace tandro::ui {
+
+namespace {
+
+const MenuItem* findShortcut(const std::vector<MenuItem>& items, const KeyboardShortcut& s) {
+    for (const auto& m : items) {
+        if (m.type == MenuItem::Type::submenu || m.type == MenuItem::Type::section) {
+            if (const auto* f = findShortcut(m.items, s))
+                return f;
+        } else if (m.type == MenuItem::Type::action && m.shortcut && *m.shortcut == s && !m.disabled) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+const char* placementTitle(CommandPlacement p) {
+    switch (p) {
+    case CommandPlacement::appInfo:
+        return "App";
+    case CommandPlacement::appSettings:
+        return "Settings";
+    case CommandPlacement::newItem:
+        return "New";
+    case CommandPlacement::saveItem:
+        return "Save";
+    case CommandPlacement::sidebar:
+        return "Sidebar";
+    case CommandPlacement::toolbar:
+        return "Toolbar";
+    case CommandPlacement::help:
+        return "Help";
+    }
+    return "";
+}
+
+} // namespace
+
+SceneRuntime::SceneRuntime(App app, Environment env) : app_(std::move(app)), env_(std::move(env)) {
+    auto outer = env_.openWindow;
+    env_.openWindow = [this, outer](const std::string& id) {
+        if (outer)
+            outer(id);
+        open(id);
+    };
+}
+
+SceneRuntime::~SceneRuntime() = default;
+
+void SceneRuntime::launch() {
+    for (const auto& w : app_.windows)
+        if (w.opensAtLaunch)
+            open(w.id);
+}
+
+bool SceneRuntime::open(const std::string& id) {
+    if (auto it = windows_.find(id); it != windows_.end()) {
+        it->second.visible = true;
+        raise(id);
+        notify();
+        return true;
+    }
+    Window w;
+    w.id = id;
+    std::function<Node()> content;
+    if (auto ws =
+            std::find_if(app_.windows.begin(), app_.windows.end(), [&](const auto& s) { return s.id == id; });
+        ws != app_.windows.end()) {
+        w.title = ws->title;
+        w.minSize = ws->minSize;
+        w.size = ws->defaultSize;
+        content = ws->content;
+    } else if (auto ps = std::find_if(app_.panels.begin(), app_.panels.end(),
+                                      [&](const auto& s) { return s.id == id; });
+               ps != app_.panels.end()) {
+        w.title = ps->title;
+        w.size = ps->size;
+        w.minSize = ps->size;
+        w.panel = true;
+        w.floating = ps->floating;
+        content = ps->content;
+    } else if (id == kSettingsWindow && app_.settings) {
+        w.title = app_.settings->title;
+        w.minSize = app_.settings->minSize;
+        w.size = app_.settings->minSize;
+        content = app_.settings->content;
+    } else {
+        return false;
+    }
+    w.tree = std::make_unique<Tree>(env_);
+    w.tree->setDefaultOfferedSize(w.size);
+    Tree* tree = w.tree.get();
+    windows_.emplace(id, std::move(w));
+    raise(id);
+    tree->mount(content ? content() : Node());
+    notify();
+    return true;
+}
+
+void SceneRuntime::close(const std::string& id) {
+    auto it = windows_.find(id);
+    if (it == windows_.end())
+        return;
+    it->second.tree->unmount();
+    windows_.erase(it);
+    std::erase(order_, id);
+    notify();
+}
+
+void SceneRuntime::hide(const std::string& id) {
+    auto it = windows_.find(id);
+    if (it == windows_.end())
+        return;
+    it->second.visible = false;
+    std::erase(order_, id);
+    order_.push_back(id);
+    notify();
+}
+
+bool SceneRuntime::isOpen(const std::string& id) const {
+    return windows_.contains(id);
+}
+
+bool SceneRuntime::isVisible(const std::string& id) const {
+    auto it = windows_.find(id);
+    return it != windows_.end() && it->second.visible;
+}
+
+SceneRuntime::Window* SceneRuntime::window(const std::string& id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::vector<SceneRuntime::Window*> SceneRuntime::windows() {
+    std::vector<Window*> out;
+    for (const auto& id : order_)
+        out.push_back(&windows_.at(id));
+    return out;
+}
+
+SceneRuntime::Window* SceneRuntime::front() {
+    for (const auto& id : order_)
+        if (windows_.at(id).visible)
+            return &windows_.at(id);
+    return nullptr;
+}
+
+std::vector<MenuItem> SceneRuntime::trayMenu() const {
+    return app_.tray && app_.tray->menu ? app_.tray->menu() : std::vector<MenuItem>{};
+}
+
+std::vector<MenuItem> SceneRuntime::commands() const {
+    std::vector<MenuItem> out;
+    for (const auto& g : app_.commandGroups)
+        out.push_back(
+            MenuItem::section(placementTitle(g.placement), g.items ? g.items() : std::vector<MenuItem>{}));
+    for (const auto& m : app_.commandMenus)
+        out.push_back(MenuItem::submenu(m.title, m.items ? m.items() : std::vector<MenuItem>{}));
+    return out;
+}
+
+bool SceneRuntime::runCommand(const KeyboardShortcut& shortcut) {
+    const auto items = commands();
+    const MenuItem* item = findShortcut(items, shortcut);
+    if (!item || !item->action)
+        return false;
+    item->action();
+    return true;
+}
+
+void SceneRuntime::raise(const std::string& id) {
+    std::erase(order_, id);
+    order_.insert(order_.begin(), id);
+}
+
+void SceneRuntime::notify() {
+    if (changed_)
+        changed_();
+}
+
+} // namespace tandro::ui

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/runtime/tree.hpp"
+#include "ui/scene/app.hpp"
+
+namespace tandro::ui {
+
+// The windows of an app as they stand: which are open, which are shown, which is in front. Each open window
+// has its own tree. The renderer draws them; tests drive them through the test host.
+class SceneRuntime {
+public:
+    struct Window {
+        std::string id;
+        std::string title;
+        Size minSize;
+        Size size;
+        bool panel = false;
+        bool floating = false;
+        bool visible = true;
+        std::unique_ptr<Tree> tree;
+    };
+
+    SceneRuntime(App app, Environment env);
+    ~SceneRuntime();
+    SceneRuntime(const SceneRuntime&) = delete;
+    SceneRuntime& operator=(const SceneRuntime&) = delete;
+
+    // Opens the windows that open at launch.
+    void launch();
+    // Opens (or shows and brings to the front) a window, panel or the settings window; false for an
+    // unknown id.
+    bool open(const std::string& id);
+    // Closes a window: its content and state end.
+    void close(const std::string& id);
+    // Hides a window or panel without closing it; `open` shows it again as it was.
+    void hide(const std::string& id);
+
+    [[nodiscard]] bool isOpen(const std::string& id) const;
+    [[nodiscard]] bool isVisible(const std::string& id) const;
+    [[nodiscard]] Window* window(const std::string& id);
+    // Open windows, front first.
+    [[nodiscard]] std::vector<Window*> windows();
+    [[nodiscard]] Window* front();
+
+    [[nodiscard]] const App& app() const { return app_; }
+    // The tray item's menu, built now.
+    [[nodiscard]] std::vector<MenuItem> trayMenu() const;
+    // The app's menu commands, built now: each command menu by its title, groups under their placement.
+    [[nodiscard]] std::vector<MenuItem> commands() const;
+    // Runs the enabled menu command with this shortcut; false when there is none.
+    bool runCommand(const KeyboardShortcut& shortcut);
+
+    // Called after a window opens, closes, hides or comes to the front.
+    void onChange(std::function<void()> f) { changed_ = std::move(f); }
+
+private:
+    void raise(const std::string& id);
+    void notify();
+
+    App app_{};
+    Environment env_{};
+    std::map<std::string, Window> windows_{};
+    std::vector<std::string> order_{}; // front first
+    std::function<void()> changed_;
+};
+
+} // namespace tandro::ui
