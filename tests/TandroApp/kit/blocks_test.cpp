@@ -189,9 +189,9 @@ TEST(ListState, EachPressOfTryAgainStartsItsOwnRetryLater) {
         false, Problem{"Too many tries.", "Wait a minute, then try again.", Problem::Tone::bad}, "", retry});
     const Element again = host.find(by::button("Try again"));
     EXPECT_EQ(again.modifier<ui::mod::SetButtonStyle>()->style, ui::ButtonStyle::bordered);
+    again.props<ui::ButtonProps>().action();
+    EXPECT_EQ(*started, 0); // the press returns at once; the retry runs later on the main queue
     again.tap();
-    again.tap();
-    EXPECT_EQ(*started, 0); // the press returns at once
     host.settle();
     EXPECT_EQ(*started, 2);
     EXPECT_EQ(*finished, 0);
