@@ -62,8 +62,7 @@ ui::Node NoteView::body(ui::Context&) const {
     note.font(ui::Font::of(ui::TextStyle::callout))
         .foreground(kit::color(tone.text))
         .frame(full)
-        .padding(ui::Edge::horizontal, 14)
-        .padding(ui::Edge::vertical, 12)
+        .padding(ui::EdgeInsets{12, 14, 12, 14})
         .background(kit::color(tone.background), ui::roundedRectangle(10))
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityTraits(ui::AccessibilityTrait::staticText);

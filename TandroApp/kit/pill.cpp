@@ -48,8 +48,7 @@ ui::Node Pill::body(ui::Context&) const {
     ui::Node pill = ui::Text(text);
     pill.font(ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold))
         .lineLimit(1)
-        .padding(ui::Edge::horizontal, 7)
-        .padding(ui::Edge::vertical, 3)
+        .padding(ui::EdgeInsets{3, 7, 3, 7})
         .foreground(kit::color(colors.text))
         .background(kit::color(colors.background), ui::roundedRectangle(6))
         .fixedSize();

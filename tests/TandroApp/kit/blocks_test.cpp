@@ -242,10 +242,7 @@ TEST(Pill, OneLineAtItsOwnSize) {
     EXPECT_TRUE(fixed->horizontal);
     EXPECT_TRUE(fixed->vertical);
     EXPECT_EQ(text.font(), ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold));
-    const auto paddings = text.instance().node().modifiers<ui::mod::Padding>();
-    ASSERT_EQ(paddings.size(), 2u);
-    EXPECT_EQ(paddings[0]->insets, (ui::EdgeInsets{0, 7, 0, 7}));
-    EXPECT_EQ(paddings[1]->insets, (ui::EdgeInsets{3, 0, 3, 0}));
+    EXPECT_EQ(text.modifier<ui::mod::Padding>()->insets, (ui::EdgeInsets{3, 7, 3, 7}));
 }
 
 TEST(WebButton, OpensAcceptableLinksThroughTheBrowserOnly) {

@@ -81,10 +81,7 @@ TEST(NoteView, BoldHeadlineThenTheDetailReadAsOneSentence) {
     EXPECT_EQ(note.props<ui::StackProps>().spacing, 10);
     EXPECT_TRUE(fullWidth(frameOf(note)));
     EXPECT_EQ(frameOf(note).alignment, ui::Alignment::leading());
-    const auto paddings = note.instance().node().modifiers<ui::mod::Padding>();
-    ASSERT_EQ(paddings.size(), 2u);
-    EXPECT_EQ(paddings[0]->insets, (ui::EdgeInsets{0, 14, 0, 14}));
-    EXPECT_EQ(paddings[1]->insets, (ui::EdgeInsets{12, 0, 12, 0}));
+    EXPECT_EQ(note.modifier<ui::mod::Padding>()->insets, (ui::EdgeInsets{12, 14, 12, 14}));
     EXPECT_EQ(note.label(), "That didn\u2019t go through. Check your connection and try again.");
     EXPECT_TRUE(note.hasTrait(ui::AccessibilityTrait::staticText));
     EXPECT_TRUE(text.accessibilityHidden());
