@@ -9,12 +9,7 @@ namespace tandro {
 
 namespace {
 
-struct ToneColors {
-    const Palette::Named& text;
-    const Palette::Named& background;
-};
-
-ToneColors colors(Problem::Tone tone) {
+kit::Tint colors(Problem::Tone tone) {
     switch (tone) {
     case Problem::Tone::info:
         return {Palette::accentText, Palette::accentSoft};
@@ -44,7 +39,7 @@ std::string NoteView::symbol(const Problem& problem) {
 }
 
 ui::Node NoteView::body(ui::Context&) const {
-    const ToneColors tone = colors(problem.tone);
+    const kit::Tint tone = colors(problem.tone);
 
     std::vector<ui::TextRun> runs{ui::Strong(problem.headline)};
     if (!problem.detail.empty())

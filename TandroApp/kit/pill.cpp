@@ -7,12 +7,7 @@ namespace tandro {
 
 namespace {
 
-struct ToneColors {
-    const Palette::Named& text;
-    const Palette::Named& background;
-};
-
-ToneColors colors(Pill::Tone tone) {
+kit::Tint colors(Pill::Tone tone) {
     switch (tone) {
     case Pill::Tone::blue:
         return {Palette::accentText, Palette::accentSoft};
@@ -44,13 +39,13 @@ Pill Pill::server(std::string text, std::string_view tone) {
 }
 
 ui::Node Pill::body(ui::Context&) const {
-    const ToneColors colors = tandro::colors(tone);
+    const kit::Tint tint = colors(tone);
     ui::Node pill = ui::Text(text);
     pill.font(ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold))
         .lineLimit(1)
         .padding(ui::EdgeInsets{3, 7, 3, 7})
-        .foreground(kit::color(colors.text))
-        .background(kit::color(colors.background), ui::roundedRectangle(6))
+        .foreground(kit::color(tint.text))
+        .background(kit::color(tint.background), ui::roundedRectangle(6))
         .fixedSize();
     return pill;
 }

@@ -16,6 +16,12 @@ namespace tandro::kit {
 /// The tree's colour for a palette colour.
 ui::Color color(const Palette::Named& named, double opacity = 1);
 
+/// A text colour and the soft background it sits on (notes and pills by tone).
+struct Tint {
+    const Palette::Named& text;
+    const Palette::Named& background;
+};
+
 /// A gradient of the tokens as the tree carries it, its stops named in order by `stopTokens`.
 ui::RadialGradient gradient(const RadialGradient& gradient, std::span<const std::string_view> stopTokens);
 
