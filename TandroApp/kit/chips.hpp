@@ -41,7 +41,7 @@ template <ChipItem Item> struct Chips {
 private:
     ui::Node chip(const Item& item, bool isSelected) const {
         std::vector<ui::Node> parts{ui::Text(title(item))};
-        if (const auto n = count(item); n && *n >= 1) {
+        if (const auto n = count ? count(item) : std::nullopt; n && *n >= 1) {
             ui::Node number = ui::Text(std::to_string(*n));
             number.monospacedDigit();
             parts.push_back(std::move(number));
