@@ -1,6 +1,7 @@
 #pragma once
 
 // Everything a view needs.
+#include "ui/core/bind.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
 #include "ui/core/node.hpp"

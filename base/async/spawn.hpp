@@ -10,21 +10,14 @@ namespace detail {
 
 template <class T> struct SpawnState : SharedOutcome<T> { std::stop_source stop; };
 
+template <class T> struct SetOutcome {
+    std::shared_ptr<SharedOutcome<T>> out;
+    void operator()(Outcome<T> outcome) const { out->set(std::move(outcome)); }
+};
+
 /// Runs a task to its end and hands its outcome over.
 template <class T> Task<void> drive(Task<T> task, std::shared_ptr<SharedOutcome<T>> out) {
-    Outcome<T> outcome;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome.setValue(Unit{});
-        } else {
-            T value = co_await std::move(task);
-            outcome.setValue(std::move(value));
-        }
-    } catch (...) {
-        outcome.setError(std::current_exception());
-    }
-    out->set(std::move(outcome));
+    return runInto<T>(std::move(task), SetOutcome<T>{std::move(out)});
 }
 
 } // namespace detail

@@ -62,24 +62,13 @@ template <class T> struct GroupState : std::enable_shared_from_this<GroupState<T
     }
 };
 
-template <class T> Task<void> groupChild(Task<T> task, std::shared_ptr<GroupState<T>> group) {
-    Outcome<T> outcome;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome.setValue(Unit{});
-        } else {
-            T value = co_await std::move(task);
-            outcome.setValue(std::move(value));
-        }
-    } catch (...) {
-        outcome.setError(std::current_exception());
-    }
-    group->childDone(std::move(outcome));
-}
+template <class T> struct ChildDone {
+    std::shared_ptr<GroupState<T>> group;
+    void operator()(Outcome<T> outcome) const { group->childDone(std::move(outcome)); }
+};
 
 template <class T> void GroupState<T>::start(Task<T> child) {
-    launch(groupChild<T>(std::move(child), this->shared_from_this()), *executor, stop);
+    launch(runInto<T>(std::move(child), ChildDone<T>{this->shared_from_this()}), *executor, stop);
 }
 
 /// The next finished child's outcome in completion order; none when nothing is left (or at the deadline).

@@ -178,6 +178,23 @@ private:
     std::vector<std::shared_ptr<Wakeup>> waiters_;
 };
 
+/// Runs a task to its end and hands its outcome to sink (a callable taking Outcome<T>).
+template <class T, class Sink> Task<void> runInto(Task<T> task, Sink sink) {
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome.setValue(Unit{});
+        } else {
+            T value = co_await std::move(task);
+            outcome.setValue(std::move(value));
+        }
+    } catch (...) {
+        outcome.setError(std::current_exception());
+    }
+    sink(std::move(outcome));
+}
+
 /// Awaits a SharedOutcome, optionally also ending at a deadline or on cancellation; result() says why.
 template <class T> class AwaitOutcome {
 public:

@@ -285,3 +285,25 @@ TEST(HostLayout, OnlyTheSelectedTabIsBuilt) {
     host.settle();
     EXPECT_TRUE(host.has(by::text("inbox page")));
 }
+
+TEST(HostAction, ScrollRequestsAndTextLinks) {
+    struct Screen {
+        Node body(Context& c) const {
+            auto proxy = c.scrollProxy("transcript");
+            return VStack(
+                {ScrollView(ScrollOptions{Axis::vertical, true, false, proxy},
+                            VStack({Text("first").id("t1"), Text("last").id("t9")})),
+                 Button("Jump", [proxy] { proxy->scrollTo("t9", UnitPoint::bottom()); }),
+                 Text({Plain("Read the "), Link("terms", "https://example.com/terms"), Plain(".")})});
+        }
+    };
+    Host host;
+    host.mount(Screen{});
+    host.find(by::text("Jump")).tap();
+    const auto& proxy = host.find(by::kind(Kind::ScrollView)).props<ScrollProps>().proxy;
+    ASSERT_TRUE(proxy->lastRequest());
+    EXPECT_EQ(proxy->lastRequest()->key, "t9");
+    EXPECT_EQ(proxy->lastRequest()->anchor, UnitPoint::bottom());
+    host.find(by::textContaining("terms")).openLink("terms");
+    EXPECT_EQ(host.openedURLs(), (std::vector<std::string>{"https://example.com/terms"}));
+}

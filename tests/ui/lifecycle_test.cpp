@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/observe/observe.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -13,14 +14,15 @@ namespace by = tandro::ui::test::by;
 
 namespace {
 
-struct Model {
-    std::string code;
+struct Model : tandro::rt::Observable {
+    tandro::rt::Prop<std::string> code;
     // Keeps digits only, at most six: what the field shows is what the model keeps.
     void setCode(const std::string& s) {
-        code.clear();
+        std::string digits;
         for (char ch : s)
-            if (ch >= '0' && ch <= '9' && code.size() < 6)
-                code += ch;
+            if (ch >= '0' && ch <= '9' && digits.size() < 6)
+                digits += ch;
+        code = digits;
     }
 };
 
@@ -33,10 +35,9 @@ TEST(Lifecycle, OnChangeSkipsTheInitialValueAndSeesEachChange) {
         Node body(Context& c) const {
             auto n = c.state<int>("n", 5);
             return Button("bump", [n] { n.set(*n + 1); })
-                .onChange<int>(
-                    *n, std::function<void(const int&, const int&)>([s = seen](const int& o, const int& v) {
-                        s->push_back(std::to_string(o) + "->" + std::to_string(v));
-                    }));
+                .onChange(*n, [s = seen](const int& o, const int& v) {
+                    s->push_back(std::to_string(o) + "->" + std::to_string(v));
+                });
         }
     };
     Host host;
@@ -89,15 +90,12 @@ TEST(Lifecycle, ABindingNormalisedByItsModelWritesBack) {
     auto model = std::make_shared<Model>();
     struct Screen {
         std::shared_ptr<Model> model;
-        Node body(Context& c) const {
-            auto rev = c.state<int>("rev", 0); // stands in for the model's observation
+        Node body(Context&) const {
             auto m = model;
-            return TextField("000000", Binding<std::string>{[m] { return m->code; },
-                                                            [m, rev](std::string s) {
-                                                                m->setCode(s);
-                                                                rev.set(*rev + 1);
-                                                            }})
-                .testId("code");
+            return VStack({TextField("000000", Binding<std::string>{[m] { return m->code(); },
+                                                                    [m](std::string s) { m->setCode(s); }})
+                               .testId("code"),
+                           TextField("raw", bind(m, &Model::code)).testId("raw")});
         }
     };
     Host host;
@@ -107,9 +105,12 @@ TEST(Lifecycle, ABindingNormalisedByItsModelWritesBack) {
     EXPECT_EQ(field.value(), "12345");
     field.type("a6789");
     EXPECT_EQ(field.value(), "123456");
-    EXPECT_EQ(model->code, "123456");
+    EXPECT_EQ(model->code(), "123456");
     field.setText("9x9");
     EXPECT_EQ(field.value(), "99");
+    host.find(by::testId("raw")).setText("abc");
+    EXPECT_EQ(model->code(), "abc") << "a plain binding to the property writes it as typed";
+    EXPECT_EQ(field.value(), "abc");
 }
 
 TEST(Lifecycle, AppearAndDisappearFollowTheNode) {

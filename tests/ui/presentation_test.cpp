@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/observe/observe.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -25,18 +26,20 @@ struct Editor {
     }
 };
 
+struct NotesModel : tandro::rt::Observable {
+    tandro::rt::Prop<std::optional<std::string>> editing;
+    tandro::rt::Prop<int> count{0};
+};
+
 struct Notes {
-    std::shared_ptr<std::optional<std::string>> editing; // also driven from outside
-    Node body(Context& c) const {
-        auto rev = c.state<int>("rev", 0);
-        auto e = editing;
-        Binding<std::optional<std::string>> item{[e] { return *e; },
-                                                 [e, rev](std::optional<std::string> v) {
-                                                     *e = std::move(v);
-                                                     rev.set(*rev + 1);
-                                                 }};
-        return VStack(
-                   {Button("open a", [item] { item.set("a"); }), Button("open b", [item] { item.set("b"); })})
+    std::shared_ptr<NotesModel> model;
+    Node body(Context&) const {
+        auto m = model;
+        Binding<std::optional<std::string>> item{
+            [m] { return m->editing(); }, [m](std::optional<std::string> v) { m->editing = std::move(v); }};
+        return VStack({Text(std::to_string(m->count()) + " notes"),
+                       Button("open a", [item] { item.set("a"); }),
+                       Button("open b", [item] { item.set("b"); })})
             .sheet(
                 item, [](const std::string& id) { return id; },
                 [](const std::string& id) { return Editor{id}; });
@@ -56,9 +59,9 @@ struct Locked {
 } // namespace
 
 TEST(Presentation, ASheetForAnItemIsReplacedWithFreshStateWhenTheKeyChanges) {
-    auto editing = std::make_shared<std::optional<std::string>>();
+    auto model = std::make_shared<NotesModel>();
     Host host;
-    host.mount(Notes{editing});
+    host.mount(Notes{model});
     EXPECT_TRUE(host.presentations().empty());
     host.find(by::text("open a")).tap();
     ASSERT_TRUE(host.presenting(mod::PresentationKind::sheet));
@@ -68,8 +71,7 @@ TEST(Presentation, ASheetForAnItemIsReplacedWithFreshStateWhenTheKeyChanges) {
     // Another item while the sheet shows: a new sheet with new state.
     auto under = host.find(by::text("open b"));
     EXPECT_THROW(under.tap(), tandro::ui::test::QueryError) << "a sheet takes all input from the window";
-    *editing = "b";
-    host.tree().markDirty(host.root().children().front().instance().scope());
+    model->editing = std::string("b");
     host.settle();
     EXPECT_EQ(host.presentations().size(), 1u);
     EXPECT_TRUE(host.has(by::text("editing b 0")));
@@ -77,26 +79,29 @@ TEST(Presentation, ASheetForAnItemIsReplacedWithFreshStateWhenTheKeyChanges) {
     // Closing from inside writes the item binding back.
     host.sheet().find(by::text("close")).tap();
     EXPECT_TRUE(host.presentations().empty());
-    EXPECT_FALSE(editing->has_value());
+    EXPECT_FALSE(model->editing().has_value());
 }
 
 TEST(Presentation, TheSameKeyKeepsTheSheetAndItsState) {
-    auto editing = std::make_shared<std::optional<std::string>>("a");
+    auto model = std::make_shared<NotesModel>();
+    model->editing = std::string("a");
     Host host;
-    host.mount(Notes{editing});
+    host.mount(Notes{model});
     host.sheet().find(by::text("edit")).tap();
-    host.tree().markDirty(host.root().children().front().instance().scope());
+    model->count = 4; // the presenter rebuilds with the same item
     host.settle();
+    EXPECT_TRUE(host.has(by::text("4 notes")));
     EXPECT_TRUE(host.has(by::text("editing a 1")));
 }
 
 TEST(Presentation, DismissingAsThePersonWouldClearsTheItem) {
-    auto editing = std::make_shared<std::optional<std::string>>("a");
+    auto model = std::make_shared<NotesModel>();
+    model->editing = std::string("a");
     Host host;
-    host.mount(Notes{editing});
+    host.mount(Notes{model});
     EXPECT_TRUE(host.press(Key::escape(), KeyModifiers::none));
     EXPECT_TRUE(host.presentations().empty());
-    EXPECT_FALSE(editing->has_value());
+    EXPECT_FALSE(model->editing().has_value());
 }
 
 TEST(Presentation, ASheetThatCannotBeDismissedIgnoresDismissal) {

@@ -208,16 +208,15 @@ public:
     Node& onDisappear(std::function<void()> action);
     // Called with the new value whenever `value` differs from the one of the previous build; never for the
     // value seen first.
-    template <class T> Node& onChange(const T& value, std::function<void(const T&)> action) {
-        return onChangeAny(
-            AnyValue(value),
-            [action = std::move(action)](const AnyValue&, const AnyValue& now) { action(*now.get<T>()); });
-    }
-    template <class T>
-    Node& onChange(const T& value, std::function<void(const T& old, const T& now)> action) {
+    // `action` takes the new value, or the old and the new one.
+    template <class T, class F> Node& onChange(const T& value, F action) {
         return onChangeAny(AnyValue(value),
                            [action = std::move(action)](const AnyValue& old, const AnyValue& now) {
-                               action(*old.get<T>(), *now.get<T>());
+                               if constexpr (std::is_invocable_v<const F&, const T&, const T&>) {
+                                   action(*old.get<T>(), *now.get<T>());
+                               } else {
+                                   action(*now.get<T>());
+                               }
                            });
     }
     Node& onChangeAny(AnyValue value, std::function<void(const AnyValue&, const AnyValue&)> action);

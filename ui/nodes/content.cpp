@@ -2,26 +2,26 @@
 
 namespace tandro::ui {
 
-TextRun Run(std::string text) {
+TextRun Plain(std::string text) {
     return TextRun{std::move(text), false, false, false, {}, {}};
 }
 TextRun Strong(std::string text) {
-    auto r = Run(std::move(text));
+    auto r = Plain(std::move(text));
     r.bold = true;
     return r;
 }
 TextRun Emphasis(std::string text) {
-    auto r = Run(std::move(text));
+    auto r = Plain(std::move(text));
     r.italic = true;
     return r;
 }
 TextRun Mono(std::string text) {
-    auto r = Run(std::move(text));
+    auto r = Plain(std::move(text));
     r.monospaced = true;
     return r;
 }
 TextRun Link(std::string text, std::string url) {
-    auto r = Run(std::move(text));
+    auto r = Plain(std::move(text));
     r.link = std::move(url);
     return r;
 }
@@ -31,7 +31,7 @@ TextRun Colored(TextRun run, Color color) {
 }
 
 Node Text(std::string text) {
-    return makeNode(Kind::Text, TextProps{{Run(std::move(text))}});
+    return makeNode(Kind::Text, TextProps{{Plain(std::move(text))}});
 }
 Node Text(std::vector<TextRun> runs) {
     return makeNode(Kind::Text, TextProps{std::move(runs)});

@@ -9,8 +9,8 @@
 
 namespace tandro::ui {
 
-// A run of styled text.
-TextRun Run(std::string text);
+// Runs of styled text: plain, bold, italic, monospaced, a link, a colour of its own.
+TextRun Plain(std::string text);
 TextRun Strong(std::string text);   // bold
 TextRun Emphasis(std::string text); // italic
 TextRun Mono(std::string text);

@@ -7,6 +7,7 @@ namespace tandro::ui {
 Instance::Instance(Tree& tree, Instance* parent, Layer* layer)
     : tree_(tree), parent_(parent), layer_(layer), depth_(parent ? parent->depth_ + 1 : 0) {
     tree_.live_.insert(this);
+    serial_ = ++tree_.instanceSerial_;
 }
 
 Instance::~Instance() {

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] Layer* layer() const { return layer_; }
     [[nodiscard]] Tree& tree() const { return tree_; }
     [[nodiscard]] int depth() const { return depth_; }
+    // Unique within the tree for the instance's whole life.
+    [[nodiscard]] std::uint64_t serial() const { return serial_; }
     // The environment in force for this node, its own modifiers included.
     [[nodiscard]] const Environment& env() const { return *env_; }
     [[nodiscard]] const std::shared_ptr<Scope>& scope() const { return scope_; }
@@ -89,6 +91,7 @@ private:
     Instance* parent_;
     Layer* layer_;
     int depth_ = 0;
+    std::uint64_t serial_ = 0;
     Node node_;
     std::shared_ptr<const Environment> inherited_;
     std::shared_ptr<const Environment> env_;

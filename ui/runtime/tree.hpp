@@ -99,6 +99,7 @@ private:
     std::uint64_t layerSerial_ = 0;
     Size defaultOffered_{800, 600};
     std::unordered_set<const Instance*> live_;
+    std::uint64_t instanceSerial_ = 0;
     // Lets a queued flush find out whether the tree still exists.
     std::shared_ptr<Tree*> self_ = std::make_shared<Tree*>(this);
 };

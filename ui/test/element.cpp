@@ -79,7 +79,7 @@ std::vector<DropItem> accepted(const std::vector<std::string>& types, std::vecto
 } // namespace
 
 const Instance& Element::instance() const {
-    if (!host_->tree_->contains(inst_))
+    if (!host_->tree_->contains(inst_) || inst_->serial() != serial_)
         throw host_->failure("the element is gone: a rebuild removed it (query it again)");
     return *inst_;
 }
@@ -552,6 +552,21 @@ rt::TaskHandle<void> Element::refresh() const {
     if (!r || !r->action)
         throw host_->failure("nothing here can be refreshed");
     return rt::spawn(rt::mainQueue(), r->action());
+}
+
+void Element::openLink(std::string_view runText) const {
+    const Instance& inst = interactable();
+    if (inst.kind() != Kind::Text)
+        throw host_->failure("links are in texts");
+    for (const auto& r : inst.data().as<TextProps>().runs) {
+        if (r.text != runText || !r.link)
+            continue;
+        if (inst.env().openURL)
+            inst.env().openURL(*r.link);
+        settleAfter();
+        return;
+    }
+    throw host_->failure("the text has no link \"" + std::string(runText) + "\"");
 }
 
 void Element::activate() const {

@@ -22,7 +22,8 @@ public:
 // A handle to something on screen. It stays valid while the node keeps its identity across rebuilds.
 class Element {
 public:
-    Element(Host& host, const Instance& instance) : host_(&host), inst_(&instance) {}
+    Element(Host& host, const Instance& instance)
+        : host_(&host), inst_(&instance), serial_(instance.serial()) {}
 
     [[nodiscard]] const Instance& instance() const;
     [[nodiscard]] Kind kind() const { return instance().kind(); }
@@ -85,6 +86,8 @@ public:
     void pressBegin() const;
     void pressEnd() const;
     void activate() const; // the accessibility default action
+    // Follows the link of a text run (by the run's text) through the environment's openURL.
+    void openLink(std::string_view runText) const;
     // Scrolls the row out of (into) the visible area of the scroll view or lazy container it is in.
     void scrollOutOfView() const;
     void scrollIntoView() const;
@@ -103,6 +106,7 @@ private:
 
     Host* host_;
     const Instance* inst_;
+    std::uint64_t serial_;
 };
 
 } // namespace tandro::ui::test

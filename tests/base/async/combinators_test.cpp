@@ -1,5 +1,6 @@
 #include "base/async/async.hpp"
 #include "base/async/test_world.hpp"
+#include "tests/base/async/test_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@ using namespace tandro;
 using namespace std::chrono_literals;
 
 namespace {
-
-using Log = std::shared_ptr<std::vector<std::string>>;
-Log makeLog() {
-    return std::make_shared<std::vector<std::string>>();
-}
 
 rt::Task<void> plainSleep(rt::Duration d) {
     co_await rt::sleepFor(d);
@@ -50,6 +46,15 @@ rt::Task<int> valueAfter(double seconds, int value) {
     co_return value;
 }
 
+// One valueAfter task per (seconds, value).
+std::vector<rt::Task<int>> staggered(std::vector<std::pair<double, int>> plan) {
+    std::vector<rt::Task<int>> tasks;
+    for (const auto& [seconds, value] : plan) {
+        tasks.push_back(valueAfter(seconds, value));
+    }
+    return tasks;
+}
+
 rt::Task<int> inFlight(std::shared_ptr<int> now, std::shared_ptr<int> peak, double seconds, int value) {
     ++*now;
     *peak = std::max(*peak, *now);
@@ -58,27 +63,12 @@ rt::Task<int> inFlight(std::shared_ptr<int> now, std::shared_ptr<int> peak, doub
     co_return value;
 }
 
-rt::Task<std::vector<int>> limited(std::shared_ptr<int> now, std::shared_ptr<int> peak) {
-    rt::TaskGroup<int> group(rt::TaskGroupOptions{4, false});
-    for (int i = 0; i < 10; ++i) {
-        group.add(inFlight(now, peak, 1.0 + (i % 3) * 0.5, i));
+// Runs the tasks in one group and gives their values in completion order.
+rt::Task<std::vector<int>> inCompletionOrder(std::vector<rt::Task<int>> tasks, rt::TaskGroupOptions options) {
+    rt::TaskGroup<int> group(options);
+    for (auto& task : tasks) {
+        group.add(std::move(task));
     }
-    std::vector<int> order;
-    while (true) {
-        auto v = co_await group.next();
-        if (!v) {
-            break;
-        }
-        order.push_back(*v);
-    }
-    co_return order;
-}
-
-rt::Task<std::vector<int>> completionOrder() {
-    rt::TaskGroup<int> group;
-    group.add(valueAfter(3, 3));
-    group.add(valueAfter(1, 1));
-    group.add(valueAfter(2, 2));
     std::vector<int> order;
     while (true) {
         auto v = co_await group.next();
@@ -150,11 +140,7 @@ TEST(Race, AnExceptionCanWin) {
 
 TEST(WhenAll, GivesValuesInTheOrderGivenAndRethrowsTheFirstError) {
     rt::test::World world;
-    std::vector<rt::Task<int>> tasks;
-    tasks.push_back(valueAfter(3, 30));
-    tasks.push_back(valueAfter(1, 10));
-    tasks.push_back(valueAfter(2, 20));
-    EXPECT_EQ(world.run(rt::whenAll(std::move(tasks))), (std::vector<int>{30, 10, 20}));
+    EXPECT_EQ(world.run(rt::whenAll(staggered({{3, 30}, {1, 10}, {2, 20}}))), (std::vector<int>{30, 10, 20}));
     EXPECT_TRUE(world.run(rt::whenAll(std::vector<rt::Task<int>>{})).empty());
 
     auto log = makeLog();
@@ -172,14 +158,19 @@ TEST(WhenAll, GivesValuesInTheOrderGivenAndRethrowsTheFirstError) {
 
 TEST(TaskGroup, ResultsComeInCompletionOrder) {
     rt::test::World world;
-    EXPECT_EQ(world.run(completionOrder()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(world.run(inCompletionOrder(staggered({{3, 3}, {1, 1}, {2, 2}}), {})),
+              (std::vector<int>{1, 2, 3}));
 }
 
 TEST(TaskGroup, WithLimitFourNeverHasMoreThanFourInFlight) {
     rt::test::World world;
     auto now = std::make_shared<int>(0);
     auto peak = std::make_shared<int>(0);
-    const auto order = world.run(limited(now, peak));
+    std::vector<rt::Task<int>> tasks;
+    for (int i = 0; i < 10; ++i) {
+        tasks.push_back(inFlight(now, peak, 1.0 + (i % 3) * 0.5, i));
+    }
+    const auto order = world.run(inCompletionOrder(std::move(tasks), rt::TaskGroupOptions{4, false}));
     EXPECT_EQ(*peak, 4);
     EXPECT_EQ(*now, 0);
     EXPECT_EQ(order.size(), 10u);

@@ -1,5 +1,6 @@
 #include "base/async/async.hpp"
 #include "base/async/test_world.hpp"
+#include "tests/base/async/test_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 using namespace tandro;
 
 namespace {
-
-using Log = std::shared_ptr<std::vector<std::string>>;
-Log makeLog() {
-    return std::make_shared<std::vector<std::string>>();
-}
 
 rt::Task<void> debounced(std::string query, Log log) {
     const bool quiet = co_await rt::sleepFor(rt::secs(0.3));

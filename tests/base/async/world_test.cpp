@@ -1,5 +1,6 @@
 #include "base/async/async.hpp"
 #include "base/async/test_world.hpp"
+#include "tests/base/async/test_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@ using namespace tandro;
 using namespace std::chrono_literals;
 
 namespace {
-
-using Log = std::shared_ptr<std::vector<std::string>>;
-
-Log makeLog() {
-    return std::make_shared<std::vector<std::string>>();
-}
 
 rt::Task<void> pollUntilSilent(Log log, std::shared_ptr<rt::Instant> lastHeard) {
     // A watch that polls every 0.5 s and fires once more than 3.0 s have passed.

@@ -1,0 +1,126 @@
+#include "base/async/qt/qt_main_executor.hpp"
+
+#include "base/async/clock.hpp"
+#include "base/async/timer_queue.hpp"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+#include <climits>
+#include <mutex>
+
+namespace tandro::rt::qt {
+namespace {
+
+const QEvent::Type jobEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class JobEvent final : public QEvent {
+public:
+    explicit JobEvent(Job job) : QEvent(jobEventType), job(std::move(job)) {}
+    Job job;
+};
+
+class Receiver final : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == jobEventType) {
+            detail::runJob(static_cast<JobEvent*>(e)->job);
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+struct QtMainExecutor::Impl {
+    Receiver receiver;
+    QTimer timer;
+    std::mutex mutex;
+    detail::TimerQueue<Job> timers;
+    bool installed = false;
+
+    // Main thread only.
+    void rearm() {
+        std::optional<Instant> next;
+        {
+            std::lock_guard lock(mutex);
+            next = timers.earliest();
+        }
+        if (!next) {
+            timer.stop();
+            return;
+        }
+        const Duration left = *next - clock().now();
+        // Round up: a timer must never fire before its deadline.
+        const int64_t ms = left <= Duration::zero() ? 0 : (left.count() + 999'999) / 1'000'000;
+        timer.start(static_cast<int>(std::min<int64_t>(ms, INT_MAX)));
+    }
+
+    void fireDue() {
+        while (true) {
+            std::optional<Job> job;
+            {
+                std::lock_guard lock(mutex);
+                job = timers.popDue(clock().now());
+            }
+            if (!job) {
+                break;
+            }
+            detail::runJob(*job);
+        }
+        rearm();
+    }
+};
+
+QtMainExecutor::QtMainExecutor() : impl_(std::make_unique<Impl>()) {
+    impl_->timer.setSingleShot(true);
+    impl_->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&impl_->timer, &QTimer::timeout, &impl_->receiver,
+                     [impl = impl_.get()] { impl->fireDue(); });
+}
+
+QtMainExecutor::~QtMainExecutor() {
+    if (impl_->installed) {
+        installMainExecutor(nullptr);
+    }
+    impl_->timer.stop();
+}
+
+void QtMainExecutor::install() {
+    impl_->installed = true;
+    installMainExecutor(this);
+}
+
+void QtMainExecutor::post(Job job) {
+    QCoreApplication::postEvent(&impl_->receiver, new JobEvent(std::move(job)));
+}
+
+TimerId QtMainExecutor::at(Instant when, Job job) {
+    TimerId id;
+    bool earliest;
+    {
+        std::lock_guard lock(impl_->mutex);
+        id = impl_->timers.add(when, std::move(job));
+        earliest = impl_->timers.earliest() == when;
+    }
+    if (earliest) {
+        // The timer object belongs to the main thread: re-arm it there.
+        post([impl = impl_.get()] { impl->rearm(); });
+    }
+    return id;
+}
+
+bool QtMainExecutor::cancel(TimerId id) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->timers.cancel(id);
+}
+
+bool QtMainExecutor::isCurrent() const {
+    return QThread::currentThread() == impl_->receiver.thread();
+}
+
+} // namespace tandro::rt::qt

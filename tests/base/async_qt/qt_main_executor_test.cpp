@@ -1,0 +1,90 @@
+#include "base/async/async.hpp"
+#include "base/async/qt/qt_main_executor.hpp"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Runs on a real Qt event loop. Deadlines are already due, so nothing waits on real time.
+using namespace tandro;
+
+namespace {
+
+struct App {
+    int argc = 1;
+    char name[8] = "tests";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    rt::qt::QtMainExecutor main;
+    App() {
+        main.install();
+        QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(1); }); // a stuck test fails, not hangs
+    }
+    int run() { return QCoreApplication::exec(); }
+};
+
+rt::Task<bool> resumesOnMain() {
+    std::thread worker;
+    const int v = co_await rt::awaitCallback<int>(
+        [&worker](rt::OneShot<int> done) { worker = std::thread([done] { done.resolve(3); }); });
+    worker.join();
+    const bool slept = co_await rt::sleepFor(rt::Duration::zero());
+    co_return v == 3 && slept&& rt::mainQueue().isCurrent();
+}
+
+} // namespace
+
+TEST(QtMainExecutor, PostsInOrderNeverInlineAndFromOtherThreads) {
+    App a;
+    std::vector<std::string> log;
+    std::mutex m;
+    auto push = [&](std::string s) {
+        std::lock_guard lock(m);
+        log.push_back(std::move(s));
+    };
+    rt::mainQueue().post([&] { push(rt::mainQueue().isCurrent() ? "1 on main" : "1 elsewhere"); });
+    rt::mainQueue().post([&] { push("2"); });
+    push("0");
+    std::thread other([&] {
+        EXPECT_FALSE(rt::mainQueue().isCurrent());
+        rt::mainQueue().post([&] {
+            push("from thread");
+            QCoreApplication::exit(0);
+        });
+    });
+    other.join();
+    EXPECT_EQ(a.run(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"0", "1 on main", "2", "from thread"}));
+}
+
+TEST(QtMainExecutor, TimersFireInDeadlineOrderAndCanBeCancelled) {
+    App a;
+    std::vector<int> order;
+    const auto past = rt::clock().now() - rt::secs(5);
+    a.main.at(past + rt::secs(2), [&] { order.push_back(2); });
+    a.main.at(past + rt::secs(1), [&] { order.push_back(1); });
+    const auto dropped = a.main.at(past, [&] { order.push_back(0); });
+    EXPECT_TRUE(a.main.cancel(dropped));
+    std::thread other([&] { a.main.at(past + rt::secs(3), [&] { QCoreApplication::exit(0); }); });
+    other.join();
+    EXPECT_EQ(a.run(), 0);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(QtMainExecutor, TasksResumeOnTheMainThreadAfterAForeignCallback) {
+    App a;
+    auto handle = rt::spawn(rt::mainQueue(), resumesOnMain());
+    bool result = false;
+    rt::spawn(rt::mainQueue(), [](rt::TaskHandle<bool> h, bool* out) -> rt::Task<void> {
+        const bool v = co_await h.join();
+        *out = v;
+        QCoreApplication::exit(0);
+    }(handle, &result));
+    EXPECT_EQ(a.run(), 0);
+    EXPECT_TRUE(result);
+}
