@@ -1,6 +1,7 @@
 #include "TandroApp/kit/note_view.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
+#include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 
 #include <string_view>
@@ -26,16 +27,16 @@ kit::Tint colors(Problem::Tone tone) {
 std::string NoteView::symbol(const Problem& problem) {
     switch (problem.tone) {
     case Problem::Tone::info:
-        return "info.circle.fill";
+        return ui::sym::info_circle_fill;
     case Problem::Tone::attention:
         // Only the typographic apostrophe marks the offline notice.
         return std::string_view(problem.headline).starts_with("You\u2019re offline")
-                   ? "wifi.slash"
-                   : "exclamationmark.triangle.fill";
+                   ? ui::sym::wifi_slash
+                   : ui::sym::exclamationmark_triangle_fill;
     case Problem::Tone::bad:
         break;
     }
-    return "xmark.octagon.fill";
+    return ui::sym::xmark_octagon_fill;
 }
 
 ui::Node NoteView::body(ui::Context&) const {
@@ -43,7 +44,7 @@ ui::Node NoteView::body(ui::Context&) const {
 
     std::vector<ui::TextRun> runs{ui::Strong(problem.headline)};
     if (!problem.detail.empty())
-        runs.push_back(ui::Run(" " + problem.detail));
+        runs.push_back(ui::Plain(" " + problem.detail));
     ui::Node text = ui::Text(std::move(runs));
     text.fixedSize(false, true);
 

@@ -21,9 +21,10 @@ ui::Node Orb::body(ui::Context& context) const {
         pulse.set(glowingNow && !reduceMotionNow);
     };
 
-    const ui::RadialGradient fill = kit::gradient(TandroTokens::Orb::body(size), kit::orb::stops);
-    ui::Node rim = ui::ShapeView(
-        ui::circle().strokeBorder(ui::Color(std::string(kit::orb::rim)), std::max(size / 32, 1.0)));
+    const ui::RadialGradient fill =
+        kit::gradient(TandroTokens::Orb::body(size), TandroTokens::Orb::stopTokens);
+    ui::Node rim = ui::ShapeView(ui::circle().strokeBorder(
+        ui::Color(std::string(TandroTokens::Orb::rimToken)), std::max(size / 32, 1.0)));
     rim.blendMode(ui::BlendMode::plusLighter);
 
     ui::Node orb = ui::ShapeView(ui::circle().fill(fill));

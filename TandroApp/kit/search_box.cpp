@@ -1,12 +1,13 @@
 #include "TandroApp/kit/search_box.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
+#include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro {
 
 ui::Node SearchBox::body(ui::Context&) const {
-    ui::Node glass = ui::SymbolImage("magnifyingglass");
+    ui::Node glass = ui::SymbolImage(ui::sym::magnifyingglass);
     glass.foreground(kit::color(Palette::muted)).accessibilityHidden();
 
     ui::Node field = ui::TextField(prompt, text);
@@ -15,7 +16,7 @@ ui::Node SearchBox::body(ui::Context&) const {
         field.onSubmit(onSubmit);
 
     ui::Node clear = ui::when(!text.get().empty(), [&] {
-        ui::Node mark = ui::SymbolImage("xmark.circle.fill");
+        ui::Node mark = ui::SymbolImage(ui::sym::xmark_circle_fill);
         mark.foreground(kit::color(Palette::muted));
         ui::Node button = ui::Button(mark, [text = text, onSubmit = onSubmit] {
             text.set("");

@@ -1,11 +1,12 @@
 #include "TandroApp/kit/web_button.hpp"
 
+#include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro {
 
 ui::Node WebButton::body(ui::Context& context) const {
-    ui::Node button = ui::Button(ui::Label(title, "arrow.up.right.square"),
+    ui::Node button = ui::Button(ui::Label(title, ui::sym::arrow_up_right_square),
                                  [browser = context.env().get(browserEnvironment), url = url] {
                                      // Browser::open itself drops links that are neither https nor to this
                                      // machine.

@@ -14,7 +14,7 @@ TEST(ViewPaint, PaletteColoursGoIntoTheTreeByName) {
 }
 
 TEST(ViewPaint, TheOrbGradientCarriesTokenNamesThatResolveToItsStops) {
-    const ui::RadialGradient g = kit::gradient(T::Orb::body(100), kit::orb::stops);
+    const ui::RadialGradient g = kit::gradient(T::Orb::body(100), T::Orb::stopTokens);
     EXPECT_EQ(g.center, (ui::UnitPoint{0.32, 0.28}));
     EXPECT_EQ(g.startRadius, 0);
     EXPECT_DOUBLE_EQ(g.endRadius, 99);
