@@ -41,7 +41,7 @@ struct KitGallery {
                 {.alignment = ui::HAlign::leading, .spacing = 10},
                 {heading("Buttons"),
                  ui::HStack({.spacing = 10},
-                            {PrimaryButton{"Send invoice", {}, false, "paperplane.fill", false, none},
+                            {PrimaryButton{"Send invoice", {}, false, "creditcard", false, none},
                              PrimaryButton{"Send invoice", "Sending\u2026", true, {}, false, none},
                              PrimaryButton{"Send invoice", {}, false, {}, true, none}}),
                  ui::HStack({.spacing = 10}, {SecondaryButton{"Cancel", {}, false, false, none},
