@@ -95,6 +95,7 @@ ButtonContent::ButtonContent(RenderContext& ctx, Kind kind)
 
 void ButtonContent::sync(Instance& inst, const Inherit& in) {
     inst_ = &inst;
+    serial_ = inst.serial();
     const Environment& env = inst.env();
     ButtonRole role = ButtonRole::normal;
     if (const auto* p = std::get_if<ButtonProps>(&inst.data().props)) {
@@ -170,7 +171,7 @@ bool ButtonContent::activate() {
 }
 
 void ButtonContent::clicked() {
-    if (!inst_ || !ctx_.tree.contains(inst_))
+    if (!inst_ || !ctx_.tree.contains(inst_) || inst_->serial() != serial_)
         return;
     switch (kind_) {
     case Kind::Menu: {

@@ -63,6 +63,7 @@ private:
     Qt::Orientations expanding_;
     std::function<void()> action_;
     Instance* inst_ = nullptr;
+    std::uint64_t serial_ = 0;
 };
 
 } // namespace tandro::ui::qt

@@ -68,7 +68,7 @@ bool ChildList::sync(const std::vector<Instance*>& wanted, const Inherit& in) {
         Instance* inst = wanted[i];
         NodeView* view = nullptr;
         for (auto& e : entries_) {
-            if (e.first == inst && e.second && e.second->kind() == inst->kind()) {
+            if (e.first == inst && e.second && e.second->matches(*inst)) {
                 view = e.second;
                 e.second = nullptr;
                 break;

@@ -66,8 +66,15 @@ NodeView::~NodeView() {
     content_.reset();
 }
 
+Instance* NodeView::instance() const {
+    if (!inst_ || !ctx_.tree.contains(inst_) || inst_->serial() != serial_)
+        return nullptr;
+    return inst_;
+}
+
 void NodeView::sync(Instance& inst, const Inherit& in) {
     inst_ = &inst;
+    serial_ = inst.serial();
     content_->sync(inst, in);
     syncModifiers(inst, in);
     syncShortcuts(inst);
@@ -177,7 +184,7 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     for (auto& [ai, a] : wanted) {
         NodeView* view = nullptr;
         for (auto& e : attached_)
-            if (e.first == ai && e.second && e.second->kind() == ai->kind()) {
+            if (e.first == ai && e.second && e.second->matches(*ai)) {
                 view = e.second;
                 e.second = nullptr;
                 break;

@@ -41,7 +41,13 @@ public:
 
     void sync(Instance& inst, const Inherit& in);
 
-    [[nodiscard]] Instance* instance() const { return inst_; }
+    // The instance last synced, or null when it is gone from the tree (a rebuild ran and the widget has not
+    // been synced since).
+    [[nodiscard]] Instance* instance() const;
+    // Whether this widget shows that identity: the same instance, never a new one at the same address.
+    [[nodiscard]] bool matches(const Instance& inst) const {
+        return &inst == inst_ && inst.serial() == serial_ && inst.kind() == kind_;
+    }
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] Content* content() const { return content_.get(); }
     [[nodiscard]] Qt::Orientations expanding() const { return expanding_; }
@@ -67,6 +73,7 @@ private:
     RenderContext& ctx_;
     Kind kind_;
     Instance* inst_ = nullptr;
+    std::uint64_t serial_ = 0;
     std::unique_ptr<Content> content_;
     ChainLayout* layout_;
     QWidget* decorations_ = nullptr;

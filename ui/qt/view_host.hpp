@@ -20,16 +20,22 @@ class NodeView;
 class ViewHost : public QWidget {
     Q_OBJECT
 public:
+    // A host with a tree of its own.
     ViewHost(Environment environment, log::Logger logger, QWidget* parent = nullptr);
+    // A host drawing a tree that lives elsewhere (a scene's window) and outlives the host.
+    ViewHost(Tree& tree, log::Logger logger, QWidget* parent = nullptr);
     ~ViewHost() override;
 
     void mount(Node root);
-    [[nodiscard]] Tree& tree() { return tree_; }
+    [[nodiscard]] Tree& tree() { return *tree_; }
     [[nodiscard]] RenderContext& context() { return *ctx_; }
 
     // Redraws the tree in a colour scheme (each window may have its own).
     void setColorScheme(ColorScheme scheme);
     [[nodiscard]] ColorScheme colorScheme() const { return ctx_->colors.scheme(); }
+
+    // The borrowed tree has gone (its window was closed): nothing touches it any more.
+    void forgetTree();
 
     // Runs queued rebuilds now and brings the widgets and presentations up to date.
     void flushNow();
@@ -50,10 +56,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setUp();
     void schedule();
     void sync();
 
-    Tree tree_;
+    std::unique_ptr<Tree> owned_;
+    Tree* tree_;
     std::unique_ptr<RenderContext> ctx_;
     ChainLayout* layout_;
     std::unique_ptr<StackContent> column_;
