@@ -1,0 +1,270 @@
+#include "ui/qt/app_windows.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/qt/color_resolver.hpp"
+#include "ui/qt/menus.hpp"
+#include "ui/qt/view_host.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void centre(QWidget& w, QSize size) {
+    w.resize(size);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect room = s->availableGeometry();
+        w.move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+QSize sizeOf(Size s) {
+    return {static_cast<int>(s.width), static_cast<int>(s.height)};
+}
+
+// A window of a window scene. Closing it ends its content.
+class SceneWindow : public QMainWindow {
+public:
+    SceneWindow(SceneRuntime& scenes, std::string id) : scenes_(scenes), id_(std::move(id)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        scenes_.close(id_);
+    }
+
+private:
+    SceneRuntime& scenes_;
+    std::string id_;
+};
+
+// A floating panel: a tool window above the others. Closing it (the close button, Escape) only hides it.
+class PanelWindow : public QWidget {
+public:
+    PanelWindow(SceneRuntime& scenes, std::string id, bool floating)
+        : QWidget(nullptr, Qt::Tool | (floating ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+          scenes_(scenes), id_(std::move(id)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        scenes_.hide(id_);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            scenes_.hide(id_);
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    SceneRuntime& scenes_;
+    std::string id_;
+};
+
+} // namespace
+
+AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Options options)
+    : scenes_(scenes), appearance_(appearance), options_(std::move(options)), symbols_(options_.logger) {
+    if (scenes_.app().tray) {
+        // The app lives in the tray: closing its last window leaves it running.
+        QApplication::setQuitOnLastWindowClosed(false);
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        trayMenu_ = std::make_unique<QMenu>();
+        QObject::connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] { rebuildTrayMenu(); });
+        tray_->setContextMenu(trayMenu_.get());
+        rebuildTrayMenu();
+        refresh();
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            tray_->show();
+    }
+    QObject::connect(&appearance_, &AppearanceMonitor::schemeChanged, this, [this](ColorScheme scheme) {
+        for (auto& [id, s] : shown_)
+            if (s.host)
+                s.host->setColorScheme(scheme);
+        refresh();
+    });
+    scenes_.onChange([this] { sync(); });
+    sync();
+}
+
+AppWindows::~AppWindows() {
+    scenes_.onChange({});
+    for (auto& [id, s] : shown_)
+        delete s.window.data();
+}
+
+QWidget* AppWindows::create(SceneRuntime::Window& w) {
+    const bool isPanel = w.panel;
+    QWidget* window = nullptr;
+    auto* host = new ViewHost(*w.tree, options_.logger);
+    host->setColorScheme(appearance_.scheme());
+    if (isPanel) {
+        auto* panel = new PanelWindow(scenes_, w.id, w.floating);
+        auto* box = new QVBoxLayout(panel);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(host);
+        window = panel;
+    } else {
+        auto* main = new SceneWindow(scenes_, w.id);
+        main->setCentralWidget(host);
+        fillMenuBar(*main);
+        window = main;
+    }
+    window->setWindowTitle(text(w.title));
+    if (w.minSize.width > 0 || w.minSize.height > 0)
+        window->setMinimumSize(sizeOf(w.minSize));
+    QSize size = sizeOf(w.size);
+    if (size.isEmpty())
+        size = window->sizeHint();
+    centre(*window, size.expandedTo(window->minimumSize()));
+    shown_[w.id] = Shown{window, host, w.tree.get()};
+    return window;
+}
+
+void AppWindows::sync() {
+    if (syncing_)
+        return;
+    syncing_ = true;
+    // Windows whose scene closed (or reopened with a new tree) go.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        SceneRuntime::Window* w = scenes_.window(it->first);
+        if (w && w->tree.get() == it->second.tree) {
+            ++it;
+            continue;
+        }
+        if (it->second.host)
+            it->second.host->forgetTree();
+        if (QWidget* win = it->second.window) {
+            win->hide();
+            win->deleteLater();
+        }
+        it = shown_.erase(it);
+    }
+    const auto open = scenes_.windows(); // front first
+    for (SceneRuntime::Window* w : open) {
+        auto it = shown_.find(w->id);
+        QWidget* window = it == shown_.end() ? create(*w) : it->second.window.data();
+        if (!window)
+            continue;
+        if (w->visible && !window->isVisible())
+            window->show();
+        else if (!w->visible && window->isVisible())
+            window->hide();
+    }
+    // The offscreen platform has no window stacking.
+    const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (stacking && !open.empty() && open.front()->visible)
+        if (QWidget* front = window(open.front()->id)) {
+            front->raise();
+            front->activateWindow();
+        }
+    syncing_ = false;
+}
+
+void AppWindows::fillMenuBar(QMainWindow& window) {
+    QMenuBar* bar = window.menuBar();
+    bar->clear();
+    ColorResolver colors(options_.logger);
+    colors.setScheme(appearance_.scheme());
+    for (const MenuItem& top : scenes_.commands()) {
+        if (top.type != MenuItem::Type::submenu)
+            continue;
+        QMenu* menu = bar->addMenu(text(top.title));
+        fillMenu(*menu, top.items, symbols_, colors);
+        // Built again each time it opens, so it shows the commands as they are now.
+        const std::string title = top.title;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, title] {
+            ColorResolver c(options_.logger);
+            c.setScheme(appearance_.scheme());
+            for (const MenuItem& t : scenes_.commands())
+                if (t.type == MenuItem::Type::submenu && t.title == title) {
+                    menu->clear();
+                    fillMenu(*menu, t.items, symbols_, c);
+                }
+        });
+    }
+    bar->setVisible(!bar->actions().isEmpty());
+}
+
+void AppWindows::refresh() {
+    if (tray_) {
+        const int count = options_.trayCount ? options_.trayCount() : 0;
+        tray_->setIcon(QIcon(trayPixmap(count)));
+        tray_->setToolTip(options_.trayTooltip ? text(options_.trayTooltip()) : text(scenes_.app().name));
+    }
+    for (auto& [id, s] : shown_)
+        if (auto* main = qobject_cast<QMainWindow*>(s.window.data()))
+            fillMenuBar(*main);
+}
+
+void AppWindows::rebuildTrayMenu() {
+    if (!trayMenu_)
+        return;
+    trayMenu_->clear();
+    ColorResolver colors(options_.logger);
+    colors.setScheme(appearance_.scheme());
+    fillMenu(*trayMenu_, scenes_.trayMenu(), symbols_, colors);
+}
+
+QPixmap AppWindows::trayPixmap(int count) const {
+    const int side = 22;
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(side, side) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& tray = scenes_.app().tray;
+    // The tray sits on the desktop's panel, whose colour follows the desktop's scheme.
+    const QColor ink = appearance_.scheme() == ColorScheme::dark ? QColor(255, 255, 255) : QColor(11, 13, 18);
+    if (tray && tray->symbol) {
+        SymbolImages symbols(options_.logger);
+        p.drawPixmap(QPointF(2, 2), symbols.pixmap(*tray->symbol, QSizeF(18, 18), ink, dpr));
+    } else if (tray) {
+        p.setPen(ink);
+        p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, text(tray->title));
+    }
+    if (count > 0) {
+        const QString digits = count > 99 ? QStringLiteral("99+") : QString::number(count);
+        QFont f = QApplication::font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        const QFontMetricsF fm(f);
+        const double w = std::max(11.0, fm.horizontalAdvance(digits) + 5);
+        const QRectF badge(side - w, 0, w, 11);
+        QPainterPath path;
+        path.addRoundedRect(badge, 5.5, 5.5);
+        p.fillPath(path, ColorResolver::token("badge", appearance_.scheme()).value_or(QColor(Qt::red)));
+        p.setPen(Qt::white);
+        p.setFont(f);
+        p.drawText(badge, Qt::AlignCenter, digits);
+    }
+    return pm;
+}
+
+QWidget* AppWindows::window(const std::string& id) const {
+    auto it = shown_.find(id);
+    return it == shown_.end() ? nullptr : it->second.window.data();
+}
+
+ViewHost* AppWindows::host(const std::string& id) const {
+    auto it = shown_.find(id);
+    return it == shown_.end() ? nullptr : it->second.host;
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/log/logger.hpp"
+#include "ui/qt/appearance.hpp"
+#include "ui/qt/symbol_images.hpp"
+#include "ui/scene/scene_runtime.hpp"
+
+namespace tandro::ui::qt {
+
+class ViewHost;
+
+// Draws an app's scenes: a window per open window scene (opened, raised and activated by id; centred at its
+// default size the first time), floating panels as tool windows kept on top (closing one hides it and keeps
+// its content), the tray item with its menu and a count drawn into its icon, and the menu commands in each
+// window's menu bar. Closing the last window leaves the app running in the tray.
+class AppWindows : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        log::Logger logger;
+        // The number drawn on the tray icon; nothing is drawn for zero.
+        std::function<int()> trayCount;
+        // The tray icon's tooltip (what a screen reader says for it).
+        std::function<std::string()> trayTooltip;
+    };
+
+    AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Options options);
+    ~AppWindows() override;
+
+    // Brings the Qt windows in line with the scenes (called whenever they change).
+    void sync();
+    // Redraws the tray icon and rebuilds the menus now.
+    void refresh();
+
+    [[nodiscard]] QWidget* window(const std::string& id) const;
+    [[nodiscard]] ViewHost* host(const std::string& id) const;
+    [[nodiscard]] QSystemTrayIcon* tray() const { return tray_.get(); }
+    // The tray's menu as it is after the last rebuild (rebuilt each time it opens).
+    [[nodiscard]] QMenu* trayMenu() const { return trayMenu_.get(); }
+    void rebuildTrayMenu();
+    // The tray icon for a count, as drawn.
+    [[nodiscard]] QPixmap trayPixmap(int count) const;
+
+private:
+    struct Shown {
+        QPointer<QWidget> window;
+        ViewHost* host = nullptr;
+        const Tree* tree = nullptr;
+    };
+    QWidget* create(SceneRuntime::Window& w);
+    void fillMenuBar(QMainWindow& window);
+
+    SceneRuntime& scenes_;
+    AppearanceMonitor& appearance_;
+    Options options_;
+    SymbolImages symbols_;
+    std::map<std::string, Shown> shown_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    std::unique_ptr<QMenu> trayMenu_;
+    bool syncing_ = false;
+};
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,208 @@
+#include "ui/qt/button_content.hpp"
+
+#include <QMenu>
+#include <QPainter>
+
+#include "ui/qt/menus.hpp"
+#include "ui/qt/shape_path.hpp"
+#include "ui/qt/styling.hpp"
+
+namespace tandro::ui::qt {
+
+ButtonWidget::ButtonWidget(RenderContext& ctx)
+    : ctx_(ctx), host_(new QWidget(this)), box_(new QHBoxLayout(host_)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    host_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    host_->setAttribute(Qt::WA_NoSystemBackground);
+    box_->setContentsMargins(0, 0, 0, 0);
+    box_->setSpacing(6);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ButtonWidget::setLook(Look look, QColor fill, QColor line, QMarginsF padding) {
+    look_ = look;
+    fill_ = fill;
+    line_ = line;
+    padding_ = padding;
+    updateGeometry();
+    update();
+}
+
+QSize ButtonWidget::sizeHint() const {
+    const QSize s = host_->sizeHint().expandedTo(QSize(0, 0));
+    return {static_cast<int>(s.width() + padding_.left() + padding_.right()),
+            static_cast<int>(s.height() + padding_.top() + padding_.bottom())};
+}
+
+QSize ButtonWidget::minimumSizeHint() const {
+    const QSize s = host_->minimumSizeHint().expandedTo(QSize(0, 0));
+    return {static_cast<int>(s.width() + padding_.left() + padding_.right()),
+            static_cast<int>(s.height() + padding_.top() + padding_.bottom())};
+}
+
+bool ButtonWidget::hasHeightForWidth() const {
+    return host_->hasHeightForWidth();
+}
+
+int ButtonWidget::heightForWidth(int width) const {
+    const int inner = width - static_cast<int>(padding_.left() + padding_.right());
+    return host_->heightForWidth(std::max(0, inner)) + static_cast<int>(padding_.top() + padding_.bottom());
+}
+
+void ButtonWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    const QRectF inner = QRectF(rect()).marginsRemoved(padding_);
+    const QSize hint = host_->sizeHint();
+    // The label keeps its own size unless it grows, centred on the bezel.
+    const Qt::Orientations e = host_->layout() ? host_->layout()->expandingDirections() : Qt::Orientations();
+    const double w = (e & Qt::Horizontal) ? inner.width() : std::min<double>(hint.width(), inner.width());
+    double h = (e & Qt::Vertical) ? inner.height() : std::min<double>(hint.height(), inner.height());
+    if (!(e & Qt::Vertical) && host_->hasHeightForWidth())
+        h = std::min<double>(host_->heightForWidth(static_cast<int>(w)), inner.height());
+    host_->setGeometry(QRectF(inner.center().x() - w / 2, inner.center().y() - h / 2, w, h).toAlignedRect());
+}
+
+void ButtonWidget::paintEvent(QPaintEvent*) {
+    if (look_ == Look::plain || look_ == Look::borderless) {
+        if (isDown() && look_ == Look::borderless) {
+            QPainter p(this);
+            p.setOpacity(0.5);
+        }
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = fill_;
+    if (isDown())
+        fill = fill.darker(look_ == Look::prominent ? 115 : 108);
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath path = shapePath(ShapeKind::roundedRectangle, 6, true, r);
+    p.fillPath(path, fill);
+    if (line_.alpha() > 0)
+        p.strokePath(path, QPen(line_, 1));
+    if (hasFocus()) {
+        QPen focus(ctx_.colors.color(Color("accentLine")), 2);
+        p.strokePath(shapePath(ShapeKind::roundedRectangle, 7, true, r.adjusted(-1, -1, 1, 1)), focus);
+    }
+}
+
+ButtonContent::ButtonContent(RenderContext& ctx, Kind kind)
+    : ctx_(ctx), kind_(kind), button_(new ButtonWidget(ctx)), label_(ctx, button_->labelHost()) {
+    QObject::connect(button_, &QAbstractButton::clicked, button_, [this] { clicked(); });
+}
+
+void ButtonContent::sync(Instance& inst, const Inherit& in) {
+    inst_ = &inst;
+    serial_ = inst.serial();
+    const Environment& env = inst.env();
+    ButtonRole role = ButtonRole::normal;
+    if (const auto* p = std::get_if<ButtonProps>(&inst.data().props)) {
+        role = p->role;
+        action_ = p->action;
+    } else {
+        action_ = {};
+    }
+    ButtonStyle style = env.buttonStyle;
+    if (kind_ == Kind::NavigationLink && style == ButtonStyle::automatic)
+        style = ButtonStyle::plain;
+    const double scale = env.controlSize == ControlSize::large   ? 1.4
+                         : env.controlSize == ControlSize::small ? 0.7
+                         : env.controlSize == ControlSize::mini  ? 0.5
+                                                                 : 1.0;
+    const QMarginsF bezelPadding(10 * scale, 4 * scale, 10 * scale, 4 * scale);
+    Inherit label = in;
+    label.axis = Axis::horizontal;
+    const Color tint = env.tint.value_or(Color(role == ButtonRole::destructive ? "badText" : "accentText"));
+    switch (style) {
+    case ButtonStyle::borderedProminent:
+        label.foreground = Color("onAccent");
+        button_->setLook(ButtonWidget::Look::prominent,
+                         ctx_.colors.color(env.tint.value_or(
+                             Color(role == ButtonRole::destructive ? "badFill" : "accentFill"))),
+                         QColor(0, 0, 0, 0), bezelPadding);
+        break;
+    case ButtonStyle::borderless:
+    case ButtonStyle::link:
+        label.foreground = tint;
+        button_->setLook(ButtonWidget::Look::borderless, {}, {}, {});
+        break;
+    case ButtonStyle::plain:
+        if (role == ButtonRole::destructive)
+            label.foreground = Color("badText");
+        button_->setLook(ButtonWidget::Look::plain, {}, {}, {});
+        break;
+    case ButtonStyle::automatic:
+    case ButtonStyle::bordered:
+        label.foreground = role == ButtonRole::destructive ? Color("badText") : Color("ink");
+        button_->setLook(ButtonWidget::Look::bordered, ctx_.colors.color(Color("surface")),
+                         ctx_.colors.color(Color("lineStrong")), bezelPadding);
+        break;
+    }
+    std::vector<Instance*> parts;
+    if (Instance* l = inst.slot(Slot::label))
+        collectLayoutChildren(l, parts);
+    auto* box = button_->labelLayout();
+    if (label_.sync(parts, label)) {
+        while (QLayoutItem* item = box->takeAt(0))
+            delete item;
+        for (NodeView* v : label_.views())
+            box->addWidget(v);
+    }
+    expanding_ = {};
+    for (NodeView* v : label_.views()) {
+        expanding_ |= v->expanding();
+        box->setAlignment(v, (v->expanding() & Qt::Vertical) ? Qt::Alignment() : Qt::AlignVCenter);
+    }
+    const std::string name = plainText(inst);
+    button_->setAccessibleName(QString::fromStdString(name));
+    button_->setEnabled(env.enabled);
+    button_->setCursor(Qt::ArrowCursor);
+    button_->labelHost()->updateGeometry();
+    button_->updateGeometry();
+}
+
+bool ButtonContent::activate() {
+    if (!button_->isEnabled())
+        return true;
+    clicked();
+    return true;
+}
+
+void ButtonContent::clicked() {
+    if (!inst_ || !ctx_.tree.contains(inst_) || inst_->serial() != serial_)
+        return;
+    switch (kind_) {
+    case Kind::Menu: {
+        const auto& props = inst_->data().as<MenuProps>();
+        if (props.primaryAction) {
+            props.primaryAction();
+            return;
+        }
+        if (!props.items)
+            return;
+        QMenu menu(button_);
+        fillMenu(menu, props.items(), ctx_.symbols, ctx_.colors);
+        if (!menu.isEmpty())
+            menu.exec(button_->mapToGlobal(QPoint(0, button_->height())));
+        return;
+    }
+    case Kind::NavigationLink: {
+        const auto& props = inst_->data().as<NavigationLinkProps>();
+        for (Instance* up = inst_->parent(); up; up = up->parent())
+            if (up->kind() == Kind::NavigationStack) {
+                if (props.destination)
+                    up->push(props.destination);
+                return;
+            }
+        return;
+    }
+    default:
+        if (action_)
+            action_();
+        return;
+    }
+}
+
+} // namespace tandro::ui::qt

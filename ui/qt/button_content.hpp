@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+
+#include <functional>
+
+#include "ui/qt/child_list.hpp"
+#include "ui/qt/node_view.hpp"
+
+namespace tandro::ui::qt {
+
+// A clickable bezel that hosts its label's widgets, drawn in the button style in force.
+class ButtonWidget : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Look { bordered, prominent, borderless, plain };
+
+    explicit ButtonWidget(RenderContext& ctx);
+
+    void setLook(Look look, QColor fill, QColor line, QMarginsF padding);
+    [[nodiscard]] QWidget* labelHost() const { return host_; }
+    [[nodiscard]] QHBoxLayout* labelLayout() const { return box_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    RenderContext& ctx_;
+    QWidget* host_;
+    QHBoxLayout* box_;
+    Look look_ = Look::bordered;
+    QColor fill_;
+    QColor line_;
+    QMarginsF padding_;
+};
+
+// Buttons, menus (a button that opens its items) and navigation links (a button that pushes a page).
+class ButtonContent : public Content {
+public:
+    ButtonContent(RenderContext& ctx, Kind kind);
+
+    QWidget* widget() override { return button_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
+    [[nodiscard]] bool interactive() const override { return true; }
+    bool activate() override;
+
+private:
+    void clicked();
+
+    RenderContext& ctx_;
+    Kind kind_;
+    ButtonWidget* button_;
+    ChildList label_;
+    Qt::Orientations expanding_;
+    std::function<void()> action_;
+    Instance* inst_ = nullptr;
+    std::uint64_t serial_ = 0;
+};
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QLayout>
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+#include "ui/core/node.hpp"
+
+namespace tandro::ui::qt {
+
+// One layout step of a node's modifiers, innermost first.
+struct ChainStep {
+    enum class Type { padding, frame, fixedSize, offset };
+    Type type = Type::padding;
+    EdgeInsets insets;
+    FrameSpec frame;
+    bool horizontal = false;
+    bool vertical = false;
+    double dx = 0;
+    double dy = 0;
+};
+
+// A background or overlay view, placed over the rectangle of the steps inside it.
+struct ChainAttachment {
+    size_t level = 0; // how many steps lie inside it
+    QWidget* widget = nullptr;
+    Alignment alignment;
+    Qt::Orientations expanding;
+    bool behind = true;
+};
+
+// Lays out a node's widget: its content inside the padding, frames and fixed sizes of its modifiers, with
+// backgrounds and overlays over the rectangle of the step they were applied at. Content that does not grow in
+// a direction keeps its ideal size there and is aligned in the room it gets, as a frame aligns its content.
+class ChainLayout : public QLayout {
+public:
+    explicit ChainLayout(QWidget* owner);
+    ~ChainLayout() override;
+
+    void setBody(QWidget* body, Qt::Orientations expanding);
+    void setSteps(std::vector<ChainStep> steps);
+    void setAttachments(std::vector<ChainAttachment> attachments);
+
+    [[nodiscard]] Qt::Orientations chainExpanding() const;
+    // The rectangle of a level after the last layout: 0 is the content, steps.size() the whole widget.
+    [[nodiscard]] QRectF levelRect(size_t level) const;
+    [[nodiscard]] size_t levels() const { return steps_.size(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    QSize maximumSize() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    Qt::Orientations expandingDirections() const override;
+    void setGeometry(const QRect& rect) override;
+    void invalidate() override;
+
+    void addItem(QLayoutItem* item) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override;
+
+private:
+    QSizeF bodyHint() const;
+    QSizeF bodyMinimum() const;
+    double bodyHeightFor(double width) const;
+    Qt::Orientations expandingAt(size_t level) const;
+    QSizeF hintAt(size_t level) const;
+    QSizeF minimumAt(size_t level) const;
+    double heightAt(size_t level, double width) const;
+    QRectF place(const QRectF& room, size_t level, QSizeF ideal, Alignment alignment) const;
+
+    QWidget* body_ = nullptr;
+    Qt::Orientations bodyExpanding_;
+    std::vector<ChainStep> steps_;
+    std::vector<ChainAttachment> attachments_;
+    std::vector<std::unique_ptr<QLayoutItem>> items_;
+    std::vector<QRectF> rects_;
+};
+
+} // namespace tandro::ui::qt

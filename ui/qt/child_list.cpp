@@ -1,0 +1,108 @@
+#include "ui/qt/child_list.hpp"
+
+#include "ui/qt/node_view.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+bool needsWidget(const Modifier& m) {
+    return std::holds_alternative<mod::Padding>(m) || std::holds_alternative<mod::Frame>(m) ||
+           std::holds_alternative<mod::FixedSize>(m) || std::holds_alternative<mod::Offset>(m) ||
+           std::holds_alternative<mod::Opacity>(m) || std::holds_alternative<mod::Hidden>(m) ||
+           std::holds_alternative<mod::Background>(m) || std::holds_alternative<mod::Overlay>(m) ||
+           std::holds_alternative<mod::Border>(m) || std::holds_alternative<mod::ClipShape>(m) ||
+           std::holds_alternative<mod::Shadow>(m) || std::holds_alternative<mod::OnTap>(m) ||
+           std::holds_alternative<mod::OnPress>(m) || std::holds_alternative<mod::OnHover>(m) ||
+           std::holds_alternative<mod::ContextMenu>(m) || std::holds_alternative<mod::Help>(m) ||
+           std::holds_alternative<mod::AccessibilityLabel>(m) || std::holds_alternative<mod::TestId>(m) ||
+           std::holds_alternative<mod::AccessibilityHidden>(m) || std::holds_alternative<mod::Shortcut>(m) ||
+           std::holds_alternative<mod::AccessibilityElement>(m) || std::holds_alternative<mod::Tag>(m);
+}
+
+} // namespace
+
+bool transparent(const Instance& inst) {
+    switch (inst.kind()) {
+    case Kind::Group:
+    case Kind::Empty:
+        return true;
+    case Kind::Component:
+    case Kind::Timeline:
+        for (const auto& m : inst.data().modifiers)
+            if (needsWidget(m))
+                return false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void collectLayoutChildren(Instance* child, std::vector<Instance*>& out) {
+    if (!child)
+        return;
+    if (child->kind() == Kind::Empty)
+        return;
+    if (!transparent(*child)) {
+        out.push_back(child);
+        return;
+    }
+    for (const auto& c : child->children())
+        collectLayoutChildren(c.get(), out);
+}
+
+std::vector<Instance*> layoutChildren(const Instance& inst) {
+    std::vector<Instance*> out;
+    for (const auto& c : inst.children())
+        collectLayoutChildren(c.get(), out);
+    return out;
+}
+
+ChildList::~ChildList() = default;
+
+bool ChildList::sync(const std::vector<Instance*>& wanted, const Inherit& in) {
+    std::vector<std::pair<Instance*, NodeView*>> next;
+    next.reserve(wanted.size());
+    bool changed = wanted.size() != entries_.size();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        Instance* inst = wanted[i];
+        NodeView* view = nullptr;
+        for (auto& e : entries_) {
+            if (e.first == inst && e.second && e.second->matches(*inst)) {
+                view = e.second;
+                e.second = nullptr;
+                break;
+            }
+        }
+        if (!view) {
+            view = new NodeView(ctx_, inst->kind(), parent_);
+            changed = true;
+        } else if (i >= entries_.size() || entries_[i].first != inst) {
+            changed = true;
+        }
+        next.emplace_back(inst, view);
+    }
+    for (auto& e : entries_)
+        if (e.second)
+            delete e.second;
+    entries_ = std::move(next);
+    for (auto& [inst, view] : entries_)
+        view->sync(*inst, in);
+    return changed;
+}
+
+std::vector<NodeView*> ChildList::views() const {
+    std::vector<NodeView*> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_)
+        out.push_back(e.second);
+    return out;
+}
+
+void ChildList::clear() {
+    for (auto& e : entries_)
+        delete e.second;
+    entries_.clear();
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+#include "ui/qt/render_context.hpp"
+#include "ui/runtime/instance.hpp"
+
+namespace tandro::ui::qt {
+
+class NodeView;
+
+// Whether a view or group may be laid out as its children (it carries nothing that needs a widget of its
+// own, such as padding, a background or a tap handler).
+bool transparent(const Instance& inst);
+
+// The instances a container lays out, in order: its children, with groups, empty nodes and transparent views
+// opened up.
+std::vector<Instance*> layoutChildren(const Instance& inst);
+// As `layoutChildren`, starting from one child.
+void collectLayoutChildren(Instance* child, std::vector<Instance*>& out);
+
+// The widgets of a container's children, matched to the instances by identity: an instance that survived a
+// rebuild keeps its widget; a new one gets a new widget; a gone one loses it.
+class ChildList {
+public:
+    ChildList(RenderContext& ctx, QWidget* parent) : ctx_(ctx), parent_(parent) {}
+    ~ChildList();
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
+
+    // Returns whether the set or the order of widgets changed.
+    bool sync(const std::vector<Instance*>& wanted, const Inherit& in);
+    [[nodiscard]] std::vector<NodeView*> views() const;
+    [[nodiscard]] bool empty() const { return entries_.empty(); }
+    void clear();
+
+private:
+    RenderContext& ctx_;
+    QWidget* parent_;
+    std::vector<std::pair<Instance*, NodeView*>> entries_;
+};
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,373 @@
+#include "ui/qt/container_contents.hpp"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "ui/qt/styling.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+// Adaptive columns: as many as fit at the minimum width (no wider than the maximum), rows as tall as their
+// tallest cell.
+class GridLayout : public QLayout {
+public:
+    explicit GridLayout(QWidget* owner) : QLayout(owner) { setContentsMargins(0, 0, 0, 0); }
+    ~GridLayout() override {
+        while (QLayoutItem* i = takeAt(0))
+            delete i;
+    }
+    void setSpec(const GridProps& p) {
+        props_ = p;
+        invalidate();
+    }
+    void setViews(const std::vector<NodeView*>& views) {
+        while (QLayoutItem* i = takeAt(0))
+            delete i;
+        for (NodeView* v : views) {
+            addChildWidget(v);
+            items_.push_back(new QWidgetItem(v));
+        }
+        invalidate();
+    }
+    QSize sizeHint() const override {
+        const int cols = std::max<int>(1, std::min<int>(static_cast<int>(items_.size()), 3));
+        const double w = cols * std::max(props_.minimum, cell()) + (cols - 1) * props_.spacing;
+        return {static_cast<int>(w), heightForWidth(static_cast<int>(w))};
+    }
+    QSize minimumSize() const override { return {static_cast<int>(std::max(props_.minimum, 1.0)), 0}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return static_cast<int>(run(QRect(0, 0, width, 0), false));
+    }
+    void setGeometry(const QRect& r) override {
+        QLayout::setGeometry(r);
+        run(r, true);
+    }
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    QLayoutItem* itemAt(int i) const override {
+        return i >= 0 && i < count() ? items_[static_cast<size_t>(i)] : nullptr;
+    }
+    QLayoutItem* takeAt(int i) override {
+        if (i < 0 || i >= count())
+            return nullptr;
+        QLayoutItem* item = items_[static_cast<size_t>(i)];
+        items_.erase(items_.begin() + i);
+        return item;
+    }
+    int count() const override { return static_cast<int>(items_.size()); }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+private:
+    double cell() const {
+        double w = 0;
+        for (auto* i : items_)
+            w = std::max<double>(w, i->sizeHint().width());
+        return w;
+    }
+    double run(const QRect& r, bool apply) const {
+        const double spacing = props_.spacing;
+        const double min = std::max(props_.minimum, 1.0);
+        int cols = std::max(1, static_cast<int>(std::floor((r.width() + spacing) / (min + spacing))));
+        double w = (r.width() - (cols - 1) * spacing) / cols;
+        if (props_.maximum && w > *props_.maximum) {
+            w = *props_.maximum;
+        }
+        double used = cols * w + (cols - 1) * spacing;
+        double left = r.left();
+        if (props_.alignment == HAlign::center)
+            left += (r.width() - used) / 2;
+        else if (props_.alignment == HAlign::trailing)
+            left += r.width() - used;
+        double y = r.top();
+        for (size_t start = 0; start < items_.size(); start += static_cast<size_t>(cols)) {
+            double rowH = 0;
+            const size_t end = std::min(items_.size(), start + static_cast<size_t>(cols));
+            for (size_t i = start; i < end; ++i) {
+                QLayoutItem* it = items_[i];
+                rowH =
+                    std::max<double>(rowH, it->hasHeightForWidth() ? it->heightForWidth(static_cast<int>(w))
+                                                                   : it->sizeHint().height());
+            }
+            if (apply)
+                for (size_t i = start; i < end; ++i) {
+                    QLayoutItem* it = items_[i];
+                    const double x = left + static_cast<double>(i - start) * (w + spacing);
+                    const double h =
+                        (it->expandingDirections() & Qt::Vertical)
+                            ? rowH
+                            : std::min<double>(rowH, it->hasHeightForWidth()
+                                                         ? it->heightForWidth(static_cast<int>(w))
+                                                         : it->sizeHint().height());
+                    double top = y;
+                    if (props_.cellAlignment == VAlign::center)
+                        top += (rowH - h) / 2;
+                    else if (props_.cellAlignment == VAlign::bottom)
+                        top += rowH - h;
+                    it->setGeometry(QRectF(x, top, w, h).toAlignedRect());
+                }
+            y += rowH + props_.rowSpacing;
+        }
+        return items_.empty() ? 0 : y - props_.rowSpacing - r.top();
+    }
+
+    std::vector<QLayoutItem*> items_;
+    GridProps props_;
+};
+
+class ResizeWatcher : public QWidget {
+public:
+    std::function<void(QSize)> resized;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (resized)
+            resized(e->size());
+    }
+};
+
+} // namespace
+
+LabeledRowContent::LabeledRowContent(RenderContext& ctx) : row_(ctx, Qt::Horizontal) {}
+
+void LabeledRowContent::sync(Instance& inst, const Inherit& in) {
+    std::vector<Instance*> parts;
+    if (Instance* l = inst.slot(Slot::label))
+        collectLayoutChildren(l, parts);
+    const size_t labels = parts.size();
+    for (auto* c : layoutChildren(inst))
+        parts.push_back(c);
+    row_.syncChildren(parts, in, 12, Qt::AlignVCenter);
+    // The content sits on the trailing side.
+    auto* box = static_cast<QBoxLayout*>(row_.widget()->layout());
+    if (box->count() > static_cast<int>(labels) && !(box->itemAt(static_cast<int>(labels))->spacerItem()))
+        box->insertStretch(static_cast<int>(labels), 1);
+}
+
+DisclosureContent::DisclosureContent(RenderContext& ctx)
+    : ctx_(ctx), widget_(new QWidget), toggle_(new QToolButton), header_(ctx, Qt::Horizontal),
+      body_(ctx, Qt::Vertical) {
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* col = new QVBoxLayout(widget_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    auto* head = new QWidget;
+    auto* row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    toggle_->setAutoRaise(true);
+    toggle_->setArrowType(Qt::RightArrow);
+    row->addWidget(toggle_);
+    row->addWidget(header_.widget(), 1);
+    col->addWidget(head);
+    col->addWidget(body_.widget());
+    QObject::connect(toggle_, &QToolButton::clicked, toggle_, [this] {
+        if (setExpanded_)
+            setExpanded_(!expanded_);
+    });
+}
+
+void DisclosureContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<DisclosureProps>();
+    expanded_ = props.expanded;
+    setExpanded_ = props.setExpanded;
+    toggle_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
+    toggle_->setAccessibleName(QString::fromStdString(plainText(*inst.slot(Slot::label))));
+    std::vector<Instance*> head;
+    if (Instance* l = inst.slot(Slot::label))
+        collectLayoutChildren(l, head);
+    header_.syncChildren(head, in, defaultSpacing, Qt::AlignVCenter);
+    body_.syncChildren(layoutChildren(inst), in, defaultSpacing, Qt::AlignLeft);
+    body_.widget()->setVisible(expanded_);
+    expanding_ = body_.expanding() | Qt::Horizontal;
+}
+
+SplitContent::SplitContent(RenderContext& ctx) : ctx_(ctx), splitter_(new QSplitter(Qt::Horizontal)) {
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(1);
+}
+
+void SplitContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<SplitProps>();
+    std::vector<Instance*> panes;
+    for (Slot s : {Slot::sidebar, Slot::content, Slot::detail})
+        if (Instance* i = inst.slot(s))
+            panes.push_back(i);
+    while (panes_.size() < panes.size()) {
+        auto pane = std::make_unique<StackContent>(ctx_, Qt::Vertical);
+        pane->widget()->setAutoFillBackground(false);
+        splitter_->addWidget(pane->widget());
+        panes_.push_back(std::move(pane));
+    }
+    while (panes_.size() > panes.size()) {
+        delete panes_.back()->widget();
+        panes_.pop_back();
+    }
+    for (size_t i = 0; i < panes.size(); ++i) {
+        std::vector<Instance*> kids;
+        collectLayoutChildren(panes[i], kids);
+        panes_[i]->syncChildren(kids, in, 0, Qt::Alignment());
+        splitter_->setStretchFactor(static_cast<int>(i), i == 0 ? 0 : 1);
+    }
+    if (!panes_.empty()) {
+        QWidget* side = panes_.front()->widget();
+        if (props.sidebarMin > 0)
+            side->setMinimumWidth(static_cast<int>(props.sidebarMin));
+        if (props.sidebarMax > 0)
+            side->setMaximumWidth(static_cast<int>(props.sidebarMax));
+        if (!sized_ && props.sidebarIdeal > 0 && panes_.size() > 1) {
+            QList<int> sizes;
+            sizes << static_cast<int>(props.sidebarIdeal);
+            for (size_t i = 1; i < panes_.size(); ++i)
+                sizes << 1000;
+            splitter_->setSizes(sizes);
+            sized_ = true;
+        }
+    }
+}
+
+TabContent::TabContent(RenderContext& ctx)
+    : widget_(new QWidget), bar_(new QTabBar), body_(ctx, Qt::Vertical) {
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* col = new QVBoxLayout(widget_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    bar_->setDrawBase(false);
+    bar_->setExpanding(false);
+    col->addWidget(bar_, 0, Qt::AlignHCenter);
+    col->addWidget(body_.widget(), 1);
+    QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int i) {
+        if (!syncing_ && select_ && i >= 0 && static_cast<size_t>(i) < tags_.size())
+            select_(tags_[static_cast<size_t>(i)]);
+    });
+}
+
+void TabContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<TabProps>();
+    syncing_ = true;
+    select_ = props.select;
+    std::vector<std::string> tags;
+    for (const auto& t : props.tabs)
+        tags.push_back(t.tag);
+    if (tags != tags_) {
+        while (bar_->count() > 0)
+            bar_->removeTab(0);
+        for (const auto& t : props.tabs)
+            bar_->addTab(QString::fromStdString(t.title));
+        tags_ = tags;
+    }
+    for (size_t i = 0; i < tags_.size(); ++i)
+        if (tags_[i] == props.selected)
+            bar_->setCurrentIndex(static_cast<int>(i));
+    body_.syncChildren(layoutChildren(inst), in, 0, Qt::Alignment());
+    syncing_ = false;
+}
+
+NavigationContent::NavigationContent(RenderContext& ctx)
+    : widget_(new QWidget), back_(new QToolButton), page_(ctx, Qt::Vertical) {
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* col = new QVBoxLayout(widget_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    back_->setAutoRaise(true);
+    back_->setText(QStringLiteral("‹ Back"));
+    back_->setAccessibleName(QStringLiteral("Back"));
+    col->addWidget(back_, 0, Qt::AlignLeft);
+    col->addWidget(page_.widget(), 1);
+    QObject::connect(back_, &QToolButton::clicked, back_, [this] {
+        if (inst_)
+            inst_->pop();
+    });
+}
+
+void NavigationContent::sync(Instance& inst, const Inherit& in) {
+    inst_ = &inst;
+    Instance* top = nullptr;
+    std::vector<Instance*> root;
+    for (const auto& c : inst.childrenInOrder()) {
+        if (c.place == Place::page)
+            top = c.instance;
+        else if (c.place == Place::child)
+            root.push_back(c.instance);
+    }
+    std::vector<Instance*> shown;
+    if (top)
+        collectLayoutChildren(top, shown);
+    else
+        for (Instance* r : root)
+            collectLayoutChildren(r, shown);
+    back_->setVisible(top != nullptr);
+    page_.syncChildren(shown, in, 0, Qt::Alignment());
+}
+
+GridContent::GridContent(RenderContext& ctx) : widget_(new QWidget), children_(ctx, widget_) {
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+    new GridLayout(widget_);
+}
+
+void GridContent::sync(Instance& inst, const Inherit& in) {
+    auto* grid = static_cast<GridLayout*>(widget_->layout());
+    grid->setSpec(inst.data().as<GridProps>());
+    Inherit inner = in;
+    inner.axis.reset();
+    if (children_.sync(layoutChildren(inst), inner))
+        grid->setViews(children_.views());
+}
+
+PlacedContent::PlacedContent(RenderContext& ctx) : widget_(new ResizeWatcher), children_(ctx, widget_) {
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void PlacedContent::sync(Instance& inst, const Inherit& in) {
+    Inherit inner = in;
+    inner.axis.reset();
+    std::vector<Instance*> kids;
+    for (const auto& c : inst.children())
+        kids.push_back(c.get());
+    children_.sync(kids, inner);
+    const auto views = children_.views();
+    for (size_t i = 0; i < views.size(); ++i)
+        if (const auto& f = kids[i]->placedFrame())
+            views[i]->setGeometry(QRectF(f->x, f->y, f->width, f->height).toAlignedRect());
+    Tree* tree = &inst.tree();
+    Instance* self = &inst;
+    static_cast<ResizeWatcher*>(widget_)->resized = [tree, self](QSize s) {
+        if (!tree->contains(self))
+            return;
+        const Size offered{static_cast<double>(s.width()), static_cast<double>(s.height())};
+        if (!(self->offeredSize() == offered))
+            self->setOfferedSize(offered);
+    };
+}
+
+FirstFittingContent::FirstFittingContent(RenderContext& ctx)
+    : widget_(new ResizeWatcher), column_(ctx, Qt::Vertical) {
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* box = new QVBoxLayout(widget_);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(column_.widget());
+}
+
+void FirstFittingContent::sync(Instance& inst, const Inherit& in) {
+    column_.syncChildren(layoutChildren(inst), in, 0, Qt::AlignLeft);
+    const auto axis = inst.data().as<FirstFittingProps>().axis;
+    const size_t options = inst.data().children.size();
+    Tree* tree = &inst.tree();
+    Instance* self = &inst;
+    QWidget* shown = column_.widget();
+    static_cast<ResizeWatcher*>(widget_)->resized = [tree, self, shown, axis, options](QSize s) {
+        if (!tree->contains(self))
+            return;
+        const QSize need = shown->sizeHint();
+        const bool fits = axis == Axis::vertical ? need.height() <= s.height() : need.width() <= s.width();
+        const size_t choice = self->fittingChoice();
+        if (!fits && choice + 1 < options)
+            self->setFittingChoice(choice + 1);
+    };
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+#include "ui/qt/child_list.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/stack_content.hpp"
+
+namespace tandro::ui::qt {
+
+// A label on the leading side and its content on the trailing side.
+class LabeledRowContent : public Content {
+public:
+    explicit LabeledRowContent(RenderContext& ctx);
+    QWidget* widget() override { return row_.widget(); }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | row_.expanding(); }
+
+private:
+    StackContent row_;
+};
+
+// A header that opens and closes the content below it.
+class DisclosureContent : public Content {
+public:
+    explicit DisclosureContent(RenderContext& ctx);
+    QWidget* widget() override { return widget_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
+    [[nodiscard]] bool interactive() const override { return true; }
+
+private:
+    RenderContext& ctx_;
+    QWidget* widget_;
+    QToolButton* toggle_;
+    StackContent header_;
+    StackContent body_;
+    std::function<void(bool)> setExpanded_;
+    bool expanded_ = false;
+    Qt::Orientations expanding_;
+};
+
+// A sidebar beside the detail (and a middle column when there is one) on a splitter.
+class SplitContent : public Content {
+public:
+    explicit SplitContent(RenderContext& ctx);
+    QWidget* widget() override { return splitter_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
+    [[nodiscard]] bool interactive() const override { return true; }
+
+private:
+    RenderContext& ctx_;
+    QSplitter* splitter_;
+    std::vector<std::unique_ptr<StackContent>> panes_;
+    QWidget* sidebarPane_ = nullptr;
+    bool sized_ = false;
+};
+
+// Tabs over the selected tab's content.
+class TabContent : public Content, public QObject {
+public:
+    explicit TabContent(RenderContext& ctx);
+    QWidget* widget() override { return widget_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
+    [[nodiscard]] bool interactive() const override { return true; }
+
+private:
+    QWidget* widget_;
+    QTabBar* bar_;
+    StackContent body_;
+    std::vector<std::string> tags_;
+    std::function<void(std::string)> select_;
+    bool syncing_ = false;
+};
+
+// The top page of a navigation stack (its root when nothing is pushed), with a way back.
+class NavigationContent : public Content {
+public:
+    explicit NavigationContent(RenderContext& ctx);
+    QWidget* widget() override { return widget_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
+
+private:
+    QWidget* widget_;
+    QToolButton* back_;
+    StackContent page_;
+    Instance* inst_ = nullptr;
+};
+
+// Columns as many as fit, each at least the minimum width.
+class GridContent : public Content {
+public:
+    explicit GridContent(RenderContext& ctx);
+    QWidget* widget() override { return widget_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal; }
+
+private:
+    QWidget* widget_;
+    ChildList children_;
+};
+
+// Children at the frames the node computes from the size it is offered; a new size rebuilds it.
+class PlacedContent : public Content {
+public:
+    explicit PlacedContent(RenderContext& ctx);
+    QWidget* widget() override { return widget_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
+
+private:
+    QWidget* widget_;
+    ChildList children_;
+};
+
+// The first child that fits: shows the chosen child and moves to the next one when it does not fit, back
+// when there is room again.
+class FirstFittingContent : public Content {
+public:
+    explicit FirstFittingContent(RenderContext& ctx);
+    QWidget* widget() override { return widget_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return column_.expanding() | Qt::Horizontal; }
+
+private:
+    QWidget* widget_;
+    StackContent column_;
+};
+
+} // namespace tandro::ui::qt

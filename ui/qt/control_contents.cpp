@@ -1,0 +1,244 @@
+#include "ui/qt/control_contents.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include "ui/qt/styling.hpp"
+
+namespace tandro::ui::qt {
+
+LabeledControl::LabeledControl(RenderContext& ctx)
+    : ctx_(ctx), widget_(new QWidget), box_(new QHBoxLayout(widget_)), label_(ctx, widget_) {
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+    box_->setContentsMargins(0, 0, 0, 0);
+    box_->setSpacing(8);
+}
+
+void LabeledControl::place(Instance& inst, const Inherit& in, QWidget* control, bool controlFirst,
+                           bool stretch) {
+    std::vector<Instance*> parts;
+    if (Instance* l = inst.slot(Slot::label); l && !plainText(*l).empty())
+        collectLayoutChildren(l, parts);
+    Inherit inner = in;
+    inner.axis = Axis::horizontal;
+    label_.sync(parts, inner);
+    while (QLayoutItem* item = box_->takeAt(0))
+        delete item;
+    if (controlFirst)
+        box_->addWidget(control, 0, Qt::AlignVCenter);
+    for (NodeView* v : label_.views())
+        box_->addWidget(v, 0, Qt::AlignVCenter);
+    if (stretch)
+        box_->addStretch(1);
+    if (!controlFirst)
+        box_->addWidget(control, 0, Qt::AlignVCenter);
+    expanding_ = stretch ? Qt::Orientations(Qt::Horizontal) : Qt::Orientations();
+    control->setEnabled(inst.env().enabled);
+}
+
+SwitchWidget::SwitchWidget(RenderContext&) {
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void SwitchWidget::setColors(QColor on, QColor off, QColor knob) {
+    on_ = on;
+    off_ = off;
+    knob_ = knob;
+    update();
+}
+
+void SwitchWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    const QRectF r = QRectF(0, 0, 32, 18).translated((width() - 32) / 2.0, (height() - 18) / 2.0);
+    QPainterPath track;
+    track.addRoundedRect(r, 9, 9);
+    p.fillPath(track, isChecked() ? on_ : off_);
+    const double x = isChecked() ? r.right() - 17 : r.left() + 1;
+    QPainterPath knob;
+    knob.addEllipse(QRectF(x, r.top() + 1, 16, 16));
+    p.fillPath(knob, knob_);
+}
+
+ToggleContent::ToggleContent(RenderContext& ctx)
+    : LabeledControl(ctx), check_(new QCheckBox(widget_)), switch_(new SwitchWidget(ctx)) {
+    switch_->setParent(widget_);
+    QObject::connect(check_, &QCheckBox::clicked, this, [this](bool on) {
+        if (set_)
+            set_(on);
+    });
+    QObject::connect(switch_, &QAbstractButton::clicked, this, [this](bool on) {
+        if (set_)
+            set_(on);
+    });
+}
+
+void ToggleContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<ToggleProps>();
+    set_ = props.set;
+    on_ = props.isOn;
+    const bool asSwitch = inst.env().toggleStyle == ToggleStyle::toggleSwitch;
+    QAbstractButton* shown = asSwitch ? static_cast<QAbstractButton*>(switch_) : check_;
+    check_->setVisible(!asSwitch);
+    switch_->setVisible(asSwitch);
+    shown->setChecked(on_);
+    switch_->setColors(ctx_.colors.color(inst.env().tint.value_or(Color("accentFill"))),
+                       ctx_.colors.color(Color("fill")), QColor(255, 255, 255));
+    shown->setAccessibleName(QString::fromStdString(plainText(inst)));
+    place(inst, in, shown, !asSwitch, asSwitch);
+}
+
+bool ToggleContent::activate() {
+    if (set_ && widget_->isEnabled())
+        set_(!on_);
+    return true;
+}
+
+PickerContent::PickerContent(RenderContext& ctx)
+    : LabeledControl(ctx), combo_(new QComboBox(widget_)), segments_(new QWidget(widget_)),
+      group_(new QButtonGroup(segments_)) {
+    auto* row = new QHBoxLayout(segments_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    group_->setExclusive(true);
+    QObject::connect(combo_, &QComboBox::activated, this, [this](int i) {
+        if (!syncing_ && choose_ && i >= 0)
+            choose_(static_cast<size_t>(i));
+    });
+    QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int i) {
+        if (!syncing_ && choose_ && i >= 0)
+            choose_(static_cast<size_t>(i));
+    });
+}
+
+void PickerContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<PickerProps>();
+    syncing_ = true;
+    choose_ = props.choose;
+    const bool segmented = props.style == PickerStyle::segmented || props.style == PickerStyle::radioGroup ||
+                           props.style == PickerStyle::inline_;
+    const bool sameOptions = props.options.size() == shown_.size() && props.style == shownStyle_ &&
+                             std::equal(props.options.begin(), props.options.end(), shown_.begin(),
+                                        [](const auto& a, const auto& b) { return a.title == b.title; });
+    if (!sameOptions) {
+        combo_->clear();
+        for (auto* b : group_->buttons()) {
+            group_->removeButton(b);
+            delete b;
+        }
+        for (size_t i = 0; i < props.options.size(); ++i) {
+            const QString title = QString::fromStdString(props.options[i].title);
+            if (segmented) {
+                auto* b = new QToolButton(segments_);
+                b->setText(title);
+                b->setCheckable(true);
+                b->setAutoRaise(false);
+                segments_->layout()->addWidget(b);
+                group_->addButton(b, static_cast<int>(i));
+            } else {
+                combo_->addItem(title);
+            }
+        }
+        shown_ = props.options;
+        shownStyle_ = props.style;
+    }
+    if (segmented) {
+        if (props.selected)
+            if (auto* b = group_->button(static_cast<int>(*props.selected)))
+                b->setChecked(true);
+    } else {
+        combo_->setCurrentIndex(props.selected ? static_cast<int>(*props.selected) : -1);
+    }
+    combo_->setVisible(!segmented);
+    segments_->setVisible(segmented);
+    combo_->setFont(fontOf(inst));
+    QWidget* shown = segmented ? segments_ : static_cast<QWidget*>(combo_);
+    shown->setAccessibleName(QString::fromStdString(plainText(inst)));
+    place(inst, in, shown, false, false);
+    syncing_ = false;
+}
+
+namespace {
+
+QTimeZone zoneOf(const Environment& env) {
+    QTimeZone z(QByteArray::fromStdString(env.timeZone));
+    return z.isValid() ? z : QTimeZone::utc();
+}
+
+QDateTime toQt(WallTime t, const QTimeZone& zone) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, zone);
+}
+
+WallTime fromQt(const QDateTime& d) {
+    return WallTime(std::chrono::milliseconds(d.toMSecsSinceEpoch()));
+}
+
+} // namespace
+
+DatePickerContent::DatePickerContent(RenderContext& ctx)
+    : LabeledControl(ctx), edit_(new QDateTimeEdit(widget_)) {
+    QObject::connect(edit_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& d) {
+        if (!syncing_ && set_)
+            set_(fromQt(d));
+    });
+}
+
+void DatePickerContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<DatePickerProps>();
+    syncing_ = true;
+    set_ = props.set;
+    const QTimeZone zone = zoneOf(inst.env());
+    edit_->setTimeSpec(Qt::TimeZone);
+    switch (props.parts) {
+    case DateParts::date:
+        edit_->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+        break;
+    case DateParts::hourAndMinute:
+        edit_->setDisplayFormat(QStringLiteral("HH:mm"));
+        break;
+    case DateParts::both:
+        edit_->setDisplayFormat(QStringLiteral("d MMM yyyy HH:mm"));
+        break;
+    }
+    edit_->setCalendarPopup(props.parts != DateParts::hourAndMinute);
+    if (props.earliest)
+        edit_->setMinimumDateTime(toQt(*props.earliest, zone));
+    else
+        edit_->clearMinimumDateTime();
+    if (props.latest)
+        edit_->setMaximumDateTime(toQt(*props.latest, zone));
+    else
+        edit_->clearMaximumDateTime();
+    const QDateTime value = toQt(props.value, zone);
+    if (edit_->dateTime() != value)
+        edit_->setDateTime(value);
+    place(inst, in, edit_, false, false);
+    syncing_ = false;
+}
+
+StepperContent::StepperContent(RenderContext& ctx) : LabeledControl(ctx), spin_(new QSpinBox(widget_)) {
+    QObject::connect(spin_, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!syncing_ && set_)
+            set_(v);
+    });
+}
+
+void StepperContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<StepperProps>();
+    syncing_ = true;
+    set_ = props.set;
+    spin_->setRange(static_cast<int>(props.minimum), static_cast<int>(props.maximum));
+    spin_->setSingleStep(static_cast<int>(props.step));
+    if (spin_->value() != props.value)
+        spin_->setValue(static_cast<int>(props.value));
+    place(inst, in, spin_, false, false);
+    syncing_ = false;
+}
+
+} // namespace tandro::ui::qt

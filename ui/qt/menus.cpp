@@ -1,0 +1,63 @@
+#include "ui/qt/menus.hpp"
+
+#include <QAction>
+#include <QIcon>
+
+#include "ui/qt/color_resolver.hpp"
+#include "ui/qt/shortcuts.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors) {
+    for (const auto& item : items) {
+        switch (item.type) {
+        case MenuItem::Type::divider:
+            menu.addSeparator();
+            break;
+        case MenuItem::Type::section:
+            if (!menu.isEmpty())
+                menu.addSeparator();
+            if (!item.title.empty())
+                menu.addSection(text(item.title));
+            fillMenu(menu, item.items, symbols, colors);
+            menu.addSeparator();
+            break;
+        case MenuItem::Type::submenu: {
+            QMenu* sub = menu.addMenu(text(item.title));
+            sub->setEnabled(!item.disabled);
+            fillMenu(*sub, item.items, symbols, colors);
+            break;
+        }
+        case MenuItem::Type::action: {
+            QAction* a = menu.addAction(text(item.title));
+            if (item.symbol) {
+                const QColor tint =
+                    colors.color(Color(item.role == ButtonRole::destructive ? "badText" : "ink"));
+                a->setIcon(
+                    QIcon(symbols.pixmap(*item.symbol, QSizeF(16, 16), tint, menu.devicePixelRatioF())));
+            }
+            a->setEnabled(!item.disabled);
+            if (item.checked) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+            if (item.shortcut)
+                if (auto seq = keySequence(*item.shortcut))
+                    a->setShortcut(*seq);
+            if (item.action)
+                QObject::connect(a, &QAction::triggered, &menu, [action = item.action] { action(); });
+            break;
+        }
+        }
+    }
+}
+
+} // namespace tandro::ui::qt

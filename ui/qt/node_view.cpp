@@ -1,0 +1,366 @@
+#include "ui/qt/node_view.hpp"
+
+#include <QContextMenuEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/qt/child_list.hpp"
+#include "ui/qt/menus.hpp"
+#include "ui/qt/shape_path.hpp"
+#include "ui/qt/shortcuts.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Draws the borders of a node over its content, each around the rectangle of the step it was applied at.
+class Decorations : public QWidget {
+public:
+    Decorations(NodeView& owner, RenderContext& ctx) : QWidget(&owner), owner_(owner), ctx_(ctx) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    struct Border {
+        size_t level;
+        mod::Border border;
+    };
+    std::vector<Border> borders;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const auto& b : borders) {
+            const QRectF r = owner_.chain()->levelRect(b.level);
+            strokeInside(p, b.border.shape, r, b.border.paint, b.border.width, ctx_.colors);
+        }
+    }
+
+private:
+    NodeView& owner_;
+    RenderContext& ctx_;
+};
+
+} // namespace
+
+NodeView::NodeView(RenderContext& ctx, Kind kind, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), kind_(kind), layout_(new ChainLayout(this)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    content_ = makeContent(ctx_, kind_, *this);
+    if (QWidget* w = content_->widget()) {
+        w->setParent(this);
+        layout_->setBody(w, content_->expanding());
+    }
+}
+
+NodeView::~NodeView() {
+    // Children go first so that their contents never outlive the context they point into.
+    attached_.clear();
+    content_.reset();
+}
+
+Instance* NodeView::instance() const {
+    if (!inst_ || !ctx_.tree.contains(inst_) || inst_->serial() != serial_)
+        return nullptr;
+    return inst_;
+}
+
+void NodeView::sync(Instance& inst, const Inherit& in) {
+    inst_ = &inst;
+    serial_ = inst.serial();
+    content_->sync(inst, in);
+    syncModifiers(inst, in);
+    syncShortcuts(inst);
+    layout_->setBody(content_->widget(), content_->expanding());
+    expanding_ = layout_->chainExpanding();
+    QSizePolicy policy((expanding_ & Qt::Horizontal) ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                       (expanding_ & Qt::Vertical) ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    policy.setHeightForWidth(layout_->hasHeightForWidth());
+    policy.setRetainSizeWhenHidden(true);
+    if (policy != sizePolicy())
+        setSizePolicy(policy);
+    layout_->invalidate();
+    updateGeometry();
+}
+
+void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
+    const NodeData& d = inst.data();
+    std::vector<Instance*> attachments;
+    for (const auto& c : inst.childrenInOrder())
+        if (c.place == Place::attachment)
+            attachments.push_back(c.instance);
+
+    std::vector<ChainStep> steps;
+    std::vector<std::pair<Instance*, ChainAttachment>> wanted;
+    std::vector<Decorations::Border> borders;
+    size_t next = 0;
+    double opacity = 1;
+    bool hidden = false;
+    std::optional<mod::Shadow> shadow;
+    QString tooltip, accessibleName, accessibleDescription;
+    testId_.clear();
+    onTap_ = {};
+    pressBegan_ = {};
+    pressEnded_ = {};
+    onHover_ = {};
+    contextMenu_ = {};
+    clip_.reset();
+
+    for (const auto& m : d.modifiers) {
+        if (const auto* p = std::get_if<mod::Padding>(&m)) {
+            ChainStep s;
+            s.type = ChainStep::Type::padding;
+            s.insets = p->insets;
+            steps.push_back(s);
+        } else if (const auto* f = std::get_if<mod::Frame>(&m)) {
+            ChainStep s;
+            s.type = ChainStep::Type::frame;
+            s.frame = f->spec;
+            steps.push_back(s);
+        } else if (const auto* fs = std::get_if<mod::FixedSize>(&m)) {
+            ChainStep s;
+            s.type = ChainStep::Type::fixedSize;
+            s.horizontal = fs->horizontal;
+            s.vertical = fs->vertical;
+            steps.push_back(s);
+        } else if (const auto* o = std::get_if<mod::Offset>(&m)) {
+            ChainStep s;
+            s.type = ChainStep::Type::offset;
+            s.dx = o->x;
+            s.dy = o->y;
+            steps.push_back(s);
+        } else if (const auto* b = std::get_if<mod::Background>(&m)) {
+            if (next < attachments.size())
+                wanted.push_back(
+                    {attachments[next++], ChainAttachment{steps.size(), nullptr, b->alignment, {}, true}});
+        } else if (const auto* ov = std::get_if<mod::Overlay>(&m)) {
+            if (next < attachments.size())
+                wanted.push_back(
+                    {attachments[next++], ChainAttachment{steps.size(), nullptr, ov->alignment, {}, false}});
+        } else if (const auto* t = std::get_if<mod::Toolbar>(&m)) {
+            // Toolbar items belong to the window's bar, which the host draws.
+            next += t->items.size();
+        } else if (const auto* br = std::get_if<mod::Border>(&m)) {
+            borders.push_back({steps.size(), *br});
+        } else if (const auto* c = std::get_if<mod::ClipShape>(&m)) {
+            clip_ = c->shape;
+            clipLevel_ = steps.size();
+        } else if (const auto* sh = std::get_if<mod::Shadow>(&m)) {
+            shadow = *sh;
+        } else if (const auto* op = std::get_if<mod::Opacity>(&m)) {
+            opacity *= op->value;
+        } else if (const auto* h = std::get_if<mod::Hidden>(&m)) {
+            hidden = hidden || h->on;
+        } else if (const auto* help = std::get_if<mod::Help>(&m)) {
+            tooltip = text(help->text);
+        } else if (const auto* id = std::get_if<mod::TestId>(&m)) {
+            testId_ = id->id;
+        } else if (const auto* tap = std::get_if<mod::OnTap>(&m)) {
+            onTap_ = tap->action;
+        } else if (const auto* press = std::get_if<mod::OnPress>(&m)) {
+            pressBegan_ = press->began;
+            pressEnded_ = press->ended;
+        } else if (const auto* hover = std::get_if<mod::OnHover>(&m)) {
+            onHover_ = hover->action;
+        } else if (const auto* menu = std::get_if<mod::ContextMenu>(&m)) {
+            contextMenu_ = menu->items;
+        } else if (const auto* al = std::get_if<mod::AccessibilityLabel>(&m)) {
+            accessibleName = text(al->text);
+        } else if (const auto* ah = std::get_if<mod::AccessibilityHint>(&m)) {
+            accessibleDescription = text(ah->text);
+        }
+    }
+
+    // Attached views, matched to the previous ones by identity.
+    std::vector<std::pair<Instance*, NodeView*>> kept;
+    std::vector<ChainAttachment> placed;
+    for (auto& [ai, a] : wanted) {
+        NodeView* view = nullptr;
+        for (auto& e : attached_)
+            if (e.first == ai && e.second && e.second->matches(*ai)) {
+                view = e.second;
+                e.second = nullptr;
+                break;
+            }
+        if (!view)
+            view = new NodeView(ctx_, ai->kind(), this);
+        Inherit inner = in;
+        inner.axis.reset();
+        view->sync(*ai, inner);
+        a.widget = view;
+        a.expanding = view->expanding();
+        kept.emplace_back(ai, view);
+        placed.push_back(a);
+    }
+    for (auto& e : attached_)
+        delete e.second;
+    attached_ = std::move(kept);
+    layout_->setSteps(std::move(steps));
+    layout_->setAttachments(placed);
+    for (const auto& a : placed) {
+        if (a.behind)
+            a.widget->lower();
+    }
+    for (const auto& a : placed) {
+        if (!a.behind)
+            a.widget->raise();
+    }
+
+    if (!borders.empty() && !decorations_)
+        decorations_ = new Decorations(*this, ctx_);
+    if (decorations_) {
+        static_cast<Decorations*>(decorations_)->borders = std::move(borders);
+        decorations_->setGeometry(rect());
+        decorations_->raise();
+        decorations_->setVisible(!static_cast<Decorations*>(decorations_)->borders.empty());
+        decorations_->update();
+    }
+
+    // One graphics effect per widget: the shadow goes on the content when the node is also translucent.
+    QWidget* body = content_->widget();
+    if (shadow) {
+        QWidget* target = opacity < 1 ? body : static_cast<QWidget*>(this);
+        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(target->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsDropShadowEffect(target);
+            target->setGraphicsEffect(effect);
+        }
+        effect->setColor(ctx_.colors.color(shadow->color));
+        // A blur radius covers about twice the shadow radius of the views.
+        effect->setBlurRadius(shadow->radius * 2);
+        effect->setOffset(shadow->x, shadow->y);
+    } else if (body && qobject_cast<QGraphicsDropShadowEffect*>(body->graphicsEffect())) {
+        body->setGraphicsEffect(nullptr);
+    }
+    if (opacity < 1) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(std::max(0.0, opacity));
+    } else if (qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()) ||
+               (!shadow && qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))) {
+        setGraphicsEffect(nullptr);
+    }
+
+    setToolTip(tooltip);
+    setAccessibleName(accessibleName);
+    setAccessibleDescription(accessibleDescription);
+    setObjectName(text(testId_));
+    setEnabled(inst.env().enabled);
+    setMouseTracking(static_cast<bool>(onHover_));
+    setAttribute(Qt::WA_Hover, static_cast<bool>(onHover_));
+    setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    setVisible(!hidden);
+    updateMask();
+}
+
+void NodeView::syncShortcuts(Instance& inst) {
+    std::vector<QKeySequence> wanted;
+    for (const auto* s : inst.node().modifiers<mod::Shortcut>()) {
+        if (!s->enabled)
+            continue;
+        if (auto seq = keySequence(s->shortcut)) {
+            wanted.push_back(*seq);
+            // The keypad's Enter is a Return too.
+            if (s->shortcut.key.name == "return" && s->shortcut.modifiers == KeyModifiers::none)
+                wanted.emplace_back(Qt::Key_Enter);
+        }
+    }
+    bool same = wanted.size() == shortcuts_.size();
+    for (size_t i = 0; same && i < wanted.size(); ++i)
+        same = shortcuts_[i]->key() == wanted[i];
+    if (!same) {
+        for (auto* s : shortcuts_)
+            delete s;
+        shortcuts_.clear();
+        for (const auto& seq : wanted) {
+            auto* s = new QShortcut(seq, this);
+            s->setContext(Qt::WindowShortcut);
+            connect(s, &QShortcut::activated, this, [this] {
+                if (!content_->activate() && onTap_)
+                    onTap_();
+            });
+            shortcuts_.push_back(s);
+        }
+    }
+    for (auto* s : shortcuts_)
+        s->setEnabled(inst.env().enabled);
+}
+
+void NodeView::updateMask() {
+    if (!clip_) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    const QPainterPath path = shapePath(*clip_, layout_->levelRect(clipLevel_));
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void NodeView::paintEvent(QPaintEvent*) {}
+
+void NodeView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (decorations_)
+        decorations_->setGeometry(rect());
+    updateMask();
+}
+
+void NodeView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (onTap_ || pressBegan_)) {
+        pressed_ = true;
+        if (pressBegan_)
+            pressBegan_();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void NodeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && pressed_) {
+        pressed_ = false;
+        if (pressEnded_)
+            pressEnded_();
+        if (onTap_ && rect().contains(event->position().toPoint()))
+            onTap_();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void NodeView::enterEvent(QEnterEvent* event) {
+    if (onHover_)
+        onHover_(true);
+    QWidget::enterEvent(event);
+}
+
+void NodeView::leaveEvent(QEvent* event) {
+    if (onHover_)
+        onHover_(false);
+    QWidget::leaveEvent(event);
+}
+
+void NodeView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenu_) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    fillMenu(menu, contextMenu_(), ctx_.symbols, ctx_.colors);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+    event->accept();
+}
+
+} // namespace tandro::ui::qt

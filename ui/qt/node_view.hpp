@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QPointer>
+#include <QShortcut>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/qt/chain_layout.hpp"
+#include "ui/qt/render_context.hpp"
+#include "ui/runtime/instance.hpp"
+
+namespace tandro::ui::qt {
+
+class NodeView;
+
+// The part of a node's widget that depends on its kind: a text, a stack of children, a button...
+class Content {
+public:
+    virtual ~Content() = default;
+    [[nodiscard]] virtual QWidget* widget() = 0;
+    virtual void sync(Instance& inst, const Inherit& in) = 0;
+    // The directions the content takes all the room offered in (shapes, spacers, scroll views).
+    [[nodiscard]] virtual Qt::Orientations expanding() const { return {}; }
+    // Whether the content's own widget reacts to the pointer (then a tap handler on the node is not needed).
+    [[nodiscard]] virtual bool interactive() const { return false; }
+    // Called when a keyboard shortcut on the node is pressed; buttons and toggles act, others tap.
+    virtual bool activate() { return false; }
+};
+
+// The widget of one mounted node: its content inside the layout steps of its modifiers, with backgrounds,
+// overlays, borders, effects, tooltips, accessibility and pointer handlers. It lives as long as the node's
+// identity, so focus, typed text and scroll positions inside it survive rebuilds.
+class NodeView : public QWidget {
+    Q_OBJECT
+public:
+    NodeView(RenderContext& ctx, Kind kind, QWidget* parent);
+    ~NodeView() override;
+
+    void sync(Instance& inst, const Inherit& in);
+
+    // The instance last synced, or null when it is gone from the tree (a rebuild ran and the widget has not
+    // been synced since).
+    [[nodiscard]] Instance* instance() const;
+    // Whether this widget shows that identity: the same instance, never a new one at the same address.
+    [[nodiscard]] bool matches(const Instance& inst) const {
+        return &inst == inst_ && inst.serial() == serial_ && inst.kind() == kind_;
+    }
+    [[nodiscard]] Kind kind() const { return kind_; }
+    [[nodiscard]] Content* content() const { return content_.get(); }
+    [[nodiscard]] Qt::Orientations expanding() const { return expanding_; }
+    [[nodiscard]] ChainLayout* chain() const { return layout_; }
+    [[nodiscard]] RenderContext& context() const { return ctx_; }
+    // The test id of the node, if any (also the widget's object name).
+    [[nodiscard]] const std::string& testId() const { return testId_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void syncModifiers(Instance& inst, const Inherit& in);
+    void syncShortcuts(Instance& inst);
+    void updateMask();
+
+    RenderContext& ctx_;
+    Kind kind_;
+    Instance* inst_ = nullptr;
+    std::uint64_t serial_ = 0;
+    std::unique_ptr<Content> content_;
+    ChainLayout* layout_;
+    QWidget* decorations_ = nullptr;
+    std::vector<std::pair<Instance*, NodeView*>> attached_;
+    std::vector<QShortcut*> shortcuts_;
+    Qt::Orientations expanding_;
+    std::string testId_;
+
+    std::function<void()> onTap_;
+    std::function<void()> pressBegan_;
+    std::function<void()> pressEnded_;
+    std::function<void(bool)> onHover_;
+    MenuBuilder contextMenu_;
+    std::optional<ShapeSpec> clip_;
+    size_t clipLevel_ = 0;
+    bool pressed_ = false;
+};
+
+// Makes the content for a node kind.
+std::unique_ptr<Content> makeContent(RenderContext& ctx, Kind kind, NodeView& owner);
+
+} // namespace tandro::ui::qt

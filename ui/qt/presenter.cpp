@@ -1,0 +1,397 @@
+#include "ui/qt/presenter.hpp"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/shape_path.hpp"
+#include "ui/qt/view_host.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+Layer* layerBySerial(Tree& tree, std::uint64_t serial) {
+    for (const auto& l : tree.layers())
+        if (l->serial == serial)
+            return l.get();
+    return nullptr;
+}
+
+void syncColumn(StackContent& column, ChainLayout& layout, Layer& layer) {
+    if (!layer.root)
+        return;
+    column.syncChildren(layoutChildren(*layer.root), Inherit{}, 0, Qt::AlignHCenter);
+    layout.setBody(column.widget(), column.expanding());
+}
+
+// File type names as the views give them, as file dialog filters.
+QStringList filtersFor(const std::vector<std::string>& types) {
+    QStringList out;
+    for (const auto& t : types) {
+        if (t == "public.image" || t == "public.jpeg" || t == "public.png")
+            out << QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.heic *.webp *.bmp *.tif *.tiff)");
+        else if (t == "public.pdf" || t == "com.adobe.pdf")
+            out << QStringLiteral("PDF documents (*.pdf)");
+        else if (t == "public.text" || t == "public.plain-text")
+            out << QStringLiteral("Text (*.txt *.md *.csv)");
+        else if (t == "public.spreadsheet")
+            out << QStringLiteral("Spreadsheets (*.csv *.xlsx *.xls *.ods *.numbers)");
+        else if (t == "public.presentation")
+            out << QStringLiteral("Presentations (*.pptx *.ppt *.odp *.key)");
+        else if (t == "public.movie" || t == "public.video")
+            out << QStringLiteral("Videos (*.mp4 *.mov *.m4v *.webm)");
+    }
+    out.removeDuplicates();
+    if (out.size() > 1)
+        out.prepend(QStringLiteral("Supported files (") + [&] {
+            QStringList patterns;
+            for (const auto& f : out) {
+                const auto open = f.indexOf('('), close = f.indexOf(')');
+                patterns << f.mid(open + 1, close - open - 1);
+            }
+            return patterns.join(' ');
+        }() + QStringLiteral(")"));
+    out << QStringLiteral("All files (*)");
+    return out;
+}
+
+} // namespace
+
+SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), layer_(&layer), serial_(layer.serial), layout_(new ChainLayout(this)),
+      column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
+    setWindowModality(Qt::WindowModal);
+    setModal(true);
+    column_->widget()->setParent(this);
+    layout_->setBody(column_->widget(), {});
+    const auto& opts = layer.record.sheet;
+    if (opts.minSize)
+        setMinimumSize(static_cast<int>(opts.minSize->width), static_cast<int>(opts.minSize->height));
+    sync(layer);
+    if (opts.idealSize) {
+        resize(static_cast<int>(opts.idealSize->width), static_cast<int>(opts.idealSize->height));
+        sized_ = true;
+    }
+}
+
+SheetDialog::~SheetDialog() {
+    delete column_->widget();
+    column_.reset();
+}
+
+void SheetDialog::sync(Layer& layer) {
+    layer_ = &layer;
+    background_ = layer.record.sheet.background;
+    syncColumn(*column_, *layout_, layer);
+    if (!sized_ && isVisible()) {
+        adjustSize();
+        sized_ = true;
+    }
+    update();
+}
+
+void SheetDialog::finish() {
+    finished_ = true;
+    QDialog::reject();
+    deleteLater();
+}
+
+void SheetDialog::reject() {
+    if (finished_) {
+        QDialog::reject();
+        return;
+    }
+    // The tree decides: a sheet that turns interactive dismissal off stays open.
+    if (Layer* l = layerBySerial(ctx_.tree, serial_))
+        ctx_.tree.dismissInteractively(*l);
+}
+
+void SheetDialog::closeEvent(QCloseEvent* event) {
+    if (finished_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+void SheetDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ctx_.colors.color(background_.value_or(Color("bg"))));
+}
+
+PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
+    : QWidget(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint), ctx_(ctx),
+      layer_(&layer), anchor_(anchor), layout_(new ChainLayout(this)),
+      column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    column_->widget()->setParent(this);
+    layout_->setBody(column_->widget(), {});
+    sync(layer);
+}
+
+PopoverWindow::~PopoverWindow() {
+    delete column_->widget();
+    column_.reset();
+}
+
+void PopoverWindow::sync(Layer& layer) {
+    layer_ = &layer;
+    syncColumn(*column_, *layout_, layer);
+    layout_->setSteps({ChainStep{ChainStep::Type::padding, EdgeInsets::all(1), {}, false, false, 0, 0}});
+    adjustSize();
+    if (isVisible())
+        place();
+    update();
+}
+
+void PopoverWindow::place() {
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    resize(size);
+    if (!anchor_)
+        return;
+    const QRect a(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
+    QPoint at;
+    switch (layer_->record.popover.arrowEdge) {
+    case Edge::bottom:
+        at = QPoint(a.center().x() - size.width() / 2, a.top() - size.height() - 4);
+        break;
+    case Edge::leading:
+        at = QPoint(a.right() + 4, a.center().y() - size.height() / 2);
+        break;
+    case Edge::trailing:
+        at = QPoint(a.left() - size.width() - 4, a.center().y() - size.height() / 2);
+        break;
+    default:
+        at = QPoint(a.center().x() - size.width() / 2, a.bottom() + 4);
+        break;
+    }
+    if (QScreen* s = anchor_->screen()) {
+        const QRect room = s->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    }
+    move(at);
+}
+
+void PopoverWindow::finish() {
+    finished_ = true;
+    hide();
+    deleteLater();
+}
+
+void PopoverWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (finished_)
+        return;
+    for (const auto& l : ctx_.tree.layers())
+        if (l.get() == layer_) {
+            ctx_.tree.dismissInteractively(*l);
+            break;
+        }
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath path = shapePath(ShapeKind::roundedRectangle, 10, true, r);
+    p.fillPath(path, ctx_.colors.color(Color("surface")));
+    p.strokePath(path, QPen(ctx_.colors.color(Color("lineStrong")), 1));
+}
+
+Presenter::Presenter(ViewHost& host) : host_(host) {}
+
+Presenter::~Presenter() {
+    for (auto& [serial, w] : shown_)
+        delete w.data();
+}
+
+QWidget* Presenter::anchorFor(const Layer& layer) const {
+    if (layer.owner)
+        if (QWidget* w = host_.viewFor(layer.owner))
+            return w;
+    return &host_;
+}
+
+QWidget* Presenter::open(Layer& layer) {
+    RenderContext& ctx = host_.context();
+    QWidget* anchor = anchorFor(layer);
+    QWidget* parent = anchor->window();
+    const std::uint64_t serial = layer.serial;
+    Tree* tree = &host_.tree();
+    switch (layer.kind) {
+    case mod::PresentationKind::sheet: {
+        auto* d = new SheetDialog(ctx, layer, parent);
+        d->open();
+        return d;
+    }
+    case mod::PresentationKind::popover: {
+        auto* p = new PopoverWindow(ctx, layer, anchor);
+        p->place();
+        p->show();
+        return p;
+    }
+    case mod::PresentationKind::confirmationDialog:
+    case mod::PresentationKind::alert: {
+        const DialogOptions& o = layer.record.dialog;
+        auto* box = new QMessageBox(parent);
+        box->setWindowModality(Qt::WindowModal);
+        box->setIcon(layer.kind == mod::PresentationKind::alert ? QMessageBox::Warning : QMessageBox::NoIcon);
+        box->setText(QString::fromStdString(
+            o.titleVisible || layer.kind == mod::PresentationKind::alert ? o.title : o.message));
+        if (o.titleVisible || layer.kind == mod::PresentationKind::alert)
+            box->setInformativeText(QString::fromStdString(o.message));
+        bool hasCancel = false;
+        for (const auto& a : o.actions) {
+            QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+            if (a.role == ButtonRole::cancel) {
+                role = QMessageBox::RejectRole;
+                hasCancel = true;
+            } else if (a.role == ButtonRole::destructive) {
+                role = QMessageBox::DestructiveRole;
+            }
+            box->addButton(QString::fromStdString(a.title), role);
+        }
+        if (!hasCancel)
+            box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QObject::connect(box, &QMessageBox::buttonClicked, box, [tree, serial, box](QAbstractButton* b) {
+            Layer* l = layerBySerial(*tree, serial);
+            if (!l)
+                return;
+            const std::string title = b->text().toStdString();
+            std::function<void()> action;
+            for (const auto& a : l->record.dialog.actions)
+                if (a.title == title)
+                    action = a.action;
+            auto dismiss = l->record.dismiss;
+            if (dismiss)
+                dismiss();
+            if (action)
+                action();
+            box->setProperty("answered", true);
+        });
+        QObject::connect(box, &QDialog::finished, box, [tree, serial, box](int) {
+            if (box->property("answered").toBool())
+                return;
+            if (Layer* l = layerBySerial(*tree, serial))
+                tree->dismissInteractively(*l);
+        });
+        box->open();
+        return box;
+    }
+    case mod::PresentationKind::fileImporter:
+    case mod::PresentationKind::photoPicker: {
+        const bool photos = layer.kind == mod::PresentationKind::photoPicker;
+        auto* d = new QFileDialog(parent);
+        d->setWindowModality(Qt::WindowModal);
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        const bool multiple = photos ? layer.record.photos.maxCount != 1 : layer.record.files.multiple;
+        d->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        d->setNameFilters(
+            filtersFor(photos ? std::vector<std::string>{"public.image"} : layer.record.files.contentTypes));
+        QObject::connect(d, &QFileDialog::filesSelected, d,
+                         [tree, serial, photos, d](const QStringList& files) {
+                             d->setProperty("answered", true);
+                             Layer* l = layerBySerial(*tree, serial);
+                             if (!l)
+                                 return;
+                             auto dismiss = l->record.dismiss;
+                             if (photos) {
+                                 auto opts = l->record.photos;
+                                 std::vector<PhotoItem> items;
+                                 for (const auto& f : files)
+                                     items.push_back(PhotoItem{f.toStdString(), f.toStdString()});
+                                 if (opts.maxCount > 0 && items.size() > static_cast<size_t>(opts.maxCount))
+                                     items.resize(static_cast<size_t>(opts.maxCount));
+                                 if (dismiss)
+                                     dismiss();
+                                 if (opts.onPicked)
+                                     opts.onPicked(std::move(items));
+                             } else {
+                                 auto opts = l->record.files;
+                                 std::vector<std::string> paths;
+                                 for (const auto& f : files)
+                                     paths.push_back(f.toStdString());
+                                 if (!opts.multiple && paths.size() > 1)
+                                     paths.resize(1);
+                                 if (dismiss)
+                                     dismiss();
+                                 if (opts.onPicked)
+                                     opts.onPicked(std::move(paths));
+                             }
+                         });
+        QObject::connect(d, &QDialog::finished, d, [tree, serial, d](int) {
+            if (d->property("answered").toBool())
+                return;
+            if (Layer* l = layerBySerial(*tree, serial))
+                tree->dismissInteractively(*l);
+        });
+        d->open();
+        return d;
+    }
+    }
+    return nullptr;
+}
+
+void Presenter::sync() {
+    Tree& tree = host_.tree();
+    std::map<std::uint64_t, QPointer<QWidget>> next;
+    for (const auto& l : tree.layers()) {
+        auto it = shown_.find(l->serial);
+        QPointer<QWidget> w;
+        if (it != shown_.end() && it->second) {
+            w = it->second;
+            if (auto* s = qobject_cast<SheetDialog*>(w.data()))
+                s->sync(*l);
+            else if (auto* p = qobject_cast<PopoverWindow*>(w.data()))
+                p->sync(*l);
+            shown_.erase(it);
+        } else {
+            w = open(*l);
+        }
+        next[l->serial] = w;
+    }
+    for (auto& [serial, w] : shown_) {
+        if (!w)
+            continue;
+        if (auto* s = qobject_cast<SheetDialog*>(w.data()))
+            s->finish();
+        else if (auto* p = qobject_cast<PopoverWindow*>(w.data()))
+            p->finish();
+        else {
+            w->setProperty("answered", true);
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    shown_ = std::move(next);
+}
+
+std::vector<QWidget*> Presenter::windows() const {
+    std::vector<QWidget*> out;
+    for (const auto& [serial, w] : shown_)
+        if (w)
+            out.push_back(w);
+    return out;
+}
+
+NodeView* Presenter::findTestId(const QString& id) const {
+    for (const auto& [serial, w] : shown_)
+        if (w)
+            if (auto* v = w->findChild<NodeView*>(id))
+                return v;
+    return nullptr;
+}
+
+QWidget* Presenter::windowFor(const Layer& layer) const {
+    auto it = shown_.find(layer.serial);
+    return it == shown_.end() ? nullptr : it->second.data();
+}
+
+} // namespace tandro::ui::qt

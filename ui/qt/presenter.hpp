@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/qt/chain_layout.hpp"
+#include "ui/qt/render_context.hpp"
+#include "ui/qt/stack_content.hpp"
+
+namespace tandro::ui::qt {
+
+class ViewHost;
+
+// A sheet: a window-modal dialog over the window of the view that presents it. Escape and the close button
+// ask the tree to dismiss it, which a sheet whose content turns interactive dismissal off refuses; it goes
+// away only when the tree drops the presentation.
+class SheetDialog : public QDialog {
+    Q_OBJECT
+public:
+    SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent);
+    ~SheetDialog() override;
+
+    void sync(Layer& layer);
+    [[nodiscard]] std::uint64_t serial() const { return serial_; }
+    // Closes the dialog for good (the presentation is gone).
+    void finish();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    RenderContext& ctx_;
+    Layer* layer_;
+    std::uint64_t serial_;
+    ChainLayout* layout_;
+    std::unique_ptr<StackContent> column_;
+    std::optional<Color> background_;
+    bool finished_ = false;
+    bool sized_ = false;
+};
+
+// A popover: a popup window next to the view that presents it, on the side its arrow edge says; a click
+// outside dismisses it.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+public:
+    PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor);
+    ~PopoverWindow() override;
+
+    void sync(Layer& layer);
+    void finish();
+    void place();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    RenderContext& ctx_;
+    Layer* layer_;
+    QPointer<QWidget> anchor_;
+    ChainLayout* layout_;
+    std::unique_ptr<StackContent> column_;
+    bool finished_ = false;
+};
+
+// Shows the tree's presentations: sheets, popovers, confirmation dialogs and alerts, file and photo pickers.
+// Each lives as long as its presentation in the tree.
+class Presenter {
+public:
+    explicit Presenter(ViewHost& host);
+    ~Presenter();
+
+    void sync();
+    [[nodiscard]] std::vector<QWidget*> windows() const;
+    [[nodiscard]] class NodeView* findTestId(const QString& id) const;
+    // The window showing a presentation, if any.
+    [[nodiscard]] QWidget* windowFor(const Layer& layer) const;
+
+private:
+    QWidget* open(Layer& layer);
+    QWidget* anchorFor(const Layer& layer) const;
+
+    ViewHost& host_;
+    std::map<std::uint64_t, QPointer<QWidget>> shown_;
+};
+
+} // namespace tandro::ui::qt

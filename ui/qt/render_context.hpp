@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "base/log/logger.hpp"
+#include "ui/core/geometry.hpp"
+#include "ui/qt/color_resolver.hpp"
+#include "ui/qt/symbol_images.hpp"
+#include "ui/runtime/tree.hpp"
+
+namespace tandro::ui::qt {
+
+// What every widget of one mounted tree shares: its colours for the window's scheme, the symbol images, the
+// tree itself and the logger.
+struct RenderContext {
+    explicit RenderContext(Tree& t, log::Logger l) : tree(t), logger(l), colors(l), symbols(l) {}
+
+    Tree& tree;
+    log::Logger logger;
+    ColorResolver colors;
+    SymbolImages symbols;
+    // Asks the host to rebuild and resync soon (a widget changed something the tree measures, such as its
+    // offered size).
+    std::function<void()> requestSync;
+};
+
+// What a parent tells the children it syncs: the axis it stacks along, and the colour its content takes
+// when the tree sets none (a prominent button's label is white, a link's accent), and whether they sit in
+// a list or a form (sections there are drawn as groups of rows).
+struct Inherit {
+    enum class Container { none, list, form };
+    std::optional<Axis> axis;
+    std::optional<Color> foreground;
+    Container container = Container::none;
+};
+
+} // namespace tandro::ui::qt

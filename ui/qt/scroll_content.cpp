@@ -1,0 +1,263 @@
+#include "ui/qt/scroll_content.hpp"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "ui/qt/child_list.hpp"
+#include "ui/qt/shape_path.hpp"
+#include "ui/qt/styling.hpp"
+#include "ui/qt/text_content.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+void transparentArea(QScrollArea* area) {
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+NodeView* findKeyed(QWidget* root, const std::string& key) {
+    for (QObject* child : root->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w)
+            continue;
+        if (auto* v = qobject_cast<NodeView*>(w)) {
+            // A keyed view may be opened up into its first widget.
+            for (const Instance* i = v->instance(); i; i = i->parent()) {
+                if (i->node().key() == key)
+                    return v;
+                if (!transparent(*i) && i != v->instance())
+                    break;
+            }
+        }
+        if (NodeView* found = findKeyed(w, key))
+            return found;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> tagOf(const Instance* inst) {
+    for (const Instance* i = inst; i; i = i->parent()) {
+        for (const auto* t : i->node().modifiers<mod::Tag>())
+            return t->value;
+        if (i != inst && !transparent(*i))
+            break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ScrollContent::ScrollContent(RenderContext& ctx) : area_(new QScrollArea), column_(ctx, Qt::Vertical) {
+    transparentArea(area_);
+    area_->setWidget(column_.widget());
+}
+
+ScrollContent::~ScrollContent() {
+    if (proxy_)
+        proxy_->setListener({});
+}
+
+void ScrollContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<ScrollProps>();
+    const bool h = static_cast<int>(props.axes) & static_cast<int>(Axis::horizontal);
+    const bool v = static_cast<int>(props.axes) & static_cast<int>(Axis::vertical);
+    const auto policy = [&](bool on) {
+        if (!on)
+            return Qt::ScrollBarAlwaysOff;
+        return props.showsIndicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    };
+    area_->setHorizontalScrollBarPolicy(policy(h));
+    area_->setVerticalScrollBarPolicy(policy(v));
+    Inherit inner = in;
+    inner.axis = v ? Axis::vertical : Axis::horizontal;
+    column_.syncChildren(layoutChildren(inst), inner, 0, Qt::AlignHCenter);
+    if (props.proxy != proxy_) {
+        if (proxy_)
+            proxy_->setListener({});
+        proxy_ = props.proxy;
+        if (proxy_)
+            proxy_->setListener([this](const ScrollProxy::Request& r) { scrollTo(r.key, r.anchor); });
+    }
+}
+
+bool ScrollContent::scrollTo(const std::string& key, UnitPoint anchor) {
+    NodeView* target = findKeyed(column_.widget(), key);
+    if (!target)
+        return false;
+    const QPoint at = target->mapTo(column_.widget(), QPoint(0, 0));
+    const int viewport = area_->viewport()->height();
+    const double y = at.y() - anchor.y * (viewport - target->height());
+    area_->verticalScrollBar()->setValue(static_cast<int>(y));
+    const int vw = area_->viewport()->width();
+    const double x = at.x() - anchor.x * (vw - target->width());
+    area_->horizontalScrollBar()->setValue(static_cast<int>(x));
+    return true;
+}
+
+// The column of rows; paints the selection and the separators behind them.
+class ListContent::Rows : public QWidget {
+public:
+    Rows(RenderContext& ctx) : ctx_(ctx), box_(new QVBoxLayout(this)), children_(ctx, this) {
+        setAttribute(Qt::WA_NoSystemBackground);
+        box_->setContentsMargins(0, 0, 0, 0);
+    }
+
+    void set(const std::vector<Instance*>& rows, const Inherit& in, QMargins margins, int spacing,
+             bool separators, bool card, std::optional<std::string> selected) {
+        if (children_.sync(rows, in)) {
+            while (QLayoutItem* item = box_->takeAt(0))
+                delete item;
+            for (NodeView* v : children_.views())
+                box_->addWidget(v);
+        }
+        box_->setContentsMargins(margins);
+        box_->setSpacing(spacing);
+        for (NodeView* v : children_.views())
+            box_->setAlignment(v, (v->expanding() & Qt::Horizontal) ? Qt::Alignment() : Qt::AlignLeft);
+        separators_ = separators;
+        card_ = card;
+        selected_ = std::move(selected);
+        update();
+    }
+    [[nodiscard]] std::vector<NodeView*> views() const { return children_.views(); }
+    [[nodiscard]] Qt::Orientations expanding() const {
+        Qt::Orientations e;
+        for (NodeView* v : children_.views())
+            e |= v->expanding();
+        return e;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto views = children_.views();
+        if (card_ && !views.empty())
+            p.fillPath(shapePath(ShapeKind::roundedRectangle, 10, true, QRectF(rect())),
+                       ctx_.colors.color(Color("surface")));
+        for (size_t i = 0; i < views.size(); ++i) {
+            NodeView* v = views[i];
+            if (selected_ && tagOf(v->instance()) == selected_) {
+                const QRectF r = QRectF(v->geometry()).adjusted(-6, -2, 6, 2);
+                p.fillPath(shapePath(ShapeKind::roundedRectangle, 6, true, r),
+                           ctx_.colors.color(Color("accentSoft")));
+            }
+            if (separators_ && i + 1 < views.size()) {
+                const double y = (v->geometry().bottom() + views[i + 1]->geometry().top()) / 2.0 + 0.5;
+                p.fillRect(QRectF(v->geometry().left(), y, width() - v->geometry().left(), 1),
+                           ctx_.colors.color(Color("line")));
+            }
+        }
+    }
+
+private:
+    RenderContext& ctx_;
+    QVBoxLayout* box_;
+    ChildList children_;
+    bool separators_ = false;
+    bool card_ = false;
+    std::optional<std::string> selected_;
+};
+
+ListContent::ListContent(RenderContext& ctx, Kind kind)
+    : ctx_(ctx), kind_(kind), outer_(new QWidget), rows_(new Rows(ctx)) {
+    outer_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* box = new QVBoxLayout(outer_);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (kind_ == Kind::Section) {
+        box->addWidget(rows_);
+    } else {
+        area_ = new QScrollArea;
+        transparentArea(area_);
+        area_->setWidget(rows_);
+        area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->addWidget(area_);
+    }
+}
+
+ListContent::~ListContent() = default;
+
+Qt::Orientations ListContent::expanding() const {
+    if (kind_ == Kind::Section)
+        return rows_->expanding() | Qt::Horizontal;
+    return Qt::Horizontal | Qt::Vertical;
+}
+
+void ListContent::sync(Instance& inst, const Inherit& in) {
+    Inherit inner = in;
+    inner.axis = Axis::vertical;
+    std::vector<Instance*> rows;
+    QMargins margins;
+    int spacing = 0;
+    bool separators = false;
+    bool card = false;
+    selection_.reset();
+    std::optional<std::string> selected;
+    switch (kind_) {
+    case Kind::List: {
+        const auto& props = inst.data().as<ListProps>();
+        inner.container = Inherit::Container::list;
+        rows = layoutChildren(inst);
+        const bool sidebar = props.style == ListStyle::sidebar;
+        margins = sidebar ? QMargins(10, 8, 10, 8) : QMargins(16, 8, 16, 8);
+        spacing = sidebar ? 4 : 12;
+        separators = !sidebar && props.style != ListStyle::inset;
+        selection_ = props.selection;
+        if (selection_ && selection_->get)
+            selected = selection_->get();
+        break;
+    }
+    case Kind::Form:
+        inner.container = Inherit::Container::form;
+        rows = layoutChildren(inst);
+        margins = QMargins(20, 16, 20, 16);
+        spacing = 16;
+        break;
+    default: {
+        // A section: header, rows, footer; in a form the rows form one card.
+        const bool inForm = in.container == Inherit::Container::form;
+        if (Instance* h = inst.slot(Slot::header))
+            collectLayoutChildren(h, rows);
+        const size_t headerCount = rows.size();
+        std::vector<Instance*> body = layoutChildren(inst);
+        if (!inForm) {
+            rows.insert(rows.end(), body.begin(), body.end());
+        } else {
+            rows.insert(rows.end(), body.begin(), body.end());
+            card = headerCount == 0;
+        }
+        if (Instance* f = inst.slot(Slot::footer))
+            collectLayoutChildren(f, rows);
+        margins = inForm && card ? QMargins(12, 10, 12, 10) : QMargins(0, 4, 0, 4);
+        spacing = inForm ? 10 : 6;
+        separators = inForm && card;
+        // Headers read as captions unless the tree styles them.
+        inner.foreground = in.foreground;
+        break;
+    }
+    }
+    rows_->set(rows, inner, margins, spacing, separators, card, selected);
+    for (NodeView* v : rows_->views())
+        v->installEventFilter(this);
+}
+
+bool ListContent::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && selection_ && selection_->set) {
+        auto* v = qobject_cast<NodeView*>(watched);
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (v && me->button() == Qt::LeftButton && v->rect().contains(me->position().toPoint()))
+            if (auto tag = tagOf(v->instance()))
+                selection_->set(*tag);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tandro::ui::qt

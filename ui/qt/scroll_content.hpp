@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QScrollArea>
+
+#include <memory>
+
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/stack_content.hpp"
+
+namespace tandro::ui::qt {
+
+// A scroll view: its content in a column on a scroll area along the axes asked for. The content widgets
+// live as long as their nodes, so the scroll position stays where the person left it across rebuilds; a
+// scroll proxy brings a child with a given identity into view.
+class ScrollContent : public Content {
+public:
+    explicit ScrollContent(RenderContext& ctx);
+    ~ScrollContent() override;
+
+    QWidget* widget() override { return area_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
+    [[nodiscard]] bool interactive() const override { return true; }
+    [[nodiscard]] QScrollArea* area() const { return area_; }
+
+    // Scrolls so that the node with `key` shows at `anchor` (0 top, 1 bottom); false when no such node shows.
+    bool scrollTo(const std::string& key, UnitPoint anchor);
+
+private:
+    QScrollArea* area_;
+    StackContent column_;
+    std::shared_ptr<ScrollProxy> proxy_;
+};
+
+// Lists, forms and sections: rows in a scrolling column, sections with their header and footer; in a list
+// the rows tagged for selection highlight the chosen one and choose on a click.
+class ListContent : public Content, public QObject {
+public:
+    ListContent(RenderContext& ctx, Kind kind);
+    ~ListContent() override;
+
+    QWidget* widget() override { return outer_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override;
+    [[nodiscard]] bool interactive() const override { return true; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Rows;
+
+    RenderContext& ctx_;
+    Kind kind_;
+    QWidget* outer_;
+    QScrollArea* area_ = nullptr;
+    Rows* rows_;
+    std::optional<Binding<std::optional<std::string>>> selection_;
+};
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,60 @@
+#include "ui/qt/shortcuts.hpp"
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace tandro::ui::qt {
+
+namespace {
+
+bool has(KeyModifiers set, KeyModifiers m) {
+    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(m)) != 0;
+}
+
+std::optional<int> keyCode(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        int key;
+    };
+    static constexpr Named named[] = {
+        {"return", Qt::Key_Return},     {"escape", Qt::Key_Escape},
+        {"delete", Qt::Key_Backspace},  {"space", Qt::Key_Space},
+        {"tab", Qt::Key_Tab},           {"upArrow", Qt::Key_Up},
+        {"downArrow", Qt::Key_Down},    {"leftArrow", Qt::Key_Left},
+        {"rightArrow", Qt::Key_Right},  {"home", Qt::Key_Home},
+        {"end", Qt::Key_End},           {"pageUp", Qt::Key_PageUp},
+        {"pageDown", Qt::Key_PageDown}, {"forwardDelete", Qt::Key_Delete},
+    };
+    for (const auto& n : named)
+        if (n.name == name)
+            return n.key;
+    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    if (text.size() != 1)
+        return std::nullopt;
+    const QKeySequence single(text.toUpper());
+    if (single.isEmpty())
+        return std::nullopt;
+    return single[0].key();
+}
+
+} // namespace
+
+std::optional<QKeySequence> keySequence(const KeyboardShortcut& shortcut) {
+    const std::optional<int> key = keyCode(shortcut.key.name);
+    if (!key)
+        return std::nullopt;
+    Qt::KeyboardModifiers mods;
+    if (has(shortcut.modifiers, KeyModifiers::command))
+        mods |= Qt::ControlModifier;
+    if (has(shortcut.modifiers, KeyModifiers::control))
+        mods |= Qt::MetaModifier;
+    if (has(shortcut.modifiers, KeyModifiers::option))
+        mods |= Qt::AltModifier;
+    if (has(shortcut.modifiers, KeyModifiers::shift))
+        mods |= Qt::ShiftModifier;
+    return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(*key)));
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,82 @@
+#include "ui/qt/stack_content.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+Qt::Alignment horizontal(HAlign a) {
+    switch (a) {
+    case HAlign::leading:
+        return Qt::AlignLeft;
+    case HAlign::trailing:
+        return Qt::AlignRight;
+    case HAlign::center:
+        break;
+    }
+    return Qt::AlignHCenter;
+}
+
+Qt::Alignment vertical(VAlign a) {
+    switch (a) {
+    case VAlign::top:
+    case VAlign::firstTextBaseline:
+        return Qt::AlignTop;
+    case VAlign::bottom:
+    case VAlign::lastTextBaseline:
+        return Qt::AlignBottom;
+    case VAlign::center:
+        break;
+    }
+    return Qt::AlignVCenter;
+}
+
+} // namespace
+
+StackContent::StackContent(RenderContext& ctx, Qt::Orientation orientation)
+    : ctx_(ctx), orientation_(orientation), widget_(new QWidget),
+      box_(new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+                          widget_)),
+      children_(ctx, widget_) {
+    box_->setContentsMargins(0, 0, 0, 0);
+    widget_->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void StackContent::sync(Instance& inst, const Inherit& in) {
+    double spacing = defaultSpacing;
+    Qt::Alignment cross = orientation_ == Qt::Horizontal ? Qt::AlignVCenter : Qt::AlignHCenter;
+    if (const auto* p = std::get_if<StackProps>(&inst.data().props)) {
+        spacing = p->spacing.value_or(defaultSpacing);
+        cross = orientation_ == Qt::Horizontal ? vertical(p->vAlign) : horizontal(p->hAlign);
+    } else {
+        // Several views where one is expected stand in a column, as close as they are written.
+        spacing = 0;
+    }
+    syncChildren(layoutChildren(inst), in, spacing, cross);
+}
+
+void StackContent::syncChildren(const std::vector<Instance*>& children, const Inherit& in, double spacing,
+                                Qt::Alignment crossAlignment) {
+    Inherit inner = in;
+    inner.axis = orientation_ == Qt::Horizontal ? Axis::horizontal : Axis::vertical;
+    const bool changed = children_.sync(children, inner);
+    const auto views = children_.views();
+    if (changed) {
+        while (QLayoutItem* item = box_->takeAt(0))
+            delete item;
+        for (NodeView* v : views)
+            box_->addWidget(v);
+    }
+    box_->setSpacing(static_cast<int>(spacing));
+    const Qt::Orientation crossAxis = orientation_ == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal;
+    expanding_ = {};
+    for (NodeView* v : views) {
+        if (v->isHidden() && !v->sizePolicy().retainSizeWhenHidden())
+            continue;
+        const Qt::Orientations e = v->expanding();
+        expanding_ |= e;
+        box_->setAlignment(v, (e & crossAxis) ? Qt::Alignment() : crossAlignment);
+    }
+    box_->invalidate();
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "ui/qt/render_context.hpp"
+#include "ui/runtime/instance.hpp"
+
+namespace tandro::ui::qt {
+
+// The colour text and symbols of a node take: the tree's foreground, else what the parent gives, else ink.
+QColor foregroundColor(const Instance& inst, const Inherit& in, RenderContext& ctx);
+// The font in force at a node.
+QFont fontOf(const Instance& inst);
+// A text in the case the environment asks for.
+QString cased(const QString& text, TextCase c);
+// The text of a label subtree, for controls that show plain text.
+std::string plainText(const Instance& inst);
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,76 @@
+#include "ui/qt/text_content.hpp"
+
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QUrl>
+
+#include "ui/qt/styling.hpp"
+
+namespace tandro::ui::qt {
+
+TextContent::TextContent(RenderContext& ctx) : ctx_(ctx), widget_(new TextWidget) {}
+
+void TextContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<TextProps>();
+    const Environment& env = inst.env();
+    TextWidget::Spec spec;
+    spec.font = fontOf(inst);
+    double tracking = 0;
+    for (const auto* t : inst.node().modifiers<mod::Tracking>())
+        tracking = t->points;
+    if (tracking != 0)
+        spec.font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    spec.color = foregroundColor(inst, in, ctx_);
+    spec.lineLimit = env.lineLimit;
+    switch (env.multilineAlignment) {
+    case HAlign::leading:
+        spec.alignment = Qt::AlignLeft;
+        break;
+    case HAlign::center:
+        spec.alignment = Qt::AlignHCenter;
+        break;
+    case HAlign::trailing:
+        spec.alignment = Qt::AlignRight;
+        break;
+    }
+    spec.selectable = env.textSelection;
+    for (const auto& run : props.runs) {
+        QString part = cased(QString::fromStdString(run.text), env.textCase);
+        part.replace(QChar('\n'), QChar::LineSeparator);
+        QTextLayout::FormatRange f;
+        f.start = static_cast<int>(spec.text.size());
+        f.length = static_cast<int>(part.size());
+        QFont font = spec.font;
+        if (run.bold)
+            font.setWeight(std::max(font.weight(), QFont::Bold));
+        if (run.italic)
+            font.setItalic(true);
+        if (run.monospaced) {
+            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            mono.setPixelSize(font.pixelSize());
+            mono.setWeight(font.weight());
+            font = mono;
+        }
+        if (run.bold || run.italic || run.monospaced)
+            f.format.setFont(font);
+        if (run.color)
+            f.format.setForeground(ctx_.colors.color(*run.color));
+        if (run.link) {
+            if (!run.color)
+                f.format.setForeground(ctx_.colors.color(Color("accentText")));
+            f.format.setFontUnderline(true);
+            spec.links.push_back({f.start, f.length, QString::fromStdString(*run.link)});
+        }
+        if (f.format.propertyCount() > 0)
+            spec.formats.append(f);
+        spec.text += part;
+    }
+    widget_->setOpenLink([open = env.openURL](const QString& url) {
+        if (open)
+            open(url.toStdString());
+    });
+    widget_->setAccessibleName(spec.text);
+    widget_->setSpec(std::move(spec));
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,182 @@
+#include "ui/qt/text_field_content.hpp"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/qt/styling.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+bool isReturn(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+TextFieldContent::TextFieldContent(RenderContext& ctx, Kind kind)
+    : ctx_(ctx), kind_(kind), host_(new QWidget) {
+    host_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* box = new QVBoxLayout(host_);
+    box->setContentsMargins(0, 0, 0, 0);
+}
+
+TextFieldContent::~TextFieldContent() = default;
+
+QWidget* TextFieldContent::widget() {
+    return host_;
+}
+
+void TextFieldContent::sync(Instance& inst, const Inherit& in) {
+    const auto& props = inst.data().as<TextFieldProps>();
+    const Environment& env = inst.env();
+    syncing_ = true;
+    const bool multiline = props.maxLines > 1 && kind_ == Kind::TextField;
+    if (multiline && !multi_) {
+        delete line_;
+        line_ = nullptr;
+        multi_ = new QPlainTextEdit(host_);
+        multi_->setTabChangesFocus(true);
+        multi_->installEventFilter(this);
+        host_->layout()->addWidget(multi_);
+        QObject::connect(multi_, &QPlainTextEdit::textChanged, this, [this] {
+            fitLines();
+            if (!syncing_)
+                edited(multi_->toPlainText());
+        });
+    } else if (!multiline && !line_) {
+        delete multi_;
+        multi_ = nullptr;
+        line_ = new QLineEdit(host_);
+        line_->installEventFilter(this);
+        host_->layout()->addWidget(line_);
+        QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) { edited(t); });
+        QObject::connect(line_, &QLineEdit::returnPressed, this, [this] { submit(); });
+    }
+    set_ = props.set;
+    minLines_ = std::max(1, props.minLines);
+    maxLines_ = std::max(minLines_, props.maxLines);
+    submit_ = {};
+    for (const Instance* up = &inst; up && !submit_; up = up->parent())
+        for (const auto* s : up->node().modifiers<mod::OnSubmit>())
+            if (s->action) {
+                submit_ = s->action;
+                break;
+            }
+    focus_.reset();
+    for (const auto* f : inst.node().modifiers<mod::Focused>())
+        focus_ = f->focus;
+
+    const QString value = QString::fromStdString(props.value);
+    QWidget* field = line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(multi_);
+    QFont font = fontOf(inst);
+    field->setFont(font);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Text, foregroundColor(inst, in, ctx_));
+    pal.setColor(QPalette::PlaceholderText,
+                 ctx_.colors.color(props.placeholderColor.value_or(Color("faint"))));
+    const bool plain = env.textFieldStyle == TextFieldStyle::plain;
+    pal.setColor(QPalette::Base, plain ? QColor(0, 0, 0, 0) : ctx_.colors.color(Color("surface")));
+    field->setPalette(pal);
+    field->setAccessibleName(QString::fromStdString(props.title.empty() ? props.placeholder : props.title));
+    if (line_) {
+        line_->setFrame(!plain);
+        line_->setPlaceholderText(QString::fromStdString(props.placeholder));
+        line_->setEchoMode(kind_ == Kind::SecureField ? QLineEdit::Password : QLineEdit::Normal);
+        if (line_->text() != value) {
+            const int cursor = line_->cursorPosition();
+            line_->setText(value);
+            line_->setCursorPosition(std::min(cursor, static_cast<int>(value.size())));
+        }
+    } else {
+        multi_->setFrameShape(plain ? QFrame::NoFrame : QFrame::StyledPanel);
+        multi_->setPlaceholderText(QString::fromStdString(props.placeholder));
+        if (multi_->toPlainText() != value) {
+            QTextCursor c = multi_->textCursor();
+            const int pos = c.position();
+            multi_->setPlainText(value);
+            c = multi_->textCursor();
+            c.setPosition(std::min(pos, static_cast<int>(value.size())));
+            multi_->setTextCursor(c);
+        }
+        fitLines();
+    }
+    field->setEnabled(env.enabled);
+    syncing_ = false;
+    applyFocus();
+}
+
+void TextFieldContent::fitLines() {
+    if (!multi_)
+        return;
+    const QFontMetrics fm(multi_->font());
+    const int lines = std::clamp(static_cast<int>(multi_->document()->size().height()), minLines_, maxLines_);
+    const int frame = 2 * multi_->frameWidth() + static_cast<int>(multi_->document()->documentMargin() * 2);
+    const int h = lines * fm.lineSpacing() + frame;
+    if (multi_->minimumHeight() != h) {
+        multi_->setFixedHeight(h);
+        host_->updateGeometry();
+    }
+}
+
+void TextFieldContent::applyFocus() {
+    if (!focus_ || !focus_->get)
+        return;
+    QWidget* field = line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(multi_);
+    if (focus_->get() && !field->hasFocus()) {
+        // A field that is not on screen yet takes focus once it is.
+        QPointer<QWidget> f = field;
+        QTimer::singleShot(0, field, [f] {
+            if (f && f->isVisible())
+                f->setFocus(Qt::OtherFocusReason);
+        });
+    } else if (!focus_->get() && field->hasFocus()) {
+        field->clearFocus();
+    }
+}
+
+bool TextFieldContent::activate() {
+    QWidget* field = line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(multi_);
+    field->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+void TextFieldContent::edited(const QString& text) {
+    if (set_)
+        set_(text.toStdString());
+}
+
+void TextFieldContent::submit() {
+    if (submit_)
+        submit_();
+}
+
+void TextFieldContent::focusChanged(bool in) {
+    if (focus_ && focus_->set && focus_->get && focus_->get() != in)
+        focus_->set(in);
+}
+
+bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        focusChanged(true);
+        break;
+    case QEvent::FocusOut:
+        focusChanged(false);
+        break;
+    case QEvent::ShortcutOverride:
+        // Return belongs to a field that submits, before any default button of the window.
+        if (isReturn(static_cast<QKeyEvent*>(event)) && submit_ && watched == line_)
+            event->accept();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,265 @@
+#include "ui/qt/text_widget.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tandro::ui::qt {
+
+namespace {
+
+QTextOption optionFor(Qt::Alignment a, bool wrap) {
+    QTextOption o(a);
+    o.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return o;
+}
+
+bool sameFormats(const QList<QTextLayout::FormatRange>& a, const QList<QTextLayout::FormatRange>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].start != b[i].start || a[i].length != b[i].length || a[i].format != b[i].format)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TextWidget::Spec::operator==(const Spec& o) const {
+    if (links.size() != o.links.size())
+        return false;
+    for (size_t i = 0; i < links.size(); ++i)
+        if (links[i].start != o.links[i].start || links[i].length != o.links[i].length ||
+            links[i].url != o.links[i].url)
+            return false;
+    return text == o.text && sameFormats(formats, o.formats) && font == o.font && color == o.color &&
+           lineLimit == o.lineLimit && alignment == o.alignment && selectable == o.selectable;
+}
+
+TextWidget::TextWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+}
+
+void TextWidget::setSpec(Spec spec) {
+    if (spec == spec_)
+        return;
+    const bool textChanged = spec.text != spec_.text;
+    spec_ = std::move(spec);
+    natural_.reset();
+    if (textChanged)
+        anchor_ = cursor_ = -1;
+    setFocusPolicy(spec_.selectable ? Qt::ClickFocus : Qt::NoFocus);
+    setCursor(spec_.selectable ? Qt::IBeamCursor
+                               : (spec_.links.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor));
+    updateGeometry();
+    update();
+}
+
+TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forPaint) const {
+    const bool wrap = spec_.lineLimit != 1;
+    layout.setText(spec_.text);
+    layout.setFont(spec_.font);
+    layout.setTextOption(optionFor(spec_.alignment, wrap));
+    QList<QTextLayout::FormatRange> formats = spec_.formats;
+    if (forPaint && anchor_ >= 0 && cursor_ >= 0 && anchor_ != cursor_) {
+        QTextLayout::FormatRange sel;
+        sel.start = std::min(anchor_, cursor_);
+        sel.length = std::abs(cursor_ - anchor_);
+        sel.format.setBackground(palette().highlight());
+        sel.format.setForeground(palette().highlightedText());
+        formats.append(sel);
+    }
+    layout.setFormats(formats);
+    Laid out;
+    const int limit = spec_.lineLimit.value_or(0);
+    layout.beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        if (limit > 0 && out.lines == limit) {
+            out.cut = true;
+            // The line was made only to learn that text remains.
+            line.setNumColumns(0);
+            line.setPosition(QPointF(0, y));
+            break;
+        }
+        line.setLineWidth(wrap ? std::max(1.0, width) : 1e6);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++out.lines;
+        if (!wrap && line.naturalTextWidth() > width + 0.5)
+            out.cut = true;
+    }
+    layout.endLayout();
+    out.height = std::max(y, QFontMetricsF(spec_.font).height());
+    return out;
+}
+
+double TextWidget::naturalWidth() const {
+    if (!natural_) {
+        QTextLayout layout;
+        layout.setText(spec_.text);
+        layout.setFont(spec_.font);
+        layout.setTextOption(optionFor(spec_.alignment, false));
+        layout.setFormats(spec_.formats);
+        layout.beginLayout();
+        double w = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(1e6);
+            w = std::max(w, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        natural_ = w;
+    }
+    return *natural_;
+}
+
+QSize TextWidget::sizeHint() const {
+    const double w = std::ceil(naturalWidth());
+    return {static_cast<int>(w), heightForWidth(static_cast<int>(w))};
+}
+
+QSize TextWidget::minimumSizeHint() const {
+    const QFontMetricsF fm(spec_.font);
+    // Text gives way before anything else: down to a few characters, with the rest elided.
+    const double few = fm.horizontalAdvance(QStringLiteral("Wm…"));
+    const double w = std::min(std::ceil(naturalWidth()), std::ceil(few));
+    return {static_cast<int>(w), static_cast<int>(std::ceil(fm.height()))};
+}
+
+int TextWidget::heightForWidth(int width) const {
+    QTextLayout layout;
+    return static_cast<int>(std::ceil(layOut(layout, width, false).height));
+}
+
+void TextWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QColor color = spec_.color;
+    if (!isEnabled())
+        color.setAlphaF(color.alphaF() * 0.45f);
+    p.setPen(color);
+    QTextLayout layout;
+    const Laid laid = layOut(layout, width(), true);
+    elided_ = laid.cut;
+    // Centre the block in the height it has (the layout gave more when a sibling is taller).
+    const double top = std::max(0.0, (height() - laid.height) / 2);
+    const int shown = laid.lines;
+    for (int i = 0; i < shown; ++i) {
+        QTextLine line = layout.lineAt(i);
+        const bool last = i == shown - 1;
+        if (last && laid.cut) {
+            // The last line shows what fits of the rest of the text, with an ellipsis.
+            const QString rest = spec_.text.mid(line.textStart()).replace(QChar('\n'), QChar(' '));
+            const QFontMetricsF fm(spec_.font);
+            const QString cut = fm.elidedText(rest, Qt::ElideRight, width());
+            QRectF r(0, top + line.y(), width(), line.height());
+            p.setFont(spec_.font);
+            p.drawText(r, static_cast<int>(spec_.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cut);
+            break;
+        }
+        line.draw(&p, QPointF(0, top));
+    }
+}
+
+int TextWidget::positionAt(QPointF point) const {
+    QTextLayout layout;
+    layOut(layout, width(), false);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        if (point.y() < line.y() + line.height() || i == layout.lineCount() - 1)
+            return line.xToCursor(point.x());
+    }
+    return 0;
+}
+
+const TextWidget::LinkRange* TextWidget::linkAt(int position) const {
+    for (const auto& l : spec_.links)
+        if (position >= l.start && position < l.start + l.length)
+            return &l;
+    return nullptr;
+}
+
+void TextWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (spec_.selectable || !spec_.links.empty())) {
+        anchor_ = cursor_ = positionAt(event->position());
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TextWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (spec_.selectable && (event->buttons() & Qt::LeftButton) && anchor_ >= 0) {
+        cursor_ = positionAt(event->position());
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TextWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && anchor_ >= 0) {
+        const int at = positionAt(event->position());
+        if (at == anchor_) {
+            if (const LinkRange* link = linkAt(at); link && openLink_)
+                openLink_(link->url);
+            if (!spec_.selectable)
+                anchor_ = cursor_ = -1;
+        }
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TextWidget::keyPressEvent(QKeyEvent* event) {
+    if (spec_.selectable && event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+        QApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    if (spec_.selectable && event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TextWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+QString TextWidget::selectedText() const {
+    if (anchor_ < 0 || cursor_ < 0 || anchor_ == cursor_)
+        return {};
+    return spec_.text.mid(std::min(anchor_, cursor_), std::abs(cursor_ - anchor_));
+}
+
+void TextWidget::selectAll() {
+    anchor_ = 0;
+    cursor_ = static_cast<int>(spec_.text.size());
+    update();
+}
+
+} // namespace tandro::ui::qt

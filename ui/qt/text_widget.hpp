@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tandro::ui::qt {
+
+// Styled text drawn with QTextLayout: wraps to the width it gets, stops at a line limit with an ellipsis
+// where the text goes on, keeps letter spacing, aligns its lines, and can be selected and copied.
+class TextWidget : public QWidget {
+    Q_OBJECT
+public:
+    struct LinkRange {
+        int start = 0;
+        int length = 0;
+        QString url;
+    };
+    struct Spec {
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        QFont font;
+        QColor color;
+        std::optional<int> lineLimit;
+        Qt::Alignment alignment = Qt::AlignLeft;
+        bool selectable = false;
+        std::vector<LinkRange> links;
+        bool operator==(const Spec&) const;
+    };
+
+    explicit TextWidget(QWidget* parent = nullptr);
+
+    void setSpec(Spec spec);
+    [[nodiscard]] const Spec& spec() const { return spec_; }
+    void setOpenLink(std::function<void(const QString&)> open) { openLink_ = std::move(open); }
+
+    // The selected text, empty when nothing is selected.
+    [[nodiscard]] QString selectedText() const;
+    void selectAll();
+    // Whether the last layout had to cut the text short.
+    [[nodiscard]] bool elided() const { return elided_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Laid {
+        int lines = 0;
+        double height = 0;
+        bool cut = false;
+    };
+    Laid layOut(QTextLayout& layout, double width, bool forPaint) const;
+    [[nodiscard]] double naturalWidth() const;
+    [[nodiscard]] int positionAt(QPointF point) const;
+    [[nodiscard]] const LinkRange* linkAt(int position) const;
+
+    Spec spec_;
+    std::function<void(const QString&)> openLink_;
+    int anchor_ = -1;
+    int cursor_ = -1;
+    bool elided_ = false;
+    mutable std::optional<double> natural_;
+};
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,138 @@
+#include "ui/qt/view_host.hpp"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/presenter.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+bool descends(const Instance* inst, const Instance* from) {
+    for (const Instance* i = inst; i; i = i->parent())
+        if (i == from)
+            return true;
+    return false;
+}
+
+} // namespace
+
+ViewHost::ViewHost(Environment environment, log::Logger logger, QWidget* parent)
+    : QWidget(parent), owned_(std::make_unique<Tree>(std::move(environment))), tree_(owned_.get()),
+      ctx_(std::make_unique<RenderContext>(*tree_, logger)), layout_(new ChainLayout(this)) {
+    setUp();
+}
+
+ViewHost::ViewHost(Tree& tree, log::Logger logger, QWidget* parent)
+    : QWidget(parent), tree_(&tree), ctx_(std::make_unique<RenderContext>(*tree_, logger)),
+      layout_(new ChainLayout(this)) {
+    setUp();
+    flushNow();
+}
+
+void ViewHost::setUp() {
+    ctx_->colors.setScheme(tree_->environment().colorScheme);
+    ctx_->requestSync = [this] { schedule(); };
+    column_ = std::make_unique<StackContent>(*ctx_, Qt::Vertical);
+    column_->widget()->setParent(this);
+    layout_->setBody(column_->widget(), {});
+    presenter_ = std::make_unique<Presenter>(*this);
+    tree_->onFlushNeeded([this] { schedule(); });
+}
+
+ViewHost::~ViewHost() {
+    presenter_.reset();
+    // The widgets point into the tree; they go before it.
+    delete column_->widget();
+    column_.reset();
+    // A borrowed tree goes back to flushing on the main queue by itself.
+    if (tree_)
+        tree_->onFlushNeeded({});
+    owned_.reset();
+}
+
+void ViewHost::forgetTree() {
+    if (owned_)
+        return;
+    tree_ = nullptr;
+    scheduled_ = true; // nothing more to flush
+    hide();
+}
+
+void ViewHost::mount(Node root) {
+    tree_->setDefaultOfferedSize(Size{static_cast<double>(width()), static_cast<double>(height())});
+    tree_->mount(std::move(root));
+    flushNow();
+}
+
+void ViewHost::setColorScheme(ColorScheme scheme) {
+    if (scheme == ctx_->colors.scheme() && tree_->environment().colorScheme == scheme)
+        return;
+    ctx_->colors.setScheme(scheme);
+    tree_->changeEnvironment([scheme](Environment& e) { e.colorScheme = scheme; });
+    schedule();
+    update();
+}
+
+void ViewHost::schedule() {
+    if (scheduled_ || !tree_)
+        return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(this, &ViewHost::flushNow, Qt::QueuedConnection);
+}
+
+void ViewHost::flushNow() {
+    if (!tree_)
+        return;
+    scheduled_ = false;
+    tree_->flush();
+    sync();
+    Q_EMIT synced();
+}
+
+void ViewHost::sync() {
+    if (Instance* root = tree_->root()) {
+        column_->syncChildren(layoutChildren(*root), Inherit{}, 0, Qt::AlignHCenter);
+        layout_->setBody(column_->widget(), column_->expanding());
+    }
+    presenter_->sync();
+    layout_->invalidate();
+    updateGeometry();
+}
+
+void ViewHost::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ctx_->colors.color(Color("bg")));
+}
+
+void ViewHost::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    tree_->setDefaultOfferedSize(
+        Size{static_cast<double>(event->size().width()), static_cast<double>(event->size().height())});
+}
+
+NodeView* ViewHost::findTestId(const std::string& id) const {
+    const QString name = QString::fromStdString(id);
+    if (auto* v = findChild<NodeView*>(name))
+        return v;
+    return presenter_->findTestId(name);
+}
+
+NodeView* ViewHost::viewFor(const Instance* inst) const {
+    std::vector<const QWidget*> roots{this};
+    for (QWidget* w : presenter_->windows())
+        roots.push_back(w);
+    NodeView* inside = nullptr;
+    for (const QWidget* r : roots)
+        for (NodeView* v : r->findChildren<NodeView*>()) {
+            if (v->instance() == inst)
+                return v;
+            if (!inside && v->instance() && tree_->contains(v->instance()) && descends(v->instance(), inst))
+                inside = v;
+        }
+    return inside;
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "base/log/logger.hpp"
+#include "ui/qt/chain_layout.hpp"
+#include "ui/qt/render_context.hpp"
+#include "ui/qt/stack_content.hpp"
+
+namespace tandro::ui::qt {
+
+class Presenter;
+class NodeView;
+
+// Mounts a view tree into a widget and keeps the widgets in step with it: state and model changes queue
+// rebuilds, which run together once per turn of the event loop, and the widgets are then matched to the
+// rebuilt nodes by identity. Sheets, popovers, dialogs and pickers of the tree are shown over the window.
+class ViewHost : public QWidget {
+    Q_OBJECT
+public:
+    // A host with a tree of its own.
+    ViewHost(Environment environment, log::Logger logger, QWidget* parent = nullptr);
+    // A host drawing a tree that lives elsewhere (a scene's window) and outlives the host.
+    ViewHost(Tree& tree, log::Logger logger, QWidget* parent = nullptr);
+    ~ViewHost() override;
+
+    void mount(Node root);
+    [[nodiscard]] Tree& tree() { return *tree_; }
+    [[nodiscard]] RenderContext& context() { return *ctx_; }
+
+    // Redraws the tree in a colour scheme (each window may have its own).
+    void setColorScheme(ColorScheme scheme);
+    [[nodiscard]] ColorScheme colorScheme() const { return ctx_->colors.scheme(); }
+
+    // The borrowed tree has gone (its window was closed): nothing touches it any more.
+    void forgetTree();
+
+    // Runs queued rebuilds now and brings the widgets and presentations up to date.
+    void flushNow();
+    [[nodiscard]] bool flushPending() const { return scheduled_; }
+
+    // The widget of a node with the given test id, here or in a presentation.
+    [[nodiscard]] NodeView* findTestId(const std::string& id) const;
+    // The widget that shows an instance (or, for an instance laid out as its children, its first child).
+    [[nodiscard]] NodeView* viewFor(const Instance* inst) const;
+    [[nodiscard]] Presenter& presenter() { return *presenter_; }
+
+Q_SIGNALS:
+    // After every flush that changed something.
+    void synced();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setUp();
+    void schedule();
+    void sync();
+
+    std::unique_ptr<Tree> owned_;
+    Tree* tree_;
+    std::unique_ptr<RenderContext> ctx_;
+    ChainLayout* layout_;
+    std::unique_ptr<StackContent> column_;
+    std::unique_ptr<Presenter> presenter_;
+    bool scheduled_ = false;
+};
+
+} // namespace tandro::ui::qt
