@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 
 #include <memory>
@@ -24,7 +25,9 @@ QApplication& application() {
 }
 
 QString artifact(const char* file) {
-    return QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts/" + file;
+    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(folder);
+    return folder + "/" + file;
 }
 
 // Whether a pixel is close to a colour token's value in a scheme.
