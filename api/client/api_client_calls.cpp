@@ -2,6 +2,7 @@
 
 #include "api/client/api_client_shared.hpp"
 #include "api/client/http_transport.hpp"
+#include "api/contract/contract.hpp"
 #include "base/async/sleep.hpp"
 #include "base/async/timeout.hpp"
 
@@ -65,7 +66,7 @@ rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, Htt
     const bool repeatable = info.method == EndpointInfo::Method::get || key.has_value();
     const double budget = (info.upload || info.download) ? config.deadline * 4 : config.deadline;
     const auto bearer = bearerToken(request);
-    const bool carriedRegister = request.header("X-Korvanel-Register").has_value();
+    const bool carriedRegister = request.header(Contract::Header::registerDevice).has_value();
     std::int64_t attempt = 1;
     while (true) {
         rt::throwIfCancelled();
