@@ -3,6 +3,7 @@
 
 #include "api/client/sse_parser.hpp"
 
+#include <cstring>
 #include <string>
 
 // Reading a large event stream the way the streaming call does: pieces of network size, cut into lines,
@@ -43,3 +44,20 @@ static void BM_SSEParse(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SSEParse)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// Baseline for the ratio: only finding the line ends of the same body, nothing parsed.
+static void BM_LineScanBaseline(benchmark::State& state) {
+    const std::string body = syntheticStream(8 * 1024 * 1024);
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        const char* p = body.data();
+        const char* end = p + body.size();
+        while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            ++lines;
+            p = static_cast<const char*>(found) + 1;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_LineScanBaseline)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,10 @@
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
 
+#include "base/async/serial_queue.hpp"
+
+#include <mutex>
+
 namespace tandro {
 
 KeychainError::KeychainError(std::int32_t status)
@@ -21,8 +25,60 @@ const std::string& Keychain::appService() {
     return service;
 }
 
+// Made on first use, so that a keychain built before a test world still runs its queue inside it.
+struct Keychain::Queue {
+    std::once_flag once;
+    std::unique_ptr<rt::SerialQueue> queue;
+
+    rt::SerialQueue& get() {
+        std::call_once(once, [this] {
+            queue = std::make_unique<rt::SerialQueue>(KitBrand::current().id + ".keychain");
+        });
+        return *queue;
+    }
+};
+
+namespace {
+
+// Keychain calls wait as long as the store takes: a prompt may be up.
+const rt::Duration kNoLimit = rt::Duration::max();
+
+// (The work is bound to a local before the wait: g++ 12 mishandles temporaries inside a co_await.)
+rt::Task<void> setOn(rt::SerialQueue* queue, Keychain keychain, Bytes data, std::string key) {
+    auto work = [keychain, data = std::move(data), key = std::move(key)]() mutable {
+        keychain.set(data, key);
+    };
+    co_await queue->run(kNoLimit, std::move(work));
+}
+
+rt::Task<std::optional<Bytes>> getOn(rt::SerialQueue* queue, Keychain keychain, std::string key) {
+    auto work = [keychain, key = std::move(key)] { return keychain.get(key); };
+    auto read = co_await queue->run(kNoLimit, std::move(work));
+    co_return read ? std::move(*read) : std::nullopt;
+}
+
+rt::Task<bool> deleteOn(rt::SerialQueue* queue, Keychain keychain, std::string key) {
+    auto work = [keychain, key = std::move(key)]() mutable { return keychain.delete_(key); };
+    auto deleted = co_await queue->run(kNoLimit, std::move(work));
+    co_return deleted.value_or(false);
+}
+
+} // namespace
+
 Keychain::Keychain(std::shared_ptr<platform::SecretStore> store, std::string service)
-    : store_(std::move(store)), service_(std::move(service)) {}
+    : store_(std::move(store)), queue_(std::make_shared<Queue>()), service_(std::move(service)) {}
+
+rt::Task<void> Keychain::setOffMain(Bytes data, std::string key) const {
+    return setOn(&queue_->get(), *this, std::move(data), std::move(key));
+}
+
+rt::Task<std::optional<Bytes>> Keychain::getOffMain(std::string key) const {
+    return getOn(&queue_->get(), *this, std::move(key));
+}
+
+rt::Task<bool> Keychain::deleteOffMain(std::string key) const {
+    return deleteOn(&queue_->get(), *this, std::move(key));
+}
 
 void Keychain::set(std::span<const std::uint8_t> data, const std::string& key) {
     auto status = store_->store(service_, key, data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/async/task.hpp"
 #include "base/codec/bytes.hpp"
 #include "core/error.hpp"
 #include "platform/keychain/secret_store.hpp"
@@ -53,8 +54,17 @@ public:
     /// The read behind `get`, telling "no item" (notFound) from "could not read" (any other failure).
     platform::SecretRead lookup(const std::string& key) const;
 
+    /// The same operations for code on the main thread: they run one after another on the keychain's own
+    /// queue (shared by copies of this keychain), and the caller waits without blocking.
+    rt::Task<void> setOffMain(Bytes data, std::string key) const;
+    rt::Task<std::optional<Bytes>> getOffMain(std::string key) const;
+    rt::Task<bool> deleteOffMain(std::string key) const;
+
 private:
+    struct Queue;
+
     std::shared_ptr<platform::SecretStore> store_;
+    std::shared_ptr<Queue> queue_;
     std::string service_;
     std::optional<std::string> sharedGroup_;
 };

@@ -122,15 +122,6 @@ inline constexpr std::array colorTokens = {
 #undef TANDRO_TOKEN_ROW
 };
 
-/// The token of that name, or null.
-constexpr const ColorToken* colorToken(std::string_view name) {
-    for (const auto& token : colorTokens) {
-        if (token.name == name)
-            return &token;
-    }
-    return nullptr;
-}
-
 /// A text step: a platform text style at a weight, with letter spacing as a fraction of the point size.
 struct Step {
     TextStyle style;
@@ -175,6 +166,39 @@ inline constexpr Color glow = Color::hex(0x1A8CFF, 0.45);
 inline RadialGradient body(double diameter) {
     return RadialGradient{{stops.begin(), stops.end()}, center, 0, diameter * radius};
 }
+
+/// Names for the orb's colours, so that a view tree can carry them like the other tokens: the stops in order,
+/// then the four colours. They have no dark variant.
+inline constexpr std::array<std::string_view, 5> stopTokens = {"orbStop0", "orbStop1", "orbStop2", "orbStop3",
+                                                               "orbStop4"};
+inline constexpr std::string_view highlightToken = "orbHighlight";
+inline constexpr std::string_view shadeToken = "orbShade";
+inline constexpr std::string_view rimToken = "orbRim";
+inline constexpr std::string_view glowToken = "orbGlow";
+inline constexpr std::array<ColorToken, 9> colorTokens = {{
+    {stopTokens[0], stops[0].color, stops[0].color},
+    {stopTokens[1], stops[1].color, stops[1].color},
+    {stopTokens[2], stops[2].color, stops[2].color},
+    {stopTokens[3], stops[3].color, stops[3].color},
+    {stopTokens[4], stops[4].color, stops[4].color},
+    {highlightToken, highlight, highlight},
+    {shadeToken, shade, shade},
+    {rimToken, rim, rim},
+    {glowToken, glow, glow},
+}};
 } // namespace Orb
+
+/// The colour token of that name, or null: one of the colour tokens, or a named orb colour.
+constexpr const ColorToken* colorToken(std::string_view name) {
+    for (const auto& token : colorTokens) {
+        if (token.name == name)
+            return &token;
+    }
+    for (const auto& token : Orb::colorTokens) {
+        if (token.name == name)
+            return &token;
+    }
+    return nullptr;
+}
 
 } // namespace tandro::TandroTokens

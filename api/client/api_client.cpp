@@ -3,6 +3,8 @@
 #include "api/client/api_client_shared.hpp"
 #include "api/client/idempotency_key.hpp"
 #include "api/client/url_encoding.hpp"
+#include "api/contract/contract.hpp"
+#include "base/async/sleep.hpp"
 #include "base/random/secure_random.hpp"
 #include "core/kit_brand.hpp"
 
@@ -74,6 +76,11 @@ double systemRandom(double upper) {
     return upper * static_cast<double>(bits % (steps + 1)) / static_cast<double>(steps);
 }
 
+rt::Task<void> monotonicPause(double seconds) {
+    const bool slept = co_await rt::sleepFor(rt::secs(seconds));
+    (void)slept; // cut short by cancellation: the caller's next check ends the call
+}
+
 // "+5", "-2", "30"; anything else (an HTTP date, "5s") gives nothing.
 std::optional<std::int64_t> parseRetryAfter(std::string_view text) {
     std::string_view digits = text;
@@ -115,8 +122,10 @@ void requireSafeHeader(const EndpointInfo& info, std::string_view header, std::s
 } // namespace
 
 APIClient::APIClient(Configuration configuration, std::shared_ptr<TokenStoring> tokens,
-                     std::shared_ptr<HttpTransport> session, Random random, PreferredLanguages languages)
+                     std::shared_ptr<HttpTransport> session, Sleep sleep, Random random,
+                     PreferredLanguages languages)
     : shared_(std::make_shared<Shared>(std::move(configuration), std::move(tokens), std::move(session),
+                                       sleep ? std::move(sleep) : Sleep(&monotonicPause),
                                        random ? std::move(random) : Random(&systemRandom),
                                        languages ? std::move(languages)
                                                  : PreferredLanguages(&systemPreferredLanguages),
@@ -274,7 +283,7 @@ std::string APIClient::Shared::url(const EndpointInfo& info, const PathValues& p
     if (!prefix.empty() && prefix.back() == '/') {
         prefix.pop_back();
     }
-    auto setPath = url.set_encoded_path(prefix + "/api/m/v1/" + filled);
+    auto setPath = url.set_encoded_path(prefix + std::string(Contract::base) + "/" + filled);
     (void)setPath;
     url.remove_fragment();
     if (!query.empty()) {
@@ -380,10 +389,10 @@ HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const std::
     add("Accept", "application/json");
     add("User-Agent", config.userAgent);
     add("Accept-Language", acceptLanguage(languages()));
-    add("X-Korvanel-Device", tokens->deviceId());
+    add(Contract::Header::device, tokens->deviceId());
     if (info.auth != EndpointInfo::Auth::public_) {
         if (auto session = tokens->load()) {
-            add("Authorization", "Bearer " + session->token);
+            add(Contract::Header::authorization, "Bearer " + session->token);
         } else if (acceptsRegister(info.auth)) {
             std::optional<RegisterCredentials> credentials;
             {
@@ -391,9 +400,9 @@ HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const std::
                 credentials = register_;
             }
             if (credentials) {
-                add("X-Korvanel-Register", credentials->deviceToken);
+                add(Contract::Header::registerDevice, credentials->deviceToken);
                 if (credentials->operatorToken) {
-                    add("X-Korvanel-Operator", *credentials->operatorToken);
+                    add(Contract::Header::registerOperator, *credentials->operatorToken);
                 }
             }
         }
@@ -405,11 +414,11 @@ HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const std::
             business = orgId;
         }
         if (business) {
-            add("X-Korvanel-Org", *business);
+            add(Contract::Header::org, *business);
         }
     }
     if (key) {
-        add("Idempotency-Key", *key);
+        add(Contract::Header::idempotencyKey, *key);
     }
     if (body) {
         add("Content-Type", "application/json");

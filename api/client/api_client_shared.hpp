@@ -7,14 +7,16 @@ namespace tandro {
 /// The client's state, shared with the producers of its event streams so that they never outlive it.
 struct APIClient::Shared {
     Shared(Configuration configuration, std::shared_ptr<TokenStoring> tokens,
-           std::shared_ptr<HttpTransport> session, Random random, PreferredLanguages languages,
+           std::shared_ptr<HttpTransport> session, Sleep sleep, Random random, PreferredLanguages languages,
            log::Logger log)
         : configuration(std::move(configuration)), tokens(std::move(tokens)), session(std::move(session)),
-          random(std::move(random)), languages(std::move(languages)), log(std::move(log)) {}
+          sleep(std::move(sleep)), random(std::move(random)), languages(std::move(languages)),
+          log(std::move(log)) {}
 
     const Configuration configuration;
     const std::shared_ptr<TokenStoring> tokens;
     const std::shared_ptr<HttpTransport> session;
+    const Sleep sleep;
     const Random random;
     const PreferredLanguages languages;
     const log::Logger log;
@@ -36,6 +38,13 @@ struct APIClient::Shared {
                                           const QueryItems& query, const PathValues& path,
                                           const std::optional<std::string>& key,
                                           const std::optional<std::string>& org) const;
+
+    rt::Task<void> pause(double seconds) const;
+    static rt::Task<HttpResponse> perform(std::shared_ptr<Shared> shared, HttpRequest request);
+    static rt::Task<HttpResponse> withDeadline(std::shared_ptr<Shared> shared, double seconds,
+                                               HttpRequest request);
+    static rt::Task<std::string> run(std::shared_ptr<Shared> shared, HttpRequest request, EndpointInfo info,
+                                     std::optional<std::string> key);
 
     void signOutLocally();
     void signOutAfterRefusal(const std::string& refusedToken);

@@ -19,6 +19,11 @@ void removeHeader(HttpHeaders& headers, std::string_view name);
 /// True when the text may go into a header line: no CR, LF or NUL, which would end or split the line.
 [[nodiscard]] bool isSafeHeaderValue(std::string_view value);
 
+/// Whether a status came from an HTTP answer at all (a transport reports 0 when there was none).
+[[nodiscard]] constexpr bool isHttpStatus(std::int64_t status) {
+    return status >= 100 && status <= 999;
+}
+
 /// A request as it goes on the wire, independent of the transport that sends it.
 struct HttpRequest {
     std::string method = "GET";

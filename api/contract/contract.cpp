@@ -1,5 +1,9 @@
 #include "api/contract/contract.hpp"
 
+#include "api/client/error_envelope.hpp"
+#include "api/client/push_alert.hpp"
+#include "api/client/push_studio.hpp"
+
 #include "api/contract/contract_entries.hpp"
 #include "api/contract/contract_rows.hpp"
 #include "api/contract/contract_table.hpp"
@@ -40,6 +44,17 @@ const Contract::Endpoints& Contract::endpoints() {
         return contract::makeTable("endpoint", std::move(list));
     }();
     return table;
+}
+
+const Contract::Pushes& Contract::pushes() {
+    static const Pushes table =
+        contract::makeTable<Coder>("push", {{"studio", coder<PushStudio>()}, {"alert", coder<PushAlert>()}});
+    return table;
+}
+
+const Contract::Coder& Contract::error() {
+    static const Coder envelope = coder<ErrorEnvelope>();
+    return envelope;
 }
 
 } // namespace tandro

@@ -15,7 +15,8 @@
 namespace tandro {
 
 /// The service contract held as data: the version and base path of the endpoints, the request header names,
-/// and the endpoint table by name. Never instantiated.
+/// the endpoint table by name, the push payload coders by kind and the error body's coder. Never
+/// instantiated. Nothing on the request path reads the tables; each is built on its first read.
 struct Contract {
     Contract() = delete;
 
@@ -59,6 +60,7 @@ struct Contract {
     };
 
     using Endpoints = std::unordered_map<std::string_view, Entry>;
+    using Pushes = std::unordered_map<std::string_view, Coder>;
 
     /// The coder of wire type T, with its type name computed once here. Needs T's codec instantiated (its
     /// wire .cpp); any caller may make one, the tables make theirs the same way.
@@ -73,8 +75,16 @@ struct Contract {
 
     /// The endpoint table, keyed by endpoint name (case-sensitive), built on the first read from the typed
     /// endpoints bound in api/contract/endpoints/ and immutable afterwards. It holds every bound endpoint;
-    /// rows whose wire types have not been bound yet are found through row() only.
+    /// rows whose wire types have not been bound yet are found through row() only. How a group of rows is
+    /// bound: api/contract/README.md.
     [[nodiscard]] static const Endpoints& endpoints();
+
+    /// The push payload coders by kind (case-sensitive): "studio" (PushStudio) and "alert" (PushAlert), built
+    /// on the first read and immutable afterwards.
+    [[nodiscard]] static const Pushes& pushes();
+
+    /// The coder of the service's error body (ErrorEnvelope), made on the first read.
+    [[nodiscard]] static const Coder& error();
 };
 
 template <class T> Contract::Coder Contract::coder() {

@@ -31,7 +31,11 @@ public:
 
     bool park(const std::atomic<bool>* flag, Instant deadline) override {
         if (std::this_thread::get_id() == home_ && (!flag || !realThreads_)) {
+            // Nothing else could move time for the test thread: the blocked time passes at once.
             if (!(flag && flag->load(std::memory_order_acquire))) {
+                if (deadline == kNever) {
+                    throw std::logic_error("the test thread would block for ever on the virtual clock");
+                }
                 setNow(std::max(now(), deadline));
             }
             return flag && flag->load(std::memory_order_acquire);

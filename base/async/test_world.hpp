@@ -78,10 +78,14 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-/// For tests of the real executors (no World): runs the task on `ex` and blocks until it ends.
+/// For tests of the real executors: runs the task on `ex` and blocks until it ends (inside a World it runs
+/// the world instead, as run() does).
 template <class T> T syncWait(Executor& ex, Task<T> task) {
     auto out = std::make_shared<detail::SharedOutcome<T>>();
     detail::launch(detail::drive<T>(std::move(task), out), ex, std::stop_source{});
+    if (World* world = World::current()) {
+        world->runUntil([out] { return out->done(); });
+    }
     while (!out->done()) {
         clock().park(&out->doneFlag(), kNever);
     }

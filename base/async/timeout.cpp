@@ -1,10 +1,17 @@
 #include "base/async/timeout.hpp"
 
-#include <string>
+#include <sstream>
 
 namespace tandro::rt {
 
-TimedOut::TimedOut(Duration limit)
-    : std::runtime_error("timed out after " + std::to_string(toSecs(limit)) + " s"), limit_(limit) {}
+namespace {
+std::string message(Duration limit) {
+    std::ostringstream out;
+    out << "timed out after " << toSecs(limit) << " s";
+    return out.str();
+}
+} // namespace
+
+TimedOut::TimedOut(Duration limit) : tandro::Error(message(limit)), limit_(limit) {}
 
 } // namespace tandro::rt

@@ -2,13 +2,12 @@
 
 #include "base/async/spawn.hpp"
 #include "base/async/task_group.hpp"
-
-#include <stdexcept>
+#include "base/error.hpp"
 
 namespace tandro::rt {
 
 /// The work did not end within its limit.
-class TimedOut : public std::runtime_error {
+class TimedOut : public tandro::Error {
 public:
     explicit TimedOut(Duration limit);
     Duration limit() const { return limit_; }

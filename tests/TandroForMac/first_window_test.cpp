@@ -19,7 +19,7 @@ QImage firstWindow(const std::string& appearance, const std::string& file) {
     return QImage(QString::fromStdString(shot.string()));
 }
 
-// Whether some pixel near the middle differs clearly from the background (the spinner).
+// Whether some pixel near the middle differs clearly from the background (the orb).
 bool somethingInTheMiddle(const QImage& image, QColor background) {
     const int cx = image.width() / 2, cy = image.height() / 2;
     for (int y = cy - 20; y <= cy + 20; ++y)
@@ -33,7 +33,7 @@ bool somethingInTheMiddle(const QImage& image, QColor background) {
     return false;
 }
 
-TEST(FirstWindow, TheMainWindowOpensAtItsDefaultSizeOnTheBackgroundWithASpinner) {
+TEST(FirstWindow, TheMainWindowOpensAtItsDefaultSizeWithTheOrbOnTheBackground) {
     // Kept in build/artifacts for a look.
     const QImage light = firstWindow("light", "first-window.png");
     ASSERT_FALSE(light.isNull());

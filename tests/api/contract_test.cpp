@@ -1,7 +1,9 @@
 #include "api/contract/contract.hpp"
 #include "api/contract/contract_endpoint.hpp"
+#include "api/contract/contract_entries.hpp"
 #include "api/contract/contract_table.hpp"
 #include "api/contract/type_name.hpp"
+#include "tests/api/client/test_endpoints.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +50,15 @@ TEST(Contract, RowsInContractOrderFoundByExactName) {
 TEST(Contract, TablesAreBuiltOnceForConcurrentReaders) {
     std::vector<const ContractRow*> rows(8);
     std::vector<const Contract::Endpoints*> tables(8);
+    std::vector<const Contract::Pushes*> pushes(8);
+    std::vector<const Contract::Coder*> errors(8);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         threads.emplace_back([&, i] {
             rows[i] = Contract::row("studioEdits");
             tables[i] = &Contract::endpoints();
+            pushes[i] = &Contract::pushes();
+            errors[i] = &Contract::error();
         });
     }
     for (std::thread& t : threads) {
@@ -61,6 +67,9 @@ TEST(Contract, TablesAreBuiltOnceForConcurrentReaders) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i], &Contract::rows().back());
         EXPECT_EQ(tables[i], &Contract::endpoints());
+        EXPECT_EQ(pushes[i], &Contract::pushes());
+        EXPECT_EQ(pushes[i]->size(), 2U);
+        EXPECT_EQ(errors[i], &Contract::error());
     }
 }
 
@@ -130,11 +139,68 @@ TEST(ContractRegistry, BoundEntriesMatchTheirRows) {
     }
 }
 
-// Switch on with the last wire subsystem, when every row is bound to its typed endpoint.
+// Stand-in wire types on rows whose own types are not bound yet: the entry takes its coders from the row's
+// kind.
+struct SampleCustomerExport : ContractEndpoint<"customerExport", NoBody, NoQuery, std::string> {};
+struct SampleAskStream
+    : ContractEndpoint<"assistantAskStream", testing_api::Note, NoQuery, testing_api::NoteEvent> {};
+struct SampleProviders : ContractEndpoint<"socialProviders", NoBody, testing_api::Filter, testing_api::Pong> {
+};
+
+TEST(ContractRegistry, EntriesTakeTheCodersTheirRowsName) {
+    EXPECT_EQ(contractRow("customerExport").response, "");
+    EXPECT_EQ(contractRow("assistantAskStream").response, "AssistantAskStreamEvent");
+
+    const Contract::Entry download = contract::entryOf<SampleCustomerExport>();
+    EXPECT_EQ(download.info, contractRow("customerExport").info);
+    EXPECT_FALSE(download.body || download.query || download.response);
+
+    // A stream's response coder reads one event.
+    const Contract::Entry stream = contract::entryOf<SampleAskStream>();
+    ASSERT_TRUE(stream.body && stream.response);
+    EXPECT_FALSE(stream.query);
+    EXPECT_EQ(stream.body->typeName, "Note");
+    EXPECT_EQ(stream.response->typeName, "NoteEvent");
+    EXPECT_EQ(stream.response->roundTrip(R"({ "data": {"text":"hi"}, "event": "delta" })"),
+              R"({"data":{"text":"hi"},"event":"delta"})");
+
+    const Contract::Entry query = contract::entryOf<SampleProviders>();
+    ASSERT_TRUE(query.query && query.response);
+    EXPECT_FALSE(query.body);
+    EXPECT_EQ(query.query->typeName, "Filter");
+}
+
+/// The type names of the push and error coders.
+std::set<std::string> pushAndErrorTypeNames() {
+    std::set<std::string> names{Contract::error().typeName};
+    for (const auto& [kind, coder] : Contract::pushes()) {
+        names.insert(coder.typeName);
+    }
+    return names;
+}
+
+// The push payloads and the error body are wire types of their own, shared with no row.
+TEST(ContractRegistry, PushAndErrorTypesStandApartFromTheRows) {
+    const std::set<std::string> own = pushAndErrorTypeNames();
+    EXPECT_EQ(own, (std::set<std::string>{"PushStudio", "PushAlert", "ErrorEnvelope"}));
+    std::set<std::string> all = own;
+    for (const ContractRow& row : Contract::rows()) {
+        for (std::string_view type : {row.body, row.query, row.response}) {
+            if (!type.empty()) {
+                all.emplace(type);
+            }
+        }
+    }
+    EXPECT_EQ(all.size(), 475U);
+}
+
+// Switch on with the last wire subsystem, when every row is bound to its typed endpoint (see
+// api/contract/README.md).
 constexpr bool everyRowBound = false;
 
 TEST(ContractRegistry, HoldsAll286EndpointsWith472DistinctCoderTypes) {
     if (!everyRowBound) {
+        ASSERT_LT(Contract::endpoints().size(), 286U) << "every row is bound now: set everyRowBound";
         GTEST_SKIP() << "not every row is bound to its wire types yet";
     }
     const Contract::Endpoints& endpoints = Contract::endpoints();
@@ -151,6 +217,10 @@ TEST(ContractRegistry, HoldsAll286EndpointsWith472DistinctCoderTypes) {
     }
     EXPECT_EQ(coders, 472U);
     EXPECT_EQ(typeNames.size(), 472U);
+    EXPECT_FALSE(endpoints.at("customerExport").response);
+    EXPECT_EQ(endpoints.at("assistantAskStream").response->typeName, "AssistantAskStreamEvent");
+    typeNames.merge(pushAndErrorTypeNames());
+    EXPECT_EQ(typeNames.size(), 475U);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "core/kit_brand.hpp"
 #include "platform/keychain/fake_secret_store.hpp"
 
+#include "base/async/test_world.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace tandro;
@@ -90,4 +92,18 @@ TEST_F(KeychainTest, EveryReadFailureIsNoneButLookupTellsThemApart) {
     store->failReads(std::nullopt);
     EXPECT_EQ(keychain.lookup("nothing").status, SecretStatus::notFound);
     EXPECT_EQ(keychain.lookup("session").status, SecretStatus::ok);
+}
+
+TEST(KeychainOffMain, RunsOnTheKeychainQueueInOrder) {
+    rt::test::World world;
+    auto store = std::make_shared<FakeSecretStore>();
+    Keychain keychain(store, "app.tandro");
+    Keychain copy = keychain;
+    world.run(keychain.setOffMain(Bytes{1, 2}, "session"));
+    EXPECT_EQ(world.run(copy.getOffMain("session")), (Bytes{1, 2}));
+    EXPECT_TRUE(world.run(keychain.deleteOffMain("session")));
+    EXPECT_FALSE(world.run(keychain.deleteOffMain("session")));
+    EXPECT_EQ(world.run(keychain.getOffMain("session")), std::nullopt);
+    store->failStores(SecretStatus::denied);
+    EXPECT_THROW(world.run(keychain.setOffMain(Bytes{3}, "session")), KeychainError);
 }

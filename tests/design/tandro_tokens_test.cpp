@@ -235,3 +235,21 @@ TEST(TandroTokens, OrbGradient) {
     EXPECT_GT(farthest / body.endRadius, 0.78);
     EXPECT_LT(farthest / body.endRadius, 1.0);
 }
+
+TEST(TandroTokens, TheOrbsColoursHaveNamesOfTheirOwn) {
+    ASSERT_EQ(T::Orb::stopTokens.size(), T::Orb::stops.size());
+    for (std::size_t i = 0; i < T::Orb::stops.size(); ++i) {
+        const T::ColorToken* token = T::colorToken(T::Orb::stopTokens[i]);
+        ASSERT_NE(token, nullptr) << i;
+        EXPECT_EQ(token->light, T::Orb::stops[i].color);
+        EXPECT_EQ(token->dark, T::Orb::stops[i].color);
+    }
+    EXPECT_EQ(T::colorToken("orbRim")->light, T::Orb::rim);
+    EXPECT_EQ(T::colorToken("orbGlow")->dark, T::Orb::glow);
+    EXPECT_EQ(T::colorToken("orbHighlight")->light, T::Orb::highlight);
+    EXPECT_EQ(T::colorToken("orbShade")->light, T::Orb::shade);
+    // None of them clashes with a colour token.
+    for (const auto& named : T::Orb::colorTokens)
+        for (const auto& token : T::colorTokens)
+            EXPECT_NE(named.name, token.name);
+}

@@ -19,6 +19,10 @@ struct Backend {
     std::function<std::unique_ptr<SecretStore>()> make;
 };
 
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
+
 // The real backend needs a Secret Service on the session bus (scripts/test starts one). Without a bus the
 // call would try to launch one, so look for the bus first.
 std::optional<std::string> whyNoSecretService() {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <thread>
 
 namespace tandro::test {
@@ -115,6 +116,7 @@ struct LoopbackServer::Impl {
     };
     std::vector<std::shared_ptr<Connection>> sockets;
     std::size_t accepted = 0;
+    std::size_t closures = 0;
 
     void acceptLoop() {
         while (!stopping) {
@@ -199,16 +201,7 @@ struct LoopbackServer::Impl {
 
             Reply reply = next(request);
             if (reply.neverAnswer) {
-                while (!stopping) {
-                    // Notice a client that gave up: a read returns when the peer closes.
-                    socket.non_blocking(true, ec);
-                    char probe = 0;
-                    auto n = ::recv(socket.native_handle(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-                    if (n == 0) {
-                        break;
-                    }
-                    pause(std::chrono::milliseconds(10));
-                }
+                holdUntilPeerLeaves(socket);
                 cutConnection(socket, connection);
                 return;
             }
@@ -223,6 +216,23 @@ struct LoopbackServer::Impl {
             }
         }
         cutConnection(socket, connection);
+    }
+
+    // Waits until the client closes its side (or the server stops).
+    void holdUntilPeerLeaves(tcp::socket& socket) {
+        while (!stopping) {
+            char probe = 0;
+            auto n = ::recv(socket.native_handle(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                {
+                    std::lock_guard lock(mutex);
+                    ++closures;
+                }
+                requestArrived.notify_all();
+                return;
+            }
+            pause(std::chrono::milliseconds(5));
+        }
     }
 
     bool write(tcp::socket& socket, const Reply& reply) {
@@ -271,6 +281,10 @@ struct LoopbackServer::Impl {
             if (ec) {
                 return false;
             }
+        }
+        if (reply.holdOpen) {
+            holdUntilPeerLeaves(socket);
+            return false;
         }
         if (reply.cut) {
             return false;
@@ -346,6 +360,16 @@ std::size_t LoopbackServer::requestCount() const {
 bool LoopbackServer::waitForRequests(std::size_t n, std::chrono::milliseconds limit) const {
     std::unique_lock lock(impl_->mutex);
     return impl_->requestArrived.wait_for(lock, limit, [&] { return impl_->recorded.size() >= n; });
+}
+
+std::size_t LoopbackServer::peerClosures() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->closures;
+}
+
+bool LoopbackServer::waitForPeerClosures(std::size_t n, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->requestArrived.wait_for(lock, limit, [&] { return impl_->closures >= n; });
 }
 
 std::size_t LoopbackServer::connectionCount() const {

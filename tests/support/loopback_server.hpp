@@ -63,6 +63,8 @@ struct Reply {
     /// Cut the connection instead of finishing the body: after `body` (which then falls short of the
     /// announced length) or after the last chunk (without the terminating chunk).
     bool cut = false;
+    /// After the last chunk, keep the connection open (no terminating chunk) until the client goes.
+    bool holdOpen = false;
     /// Read the request and never answer (the connection stays open until the client goes or the server
     /// stops).
     bool neverAnswer = false;
@@ -98,6 +100,10 @@ public:
     [[nodiscard]] std::size_t requestCount() const;
     /// Waits (bounded, real time) until at least `n` requests have arrived.
     bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    /// How many times a client went away while the server held a connection open for it (a silent reply, or
+    /// a stream held open).
+    [[nodiscard]] std::size_t peerClosures() const;
+    bool waitForPeerClosures(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     /// Number of connections accepted so far.
     [[nodiscard]] std::size_t connectionCount() const;
 

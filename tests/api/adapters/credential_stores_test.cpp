@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace tandro {
 namespace {
@@ -64,7 +65,12 @@ TEST(KeychainTokenStore, SaveFailureIsThrown) {
 }
 
 TEST(KeychainTokenStore, DeviceId) {
-    const std::regex shape("[A-Za-z0-9_-]{43}");
+    // 43 characters of the base64url alphabet.
+    auto shape = [](const std::string& id) {
+        return id.size() == 43 &&
+               id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
+                   std::string::npos;
+    };
     {
         Keys keys;
         keys.put("device-id", "existing-id");
@@ -75,14 +81,14 @@ TEST(KeychainTokenStore, DeviceId) {
         keys.put("device-id", "");
         KeychainTokenStore store(keys.keychain);
         auto id = store.deviceId();
-        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+        EXPECT_TRUE(shape(id)) << id;
         EXPECT_EQ(keys.get("device-id"), id);
         EXPECT_EQ(store.deviceId(), id);
     }
     {
         Keys keys;
         keys.put("device-id", "\xFF\xFE");
-        EXPECT_TRUE(std::regex_match(KeychainTokenStore(keys.keychain).deviceId(), shape));
+        EXPECT_TRUE(shape(KeychainTokenStore(keys.keychain).deviceId()));
     }
     {
         // A failed store still gives an id, and the next call makes another.
@@ -90,7 +96,7 @@ TEST(KeychainTokenStore, DeviceId) {
         keys.secrets->failStores(platform::SecretStatus::locked);
         KeychainTokenStore store(keys.keychain);
         auto first = store.deviceId();
-        EXPECT_TRUE(std::regex_match(first, shape));
+        EXPECT_TRUE(shape(first));
         EXPECT_NE(store.deviceId(), first);
     }
     EXPECT_NE(KeychainTokenStore::randomId(), KeychainTokenStore::randomId());
@@ -136,6 +142,30 @@ TEST(RegisterStores, KeychainAndMemory) {
     EXPECT_EQ(memory.load(), pairing);
     memory.clear();
     EXPECT_EQ(memory.load(), std::nullopt);
+}
+
+// The same store on the real Secret Service, when the session bus has one (scripts/test starts one).
+TEST(KeychainTokenStore, OnTheSecretService) {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        GTEST_SKIP() << "no D-Bus session bus";
+    }
+    std::shared_ptr<platform::SecretStore> secrets = platform::makeLinuxSecretStore();
+    const std::string service = "app.tandro.test.tokens." + std::to_string(::getpid());
+    const std::uint8_t probe[] = {1};
+    if (secrets->store(service, "probe", probe) != platform::SecretStatus::ok) {
+        GTEST_SKIP() << "no usable Secret Service";
+    }
+    secrets->remove(service, "probe");
+    Keychain keychain(secrets, service);
+    KeychainTokenStore store(keychain);
+    store.save(session);
+    EXPECT_EQ(store.load(), session);
+    auto id = store.deviceId();
+    EXPECT_EQ(id.size(), 43u);
+    store.clear();
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_EQ(KeychainTokenStore(keychain).deviceId(), id);
+    secrets->remove(service, "device-id");
 }
 
 TEST(StoredSessionValues, FromSignInAnswers) {

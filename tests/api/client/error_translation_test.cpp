@@ -115,7 +115,7 @@ TEST(APIErrorValues, DerivedProperties) {
 
 TEST(RetryWait, Table) {
     auto tokens = std::make_shared<MemoryTokenStore>(std::nullopt, "d");
-    APIClient client(APIClient::Configuration("https://x", "ua"), tokens, nullptr,
+    APIClient client(APIClient::Configuration("https://x", "ua"), tokens, nullptr, {},
                      [](double upper) { return upper; });
     struct Case {
         const char* what;

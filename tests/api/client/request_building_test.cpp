@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include "base/random/uuid.hpp"
+
+#include <cctype>
 
 namespace tandro {
 namespace {
@@ -22,11 +24,21 @@ const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", 
 struct Fixture {
     std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(std::nullopt, "dev-1");
     APIClient client{APIClient::Configuration("https://api.example.com", "KorvanelApp/1.0 (Linux 6.1; PC)"),
-                     tokens, nullptr, [](double) { return 0.0; },
+                     tokens,
+                     nullptr,
+                     {},
+                     [](double) { return 0.0; },
                      [] {
                          return std::vector<std::string>{"fr-CA", "en-GB"};
                      }};
 };
+
+std::string lowerCased(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
 
 std::vector<std::string> headerNames(const HttpRequest& r) {
     std::vector<std::string> names;
@@ -130,7 +142,6 @@ TEST(RequestBuilding, BodiesByMethod) {
 }
 
 TEST(RequestBuilding, IdempotencyKeys) {
-    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     auto plain = makeInfo(Method::post, Auth::session);
     auto idempotent = makeInfo(Method::post, Auth::session, false, true);
     EXPECT_EQ(APIClient::chooseKey(plain, std::nullopt), std::nullopt);
@@ -139,7 +150,9 @@ TEST(RequestBuilding, IdempotencyKeys) {
     auto first = APIClient::chooseKey(idempotent, std::nullopt);
     auto second = APIClient::chooseKey(idempotent, std::nullopt);
     ASSERT_TRUE(first && second);
-    EXPECT_TRUE(std::regex_match(*first, uuid)) << *first;
+    EXPECT_TRUE(isUuid(*first)) << *first;
+    EXPECT_EQ(first->at(14), '4');
+    EXPECT_EQ(*first, lowerCased(*first));
     EXPECT_NE(*first, *second);
 
     Fixture f;

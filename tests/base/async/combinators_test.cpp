@@ -261,4 +261,7 @@ TEST(Timeouts, ACancelledCallerOfWithDeadlineUnstructuredGetsCancelledAtOnce) {
 TEST(Timeouts, TimedOutCarriesItsLimit) {
     const rt::TimedOut e(rt::secs(2.5));
     EXPECT_EQ(e.limit(), rt::secs(2.5));
+    EXPECT_STREQ(e.what(), "timed out after 2.5 s");
+    const tandro::Error& asError = e; // an error like any other; cancellation is not one
+    EXPECT_STREQ(asError.what(), "timed out after 2.5 s");
 }

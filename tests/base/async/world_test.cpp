@@ -115,6 +115,18 @@ TEST(World, RunAdvancesToTheNextDeadlineAndReportsAStuckTask) {
     EXPECT_THROW(shouldThrow(), std::logic_error);
 }
 
+TEST(World, SyncWaitInsideAWorldRunsTheWorld) {
+    rt::test::World world;
+    const auto t0 = rt::clock().now();
+    EXPECT_EQ(rt::test::syncWait(rt::pool(),
+                                 []() -> rt::Task<int> {
+                                     co_await rt::sleepFor(rt::secs(2));
+                                     co_return 4;
+                                 }()),
+              4);
+    EXPECT_EQ(rt::clock().now(), t0 + rt::secs(2));
+}
+
 TEST(World, ExecutorsKnowWhereCodeRuns) {
     rt::test::World world;
     rt::SerialQueue queue("audio");

@@ -1,0 +1,68 @@
+#include "TandroApp/kit/note_view.hpp"
+
+#include "TandroApp/kit/view_paint.hpp"
+#include "ui/symbols.hpp"
+#include "ui/ui.hpp"
+
+#include <string_view>
+
+namespace tandro {
+
+namespace {
+
+kit::Tint colors(Problem::Tone tone) {
+    switch (tone) {
+    case Problem::Tone::info:
+        return {Palette::accentText, Palette::accentSoft};
+    case Problem::Tone::attention:
+        return {Palette::attnText, Palette::attnSoft};
+    case Problem::Tone::bad:
+        break;
+    }
+    return {Palette::badText, Palette::badSoft};
+}
+
+} // namespace
+
+std::string NoteView::symbol(const Problem& problem) {
+    switch (problem.tone) {
+    case Problem::Tone::info:
+        return ui::sym::info_circle_fill;
+    case Problem::Tone::attention:
+        // Only the typographic apostrophe marks the offline notice.
+        return std::string_view(problem.headline).starts_with("You\u2019re offline")
+                   ? ui::sym::wifi_slash
+                   : ui::sym::exclamationmark_triangle_fill;
+    case Problem::Tone::bad:
+        break;
+    }
+    return ui::sym::xmark_octagon_fill;
+}
+
+ui::Node NoteView::body(ui::Context&) const {
+    const kit::Tint tone = colors(problem.tone);
+
+    std::vector<ui::TextRun> runs{ui::Strong(problem.headline)};
+    if (!problem.detail.empty())
+        runs.push_back(ui::Plain(" " + problem.detail));
+    ui::Node text = ui::Text(std::move(runs));
+    text.fixedSize(false, true);
+
+    ui::Node image = ui::SymbolImage(symbol(problem));
+    image.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
+
+    ui::FrameSpec full;
+    full.maxWidth = ui::infinity;
+    full.alignment = ui::Alignment::leading();
+    ui::Node note = ui::HStack({.alignment = ui::VAlign::firstTextBaseline, .spacing = 10}, {image, text});
+    note.font(ui::Font::of(ui::TextStyle::callout))
+        .foreground(kit::color(tone.text))
+        .frame(full)
+        .padding(ui::EdgeInsets{12, 14, 12, 14})
+        .background(kit::color(tone.background), ui::roundedRectangle(10))
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityTraits(ui::AccessibilityTrait::staticText);
+    return note;
+}
+
+} // namespace tandro

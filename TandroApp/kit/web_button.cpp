@@ -1,0 +1,20 @@
+#include "TandroApp/kit/web_button.hpp"
+
+#include "ui/symbols.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro {
+
+ui::Node WebButton::body(ui::Context& context) const {
+    ui::Node button = ui::Button(ui::Label(title, ui::sym::arrow_up_right_square),
+                                 [browser = context.env().get(browserEnvironment), url = url] {
+                                     // Browser::open itself drops links that are neither https nor to this
+                                     // machine.
+                                     if (browser)
+                                         browser->open(url);
+                                 });
+    button.accessibilityHint("Opens in your browser");
+    return button;
+}
+
+} // namespace tandro

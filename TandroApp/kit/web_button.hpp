@@ -1,0 +1,25 @@
+#pragma once
+
+#include "TandroApp/kit/browser.hpp"
+#include "ui/core/context.hpp"
+#include "ui/core/environment.hpp"
+#include "ui/core/node.hpp"
+
+#include <memory>
+#include <string>
+
+namespace tandro {
+
+/// The browser the views open links with; the composition root puts it in the root environment.
+inline const ui::EnvKey<std::shared_ptr<const Browser>> browserEnvironment{nullptr};
+
+/// A button that opens a page of the service's web app in the person's browser. It takes the button style in
+/// force where it is placed.
+struct WebButton {
+    std::string title{};
+    std::string url{};
+
+    ui::Node body(ui::Context& context) const;
+};
+
+} // namespace tandro

@@ -1,0 +1,152 @@
+#include "api/client/api_client.hpp"
+
+#include "api/client/api_client_shared.hpp"
+#include "api/client/http_transport.hpp"
+#include "api/contract/contract.hpp"
+#include "base/async/sleep.hpp"
+#include "base/async/timeout.hpp"
+
+#include <cmath>
+
+namespace tandro {
+
+namespace {
+
+bool isRetryableKind(const APIError& error) {
+    return error.is<APIError::offline>();
+}
+
+std::optional<std::string> bearerToken(const HttpRequest& request) {
+    auto header = request.header("Authorization");
+    if (!header || !header->starts_with("Bearer ")) {
+        return std::nullopt;
+    }
+    return header->substr(7);
+}
+
+} // namespace
+
+rt::Task<void> APIClient::Shared::pause(double seconds) const {
+    co_await sleep(seconds);
+}
+
+rt::Task<HttpResponse> APIClient::Shared::perform(std::shared_ptr<Shared> shared, HttpRequest request) {
+    std::optional<URLError> failure;
+    try {
+        rt::Task<HttpResponse> load = shared->session->load(std::move(request));
+        HttpResponse response = co_await std::move(load);
+        if (!isHttpStatus(response.status)) {
+            throw APIError(APIError::transport{"not an HTTP answer"});
+        }
+        co_return response;
+    } catch (const URLError& e) {
+        failure = e;
+    }
+    if (failure->code() == URLError::cancelled && rt::cancelled()) {
+        throw rt::Cancelled();
+    }
+    throw map(*failure);
+}
+
+rt::Task<HttpResponse> APIClient::Shared::withDeadline(std::shared_ptr<Shared> shared, double seconds,
+                                                       HttpRequest request) {
+    try {
+        rt::Task<HttpResponse> timed =
+            rt::withTimeout(rt::secs(seconds), perform(shared, std::move(request)));
+        HttpResponse response = co_await std::move(timed);
+        co_return response;
+    } catch (const rt::TimedOut&) {
+    }
+    throw APIError(APIError::timedOut{});
+}
+
+rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, HttpRequest request,
+                                             EndpointInfo info, std::optional<std::string> key) {
+    const auto& config = shared->configuration;
+    const bool repeatable = info.method == EndpointInfo::Method::get || key.has_value();
+    const double budget = (info.upload || info.download) ? config.deadline * 4 : config.deadline;
+    const auto bearer = bearerToken(request);
+    const bool carriedRegister = request.header(Contract::Header::registerDevice).has_value();
+    std::int64_t attempt = 1;
+    while (true) {
+        rt::throwIfCancelled();
+        std::optional<APIError> loadFailure;
+        std::optional<HttpResponse> response;
+        try {
+            rt::Task<HttpResponse> attemptTask = withDeadline(shared, budget, request);
+            response = co_await std::move(attemptTask);
+        } catch (const APIError& e) {
+            loadFailure = e;
+        }
+        if (loadFailure) {
+            if (isRetryableKind(*loadFailure) && repeatable && attempt < config.attempts) {
+                co_await shared->pause(config.backoff * std::pow(2.0, static_cast<double>(attempt - 1)));
+                ++attempt;
+                continue;
+            }
+            throw *loadFailure;
+        }
+        if (response->status >= 200 && response->status <= 299) {
+            co_return std::move(response->body);
+        }
+        APIError error = serverError(response->head(), response->body);
+        if (response->status == 401 && bearer) {
+            shared->signOutAfterRefusal(*bearer);
+            throw APIError(APIError::signedOut{});
+        }
+        if (response->status == 401 && carriedRegister) {
+            auto code = error.code();
+            if (code && (*code == Code::registerRemoved || *code == Code::operatorRequired)) {
+                std::function<void(Code)> callback;
+                {
+                    std::lock_guard guard(shared->lock);
+                    callback = shared->onRegisterRefused;
+                }
+                if (callback) {
+                    callback(*code);
+                }
+            }
+        }
+        auto wait = shared->retryWait(error, attempt, repeatable);
+        if (!wait) {
+            throw error;
+        }
+        co_await shared->pause(*wait);
+        ++attempt;
+    }
+}
+
+rt::Task<std::string> APIClient::rawCall(std::shared_ptr<Shared> shared, EndpointInfo info,
+                                         std::optional<std::string> body, QueryItems query, PathValues path,
+                                         std::optional<std::string> key, std::optional<std::string> org,
+                                         std::optional<Upload> upload) {
+    HttpRequest request = shared->makeRequest(info, body, query, path, key, org);
+    if (upload) {
+        if (!isSafeHeaderValue(upload->contentType)) {
+            throw APIError(APIError::unreadable{"bad Content-Type header for " + std::string(info.name)});
+        }
+        request.body = std::move(upload->data);
+        request.setHeader("Content-Type", std::move(upload->contentType));
+    }
+    rt::Task<std::string> loop = Shared::run(std::move(shared), std::move(request), info, std::move(key));
+    std::string bytes = co_await std::move(loop);
+    co_return bytes;
+}
+
+rt::Task<std::string> APIClient::run(HttpRequest request, EndpointInfo info,
+                                     std::optional<std::string> key) const {
+    return Shared::run(shared_, std::move(request), info, std::move(key));
+}
+
+rt::Task<HttpResponse> APIClient::perform(HttpRequest request) const {
+    return Shared::perform(shared_, std::move(request));
+}
+
+void APIClient::answerDidNotMatch(const Shared& shared, std::string_view name, const char* why, bool log) {
+    if (log) {
+        shared.log.error("%{public}s: answer didn't match the contract: %{public}s", name, why);
+    }
+    throw APIError(APIError::unreadable{std::string(name) + ": " + why});
+}
+
+} // namespace tandro

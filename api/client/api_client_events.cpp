@@ -1,0 +1,115 @@
+#include "api/client/api_client.hpp"
+
+#include "api/client/api_client_shared.hpp"
+#include "api/client/http_transport.hpp"
+#include "api/client/sse_parser.hpp"
+#include "base/async/task.hpp"
+
+#include <cmath>
+
+namespace tandro {
+
+std::string APIClient::frameJSON(const SSEFrame& frame) {
+    std::string value;
+    try {
+        (void)json::Value::parse(frame.data);
+        value = frame.data;
+    } catch (const json::DecodeError&) {
+        value = json::encode(frame.data);
+    }
+    return R"({"event":)" + json::encode(frame.event) + R"(,"data":)" + value + "}";
+}
+
+namespace {
+
+// One connection: the request, the head, and (for a 2xx answer) the body until it ends.
+rt::Task<void> connectAndRead(std::shared_ptr<APIClient::Shared> shared, APIClient::StreamCall call,
+                              std::shared_ptr<LastEventId> cursor,
+                              std::function<void(const SSEFrame&)> dispatch) {
+    std::optional<std::string> body;
+    QueryItems items;
+    call.encode(body, items);
+    HttpRequest request = shared->makeRequest(call.info, body, items, call.path, call.key, call.org);
+    request.setHeader("Accept", "text/event-stream");
+    if (call.readTimeout) {
+        request.timeout = *call.readTimeout;
+    }
+    // A resume id that could break the header line is left out rather than sent.
+    if (auto id = cursor->get(); id && isSafeHeaderValue(*id)) {
+        request.headers.emplace_back("Last-Event-ID", *id);
+    }
+    const auto authorization = request.header("Authorization");
+
+    rt::Task<std::unique_ptr<HttpBodyStream>> open = shared->session->stream(std::move(request));
+    std::unique_ptr<HttpBodyStream> stream = co_await std::move(open);
+    const auto& head = stream->head();
+    if (!isHttpStatus(head.status)) {
+        throw APIError(APIError::transport{"not an HTTP answer"});
+    }
+    if (head.status >= 200 && head.status <= 299) {
+        SSELineReader reader;
+        auto deliver = [&](SSEFrame&& frame) {
+            if (frame.id) {
+                cursor->set(*frame.id);
+            }
+            dispatch(frame);
+        };
+        while (true) {
+            rt::Task<std::optional<std::string>> read = stream->next();
+            std::optional<std::string> piece = co_await std::move(read);
+            if (!piece) {
+                break;
+            }
+            reader.feed(*piece, deliver);
+        }
+        reader.finish(deliver);
+        co_return;
+    }
+    std::string errorBody;
+    while (true) {
+        rt::Task<std::optional<std::string>> read = stream->next();
+        std::optional<std::string> piece = co_await std::move(read);
+        if (!piece) {
+            break;
+        }
+        errorBody += *piece;
+    }
+    if (head.status == 401 && authorization && authorization->starts_with("Bearer ")) {
+        shared->signOutAfterRefusal(authorization->substr(7));
+        throw APIError(APIError::signedOut{});
+    }
+    throw APIClient::serverError(head, errorBody);
+}
+
+} // namespace
+
+rt::Task<void> APIClient::produceEvents(std::shared_ptr<Shared> shared, StreamCall call,
+                                        std::shared_ptr<LastEventId> cursor,
+                                        std::function<void(const SSEFrame&)> dispatch) {
+    if (rt::cancelled()) {
+        co_return;
+    }
+    const auto& config = shared->configuration;
+    std::int64_t attempt = 0;
+    while (true) {
+        std::optional<URLError> failure;
+        try {
+            rt::Task<void> connection = connectAndRead(shared, call, cursor, dispatch);
+            co_await std::move(connection);
+            co_return;
+        } catch (const URLError& e) {
+            failure = e;
+        }
+        if (attempt + 1 < config.attempts && !rt::cancelled()) {
+            co_await shared->pause(config.backoff * std::pow(2.0, static_cast<double>(attempt)));
+            if (rt::cancelled()) {
+                co_return;
+            }
+            ++attempt;
+            continue;
+        }
+        throw map(*failure);
+    }
+}
+
+} // namespace tandro
