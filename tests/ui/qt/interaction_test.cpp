@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 #include <string>
@@ -123,6 +128,56 @@ TEST(Interaction, APopoverIsAPopupNextToItsAnchorAndClosingItWritesTheBindingBac
     popup->hide();
     settle(*host);
     EXPECT_TRUE(host->tree().layers().empty());
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+TEST(Interaction, DroppedFilesAndPastedTextReachTheirHandlersFilteredByKind) {
+    auto got = std::make_shared<std::vector<std::string>>();
+    auto host = show(VStack({Text("Drop here")
+                                 .padding(20)
+                                 .onDrop({"file"},
+                                         [got](std::vector<DropItem> items) {
+                                             for (const auto& i : items)
+                                                 got->push_back("drop " + i.value);
+                                             return true;
+                                         })
+                                 .onPaste({"text"},
+                                          [got](std::vector<DropItem> items) {
+                                              for (const auto& i : items)
+                                                  got->push_back("paste " + i.value);
+                                          })
+                                 .testId("target")}));
+    NodeView* target = host->findTestId("target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->acceptDrops());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.pdf"), QUrl("https://example.com/page")});
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    // Text is not a kind this target takes by drop.
+    QMimeData words;
+    words.setText("just words");
+    QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QApplication::clipboard()->setText("pasted words");
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    settle(*host);
+    EXPECT_EQ(*got, (std::vector<std::string>{"drop /tmp/a.pdf", "paste pasted words"}));
 }
 
 } // namespace
