@@ -204,3 +204,46 @@ TEST(Renderer, AScrollViewKeepsItsPositionAcrossRebuilds) {
 
 } // namespace
 } // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+struct LazyRows {
+    std::shared_ptr<std::vector<std::string>> log;
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (int i = 0; i < 60; ++i) {
+            auto l = log;
+            rows.push_back(Text("Row " + std::to_string(i))
+                               .frame(FrameSpec{.height = 30})
+                               .onDisappear([l, i] { l->push_back("gone " + std::to_string(i)); })
+                               .testId("row-" + std::to_string(i))
+                               .id(i));
+        }
+        return ScrollView(LazyVStack(VStackOptions{}, std::move(rows))).testId("scroll");
+    }
+};
+
+TEST(Renderer, RowsOfALazyStackThatScrollOutOfViewDisappearAndComeBack) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Window w(LazyRows{log}, QSize(300, 200));
+    auto* area = w.view("scroll")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    settle(*w.host);
+    const Instance* first = w.view("row-0")->instance();
+    const Instance* last = w.view("row-59")->instance();
+    ASSERT_TRUE(first && last);
+    EXPECT_FALSE(first->offscreen());
+    EXPECT_TRUE(last->offscreen());
+    EXPECT_NE(std::find(log->begin(), log->end(), "gone 59"), log->end());
+    EXPECT_EQ(std::find(log->begin(), log->end(), "gone 0"), log->end());
+
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle(*w.host);
+    EXPECT_TRUE(first->offscreen());
+    EXPECT_FALSE(last->offscreen());
+    EXPECT_NE(std::find(log->begin(), log->end(), "gone 0"), log->end());
+}
+
+} // namespace
+} // namespace tandro::ui::qt
