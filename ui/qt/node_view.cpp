@@ -277,7 +277,7 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
             if (!onPaste_ || !onPaste_->handler)
                 return;
             if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
-                auto items = accepted(onPaste_->types, itemsFrom(*data));
+                auto items = acceptedDrops(onPaste_->types, itemsFrom(*data));
                 if (!items.empty())
                     onPaste_->handler(std::move(items));
             }
@@ -291,7 +291,8 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
 }
 
 void NodeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (onDrop_ && event->mimeData() && !accepted(onDrop_->types, itemsFrom(*event->mimeData())).empty()) {
+    if (onDrop_ && event->mimeData() &&
+        !acceptedDrops(onDrop_->types, itemsFrom(*event->mimeData())).empty()) {
         event->acceptProposedAction();
         return;
     }
@@ -300,7 +301,7 @@ void NodeView::dragEnterEvent(QDragEnterEvent* event) {
 
 void NodeView::dropEvent(QDropEvent* event) {
     if (onDrop_ && onDrop_->handler && event->mimeData()) {
-        auto items = accepted(onDrop_->types, itemsFrom(*event->mimeData()));
+        auto items = acceptedDrops(onDrop_->types, itemsFrom(*event->mimeData()));
         if (!items.empty() && onDrop_->handler(std::move(items))) {
             event->acceptProposedAction();
             return;

@@ -4,27 +4,7 @@
 #include <QImage>
 #include <QUrl>
 
-#include <algorithm>
-
 namespace tandro::ui::qt {
-
-namespace {
-
-const char* kindName(DropItem::Kind k) {
-    switch (k) {
-    case DropItem::Kind::file:
-        return "file";
-    case DropItem::Kind::url:
-        return "url";
-    case DropItem::Kind::image:
-        return "image";
-    case DropItem::Kind::text:
-        return "text";
-    }
-    return "";
-}
-
-} // namespace
 
 std::vector<DropItem> itemsFrom(const QMimeData& data) {
     std::vector<DropItem> out;
@@ -62,15 +42,6 @@ std::vector<DropItem> itemsFrom(const QMimeData& data) {
         out.push_back(std::move(item));
     }
     return out;
-}
-
-std::vector<DropItem> accepted(const std::vector<std::string>& kinds, std::vector<DropItem> items) {
-    if (kinds.empty())
-        return items;
-    std::erase_if(items, [&](const DropItem& i) {
-        return std::find(kinds.begin(), kinds.end(), kindName(i.kind)) == kinds.end();
-    });
-    return items;
 }
 
 } // namespace tandro::ui::qt
