@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDateTimeEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -178,6 +179,33 @@ TEST(Interaction, DroppedFilesAndPastedTextReachTheirHandlersFilteredByKind) {
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     settle(*host);
     EXPECT_EQ(*got, (std::vector<std::string>{"drop /tmp/a.pdf", "paste pasted words"}));
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+TEST(Interaction, ADatePickerShowsAndSetsTheWallClockOfTheEnvironmentsZone) {
+    using namespace std::chrono;
+    // 2026-01-15 17:00 UTC is noon in New York.
+    const WallTime noonInNewYork = sys_days{year{2026} / 1 / 15} + hours{17};
+    auto value = std::make_shared<WallTime>(noonInNewYork);
+    testing::app();
+    Environment env;
+    env.timeZone = "America/New_York";
+    ViewHost host(env, testing::testLogger());
+    host.show();
+    host.mount(DatePicker("Starts",
+                          Binding<WallTime>{[value] { return *value; }, [value](WallTime t) { *value = t; }})
+                   .testId("date"));
+    settle(host);
+    auto* edit = host.findTestId("date")->findChild<QDateTimeEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->time(), QTime(12, 0));
+    edit->setTime(QTime(13, 30));
+    EXPECT_EQ(*value, noonInNewYork + minutes{90});
 }
 
 } // namespace
