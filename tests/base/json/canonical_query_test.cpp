@@ -64,8 +64,13 @@ TEST(JsonQuery, FlattensSortedWithRepeatedKeysAndDropsNulls) {
 
 TEST(JsonQuery, NumbersInPlainDecimal) {
     Query query;
-    for (const auto& [ratio, text] : std::vector<std::pair<double, const char*>>{
-             {3.0, "3"}, {-0.25, "-0.25"}, {1e21, "1000000000000000000000"}, {1.5e-7, "0.00000015"}}) {
+    for (const auto& [ratio, text] :
+         std::vector<std::pair<double, const char*>>{{3.0, "3"},
+                                                     {-0.25, "-0.25"},
+                                                     {1e21, "1000000000000000000000"},
+                                                     {1.5e-7, "0.00000015"},
+                                                     {9.683840992800475, "9.683840992800475"},
+                                                     {1092.1838743495841, "1092.1838743495841"}}) {
         query.ratio = ratio;
         EXPECT_EQ(queryItems(query), items({{"ratio", text}})) << ratio;
     }
@@ -77,6 +82,11 @@ TEST(JsonQuery, BytewiseKeyOrderAndNonObjects) {
     EXPECT_EQ(queryItems(Value(object)),
               items({{"B", "2"}, {"a", "1"}, {"a", "x"}, {"b", "1"}, {"\xC3\xA9", "3"}}));
     EXPECT_EQ(queryItems(std::optional<Query>()), QueryItems{});
+    Value deep = Array{};
+    for (int i = 0; i < 100; ++i) {
+        deep = Array{deep};
+    }
+    EXPECT_EQ(queryItems(Value(Object{{"deep", deep}, {"k", "v"}})), items({{"k", "v"}}));
     EXPECT_EQ(queryItems(Value(Array{1, 2})), QueryItems{});
     EXPECT_THROW(queryItems(std::string("bare")), DecodeError);
     EXPECT_THROW(queryItems(Value(nullptr)), DecodeError);
