@@ -61,9 +61,15 @@ public:
         number_.append(part.data(), part.size());
         return true;
     }
-    bool on_int64(std::int64_t number, bj::string_view, bj::error_code&) {
+    bool on_int64(std::int64_t number, bj::string_view last, bj::error_code&) {
+        // "-0" is the double -0 (Boost reads the integer 0), so that what the writer wrote reads back.
+        const bool negative = number_.empty() ? last.starts_with('-') : number_.front() == '-';
         number_.clear();
-        stack.push_int64(number);
+        if (number == 0 && negative) {
+            stack.push_double(-0.0);
+        } else {
+            stack.push_int64(number);
+        }
         return true;
     }
     bool on_uint64(std::uint64_t number, bj::string_view, bj::error_code&) {

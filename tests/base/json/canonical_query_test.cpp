@@ -17,6 +17,13 @@ TEST(JsonCanonical, SortedCompactAndIndependentOfInputLayout) {
     EXPECT_EQ(
         a,
         R"({"active":true,"count":3,"default":"d","limit":null,"name":"A","orgs":[{"id":"o","role":"owner"}],"score":1.5})");
+    // The canonical form reads back as itself.
+    EXPECT_EQ(canonical<Member>(a), a);
+    const std::string negativeZero =
+        canonical<Member>(R"({"name":"A","count":-0,"score":-0.0,"active":true,"orgs":[],"default":"d"})");
+    EXPECT_EQ(negativeZero,
+              R"({"active":true,"count":0,"default":"d","limit":null,"name":"A","orgs":[],"score":-0})");
+    EXPECT_EQ(canonical<Member>(negativeZero), negativeZero);
     // Unions sort inside their payloads and inside Unknown.
     EXPECT_EQ(canonical<Message>(
                   R"({"main":{"z":1,"type":"new","a":{"y":1,"x":2}},"cards":[{"text":"t","type":"text"}]})"),

@@ -47,6 +47,9 @@ TEST(JsonValue, DoublesReadExactlyAndWriteBackUnchanged) {
         EXPECT_EQ(Value::parse(std::string("[") + text + "]").dump(), std::string("[") + text + "]");
     }
     EXPECT_EQ(Value::parse("1e-400").dump(), "0");
+    EXPECT_EQ(Value::parse("-0").dump(), "-0");
+    EXPECT_TRUE(std::signbit(*Value::parse("-0").ifNumber()));
+    EXPECT_EQ(Value::parse("[0,-0,-0.0]").dump(), "[0,-0,-0]");
     EXPECT_EQ(Value::parse("1.0E2").dump(), "100");
 }
 
