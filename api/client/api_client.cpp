@@ -14,7 +14,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tandro {
@@ -243,10 +242,12 @@ std::string APIClient::acceptLanguage(const std::vector<std::string>& preferred)
     std::string out;
     for (std::size_t j = 0; j < tags.size(); ++j) {
         if (j > 0) {
+            // to_chars, not printf: the application's numeric locale may write "0,9".
             char weight[16];
-            std::snprintf(weight, sizeof weight, ";q=%.1f",
-                          std::max(1.0 - 0.1 * static_cast<double>(j), 0.1));
-            out += ", " + tags[j] + weight;
+            auto written =
+                std::to_chars(weight, weight + sizeof weight,
+                              std::max(1.0 - 0.1 * static_cast<double>(j), 0.1), std::chars_format::fixed, 1);
+            out += ", " + tags[j] + ";q=" + std::string(weight, written.ptr);
         } else {
             out += tags[j];
         }

@@ -10,6 +10,7 @@
 #include "api/client/sse_frame.hpp"
 #include "api/client/url_error.hpp"
 #include "base/async/task.hpp"
+#include "base/async/timeout.hpp"
 #include "base/json/json.hpp"
 #include "base/log/logger.hpp"
 
@@ -218,6 +219,22 @@ public:
                                             std::optional<std::string> key) const;
     /// One load through the transport; URL errors come out mapped (a cancelled task's load as rt::Cancelled).
     [[nodiscard]] rt::Task<HttpResponse> perform(HttpRequest request) const;
+    /// Runs `operation` under a time limit of `seconds`: past it the operation is cancelled and
+    /// APIError timedOut is thrown; otherwise its own value or error passes through.
+    template <class T> static rt::Task<T> withDeadline(double seconds, rt::Task<T> operation) {
+        try {
+            rt::Task<T> timed = rt::withTimeout(rt::secs(seconds), std::move(operation));
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(timed);
+                co_return;
+            } else {
+                T value = co_await std::move(timed);
+                co_return value;
+            }
+        } catch (const rt::TimedOut&) {
+        }
+        throw APIError(APIError::timedOut{});
+    }
 
     struct Shared;
     struct Upload {

@@ -50,14 +50,7 @@ rt::Task<HttpResponse> APIClient::Shared::perform(std::shared_ptr<Shared> shared
 
 rt::Task<HttpResponse> APIClient::Shared::withDeadline(std::shared_ptr<Shared> shared, double seconds,
                                                        HttpRequest request) {
-    try {
-        rt::Task<HttpResponse> timed =
-            rt::withTimeout(rt::secs(seconds), perform(shared, std::move(request)));
-        HttpResponse response = co_await std::move(timed);
-        co_return response;
-    } catch (const rt::TimedOut&) {
-    }
-    throw APIError(APIError::timedOut{});
+    return APIClient::withDeadline(seconds, perform(std::move(shared), std::move(request)));
 }
 
 rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, HttpRequest request,

@@ -155,11 +155,12 @@ struct CurlEngine::Impl {
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
 
-        if (r.method == "GET") {
+        if (r.method == "GET" && !r.body) {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else if (r.method == "POST") {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
         } else {
+            // Also a GET with a body, which libcurl would otherwise send as a POST.
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
         }
         if (r.body) {

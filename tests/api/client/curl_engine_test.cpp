@@ -108,7 +108,8 @@ TEST_F(CurlEngineTest, MethodsAndBodiesGoOutAsGiven) {
                                            {"PUT", std::string(R"({"a":1})")},
                                            {"PATCH", std::string(70000, 'x')},
                                            {"DELETE", std::nullopt},
-                                           {"DELETE", std::string("{}")}}) {
+                                           {"DELETE", std::string("{}")},
+                                           {"GET", std::string(R"({"q":1})")}}) {
         server.enqueue(Reply::json(200, "answer"));
         auto r = request(server, c.method, "/x");
         r.body = c.body;

@@ -6,6 +6,7 @@
 #include "base/random/uuid.hpp"
 
 #include <cctype>
+#include <clocale>
 
 namespace tandro {
 namespace {
@@ -301,6 +302,24 @@ TEST(ClientTexts, AcceptLanguage) {
                                            {{"e"}, "en"}}) {
         EXPECT_EQ(APIClient::acceptLanguage(c.preferred), c.expected);
     }
+}
+
+// The application runs with the user's numeric locale, which may write decimals with a comma.
+TEST(ClientTexts, AcceptLanguageWeightsIgnoreTheNumericLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            commaLocale = true;
+            break;
+        }
+    }
+    if (!commaLocale) {
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    const std::string value = APIClient::acceptLanguage({"fr-CA", "de-DE", "ja-JP"});
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(value, "fr-CA, de-DE;q=0.9, en;q=0.8");
 }
 
 TEST(ClientTexts, UserAgentAndDefaults) {

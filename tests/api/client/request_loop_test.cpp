@@ -220,6 +220,32 @@ TEST_F(LoopTest, DeadlinePerAttempt) {
     EXPECT_EQ(transport->active(), 0);
 }
 
+rt::Task<int> valueAfter(double seconds, int value, bool* cutShort) {
+    *cutShort = !co_await rt::sleepFor(rt::secs(seconds));
+    co_return value;
+}
+
+rt::Task<void> failAfter(double seconds) {
+    (void)co_await rt::sleepFor(rt::secs(seconds));
+    throw APIError(APIError::offline{});
+}
+
+TEST_F(LoopTest, DeadlineAroundAnyOperation) {
+    bool cutShort = false;
+    auto start = world.now();
+    EXPECT_EQ(world.run(APIClient::withDeadline(5.0, valueAfter(4.0, 7, &cutShort))), 7);
+    EXPECT_FALSE(cutShort);
+    EXPECT_EQ(world.now() - start, rt::secs(4));
+
+    start = world.now();
+    EXPECT_EQ(apiFailure(APIClient::withDeadline(5.0, valueAfter(50.0, 7, &cutShort))),
+              APIError(APIError::timedOut{}));
+    EXPECT_TRUE(cutShort);
+    EXPECT_EQ(world.now() - start, rt::secs(5));
+
+    EXPECT_EQ(apiFailure(APIClient::withDeadline(5.0, failAfter(1.0))), APIError(APIError::offline{}));
+}
+
 TEST_F(LoopTest, CancelledDuringAPause) {
     transport->enqueue(Step::fail(URLError::notConnectedToInternet));
     transport->enqueue(Step::json(200, R"({"ok":"too late"})"));
