@@ -1,8 +1,11 @@
 #include "base/json/codec.hpp"
 
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/error.hpp>
 #include <boost/json/monotonic_resource.hpp>
-#include <boost/json/parse.hpp>
+#include <boost/json/value_stack.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -15,17 +18,115 @@ constexpr double kExactIntegerLimit = 9007199254740992.0; // 2^53
 // Deep enough for any real document; well within what our recursive readers can take on the stack.
 constexpr std::size_t kMaxDepth = 512;
 
-bj::value parseBytes(std::string_view bytes, bj::storage_ptr storage) {
+// Boost.JSON's own handler, except for doubles: Boost 1.81 may put a double one unit in the last place off,
+// so a number with a fraction or an exponent is read again from its text, correctly rounded.
+class ExactHandler {
+public:
+    static constexpr std::size_t max_object_size = bj::object::max_size();
+    static constexpr std::size_t max_array_size = bj::array::max_size();
+    static constexpr std::size_t max_key_size = bj::string::max_size();
+    static constexpr std::size_t max_string_size = bj::string::max_size();
+
+    ExactHandler(unsigned char* buffer, std::size_t size) : stack({}, buffer, size) {}
+
+    bool on_document_begin(bj::error_code&) { return true; }
+    bool on_document_end(bj::error_code&) { return true; }
+    bool on_object_begin(bj::error_code&) { return true; }
+    bool on_object_end(std::size_t n, bj::error_code&) {
+        stack.push_object(n);
+        return true;
+    }
+    bool on_array_begin(bj::error_code&) { return true; }
+    bool on_array_end(std::size_t n, bj::error_code&) {
+        stack.push_array(n);
+        return true;
+    }
+    bool on_key_part(bj::string_view part, std::size_t, bj::error_code&) {
+        stack.push_chars(part);
+        return true;
+    }
+    bool on_key(bj::string_view part, std::size_t, bj::error_code&) {
+        stack.push_key(part);
+        return true;
+    }
+    bool on_string_part(bj::string_view part, std::size_t, bj::error_code&) {
+        stack.push_chars(part);
+        return true;
+    }
+    bool on_string(bj::string_view part, std::size_t, bj::error_code&) {
+        stack.push_string(part);
+        return true;
+    }
+    bool on_number_part(bj::string_view part, bj::error_code&) {
+        number_.append(part.data(), part.size());
+        return true;
+    }
+    bool on_int64(std::int64_t number, bj::string_view last, bj::error_code&) {
+        // "-0" is the double -0 (Boost reads the integer 0), so that what the writer wrote reads back.
+        const bool negative = number_.empty() ? last.starts_with('-') : number_.front() == '-';
+        number_.clear();
+        if (number == 0 && negative) {
+            stack.push_double(-0.0);
+        } else {
+            stack.push_int64(number);
+        }
+        return true;
+    }
+    bool on_uint64(std::uint64_t number, bj::string_view, bj::error_code&) {
+        number_.clear();
+        stack.push_uint64(number);
+        return true;
+    }
+    bool on_double(double approximate, bj::string_view last, bj::error_code&) {
+        std::string_view text(last.data(), last.size());
+        if (!number_.empty()) {
+            number_.append(text);
+            text = number_;
+        }
+        double exact = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), exact);
+        // Beyond the double range Boost's infinity or zero stands.
+        stack.push_double(result.ec == std::errc() ? exact : approximate);
+        number_.clear();
+        return true;
+    }
+    bool on_bool(bool flag, bj::error_code&) {
+        stack.push_bool(flag);
+        return true;
+    }
+    bool on_null(bj::error_code&) {
+        stack.push_null();
+        return true;
+    }
+    bool on_comment_part(bj::string_view, bj::error_code&) { return true; }
+    bool on_comment(bj::string_view, bj::error_code&) { return true; }
+
+    bj::value_stack stack;
+
+private:
+    std::string number_;
+};
+
+} // namespace
+
+bj::value parseText(std::string_view bytes, bj::storage_ptr storage) {
     bj::parse_options options;
     options.max_depth = kMaxDepth;
+    unsigned char buffer[BOOST_JSON_STACK_BUFFER_SIZE];
+    bj::basic_parser<ExactHandler> parser(options, buffer, sizeof buffer);
+    parser.handler().stack.reset(std::move(storage));
     boost::system::error_code ec;
-    bj::value parsed =
-        bj::parse(bj::string_view(bytes.data(), bytes.size()), ec, std::move(storage), options);
+    const std::size_t used = parser.write_some(false, bytes.data(), bytes.size(), ec);
+    if (!ec && used < bytes.size()) {
+        ec = bj::error::extra_data;
+    }
     if (ec) {
         throw DecodeError("not valid JSON: " + ec.message());
     }
-    return parsed;
+    return parser.handler().stack.release();
 }
+
+namespace {
 
 bj::value toBoost(const Value& value, const bj::storage_ptr& storage) {
     switch (value.kind()) {
@@ -61,7 +162,7 @@ bj::value toBoost(const Value& value, const bj::storage_ptr& storage) {
 
 void parseAndRead(std::string_view bytes, ReadFunction read, void* out) {
     bj::monotonic_resource resource;
-    const bj::value parsed = parseBytes(bytes, &resource);
+    const bj::value parsed = parseText(bytes, &resource);
     read(parsed, out);
 }
 
@@ -126,10 +227,10 @@ void readInt(const bj::value& in, std::int64_t& out) {
         }
         break;
     case bj::kind::double_: {
-        // Range-checked before converting; beyond 2^53 the text's integer is not known exactly.
+        // Range-checked before converting. From 2^53 on a double also stands for its odd neighbours, so the
+        // text's integer is not known exactly.
         const double number = in.get_double();
-        if (std::isfinite(number) && number == std::trunc(number) &&
-            std::fabs(number) <= kExactIntegerLimit) {
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < kExactIntegerLimit) {
             out = static_cast<std::int64_t>(number);
             return;
         }

@@ -59,6 +59,8 @@ constexpr std::string_view jsonKey(std::string_view name) {
 }
 
 // Leaf readers and helpers (codec.cpp).
+/// Parses JSON text (any top-level value, nesting well beyond Boost's default); throws DecodeError.
+bj::value parseText(std::string_view bytes, bj::storage_ptr storage = {});
 [[noreturn]] void fail(const char* reason);
 const bj::object& expectObject(const bj::value& in);
 const bj::array& expectArray(const bj::value& in);

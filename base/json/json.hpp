@@ -44,12 +44,12 @@
 // - A required field of type `json::Value`, a union, or an empty record also takes null (as the value
 //   null, `Unknown(null)`, or the empty record); only a missing key fails it.
 // - `std::int64_t`: integral numbers in range only. 2.5, "3", 1e30 fail. A number written with a fraction or
-//   an exponent is taken when its value is integral and within ±2^53 (3.0 is 3, 1e3 is 1000); beyond 2^53
-//   a double cannot say which integer was meant, so it fails. `double`: any number. `bool`: true/false only.
-// - Field types: std::string, std::int64_t, double, bool, json::Value, json::Object, std::map<std::string,
-// T>,
-//   std::vector<T> (with `std::vector<json::Nullable<T>>` for arrays with null elements), std::optional<T>,
-//   json::Nullable<T>, open strings, unions and other described structs.
+//   an exponent is taken when its value is integral and below 2^53 in magnitude (3.0 is 3, 1e3 is 1000);
+//   from 2^53 on a double cannot say which integer was meant, so it fails. `double`: any number. `bool`:
+//   true/false only.
+// - Field types: std::string, std::int64_t, double, bool, json::Value, json::Object, std::map of
+//   std::string to T, std::vector<T> (with `std::vector<json::Nullable<T>>` for arrays with null elements),
+//   std::optional<T>, json::Nullable<T>, open strings, unions and other described structs.
 // - A described struct with no members (`BOOST_DESCRIBE_STRUCT(NoBody, (), ())`) writes {} and reads from
 //   any JSON value.
 // - Failures throw json::DecodeError, whose what() names the key path: "orgs[2].role: expected string".

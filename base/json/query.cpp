@@ -1,15 +1,10 @@
-#include "base/json/json.hpp"
-
-#include <boost/json/parse.hpp>
-#include <boost/json/value.hpp>
+#include "base/json/codec.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace tandro::json::detail {
-
-namespace bj = boost::json;
 
 namespace {
 
@@ -59,11 +54,7 @@ void addItem(QueryItems& items, const std::string& key, const bj::value& value) 
 } // namespace
 
 QueryItems flattenQuery(std::string_view json) {
-    boost::system::error_code ec;
-    const bj::value parsed = bj::parse(bj::string_view(json.data(), json.size()), ec);
-    if (ec) {
-        throw DecodeError("not valid JSON: " + ec.message());
-    }
+    const bj::value parsed = parseText(json);
     if (!parsed.is_object() && !parsed.is_array()) {
         throw DecodeError("a query must be written as a JSON object");
     }

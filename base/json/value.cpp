@@ -61,6 +61,28 @@ bool sameText(const std::string& a, const std::string& b) {
     return text::nfc(a) == text::nfc(b);
 }
 
+// Keys are text too: members whose keys are spelled differently may still match as canonically equivalent
+// keys.
+bool sameMembersByComposedKeys(const Object& a, const Object& b) {
+    const auto composed = [](const Object& object) {
+        std::map<std::string, const Value*> members;
+        for (const auto& [key, member] : object) {
+            members.insert_or_assign(isAscii(key) ? key : text::nfc(key), &member);
+        }
+        return members;
+    };
+    const auto left = composed(a);
+    const auto right = composed(b);
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && *x.second == *y.second;
+    });
+}
+
+bool anyNonAsciiKey(const Object& object) {
+    return std::any_of(object.begin(), object.end(),
+                       [](const auto& member) { return !isAscii(member.first); });
+}
+
 } // namespace
 
 std::optional<std::string> Value::string() const {
@@ -110,7 +132,11 @@ bool operator==(const Value& a, const Value& b) {
         }
         for (const auto& [key, member] : left) {
             auto other = right.find(key);
-            if (other == right.end() || !(member == other->second)) {
+            if (other == right.end()) {
+                return (anyNonAsciiKey(left) || anyNonAsciiKey(right)) &&
+                       sameMembersByComposedKeys(left, right);
+            }
+            if (!(member == other->second)) {
                 return false;
             }
         }

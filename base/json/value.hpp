@@ -36,8 +36,8 @@ public:
 };
 
 /// Any JSON value. Every number is a double (integers beyond 2^53 lose precision on the way in).
-/// Equality: same case and equal payloads; strings compare as canonically equivalent text (NFC), numbers by
-/// IEEE comparison (a NaN equals nothing), objects without regard to member order.
+/// Equality: same case and equal payloads; strings (and object keys) compare as canonically equivalent text
+/// (NFC), numbers by IEEE comparison (a NaN equals nothing), objects without regard to member order.
 class Value {
 public:
     /// The cases, in this order.

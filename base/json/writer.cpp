@@ -2,6 +2,8 @@
 
 #include "base/json/error.hpp"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,6 +16,17 @@ constexpr double kExactIntegerLimit = 9007199254740992.0; // 2^53
 
 bool needsEscape(unsigned char c, bool escapeSlashes) {
     return c < 0x20 || c == '"' || c == '\\' || (escapeSlashes && c == '/');
+}
+
+// The length of the UTF-8 sequence at `i`, or of the maximal broken part of one; `valid` says which.
+std::size_t utf8Sequence(std::string_view text, std::size_t i, bool& valid) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + i);
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(4, text.size() - i));
+    std::int32_t next = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, next, length, c);
+    valid = c >= 0;
+    return static_cast<std::size_t>(next);
 }
 
 } // namespace
@@ -82,6 +95,18 @@ void Writer::appendEscaped(std::string_view text) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Only well-formed UTF-8 goes out: a broken sequence is written as U+FFFD.
+            bool valid = false;
+            const std::size_t length = utf8Sequence(text, i, valid);
+            if (!valid) {
+                out_.append(text.data() + run, i - run);
+                out_.append("\xEF\xBF\xBD");
+                run = i + length;
+            }
+            i += length - 1;
+            continue;
+        }
         if (!needsEscape(c, options_.escapeSlashes)) {
             continue;
         }

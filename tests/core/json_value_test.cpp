@@ -100,5 +100,14 @@ TEST(JSONValue, EqualityRules) {
     EXPECT_NE(JSONValue(true), JSONValue("1"));
 }
 
+TEST(JSONValue, ObjectKeysCompareAsCanonicallyEquivalentText) {
+    const JSONValue composed = JSONObject{{"caf\xC3\xA9", 1}, {"a", "x"}};
+    EXPECT_EQ(composed, (JSONObject{{"a", "x"}, {"cafe\xCC\x81", 1}}));
+    EXPECT_NE(composed, (JSONObject{{"a", "x"}, {"cafe\xCC\x81", 2}}));
+    EXPECT_NE(composed, (JSONObject{{"a", "x"}, {"cafe", 1}}));
+    EXPECT_NE(composed, (JSONObject{{"b", "x"}, {"cafe\xCC\x81", 1}}));
+    EXPECT_NE(JSONValue(JSONObject{{"a", 1}}), JSONValue(JSONObject{{"b", 1}}));
+}
+
 } // namespace
 } // namespace tandro

@@ -16,6 +16,11 @@ struct DropItem {
     bool operator==(const DropItem&) const = default;
 };
 
+// The name views give a kind in `onDrop` and `onPaste` ("file", "url", "image", "text").
+const char* dropKindName(DropItem::Kind kind);
+// Keeps the items of the kinds a view takes; no kinds means all.
+std::vector<DropItem> acceptedDrops(const std::vector<std::string>& kinds, std::vector<DropItem> items);
+
 // A photo the person picked from the photo library.
 struct PhotoItem {
     std::string id{};

@@ -81,8 +81,10 @@ private:
 AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Options options)
     : scenes_(scenes), appearance_(appearance), options_(std::move(options)), symbols_(options_.logger) {
     if (scenes_.app().tray) {
-        // The app lives in the tray: closing its last window leaves it running.
-        QApplication::setQuitOnLastWindowClosed(false);
+        // The app lives in the tray: closing its last window leaves it running. A desktop without a tray
+        // would leave nothing to come back from, so there the last window ends the app.
+        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+        QApplication::setQuitOnLastWindowClosed(!offscreen && !QSystemTrayIcon::isSystemTrayAvailable());
         tray_ = std::make_unique<QSystemTrayIcon>();
         trayMenu_ = std::make_unique<QMenu>();
         QObject::connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] { rebuildTrayMenu(); });

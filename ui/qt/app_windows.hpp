@@ -23,7 +23,8 @@ class ViewHost;
 // Draws an app's scenes: a window per open window scene (opened, raised and activated by id; centred at its
 // default size the first time), floating panels as tool windows kept on top (closing one hides it and keeps
 // its content), the tray item with its menu and a count drawn into its icon, and the menu commands in each
-// window's menu bar. Closing the last window leaves the app running in the tray.
+// window's menu bar. Closing the last window leaves the app running in the tray,
+// unless the desktop has no tray at all.
 class AppWindows : public QObject {
     Q_OBJECT
 public:

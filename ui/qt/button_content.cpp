@@ -11,9 +11,7 @@ namespace tandro::ui::qt {
 
 ButtonWidget::ButtonWidget(RenderContext& ctx)
     : ctx_(ctx), host_(new QWidget(this)), box_(new QHBoxLayout(host_)) {
-    setAttribute(Qt::WA_NoSystemBackground);
     host_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    host_->setAttribute(Qt::WA_NoSystemBackground);
     box_->setContentsMargins(0, 0, 0, 0);
     box_->setSpacing(6);
     setFocusPolicy(Qt::TabFocus);

@@ -151,7 +151,6 @@ void LabeledRowContent::sync(Instance& inst, const Inherit& in) {
 DisclosureContent::DisclosureContent(RenderContext& ctx)
     : ctx_(ctx), widget_(new QWidget), toggle_(new QToolButton), header_(ctx, Qt::Horizontal),
       body_(ctx, Qt::Vertical) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     auto* col = new QVBoxLayout(widget_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
@@ -232,7 +231,6 @@ void SplitContent::sync(Instance& inst, const Inherit& in) {
 
 TabContent::TabContent(RenderContext& ctx)
     : widget_(new QWidget), bar_(new QTabBar), body_(ctx, Qt::Vertical) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     auto* col = new QVBoxLayout(widget_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -269,7 +267,6 @@ void TabContent::sync(Instance& inst, const Inherit& in) {
 
 NavigationContent::NavigationContent(RenderContext& ctx)
     : widget_(new QWidget), back_(new QToolButton), page_(ctx, Qt::Vertical) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     auto* col = new QVBoxLayout(widget_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -305,7 +302,6 @@ void NavigationContent::sync(Instance& inst, const Inherit& in) {
 }
 
 GridContent::GridContent(RenderContext& ctx) : widget_(new QWidget), children_(ctx, widget_) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     new GridLayout(widget_);
 }
 
@@ -318,9 +314,7 @@ void GridContent::sync(Instance& inst, const Inherit& in) {
         grid->setViews(children_.views());
 }
 
-PlacedContent::PlacedContent(RenderContext& ctx) : widget_(new ResizeWatcher), children_(ctx, widget_) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
-}
+PlacedContent::PlacedContent(RenderContext& ctx) : widget_(new ResizeWatcher), children_(ctx, widget_) {}
 
 void PlacedContent::sync(Instance& inst, const Inherit& in) {
     Inherit inner = in;
@@ -346,7 +340,6 @@ void PlacedContent::sync(Instance& inst, const Inherit& in) {
 
 FirstFittingContent::FirstFittingContent(RenderContext& ctx)
     : widget_(new ResizeWatcher), column_(ctx, Qt::Vertical) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     auto* box = new QVBoxLayout(widget_);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(column_.widget());

@@ -11,7 +11,6 @@ namespace tandro::ui::qt {
 
 LabeledControl::LabeledControl(RenderContext& ctx)
     : ctx_(ctx), widget_(new QWidget), box_(new QHBoxLayout(widget_)), label_(ctx, widget_) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     box_->setContentsMargins(0, 0, 0, 0);
     box_->setSpacing(8);
 }
@@ -170,13 +169,16 @@ QTimeZone zoneOf(const Environment& env) {
     return z.isValid() ? z : QTimeZone::utc();
 }
 
+// The editor shows the wall-clock date and time in the environment's zone, whatever the machine's zone is.
 QDateTime toQt(WallTime t, const QTimeZone& zone) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms, zone);
+    const QDateTime there = QDateTime::fromMSecsSinceEpoch(ms, zone);
+    return QDateTime(there.date(), there.time(), QTimeZone::utc());
 }
 
-WallTime fromQt(const QDateTime& d) {
-    return WallTime(std::chrono::milliseconds(d.toMSecsSinceEpoch()));
+WallTime fromQt(const QDateTime& shown, const QTimeZone& zone) {
+    const QDateTime there(shown.date(), shown.time(), zone);
+    return WallTime(std::chrono::milliseconds(there.toMSecsSinceEpoch()));
 }
 
 } // namespace
@@ -185,7 +187,7 @@ DatePickerContent::DatePickerContent(RenderContext& ctx)
     : LabeledControl(ctx), edit_(new QDateTimeEdit(widget_)) {
     QObject::connect(edit_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& d) {
         if (!syncing_ && set_)
-            set_(fromQt(d));
+            set_(fromQt(d, zone_));
     });
 }
 
@@ -194,7 +196,8 @@ void DatePickerContent::sync(Instance& inst, const Inherit& in) {
     syncing_ = true;
     set_ = props.set;
     const QTimeZone zone = zoneOf(inst.env());
-    edit_->setTimeSpec(Qt::TimeZone);
+    zone_ = zone;
+    edit_->setTimeSpec(Qt::UTC);
     switch (props.parts) {
     case DateParts::date:
         edit_->setDisplayFormat(QStringLiteral("d MMM yyyy"));

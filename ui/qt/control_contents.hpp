@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QSpinBox>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -83,6 +84,7 @@ public:
 
 private:
     QDateTimeEdit* edit_;
+    QTimeZone zone_;
     std::function<void(WallTime)> set_;
     bool syncing_ = false;
 };

@@ -1,9 +1,14 @@
 #include "ui/qt/node_view.hpp"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,6 +16,7 @@
 #include "ui/qt/menus.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/shortcuts.hpp"
+#include "ui/qt/transfer.hpp"
 
 namespace tandro::ui::qt {
 
@@ -25,7 +31,6 @@ class Decorations : public QWidget {
 public:
     Decorations(NodeView& owner, RenderContext& ctx) : QWidget(&owner), owner_(owner), ctx_(ctx) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
     }
     struct Border {
         size_t level;
@@ -52,7 +57,6 @@ private:
 
 NodeView::NodeView(RenderContext& ctx, Kind kind, QWidget* parent)
     : QWidget(parent), ctx_(ctx), kind_(kind), layout_(new ChainLayout(this)) {
-    setAttribute(Qt::WA_NoSystemBackground);
     content_ = makeContent(ctx_, kind_, *this);
     if (QWidget* w = content_->widget()) {
         w->setParent(this);
@@ -111,6 +115,8 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     pressEnded_ = {};
     onHover_ = {};
     contextMenu_ = {};
+    onDrop_.reset();
+    onPaste_.reset();
     clip_.reset();
 
     for (const auto& m : d.modifiers) {
@@ -171,6 +177,10 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
             onHover_ = hover->action;
         } else if (const auto* menu = std::get_if<mod::ContextMenu>(&m)) {
             contextMenu_ = menu->items;
+        } else if (const auto* drop = std::get_if<mod::OnDrop>(&m)) {
+            onDrop_ = *drop;
+        } else if (const auto* paste = std::get_if<mod::OnPaste>(&m)) {
+            onPaste_ = *paste;
         } else if (const auto* al = std::get_if<mod::AccessibilityLabel>(&m)) {
             accessibleName = text(al->text);
         } else if (const auto* ah = std::get_if<mod::AccessibilityHint>(&m)) {
@@ -259,8 +269,45 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     setMouseTracking(static_cast<bool>(onHover_));
     setAttribute(Qt::WA_Hover, static_cast<bool>(onHover_));
     setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    setAcceptDrops(onDrop_.has_value());
+    if (onPaste_ && !paste_) {
+        paste_ = new QShortcut(QKeySequence::Paste, this);
+        paste_->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(paste_, &QShortcut::activated, this, [this] {
+            if (!onPaste_ || !onPaste_->handler)
+                return;
+            if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
+                auto items = acceptedDrops(onPaste_->types, itemsFrom(*data));
+                if (!items.empty())
+                    onPaste_->handler(std::move(items));
+            }
+        });
+    } else if (!onPaste_ && paste_) {
+        delete paste_;
+        paste_ = nullptr;
+    }
     setVisible(!hidden);
     updateMask();
+}
+
+void NodeView::dragEnterEvent(QDragEnterEvent* event) {
+    if (onDrop_ && event->mimeData() &&
+        !acceptedDrops(onDrop_->types, itemsFrom(*event->mimeData())).empty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QWidget::dragEnterEvent(event);
+}
+
+void NodeView::dropEvent(QDropEvent* event) {
+    if (onDrop_ && onDrop_->handler && event->mimeData()) {
+        auto items = acceptedDrops(onDrop_->types, itemsFrom(*event->mimeData()));
+        if (!items.empty() && onDrop_->handler(std::move(items))) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+    event->ignore();
 }
 
 void NodeView::syncShortcuts(Instance& inst) {

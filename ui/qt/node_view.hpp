@@ -64,6 +64,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void syncModifiers(Instance& inst, const Inherit& in);
@@ -87,6 +89,9 @@ private:
     std::function<void()> pressEnded_;
     std::function<void(bool)> onHover_;
     MenuBuilder contextMenu_;
+    std::optional<mod::OnDrop> onDrop_;
+    std::optional<mod::OnPaste> onPaste_;
+    QShortcut* paste_ = nullptr;
     std::optional<ShapeSpec> clip_;
     size_t clipLevel_ = 0;
     bool pressed_ = false;

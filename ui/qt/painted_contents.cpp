@@ -15,7 +15,7 @@ namespace {
 
 class ImageWidget : public QWidget {
 public:
-    ImageWidget(RenderContext& ctx) : ctx_(ctx) { setAttribute(Qt::WA_NoSystemBackground); }
+    ImageWidget(RenderContext& ctx) : ctx_(ctx) {}
 
     void set(const ImageProps& props, QColor tint, double pointSize, bool resizable) {
         props_ = props;
@@ -88,7 +88,7 @@ private:
 
 class ShapeWidget : public QWidget {
 public:
-    ShapeWidget(RenderContext& ctx) : ctx_(ctx) { setAttribute(Qt::WA_NoSystemBackground); }
+    ShapeWidget(RenderContext& ctx) : ctx_(ctx) {}
     void set(ShapeSpec shape) {
         if (shape == shape_)
             return;
@@ -112,7 +112,6 @@ private:
 class SpinnerWidget : public QWidget {
 public:
     SpinnerWidget() {
-        setAttribute(Qt::WA_NoSystemBackground);
         timer_.setInterval(80);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
             phase_ = (phase_ + 1) % 12;
@@ -177,7 +176,7 @@ private:
 
 class LineWidget : public QWidget {
 public:
-    LineWidget() { setAttribute(Qt::WA_NoSystemBackground); }
+    LineWidget() {}
     void set(QColor color, Qt::Orientation o) {
         color_ = color;
         orientation_ = o;
@@ -203,7 +202,7 @@ private:
 
 class PlaceholderWidget : public QWidget {
 public:
-    PlaceholderWidget() { setAttribute(Qt::WA_NoSystemBackground); }
+    PlaceholderWidget() {}
     void set(QString what, QColor ink, QColor line) {
         what_ = std::move(what);
         ink_ = ink;
@@ -283,9 +282,7 @@ void SpinnerContent::sync(Instance& inst, const Inherit& in) {
     widget_->setAccessibleName(props.value ? QStringLiteral("Progress") : QStringLiteral("In progress"));
 }
 
-SpacerContent::SpacerContent() : widget_(new QWidget) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
-}
+SpacerContent::SpacerContent() : widget_(new QWidget) {}
 
 void SpacerContent::sync(Instance& inst, const Inherit& in) {
     const double min = inst.data().as<SpacerProps>().minLength.value_or(0);
@@ -320,7 +317,6 @@ void PlaceholderContent::sync(Instance& inst, const Inherit&) {
 }
 
 LabelContent::LabelContent(RenderContext& ctx) : widget_(new QWidget), children_(ctx, widget_) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
     auto* box = new QHBoxLayout(widget_);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(6);

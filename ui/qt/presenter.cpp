@@ -6,9 +6,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/shape_path.hpp"
+#include "ui/qt/styling.hpp"
+#include "ui/qt/toolbar_strip.hpp"
 #include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::qt {
@@ -63,11 +66,19 @@ QStringList filtersFor(const std::vector<std::string>& types) {
 } // namespace
 
 SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), layer_(&layer), serial_(layer.serial), layout_(new ChainLayout(this)),
-      column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
+    : QDialog(parent), ctx_(ctx), layer_(&layer), serial_(layer.serial), body_(new QWidget(this)),
+      layout_(new ChainLayout(body_)), column_(std::make_unique<StackContent>(ctx, Qt::Vertical)),
+      toolbar_(new ToolbarStrip(ctx, true, this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(body_, 1);
+    // A sheet's confirmation and cancellation sit along its bottom edge.
+    outer->addWidget(toolbar_);
     setWindowModality(Qt::WindowModal);
     setModal(true);
-    column_->widget()->setParent(this);
+    setPalette(widgetPalette(ctx_.colors));
+    column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
     const auto& opts = layer.record.sheet;
     if (opts.minSize)
@@ -80,14 +91,18 @@ SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
 }
 
 SheetDialog::~SheetDialog() {
+    delete toolbar_;
     delete column_->widget();
     column_.reset();
 }
 
 void SheetDialog::sync(Layer& layer) {
     layer_ = &layer;
+    setPalette(widgetPalette(ctx_.colors));
     background_ = layer.record.sheet.background;
     syncColumn(*column_, *layout_, layer);
+    if (layer.root)
+        toolbar_->sync(ToolbarStrip::collect(*layer.root));
     if (!sized_ && isVisible()) {
         adjustSize();
         sized_ = true;
@@ -130,6 +145,7 @@ PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
       layer_(&layer), anchor_(anchor), layout_(new ChainLayout(this)),
       column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setPalette(widgetPalette(ctx_.colors));
     column_->widget()->setParent(this);
     layout_->setBody(column_->widget(), {});
     sync(layer);
@@ -142,6 +158,7 @@ PopoverWindow::~PopoverWindow() {
 
 void PopoverWindow::sync(Layer& layer) {
     layer_ = &layer;
+    setPalette(widgetPalette(ctx_.colors));
     syncColumn(*column_, *layout_, layer);
     layout_->setSteps({ChainStep{ChainStep::Type::padding, EdgeInsets::all(1), {}, false, false, 0, 0}});
     adjustSize();
@@ -241,6 +258,7 @@ QWidget* Presenter::open(Layer& layer) {
     case mod::PresentationKind::alert: {
         const DialogOptions& o = layer.record.dialog;
         auto* box = new QMessageBox(parent);
+        box->setPalette(widgetPalette(ctx.colors));
         box->setWindowModality(Qt::WindowModal);
         box->setIcon(layer.kind == mod::PresentationKind::alert ? QMessageBox::Warning : QMessageBox::NoIcon);
         box->setText(QString::fromStdString(

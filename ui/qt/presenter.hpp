@@ -39,8 +39,10 @@ private:
     RenderContext& ctx_;
     Layer* layer_;
     std::uint64_t serial_;
+    QWidget* body_;
     ChainLayout* layout_;
     std::unique_ptr<StackContent> column_;
+    class ToolbarStrip* toolbar_;
     std::optional<Color> background_;
     bool finished_ = false;
     bool sized_ = false;

@@ -20,7 +20,6 @@ void transparentArea(QScrollArea* area) {
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
-    area->setAttribute(Qt::WA_NoSystemBackground);
 }
 
 NodeView* findKeyed(QWidget* root, const std::string& key) {
@@ -53,11 +52,94 @@ std::optional<std::string> tagOf(const Instance* inst) {
     return std::nullopt;
 }
 
+// The row of a lazy stack or list that a widget shows, if it shows one.
+Instance* rowOf(Instance* inst) {
+    Instance* row = inst;
+    for (Instance* up = inst->parent(); up; up = up->parent()) {
+        if (up->kind() == Kind::LazyVStack || up->kind() == Kind::List)
+            return row;
+        if (!transparent(*up))
+            return nullptr;
+        row = up;
+    }
+    return nullptr;
+}
+
+// Re-checks the rows once the layout after a change has run.
+class RowWatcher : public QObject {
+public:
+    RowWatcher(QScrollArea& area, Tree& tree) : QObject(&area), area_(area), tree_(tree) {
+        area.viewport()->installEventFilter(this);
+        if (area.widget())
+            area.widget()->installEventFilter(this);
+        QObject::connect(area.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { soon(); });
+        QObject::connect(area.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { soon(); });
+    }
+    void soon() {
+        if (queued_)
+            return;
+        queued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                queued_ = false;
+                trackRowsInView(area_, tree_);
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            soon();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea& area_;
+    Tree& tree_;
+    bool queued_ = false;
+};
+
 } // namespace
 
-ScrollContent::ScrollContent(RenderContext& ctx) : area_(new QScrollArea), column_(ctx, Qt::Vertical) {
+void trackRowsInView(QScrollArea& area, Tree& tree) {
+    QWidget* content = area.widget();
+    if (!content)
+        return;
+    const QRect visible = area.viewport()->rect();
+    for (NodeView* v : content->findChildren<NodeView*>()) {
+        Instance* inst = v->instance();
+        if (!inst)
+            continue;
+        Instance* row = rowOf(inst);
+        if (!row)
+            continue;
+        const QRect at(v->mapTo(area.viewport(), QPoint(0, 0)), v->size());
+        const bool inView = v->isVisibleTo(content) && at.intersects(visible);
+        if (inView && row->offscreen())
+            tree.scrollIn(*row);
+        else if (!inView && !row->offscreen())
+            tree.scrollOut(*row);
+    }
+}
+
+void watchRowsInView(QScrollArea& area, Tree& tree) {
+    static constexpr const char* property = "tandroRowWatcher";
+    auto* watcher = static_cast<RowWatcher*>(area.property(property).value<QObject*>());
+    if (!watcher) {
+        watcher = new RowWatcher(area, tree);
+        area.setProperty(property, QVariant::fromValue<QObject*>(watcher));
+    }
+    watcher->soon();
+}
+
+ScrollContent::ScrollContent(RenderContext& ctx)
+    : area_(new QScrollArea), column_(ctx, Qt::Vertical), tree_(ctx.tree) {
     transparentArea(area_);
     area_->setWidget(column_.widget());
+    // The scroll area paints its content's background otherwise; the views draw their own.
+    column_.widget()->setAutoFillBackground(false);
 }
 
 ScrollContent::~ScrollContent() {
@@ -79,6 +161,8 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     Inherit inner = in;
     inner.axis = v ? Axis::vertical : Axis::horizontal;
     column_.syncChildren(layoutChildren(inst), inner, 0, Qt::AlignHCenter);
+    // Content shorter than the view starts at the top (or the leading edge).
+    column_.setTrailingStretch(true);
     if (props.proxy != proxy_) {
         if (proxy_)
             proxy_->setListener({});
@@ -86,6 +170,7 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
         if (proxy_)
             proxy_->setListener([this](const ScrollProxy::Request& r) { scrollTo(r.key, r.anchor); });
     }
+    watchRowsInView(*area_, tree_);
 }
 
 bool ScrollContent::scrollTo(const std::string& key, UnitPoint anchor) {
@@ -106,7 +191,6 @@ bool ScrollContent::scrollTo(const std::string& key, UnitPoint anchor) {
 class ListContent::Rows : public QWidget {
 public:
     Rows(RenderContext& ctx) : ctx_(ctx), box_(new QVBoxLayout(this)), children_(ctx, this) {
-        setAttribute(Qt::WA_NoSystemBackground);
         box_->setContentsMargins(0, 0, 0, 0);
     }
 
@@ -122,6 +206,8 @@ public:
         box_->setSpacing(spacing);
         for (NodeView* v : children_.views())
             box_->setAlignment(v, (v->expanding() & Qt::Horizontal) ? Qt::Alignment() : Qt::AlignLeft);
+        if (box_->count() == static_cast<int>(children_.views().size()))
+            box_->addStretch(1);
         separators_ = separators;
         card_ = card;
         selected_ = std::move(selected);
@@ -152,7 +238,8 @@ protected:
             }
             if (separators_ && i + 1 < views.size()) {
                 const double y = (v->geometry().bottom() + views[i + 1]->geometry().top()) / 2.0 + 0.5;
-                p.fillRect(QRectF(v->geometry().left(), y, width() - v->geometry().left(), 1),
+                const int right = width() - box_->contentsMargins().right();
+                p.fillRect(QRectF(v->geometry().left(), y, right - v->geometry().left(), 1),
                            ctx_.colors.color(Color("line")));
             }
         }
@@ -169,7 +256,6 @@ private:
 
 ListContent::ListContent(RenderContext& ctx, Kind kind)
     : ctx_(ctx), kind_(kind), outer_(new QWidget), rows_(new Rows(ctx)) {
-    outer_->setAttribute(Qt::WA_NoSystemBackground);
     auto* box = new QVBoxLayout(outer_);
     box->setContentsMargins(0, 0, 0, 0);
     if (kind_ == Kind::Section) {
@@ -178,6 +264,7 @@ ListContent::ListContent(RenderContext& ctx, Kind kind)
         area_ = new QScrollArea;
         transparentArea(area_);
         area_->setWidget(rows_);
+        rows_->setAutoFillBackground(false);
         area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->addWidget(area_);
     }
@@ -247,6 +334,8 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
     rows_->set(rows, inner, margins, spacing, separators, card, selected);
     for (NodeView* v : rows_->views())
         v->installEventFilter(this);
+    if (area_)
+        watchRowsInView(*area_, ctx_.tree);
 }
 
 bool ListContent::eventFilter(QObject* watched, QEvent* event) {

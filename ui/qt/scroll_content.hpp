@@ -9,6 +9,12 @@
 
 namespace tandro::ui::qt {
 
+// Tells the tree which rows of the lazy stacks and lists in a scroll area are in view, so that rows that
+// scroll out disappear (their tasks stop) and rows that scroll in appear again.
+void trackRowsInView(QScrollArea& area, Tree& tree);
+// Calls trackRowsInView after scrolling, resizing and every sync of the area's content.
+void watchRowsInView(QScrollArea& area, Tree& tree);
+
 // A scroll view: its content in a column on a scroll area along the axes asked for. The content widgets
 // live as long as their nodes, so the scroll position stays where the person left it across rebuilds; a
 // scroll proxy brings a child with a given identity into view.
@@ -30,6 +36,7 @@ private:
     QScrollArea* area_;
     StackContent column_;
     std::shared_ptr<ScrollProxy> proxy_;
+    Tree& tree_;
 };
 
 // Lists, forms and sections: rows in a scrolling column, sections with their header and footer; in a list

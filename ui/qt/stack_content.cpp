@@ -38,7 +38,6 @@ StackContent::StackContent(RenderContext& ctx, Qt::Orientation orientation)
                           widget_)),
       children_(ctx, widget_) {
     box_->setContentsMargins(0, 0, 0, 0);
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
 }
 
 void StackContent::sync(Instance& inst, const Inherit& in) {
@@ -54,18 +53,30 @@ void StackContent::sync(Instance& inst, const Inherit& in) {
     syncChildren(layoutChildren(inst), in, spacing, cross);
 }
 
+void StackContent::relayout() {
+    while (QLayoutItem* item = box_->takeAt(0))
+        delete item;
+    for (NodeView* v : children_.views())
+        box_->addWidget(v);
+    if (trailingStretch_)
+        box_->addStretch(1);
+}
+
+void StackContent::setTrailingStretch(bool on) {
+    if (on == trailingStretch_)
+        return;
+    trailingStretch_ = on;
+    relayout();
+}
+
 void StackContent::syncChildren(const std::vector<Instance*>& children, const Inherit& in, double spacing,
                                 Qt::Alignment crossAlignment) {
     Inherit inner = in;
     inner.axis = orientation_ == Qt::Horizontal ? Axis::horizontal : Axis::vertical;
     const bool changed = children_.sync(children, inner);
     const auto views = children_.views();
-    if (changed) {
-        while (QLayoutItem* item = box_->takeAt(0))
-            delete item;
-        for (NodeView* v : views)
-            box_->addWidget(v);
-    }
+    if (changed)
+        relayout();
     box_->setSpacing(static_cast<int>(spacing));
     const Qt::Orientation crossAxis = orientation_ == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal;
     expanding_ = {};

@@ -23,9 +23,15 @@ public:
     void syncChildren(const std::vector<Instance*>& children, const Inherit& in, double spacing,
                       Qt::Alignment crossAlignment);
 
+    // Spare room along the stack goes after the children rather than around them.
+    void setTrailingStretch(bool on);
+
 private:
+    void relayout();
+
     RenderContext& ctx_;
     Qt::Orientation orientation_;
+    bool trailingStretch_ = false;
     QWidget* widget_;
     QBoxLayout* box_;
     ChildList children_;

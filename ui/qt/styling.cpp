@@ -23,6 +23,36 @@ QFont fontOf(const Instance& inst) {
     return qtFont(inst.env().font);
 }
 
+QPalette widgetPalette(ColorResolver& colors) {
+    const auto c = [&](const char* token) { return colors.color(Color(token)); };
+    QPalette p;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, c("bg"));
+        p.setColor(group, QPalette::WindowText, c("ink"));
+        p.setColor(group, QPalette::Base, c("surface"));
+        p.setColor(group, QPalette::AlternateBase, c("surface2"));
+        p.setColor(group, QPalette::Text, c("ink"));
+        p.setColor(group, QPalette::PlaceholderText, c("faint"));
+        p.setColor(group, QPalette::Button, c("surface2"));
+        p.setColor(group, QPalette::ButtonText, c("ink"));
+        p.setColor(group, QPalette::Highlight, c("accentFill"));
+        p.setColor(group, QPalette::HighlightedText, c("onAccent"));
+        p.setColor(group, QPalette::ToolTipBase, c("surface"));
+        p.setColor(group, QPalette::ToolTipText, c("ink"));
+        p.setColor(group, QPalette::Link, c("accentText"));
+        p.setColor(group, QPalette::Mid, c("lineStrong"));
+        p.setColor(group, QPalette::Light, c("surface"));
+        p.setColor(group, QPalette::Dark, c("surface3"));
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, c("bg"));
+    p.setColor(QPalette::Disabled, QPalette::Base, c("surface2"));
+    p.setColor(QPalette::Disabled, QPalette::Button, c("surface2"));
+    p.setColor(QPalette::Disabled, QPalette::Text, c("faint"));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c("faint"));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c("faint"));
+    return p;
+}
+
 QString cased(const QString& text, TextCase c) {
     switch (c) {
     case TextCase::uppercase:

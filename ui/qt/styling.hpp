@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 #include "ui/qt/render_context.hpp"
@@ -13,6 +14,8 @@ namespace tandro::ui::qt {
 QColor foregroundColor(const Instance& inst, const Inherit& in, RenderContext& ctx);
 // The font in force at a node.
 QFont fontOf(const Instance& inst);
+// The palette of the desktop's own controls (fields, menus, check boxes) in a window's scheme.
+QPalette widgetPalette(ColorResolver& colors);
 // A text in the case the environment asks for.
 QString cased(const QString& text, TextCase c);
 // The text of a label subtree, for controls that show plain text.

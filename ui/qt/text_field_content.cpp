@@ -20,7 +20,6 @@ bool isReturn(const QKeyEvent* e) {
 
 TextFieldContent::TextFieldContent(RenderContext& ctx, Kind kind)
     : ctx_(ctx), kind_(kind), host_(new QWidget) {
-    host_->setAttribute(Qt::WA_NoSystemBackground);
     auto* box = new QVBoxLayout(host_);
     box->setContentsMargins(0, 0, 0, 0);
 }
@@ -83,6 +82,23 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     pal.setColor(QPalette::Base, plain ? QColor(0, 0, 0, 0) : ctx_.colors.color(Color("surface")));
     field->setPalette(pal);
     field->setAccessibleName(QString::fromStdString(props.title.empty() ? props.placeholder : props.title));
+    {
+        // Rounded fields in the product's colours; a plain field is bare text.
+        const auto css = [&](const char* token) {
+            return ctx_.colors.color(Color(token)).name(QColor::HexArgb);
+        };
+        const QString type = line_ ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit");
+        const QString sheet =
+            plain ? type + QStringLiteral(" { border: none; background: transparent; padding: 0; }")
+                  : type +
+                        QStringLiteral(
+                            " { border: 1px solid %1; border-radius: 6px; padding: 3px 6px; background: "
+                            "%2; selection-background-color: %3; } ")
+                            .arg(css("lineStrong"), css("surface"), css("accentFill")) +
+                        type + QStringLiteral(":focus { border: 1px solid %1; }").arg(css("accentLine"));
+        if (field->styleSheet() != sheet)
+            field->setStyleSheet(sheet);
+    }
     if (line_) {
         line_->setFrame(!plain);
         line_->setPlaceholderText(QString::fromStdString(props.placeholder));

@@ -43,7 +43,6 @@ bool TextWidget::Spec::operator==(const Spec& o) const {
 }
 
 TextWidget::TextWidget(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_NoSystemBackground);
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);

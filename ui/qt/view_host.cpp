@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
+#include "ui/qt/styling.hpp"
+#include "ui/qt/toolbar_strip.hpp"
 
 namespace tandro::ui::qt {
 
@@ -21,22 +24,30 @@ bool descends(const Instance* inst, const Instance* from) {
 
 ViewHost::ViewHost(Environment environment, log::Logger logger, QWidget* parent)
     : QWidget(parent), owned_(std::make_unique<Tree>(std::move(environment))), tree_(owned_.get()),
-      ctx_(std::make_unique<RenderContext>(*tree_, logger)), layout_(new ChainLayout(this)) {
+      ctx_(std::make_unique<RenderContext>(*tree_, logger)) {
     setUp();
 }
 
 ViewHost::ViewHost(Tree& tree, log::Logger logger, QWidget* parent)
-    : QWidget(parent), tree_(&tree), ctx_(std::make_unique<RenderContext>(*tree_, logger)),
-      layout_(new ChainLayout(this)) {
+    : QWidget(parent), tree_(&tree), ctx_(std::make_unique<RenderContext>(*tree_, logger)) {
     setUp();
     flushNow();
 }
 
 void ViewHost::setUp() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    toolbar_ = new ToolbarStrip(*ctx_, false, this);
+    body_ = new QWidget(this);
+    layout_ = new ChainLayout(body_);
+    outer->addWidget(toolbar_);
+    outer->addWidget(body_, 1);
     ctx_->colors.setScheme(tree_->environment().colorScheme);
+    setPalette(widgetPalette(ctx_->colors));
     ctx_->requestSync = [this] { schedule(); };
     column_ = std::make_unique<StackContent>(*ctx_, Qt::Vertical);
-    column_->widget()->setParent(this);
+    column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
     presenter_ = std::make_unique<Presenter>(*this);
     tree_->onFlushNeeded([this] { schedule(); });
@@ -47,6 +58,8 @@ ViewHost::~ViewHost() {
     // The widgets point into the tree; they go before it.
     delete column_->widget();
     column_.reset();
+    delete toolbar_;
+    toolbar_ = nullptr;
     // A borrowed tree goes back to flushing on the main queue by itself.
     if (tree_)
         tree_->onFlushNeeded({});
@@ -71,6 +84,7 @@ void ViewHost::setColorScheme(ColorScheme scheme) {
     if (scheme == ctx_->colors.scheme() && tree_->environment().colorScheme == scheme)
         return;
     ctx_->colors.setScheme(scheme);
+    setPalette(widgetPalette(ctx_->colors));
     tree_->changeEnvironment([scheme](Environment& e) { e.colorScheme = scheme; });
     schedule();
     update();
@@ -96,6 +110,7 @@ void ViewHost::sync() {
     if (Instance* root = tree_->root()) {
         column_->syncChildren(layoutChildren(*root), Inherit{}, 0, Qt::AlignHCenter);
         layout_->setBody(column_->widget(), column_->expanding());
+        toolbar_->sync(ToolbarStrip::collect(*root));
     }
     presenter_->sync();
     layout_->invalidate();

@@ -12,6 +12,7 @@
 namespace tandro::ui::qt {
 
 class Presenter;
+class ToolbarStrip;
 class NodeView;
 
 // Mounts a view tree into a widget and keeps the widgets in step with it: state and model changes queue
@@ -63,7 +64,9 @@ private:
     std::unique_ptr<Tree> owned_;
     Tree* tree_;
     std::unique_ptr<RenderContext> ctx_;
-    ChainLayout* layout_;
+    ToolbarStrip* toolbar_ = nullptr;
+    QWidget* body_ = nullptr;
+    ChainLayout* layout_ = nullptr;
     std::unique_ptr<StackContent> column_;
     std::unique_ptr<Presenter> presenter_;
     bool scheduled_ = false;

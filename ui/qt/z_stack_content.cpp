@@ -126,9 +126,7 @@ int ZStackLayout::count() const {
 }
 
 ZStackContent::ZStackContent(RenderContext& ctx)
-    : widget_(new QWidget), layout_(new ZStackLayout(widget_)), children_(ctx, widget_) {
-    widget_->setAttribute(Qt::WA_NoSystemBackground);
-}
+    : widget_(new QWidget), layout_(new ZStackLayout(widget_)), children_(ctx, widget_) {}
 
 void ZStackContent::sync(Instance& inst, const Inherit& in) {
     Inherit inner = in;

@@ -53,29 +53,6 @@ std::vector<std::string> codePoints(std::string_view s) {
     return out;
 }
 
-std::string kindOfDrop(DropItem::Kind k) {
-    switch (k) {
-    case DropItem::Kind::file:
-        return "file";
-    case DropItem::Kind::url:
-        return "url";
-    case DropItem::Kind::image:
-        return "image";
-    case DropItem::Kind::text:
-        return "text";
-    }
-    return "";
-}
-
-std::vector<DropItem> accepted(const std::vector<std::string>& types, std::vector<DropItem> items) {
-    if (types.empty())
-        return items;
-    std::erase_if(items, [&](const DropItem& i) {
-        return std::find(types.begin(), types.end(), kindOfDrop(i.kind)) == types.end();
-    });
-    return items;
-}
-
 } // namespace
 
 const Instance& Element::instance() const {
@@ -488,7 +465,7 @@ bool Element::drop(std::vector<DropItem> items) const {
     const auto* d = nearest<mod::OnDrop>(interactable());
     if (!d)
         throw host_->failure("nothing here takes drops");
-    auto taken = accepted(d->types, std::move(items));
+    auto taken = acceptedDrops(d->types, std::move(items));
     const bool ok = !taken.empty() && d->handler && d->handler(std::move(taken));
     settleAfter();
     return ok;
@@ -498,7 +475,7 @@ void Element::pasteItems(std::vector<DropItem> items) const {
     const auto* p = nearest<mod::OnPaste>(interactable());
     if (!p)
         throw host_->failure("nothing here takes a paste");
-    auto taken = accepted(p->types, std::move(items));
+    auto taken = acceptedDrops(p->types, std::move(items));
     if (!taken.empty() && p->handler)
         p->handler(std::move(taken));
     settleAfter();

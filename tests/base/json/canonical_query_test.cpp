@@ -17,6 +17,13 @@ TEST(JsonCanonical, SortedCompactAndIndependentOfInputLayout) {
     EXPECT_EQ(
         a,
         R"({"active":true,"count":3,"default":"d","limit":null,"name":"A","orgs":[{"id":"o","role":"owner"}],"score":1.5})");
+    // The canonical form reads back as itself.
+    EXPECT_EQ(canonical<Member>(a), a);
+    const std::string negativeZero =
+        canonical<Member>(R"({"name":"A","count":-0,"score":-0.0,"active":true,"orgs":[],"default":"d"})");
+    EXPECT_EQ(negativeZero,
+              R"({"active":true,"count":0,"default":"d","limit":null,"name":"A","orgs":[],"score":-0})");
+    EXPECT_EQ(canonical<Member>(negativeZero), negativeZero);
     // Unions sort inside their payloads and inside Unknown.
     EXPECT_EQ(canonical<Message>(
                   R"({"main":{"z":1,"type":"new","a":{"y":1,"x":2}},"cards":[{"text":"t","type":"text"}]})"),
@@ -64,8 +71,13 @@ TEST(JsonQuery, FlattensSortedWithRepeatedKeysAndDropsNulls) {
 
 TEST(JsonQuery, NumbersInPlainDecimal) {
     Query query;
-    for (const auto& [ratio, text] : std::vector<std::pair<double, const char*>>{
-             {3.0, "3"}, {-0.25, "-0.25"}, {1e21, "1000000000000000000000"}, {1.5e-7, "0.00000015"}}) {
+    for (const auto& [ratio, text] :
+         std::vector<std::pair<double, const char*>>{{3.0, "3"},
+                                                     {-0.25, "-0.25"},
+                                                     {1e21, "1000000000000000000000"},
+                                                     {1.5e-7, "0.00000015"},
+                                                     {9.683840992800475, "9.683840992800475"},
+                                                     {1092.1838743495841, "1092.1838743495841"}}) {
         query.ratio = ratio;
         EXPECT_EQ(queryItems(query), items({{"ratio", text}})) << ratio;
     }
@@ -77,6 +89,11 @@ TEST(JsonQuery, BytewiseKeyOrderAndNonObjects) {
     EXPECT_EQ(queryItems(Value(object)),
               items({{"B", "2"}, {"a", "1"}, {"a", "x"}, {"b", "1"}, {"\xC3\xA9", "3"}}));
     EXPECT_EQ(queryItems(std::optional<Query>()), QueryItems{});
+    Value deep = Array{};
+    for (int i = 0; i < 100; ++i) {
+        deep = Array{deep};
+    }
+    EXPECT_EQ(queryItems(Value(Object{{"deep", deep}, {"k", "v"}})), items({{"k", "v"}}));
     EXPECT_EQ(queryItems(Value(Array{1, 2})), QueryItems{});
     EXPECT_THROW(queryItems(std::string("bare")), DecodeError);
     EXPECT_THROW(queryItems(Value(nullptr)), DecodeError);

@@ -38,6 +38,21 @@ TEST(JsonValue, NumbersOutOfDoubleRangeFail) {
     }
 }
 
+TEST(JsonValue, DoublesReadExactlyAndWriteBackUnchanged) {
+    // Shortest forms of doubles that a plain Boost.JSON parse reads one unit in the last place off.
+    for (const char* text : {"9.683840992800475", "0.9695551287060845", "1092.1838743495841",
+                             "4272858666087399.5", "1.9934908051011654e+189", "2.2714440688340813e-300",
+                             "5e-324", "-0.1", "0.30000000000000004", "1.7976931348623157e+308"}) {
+        EXPECT_EQ(Value::parse(text).dump(), text);
+        EXPECT_EQ(Value::parse(std::string("[") + text + "]").dump(), std::string("[") + text + "]");
+    }
+    EXPECT_EQ(Value::parse("1e-400").dump(), "0");
+    EXPECT_EQ(Value::parse("-0").dump(), "-0");
+    EXPECT_TRUE(std::signbit(*Value::parse("-0").ifNumber()));
+    EXPECT_EQ(Value::parse("[0,-0,-0.0]").dump(), "[0,-0,-0]");
+    EXPECT_EQ(Value::parse("1.0E2").dump(), "100");
+}
+
 TEST(JsonValue, DuplicateKeysKeepTheLast) {
     EXPECT_EQ(Value::parse(R"({"a":1,"a":2})").dump(), R"({"a":2})");
 }

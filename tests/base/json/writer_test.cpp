@@ -61,6 +61,28 @@ TEST(JsonWriter, StringEscapes) {
     EXPECT_EQ(decode<std::string>(encode(text)), text);
 }
 
+TEST(JsonWriter, BrokenUtf8IsWrittenAsReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct {
+        std::string text;
+        std::string expected;
+    } rows[] = {
+        {std::string("a\xFF") + "b", "a" + fffd + "b"},
+        {"caf\xC3", "caf" + fffd},                       // cut short
+        {"\xC0\xAF", fffd + fffd},                       // overlong
+        {"\xED\xA0\x80", fffd + fffd + fffd},            // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd}, // beyond U+10FFFF
+        {std::string("\xE2\x82\xAC\xE2\x82") + "x\xF0\x9F\x98\x80",
+         "\xE2\x82\xAC" + fffd + "x\xF0\x9F\x98\x80"},
+    };
+    for (const auto& row : rows) {
+        const std::string written = encode(row.text);
+        EXPECT_EQ(written, "\"" + row.expected + "\"") << row.text;
+        EXPECT_EQ(decode<std::string>(written), row.expected) << row.text;
+    }
+    EXPECT_EQ(Value(Object{{"k\x80", "v"}}).dump(), "{\"k" + fffd + "\":\"v\"}");
+}
+
 TEST(JsonWriter, CompactWithOptionalSortedKeysAtEveryLevel) {
     const Value value =
         Value::parse(R"( { "b" : [ {"z":1,"y":{"d":null,"c":true}} , 2 ] , "a" : "x" , "": 0 } )");

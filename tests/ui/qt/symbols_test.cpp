@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "base/log/memory_sink.hpp"
+#include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/symbol_images.hpp"
 #include "ui/symbols.hpp"
 
@@ -30,6 +32,23 @@ TEST(Symbols, ConstantsSpellTheNamesOfTheTable) {
     static_assert(sym::known("circle.circle.fill"));
     static_assert(!sym::known("no.such.symbol"));
     EXPECT_TRUE(SymbolImages::resourcePath("no.such.symbol").isEmpty());
+}
+
+TEST(Symbols, ANameFromDataThatIsNotInTheTableDrawsThePlaceholderAndIsLoggedOnce) {
+    testing::app();
+    auto sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped(sink);
+    SymbolImages images(testing::testLogger());
+    const QImage unknown = images.pixmap("no.such.symbol", QSizeF(16, 16), Qt::black).toImage();
+    const QImage again = images.pixmap("no.such.symbol", QSizeF(16, 16), Qt::black).toImage();
+    EXPECT_EQ(unknown, SymbolImages::placeholder(QSizeF(16, 16), Qt::black).toImage());
+    EXPECT_EQ(unknown, again);
+    EXPECT_EQ(sink->records().size(), 1u);
+    EXPECT_TRUE(sink->contains("no.such.symbol"));
+    // A known symbol is tinted with the colour asked for.
+    const QImage red = images.pixmap(sym::circle_fill, QSizeF(16, 16), QColor(255, 0, 0)).toImage();
+    EXPECT_EQ(red.pixelColor(8, 8), QColor(255, 0, 0));
+    EXPECT_EQ(sink->records().size(), 1u);
 }
 
 } // namespace

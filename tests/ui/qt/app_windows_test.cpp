@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/app_windows.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+struct Opened {
+    int count = 0;
+};
+
+App demoApp(std::shared_ptr<Opened> opened) {
+    App app;
+    app.name = "Shop";
+    WindowScene main;
+    main.id = "main";
+    main.title = "Shop";
+    main.minSize = Size{720, 520};
+    main.defaultSize = Size{1100, 720};
+    main.opensAtLaunch = true;
+    main.content = [] { return Text("Hello"); };
+    app.windows.push_back(main);
+    PanelScene panel;
+    panel.id = "ask";
+    panel.title = "Ask";
+    panel.size = Size{720, 470};
+    panel.content = [] { return Text("Ask me"); };
+    app.panels.push_back(panel);
+    TrayItem tray;
+    tray.symbol = "circle.circle.fill";
+    tray.menu = [opened] {
+        return std::vector<MenuItem>{
+            MenuItem::button("Not signed in", {}).withDisabled(true),
+            MenuItem::divider(),
+            MenuItem::button("Open Shop", [opened] { ++opened->count; })
+                .withShortcut(KeyboardShortcut{Key("o"), KeyModifiers::command}),
+            MenuItem::divider(),
+            MenuItem::button("Quit Shop", [] {})
+                .withShortcut(KeyboardShortcut{Key("q"), KeyModifiers::command}),
+        };
+    };
+    app.tray = tray;
+    return app;
+}
+
+TEST(AppWindows, TheTrayMenuListsItsItemsAndTheAppOutlivesItsWindows) {
+    testing::app();
+    auto opened = std::make_shared<Opened>();
+    SceneRuntime scenes(demoApp(opened), Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    int count = 3;
+    AppWindows windows(scenes, appearance,
+                       AppWindows::Options{testing::testLogger(), [&] { return count; }, {}});
+    scenes.launch();
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    windows.rebuildTrayMenu();
+    QStringList titles;
+    for (QAction* a : windows.trayMenu()->actions())
+        titles << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    EXPECT_EQ(titles, QStringList({"Not signed in", "—", "Open Shop", "—", "Quit Shop"}));
+    const auto actions = windows.trayMenu()->actions();
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    actions[2]->trigger();
+    EXPECT_EQ(opened->count, 1);
+
+    // The count is drawn into the icon.
+    EXPECT_NE(windows.trayPixmap(3).toImage(), windows.trayPixmap(0).toImage());
+
+    // The main window: its title, sizes, and closing it keeps the app.
+    QWidget* main = windows.window("main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->windowTitle(), "Shop");
+    EXPECT_EQ(main->minimumSize(), QSize(720, 520));
+    EXPECT_EQ(main->size(), QSize(1100, 720));
+    main->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scenes.isOpen("main"));
+    scenes.open("main");
+    ASSERT_NE(windows.window("main"), nullptr);
+    EXPECT_TRUE(windows.window("main")->isVisible());
+}
+
+TEST(AppWindows, APanelStaysOnTopAndClosingItOnlyHidesIt) {
+    testing::app();
+    SceneRuntime scenes(demoApp(std::make_shared<Opened>()), Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}});
+    scenes.open("ask");
+    QWidget* panel = windows.window("ask");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(panel->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    ViewHost* host = windows.host("ask");
+    panel->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scenes.isOpen("ask"));
+    EXPECT_FALSE(scenes.isVisible("ask"));
+    EXPECT_FALSE(panel->isVisible());
+    scenes.open("ask");
+    EXPECT_EQ(windows.window("ask"), panel);
+    EXPECT_EQ(windows.host("ask"), host);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+} // namespace
+} // namespace tandro::ui::qt

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDateTimeEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/presenter.hpp"
+#include "ui/qt/text_field_content.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::settle;
+using Log = std::shared_ptr<std::vector<std::string>>;
+
+std::unique_ptr<ViewHost> show(Node root) {
+    testing::app();
+    auto host = std::make_unique<ViewHost>(Environment{}, testing::testLogger());
+    host->resize(480, 320);
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    host->mount(std::move(root));
+    settle(*host);
+    return host;
+}
+
+Node logging(const Log& log, const std::string& title) {
+    return Button(title, [log, title] { log->push_back(title); });
+}
+
+TEST(Interaction, CommandShortcutsArePressedWithCtrlAndReturnAndEscapeReachTheirButtons) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto host = show(
+        VStack({logging(log, "Save").keyboardShortcut(Key("s"), KeyModifiers::command),
+                logging(log, "Shift").keyboardShortcut(Key("l"), KeyModifiers::command | KeyModifiers::shift),
+                logging(log, "Send").defaultAction(), logging(log, "Cancel").cancelAction(),
+                logging(log, "Off").keyboardShortcut(Key("k"), KeyModifiers::command).disabled()}));
+    QTest::keyClick(host.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(host.get(), Qt::Key_S, Qt::MetaModifier); // ⌃ is Super, not the command key
+    QTest::keyClick(host.get(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(host.get(), Qt::Key_Return);
+    QTest::keyClick(host.get(), Qt::Key_Escape);
+    QTest::keyClick(host.get(), Qt::Key_K, Qt::ControlModifier);
+    settle(*host);
+    EXPECT_EQ(*log, (std::vector<std::string>{"Save", "Shift", "Send", "Cancel"}));
+}
+
+struct SubmittingField {
+    Log log;
+    Node body(Context& c) const {
+        auto text = c.state<std::string>("text", "");
+        auto l = log;
+        return VStack({TextField("Message", text.binding())
+                           .onSubmit([l, text] { l->push_back("submit " + text.get()); })
+                           .testId("field"),
+                       logging(log, "Default").defaultAction()});
+    }
+};
+
+TEST(Interaction, ReturnInAFieldSubmitsItRatherThanPressingTheDefaultButton) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto host = show(SubmittingField{log});
+    auto* field = dynamic_cast<TextFieldContent*>(host->findTestId("field")->content())->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, "hi");
+    settle(*host);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle(*host);
+    EXPECT_EQ(*log, std::vector<std::string>{"submit hi"});
+}
+
+TEST(Interaction, TooltipsAccessibilityLabelsAndToolbarItemsReachTheWidgets) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto host =
+        show(VStack({Text("Body")
+                         .help("What this is")
+                         .accessibilityLabel("Opening")
+                         .testId("text")
+                         .toolbar({ToolbarItem{ToolbarPlacement::primaryAction, logging(log, "New")}})}));
+    NodeView* text = host->findTestId("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toolTip(), "What this is");
+    EXPECT_EQ(text->accessibleName(), "Opening");
+    QAbstractButton* toolbarButton = nullptr;
+    for (auto* b : host->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == "New")
+            toolbarButton = b;
+    ASSERT_NE(toolbarButton, nullptr);
+    EXPECT_TRUE(toolbarButton->isVisible());
+    toolbarButton->click();
+    EXPECT_EQ(*log, std::vector<std::string>{"New"});
+}
+
+struct WithPopover {
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", false);
+        return Button("Show", [open] { open.set(true); }).testId("anchor").popover(open.binding(), [] {
+            return Text("Popped").padding(10).testId("popped");
+        });
+    }
+};
+
+TEST(Interaction, APopoverIsAPopupNextToItsAnchorAndClosingItWritesTheBindingBack) {
+    auto host = show(WithPopover{});
+    auto* button = host->findTestId("anchor")->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    settle(*host);
+    auto windows = host->presenter().windows();
+    ASSERT_EQ(windows.size(), 1u);
+    QWidget* popup = windows.front();
+    EXPECT_EQ(popup->windowType(), Qt::Popup);
+    EXPECT_NE(host->findTestId("popped"), nullptr);
+    const QPoint anchorBottom = button->mapToGlobal(QPoint(0, button->height()));
+    EXPECT_GE(popup->geometry().top(), anchorBottom.y());
+    popup->hide();
+    settle(*host);
+    EXPECT_TRUE(host->tree().layers().empty());
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+TEST(Interaction, DroppedFilesAndPastedTextReachTheirHandlersFilteredByKind) {
+    auto got = std::make_shared<std::vector<std::string>>();
+    auto host = show(VStack({Text("Drop here")
+                                 .padding(20)
+                                 .onDrop({"file"},
+                                         [got](std::vector<DropItem> items) {
+                                             for (const auto& i : items)
+                                                 got->push_back("drop " + i.value);
+                                             return true;
+                                         })
+                                 .onPaste({"text"},
+                                          [got](std::vector<DropItem> items) {
+                                              for (const auto& i : items)
+                                                  got->push_back("paste " + i.value);
+                                          })
+                                 .testId("target")}));
+    NodeView* target = host->findTestId("target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->acceptDrops());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.pdf"), QUrl("https://example.com/page")});
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    // Text is not a kind this target takes by drop.
+    QMimeData words;
+    words.setText("just words");
+    QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QApplication::clipboard()->setText("pasted words");
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    settle(*host);
+    EXPECT_EQ(*got, (std::vector<std::string>{"drop /tmp/a.pdf", "paste pasted words"}));
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+TEST(Interaction, ADatePickerShowsAndSetsTheWallClockOfTheEnvironmentsZone) {
+    using namespace std::chrono;
+    // 2026-01-15 17:00 UTC is noon in New York.
+    const WallTime noonInNewYork = sys_days{year{2026} / 1 / 15} + hours{17};
+    auto value = std::make_shared<WallTime>(noonInNewYork);
+    testing::app();
+    Environment env;
+    env.timeZone = "America/New_York";
+    ViewHost host(env, testing::testLogger());
+    host.show();
+    host.mount(DatePicker("Starts",
+                          Binding<WallTime>{[value] { return *value; }, [value](WallTime t) { *value = t; }})
+                   .testId("date"));
+    settle(host);
+    auto* edit = host.findTestId("date")->findChild<QDateTimeEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->time(), QTime(12, 0));
+    edit->setTime(QTime(13, 30));
+    EXPECT_EQ(*value, noonInNewYork + minutes{90});
+}
+
+} // namespace
+} // namespace tandro::ui::qt

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/presenter.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::settle;
+
+struct Flag {
+    bool value = false;
+};
+
+// A window that shows a sheet while the flag is set; the sheet may forbid closing it by hand.
+struct WithSheet {
+    std::shared_ptr<Flag> shown;
+    bool locked = false;
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", shown->value);
+        auto flag = shown;
+        Binding<bool> b{[open] { return open.get(); },
+                        [open, flag](bool v) {
+                            flag->value = v;
+                            open.set(v);
+                        }};
+        const bool lock = locked;
+        return Text("Underneath").sheet(b, [lock] {
+            Node n = VStack({Text("In the sheet").testId("inside")}).padding(20);
+            if (lock)
+                n.interactiveDismissDisabled();
+            return n;
+        });
+    }
+};
+
+struct Host {
+    std::unique_ptr<ViewHost> host;
+    explicit Host(Node root) {
+        testing::app();
+        host = std::make_unique<ViewHost>(Environment{}, testing::testLogger());
+        host->resize(500, 400);
+        host->show();
+        host->mount(std::move(root));
+        settle(*host);
+    }
+    SheetDialog* sheet() const {
+        auto windows = host->presenter().windows();
+        return windows.empty() ? nullptr : qobject_cast<SheetDialog*>(windows.front());
+    }
+};
+
+TEST(Presentations, ASheetIsAWindowModalDialogOverItsWindow) {
+    auto shown = std::make_shared<Flag>(Flag{true});
+    Host h(WithSheet{shown, false});
+    SheetDialog* sheet = h.sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->isModal());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), h.host->window());
+    EXPECT_NE(h.host->findTestId("inside"), nullptr);
+
+    // Escape closes a sheet that allows it, and the binding learns of it.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settle(*h.host);
+    EXPECT_FALSE(shown->value);
+    EXPECT_TRUE(h.host->presenter().windows().empty());
+    EXPECT_TRUE(h.host->tree().layers().empty());
+}
+
+TEST(Presentations, ASheetThatMustBeAnsweredSurvivesEscapeAndTheCloseButton) {
+    auto shown = std::make_shared<Flag>(Flag{true});
+    Host h(WithSheet{shown, true});
+    SheetDialog* sheet = h.sheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settle(*h.host);
+    sheet->close();
+    settle(*h.host);
+    EXPECT_TRUE(shown->value);
+    ASSERT_EQ(h.sheet(), sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(h.host->tree().layers().size(), 1u);
+}
+
+struct WithDialog {
+    std::shared_ptr<std::vector<std::string>> said;
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", true);
+        auto log = said;
+        DialogOptions o;
+        o.title = "Delete the note?";
+        o.message = "It cannot be brought back.";
+        o.actions = {DialogAction{"Delete", ButtonRole::destructive, [log] { log->push_back("delete"); }}};
+        return Text("Note").confirmationDialog(open.binding(), o);
+    }
+};
+
+TEST(Presentations, AConfirmationDialogOffersItsActionsAndAnImpliedCancel) {
+    auto said = std::make_shared<std::vector<std::string>>();
+    Host h(WithDialog{said});
+    auto windows = h.host->presenter().windows();
+    ASSERT_EQ(windows.size(), 1u);
+    auto* box = qobject_cast<QMessageBox*>(windows.front());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Delete the note?");
+    QStringList titles;
+    QAbstractButton* del = nullptr;
+    for (auto* b : box->buttons()) {
+        titles << b->text();
+        if (b->text() == "Delete")
+            del = b;
+    }
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Cancel", "Delete"}));
+    ASSERT_NE(del, nullptr);
+    del->click();
+    settle(*h.host);
+    EXPECT_EQ(*said, std::vector<std::string>{"delete"});
+    EXPECT_TRUE(h.host->tree().layers().empty());
+}
+
+} // namespace
+} // namespace tandro::ui::qt

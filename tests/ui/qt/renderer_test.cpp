@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/text_field_content.hpp"
+#include "ui/qt/text_widget.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::settle;
+
+struct Window {
+    std::unique_ptr<ViewHost> host;
+
+    explicit Window(Node root, QSize size = {400, 300}) {
+        testing::app();
+        host = std::make_unique<ViewHost>(Environment{}, testing::testLogger());
+        host->resize(size);
+        host->show();
+        host->activateWindow();
+        host->mount(std::move(root));
+        settle(*host);
+    }
+    NodeView* view(const std::string& id) const {
+        NodeView* v = host->findTestId(id);
+        EXPECT_NE(v, nullptr) << id;
+        return v;
+    }
+    // Rebuilds every view, as a change of the environment does.
+    void rebuildAll() {
+        host->tree().changeEnvironment(
+            [](Environment& e) { e.locale = e.locale == "en_US" ? "en_GB" : "en_US"; });
+        host->flushNow();
+        settle(*host);
+    }
+};
+
+QLineEdit* lineEdit(NodeView* v) {
+    auto* content = dynamic_cast<TextFieldContent*>(v->content());
+    return content ? content->lineEdit() : nullptr;
+}
+
+// A row with a field of its own; its typed text lives in the row's state.
+struct Row {
+    std::string key;
+    Node body(Context& c) const {
+        auto text = c.state<std::string>("text", "");
+        return TextField("Name", text.binding()).testId("field-" + key);
+    }
+};
+
+struct Rows {
+    std::shared_ptr<std::vector<std::string>> order;
+    Node body(Context&) const {
+        return VStack(VStackOptions{HAlign::leading, 4}, [&] {
+            std::vector<Node> rows;
+            for (const auto& k : *order)
+                rows.push_back(Node(Row{k}).id(k));
+            return rows;
+        }());
+    }
+};
+
+TEST(Renderer, ReorderingAKeyedListKeepsTheWidgetsAndTheFocusedFieldsText) {
+    auto order = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"a", "b", "c"});
+    Window w(Rows{order});
+    NodeView* a = w.view("field-a");
+    NodeView* b = w.view("field-b");
+    QLineEdit* edit = lineEdit(b);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "hello");
+    settle(*w.host);
+    ASSERT_EQ(edit->text(), "hello");
+
+    *order = {"c", "a", "b"};
+    w.rebuildAll();
+
+    EXPECT_EQ(w.view("field-b"), b);
+    EXPECT_EQ(w.view("field-a"), a);
+    EXPECT_EQ(lineEdit(b), edit);
+    EXPECT_EQ(edit->text(), "hello");
+    EXPECT_TRUE(edit->hasFocus());
+    // The widgets stand in the new order.
+    const int yc = w.view("field-c")->mapTo(w.host.get(), QPoint()).y();
+    const int ya = a->mapTo(w.host.get(), QPoint()).y();
+    const int yb = b->mapTo(w.host.get(), QPoint()).y();
+    EXPECT_LT(yc, ya);
+    EXPECT_LT(ya, yb);
+
+    // A row that leaves and comes back is a new identity with new state.
+    *order = {"c", "a"};
+    w.rebuildAll();
+    *order = {"c", "a", "b"};
+    w.rebuildAll();
+    EXPECT_EQ(lineEdit(w.view("field-b"))->text(), "");
+}
+
+struct Field {
+    std::shared_ptr<std::string> stored;
+    bool upper = false;
+    Node body(Context&) const {
+        auto s = stored;
+        const bool up = upper;
+        Binding<std::string> b{[s] { return *s; },
+                               [s, up](std::string v) {
+                                   if (up)
+                                       for (auto& ch : v)
+                                           ch = static_cast<char>(
+                                               std::toupper(static_cast<unsigned char>(ch)));
+                                   *s = std::move(v);
+                               }};
+        return TextField("Note", b).testId("field");
+    }
+};
+
+TEST(Renderer, ABindingRoundTripsTypedTextWithoutLosingTheCursor) {
+    for (bool upper : {false, true}) {
+        SCOPED_TRACE(upper ? "normalising binding" : "plain binding");
+        auto stored = std::make_shared<std::string>("helo");
+        Window w(Field{stored, upper});
+        QLineEdit* edit = lineEdit(w.view("field"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), upper ? "helo" : "helo");
+        edit->setFocus();
+        edit->setCursorPosition(3);
+        QTest::keyClicks(edit, "l");
+        EXPECT_EQ(*stored, upper ? "HELLO" : "hello");
+        // The binding's value comes back on the next build.
+        w.rebuildAll();
+        EXPECT_EQ(edit->text().toStdString(), upper ? "HELLO" : "hello");
+        EXPECT_EQ(edit->cursorPosition(), 4);
+        QTest::keyClicks(edit, "x");
+        w.rebuildAll();
+        EXPECT_EQ(edit->text().toStdString(), upper ? "HELLXO" : "hellxo");
+        EXPECT_EQ(edit->cursorPosition(), 5);
+    }
+}
+
+TEST(Renderer, StacksSpacersPaddingAndFramesPlaceTheirChildren) {
+    Window w(VStack(VStackOptions{HAlign::leading, 0},
+                    {HStack({Text("left").testId("left"), Spacer(), Text("right").testId("right")})
+                         .padding(10)
+                         .testId("row"),
+                     ColorFill(Color("accent")).frame(100, 40).testId("box"), Spacer()}),
+             QSize(400, 300));
+    QWidget* root = w.host.get();
+    const QRect row(w.view("row")->mapTo(root, QPoint()), w.view("row")->size());
+    EXPECT_EQ(row.left(), 0);
+    EXPECT_EQ(row.width(), 400);
+    const QPoint left = w.view("left")->mapTo(root, QPoint());
+    const QPoint right = w.view("right")->mapTo(root, QPoint());
+    EXPECT_EQ(left.x(), 10);
+    EXPECT_EQ(left.y(), 10);
+    EXPECT_EQ(right.x() + w.view("right")->width(), 390);
+    NodeView* box = w.view("box");
+    EXPECT_EQ(box->size(), QSize(100, 40));
+    EXPECT_EQ(box->mapTo(root, QPoint()).x(), 0);
+    EXPECT_EQ(box->mapTo(root, QPoint()).y(), row.bottom() + 1);
+}
+
+TEST(Renderer, TextStopsAtItsLineLimitWithAnEllipsis) {
+    const std::string longText(400, 'x');
+    Window w(VStack(
+        {Text("a few words that wrap " + longText).lineLimit(2).frame(FrameSpec{.width = 200}).testId("t")}));
+    auto* text = w.view("t")->findChild<TextWidget*>();
+    ASSERT_NE(text, nullptr);
+    const int oneLine = QFontMetrics(text->spec().font).height();
+    EXPECT_LE(text->height(), 2 * oneLine + 2);
+    EXPECT_GE(text->height(), 2 * oneLine - 2);
+    text->grab();
+    EXPECT_TRUE(text->elided());
+}
+
+struct Scrolled {
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (int i = 0; i < 100; ++i)
+            rows.push_back(Text("Row " + std::to_string(i)).frame(FrameSpec{.height = 30}).id(i));
+        return ScrollView(VStack(std::move(rows))).testId("scroll");
+    }
+};
+
+TEST(Renderer, AScrollViewKeepsItsPositionAcrossRebuilds) {
+    Window w(Scrolled{}, QSize(300, 200));
+    auto* area = w.view("scroll")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(500);
+    w.rebuildAll();
+    EXPECT_EQ(area->verticalScrollBar()->value(), 500);
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+struct LazyRows {
+    std::shared_ptr<std::vector<std::string>> log;
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (int i = 0; i < 60; ++i) {
+            auto l = log;
+            rows.push_back(Text("Row " + std::to_string(i))
+                               .frame(FrameSpec{.height = 30})
+                               .onDisappear([l, i] { l->push_back("gone " + std::to_string(i)); })
+                               .testId("row-" + std::to_string(i))
+                               .id(i));
+        }
+        return ScrollView(LazyVStack(VStackOptions{}, std::move(rows))).testId("scroll");
+    }
+};
+
+TEST(Renderer, RowsOfALazyStackThatScrollOutOfViewDisappearAndComeBack) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    Window w(LazyRows{log}, QSize(300, 200));
+    auto* area = w.view("scroll")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    settle(*w.host);
+    const Instance* first = w.view("row-0")->instance();
+    const Instance* last = w.view("row-59")->instance();
+    ASSERT_TRUE(first && last);
+    EXPECT_FALSE(first->offscreen());
+    EXPECT_TRUE(last->offscreen());
+    EXPECT_NE(std::find(log->begin(), log->end(), "gone 59"), log->end());
+    EXPECT_EQ(std::find(log->begin(), log->end(), "gone 0"), log->end());
+
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle(*w.host);
+    EXPECT_TRUE(first->offscreen());
+    EXPECT_FALSE(last->offscreen());
+    EXPECT_NE(std::find(log->begin(), log->end(), "gone 0"), log->end());
+}
+
+} // namespace
+} // namespace tandro::ui::qt

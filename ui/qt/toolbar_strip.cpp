@@ -1,0 +1,113 @@
+#include "ui/qt/toolbar_strip.hpp"
+
+#include <QPainter>
+
+#include "ui/qt/node_view.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+void gather(Instance& inst, std::vector<std::pair<Instance*, ToolbarPlacement>>& out) {
+    std::vector<Instance*> attached;
+    bool pages = false;
+    for (const auto& c : inst.childrenInOrder()) {
+        if (c.place == Place::attachment)
+            attached.push_back(c.instance);
+        pages = pages || c.place == Place::page;
+    }
+    size_t next = 0;
+    for (const auto& m : inst.data().modifiers) {
+        if (std::holds_alternative<mod::Background>(m) || std::holds_alternative<mod::Overlay>(m)) {
+            ++next;
+        } else if (const auto* t = std::get_if<mod::Toolbar>(&m)) {
+            for (const auto& item : t->items) {
+                if (next < attached.size())
+                    out.emplace_back(attached[next], item.placement);
+                ++next;
+            }
+        }
+    }
+    // Under a navigation stack with pages pushed, only the top page shows.
+    Instance* topPage = nullptr;
+    for (const auto& c : inst.childrenInOrder())
+        if (c.place == Place::page)
+            topPage = c.instance;
+    for (const auto& c : inst.childrenInOrder()) {
+        if (c.place == Place::attachment)
+            continue;
+        if (pages && (c.place == Place::child || (c.place == Place::page && c.instance != topPage)))
+            continue;
+        gather(*c.instance, out);
+    }
+}
+
+void place(ChildList& list, QWidget* host, const std::vector<Instance*>& items) {
+    Inherit in;
+    in.axis = Axis::horizontal;
+    auto* box = static_cast<QHBoxLayout*>(host->layout());
+    if (list.sync(items, in)) {
+        while (QLayoutItem* i = box->takeAt(0))
+            delete i;
+        for (NodeView* v : list.views())
+            box->addWidget(v, 0, Qt::AlignVCenter);
+    }
+    host->setVisible(!items.empty());
+}
+
+QWidget* group(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* box = new QHBoxLayout(w);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(8);
+    return w;
+}
+
+} // namespace
+
+ToolbarStrip::ToolbarStrip(RenderContext& ctx, bool atBottom, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), atBottom_(atBottom), box_(new QHBoxLayout(this)), leading_(group(this)),
+      middle_(group(this)), trailing_(group(this)), leadingItems_(ctx, leading_), middleItems_(ctx, middle_),
+      trailingItems_(ctx, trailing_) {
+    box_->setContentsMargins(12, 8, 12, 8);
+    box_->addWidget(leading_);
+    box_->addStretch(1);
+    box_->addWidget(middle_);
+    box_->addStretch(1);
+    box_->addWidget(trailing_);
+    hide();
+}
+
+std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collect(Instance& root) {
+    std::vector<std::pair<Instance*, ToolbarPlacement>> out;
+    gather(root, out);
+    return out;
+}
+
+void ToolbarStrip::sync(const std::vector<std::pair<Instance*, ToolbarPlacement>>& items) {
+    std::vector<Instance*> leading, middle, cancel, trailing;
+    for (const auto& [inst, placement] : items) {
+        std::vector<Instance*> parts;
+        collectLayoutChildren(inst, parts);
+        auto& to = placement == ToolbarPlacement::navigation           ? leading
+                   : placement == ToolbarPlacement::status             ? middle
+                   : placement == ToolbarPlacement::cancellationAction ? cancel
+                                                                       : trailing;
+        to.insert(to.end(), parts.begin(), parts.end());
+    }
+    cancel.insert(cancel.end(), trailing.begin(), trailing.end());
+    place(leadingItems_, leading_, leading);
+    place(middleItems_, middle_, middle);
+    place(trailingItems_, trailing_, cancel);
+    setVisible(!items.empty());
+    update();
+}
+
+void ToolbarStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ctx_.colors.color(Color("bg")));
+    const int y = atBottom_ ? 0 : height() - 1;
+    p.fillRect(QRect(0, y, width(), 1), ctx_.colors.color(Color("line")));
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHBoxLayout>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+#include "ui/qt/child_list.hpp"
+#include "ui/qt/render_context.hpp"
+
+namespace tandro::ui::qt {
+
+// The toolbar items of the views in a window, gathered in one bar: navigation items on the leading side,
+// status items in the middle, actions on the trailing side (cancellation before confirmation).
+class ToolbarStrip : public QWidget {
+    Q_OBJECT
+public:
+    ToolbarStrip(RenderContext& ctx, bool atBottom, QWidget* parent = nullptr);
+
+    // The toolbar items of the views shown under `root` (not inside presentations), in reading order.
+    static std::vector<std::pair<Instance*, ToolbarPlacement>> collect(Instance& root);
+
+    void sync(const std::vector<std::pair<Instance*, ToolbarPlacement>>& items);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    RenderContext& ctx_;
+    bool atBottom_;
+    QHBoxLayout* box_;
+    QWidget* leading_;
+    QWidget* middle_;
+    QWidget* trailing_;
+    ChildList leadingItems_;
+    ChildList middleItems_;
+    ChildList trailingItems_;
+};
+
+} // namespace tandro::ui::qt
