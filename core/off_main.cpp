@@ -5,16 +5,19 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace tandro {
 namespace {
 
-// The shortest text that reads back as the same double, with ".0" on whole numbers (5 is "5.0").
+// The shortest decimal text that reads back as the same double, with ".0" on whole numbers (5 is "5.0",
+// 100000 is "100000.0", never "1e+05"). Room for the longest fixed form of any double.
 std::string shortest(double value) {
-    std::array<char, 64> buffer{};
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    std::array<char, 400> buffer{};
+    auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
-    if (text.find_first_of(".eEn") == std::string::npos) {
+    if (std::isfinite(value) && text.find('.') == std::string::npos) {
         text += ".0";
     }
     return text;

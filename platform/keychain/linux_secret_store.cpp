@@ -66,6 +66,21 @@ SecretStatus statusOf(GError* error) {
     return status;
 }
 
+// Whether the item is there at all, without unlocking anything. A lookup whose unlock prompt failed or was
+// dismissed answers "nothing" with no error, and a locked item must not pass for a missing one.
+SecretStatus absentOrLocked(const std::string& service, const std::string& account) {
+    GError* error = nullptr;
+    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service",
+                                               service.c_str(), "account", account.c_str(), nullptr);
+    if (error != nullptr) {
+        g_list_free_full(items, g_object_unref);
+        return statusOf(error);
+    }
+    const bool found = items != nullptr;
+    g_list_free_full(items, g_object_unref);
+    return found ? SecretStatus::locked : SecretStatus::notFound;
+}
+
 class LinuxSecretStore final : public SecretStore {
 public:
     SecretStatus store(const std::string& service, const std::string& account,
@@ -96,7 +111,7 @@ public:
             return {statusOf(error), {}};
         }
         if (value == nullptr) {
-            return {SecretStatus::notFound, {}};
+            return {absentOrLocked(service, account), {}};
         }
         gsize length = 0;
         const gchar* bytes = secret_value_get(value, &length);

@@ -27,7 +27,12 @@ TEST(OffMainTimedOut, Text) {
     const Case cases[] = {{5, "backup didn't answer within 5.0 s"},
                           {2.5, "backup didn't answer within 2.5 s"},
                           {0.1, "backup didn't answer within 0.1 s"},
-                          {0, "backup didn't answer within 0.0 s"}};
+                          {0, "backup didn't answer within 0.0 s"},
+                          {100000, "backup didn't answer within 100000.0 s"},
+                          {1e16, "backup didn't answer within 10000000000000000.0 s"},
+                          {0.0001, "backup didn't answer within 0.0001 s"},
+                          {0.1 + 0.2, "backup didn't answer within 0.30000000000000004 s"},
+                          {-1, "backup didn't answer within -1.0 s"}};
     for (const auto& c : cases) {
         OffMain::TimedOut error("backup", c.seconds);
         EXPECT_STREQ(error.what(), c.text);

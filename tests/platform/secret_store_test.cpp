@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <libsecret/secret.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tandro::platform;
@@ -128,6 +132,74 @@ INSTANTIATE_TEST_SUITE_P(Backends, SecretStoreContract,
                                                    [] { return std::make_unique<FakeSecretStore>(); }},
                                            Backend{"linux", [] { return makeLinuxSecretStore(); }}),
                          [](const auto& info) { return info.param.name; });
+
+// Runs this test program again, filtered to `test`, under a private session bus with a Secret Service of its
+// own (unlocked with a password, no display, so no prompt can appear). The exit status, or -1.
+int runUnderPrivateSecretService(const std::string& test) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=" + test;
+    // The daemon may claim its bus name only after it has returned: wait for it, or the first call would
+    // start a second one.
+    const char* script = "home=$(mktemp -d); export HOME=\"$home\"; "
+                         "echo -n pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
+                         "for i in $(seq 200); do dbus-send --session --print-reply "
+                         "--dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                         "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | "
+                         "grep -q true && break; "
+                         "sleep 0.05; done; "
+                         "TANDRO_PRIVATE_SECRET_SERVICE=1 \"$0\" \"$1\"; rc=$?; rm -rf \"$home\"; exit $rc";
+    std::vector<const char*> argv{"timeout",          "60", "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                  "dbus-run-session", "--", "sh",  "-c"};
+    argv.insert(argv.end(), {script, self.c_str(), filter.c_str(), nullptr});
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execvp(argv[0], const_cast<char* const*>(argv.data()));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+void lockDefaultCollection() {
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    ASSERT_EQ(error, nullptr) << error->message;
+    SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
+    ASSERT_EQ(error, nullptr) << error->message;
+    GList* objects = g_list_append(nullptr, collection);
+    const gint locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error);
+    g_list_free(objects);
+    g_object_unref(collection);
+    g_object_unref(service);
+    ASSERT_EQ(error, nullptr) << error->message;
+    ASSERT_EQ(locked, 1);
+}
+
+// A locked item reads as locked, never as missing: callers make a new secret only for a missing one. Locking
+// needs a Secret Service of its own (the suite's is shared by tests running at the same time).
+TEST(LinuxSecretStore, ALockedItemReadsAsLockedNotAsMissing) {
+    if (std::getenv("TANDRO_PRIVATE_SECRET_SERVICE") == nullptr) {
+        if (std::system("command -v dbus-run-session >/dev/null 2>&1 && "
+                        "command -v gnome-keyring-daemon >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "no dbus-run-session or gnome-keyring-daemon";
+        }
+        EXPECT_EQ(runUnderPrivateSecretService("LinuxSecretStore.ALockedItemReadsAsLockedNotAsMissing"), 0);
+        return;
+    }
+    auto store = makeLinuxSecretStore();
+    ASSERT_EQ(store->store("app.tandro.locked", "a", Bytes{1}), SecretStatus::ok);
+    ASSERT_EQ(store->read("app.tandro.locked", "a").data, Bytes{1});
+    lockDefaultCollection();
+    // The unlock prompt cannot show here, so the lookup comes back empty-handed.
+    auto read = store->read("app.tandro.locked", "a");
+    EXPECT_EQ(read.status, SecretStatus::locked);
+    EXPECT_TRUE(read.data.empty());
+    EXPECT_EQ(store->read("app.tandro.locked", "never-written").status, SecretStatus::notFound);
+}
 
 TEST(FakeSecretStore, AFailedStoreKeepsTheEarlierItem) {
     FakeSecretStore store;
