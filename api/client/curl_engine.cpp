@@ -53,6 +53,7 @@ struct CurlEngine::Impl {
         Handlers handlers;
         HttpResponseHead head;
         bool headDelivered = false;
+        curl_off_t uploaded = 0;
         Impl* owner = nullptr;
     };
 
@@ -124,6 +125,17 @@ struct CurlEngine::Impl {
         return size * count;
     }
 
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+        auto* t = static_cast<Transfer*>(user);
+        if (uploaded > t->uploaded) {
+            t->uploaded = uploaded;
+            if (t->handlers.sent) {
+                t->handlers.sent();
+            }
+        }
+        return 0;
+    }
+
     void deliverHead(Transfer& t) {
         if (t.headDelivered) {
             return;
@@ -166,6 +178,10 @@ struct CurlEngine::Impl {
         if (r.body) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body->size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body->data());
+            // Upload progress, so that a long upload counts as activity.
+            curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+            curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
         } else if (r.method == "POST") {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");

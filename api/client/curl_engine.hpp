@@ -12,12 +12,14 @@ namespace tandro {
 /// libcurl's multi interface on one I/O thread. Transfers are started and aborted from any thread; their
 /// callbacks run on the I/O thread, in order: `head` once, then `data` for every piece of the body as it
 /// arrives, then `done` exactly once (0 on success, else a URLError code). Nothing is called after `done`.
+/// While a request body goes out, `sent` is called whenever more of it has been sent.
 class CurlEngine {
 public:
     struct Handlers {
         std::function<void(HttpResponseHead)> head;
         std::function<void(std::string_view)> data;
         std::function<void(int code)> done;
+        std::function<void()> sent{};
     };
 
     CurlEngine();

@@ -234,7 +234,8 @@ std::shared_ptr<Transfer> startTransfer(const std::shared_ptr<CurlEngine>& engin
                                       std::unique_lock lock(t->mutex);
                                       t->done = code;
                                       t->wake(lock);
-                                  }};
+                                  },
+                                  [t] { t->touch(); }};
     t->id = engine->start(std::move(request), std::move(handlers));
     watchdog->watch(t);
     return t;

@@ -101,6 +101,8 @@ struct LoopbackServer::Impl {
     tcp::acceptor acceptor{io};
     std::thread acceptThread;
     std::atomic<bool> stopping{false};
+    std::atomic<std::chrono::milliseconds::rep> readPause{0};
+    std::atomic<int> pausedReads{0};
 
     mutable std::mutex mutex;
     mutable std::condition_variable requestArrived;
@@ -180,8 +182,7 @@ struct LoopbackServer::Impl {
             http::request_parser<http::string_body> parser;
             parser.body_limit(256 * 1024 * 1024);
             parser.header_limit(1024 * 1024);
-            http::read(socket, buffer, parser, ec);
-            if (ec) {
+            if (!readRequest(socket, buffer, parser)) {
                 break;
             }
             auto& message = parser.get();
@@ -216,6 +217,29 @@ struct LoopbackServer::Impl {
             }
         }
         cutConnection(socket, connection);
+    }
+
+    bool readRequest(tcp::socket& socket, boost::beast::flat_buffer& buffer,
+                     http::request_parser<http::string_body>& parser) {
+        boost::system::error_code ec;
+        const std::chrono::milliseconds slow(readPause.load());
+        int slowReads = pausedReads.load();
+        if (slow.count() == 0 || slowReads <= 0) {
+            http::read(socket, buffer, parser, ec);
+            return !ec;
+        }
+        http::read_header(socket, buffer, parser, ec);
+        buffer.reserve(64 * 1024);
+        for (; !ec && !parser.is_done() && slowReads > 0; --slowReads) {
+            if (!pause(slow)) {
+                return false;
+            }
+            http::read_some(socket, buffer, parser, ec);
+        }
+        if (!ec && !parser.is_done()) {
+            http::read(socket, buffer, parser, ec);
+        }
+        return !ec;
     }
 
     // Waits until the client closes its side (or the server stops).
@@ -345,6 +369,11 @@ void LoopbackServer::enqueue(Reply reply) {
 void LoopbackServer::setHandler(Handler handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->handler = std::move(handler);
+}
+
+void LoopbackServer::setReadPause(std::chrono::milliseconds pause, int reads) {
+    impl_->readPause = pause.count();
+    impl_->pausedReads = reads;
 }
 
 std::vector<RecordedRequest> LoopbackServer::requests() const {

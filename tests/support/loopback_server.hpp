@@ -95,6 +95,9 @@ public:
 
     void enqueue(Reply reply);
     void setHandler(Handler handler);
+    /// Reads request bodies slowly: after the head, pauses before each of the first `reads` reads from the
+    /// socket (each at most 64 KiB).
+    void setReadPause(std::chrono::milliseconds pause, int reads);
 
     [[nodiscard]] std::vector<RecordedRequest> requests() const;
     [[nodiscard]] std::size_t requestCount() const;

@@ -134,6 +134,20 @@ TEST_F(CurlTransportTest, SilenceWatchdogRunsOnTheRuntimeClock) {
     EXPECT_EQ(code, URLError::timedOut);
 }
 
+TEST_F(CurlTransportTest, AnUploadStillGoingOutIsNotSilence) {
+    // Real time. The server reads slowly for well over the idle timeout, each pause far shorter than it,
+    // then takes the rest at full speed: the last megabytes wait in socket buffers, out of the client's
+    // sight.
+    server.setReadPause(std::chrono::milliseconds(15), 30);
+    server.enqueue(Reply::json(200, "{}"));
+    auto r = get(server, "/upload", 0.25);
+    r.method = "PUT";
+    r.body = std::string(std::size_t{12} << 20, 'x');
+    auto response = rt::test::syncWait(rt::pool(), transport->load(r));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(server.requests().at(0).body.size(), r.body->size());
+}
+
 TEST_F(CurlTransportTest, DroppingAStreamEndsTheTransfer) {
     auto gate = std::make_shared<test::Gate>();
     server.enqueue(Reply::events({{"first"}, {"second", {}, gate}}));
