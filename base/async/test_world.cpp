@@ -31,12 +31,13 @@ public:
 
     bool park(const std::atomic<bool>* flag, Instant deadline) override {
         if (std::this_thread::get_id() == home_ && (!flag || !realThreads_)) {
-            // Nothing else could move time for the test thread: the blocked time passes at once.
+            // Nothing else could move time for the test thread: the blocked time passes at once (real threads
+            // catch up on the way, as they do when the test advances time).
             if (!(flag && flag->load(std::memory_order_acquire))) {
                 if (deadline == kNever) {
                     throw std::logic_error("the test thread would block for ever on the virtual clock");
                 }
-                setNow(std::max(now(), deadline));
+                passUntil(deadline);
             }
             return flag && flag->load(std::memory_order_acquire);
         }
@@ -97,6 +98,19 @@ public:
     void settle() {
         std::unique_lock lock(mutex_);
         cv_.wait(lock, [&] { return parked(true) >= workers_; });
+    }
+    /// Moves time to `target`, first letting real threads run what is due on the way, in deadline order.
+    void passUntil(Instant target) {
+        while (true) {
+            settle();
+            const auto t = earliestParked();
+            if (!t || *t > target) {
+                break;
+            }
+            setNow(*t);
+        }
+        setNow(target);
+        settle();
     }
     void waitUntilParked(size_t n) {
         std::unique_lock lock(mutex_);

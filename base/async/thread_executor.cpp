@@ -185,8 +185,23 @@ TimerId ThreadExecutor::at(Instant when, Job job) {
 }
 
 bool ThreadExecutor::cancel(TimerId id) {
-    std::lock_guard lock(core_->mutex);
-    return core_->timers.cancel(id);
+    bool stale = false;
+    bool cancelled = false;
+    {
+        std::lock_guard lock(core_->mutex);
+        const auto earliest = core_->timers.earliest();
+        cancelled = core_->timers.cancel(id);
+        // On the virtual clock the parked thread's deadline counts as pending time: park it again with the
+        // right one. (Real threads just wake at the old deadline and find nothing.)
+        stale = cancelled && core_->virtualTime && core_->timers.earliest() != earliest;
+        if (stale) {
+            core_->hasWork.store(true, std::memory_order_release);
+        }
+    }
+    if (stale) {
+        clock().unpark();
+    }
+    return cancelled;
 }
 
 uint64_t ThreadExecutor::wakeups() const {
