@@ -17,6 +17,22 @@ namespace {
 
 std::atomic<World*> installed{nullptr};
 
+/// Moves time to `target` one deadline at a time, settling after each step so that what a step wakes has run
+/// before time moves on.
+template <class Settle, class Next, class SetNow>
+void stepTo(Instant target, Settle settle, Next next, SetNow setNow) {
+    while (true) {
+        settle();
+        const auto t = next();
+        if (!t || *t > target) {
+            break;
+        }
+        setNow(*t);
+    }
+    setNow(target);
+    settle();
+}
+
 /// Virtual time. Threads that park on it wait for real until a flag is set or the test moves time past
 /// their deadline; on the test thread a plain blocking sleep just moves time (nothing else could).
 class VirtualClock final : public Clock {
@@ -31,12 +47,13 @@ public:
 
     bool park(const std::atomic<bool>* flag, Instant deadline) override {
         if (std::this_thread::get_id() == home_ && (!flag || !realThreads_)) {
-            // Nothing else could move time for the test thread: the blocked time passes at once.
+            // Nothing else could move time for the test thread: the blocked time passes at once (real threads
+            // catch up on the way, as they do when the test advances time).
             if (!(flag && flag->load(std::memory_order_acquire))) {
                 if (deadline == kNever) {
                     throw std::logic_error("the test thread would block for ever on the virtual clock");
                 }
-                setNow(std::max(now(), deadline));
+                passUntil(deadline);
             }
             return flag && flag->load(std::memory_order_acquire);
         }
@@ -97,6 +114,11 @@ public:
     void settle() {
         std::unique_lock lock(mutex_);
         cv_.wait(lock, [&] { return parked(true) >= workers_; });
+    }
+    /// Moves time to `target`, first letting real threads run what is due on the way, in deadline order.
+    void passUntil(Instant target) {
+        stepTo(
+            target, [&] { settle(); }, [&] { return earliestParked(); }, [&](Instant t) { setNow(t); });
     }
     void waitUntilParked(size_t n) {
         std::unique_lock lock(mutex_);
@@ -280,16 +302,8 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
     }
 
     void advanceTo(Instant target) {
-        while (true) {
-            quiesce();
-            const auto t = nextDeadline();
-            if (!t || *t > target) {
-                break;
-            }
-            clock.setNow(*t);
-        }
-        clock.setNow(target);
-        quiesce();
+        stepTo(
+            target, [&] { quiesce(); }, [&] { return nextDeadline(); }, [&](Instant t) { clock.setNow(t); });
     }
 
     /// A serial strand's syncFor: run that strand's work here until the job is done.

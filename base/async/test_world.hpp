@@ -19,7 +19,8 @@
 //
 // World(Threads::real) keeps serial queues on real threads, for the few tests that need genuine blocking
 // (syncFor on a busy queue, a watchdog beside a stuck job); their blocking sleeps wake when the test
-// advances time. Make queues after the world and let them go before it.
+// advances time. Work handed to them before the test moves time (advance, run, a blocking sleep on the test
+// thread) runs until it parks first. Make queues after the world and let them go before it.
 namespace tandro::rt::test {
 
 class World {

@@ -16,19 +16,28 @@ struct ThreadExecutor::Core {
     std::string label;
     bool virtualTime = false;
     std::mutex mutex;
+    // Idle threads wait on `cv` for jobs. At most one thread (the watcher) waits on `timerCv` for the
+    // earliest deadline, so that setting a timer wakes one thread, not all of them.
     std::condition_variable cv;
+    std::condition_variable timerCv;
     std::deque<Job> jobs;
     TimerQueue<Job> timers;
     std::atomic<bool> hasWork{false};
     bool stopping = false;
+    unsigned idle = 0;    // threads waiting on cv
+    unsigned wakeups = 0; // of those, how many were told to get up
+    bool watching = false;
+    Instant watched = kNever; // the watcher's deadline
+    std::atomic<uint64_t> wakes{0};
     std::vector<std::thread> threads;
 
-    void wake() {
-        if (virtualTime) {
-            clock().unpark();
-        } else {
-            cv.notify_one();
+    /// Under the lock: claims an idle thread that was not told to get up yet.
+    bool claimIdle() {
+        if (wakeups < idle) {
+            ++wakeups;
+            return true;
         }
+        return false;
     }
 
     void loop();
@@ -49,7 +58,13 @@ void ThreadExecutor::Core::loop() {
         if (!jobs.empty()) {
             Job job = std::move(jobs.front());
             jobs.pop_front();
+            // More jobs, or timers nobody watches while this thread is busy: hand them to an idle thread.
+            const bool handOff =
+                !virtualTime && (!jobs.empty() || (!timers.empty() && !watching)) && claimIdle();
             lock.unlock();
+            if (handOff) {
+                cv.notify_one();
+            }
             runJob(job);
             job = Job();
             lock.lock();
@@ -64,12 +79,24 @@ void ThreadExecutor::Core::loop() {
             lock.unlock();
             clock().park(&hasWork, deadline);
             lock.lock();
-        } else if (deadline == kNever) {
-            cv.wait(lock);
-        } else {
+        } else if (deadline != kNever && !watching) {
+            watching = true;
+            watched = deadline;
             const Duration left = deadline - clock().now();
             if (left > Duration::zero()) {
-                cv.wait_for(lock, std::min(left, Duration(std::chrono::seconds(1))));
+                // Deadlines are on the boot-time clock, the wait on the steady one: wait in slices and
+                // re-read.
+                timerCv.wait_for(lock, std::min(left, Duration(std::chrono::seconds(1))));
+                wakes.fetch_add(1, std::memory_order_relaxed);
+            }
+            watching = false;
+        } else {
+            ++idle;
+            cv.wait(lock, [&] { return wakeups > 0 || stopping; });
+            wakes.fetch_add(1, std::memory_order_relaxed);
+            --idle;
+            if (wakeups > 0) {
+                --wakeups;
             }
         }
     }
@@ -104,6 +131,7 @@ ThreadExecutor::~ThreadExecutor() {
         clock().unpark();
     }
     core_->cv.notify_all();
+    core_->timerCv.notify_all();
     for (auto& t : core_->threads) {
         if (t.get_id() == std::this_thread::get_id()) {
             t.detach(); // the last owner let go from inside a job: the thread ends on its own
@@ -114,32 +142,70 @@ ThreadExecutor::~ThreadExecutor() {
 }
 
 void ThreadExecutor::post(Job job) {
+    bool idleThread = false;
+    bool watcher = false;
     {
         std::lock_guard lock(core_->mutex);
         core_->jobs.push_back(std::move(job));
         core_->hasWork.store(true, std::memory_order_release);
+        idleThread = core_->claimIdle();
+        watcher = !idleThread && core_->watching;
     }
-    core_->wake();
+    if (core_->virtualTime) {
+        clock().unpark();
+    } else if (idleThread) {
+        core_->cv.notify_one();
+    } else if (watcher) {
+        core_->timerCv.notify_one(); // every other thread is busy
+    }
 }
 
 TimerId ThreadExecutor::at(Instant when, Job job) {
     TimerId id;
+    bool idleThread = false;
+    bool watcher = false;
     {
         std::lock_guard lock(core_->mutex);
         id = core_->timers.add(when, std::move(job));
         core_->hasWork.store(true, std::memory_order_release);
+        if (core_->watching) {
+            watcher = when < core_->watched; // it has to wake earlier
+        } else {
+            idleThread = when != kNever && core_->claimIdle(); // it becomes the watcher
+        }
     }
     if (core_->virtualTime) {
         clock().unpark();
-    } else {
-        core_->cv.notify_all(); // a sleeping thread may have to wake earlier
+    } else if (idleThread) {
+        core_->cv.notify_one();
+    } else if (watcher) {
+        core_->timerCv.notify_one();
     }
     return id;
 }
 
 bool ThreadExecutor::cancel(TimerId id) {
-    std::lock_guard lock(core_->mutex);
-    return core_->timers.cancel(id);
+    bool stale = false;
+    bool cancelled = false;
+    {
+        std::lock_guard lock(core_->mutex);
+        const auto earliest = core_->timers.earliest();
+        cancelled = core_->timers.cancel(id);
+        // On the virtual clock the parked thread's deadline counts as pending time: park it again with the
+        // right one. (Real threads just wake at the old deadline and find nothing.)
+        stale = cancelled && core_->virtualTime && core_->timers.earliest() != earliest;
+        if (stale) {
+            core_->hasWork.store(true, std::memory_order_release);
+        }
+    }
+    if (stale) {
+        clock().unpark();
+    }
+    return cancelled;
+}
+
+uint64_t ThreadExecutor::wakeups() const {
+    return core_->wakes.load(std::memory_order_relaxed);
 }
 
 bool ThreadExecutor::isCurrent() const {

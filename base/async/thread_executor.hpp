@@ -2,6 +2,7 @@
 
 #include "base/async/executor.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ public:
     TimerId at(Instant when, Job job) override;
     bool cancel(TimerId id) override;
     bool isCurrent() const override;
+
+    /// How often its threads got up from waiting for work or a deadline (tests of the wake-up policy).
+    uint64_t wakeups() const;
 
     struct Core;
 

@@ -79,7 +79,6 @@ TEST(OffMain, TimesOutAtTheLimitAndDropsTheLateResult) {
             world.run(offMain.run("slow", 5, [&] {
                 gate.wait();
                 finished = true;
-                finished.notify_all();
                 return 1;
             }));
             FAIL() << "no time-out";
@@ -90,8 +89,7 @@ TEST(OffMain, TimesOutAtTheLimitAndDropsTheLateResult) {
         EXPECT_EQ(world.now() - start, rt::secs(5));
         EXPECT_FALSE(finished);
         gate.release();
-        finished.wait(false); // the work ends on its own thread; its value reaches nobody
-        world.runUntilIdle();
+        world.runUntilIdle(); // the work ends on its own thread; its value reaches nobody
         EXPECT_TRUE(finished);
     }
 }
@@ -123,7 +121,6 @@ TEST(OffMain, NeverRunsMoreThreadsThanItHas) {
             gate.wait();
             --running;
             ++ended;
-            ended.notify_all();
             return 0;
         };
         std::vector<rt::TaskHandle<int>> handles;
@@ -132,15 +129,10 @@ TEST(OffMain, NeverRunsMoreThreadsThanItHas) {
                 rt::spawn(world.main(), offMain.run("call " + std::to_string(i), 30, blocking)));
         }
         world.runUntilIdle();
-        world.waitUntilParked(2);
-        world.settle();
         EXPECT_EQ(running, 2);
         gate.release(); // the first two end; the third runs behind one of them
-        for (int seen = ended.load(); seen < 3; seen = ended.load()) {
-            ended.wait(seen);
-        }
-        world.settle();
         world.runUntilIdle();
+        EXPECT_EQ(ended, 3);
         for (auto& h : handles) {
             EXPECT_TRUE(h.done());
         }

@@ -1,5 +1,6 @@
 #include "base/async/async.hpp"
 #include "base/async/test_world.hpp"
+#include "base/async/thread_executor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +117,95 @@ TEST(RealExecutors, ResumesOnTheTasksExecutorAfterAForeignThreadCallback) {
         co_return got == 5 && rt::pool().isCurrent() && !q->isCurrent();
     };
     EXPECT_TRUE(rt::test::syncWait(rt::pool(), task(&queue)));
+}
+
+namespace {
+
+// Holds `n` jobs on the executor's threads until let go, so that all its threads are known to be busy.
+struct Hold {
+    std::atomic<int> running{0};
+    std::atomic<bool> open{false};
+
+    void occupy(rt::Executor& ex, int n) {
+        for (int i = 0; i < n; ++i) {
+            ex.post([this] {
+                ++running;
+                running.notify_all();
+                open.wait(false);
+            });
+        }
+        for (int seen = running.load(); seen < n; seen = running.load()) {
+            running.wait(seen);
+        }
+    }
+    void release() {
+        open = true;
+        open.notify_all();
+    }
+};
+
+void waitFor(const std::atomic<int>& count, int n) {
+    for (int seen = count.load(); seen < n; seen = count.load()) {
+        count.wait(seen);
+    }
+}
+
+} // namespace
+
+TEST(RealExecutors, SettingTimersWakesOnePoolThreadNotAll) {
+    rt::detail::ThreadExecutor pool("herd-test", 8);
+    Hold hold;
+    hold.occupy(pool, 8); // every thread has started
+    hold.release();
+    const auto far = rt::clock().now() + std::chrono::hours(1);
+    const auto before = pool.wakeups();
+    // What a request under a time limit does: set a timer, get the answer on the pool, drop the timer.
+    constexpr int requests = 50;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < requests; ++i) {
+        const auto timer = pool.at(far + std::chrono::seconds(i), [] {});
+        pool.post([&] {
+            ++answered;
+            answered.notify_all();
+        });
+        waitFor(answered, i + 1);
+        EXPECT_TRUE(pool.cancel(timer));
+    }
+    // One thread gets up for each answer; the timers add next to nothing (not a wake-up of all eight each).
+    EXPECT_LT(pool.wakeups() - before, 2u * requests);
+}
+
+TEST(RealExecutors, PoolTimersFireWhetherItsThreadsAreIdleOrBusy) {
+    rt::detail::ThreadExecutor pool("timer-pool-test", 3);
+    std::atomic<int> fired{0};
+    auto fire = [&] {
+        ++fired;
+        fired.notify_all();
+    };
+    const auto past = rt::clock().now() - rt::secs(1);
+    // One thread watches a far deadline; an earlier timer set meanwhile still fires.
+    const auto later = pool.at(rt::clock().now() + std::chrono::hours(1), fire);
+    pool.at(past, fire);
+    waitFor(fired, 1);
+    EXPECT_TRUE(pool.cancel(later));
+    // Every thread busy: timers and jobs set meanwhile run once one is free.
+    Hold hold;
+    hold.occupy(pool, 3);
+    pool.at(past, fire);
+    pool.at(past, fire);
+    pool.post(fire);
+    EXPECT_EQ(fired.load(), 1);
+    hold.release();
+    waitFor(fired, 4);
+    // Due timers and jobs spread over idle threads: three that wait for each other all run.
+    std::atomic<int> met{0};
+    for (int i = 0; i < 3; ++i) {
+        pool.at(past, [&] {
+            ++met;
+            met.notify_all();
+            waitFor(met, 3);
+        });
+    }
+    waitFor(met, 3);
+    EXPECT_EQ(fired.load(), 4);
 }

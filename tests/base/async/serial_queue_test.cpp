@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace tandro;
@@ -21,6 +23,10 @@ rt::Task<std::optional<int>> runWithLimit(rt::SerialQueue* queue, double limit, 
         return value;
     });
     co_return got;
+}
+
+rt::Task<void> sleepOnMain(rt::Duration d) {
+    co_await rt::sleepFor(d);
 }
 
 } // namespace
@@ -115,4 +121,74 @@ TEST(SerialQueue, RealQueueWorkHandedBackToMainRunsInTheWorld) {
     EXPECT_EQ(world.run(runWithLimit(&queue, 5, 2, 9)), 9);
     EXPECT_EQ(world.run(runWithLimit(&queue, 1, 2, 9)), std::nullopt);
     world.advance(rt::secs(5));
+}
+
+TEST(SerialQueue, RealQueueWorkSentBeforeTimeMovesStartsBeforeIt) {
+    // However the test moves time, a job already sent to a real queue starts first: its sleep is measured
+    // from the earlier instant.
+    const std::vector<std::pair<std::string, std::function<void(rt::test::World&)>>> moves = {
+        {"advance", [](rt::test::World& world) { world.advance(rt::secs(4)); }},
+        {"run", [](rt::test::World& world) { world.run(sleepOnMain(rt::secs(4))); }},
+        {"blocking sleep on the test thread", [](rt::test::World&) { rt::blockingSleep(rt::secs(4)); }},
+    };
+    for (const auto& [name, move] : moves) {
+        rt::test::World world(rt::test::World::Threads::real);
+        rt::SerialQueue queue("runner");
+        const auto t0 = world.now();
+        std::atomic<rt::Instant> started{rt::Instant{}};
+        std::atomic<bool> finished{false};
+        queue.send([&] {
+            started = rt::clock().now();
+            rt::blockingSleep(rt::secs(10));
+            finished = true;
+        });
+        move(world);
+        EXPECT_EQ(world.now(), t0 + rt::secs(4)) << name;
+        EXPECT_EQ(started.load(), t0) << name;
+        world.advance(rt::secs(6));
+        EXPECT_TRUE(finished.load()) << name;
+        world.advance(rt::secs(10)); // lets a late sleeper go
+    }
+}
+
+TEST(SerialQueue, ACancelledRealQueueTimerLeavesNoDeadline) {
+    rt::test::World world(rt::test::World::Threads::real);
+    rt::SerialQueue queue("runner");
+    const auto t0 = world.now();
+    const auto later = queue.at(t0 + rt::secs(9), [] {});
+    const auto sooner = queue.at(t0 + rt::secs(5), [] {});
+    world.runUntilIdle();
+    EXPECT_EQ(world.nextDeadline(), t0 + rt::secs(5));
+    EXPECT_TRUE(queue.cancel(sooner));
+    world.runUntilIdle();
+    EXPECT_EQ(world.nextDeadline(), t0 + rt::secs(9));
+    EXPECT_TRUE(queue.cancel(later));
+    world.runUntilIdle();
+    EXPECT_EQ(world.nextDeadline(), std::nullopt);
+}
+
+TEST(SerialQueue, RealQueueWorkWokenByTheTestRunsOnBeforeTheWorldReturns) {
+    rt::test::World world(rt::test::World::Threads::real);
+    std::atomic<bool> open{false};
+    std::atomic<int> running{0};
+    std::atomic<int> ended{0};
+    {
+        rt::SerialQueue first("first");
+        rt::SerialQueue second("second");
+        auto held = [&] {
+            ++running;
+            rt::clock().park(&open, rt::kNever);
+            --running;
+            ++ended;
+        };
+        first.send(held);
+        second.send(held);
+        first.send(held);
+        world.runUntilIdle();
+        EXPECT_EQ(running.load(), 2) << "both queues reached the gate";
+        open = true;
+        rt::clock().unpark();
+        world.runUntilIdle();
+        EXPECT_EQ(ended.load(), 3) << "the woken jobs and the one behind them ran";
+    }
 }
