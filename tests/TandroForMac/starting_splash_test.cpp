@@ -21,7 +21,7 @@ TEST(StartingSplash, TheGlowingOrbOnTheBackgroundReadAsOpening) {
     }
     ASSERT_TRUE(found) << host.dump();
     const ui::test::Element orb = *found;
-    EXPECT_EQ(orb.modifier<ui::mod::Frame>()->spec.width, 40);
+    EXPECT_EQ(orb.modifier<ui::mod::Frame>()->frame.width, 40);
     EXPECT_EQ(orb.modifier<ui::mod::Shadow>()->color, ui::Color("accent", 0.55));
     EXPECT_NE(orb.modifier<ui::mod::Animate>(), nullptr);
     EXPECT_FALSE(host.has(by::kind(ui::Kind::Spinner)));

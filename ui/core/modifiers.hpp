@@ -18,7 +18,7 @@ struct Padding {
     EdgeInsets insets{};
 };
 struct Frame {
-    FrameSpec spec{};
+    FrameSpec frame{};
 };
 struct FixedSize {
     bool horizontal = true;

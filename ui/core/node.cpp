@@ -137,8 +137,8 @@ Node& Node::padding(Edge edges, double amount) {
 Node& Node::padding(EdgeInsets insets) {
     return add(mod::Padding{insets});
 }
-Node& Node::frame(FrameSpec spec) {
-    return add(mod::Frame{spec});
+Node& Node::frame(FrameSpec frame) {
+    return add(mod::Frame{frame});
 }
 Node& Node::frame(double width, double height) {
     FrameSpec s;

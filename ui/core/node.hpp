@@ -117,7 +117,7 @@ public:
     Node& padding(double all = 16);
     Node& padding(Edge edges, double amount);
     Node& padding(EdgeInsets insets);
-    Node& frame(FrameSpec spec);
+    Node& frame(FrameSpec frame);
     Node& frame(double width, double height);
     Node& fixedSize(bool horizontal = true, bool vertical = true);
     Node& offset(double x, double y);

@@ -20,7 +20,7 @@ public:
         while (QLayoutItem* i = takeAt(0))
             delete i;
     }
-    void setSpec(const GridProps& p) {
+    void setLook(const GridProps& p) {
         props_ = p;
         invalidate();
     }
@@ -307,7 +307,7 @@ GridContent::GridContent(RenderContext& ctx) : widget_(new QWidget), children_(c
 
 void GridContent::sync(Instance& inst, const Inherit& in) {
     auto* grid = static_cast<GridLayout*>(widget_->layout());
-    grid->setSpec(inst.data().as<GridProps>());
+    grid->setLook(inst.data().as<GridProps>());
     Inherit inner = in;
     inner.axis.reset();
     if (children_.sync(layoutChildren(inst), inner))

@@ -128,7 +128,7 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
         } else if (const auto* f = std::get_if<mod::Frame>(&m)) {
             ChainStep s;
             s.type = ChainStep::Type::frame;
-            s.frame = f->spec;
+            s.frame = f->frame;
             steps.push_back(s);
         } else if (const auto* fs = std::get_if<mod::FixedSize>(&m)) {
             ChainStep s;

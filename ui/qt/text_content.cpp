@@ -13,34 +13,34 @@ TextContent::TextContent(RenderContext& ctx) : ctx_(ctx), widget_(new TextWidget
 void TextContent::sync(Instance& inst, const Inherit& in) {
     const auto& props = inst.data().as<TextProps>();
     const Environment& env = inst.env();
-    TextWidget::Spec spec;
-    spec.font = fontOf(inst);
+    TextWidget::Look look;
+    look.font = fontOf(inst);
     double tracking = 0;
     for (const auto* t : inst.node().modifiers<mod::Tracking>())
         tracking = t->points;
     if (tracking != 0)
-        spec.font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    spec.color = foregroundColor(inst, in, ctx_);
-    spec.lineLimit = env.lineLimit;
+        look.font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    look.color = foregroundColor(inst, in, ctx_);
+    look.lineLimit = env.lineLimit;
     switch (env.multilineAlignment) {
     case HAlign::leading:
-        spec.alignment = Qt::AlignLeft;
+        look.alignment = Qt::AlignLeft;
         break;
     case HAlign::center:
-        spec.alignment = Qt::AlignHCenter;
+        look.alignment = Qt::AlignHCenter;
         break;
     case HAlign::trailing:
-        spec.alignment = Qt::AlignRight;
+        look.alignment = Qt::AlignRight;
         break;
     }
-    spec.selectable = env.textSelection;
+    look.selectable = env.textSelection;
     for (const auto& run : props.runs) {
         QString part = cased(QString::fromStdString(run.text), env.textCase);
         part.replace(QChar('\n'), QChar::LineSeparator);
         QTextLayout::FormatRange f;
-        f.start = static_cast<int>(spec.text.size());
+        f.start = static_cast<int>(look.text.size());
         f.length = static_cast<int>(part.size());
-        QFont font = spec.font;
+        QFont font = look.font;
         if (run.bold)
             font.setWeight(std::max(font.weight(), QFont::Bold));
         if (run.italic)
@@ -59,18 +59,18 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
             if (!run.color)
                 f.format.setForeground(ctx_.colors.color(Color("accentText")));
             f.format.setFontUnderline(true);
-            spec.links.push_back({f.start, f.length, QString::fromStdString(*run.link)});
+            look.links.push_back({f.start, f.length, QString::fromStdString(*run.link)});
         }
         if (f.format.propertyCount() > 0)
-            spec.formats.append(f);
-        spec.text += part;
+            look.formats.append(f);
+        look.text += part;
     }
     widget_->setOpenLink([open = env.openURL](const QString& url) {
         if (open)
             open(url.toStdString());
     });
-    widget_->setAccessibleName(spec.text);
-    widget_->setSpec(std::move(spec));
+    widget_->setAccessibleName(look.text);
+    widget_->setLook(std::move(look));
 }
 
 } // namespace tandro::ui::qt

@@ -31,7 +31,7 @@ bool sameFormats(const QList<QTextLayout::FormatRange>& a, const QList<QTextLayo
 
 } // namespace
 
-bool TextWidget::Spec::operator==(const Spec& o) const {
+bool TextWidget::Look::operator==(const Look& o) const {
     if (links.size() != o.links.size())
         return false;
     for (size_t i = 0; i < links.size(); ++i)
@@ -48,27 +48,27 @@ TextWidget::TextWidget(QWidget* parent) : QWidget(parent) {
     setSizePolicy(p);
 }
 
-void TextWidget::setSpec(Spec spec) {
-    if (spec == spec_)
+void TextWidget::setLook(Look look) {
+    if (look == look_)
         return;
-    const bool textChanged = spec.text != spec_.text;
-    spec_ = std::move(spec);
+    const bool textChanged = look.text != look_.text;
+    look_ = std::move(look);
     natural_.reset();
     if (textChanged)
         anchor_ = cursor_ = -1;
-    setFocusPolicy(spec_.selectable ? Qt::ClickFocus : Qt::NoFocus);
-    setCursor(spec_.selectable ? Qt::IBeamCursor
-                               : (spec_.links.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor));
+    setFocusPolicy(look_.selectable ? Qt::ClickFocus : Qt::NoFocus);
+    setCursor(look_.selectable ? Qt::IBeamCursor
+                               : (look_.links.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor));
     updateGeometry();
     update();
 }
 
 TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forPaint) const {
-    const bool wrap = spec_.lineLimit != 1;
-    layout.setText(spec_.text);
-    layout.setFont(spec_.font);
-    layout.setTextOption(optionFor(spec_.alignment, wrap));
-    QList<QTextLayout::FormatRange> formats = spec_.formats;
+    const bool wrap = look_.lineLimit != 1;
+    layout.setText(look_.text);
+    layout.setFont(look_.font);
+    layout.setTextOption(optionFor(look_.alignment, wrap));
+    QList<QTextLayout::FormatRange> formats = look_.formats;
     if (forPaint && anchor_ >= 0 && cursor_ >= 0 && anchor_ != cursor_) {
         QTextLayout::FormatRange sel;
         sel.start = std::min(anchor_, cursor_);
@@ -79,7 +79,7 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
     }
     layout.setFormats(formats);
     Laid out;
-    const int limit = spec_.lineLimit.value_or(0);
+    const int limit = look_.lineLimit.value_or(0);
     layout.beginLayout();
     double y = 0;
     for (;;) {
@@ -101,17 +101,17 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
             out.cut = true;
     }
     layout.endLayout();
-    out.height = std::max(y, QFontMetricsF(spec_.font).height());
+    out.height = std::max(y, QFontMetricsF(look_.font).height());
     return out;
 }
 
 double TextWidget::naturalWidth() const {
     if (!natural_) {
         QTextLayout layout;
-        layout.setText(spec_.text);
-        layout.setFont(spec_.font);
-        layout.setTextOption(optionFor(spec_.alignment, false));
-        layout.setFormats(spec_.formats);
+        layout.setText(look_.text);
+        layout.setFont(look_.font);
+        layout.setTextOption(optionFor(look_.alignment, false));
+        layout.setFormats(look_.formats);
         layout.beginLayout();
         double w = 0;
         for (;;) {
@@ -133,7 +133,7 @@ QSize TextWidget::sizeHint() const {
 }
 
 QSize TextWidget::minimumSizeHint() const {
-    const QFontMetricsF fm(spec_.font);
+    const QFontMetricsF fm(look_.font);
     // Text gives way before anything else: down to a few characters, with the rest elided.
     const double few = fm.horizontalAdvance(QStringLiteral("Wm…"));
     const double w = std::min(std::ceil(naturalWidth()), std::ceil(few));
@@ -148,7 +148,7 @@ int TextWidget::heightForWidth(int width) const {
 void TextWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QColor color = spec_.color;
+    QColor color = look_.color;
     if (!isEnabled())
         color.setAlphaF(color.alphaF() * 0.45f);
     p.setPen(color);
@@ -163,12 +163,12 @@ void TextWidget::paintEvent(QPaintEvent*) {
         const bool last = i == shown - 1;
         if (last && laid.cut) {
             // The last line shows what fits of the rest of the text, with an ellipsis.
-            const QString rest = spec_.text.mid(line.textStart()).replace(QChar('\n'), QChar(' '));
-            const QFontMetricsF fm(spec_.font);
+            const QString rest = look_.text.mid(line.textStart()).replace(QChar('\n'), QChar(' '));
+            const QFontMetricsF fm(look_.font);
             const QString cut = fm.elidedText(rest, Qt::ElideRight, width());
             QRectF r(0, top + line.y(), width(), line.height());
-            p.setFont(spec_.font);
-            p.drawText(r, static_cast<int>(spec_.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cut);
+            p.setFont(look_.font);
+            p.drawText(r, static_cast<int>(look_.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cut);
             break;
         }
         line.draw(&p, QPointF(0, top));
@@ -187,14 +187,14 @@ int TextWidget::positionAt(QPointF point) const {
 }
 
 const TextWidget::LinkRange* TextWidget::linkAt(int position) const {
-    for (const auto& l : spec_.links)
+    for (const auto& l : look_.links)
         if (position >= l.start && position < l.start + l.length)
             return &l;
     return nullptr;
 }
 
 void TextWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && (spec_.selectable || !spec_.links.empty())) {
+    if (event->button() == Qt::LeftButton && (look_.selectable || !look_.links.empty())) {
         anchor_ = cursor_ = positionAt(event->position());
         update();
         event->accept();
@@ -204,7 +204,7 @@ void TextWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void TextWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (spec_.selectable && (event->buttons() & Qt::LeftButton) && anchor_ >= 0) {
+    if (look_.selectable && (event->buttons() & Qt::LeftButton) && anchor_ >= 0) {
         cursor_ = positionAt(event->position());
         update();
         event->accept();
@@ -219,7 +219,7 @@ void TextWidget::mouseReleaseEvent(QMouseEvent* event) {
         if (at == anchor_) {
             if (const LinkRange* link = linkAt(at); link && openLink_)
                 openLink_(link->url);
-            if (!spec_.selectable)
+            if (!look_.selectable)
                 anchor_ = cursor_ = -1;
         }
         update();
@@ -230,12 +230,12 @@ void TextWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TextWidget::keyPressEvent(QKeyEvent* event) {
-    if (spec_.selectable && event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+    if (look_.selectable && event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
         QApplication::clipboard()->setText(selectedText());
         event->accept();
         return;
     }
-    if (spec_.selectable && event->matches(QKeySequence::SelectAll)) {
+    if (look_.selectable && event->matches(QKeySequence::SelectAll)) {
         selectAll();
         event->accept();
         return;
@@ -252,12 +252,12 @@ void TextWidget::changeEvent(QEvent* event) {
 QString TextWidget::selectedText() const {
     if (anchor_ < 0 || cursor_ < 0 || anchor_ == cursor_)
         return {};
-    return spec_.text.mid(std::min(anchor_, cursor_), std::abs(cursor_ - anchor_));
+    return look_.text.mid(std::min(anchor_, cursor_), std::abs(cursor_ - anchor_));
 }
 
 void TextWidget::selectAll() {
     anchor_ = 0;
-    cursor_ = static_cast<int>(spec_.text.size());
+    cursor_ = static_cast<int>(look_.text.size());
     update();
 }
 

@@ -21,7 +21,7 @@ public:
         int length = 0;
         QString url;
     };
-    struct Spec {
+    struct Look {
         QString text;
         QList<QTextLayout::FormatRange> formats;
         QFont font;
@@ -30,13 +30,13 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft;
         bool selectable = false;
         std::vector<LinkRange> links;
-        bool operator==(const Spec&) const;
+        bool operator==(const Look&) const;
     };
 
     explicit TextWidget(QWidget* parent = nullptr);
 
-    void setSpec(Spec spec);
-    [[nodiscard]] const Spec& spec() const { return spec_; }
+    void setLook(Look look);
+    [[nodiscard]] const Look& look() const { return look_; }
     void setOpenLink(std::function<void(const QString&)> open) { openLink_ = std::move(open); }
 
     // The selected text, empty when nothing is selected.
@@ -69,7 +69,7 @@ private:
     [[nodiscard]] int positionAt(QPointF point) const;
     [[nodiscard]] const LinkRange* linkAt(int position) const;
 
-    Spec spec_;
+    Look look_;
     std::function<void(const QString&)> openLink_;
     int anchor_ = -1;
     int cursor_ = -1;

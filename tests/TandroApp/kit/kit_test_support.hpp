@@ -66,7 +66,7 @@ inline ui::FrameSpec frameOf(const Element& element) {
     const auto* f = element.modifier<ui::mod::Frame>();
     if (!f)
         throw std::runtime_error("no frame on:\n" + element.dump());
-    return f->spec;
+    return f->frame;
 }
 
 /// A frame that takes all the width offered.

@@ -19,7 +19,7 @@ TEST(Panel, PadsStretchesAndDrawsTheCardInsideItsOutline) {
         const auto& mods = card.instance().node().data().modifiers;
         ASSERT_EQ(mods.size(), 4u);
         EXPECT_EQ(std::get<ui::mod::Padding>(mods[0]).insets, ui::EdgeInsets::all(padding));
-        const ui::FrameSpec& frame = std::get<ui::mod::Frame>(mods[1]).spec;
+        const ui::FrameSpec& frame = std::get<ui::mod::Frame>(mods[1]).frame;
         EXPECT_TRUE(fullWidth(frame));
         EXPECT_EQ(frame.alignment, ui::Alignment::leading());
         EXPECT_FALSE(frame.minWidth || frame.idealWidth || frame.width || frame.height || frame.minHeight ||

@@ -177,7 +177,7 @@ TEST(Renderer, TextStopsAtItsLineLimitWithAnEllipsis) {
         {Text("a few words that wrap " + longText).lineLimit(2).frame(FrameSpec{.width = 200}).testId("t")}));
     auto* text = w.view("t")->findChild<TextWidget*>();
     ASSERT_NE(text, nullptr);
-    const int oneLine = QFontMetrics(text->spec().font).height();
+    const int oneLine = QFontMetrics(text->look().font).height();
     EXPECT_LE(text->height(), 2 * oneLine + 2);
     EXPECT_GE(text->height(), 2 * oneLine - 2);
     text->grab();
