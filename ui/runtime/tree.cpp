@@ -488,7 +488,8 @@ void Tree::unmount(Instance& inst) {
     if (inst.timer_)
         rt::mainQueue().cancel(*inst.timer_);
     inst.timer_.reset();
-    if (inst.mounted_) {
+    // A view out of view has already disappeared (or never appeared).
+    if (inst.mounted_ && !inst.offscreen_) {
         for (const auto* a : inst.node_.modifiers<mod::OnDisappear>())
             if (a->action)
                 defer(a->action);
