@@ -86,3 +86,20 @@ TEST(Lifetime, AViewRemovedByItsOwnActionIgnoresLaterWrites) {
     host.settle();
     EXPECT_TRUE(host.has(by::text("screen")));
 }
+
+TEST(Lifetime, TypingIntoAFieldThatFocusReplacesStopsCleanly) {
+    struct Screen {
+        Node body(Context& c) const {
+            auto focus = c.focus("code");
+            auto text = c.state<std::string>("text", "");
+            Node field = TextField("Code", text.binding()).focused(focus);
+            // Focus moves the field under another container, so it is a new field.
+            return focus() ? Node(VStack({field})) : Node(HStack({field}));
+        }
+    };
+    Host host;
+    host.mount(Screen{});
+    EXPECT_THROW(host.find(by::placeholder("Code")).type("12"), tandro::ui::test::QueryError);
+    host.find(by::placeholder("Code")).type("34");
+    EXPECT_EQ(host.find(by::placeholder("Code")).value(), "34");
+}

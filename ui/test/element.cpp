@@ -296,9 +296,10 @@ void Element::type(std::string_view keys) const {
     const Instance& f = pick(Kind::TextField, "text field", true);
     if (!inspect::enabled(f))
         return;
+    // Taken before focusing: the rebuild that follows may replace the field.
+    Element field(*host_, f);
     host_->focus(f);
     settleAfter();
-    Element field(*host_, f);
     for (const auto& key : codePoints(keys)) {
         const auto& p = field.instance().data().as<TextFieldProps>();
         if (p.set)
