@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/test/app_host.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -102,4 +103,20 @@ TEST(Lifetime, TypingIntoAFieldThatFocusReplacesStopsCleanly) {
     EXPECT_THROW(host.find(by::placeholder("Code")).type("12"), tandro::ui::test::QueryError);
     host.find(by::placeholder("Code")).type("34");
     EXPECT_EQ(host.find(by::placeholder("Code")).value(), "34");
+}
+
+TEST(Lifetime, ClosingAWindowLetsItsViewsDisappear) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    App app;
+    app.windows.push_back({"main",
+                           "tandro",
+                           {720, 480},
+                           {1100, 720},
+                           [log] { return logged(Text("content"), log, "content"); },
+                           true});
+    tandro::ui::test::AppHost host(std::move(app));
+    host.launch();
+    EXPECT_EQ(*log, (std::vector<std::string>{"appear content"}));
+    host.close("main");
+    EXPECT_EQ(*log, (std::vector<std::string>{"appear content", "disappear content"}));
 }

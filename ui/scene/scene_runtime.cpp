@@ -105,9 +105,13 @@ void SceneRuntime::close(const std::string& id) {
     auto it = windows_.find(id);
     if (it == windows_.end())
         return;
-    it->second.tree->unmount();
+    // Out of the list first: a disappear action may open or close windows.
+    auto tree = std::move(it->second.tree);
     windows_.erase(it);
     std::erase(order_, id);
+    tree->unmount();
+    tree->flush(); // the views' disappear actions, before the tree goes
+    tree.reset();
     notify();
 }
 
