@@ -46,14 +46,15 @@ bool parse(std::string_view f, std::size_t& i, Directive& directive) {
     return true;
 }
 
-bool isPrivate(const Directive& directive) {
+// An unmarked string stays private whatever conversion the format gives it ("%d" with a name).
+bool isPrivate(const Directive& directive, const Arg& arg) {
     if (directive.privacy.find("private") != std::string_view::npos) {
         return true;
     }
     if (directive.privacy.find("public") != std::string_view::npos) {
         return false;
     }
-    return directive.conversion == 's' || directive.conversion == '@';
+    return arg.kind() == Arg::Kind::string || directive.conversion == 's' || directive.conversion == '@';
 }
 
 std::string printNumber(const Directive& directive, const Arg& arg) {
@@ -128,7 +129,7 @@ std::string formatMessage(std::string_view f, std::span<const Arg> args) {
             continue;
         }
         const Arg& arg = args[next++];
-        if (isPrivate(directive)) {
+        if (isPrivate(directive, arg)) {
             out.append(redacted);
         } else {
             out.append(render(directive, arg));

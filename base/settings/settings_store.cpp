@@ -49,9 +49,18 @@ bool validSuite(std::string_view suite) {
     return true;
 }
 
+// A file that cannot be read back is moved aside, so that the next write does not destroy what it held.
+void keepAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0 && !ec) {
+        std::filesystem::rename(file, file.string() + ".corrupt", ec);
+    }
+}
+
 bj::object load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
+        keepAside(file);
         return {};
     }
     std::stringstream buffer;
@@ -59,6 +68,8 @@ bj::object load(const std::filesystem::path& file) {
     std::error_code ec;
     auto value = bj::parse(buffer.str(), ec, {}, fileOptions());
     if (ec || !value.is_object()) {
+        in.close();
+        keepAside(file);
         return {};
     }
     return std::move(value.as_object());

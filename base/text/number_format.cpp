@@ -42,7 +42,14 @@ std::string formatNumber(std::int64_t value, const Locale& locale, NumberOptions
 }
 
 int currencyFractionDigits(std::string_view currencyCode) {
-    auto code = fromUtf8(currencyCode);
+    // ICU's currency table is keyed by upper-case codes, while its formatter accepts any case.
+    std::string upper(currencyCode);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    auto code = fromUtf8(upper);
     UErrorCode status = U_ZERO_ERROR;
     const int32_t digits =
         ucurr_getDefaultFractionDigitsForUsage(code.getTerminatedBuffer(), UCURR_USAGE_STANDARD, &status);

@@ -118,7 +118,11 @@ WallTime Calendar::startOfDay(WallTime time) const {
     std::lock_guard lock(state_->mutex);
     auto& cal = *state_->calendar;
     const auto c = read(cal, time);
-    return join(compose(cal, c.year, c.month, c.day, 0, 0, 0));
+    // Where clocks fall back onto midnight, the day begins at the first of the two.
+    cal.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    const UDate start = compose(cal, c.year, c.month, c.day, 0, 0, 0);
+    cal.setRepeatedWallTimeOption(UCAL_WALLTIME_LAST);
+    return join(start);
 }
 
 DateComponents Calendar::components(WallTime time) const {

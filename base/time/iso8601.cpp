@@ -91,7 +91,14 @@ std::optional<WallTime> parse(std::string_view text) {
         return std::nullopt;
     }
     const auto local = sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
-    return WallTime(local - minutes(offsetMinutes)) + fraction;
+    const sys_seconds instant = local - minutes(offsetMinutes);
+    // Nanosecond instants span about 1678 to 2261; anything outside would overflow.
+    const auto earliest = ceil<seconds>(WallTime::min().time_since_epoch());
+    const auto latest = floor<seconds>(WallTime::max().time_since_epoch()) - seconds(1);
+    if (instant.time_since_epoch() < earliest || instant.time_since_epoch() > latest) {
+        return std::nullopt;
+    }
+    return WallTime(instant) + fraction;
 }
 
 std::string format(WallTime time, Fraction fraction) {

@@ -30,6 +30,9 @@ TEST(Calendar, StartOfDayInTheGivenZone) {
         {"Asia/Kolkata", "2024-05-01T00:00:00Z", "2024-04-30T18:30:00Z"},
         // Midnight did not exist on this day in São Paulo (clocks went from 00:00 to 01:00).
         {"America/Sao_Paulo", "2018-11-04T12:00:00Z", "2018-11-04T03:00:00Z"},
+        // Midnight came twice here (clocks went from 01:00 back to 00:00): the day starts at the first one.
+        {"America/Havana", "2024-11-03T04:30:00Z", "2024-11-03T04:00:00Z"},
+        {"America/Havana", "2024-11-03T12:00:00Z", "2024-11-03T04:00:00Z"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(iso8601::format(Calendar(c.zone).startOfDay(utc(c.time)), iso8601::Fraction::none), c.start)

@@ -59,8 +59,18 @@ TEST(Iso8601, RejectsMalformedOrOutOfRange) {
              "2024-05-01T09:30:60Z",
              "2024-05-01T09:30:00Zjunk",
              " 2024-05-01T09:30:00Z",
+             // Outside what a nanosecond instant can hold.
+             "0999-01-01T00:00:00Z",
+             "1677-01-01T00:00:00Z",
+             "2263-01-01T00:00:00Z",
+             "9999-12-31T23:59:59+14:00",
          }) {
         EXPECT_FALSE(iso8601::parse(bad)) << bad;
+    }
+    for (const char* edge : {"1678-01-01T00:00:00.000Z", "2261-12-31T23:59:59.999Z"}) {
+        const auto parsed = iso8601::parse(edge);
+        ASSERT_TRUE(parsed) << edge;
+        EXPECT_EQ(iso8601::format(*parsed, iso8601::Fraction::milliseconds), edge);
     }
 }
 

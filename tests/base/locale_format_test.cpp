@@ -108,7 +108,8 @@ TEST(MoneyFormat, CurrencyFractionDigits) {
         const char* code;
         int digits;
     };
-    for (const auto& c : {Case{"CAD", 2}, Case{"EUR", 2}, Case{"JPY", 0}, Case{"KWD", 3}, Case{"XYZ", 2}}) {
+    for (const auto& c : {Case{"CAD", 2}, Case{"EUR", 2}, Case{"JPY", 0}, Case{"KWD", 3}, Case{"XYZ", 2},
+                          Case{"jpy", 0}, Case{"bhd", 3}}) {
         EXPECT_EQ(text::currencyFractionDigits(c.code), c.digits) << c.code;
     }
 }
@@ -158,6 +159,11 @@ TEST(MoneyFormat, LocaleCurrencyText) {
         {INT64_MAX, "USD", "en_US", "$92,233,720,368,547,758.07"},
         {INT64_MIN, "USD", "en_US", "-$92,233,720,368,547,758.08"},
         {1250, "XYZ", "en_US", "XYZ 12.50"},
+        {1250, "jpy", "en_US",
+         "\xC2\xA5"
+         "1,250"},
+        {1250, "bhd", "en_US", "BHD 1.250"},
+        {-1250, "Bhd", "en_US", "-BHD 1.250"},
     };
     for (const auto& c : cases) {
         const auto text = text::formatMoney(c.minor, c.code, Locale(c.locale));

@@ -58,6 +58,9 @@ TEST(LogFormat, NumbersArePublicAndTakeFlags) {
         {"%d", 1.5, "1.5"},
         {"%{public}s", 12, "12"},
         {"%{public}d", "text", "text"},
+        {"%d", "text", "<private>"},
+        {"%02x", "text", "<private>"},
+        {"%.3f", "text", "<private>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fmt(c.format, {c.arg}), c.expected) << c.format;

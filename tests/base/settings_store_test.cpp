@@ -164,6 +164,16 @@ TEST(SettingsStore, UnreadableFileStartsEmptyAndIsReplacedOnWrite) {
     }
 }
 
+TEST(SettingsStore, UnreadableFileIsKeptAsideNotOverwritten) {
+    TempDir dir;
+    for (const char* content : {"{not json", "[1,2]", "{\"a\":1"}) {
+        writeFile(dir.path() / "s.json", content);
+        SettingsStore::open(dir.path(), "s")->setInt("n", 1);
+        EXPECT_EQ(readFile(dir.path() / "s.json.corrupt"), content);
+        EXPECT_EQ(SettingsStore::open(dir.path(), "s")->getInt("n"), 1);
+    }
+}
+
 TEST(SettingsStore, FailedWriteThrowsAndKeepsTheOldValue) {
     TempDir dir;
     writeFile(dir.path() / "blocker", "a file where the folder should be");
