@@ -9,5 +9,5 @@
 #include "ui/nodes/containers.hpp"
 #include "ui/nodes/content.hpp"
 #include "ui/nodes/controls.hpp"
+#include "ui/nodes/embedded_views.hpp"
 #include "ui/nodes/layout.hpp"
-#include "ui/nodes/special.hpp"

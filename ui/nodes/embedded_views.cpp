@@ -1,4 +1,4 @@
-#include "ui/nodes/special.hpp"
+#include "ui/nodes/embedded_views.hpp"
 
 namespace tandro::ui {
 
