@@ -1,5 +1,6 @@
 #include "ui/qt/chain_layout.hpp"
 
+#include "ui/qt/alignment.hpp"
 #include <QWidget>
 
 #include <algorithm>
@@ -19,32 +20,6 @@ double clampTo(double v, std::optional<double> lo, std::optional<double> hi) {
     if (lo)
         v = std::max(v, *lo);
     return v;
-}
-
-double alignIn(double room, double size, HAlign a) {
-    switch (a) {
-    case HAlign::leading:
-        return 0;
-    case HAlign::trailing:
-        return room - size;
-    case HAlign::center:
-        break;
-    }
-    return (room - size) / 2;
-}
-
-double alignIn(double room, double size, VAlign a) {
-    switch (a) {
-    case VAlign::top:
-    case VAlign::firstTextBaseline:
-        return 0;
-    case VAlign::bottom:
-    case VAlign::lastTextBaseline:
-        return room - size;
-    case VAlign::center:
-        break;
-    }
-    return (room - size) / 2;
 }
 
 QSizeF valid(QSize s) {

@@ -1,28 +1,11 @@
 #include "ui/qt/z_stack_content.hpp"
 
+#include "ui/qt/alignment.hpp"
 #include <algorithm>
 
 namespace tandro::ui::qt {
 
 namespace {
-
-int alignIn(int room, int size, HAlign a) {
-    return a == HAlign::leading ? 0 : a == HAlign::trailing ? room - size : (room - size) / 2;
-}
-
-int alignIn(int room, int size, VAlign a) {
-    switch (a) {
-    case VAlign::top:
-    case VAlign::firstTextBaseline:
-        return 0;
-    case VAlign::bottom:
-    case VAlign::lastTextBaseline:
-        return room - size;
-    case VAlign::center:
-        break;
-    }
-    return (room - size) / 2;
-}
 
 double zIndexOf(const NodeView* v) {
     double z = 0;
