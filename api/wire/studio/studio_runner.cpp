@@ -1,0 +1,9 @@
+#include "api/wire/studio/studio_runner.hpp"
+
+#include "base/json/codec.hpp"
+
+TANDRO_JSON_CODEC(tandro::StudioStateResponse)
+TANDRO_JSON_CODEC(tandro::StudioBudgetResponse)
+// The shared shapes on their own: the website model moves values between their copies through JSON.
+TANDRO_JSON_CODEC(tandro::studio::Runner)
+TANDRO_JSON_CODEC(tandro::studio::Run)
