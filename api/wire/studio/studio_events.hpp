@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/common/event_record.hpp"
 #include "api/wire/studio/studio_messages.hpp"
 #include "api/wire/studio/studio_runner.hpp"
 #include "api/wire/studio/studio_sites.hpp"
@@ -15,18 +16,6 @@
 namespace tandro {
 
 namespace studio_event {
-
-/// One event: the tag as received (written back as stored) and its payload.
-template <class Data> struct Case {
-    using DataValue = Data;
-
-    std::string event;
-    Data data;
-
-    bool operator==(const Case&) const = default;
-
-    BOOST_DESCRIBE_CLASS(Case, (), (event, data), (), ())
-};
 
 struct SnapshotData {
     using State = studio::Runner;
@@ -131,31 +120,31 @@ BOOST_DESCRIBE_STRUCT(IdleData, (), (reason))
 } // namespace studio_event
 
 struct StudioEventsEvent
-    : json::TaggedUnion<"event", json::Case<"snapshot", studio_event::Case<studio_event::SnapshotData>>,
-                        json::Case<"reset", studio_event::Case<studio_event::ResetData>>,
-                        json::Case<"run", studio_event::Case<studio_event::RunData>>,
-                        json::Case<"turn", studio_event::Case<studio_event::TurnData>>,
-                        json::Case<"typing", studio_event::Case<studio_event::TypingData>>,
-                        json::Case<"message", studio_event::Case<studio_event::MessageData>>,
-                        json::Case<"version", studio_event::Case<studio_event::VersionData>>,
-                        json::Case<"dev", studio_event::Case<studio_event::DevData>>,
-                        json::Case<"queued", studio_event::Case<studio_event::QueuedData>>,
-                        json::Case<"facts", studio_event::Case<studio_event::FactsData>>,
-                        json::Case<"budget", studio_event::Case<studio::Budget>>,
-                        json::Case<"idle", studio_event::Case<studio_event::IdleData>>> {
+    : json::TaggedUnion<"event", json::Case<"snapshot", wire::EventRecord<studio_event::SnapshotData>>,
+                        json::Case<"reset", wire::EventRecord<studio_event::ResetData>>,
+                        json::Case<"run", wire::EventRecord<studio_event::RunData>>,
+                        json::Case<"turn", wire::EventRecord<studio_event::TurnData>>,
+                        json::Case<"typing", wire::EventRecord<studio_event::TypingData>>,
+                        json::Case<"message", wire::EventRecord<studio_event::MessageData>>,
+                        json::Case<"version", wire::EventRecord<studio_event::VersionData>>,
+                        json::Case<"dev", wire::EventRecord<studio_event::DevData>>,
+                        json::Case<"queued", wire::EventRecord<studio_event::QueuedData>>,
+                        json::Case<"facts", wire::EventRecord<studio_event::FactsData>>,
+                        json::Case<"budget", wire::EventRecord<studio::Budget>>,
+                        json::Case<"idle", wire::EventRecord<studio_event::IdleData>>> {
     using TaggedUnion::TaggedUnion;
-    using Snapshot = studio_event::Case<studio_event::SnapshotData>;
-    using Reset = studio_event::Case<studio_event::ResetData>;
-    using Run = studio_event::Case<studio_event::RunData>;
-    using Turn = studio_event::Case<studio_event::TurnData>;
-    using Typing = studio_event::Case<studio_event::TypingData>;
-    using Message = studio_event::Case<studio_event::MessageData>;
-    using Version = studio_event::Case<studio_event::VersionData>;
-    using Dev = studio_event::Case<studio_event::DevData>;
-    using Queued = studio_event::Case<studio_event::QueuedData>;
-    using Facts = studio_event::Case<studio_event::FactsData>;
-    using Budget = studio_event::Case<studio::Budget>;
-    using Idle = studio_event::Case<studio_event::IdleData>;
+    using Snapshot = wire::EventRecord<studio_event::SnapshotData>;
+    using Reset = wire::EventRecord<studio_event::ResetData>;
+    using Run = wire::EventRecord<studio_event::RunData>;
+    using Turn = wire::EventRecord<studio_event::TurnData>;
+    using Typing = wire::EventRecord<studio_event::TypingData>;
+    using Message = wire::EventRecord<studio_event::MessageData>;
+    using Version = wire::EventRecord<studio_event::VersionData>;
+    using Dev = wire::EventRecord<studio_event::DevData>;
+    using Queued = wire::EventRecord<studio_event::QueuedData>;
+    using Facts = wire::EventRecord<studio_event::FactsData>;
+    using Budget = wire::EventRecord<studio::Budget>;
+    using Idle = wire::EventRecord<studio_event::IdleData>;
 };
 
 } // namespace tandro
