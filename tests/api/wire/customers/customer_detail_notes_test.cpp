@@ -55,7 +55,10 @@ TEST(CustomerDetailWire, Fixtures) {
     const auto value = read<CustomerResponse>(
         detail(kContact, R"({"id":"a","name":"A"},{"id":"b","name":"B"})", fullMarketing));
     EXPECT_EQ(value.marketing.texts, CustomerResponse::Marketing::Texts::noReply);
-    EXPECT_EQ(read<CustomerResponse>(json::encode(value)), value);
+    for (const auto& each :
+         {value, read<CustomerResponse>(detail("", "", R"("marketing":{"newsletter":false})"))}) {
+        EXPECT_EQ(read<CustomerResponse>(json::encode(each)), each);
+    }
     auto swapped = value;
     std::swap(swapped.tags[0], swapped.tags[1]);
     EXPECT_NE(swapped, value);

@@ -51,7 +51,10 @@ TEST(CustomerListWire, QueryAndEquality) {
     auto blank = page;
     blank.items[0].email = "";
     EXPECT_NE(page, blank);
-    EXPECT_EQ(read<CustomersResponse>(json::encode(page)), page);
+    for (const auto& value :
+         {page, read<CustomersResponse>(listOf("items", kRecord, R"(,"nextCursor":"n","total":1)"))}) {
+        EXPECT_EQ(read<CustomersResponse>(json::encode(value)), value);
+    }
 }
 
 TEST(CustomerCreateWire, Fixtures) {

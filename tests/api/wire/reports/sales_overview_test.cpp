@@ -107,7 +107,9 @@ TEST(SalesOverviewWire, ChannelsQueryAndRoundTrip) {
         withRecent(R"({"kind":"wholesale","at":"a","what":"w","amount":1,"isNew":false})"));
     EXPECT_FALSE(odd.money->recent[0].kind.isKnown());
 
-    for (const std::string& input : {overview(kFull), plain()}) {
+    for (const std::string& input :
+         {overview(kFull), plain(),
+          withRecent(R"({"kind":"online","at":"a","what":"w","amount":1,"isNew":false})")}) {
         const auto value = read<SalesOverviewResponse>(input);
         EXPECT_EQ(read<SalesOverviewResponse>(json::encode(value)), value) << input;
     }
