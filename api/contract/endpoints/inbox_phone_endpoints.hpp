@@ -38,9 +38,9 @@ struct InboxStart : ContractEndpoint<"inboxStart", InboxStartBody, NoQuery, Inbo
 /// is declaring its API type above and listing it here. Still unbound: "phoneToken", "phoneDeviceForget",
 /// "phoneCalls" and "phoneCall" (the phone wire models).
 using InboxAndPhoneEndpoints =
-    EndpointList<API::InboxChanges, API::InboxList, API::InboxConversation, API::InboxReply, API::InboxDraftAsk,
-                 API::InboxDraftSave, API::InboxDraftApprove, API::InboxDraftDiscard, API::InboxAction,
-                 API::InboxTeam, API::InboxPeople, API::InboxCompose, API::InboxStart>;
+    EndpointList<API::InboxChanges, API::InboxList, API::InboxConversation, API::InboxReply,
+                 API::InboxDraftAsk, API::InboxDraftSave, API::InboxDraftApprove, API::InboxDraftDiscard,
+                 API::InboxAction, API::InboxTeam, API::InboxPeople, API::InboxCompose, API::InboxStart>;
 
 static_assert(inContractOrder(InboxAndPhoneEndpoints{}, rows::inboxAndPhone),
               "bound endpoints out of contract order");

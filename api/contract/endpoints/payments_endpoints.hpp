@@ -26,8 +26,8 @@ struct EndOfDay : ContractEndpoint<"endOfDay", NoBody, EndOfDayQuery, EndOfDayRe
 /// The bound card-payment, sale, report and fulfilment endpoints, in contract order: the registry enters
 /// exactly these. Binding a row is declaring its API type above and listing it here. Still unbound: the
 /// card-payment, sale, drawer, payout and payment-link rows, and the fulfilment and shipping rows.
-using PaymentsEndpoints = EndpointList<API::TodayReport, API::TodayOverview, API::SalesOverview, API::SalesReports,
-                                       API::EndOfDay>;
+using PaymentsEndpoints =
+    EndpointList<API::TodayReport, API::TodayOverview, API::SalesOverview, API::SalesReports, API::EndOfDay>;
 
 static_assert(inContractOrder(PaymentsEndpoints{}, rows::payments), "bound endpoints out of contract order");
 
