@@ -7,6 +7,7 @@
 #include "api/wire/bookings/booking_types.hpp"
 #include "api/wire/bookings/bookings.hpp"
 #include "api/wire/bookings/events.hpp"
+#include "api/wire/till/discounts.hpp"
 
 namespace tandro {
 
@@ -34,18 +35,23 @@ struct Events : ContractEndpoint<"events", NoBody, EventsQuery, EventsResponse> 
 struct Event : ContractEndpoint<"event", NoBody, NoQuery, EventResponse> {};
 struct EventCreate : ContractEndpoint<"eventCreate", EventCreateBody, NoQuery, EventCreateResponse> {};
 struct EventSave : ContractEndpoint<"eventSave", EventSaveBody, NoQuery, EventSaveResponse> {};
+struct Discounts : ContractEndpoint<"discounts", NoBody, NoQuery, DiscountsResponse> {};
+struct DiscountCreate : ContractEndpoint<"discountCreate", DiscountCreateBody, NoQuery, DiscountCreateResponse> {};
+struct DiscountSave : ContractEndpoint<"discountSave", DiscountSaveBody, NoQuery, DiscountSaveResponse> {};
 // clang-format on
 } // namespace API
 
 /// The bound booking, event, product and discount endpoints, in contract order: the registry enters exactly
-/// these. Binding a row is declaring its API type above and listing it here. Still unbound: the product,
-/// product-category and discount rows.
+/// these. Binding a row is declaring its API type above and listing it here. Still unbound: "products",
+/// "product", "productCreate", "productSave", "productStock", "productPhotoAdd", "productPhotoRemove",
+/// "productCategories", "productCategoryCreate".
 using BookingsAndProductsEndpoints =
     EndpointList<API::BookingSlots, API::BookingHours, API::BookingMemberHours, API::BookingTimeOff,
-                 API::BookingTimeOffDelete, API::Bookings, API::Booking, API::BookingCreate, API::BookingCancel,
-                 API::BookingReschedule, API::BookingApprove, API::BookingDecline, API::BookingTypes,
-                 API::BookingType, API::BookingTypeCreate, API::BookingTypeSave, API::Events, API::Event,
-                 API::EventCreate, API::EventSave>;
+                 API::BookingTimeOffDelete, API::Bookings, API::Booking, API::BookingCreate,
+                 API::BookingCancel, API::BookingReschedule, API::BookingApprove, API::BookingDecline,
+                 API::BookingTypes, API::BookingType, API::BookingTypeCreate, API::BookingTypeSave,
+                 API::Events, API::Event, API::EventCreate, API::EventSave, API::Discounts,
+                 API::DiscountCreate, API::DiscountSave>;
 
 static_assert(inContractOrder(BookingsAndProductsEndpoints{}, rows::bookingsAndProducts),
               "bound endpoints out of contract order");

@@ -78,8 +78,13 @@ TEST(TodayOverviewWire, MeCasesAndRoundTrip) {
     const auto short_ = read<TodayOverviewResponse>(overview(R"("needs":{},"me":{"open":false})"));
     EXPECT_TRUE(short_.me && short_.me->isUnknown());
 
-    for (const std::string& input : {overview(kFull), overview(R"("needs":{})"),
-                                     overview(std::string(R"("needs":{},"me":)") + std::string(kMeDay))}) {
+    const std::string fullDay =
+        R"("needs":{},"me":{"open":true,"timeZone":"UTC","day":"d","evening":true,"events":[{"id":"e",)"
+        R"("title":"T","start":"s","end":"e","allDay":false,"closed":{"from":"f","to":"t"},"opened":true}],)"
+        R"("staleSince":"2026-03-01T08:00:00Z","reminders":[],"due":0})";
+    for (const std::string& input :
+         {overview(kFull), overview(R"("needs":{})"),
+          overview(std::string(R"("needs":{},"me":)") + std::string(kMeDay)), overview(fullDay)}) {
         const auto value = read<TodayOverviewResponse>(input);
         EXPECT_EQ(read<TodayOverviewResponse>(json::encode(value)), value) << input;
     }

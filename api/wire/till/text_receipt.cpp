@@ -1,0 +1,6 @@
+#include "api/wire/till/text_receipt.hpp"
+
+#include "base/json/codec.hpp"
+
+TANDRO_JSON_CODEC(tandro::TextReceiptBody)
+TANDRO_JSON_CODEC(tandro::TextReceiptResponse)
