@@ -73,7 +73,8 @@ struct Listings {
             static constexpr Constant siteLink{"site_link"};
             static constexpr Constant language{"language"};
             static constexpr Constant appleBing{"apple_bing"};
-            static constexpr std::array known{google, apple, bing, facebook, localch, nap, siteLink, language, appleBing};
+            static constexpr std::array known{google, apple,    bing,     facebook, localch,
+                                              nap,    siteLink, language, appleBing};
         };
         struct Status : json::OpenString<Status> {
             using OpenString::OpenString;
@@ -547,7 +548,8 @@ struct FoundCheckResponse {
 BOOST_DESCRIBE_STRUCT(FoundProfileResponse::Profile::Read::HealthItem, (), (key, ok, fix))
 BOOST_DESCRIBE_STRUCT(FoundProfileResponse::Profile::Read::GoogleEdit, (), (at, by, fields, google))
 BOOST_DESCRIBE_STRUCT(FoundProfileResponse::Profile::Read, (),
-                      (title, mapsUrl, rating, reviews, photos, newestPhotoAt, bookUrl, syncedAt, health, googleEdit))
+                      (title, mapsUrl, rating, reviews, photos, newestPhotoAt, bookUrl, syncedAt, health,
+                       googleEdit))
 BOOST_DESCRIBE_STRUCT(FoundProfileResponse::Profile::Switches, (), (hours, place_action, media))
 BOOST_DESCRIBE_STRUCT(FoundProfileResponse::Profile, (),
                       (grantId, email, read, switches, bookingReady, reviewAlerts, ourHours))
@@ -562,7 +564,8 @@ BOOST_DESCRIBE_STRUCT(FoundSearchResponse::AlmostItem, (), (query, place, seen))
 BOOST_DESCRIBE_STRUCT(FoundSearchResponse::Tracked::Searche, (),
                       (id, words, source, branded, week, before, move, everShown, topPage, trend))
 BOOST_DESCRIBE_STRUCT(FoundSearchResponse::Tracked, (), (plus, max, week, previous, ready, searches))
-BOOST_DESCRIBE_STRUCT(FoundSearchResponse, (), (need, fresh, almost, climbing, slipping, fixUrl, tracked, webUrl))
+BOOST_DESCRIBE_STRUCT(FoundSearchResponse, (),
+                      (need, fresh, almost, climbing, slipping, fixUrl, tracked, webUrl))
 BOOST_DESCRIBE_STRUCT(FoundListingsResponse, (presence::Listings), ())
 BOOST_DESCRIBE_STRUCT(FoundListingTickResponse, (presence::Listings), ())
 BOOST_DESCRIBE_STRUCT(FoundListingTickBody, (), (key, done))
@@ -571,8 +574,8 @@ BOOST_DESCRIBE_STRUCT(FoundShopResponse::Counts, (), (showing, problems, waiting
 BOOST_DESCRIBE_STRUCT(FoundShopResponse::Problem, (), (itemId, productId, name, issues))
 BOOST_DESCRIBE_STRUCT(FoundShopResponse::SkippedItem, (), (reason, products))
 BOOST_DESCRIBE_STRUCT(FoundShopResponse, (),
-                      (need, offered, state, setup, syncOn, counts, checkedAt, sentAt, problems, skipped, canManage,
-                       manageUrl, webUrl))
+                      (need, offered, state, setup, syncOn, counts, checkedAt, sentAt, problems, skipped,
+                       canManage, manageUrl, webUrl))
 BOOST_DESCRIBE_STRUCT(FoundCheckResponse, (), (need, ranAt, fix, watch, high, checkUrl, webUrl))
 
 } // namespace tandro

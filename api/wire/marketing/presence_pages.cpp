@@ -1,0 +1,30 @@
+#include "api/wire/marketing/presence_pages.hpp"
+
+#include "base/json/codec.hpp"
+
+TANDRO_JSON_CODEC(tandro::MarketingReviewsResponse)
+TANDRO_JSON_CODEC(tandro::MarketingReviewReplyBody)
+TANDRO_JSON_CODEC(tandro::MarketingReviewReplyResponse)
+TANDRO_JSON_CODEC(tandro::MarketingReviewDraftBody)
+TANDRO_JSON_CODEC(tandro::MarketingReviewDraftResponse)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostsQuery)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostsResponse)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostNewBody)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostNewResponse)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostApproveBody)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostApproveResponse)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostEditBody)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostEditResponse)
+TANDRO_JSON_CODEC(tandro::MarketingSocialPostDeleteResponse)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignsResponse)
+TANDRO_JSON_CODEC(tandro::MarketingEmailNewResponse)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignNewBody)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignNewResponse)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignResponse)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignSendBody)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignSendResponse)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignCancelBody)
+TANDRO_JSON_CODEC(tandro::MarketingEmailCampaignCancelResponse)
+// The shared shapes on their own: the pages move posts and campaigns between their copies through JSON.
+TANDRO_JSON_CODEC(tandro::social::Post)
+TANDRO_JSON_CODEC(tandro::email_campaign::Campaign)
