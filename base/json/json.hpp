@@ -87,7 +87,14 @@
 // holds `Unknown`. Variants may be records or plain values (std::string, std::vector<std::string>).
 //
 // Naming: each top-level wire type is its own C++ type; nested copies of one shape may share a definition
-// (an alias, or a template on a tag). A nested type that C++ cannot declare under its given name because it
+// (an alias, or a template on a tag). Top-level copies of one shape derive from it and add nothing:
+//
+//     struct BookingCancelResponse : booking::Record {
+//         bool operator==(const BookingCancelResponse&) const = default;
+//     };
+//     BOOST_DESCRIBE_STRUCT(BookingCancelResponse, (booking::Record), ())
+//
+// (a record's keys are those of its described bases, then its own). A nested type that C++ cannot declare under its given name because it
 // would repeat the name of its enclosing type takes the suffix `Type`: Card::Proposal::Proposal is
 // Card::Proposal::ProposalType, and likewise Attachment::Attachment, Invoice::Invoice (inside the credit-note
 // and invoice responses), Choice::Choice, Channel::Channel, Engine::Engine, Kind::Kind, Shipping::Shipping.
