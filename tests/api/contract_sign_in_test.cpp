@@ -55,11 +55,15 @@ TEST(ContractSignIn, EveryRowWithItsTypesIsEntered) {
                                   "signOut",
                                   "handoff",
                                   "me",
+                                  "orgs",
+                                  "org",
                                   "pushToken",
                                   "pushTokenDelete",
                                   "pushTest",
                                   "signedInDevices",
                                   "signedInDeviceSignOut",
+                                  "notificationSettings",
+                                  "notificationSettingsSave",
                                   "diagnostics",
                                   "meSpace",
                                   "meSpaceCode",
@@ -86,7 +90,6 @@ TEST(ContractSignIn, EveryRowWithItsTypesIsEntered) {
         ASSERT_TRUE(Contract::endpoints().contains(name)) << name;
         EXPECT_EQ(entry(name).info, Contract::row(name)->info) << name;
     }
-    EXPECT_FALSE(Contract::endpoints().contains("orgs"));
 }
 
 TEST(ContractSignIn, MeHasOnlyAResponseCoder) {

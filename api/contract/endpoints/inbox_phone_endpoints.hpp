@@ -12,6 +12,8 @@
 #include "api/wire/inbox/inbox_people.hpp"
 #include "api/wire/inbox/inbox_reply.hpp"
 #include "api/wire/inbox/inbox_start.hpp"
+#include "api/wire/org/phone_calls.hpp"
+#include "api/wire/org/phone_token.hpp"
 
 namespace tandro {
 
@@ -31,16 +33,20 @@ struct InboxTeam : ContractEndpoint<"inboxTeam", NoBody, NoQuery, InboxTeamRespo
 struct InboxPeople : ContractEndpoint<"inboxPeople", NoBody, InboxPeopleQuery, InboxPeopleResponse> {};
 struct InboxCompose : ContractEndpoint<"inboxCompose", NoBody, InboxComposeQuery, InboxComposeResponse> {};
 struct InboxStart : ContractEndpoint<"inboxStart", InboxStartBody, NoQuery, InboxStartResponse> {};
+struct PhoneToken : ContractEndpoint<"phoneToken", PhoneTokenBody, NoQuery, PhoneTokenResponse> {};
+struct PhoneDeviceForget : ContractEndpoint<"phoneDeviceForget", NoBody, NoQuery, PhoneDeviceForgetResponse> {};
+struct PhoneCalls : ContractEndpoint<"phoneCalls", NoBody, PhoneCallsQuery, PhoneCallsResponse> {};
+struct PhoneCall : ContractEndpoint<"phoneCall", NoBody, NoQuery, PhoneCallResponse> {};
 // clang-format on
 } // namespace API
 
 /// The bound inbox and phone endpoints, in contract order: the registry enters exactly these. Binding a row
-/// is declaring its API type above and listing it here. Still unbound: "phoneToken", "phoneDeviceForget",
-/// "phoneCalls" and "phoneCall" (the phone wire models).
+/// is declaring its API type above and listing it here.
 using InboxAndPhoneEndpoints =
     EndpointList<API::InboxChanges, API::InboxList, API::InboxConversation, API::InboxReply,
                  API::InboxDraftAsk, API::InboxDraftSave, API::InboxDraftApprove, API::InboxDraftDiscard,
-                 API::InboxAction, API::InboxTeam, API::InboxPeople, API::InboxCompose, API::InboxStart>;
+                 API::InboxAction, API::InboxTeam, API::InboxPeople, API::InboxCompose, API::InboxStart,
+                 API::PhoneToken, API::PhoneDeviceForget, API::PhoneCalls, API::PhoneCall>;
 
 static_assert(inContractOrder(InboxAndPhoneEndpoints{}, rows::inboxAndPhone),
               "bound endpoints out of contract order");

@@ -4,6 +4,7 @@
 #include "api/contract/contract_endpoint.hpp"
 #include "api/contract/rows/shop_register_rows.hpp"
 #include "api/wire/account/account_deletion.hpp"
+#include "api/wire/org/plan.hpp"
 #include "api/wire/till/register.hpp"
 
 namespace tandro {
@@ -24,16 +25,17 @@ struct RegisterApprove : ContractEndpoint<"registerApprove", RegisterApproveBody
 struct RegisterPin : ContractEndpoint<"registerPin", RegisterPinBody, NoQuery, RegisterPinResponse> {};
 struct RegisterSettings : ContractEndpoint<"registerSettings", NoBody, NoQuery, RegisterSettingsResponse> {};
 struct RegisterSettingsSave : ContractEndpoint<"registerSettingsSave", RegisterSettingsSaveBody, NoQuery, RegisterSettingsSaveResponse> {};
+struct Plan : ContractEndpoint<"plan", NoBody, NoQuery, PlanResponse> {};
 // clang-format on
 } // namespace API
 
 /// The bound shop-register and account endpoints, in contract order: the registry enters exactly these.
-/// Binding a row is declaring its API type above and listing it here. Still unbound: "plan".
+/// Binding a row is declaring its API type above and listing it here. Every row is bound.
 using ShopRegisterEndpoints =
     EndpointList<API::RegisterPair, API::RegisterRemove, API::RegisterContext, API::RegisterPeople,
                  API::RegisterUnlock, API::RegisterLock, API::RegisterApprove, API::RegisterPin,
-                 API::RegisterSettings, API::RegisterSettingsSave, API::DeletionStatus, API::RequestDeletion,
-                 API::CancelDeletion>;
+                 API::RegisterSettings, API::RegisterSettingsSave, API::DeletionStatus, API::Plan,
+                 API::RequestDeletion, API::CancelDeletion>;
 
 static_assert(inContractOrder(ShopRegisterEndpoints{}, rows::shopRegister),
               "bound endpoints out of contract order");

@@ -12,6 +12,9 @@
 #include "api/wire/account/me_space.hpp"
 #include "api/wire/account/push_diagnostics.hpp"
 #include "api/wire/account/social_sign_in.hpp"
+#include "api/wire/org/notification_settings.hpp"
+#include "api/wire/org/org.hpp"
+#include "api/wire/org/orgs.hpp"
 
 namespace tandro {
 
@@ -34,11 +37,15 @@ struct DeviceLinkAnswer : ContractEndpoint<"deviceLinkAnswer", DeviceLinkAnswerB
 struct SignOut : ContractEndpoint<"signOut", NoBody, SignOutQuery, SignOutResponse> {};
 struct Handoff : ContractEndpoint<"handoff", HandoffBody, NoQuery, HandoffResponse> {};
 struct Me : ContractEndpoint<"me", NoBody, NoQuery, MeResponse> {};
+struct Orgs : ContractEndpoint<"orgs", NoBody, NoQuery, OrgsResponse> {};
+struct Org : ContractEndpoint<"org", NoBody, NoQuery, OrgResponse> {};
 struct PushToken : ContractEndpoint<"pushToken", PushTokenBody, NoQuery, PushTokenResponse> {};
 struct PushTokenDelete : ContractEndpoint<"pushTokenDelete", NoBody, NoQuery, PushTokenDeleteResponse> {};
 struct PushTest : ContractEndpoint<"pushTest", PushTestBody, NoQuery, PushTestResponse> {};
 struct SignedInDevices : ContractEndpoint<"signedInDevices", NoBody, NoQuery, SignedInDevicesResponse> {};
 struct SignedInDeviceSignOut : ContractEndpoint<"signedInDeviceSignOut", NoBody, NoQuery, SignedInDeviceSignOutResponse> {};
+struct NotificationSettings : ContractEndpoint<"notificationSettings", NoBody, NoQuery, NotificationSettingsResponse> {};
+struct NotificationSettingsSave : ContractEndpoint<"notificationSettingsSave", NotificationSettingsSaveBody, NoQuery, NotificationSettingsSaveResponse> {};
 struct Diagnostics : ContractEndpoint<"diagnostics", DiagnosticsBody, NoQuery, DiagnosticsResponse> {};
 struct MeSpace : ContractEndpoint<"meSpace", NoBody, NoQuery, MeSpaceResponse> {};
 struct MeSpaceCode : ContractEndpoint<"meSpaceCode", MeSpaceCodeBody, NoQuery, MeSpaceCodeResponse> {};
@@ -61,18 +68,17 @@ struct MeEventOpen : ContractEndpoint<"meEventOpen", MeEventOpenBody, NoQuery, M
 } // namespace API
 
 /// The bound sign-in, devices, businesses and personal-space endpoints, in contract order: the registry
-/// enters exactly these. Binding a row is declaring its API type above and listing it here. Still unbound:
-/// "orgs", "org", "notificationSettings" and "notificationSettingsSave" (the organisation wire models).
-using SignInEndpoints =
-    EndpointList<API::SendCode, API::VerifyCode, API::PasskeyOptions, API::PasskeyVerify,
-                 API::SocialProviders, API::SocialNonce, API::GoogleSignIn, API::AppleSignIn,
-                 API::DeviceLinkStart, API::DeviceLinkPoll, API::DeviceLink, API::DeviceLinkAnswer,
-                 API::SignOut, API::Handoff, API::Me, API::PushToken, API::PushTokenDelete, API::PushTest,
-                 API::SignedInDevices, API::SignedInDeviceSignOut, API::Diagnostics, API::MeSpace,
-                 API::MeSpaceCode, API::MeSpaceConfirm, API::MeToday, API::MeReminderList,
-                 API::MeReminderRead, API::MeReminderAdd, API::MeReminderChange, API::MeReminderEdit,
-                 API::MeReminderDelete, API::MeNoteList, API::MeNoteAdd, API::MeNoteEdit, API::MeNoteDelete,
-                 API::MeEventList, API::MeEventAdd, API::MeEventOpen>;
+/// enters exactly these. Binding a row is declaring its API type above and listing it here. Every row is
+/// bound.
+using SignInEndpoints = EndpointList<
+    API::SendCode, API::VerifyCode, API::PasskeyOptions, API::PasskeyVerify, API::SocialProviders,
+    API::SocialNonce, API::GoogleSignIn, API::AppleSignIn, API::DeviceLinkStart, API::DeviceLinkPoll,
+    API::DeviceLink, API::DeviceLinkAnswer, API::SignOut, API::Handoff, API::Me, API::Orgs, API::Org,
+    API::PushToken, API::PushTokenDelete, API::PushTest, API::SignedInDevices, API::SignedInDeviceSignOut,
+    API::NotificationSettings, API::NotificationSettingsSave, API::Diagnostics, API::MeSpace,
+    API::MeSpaceCode, API::MeSpaceConfirm, API::MeToday, API::MeReminderList, API::MeReminderRead,
+    API::MeReminderAdd, API::MeReminderChange, API::MeReminderEdit, API::MeReminderDelete, API::MeNoteList,
+    API::MeNoteAdd, API::MeNoteEdit, API::MeNoteDelete, API::MeEventList, API::MeEventAdd, API::MeEventOpen>;
 
 static_assert(inContractOrder(SignInEndpoints{}, rows::signIn), "bound endpoints out of contract order");
 
