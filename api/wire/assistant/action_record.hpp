@@ -112,3 +112,6 @@ BOOST_DESCRIBE_STRUCT(ActionRecord, (),
                        expiresAt, decidedAt, tier, undoUntil, steps))
 
 } // namespace tandro::assistant_wire
+
+// Compiled once, in action_record.cpp, for every card and answer that holds an action.
+extern template struct tandro::json::Codec<tandro::assistant_wire::ActionRecord>;

@@ -223,3 +223,6 @@ BOOST_DESCRIBE_STRUCT(Person, (), (type, question, url))
 } // namespace card
 
 } // namespace tandro::assistant_wire
+
+// Compiled once, in answer_card.cpp, for every answer that holds cards.
+extern template struct tandro::json::Codec<tandro::assistant_wire::Card>;

@@ -2,7 +2,6 @@
 
 #include "base/json/codec.hpp"
 
-TANDRO_JSON_CODEC(tandro::AssistantStreamEvent)
 TANDRO_JSON_CODEC(tandro::AssistantStreamQuery)
 TANDRO_JSON_CODEC(tandro::AssistantStopBody)
 TANDRO_JSON_CODEC(tandro::AssistantStopResponse)

@@ -6,14 +6,10 @@
 #include <optional>
 #include <string>
 
-// The re-attached answer stream of one conversation, and stopping a running turn.
+// Re-attaching to the answer stream of one conversation (its events are in stream_events.hpp), and stopping a
+// running turn.
 
 namespace tandro {
-
-/// One event of the re-attached stream: the ask stream's events, as a type of its own.
-struct AssistantStreamEvent : assistant_wire::StreamEvents {
-    using StreamEvents::StreamEvents;
-};
 
 /// Absent optionals are left out, so they give no query item.
 struct AssistantStreamQuery {

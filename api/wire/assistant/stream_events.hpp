@@ -295,4 +295,9 @@ struct AssistantAskStreamEvent : assistant_wire::StreamEvents {
     using StreamEvents::StreamEvents;
 };
 
+/// One event of the re-attached stream of a conversation: the same events, as a type of its own.
+struct AssistantStreamEvent : assistant_wire::StreamEvents {
+    using StreamEvents::StreamEvents;
+};
+
 } // namespace tandro
