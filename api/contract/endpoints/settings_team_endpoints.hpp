@@ -4,6 +4,7 @@
 #include "api/contract/contract_endpoint.hpp"
 #include "api/contract/rows/settings_team_rows.hpp"
 #include "api/wire/account/me_memory.hpp"
+#include "api/wire/assistant/pending_memory_status.hpp"
 #include "api/wire/org/assistant_roles.hpp"
 #include "api/wire/org/business_details.hpp"
 #include "api/wire/org/notify_settings.hpp"
@@ -34,16 +35,20 @@ struct AssistantRolesSave : ContractEndpoint<"assistantRolesSave", AssistantRole
 // clang-format on
 struct MeMemory : ContractEndpoint<"meMemory", NoBody, NoQuery, MeMemoryResponse> {};
 struct MeMemoryForget : ContractEndpoint<"meMemoryForget", NoBody, NoQuery, MeMemoryForgetResponse> {};
+// clang-format off
+struct AssistantMemory : ContractEndpoint<"assistantMemory", NoBody, NoQuery, AssistantMemoryResponse> {};
+struct AssistantMemoryForget : ContractEndpoint<"assistantMemoryForget", NoBody, NoQuery, AssistantMemoryForgetResponse> {};
+// clang-format on
 } // namespace API
 
 /// The bound settings, team and memory endpoints, in contract order: the registry enters exactly these.
-/// Binding a row is declaring its API type above and listing it here. Still unbound: "assistantMemory" and
-/// "assistantMemoryForget" (the assistant's memory wire models).
+/// Binding a row is declaring its API type above and listing it here. Every row is bound.
 using SettingsAndTeamEndpoints =
     EndpointList<API::NotifySettings, API::NotifySettingsSave, API::BusinessDetails, API::BusinessDetailsSave,
                  API::Team, API::TeamInvite, API::TeamInviteResend, API::TeamInviteCancel,
                  API::TeamRoleChange, API::TeamMemberRemove, API::PrivacySettings, API::PrivacySiteSave,
-                 API::AssistantRoles, API::AssistantRolesSave, API::MeMemory, API::MeMemoryForget>;
+                 API::AssistantMemory, API::AssistantMemoryForget, API::AssistantRoles,
+                 API::AssistantRolesSave, API::MeMemory, API::MeMemoryForget>;
 
 static_assert(inContractOrder(SettingsAndTeamEndpoints{}, rows::settingsAndTeam),
               "bound endpoints out of contract order");
