@@ -127,8 +127,14 @@ template <class T> void readMap(const bj::value& in, T& out) {
     }
 }
 
+/// The members a record reads and writes: its own public members after those of its described bases, so a
+/// wire type may take its fields from a shared base (`BOOST_DESCRIBE_STRUCT(T, (Base), ())`).
+template <class T>
+using RecordMembers =
+    boost::describe::describe_members<T, boost::describe::mod_public | boost::describe::mod_inherited>;
+
 template <class T> void readRecord(const bj::value& in, T& out) {
-    using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
+    using Members = RecordMembers<T>;
     if constexpr (boost::mp11::mp_empty<Members>::value) {
         (void)in;
         (void)out;
@@ -157,7 +163,7 @@ template <class T> void readRecord(const bj::value& in, T& out) {
 }
 
 template <class T> void writeRecord(Writer& w, const T& value) {
-    using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
+    using Members = RecordMembers<T>;
     w.beginObject();
     boost::mp11::mp_for_each<Members>([&](auto member) {
         constexpr std::string_view key = jsonKey(decltype(member)::name);

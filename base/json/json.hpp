@@ -91,6 +91,20 @@
 // would repeat the name of its enclosing type takes the suffix `Type`: Card::Proposal::Proposal is
 // Card::Proposal::ProposalType, and likewise Attachment::Attachment, Invoice::Invoice (inside the credit-note
 // and invoice responses), Choice::Choice, Channel::Channel, Engine::Engine, Kind::Kind, Shipping::Shipping.
+//
+// Top-level types of one shape take their fields from one class template on the type itself, so that they
+// stay apart (no conversion or comparison between them); a record's fields are those of its described bases,
+// in base order, then its own:
+//
+//     template <class Self> struct Record {
+//         std::string id;
+//         bool operator==(const Record&) const = default;
+//         BOOST_DESCRIBE_CLASS(Record, (), (id), (), ())
+//     };
+//     struct SaveResponse : Record<SaveResponse> {
+//         bool operator==(const SaveResponse&) const = default;
+//     };
+//     BOOST_DESCRIBE_STRUCT(SaveResponse, (Record<SaveResponse>), ())
 
 #include "base/json/error.hpp"
 #include "base/json/nullable.hpp"

@@ -1,0 +1,79 @@
+#include "api/contract/contract.hpp"
+#include "api/contract/endpoints/bookings_products_endpoints.hpp"
+#include "api/contract/endpoints/orders_invoices_endpoints.hpp"
+#include "api/contract/endpoints/payments_endpoints.hpp"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace tandro {
+namespace {
+
+const Contract::Entry& entry(std::string_view name) {
+    return Contract::endpoints().at(name);
+}
+
+// The order, shipping and product rows are entered with coders of their own wire types.
+TEST(ContractOrders, RowsAreEnteredWithTheirTypes) {
+    struct Row {
+        std::string_view name;
+        std::string_view body;
+        std::string_view query;
+        std::string_view response;
+    };
+    const Row rows[] = {
+        {"orders", "", "OrdersQuery", "OrdersResponse"},
+        {"order", "", "", "OrderResponse"},
+        {"refund", "RefundBody", "", "RefundResponse"},
+        {"refundInPerson", "RefundInPersonBody", "", "RefundInPersonResponse"},
+        {"refundInPersonFinish", "RefundInPersonFinishBody", "", "RefundInPersonFinishResponse"},
+        {"receipt", "ReceiptBody", "", "ReceiptResponse"},
+        {"orderFulfil", "OrderFulfilBody", "", "OrderFulfilResponse"},
+        {"orderShipping", "", "", "OrderShippingResponse"},
+        {"orderLabelBuy", "OrderLabelBuyBody", "", "OrderLabelBuyResponse"},
+        {"orderLabelFile", "", "", ""},
+        {"orderLabelCancel", "", "", "OrderLabelCancelResponse"},
+        {"orderLocalStep", "OrderLocalStepBody", "", "OrderLocalStepResponse"},
+        {"orderPickupStep", "OrderPickupStepBody", "", "OrderPickupStepResponse"},
+        {"orderReturnDecide", "OrderReturnDecideBody", "", "OrderReturnDecideResponse"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(Contract::endpoints().contains(row.name)) << row.name;
+        const Contract::Entry& found = entry(row.name);
+        EXPECT_EQ(found.info, Contract::row(row.name)->info) << row.name;
+        EXPECT_EQ(found.body ? found.body->typeName : "", row.body) << row.name;
+        EXPECT_EQ(found.query ? found.query->typeName : "", row.query) << row.name;
+        EXPECT_EQ(found.response ? found.response->typeName : "", row.response) << row.name;
+    }
+}
+
+TEST(ContractOrders, LabelFileIsADownloadOfRawBytes) {
+    static_assert(std::is_same_v<API::OrderLabelFile::Response, std::string>);
+    EXPECT_TRUE(API::OrderLabelFile::info.download);
+    EXPECT_EQ(API::OrderLabelFile::info.path, API::OrderLabelCancel::info.path);
+    EXPECT_EQ(API::OrderLabelFile::info.fillPath({{"orderId", "o1"}, {"labelId", "lb 2"}}),
+              "orders/o1/shipping/labels/lb%202");
+    EXPECT_FALSE(entry("orderLabelFile").response.has_value());
+}
+
+TEST(ContractOrders, CodersWriteTheCanonicalForm) {
+    EXPECT_EQ(entry("orders").query->roundTrip(R"({"status":"all","limit":50,"channel":null})"),
+              R"({"limit":50,"status":"all"})");
+    EXPECT_EQ(entry("orderFulfil").body->roundTrip(R"({"notify":true,"action":"ready"})"),
+              R"({"action":"ready","notify":true})");
+    EXPECT_EQ(entry("receipt").body->roundTrip(R"({"to":"x","channel":"fax"})"),
+              R"({"channel":"fax","to":"x"})");
+    EXPECT_EQ(
+        entry("refundInPerson")
+            .response->roundTrip(R"({"refund":{"status":"pending","id":"r","amount":1,"createdAt":"x"}})"),
+        R"({"reader":null,"refund":{"amount":1,"createdAt":"x","id":"r","status":"pending"}})");
+    const std::any body = entry("receipt").body->decode(R"({"channel":"qr","lang":"de"})");
+    EXPECT_TRUE(std::any_cast<ReceiptBody>(body).is<ReceiptBody::Qr>());
+}
+
+} // namespace
+} // namespace tandro
