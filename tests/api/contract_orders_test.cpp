@@ -40,6 +40,15 @@ TEST(ContractOrders, RowsAreEnteredWithTheirTypes) {
         {"orderLocalStep", "OrderLocalStepBody", "", "OrderLocalStepResponse"},
         {"orderPickupStep", "OrderPickupStepBody", "", "OrderPickupStepResponse"},
         {"orderReturnDecide", "OrderReturnDecideBody", "", "OrderReturnDecideResponse"},
+        {"products", "", "ProductsQuery", "ProductsResponse"},
+        {"product", "", "", "ProductResponse"},
+        {"productCreate", "ProductCreateBody", "", "ProductCreateResponse"},
+        {"productSave", "ProductSaveBody", "", "ProductSaveResponse"},
+        {"productStock", "ProductStockBody", "", "ProductStockResponse"},
+        {"productPhotoAdd", "ProductPhotoAddBody", "", "ProductPhotoAddResponse"},
+        {"productPhotoRemove", "", "", "ProductPhotoRemoveResponse"},
+        {"productCategories", "", "", "ProductCategoriesResponse"},
+        {"productCategoryCreate", "ProductCategoryCreateBody", "", "ProductCategoryCreateResponse"},
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(Contract::endpoints().contains(row.name)) << row.name;
@@ -71,6 +80,16 @@ TEST(ContractOrders, CodersWriteTheCanonicalForm) {
         entry("refundInPerson")
             .response->roundTrip(R"({"refund":{"status":"pending","id":"r","amount":1,"createdAt":"x"}})"),
         R"({"reader":null,"refund":{"amount":1,"createdAt":"x","id":"r","status":"pending"}})");
+    // The product answers are the product record under five names.
+    const std::string_view product =
+        R"({"id":"p","handle":"h","name":{},"summary":{},"status":"active","sellsAt":"both","type":"physical",)"
+        R"("taxClass":"standard","currency":"CHF","options":[],"variants":[],"images":[],"categoryIds":[],)"
+        R"("deleted":false,"updatedAt":"x"})";
+    const std::string written = entry("product").response->roundTrip(product);
+    EXPECT_NE(written.find(R"("photoSiteId":null)"), std::string::npos);
+    for (std::string_view name : {"productCreate", "productSave", "productPhotoAdd", "productPhotoRemove"}) {
+        EXPECT_EQ(entry(name).response->roundTrip(product), written) << name;
+    }
     const std::any body = entry("receipt").body->decode(R"({"channel":"qr","lang":"de"})");
     EXPECT_TRUE(std::any_cast<ReceiptBody>(body).is<ReceiptBody::Qr>());
 }
