@@ -3,6 +3,16 @@
 #include "api/client/endpoint.hpp"
 #include "api/contract/contract_endpoint.hpp"
 #include "api/contract/rows/orders_invoices_rows.hpp"
+#include "api/wire/invoices/credit_actions.hpp"
+#include "api/wire/invoices/credit_note.hpp"
+#include "api/wire/invoices/credit_preview.hpp"
+#include "api/wire/invoices/invoice_delivery.hpp"
+#include "api/wire/invoices/invoice_edit.hpp"
+#include "api/wire/invoices/invoice_preview.hpp"
+#include "api/wire/invoices/invoice_record.hpp"
+#include "api/wire/invoices/invoices.hpp"
+#include "api/wire/invoices/record_payment.hpp"
+#include "api/wire/invoices/write_off.hpp"
 #include "api/wire/orders/orders.hpp"
 #include "api/wire/orders/receipts.hpp"
 #include "api/wire/orders/refunds.hpp"
@@ -19,15 +29,41 @@ struct Refund : ContractEndpoint<"refund", RefundBody, NoQuery, RefundResponse> 
 struct RefundInPerson : ContractEndpoint<"refundInPerson", RefundInPersonBody, NoQuery, RefundInPersonResponse> {};
 struct RefundInPersonFinish : ContractEndpoint<"refundInPersonFinish", RefundInPersonFinishBody, NoQuery, RefundInPersonFinishResponse> {};
 struct Receipt : ContractEndpoint<"receipt", ReceiptBody, NoQuery, ReceiptResponse> {};
+struct Invoices : ContractEndpoint<"invoices", NoBody, InvoicesQuery, InvoicesResponse> {};
+struct InvoicePreview : ContractEndpoint<"invoicePreview", InvoicePreviewBody, NoQuery, InvoicePreviewResponse> {};
+struct RequestPayment : ContractEndpoint<"requestPayment", RequestPaymentBody, NoQuery, RequestPaymentResponse> {};
+struct InvoiceCreate : ContractEndpoint<"invoiceCreate", InvoiceCreateBody, NoQuery, InvoiceCreateResponse> {};
+struct Invoice : ContractEndpoint<"invoice", NoBody, NoQuery, InvoiceResponse> {};
+struct InvoiceUpdate : ContractEndpoint<"invoiceUpdate", InvoiceUpdateBody, NoQuery, InvoiceUpdateResponse> {};
+struct InvoiceSend : ContractEndpoint<"invoiceSend", InvoiceSendBody, NoQuery, InvoiceSendResponse> {};
+struct CreditPreview : ContractEndpoint<"creditPreview", CreditPreviewBody, NoQuery, CreditPreviewResponse> {};
+struct InvoiceCancel : ContractEndpoint<"invoiceCancel", InvoiceCancelBody, NoQuery, InvoiceCancelResponse> {};
+struct CreditNoteCreate : ContractEndpoint<"creditNoteCreate", CreditNoteCreateBody, NoQuery, CreditNoteCreateResponse> {};
+struct InvoiceWebLink : ContractEndpoint<"invoiceWebLink", InvoiceWebLinkBody, NoQuery, InvoiceWebLinkResponse> {};
+struct CreditNote : ContractEndpoint<"creditNote", NoBody, NoQuery, CreditNoteResponse> {};
+struct InvoiceRemind : ContractEndpoint<"invoiceRemind", InvoiceRemindBody, NoQuery, InvoiceRemindResponse> {};
+struct InvoiceReceipt : ContractEndpoint<"invoiceReceipt", InvoiceReceiptBody, NoQuery, InvoiceReceiptResponse> {};
+struct InvoiceWatch : ContractEndpoint<"invoiceWatch", InvoiceWatchBody, NoQuery, InvoiceWatchResponse> {};
+struct CreditNoteSend : ContractEndpoint<"creditNoteSend", CreditNoteSendBody, NoQuery, CreditNoteSendResponse> {};
+struct InvoiceCreditNotes : ContractEndpoint<"invoiceCreditNotes", NoBody, NoQuery, InvoiceCreditNotesResponse> {};
+struct InvoiceWriteOff : ContractEndpoint<"invoiceWriteOff", InvoiceWriteOffBody, NoQuery, InvoiceWriteOffResponse> {};
+struct InvoiceWriteOffUndo : ContractEndpoint<"invoiceWriteOffUndo", InvoiceWriteOffUndoBody, NoQuery, InvoiceWriteOffUndoResponse> {};
+struct InvoiceWaiveLate : ContractEndpoint<"invoiceWaiveLate", InvoiceWaiveLateBody, NoQuery, InvoiceWaiveLateResponse> {};
+struct RecordPayment : ContractEndpoint<"recordPayment", RecordPaymentBody, NoQuery, RecordPaymentResponse> {};
 // clang-format on
 } // namespace API
 
 /// The bound order, customer, invoice and credit-note endpoints, in contract order: the registry enters
 /// exactly these. Binding a row is declaring its API type above and listing it here. Still unbound:
-/// "catalog" and "textReceipt" (the till wire models), the customer rows "customers", "customerCreate",
-/// "customerImport" and "customerExport" (the customer wire models), and the invoice and credit-note rows.
-using OrdersAndInvoicesEndpoints = EndpointList<API::Orders, API::Order, API::Refund, API::RefundInPerson,
-                                                API::RefundInPersonFinish, API::Receipt>;
+/// "catalog" and "textReceipt" (the till wire models), and "customers", "customerCreate", "customerImport"
+/// and "customerExport" (the customer wire models).
+using OrdersAndInvoicesEndpoints =
+    EndpointList<API::Orders, API::Order, API::Refund, API::RefundInPerson, API::RefundInPersonFinish,
+                 API::Receipt, API::Invoices, API::InvoicePreview, API::RequestPayment, API::InvoiceCreate,
+                 API::Invoice, API::InvoiceUpdate, API::InvoiceSend, API::CreditPreview, API::InvoiceCancel,
+                 API::CreditNoteCreate, API::InvoiceWebLink, API::CreditNote, API::InvoiceRemind,
+                 API::InvoiceReceipt, API::InvoiceWatch, API::CreditNoteSend, API::InvoiceCreditNotes,
+                 API::InvoiceWriteOff, API::InvoiceWriteOffUndo, API::InvoiceWaiveLate, API::RecordPayment>;
 
 static_assert(inContractOrder(OrdersAndInvoicesEndpoints{}, rows::ordersAndInvoices),
               "bound endpoints out of contract order");
