@@ -15,74 +15,82 @@
 
 namespace tandro {
 
-/// Every absent optional is left out; `reason` and `expectedVersion` are always written.
-struct CreditNoteCreateBody {
+namespace credit_action {
+
+/// What is credited: an amount, or invoice lines with quantities. Both are left out when absent.
+template <class Self> struct Amount {
     using Line = credit_request::Line;
+
+    std::optional<std::int64_t> amount;
+    std::optional<std::vector<Line>> lines;
+
+    bool operator==(const Amount&) const = default;
+
+    BOOST_DESCRIBE_CLASS(Amount, (), (amount, lines), (), ())
+};
+
+/// Why, what becomes of the money paid, whether the customer is told, and the version the credit preview
+/// rested on: the service refuses the action when the invoice has moved on since. `reason` and
+/// `expectedVersion` are always written, the rest left out when absent.
+template <class Self> struct Terms {
     using Reason = credit_request::Reason;
     using Outcome = credit_request::Outcome;
     using Lang = invoice_record::Lang;
 
-    /// When crediting an amount rather than lines.
-    std::optional<std::int64_t> amount;
-    std::optional<std::vector<Line>> lines;
     Reason reason;
     std::optional<std::string> reasonText;
     std::optional<Outcome> outcome;
     std::optional<bool> notify;
-    /// The credit preview's `version`: the service refuses the credit note when the invoice has moved on.
     std::string expectedVersion;
     std::optional<Lang> lang;
 
-    bool operator==(const CreditNoteCreateBody&) const = default;
+    bool operator==(const Terms&) const = default;
+
+    BOOST_DESCRIBE_CLASS(Terms, (), (reason, reasonText, outcome, notify, expectedVersion, lang), (), ())
 };
 
-struct CreditNoteCreateResponse {
+/// The credit note issued, the invoice after the change and two flags.
+template <class Self> struct Answer {
     using CreditNote = CreditNoteResponse;
     using Invoice = InvoiceResponse;
 
     CreditNote creditNote;
-    /// The invoice after the credit.
     Invoice invoice;
     bool emailed;
+    /// A refund made with the credit note failed.
     bool refundFailed;
 
+    bool operator==(const Answer&) const = default;
+
+    BOOST_DESCRIBE_CLASS(Answer, (), (creditNote, invoice, emailed, refundFailed), (), ())
+};
+
+} // namespace credit_action
+
+struct CreditNoteCreateBody : credit_action::Amount<CreditNoteCreateBody>,
+                              credit_action::Terms<CreditNoteCreateBody> {
+    bool operator==(const CreditNoteCreateBody&) const = default;
+};
+
+struct CreditNoteCreateResponse : credit_action::Answer<CreditNoteCreateResponse> {
     bool operator==(const CreditNoteCreateResponse&) const = default;
 };
 
 /// The credit-note body from `reason` on.
-struct InvoiceCancelBody {
-    using Reason = credit_request::Reason;
-    using Outcome = credit_request::Outcome;
-    using Lang = invoice_record::Lang;
-
-    Reason reason;
-    std::optional<std::string> reasonText;
-    std::optional<Outcome> outcome;
-    std::optional<bool> notify;
-    /// The credit preview's `version`.
-    std::string expectedVersion;
-    std::optional<Lang> lang;
-
+struct InvoiceCancelBody : credit_action::Terms<InvoiceCancelBody> {
     bool operator==(const InvoiceCancelBody&) const = default;
 };
 
-struct InvoiceCancelResponse {
-    using CreditNote = CreditNoteResponse;
-    using Invoice = InvoiceResponse;
-
-    /// The credit note the cancellation issued.
-    CreditNote creditNote;
-    Invoice invoice;
-    bool emailed;
-    bool refundFailed;
-
+struct InvoiceCancelResponse : credit_action::Answer<InvoiceCancelResponse> {
     bool operator==(const InvoiceCancelResponse&) const = default;
 };
 
-BOOST_DESCRIBE_STRUCT(CreditNoteCreateBody, (),
-                      (amount, lines, reason, reasonText, outcome, notify, expectedVersion, lang))
-BOOST_DESCRIBE_STRUCT(CreditNoteCreateResponse, (), (creditNote, invoice, emailed, refundFailed))
-BOOST_DESCRIBE_STRUCT(InvoiceCancelBody, (), (reason, reasonText, outcome, notify, expectedVersion, lang))
-BOOST_DESCRIBE_STRUCT(InvoiceCancelResponse, (), (creditNote, invoice, emailed, refundFailed))
+BOOST_DESCRIBE_STRUCT(CreditNoteCreateBody,
+                      (credit_action::Amount<CreditNoteCreateBody>,
+                       credit_action::Terms<CreditNoteCreateBody>),
+                      ())
+BOOST_DESCRIBE_STRUCT(CreditNoteCreateResponse, (credit_action::Answer<CreditNoteCreateResponse>), ())
+BOOST_DESCRIBE_STRUCT(InvoiceCancelBody, (credit_action::Terms<InvoiceCancelBody>), ())
+BOOST_DESCRIBE_STRUCT(InvoiceCancelResponse, (credit_action::Answer<InvoiceCancelResponse>), ())
 
 } // namespace tandro

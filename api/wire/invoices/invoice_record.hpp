@@ -321,28 +321,13 @@ struct Invoice {
     bool operator==(const Invoice&) const = default;
 };
 
-/// The record's fields, shared by the answers that carry an invoice. Optionals held in `json::Nullable` are
-/// written as null when absent; those in `std::optional` are left out.
-template <class Self> struct Record {
+/// The fields a listed document shares with the invoice record, which begins with them. The list leaves an
+/// absent `validUntil` out where the record writes it as null, hence its type here.
+template <class Self, class ValidUntil> struct Head {
     using Kind = invoice_record::Kind;
     using Status = invoice_record::Status;
     using StatusLabel = invoice_record::StatusLabel;
     using Badge = invoice_record::Badge;
-    using Lang = invoice_record::Lang;
-    using Customer = invoice_record::Customer;
-    using Line = invoice_record::Line;
-    using TaxLine = invoice_record::TaxLine;
-    using Installment = invoice_record::Installment;
-    using Payment = invoice_record::Payment;
-    using Can = invoice_record::Can;
-    using CreditNote = invoice_record::CreditNote;
-    using Cancelled = invoice_record::Cancelled;
-    using HistoryItem = invoice_record::HistoryItem;
-    using LateCharge = invoice_record::LateCharge;
-    using AcceptedVia = invoice_record::AcceptedVia;
-    using Invoice = invoice_record::Invoice;
-    /// The name the copies of this record in other answers give `Invoice`, where it would repeat theirs.
-    using InvoiceType = invoice_record::Invoice;
 
     /// The `invoiceId` of the invoice endpoints.
     std::string id;
@@ -362,9 +347,44 @@ template <class Self> struct Record {
     json::Nullable<std::string> paidAt;
     json::Nullable<std::string> nextInstalmentDue;
     json::Nullable<std::string> lastViewedAt;
-    json::Nullable<std::string> validUntil;
+    /// For an estimate.
+    ValidUntil validUntil;
     /// For an estimate, the number of the invoice made from it.
     std::optional<std::string> invoiceNumber;
+
+    bool operator==(const Head&) const = default;
+
+    BOOST_DESCRIBE_CLASS(Head, (),
+                         (id, kind, number, status, statusLabel, customerName, issueDate, dueDate, currency,
+                          total, balance, overdueDays, badges, paidAt, nextInstalmentDue, lastViewedAt,
+                          validUntil, invoiceNumber),
+                         (), ())
+};
+
+/// The head of a listed document, which leaves an absent `validUntil` out.
+template <class Self> using ListedHead = Head<Self, std::optional<std::string>>;
+/// The head of the invoice record, which writes an absent `validUntil` as null.
+template <class Self> using RecordHead = Head<Self, json::Nullable<std::string>>;
+
+/// The record's fields (the head's, then the rest), shared by the answers that carry an invoice. Optionals
+/// held in `json::Nullable` are written as null when absent; those in `std::optional` are left out.
+template <class Self> struct Record : RecordHead<Self> {
+    using Lang = invoice_record::Lang;
+    using Customer = invoice_record::Customer;
+    using Line = invoice_record::Line;
+    using TaxLine = invoice_record::TaxLine;
+    using Installment = invoice_record::Installment;
+    using Payment = invoice_record::Payment;
+    using Can = invoice_record::Can;
+    using CreditNote = invoice_record::CreditNote;
+    using Cancelled = invoice_record::Cancelled;
+    using HistoryItem = invoice_record::HistoryItem;
+    using LateCharge = invoice_record::LateCharge;
+    using AcceptedVia = invoice_record::AcceptedVia;
+    using Invoice = invoice_record::Invoice;
+    /// The name the copies of this record in other answers give `Invoice`, where it would repeat theirs.
+    using InvoiceType = invoice_record::Invoice;
+
     Lang lang;
     std::int64_t revision;
     json::Nullable<std::string> termsText;
@@ -402,14 +422,12 @@ template <class Self> struct Record {
 
     bool operator==(const Record&) const = default;
 
-    BOOST_DESCRIBE_CLASS(Record, (),
-                         (id, kind, number, status, statusLabel, customerName, issueDate, dueDate, currency,
-                          total, balance, overdueDays, badges, paidAt, nextInstalmentDue, lastViewedAt,
-                          validUntil, invoiceNumber, lang, revision, termsText, termsKey, customerId,
-                          customer, lines, subtotal, taxTotal, taxLines, paidTotal, creditedTotal,
-                          lateChargesOpen, installments, payments, note, estimateId, invoiceId, sentAt,
-                          viewCount, editToken, can, version, creditNotes, cancelled, history, pdfUrl,
-                          lateCharges, acceptedAt, acceptedVia, declinedAt, invoice),
+    BOOST_DESCRIBE_CLASS(Record, (RecordHead<Self>),
+                         (lang, revision, termsText, termsKey, customerId, customer, lines, subtotal,
+                          taxTotal, taxLines, paidTotal, creditedTotal, lateChargesOpen, installments,
+                          payments, note, estimateId, invoiceId, sentAt, viewCount, editToken, can, version,
+                          creditNotes, cancelled, history, pdfUrl, lateCharges, acceptedAt, acceptedVia,
+                          declinedAt, invoice),
                          (), ())
 };
 

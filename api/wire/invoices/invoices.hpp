@@ -61,31 +61,7 @@ struct InvoicesResponse {
 
     /// A document in the list: the first eighteen fields of the invoice record, except that an absent
     /// `validUntil` is left out here (the record writes it as null).
-    struct Invoice {
-        using Kind = invoice_record::Kind;
-        using Status = invoice_record::Status;
-        using StatusLabel = invoice_record::StatusLabel;
-        using Badge = invoice_record::Badge;
-
-        std::string id;
-        Kind kind;
-        json::Nullable<std::string> number;
-        Status status;
-        StatusLabel statusLabel;
-        json::Nullable<std::string> customerName;
-        std::string issueDate;
-        json::Nullable<std::string> dueDate;
-        std::string currency;
-        std::int64_t total;
-        std::int64_t balance;
-        std::int64_t overdueDays;
-        std::vector<Badge> badges;
-        json::Nullable<std::string> paidAt;
-        json::Nullable<std::string> nextInstalmentDue;
-        json::Nullable<std::string> lastViewedAt;
-        std::optional<std::string> validUntil;
-        std::optional<std::string> invoiceNumber;
-
+    struct Invoice : invoice_record::ListedHead<Invoice> {
         bool operator==(const Invoice&) const = default;
     };
 
@@ -101,10 +77,7 @@ struct InvoicesResponse {
 
 BOOST_DESCRIBE_STRUCT(InvoicesQuery, (), (kind, tab, q, customerId, offset, limit))
 BOOST_DESCRIBE_STRUCT(InvoicesResponse::Counts, (), (all, draft, unpaid, overdue, paid, cancelled))
-BOOST_DESCRIBE_STRUCT(InvoicesResponse::Invoice, (),
-                      (id, kind, number, status, statusLabel, customerName, issueDate, dueDate, currency,
-                       total, balance, overdueDays, badges, paidAt, nextInstalmentDue, lastViewedAt,
-                       validUntil, invoiceNumber))
+BOOST_DESCRIBE_STRUCT(InvoicesResponse::Invoice, (invoice_record::ListedHead<InvoicesResponse::Invoice>), ())
 BOOST_DESCRIBE_STRUCT(InvoicesResponse, (), (invoices, counts, owed, overdue, currency))
 
 } // namespace tandro

@@ -89,6 +89,44 @@ struct Refund {
 
 BOOST_DESCRIBE_STRUCT(Refund, (), (id, amount, status, createdAt, creditNoteNumber))
 
+/// The fields an order in a list shares with the order record, which begins with them. Absent optionals are
+/// written as null.
+template <class Self> struct Head {
+    using Channel = order_record::Channel;
+    using PaymentStatus = order_record::PaymentStatus;
+    using FulfilmentStatus = order_record::FulfilmentStatus;
+    using DeliveryMethod = order_record::DeliveryMethod;
+    using PaymentMethod = order_record::PaymentMethod;
+
+    std::string id;
+    std::string number;
+    Channel channel;
+    PaymentStatus paymentStatus;
+    FulfilmentStatus fulfilmentStatus;
+    bool cancelled;
+    DeliveryMethod deliveryMethod;
+    std::string currency;
+    std::int64_t total;
+    /// `total` minus this is what can still be refunded.
+    std::int64_t refundedTotal;
+    std::int64_t tipAmount;
+    json::Nullable<std::string> customerName;
+    json::Nullable<PaymentMethod> paymentMethod;
+    std::int64_t itemCount;
+    std::string summary;
+    json::Nullable<std::string> operatorName;
+    std::string createdAt;
+    json::Nullable<std::string> paidAt;
+
+    bool operator==(const Head&) const = default;
+
+    BOOST_DESCRIBE_CLASS(Head, (),
+                         (id, number, channel, paymentStatus, fulfilmentStatus, cancelled, deliveryMethod,
+                          currency, total, refundedTotal, tipAmount, customerName, paymentMethod, itemCount,
+                          summary, operatorName, createdAt, paidAt),
+                         (), ())
+};
+
 } // namespace order_record
 
 struct OrdersQuery {
@@ -117,32 +155,7 @@ struct OrdersQuery {
 /// One page of orders; every absent optional is written as null.
 struct OrdersResponse {
     /// An order in a list: the first eighteen fields of the order record.
-    struct Order {
-        using Channel = order_record::Channel;
-        using PaymentStatus = order_record::PaymentStatus;
-        using FulfilmentStatus = order_record::FulfilmentStatus;
-        using DeliveryMethod = order_record::DeliveryMethod;
-        using PaymentMethod = order_record::PaymentMethod;
-
-        std::string id;
-        std::string number;
-        Channel channel;
-        PaymentStatus paymentStatus;
-        FulfilmentStatus fulfilmentStatus;
-        bool cancelled;
-        DeliveryMethod deliveryMethod;
-        std::string currency;
-        std::int64_t total;
-        std::int64_t refundedTotal;
-        std::int64_t tipAmount;
-        json::Nullable<std::string> customerName;
-        json::Nullable<PaymentMethod> paymentMethod;
-        std::int64_t itemCount;
-        std::string summary;
-        json::Nullable<std::string> operatorName;
-        std::string createdAt;
-        json::Nullable<std::string> paidAt;
-
+    struct Order : order_record::Head<Order> {
         bool operator==(const Order&) const = default;
     };
 
@@ -153,14 +166,9 @@ struct OrdersResponse {
     bool operator==(const OrdersResponse&) const = default;
 };
 
-/// The order record. Absent optionals are written as null, except `refundInPerson` and the optionals of the
-/// tax lines, refunds and text receipt, which are left out.
-struct OrderResponse {
-    using Channel = order_record::Channel;
-    using PaymentStatus = order_record::PaymentStatus;
-    using FulfilmentStatus = order_record::FulfilmentStatus;
-    using DeliveryMethod = order_record::DeliveryMethod;
-    using PaymentMethod = order_record::PaymentMethod;
+/// The order record: the fields of a listed order, then the rest. Absent optionals are written as null,
+/// except `refundInPerson`, a tax line's `ratePct` and a refund's `creditNoteNumber`, which are left out.
+struct OrderResponse : order_record::Head<OrderResponse> {
     using Refund = order_record::Refund;
 
     struct TaxLine {
@@ -257,25 +265,6 @@ struct OrderResponse {
         bool operator==(const TextReceipt&) const = default;
     };
 
-    std::string id;
-    std::string number;
-    Channel channel;
-    PaymentStatus paymentStatus;
-    FulfilmentStatus fulfilmentStatus;
-    bool cancelled;
-    DeliveryMethod deliveryMethod;
-    std::string currency;
-    std::int64_t total;
-    /// `total` minus this is what can still be refunded.
-    std::int64_t refundedTotal;
-    std::int64_t tipAmount;
-    json::Nullable<std::string> customerName;
-    json::Nullable<PaymentMethod> paymentMethod;
-    std::int64_t itemCount;
-    std::string summary;
-    json::Nullable<std::string> operatorName;
-    std::string createdAt;
-    json::Nullable<std::string> paidAt;
     json::Nullable<std::string> customerEmail;
     json::Nullable<std::string> customerPhone;
     json::Nullable<std::string> note;
@@ -303,10 +292,7 @@ struct OrderResponse {
 };
 
 BOOST_DESCRIBE_STRUCT(OrdersQuery, (), (status, channel, cursor, limit))
-BOOST_DESCRIBE_STRUCT(OrdersResponse::Order, (),
-                      (id, number, channel, paymentStatus, fulfilmentStatus, cancelled, deliveryMethod,
-                       currency, total, refundedTotal, tipAmount, customerName, paymentMethod, itemCount,
-                       summary, operatorName, createdAt, paidAt))
+BOOST_DESCRIBE_STRUCT(OrdersResponse::Order, (order_record::Head<OrdersResponse::Order>), ())
 BOOST_DESCRIBE_STRUCT(OrdersResponse, (), (orders, nextCursor))
 BOOST_DESCRIBE_STRUCT(OrderResponse::TaxLine, (), (name, rateBps, ratePct, amount, inclusive))
 BOOST_DESCRIBE_STRUCT(OrderResponse::Fee, (), (bps, amount, refunded))
@@ -316,12 +302,9 @@ BOOST_DESCRIBE_STRUCT(OrderResponse::Line, (),
                       (id, name, variantName, sku, unitPrice, qty, discount, tax, total, refundedQty))
 BOOST_DESCRIBE_STRUCT(OrderResponse::Receipt, (), (channel, sentTo, status, createdAt))
 BOOST_DESCRIBE_STRUCT(OrderResponse::TextReceipt, (), (id, status, sentTo, numberKept, updatedAt))
-BOOST_DESCRIBE_STRUCT(OrderResponse, (),
-                      (id, number, channel, paymentStatus, fulfilmentStatus, cancelled, deliveryMethod,
-                       currency, total, refundedTotal, tipAmount, customerName, paymentMethod, itemCount,
-                       summary, operatorName, createdAt, paidAt, customerEmail, customerPhone, note, subtotal,
-                       discountTotal, deliveryPrice, taxTotal, taxLines, fee, cardFee, cashReceived,
-                       changeGiven, paymentReference, payment, lines, refunds, receipts, textReceipt,
-                       refundInPerson))
+BOOST_DESCRIBE_STRUCT(OrderResponse, (order_record::Head<OrderResponse>),
+                      (customerEmail, customerPhone, note, subtotal, discountTotal, deliveryPrice, taxTotal,
+                       taxLines, fee, cardFee, cashReceived, changeGiven, paymentReference, payment, lines,
+                       refunds, receipts, textReceipt, refundInPerson))
 
 } // namespace tandro

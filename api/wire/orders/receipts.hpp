@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/orders/orders.hpp"
 #include "base/json/json.hpp"
 
 #include <array>
@@ -84,13 +85,8 @@ struct ReceiptBody
 };
 
 struct ReceiptResponse {
-    struct Channel : json::OpenString<Channel> {
-        using OpenString::OpenString;
-        static constexpr Constant qr{"qr"};
-        static constexpr Constant email{"email"};
-        static constexpr Constant sms{"sms"};
-        static constexpr std::array known{qr, email, sms};
-    };
+    /// The channels of the order record's receipts.
+    using Channel = OrderResponse::Receipt::Channel;
     /// Three values here; the receipts listed in the order record know two more.
     struct Status : json::OpenString<Status> {
         using OpenString::OpenString;

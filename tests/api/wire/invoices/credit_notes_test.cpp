@@ -214,12 +214,12 @@ TEST(CreditActionsWire, BodiesCarryTheExpectedVersion) {
     const auto body = read<CreditNoteCreateBody>(R"({"reason":"customer_declined","expectedVersion":"v7"})");
     EXPECT_EQ(body.reason, CreditNoteCreateBody::Reason::customerDeclined);
     EXPECT_FALSE(InvoiceCancelBody::Reason("moved").isKnown());
-    EXPECT_EQ(json::encode(InvoiceCancelBody{.reason = InvoiceCancelBody::Reason::duplicate,
-                                             .reasonText = {},
-                                             .outcome = {},
-                                             .notify = false,
-                                             .expectedVersion = "v7",
-                                             .lang = {}}),
+    EXPECT_EQ(json::encode(InvoiceCancelBody{{.reason = InvoiceCancelBody::Reason::duplicate,
+                                              .reasonText = {},
+                                              .outcome = {},
+                                              .notify = false,
+                                              .expectedVersion = "v7",
+                                              .lang = {}}}),
               R"({"reason":"duplicate","notify":false,"expectedVersion":"v7"})");
 }
 

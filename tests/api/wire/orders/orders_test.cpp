@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace tandro {
@@ -163,6 +164,9 @@ TEST(OrdersWire, RecordReadWriteRead) {
     EXPECT_EQ(full.receipts[1].status, OrderResponse::Receipt::Status::notConfigured);
     EXPECT_EQ(full.textReceipt->status, OrderResponse::TextReceipt::Status::delivered);
     EXPECT_EQ(full.refundInPerson, true);
+
+    // The list item and the record share their head but stay apart.
+    static_assert(!std::is_convertible_v<OrderResponse, OrdersResponse::Order>);
 
     // The order of the lines counts.
     OrderResponse swapped = full;
