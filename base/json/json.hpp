@@ -94,10 +94,11 @@
 //     };
 //     BOOST_DESCRIBE_STRUCT(BookingCancelResponse, (booking::Record), ())
 //
-// (a record's keys are those of its described bases, then its own). A nested type that C++ cannot declare under
-// its given name because it would repeat the name of its enclosing type takes the suffix `Type`: Card::Proposal::Proposal is
-// Card::Proposal::ProposalType, and likewise Attachment::Attachment, Invoice::Invoice (inside the credit-note
-// and invoice responses), Choice::Choice, Channel::Channel, Engine::Engine, Kind::Kind, Shipping::Shipping.
+// (a record's keys are those of its described bases, then its own). A nested type that C++ cannot declare
+// under its given name because it would repeat the name of its enclosing type takes the suffix `Type`:
+// Card::Proposal::Proposal is Card::Proposal::ProposalType, and likewise Attachment::Attachment,
+// Invoice::Invoice (inside the credit-note and invoice responses), Choice::Choice, Channel::Channel,
+// Engine::Engine, Kind::Kind, Shipping::Shipping.
 //
 // Where the copies must not even compare with one another, the shape can be a class template on the type
 // itself instead:
