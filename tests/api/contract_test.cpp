@@ -196,7 +196,7 @@ TEST(ContractRegistry, PushAndErrorTypesStandApartFromTheRows) {
 
 // Switch on with the last wire subsystem, when every row is bound to its typed endpoint (see
 // api/contract/README.md).
-constexpr bool everyRowBound = false;
+constexpr bool everyRowBound = true;
 
 TEST(ContractRegistry, HoldsAll286EndpointsWith472DistinctCoderTypes) {
     if (!everyRowBound) {
