@@ -22,6 +22,13 @@ std::pair<std::string_view, std::string_view> splitView(std::string_view line) {
     return {line.substr(0, colon), value};
 }
 
+std::string_view withoutCR(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
 // Whether the line names that field: the name is all that comes before the first colon, if any.
 template <std::size_t N> bool isField(std::string_view line, const char (&name)[N]) {
     constexpr std::size_t size = N - 1;
@@ -103,23 +110,15 @@ void SSELineReader::emitLine(std::string_view line, bool wellFormed, const Dispa
         pending.data.clear();
         parser_.sawData = false;
         eventGiven_ = false;
-    } else if (wellFormed || isWellFormedUtf8(line)) {
-        eventGiven_ = takeField(parser_, line) || eventGiven_;
-    } else {
-        eventGiven_ = takeField(parser_, text::toUtf8(text::toUtf16(line))) || eventGiven_;
+        return;
     }
-}
-
-namespace {
-
-std::string_view withoutCR(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
+    std::string repaired;
+    if (!wellFormed && !isWellFormedUtf8(line)) {
+        repaired = text::toUtf8(text::toUtf16(line));
+        line = repaired;
     }
-    return line;
+    eventGiven_ = takeField(parser_, line) || eventGiven_;
 }
-
-} // namespace
 
 void SSELineReader::feed(std::string_view bytes, const Dispatch& dispatch) {
     if (!buffer_.empty()) {
