@@ -135,11 +135,12 @@ void SSELineReader::feed(std::string_view bytes, const Dispatch& dispatch) {
     }
     // The lines that lie wholly in this piece are checked for UTF-8 in one go (a line feed never sits inside
     // a multi-byte sequence, so they are all well-formed when their run is) and read where they are.
-    auto last = bytes.rfind('\n');
-    if (last == std::string_view::npos) {
+    const void* lastFound = bytes.empty() ? nullptr : ::memrchr(bytes.data(), '\n', bytes.size());
+    if (lastFound == nullptr) {
         buffer_.assign(bytes);
         return;
     }
+    const auto last = static_cast<std::size_t>(static_cast<const char*>(lastFound) - bytes.data());
     const bool wellFormed = isWellFormedUtf8(bytes.substr(0, last));
     const char* p = bytes.data();
     const char* const end = p + last + 1;
