@@ -206,13 +206,18 @@ public:
     /// the value is the frame's data read as JSON (any value), or the data as a string when it is not JSON.
     template <class T> static std::optional<T> decode(const SSEFrame& frame) {
         try {
-            return json::decode<T>(frameJSON(frame));
+            T out{};
+            readFrame(frame, &json::detail::readInto<T>, &out);
+            return out;
         } catch (const std::exception&) {
             return std::nullopt;
         }
     }
-    /// The JSON text `decode` reads a frame from.
+    /// What `decode` reads a frame from, as JSON text.
     static std::string frameJSON(const SSEFrame& frame);
+    /// Hands `read` the value of `frameJSON`, built from the parsed data rather than parsed as a whole, so
+    /// that data at the nesting limit is not pushed past it by the wrapping object.
+    static void readFrame(const SSEFrame& frame, json::detail::ReadFunction read, void* out);
 
     /// The request loop: up to `attempts` tries, each under the deadline; returns the answer's bytes.
     [[nodiscard]] rt::Task<std::string> run(HttpRequest request, EndpointInfo info,

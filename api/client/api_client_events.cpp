@@ -4,20 +4,42 @@
 #include "api/client/http_transport.hpp"
 #include "api/client/sse_parser.hpp"
 #include "base/async/task.hpp"
+#include "base/json/codec.hpp"
+
+#include <boost/json/monotonic_resource.hpp>
 
 #include <cmath>
 
 namespace tandro {
 
-std::string APIClient::frameJSON(const SSEFrame& frame) {
-    std::string value;
+namespace {
+
+// Whether a frame's data is taken as JSON rather than as a string.
+bool dataIsJSON(const SSEFrame& frame) {
     try {
         (void)json::Value::parse(frame.data);
-        value = frame.data;
+        return true;
     } catch (const json::DecodeError&) {
-        value = json::encode(frame.data);
+        return false;
     }
+}
+
+} // namespace
+
+std::string APIClient::frameJSON(const SSEFrame& frame) {
+    const std::string value = dataIsJSON(frame) ? frame.data : json::encode(frame.data);
     return R"({"event":)" + json::encode(frame.event) + R"(,"data":)" + value + "}";
+}
+
+void APIClient::readFrame(const SSEFrame& frame, json::detail::ReadFunction read, void* out) {
+    namespace bj = boost::json;
+    bj::monotonic_resource resource;
+    bj::object wrapped(&resource);
+    wrapped.emplace("event", bj::string_view(frame.event.data(), frame.event.size()));
+    const bj::string_view data(frame.data.data(), frame.data.size());
+    wrapped.emplace("data",
+                    dataIsJSON(frame) ? json::detail::parseText(frame.data, &resource) : bj::value(data));
+    read(bj::value(std::move(wrapped)), out);
 }
 
 namespace {

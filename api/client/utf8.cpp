@@ -1,11 +1,33 @@
 #include "api/client/utf8.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace tandro {
 
 bool isWellFormedUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
+        // ASCII, the usual case, is passed over eight bytes at a time, up to the first byte that is not.
+        constexpr std::uint64_t highBits = 0x8080808080808080u;
+        while (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if (const std::uint64_t high = word & highBits; high != 0) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    p += std::countr_zero(high) / 8;
+                } else {
+                    p += std::countl_zero(high) / 8;
+                }
+                break;
+            }
+            p += 8;
+        }
+        if (p == end) {
+            break;
+        }
         unsigned char c = *p;
         if (c < 0x80) {
             ++p;

@@ -95,6 +95,36 @@ TEST_F(LoopbackClient, RetriesAServerErrorWithTheSameKey) {
     EXPECT_EQ(recordedPauses(), std::vector<double>{0.5});
 }
 
+TEST_F(LoopbackClient, ARequestThatIsNotRepeatedReachesTheServerAtMostOnce) {
+    // The first call leaves a kept-alive connection; the server drops the next one after reading it.
+    server.enqueue(Reply::json(200, R"({"ok":"me"})"));
+    server.enqueue(Reply::dropped());
+    server.enqueue(Reply::json(201, R"({"ok":"2nd"})"));
+    EXPECT_EQ(wait(client.send<GetThing>(std::nullopt, {{"id", "me"}})).ok, "me");
+    EXPECT_EQ(failure(client.send<PostNote>(Note{"x"})), APIError(APIError::offline{}));
+    auto r = server.requests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].method, "POST");
+    EXPECT_FALSE(r[1].hasHeader("Idempotency-Key"));
+    EXPECT_TRUE(recordedPauses().empty());
+}
+
+TEST_F(LoopbackClient, ADroppedConnectionIsRetriedByTheClientsOwnRules) {
+    server.enqueue(Reply::json(200, R"({"ok":"me"})"));
+    server.enqueue(Reply::dropped());
+    server.enqueue(Reply::json(200, R"({"ok":"again"})"));
+    EXPECT_EQ(wait(client.send<GetThing>(std::nullopt, {{"id", "me"}})).ok, "me");
+    EXPECT_EQ(wait(client.send<GetThing>(std::nullopt, {{"id", "1"}})).ok, "again");
+    EXPECT_EQ(server.requestCount(), 3u);
+    EXPECT_EQ(recordedPauses(), std::vector<double>{0.5});
+
+    // Every attempt dropped: three attempts in all, two pauses between them.
+    server.setHandler([](const test::RecordedRequest&) { return Reply::dropped(); });
+    EXPECT_EQ(failure(client.send<GetThing>(std::nullopt, {{"id", "1"}})), APIError(APIError::offline{}));
+    EXPECT_EQ(server.requestCount(), 6u);
+    EXPECT_EQ(recordedPauses(), (std::vector<double>{0.5, 0.5, 1.0}));
+}
+
 TEST_F(LoopbackClient, StreamOfThreeFramesThenClose) {
     server.enqueue(
         Reply::events({{"data: {\"text\":\"a\"}\n\n"},

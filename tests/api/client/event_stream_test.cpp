@@ -151,6 +151,15 @@ TEST_F(StreamTest, WhatTheElementDecoderSees) {
     EXPECT_EQ(APIClient::frameJSON(SSEFrame{std::nullopt, "e\"v", "1.5"}), R"({"event":"e\"v","data":1.5})");
 }
 
+TEST_F(StreamTest, DataAtTheNestingLimitIsDecodedBeyondItIsAString) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    transport->enqueue(Step::events({"data: " + nested(512) + "\n\n", "data: " + nested(513) + "\n\n"}));
+    auto seen = world.run(collect(client.events<RawEvents>()));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (Seen{"message", json::Value::parse(nested(512))}));
+    EXPECT_EQ(seen[1], (Seen{"message", json::Value(nested(513))}));
+}
+
 TEST_F(StreamTest, FramesThatDoNotDecodeAreSkipped) {
     transport->enqueue(Step::events({"data: {\"text\":1}\n\ndata: nope\n\ndata: {\"text\":\"ok\"}\n\n"}));
     EXPECT_EQ(texts(world.run(collect(client.events<WatchEvents>()))), std::vector<std::string>{"ok"});
