@@ -326,9 +326,10 @@ void writeValue(Writer& w, const Value& value) {
         return;
     case Value::Kind::object:
         w.beginObject();
-        for (const auto& [key, member] : *value.ifObject()) {
-            w.key(key);
-            atKey(key, [&] { writeValue(w, member); });
+        for (const auto& entry : *value.ifObject()) { // lambdas cannot capture bindings before clang 16
+            const Value& member = entry.second;
+            w.key(entry.first);
+            atKey(entry.first, [&] { writeValue(w, member); });
         }
         w.endObject();
         return;

@@ -314,9 +314,10 @@ template <class T> void Codec<T>::write(Writer& w, const T& value) {
         w.endArray();
     } else if constexpr (IsStringMap<T>::value) {
         w.beginObject();
-        for (const auto& [key, member] : value) {
-            w.key(key);
-            atKey(key, [&] { Codec<typename T::mapped_type>::write(w, member); });
+        for (const auto& entry : value) { // a named entry: lambdas cannot capture bindings before clang 16
+            const auto& member = entry.second;
+            w.key(entry.first);
+            atKey(entry.first, [&] { Codec<typename T::mapped_type>::write(w, member); });
         }
         w.endObject();
     } else if constexpr (OpenStringType<T>) {
