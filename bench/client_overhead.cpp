@@ -3,7 +3,7 @@
 
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
-#include "api/client/curl_transport.hpp"
+#include "api/client/http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/json/codec.hpp"
 #include "tests/support/loopback_server.hpp"
@@ -90,7 +90,7 @@ static void BM_ClientSend(benchmark::State& state) {
         tandro::StoredSession{"tok", "s", "e", "u", "n", "m", false}, "dev");
     tandro::APIClient client(
         tandro::APIClient::Configuration(bench::server().url(), "KorvanelApp/1.0 (Linux 6.1; PC)"), tokens,
-        std::make_shared<tandro::CurlTransport>(), {}, {}, [] { return std::vector<std::string>{"en"}; });
+        tandro::makeCurlTransport(), {}, {}, [] { return std::vector<std::string>{"en"}; });
     for (auto _ : state) {
         auto pong = tandro::rt::test::syncWait(tandro::rt::pool(), client.send<bench::Ping>());
         benchmark::DoNotOptimize(pong.ok.data());

@@ -53,8 +53,9 @@
 // - A described struct with no members (`BOOST_DESCRIBE_STRUCT(NoBody, (), ())`) writes {} and reads from
 //   any JSON value.
 // - Failures throw json::DecodeError, whose what() names the key path: "orgs[2].role: expected string".
-//   Encoding fails only for a NaN or infinite double (json::EncodeError, with the path). Both derive from
-//   tandro::Error.
+//   Text that is not JSON fails with "not valid JSON at byte <offset>: <reason>". Encoding fails only for a
+//   NaN or infinite double, or for keys of one object that become equal once broken UTF-8 is replaced
+//   (json::EncodeError, with the path). Both derive from tandro::Error.
 //
 // Open strings: `struct Role : json::OpenString<Role> {...}` with constants and `known` (open_string.hpp).
 // A constant is named from its raw value: split at every character that is not a letter or digit, keep the
@@ -176,7 +177,8 @@ template <class T> T decode(const Value& value) {
     return out;
 }
 
-/// Writes a value as compact JSON; throws EncodeError for a non-finite double.
+/// Writes a value as compact JSON; throws EncodeError for a non-finite double or for keys of one object that
+/// become equal once broken UTF-8 is replaced.
 template <class T> std::string encode(const T& value, const EncodeOptions& options = {}) {
     Writer writer(options);
     Codec<T>::write(writer, value);

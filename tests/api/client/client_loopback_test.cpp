@@ -1,6 +1,6 @@
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
-#include "api/client/curl_transport.hpp"
+#include "api/client/http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "tests/api/client/client_test_helpers.hpp"
 #include "tests/api/client/test_endpoints.hpp"
@@ -24,7 +24,7 @@ struct LoopbackClient : ::testing::Test {
     std::vector<double> pauses;
     APIClient client{APIClient::Configuration(server.url() + "/edge/", "KorvanelApp/1.0 (Linux 6.1; PC)"),
                      tokens,
-                     std::make_shared<CurlTransport>(),
+                     makeCurlTransport(),
                      [this](double s) {
                          std::lock_guard lock(pausesMutex);
                          pauses.push_back(s);

@@ -82,6 +82,21 @@ TEST(JsonRecord, NotJsonFails) {
     }
 }
 
+TEST(JsonRecord, NotJsonNamesTheByteWhereReadingStopped) {
+    struct {
+        const char* input;
+        std::size_t offset;
+    } rows[] = {
+        {R"({"name":})", 8}, {R"({"a":1,})", 7}, {"[1] 2", 4}, {"{", 1}, {"", 0}, {"[1,ÿ]", 3},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(outcome<Value>(row.input).rfind(
+                      "error: not valid JSON at byte " + std::to_string(row.offset) + ":", 0),
+                  0u)
+            << row.input << " gives " << outcome<Value>(row.input);
+    }
+}
+
 std::string withCount(const char* count) {
     return std::string(R"({"name":"B","count":)") + count +
            R"(,"score":2,"active":false,"limit":null,"orgs":[],"default":"d"})";
