@@ -1,9 +1,9 @@
 #include "api/adapters/keychain_token_store.hpp"
 
-#include "api/client/utf8.hpp"
 #include "base/codec/base64.hpp"
 #include "base/json/codec.hpp"
 #include "base/random/secure_random.hpp"
+#include "base/text/utf8.hpp"
 
 TANDRO_JSON_CODEC(tandro::StoredSession)
 
@@ -54,7 +54,7 @@ std::string KeychainTokenStore::randomId() {
 std::string KeychainTokenStore::deviceId(Keychain& keychain) {
     if (auto data = keychain.get(deviceIdItem); data && !data->empty()) {
         std::string text(data->begin(), data->end());
-        if (isWellFormedUtf8(text)) {
+        if (text::isWellFormedUtf8(text)) {
             return text;
         }
     }

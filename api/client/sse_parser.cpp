@@ -1,7 +1,7 @@
 #include "api/client/sse_parser.hpp"
 
-#include "api/client/utf8.hpp"
 #include "base/text/unicode.hpp"
+#include "base/text/utf8.hpp"
 
 #include <cstring>
 
@@ -60,7 +60,7 @@ std::optional<SSEFrame> SSEParser::feed(std::string_view line) {
 
 void SSELineReader::emitLine(const Dispatch& dispatch) {
     std::optional<SSEFrame> frame;
-    if (isWellFormedUtf8(buffer_)) {
+    if (text::isWellFormedUtf8(buffer_)) {
         frame = parser_.feed(buffer_);
     } else {
         frame = parser_.feed(text::toUtf8(text::toUtf16(buffer_)));

@@ -72,7 +72,7 @@ TEST_F(LoopbackClient, SendsTheRequestAsBuilt) {
 
 TEST_F(LoopbackClient, PathAndQueryReachTheServerUnchanged) {
     server.enqueue(Reply::json(200, R"({"ok":"1"})"));
-    wait(client.send<GetThing>(Filter{true, {1, 2}, {}}, {{"id", ".."}}));
+    wait(client.send<GetThing>({.query = Filter{true, {1, 2}, {}}, .path = {{"id", ".."}}}));
     EXPECT_EQ(server.requests().at(0).target, "/edge/api/m/v1/things/%2E%2E?a=1&a=2&b=true");
     EXPECT_EQ(server.requests().at(0).method, "GET");
     EXPECT_TRUE(server.requests().at(0).body.empty());
@@ -80,7 +80,7 @@ TEST_F(LoopbackClient, PathAndQueryReachTheServerUnchanged) {
 
 TEST_F(LoopbackClient, RedirectsAreAnswersNotDetours) {
     server.enqueue(Reply{.status = 307, .headers = {{"Location", "/elsewhere"}}});
-    EXPECT_EQ(failure(client.send<GetThing>(std::nullopt, {{"id", "1"}})),
+    EXPECT_EQ(failure(client.send<GetThing>({.path = {{"id", "1"}}})),
               APIError(APIError::server{307, APIError::Code("failed"), "temporary redirect", {}, {}}));
     EXPECT_EQ(server.requestCount(), 1u);
 }

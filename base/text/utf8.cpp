@@ -1,6 +1,6 @@
-#include "api/client/utf8.hpp"
+#include "base/text/utf8.hpp"
 
-namespace tandro {
+namespace tandro::text {
 
 bool isWellFormedUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -46,4 +46,4 @@ bool isWellFormedUtf8(std::string_view s) {
     return true;
 }
 
-} // namespace tandro
+} // namespace tandro::text

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/adapters/stored_session.hpp"
+#include "api/client/stored_session.hpp"
 
 #include <optional>
 #include <string>
