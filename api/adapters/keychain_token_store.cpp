@@ -20,53 +20,69 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 } // namespace
 
-KeychainTokenStore::KeychainTokenStore(Keychain keychain) : keychain_(std::move(keychain)) {}
+KeychainTokenStore::KeychainTokenStore(Keychain keychain)
+    : keychain_(keychain), session_(keychain, sessionItem), deviceId_(std::move(keychain)) {}
 
-std::optional<StoredSession> KeychainTokenStore::load() {
-    auto data = keychain_.get(sessionItem);
-    if (!data) {
-        return std::nullopt;
+rt::Task<void> KeychainTokenStore::preload() {
+    if (loadsInstantly() && deviceId_.known()) {
+        co_return;
     }
-    try {
-        return json::decode<StoredSession>(
-            std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    } catch (const json::DecodeError&) {
-        return std::nullopt; // left in place; reads as signed out
-    }
-}
-
-void KeychainTokenStore::save(const StoredSession& session) {
-    keychain_.set(bytesOf(json::encode(session)), sessionItem);
-}
-
-void KeychainTokenStore::clear() {
-    (void)keychain_.delete_(sessionItem);
-}
-
-std::string KeychainTokenStore::deviceId() {
-    return deviceId(keychain_);
+    co_await keychain_.runOffMain([this] {
+        (void)load();
+        (void)deviceId_.get();
+    });
 }
 
 std::string KeychainTokenStore::randomId() {
     return base64UrlEncode(secureRandomBytes(32));
 }
 
-std::string KeychainTokenStore::deviceId(Keychain& keychain) {
-    if (auto data = keychain.get(deviceIdItem); data && !data->empty()) {
+std::string KeychainTokenStore::DeviceId::get() {
+    {
+        std::lock_guard guard(lock_);
+        if (id_) {
+            return *id_;
+        }
+    }
+    if (auto data = keychain_.get(deviceIdItem); data && !data->empty()) {
         std::string text(data->begin(), data->end());
         if (text::isWellFormedUtf8(text)) {
-            return text;
+            std::lock_guard guard(lock_);
+            if (!id_) {
+                id_ = std::move(text);
+            }
+            return *id_;
         }
     }
     std::string id = randomId();
     try {
-        keychain.set(bytesOf(id), deviceIdItem);
+        keychain_.set(bytesOf(id), deviceIdItem);
     } catch (const KeychainError&) {
-        // Still this run's id; the next call makes another.
+        return id; // still this call's id; the next call makes another
     }
-    return id;
+    std::lock_guard guard(lock_);
+    if (!id_) {
+        id_ = std::move(id);
+    }
+    return *id_;
 }
 
-RegisterTokenStore::RegisterTokenStore(Keychain keychain) : keychain_(std::move(keychain)) {}
+bool KeychainTokenStore::DeviceId::known() const {
+    std::lock_guard guard(lock_);
+    return id_.has_value();
+}
+
+rt::Task<void> KeychainTokenStore::DeviceId::preload() {
+    if (known()) {
+        co_return;
+    }
+    co_await keychain_.runOffMain([this] { (void)get(); });
+}
+
+RegisterTokenStore::RegisterTokenStore(Keychain keychain) : deviceId_(std::move(keychain)) {}
+
+rt::Task<void> RegisterTokenStore::preload() {
+    return deviceId_.preload();
+}
 
 } // namespace tandro

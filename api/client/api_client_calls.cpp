@@ -108,6 +108,9 @@ rt::Task<std::string> APIClient::rawCall(std::shared_ptr<Shared> shared, Endpoin
                                          std::optional<std::string> body, QueryItems query, PathValues path,
                                          std::optional<std::string> key, std::optional<std::string> org,
                                          std::optional<Upload> upload) {
+    // The token store's first read goes off this thread; afterwards building the request never waits on it.
+    rt::Task<void> preload = shared->tokens->preload();
+    co_await std::move(preload);
     HttpRequest request =
         shared->makeRequest(info, {std::move(body), std::move(query), std::move(path), key, std::move(org)});
     if (upload) {

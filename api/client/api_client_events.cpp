@@ -30,6 +30,8 @@ rt::Task<void> connectAndRead(std::shared_ptr<APIClient::Shared> shared,
     std::optional<std::string> body;
     QueryItems items;
     call->encode(body, items);
+    rt::Task<void> preload = shared->tokens->preload();
+    co_await std::move(preload);
     HttpRequest request = shared->makeRequest(
         call->info, {std::move(body), std::move(items), call->path, call->key, call->org});
     request.setHeader("Accept", "text/event-stream");
