@@ -127,8 +127,9 @@ public:
     /// The user's preferred language tags, most preferred first.
     using PreferredLanguages = std::function<std::vector<std::string>()>;
 
-    /// `sleep`, `random` and `languages` default to a pause on the runtime's monotonic clock, the system's
-    /// random generator and the user's languages (text::preferredLanguages of the process environment).
+    /// `session` is the HTTP transport (not the signed-in session, which `tokens` keeps). `sleep`, `random`
+    /// and `languages` default to a pause on the runtime's monotonic clock, the system's random generator
+    /// and the user's languages (text::preferredLanguages of the process environment).
     APIClient(Configuration configuration, std::shared_ptr<TokenStoring> tokens,
               std::shared_ptr<HttpTransport> session, Sleep sleep = {}, Random random = {},
               PreferredLanguages languages = {});
