@@ -4,6 +4,7 @@
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/curl_transport.hpp"
+#include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/json/codec.hpp"
 #include "tests/support/loopback_server.hpp"
@@ -161,3 +162,31 @@ static void BM_ClientOverBareCurl(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClientOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Where the rest of the time goes, without the network: the same send over the scripted transport (the
+// client's own work plus the two hops of the wait below), and that wait alone (a task started on the pool
+// from this thread and waited for here).
+static void BM_ClientOverScriptedTransport(benchmark::State& state) {
+    auto transport = std::make_shared<tandro::FakeHttpTransport>();
+    tandro::APIClient client(tandro::APIClient::Configuration("http://127.0.0.1:1", "ua"),
+                             std::make_shared<tandro::MemoryTokenStore>(
+                                 tandro::StoredSession{"tok", "s", "e", "u", "n", "m", false}, "dev"),
+                             transport, {}, {}, [] { return std::vector<std::string>{"en"}; });
+    for (auto _ : state) {
+        transport->enqueue(tandro::FakeHttpTransport::Step::json(200, R"({"ok":"1"})"));
+        auto pong = tandro::rt::test::syncWait(tandro::rt::pool(), client.send<bench::Ping>());
+        benchmark::DoNotOptimize(pong.ok.data());
+    }
+}
+BENCHMARK(BM_ClientOverScriptedTransport)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static tandro::rt::Task<int> one() {
+    co_return 1;
+}
+
+static void BM_WaitForAPoolTask(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tandro::rt::test::syncWait(tandro::rt::pool(), one()));
+    }
+}
+BENCHMARK(BM_WaitForAPoolTask)->Unit(benchmark::kMicrosecond)->UseRealTime();
