@@ -21,16 +21,20 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 } // namespace
 
 KeychainTokenStore::KeychainTokenStore(Keychain keychain)
-    : keychain_(keychain), session_(keychain, sessionItem), deviceId_(std::move(keychain)) {}
+    : keychain_(keychain), session_(std::make_shared<KeychainCopy<StoredSession>>(keychain, sessionItem)),
+      deviceId_(std::make_shared<DeviceId>(std::move(keychain))) {}
 
 rt::Task<void> KeychainTokenStore::preload() {
-    if (loadsInstantly() && deviceId_.known()) {
+    if (loadsInstantly() && deviceId_->known()) {
         co_return;
     }
-    co_await keychain_.runOffMain([this] {
-        (void)load();
-        (void)deviceId_.get();
-    });
+    // Bound to locals before the wait: g++ 12 mishandles temporaries inside a co_await.
+    std::function<void()> read = [session = session_, id = deviceId_] {
+        (void)session->load();
+        (void)id->get();
+    };
+    rt::Task<void> queued = keychain_.runOffMain(std::move(read));
+    co_await std::move(queued);
 }
 
 std::string KeychainTokenStore::randomId() {
@@ -72,17 +76,20 @@ bool KeychainTokenStore::DeviceId::known() const {
     return id_.has_value();
 }
 
-rt::Task<void> KeychainTokenStore::DeviceId::preload() {
-    if (known()) {
+rt::Task<void> KeychainTokenStore::DeviceId::preload(std::shared_ptr<DeviceId> self) {
+    if (self->known()) {
         co_return;
     }
-    co_await keychain_.runOffMain([this] { (void)get(); });
+    std::function<void()> read = [self] { (void)self->get(); };
+    rt::Task<void> queued = self->keychain_.runOffMain(std::move(read));
+    co_await std::move(queued);
 }
 
-RegisterTokenStore::RegisterTokenStore(Keychain keychain) : deviceId_(std::move(keychain)) {}
+RegisterTokenStore::RegisterTokenStore(Keychain keychain)
+    : deviceId_(std::make_shared<KeychainTokenStore::DeviceId>(std::move(keychain))) {}
 
 rt::Task<void> RegisterTokenStore::preload() {
-    return deviceId_.preload();
+    return KeychainTokenStore::DeviceId::preload(deviceId_);
 }
 
 } // namespace tandro

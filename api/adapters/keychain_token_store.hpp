@@ -4,6 +4,7 @@
 #include "api/client/token_storing.hpp"
 #include "core/keychain.hpp"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -17,13 +18,13 @@ class KeychainTokenStore final : public TokenStoring {
 public:
     explicit KeychainTokenStore(Keychain keychain);
 
-    std::optional<StoredSession> load() override { return session_.load(); }
+    std::optional<StoredSession> load() override { return session_->load(); }
     /// Throws the encoder's error or KeychainError.
-    void save(const StoredSession& session) override { session_.save(session); }
-    void clear() override { session_.clear(); }
-    std::string deviceId() override { return deviceId_.get(); }
+    void save(const StoredSession& session) override { session_->save(session); }
+    void clear() override { session_->clear(); }
+    std::string deviceId() override { return deviceId_->get(); }
     /// True once the session has been read into memory.
-    bool loadsInstantly() const override { return session_.known(); }
+    bool loadsInstantly() const override { return session_->known(); }
     /// Reads both items on the keychain's own queue.
     rt::Task<void> preload() override;
 
@@ -38,7 +39,8 @@ public:
         /// this call's only, and the next call makes another).
         std::string get();
         bool known() const;
-        rt::Task<void> preload();
+        /// Reads it on the keychain's queue; `self` is this id (kept alive for the queued read).
+        static rt::Task<void> preload(std::shared_ptr<DeviceId> self);
 
     private:
         Keychain keychain_;
@@ -48,8 +50,9 @@ public:
 
 private:
     Keychain keychain_;
-    KeychainCopy<StoredSession> session_;
-    DeviceId deviceId_;
+    // Shared with the reads queued by preload(), which may outlive the store.
+    std::shared_ptr<KeychainCopy<StoredSession>> session_;
+    std::shared_ptr<DeviceId> deviceId_;
 };
 
 /// A token store for a client that works only as a register: never holds a session, shares the device id.
@@ -60,12 +63,12 @@ public:
     std::optional<StoredSession> load() override { return std::nullopt; }
     void save(const StoredSession&) override {}
     void clear() override {}
-    std::string deviceId() override { return deviceId_.get(); }
+    std::string deviceId() override { return deviceId_->get(); }
     bool loadsInstantly() const override { return true; }
     rt::Task<void> preload() override;
 
 private:
-    KeychainTokenStore::DeviceId deviceId_;
+    std::shared_ptr<KeychainTokenStore::DeviceId> deviceId_;
 };
 
 } // namespace tandro

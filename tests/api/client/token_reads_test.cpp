@@ -53,6 +53,21 @@ TEST(TokenReads, ARequestBuiltOnTheMainQueueReadsTheKeychainOnlyTheFirstTime) {
     EXPECT_EQ(secrets->readCount(), 2);
 }
 
+TEST(TokenReads, ARegisterStoreReadsItsDeviceIdOnce) {
+    rt::test::World world;
+    auto secrets = std::make_shared<platform::FakeSecretStore>();
+    Keychain keychain(secrets, "app.test");
+    keychain.set(std::span(reinterpret_cast<const std::uint8_t*>("dev-7"), 5), "device-id");
+    RegisterTokenStore store(keychain);
+    world.run(store.preload());
+    world.run(store.preload());
+    EXPECT_EQ(secrets->readCount(), 1);
+    EXPECT_EQ(
+        world.run([](RegisterTokenStore* s) -> rt::Task<std::string> { co_return s->deviceId(); }(&store)),
+        "dev-7");
+    EXPECT_EQ(secrets->readCount(), 1);
+}
+
 TEST(TokenReads, BlockingKeychainCallsAreRefusedOnTheMainQueue) {
     auto sink = std::make_shared<log::MemorySink>();
     log::ScopedSink scoped(sink);
