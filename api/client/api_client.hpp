@@ -5,24 +5,24 @@
 // A call names its endpoint type (method, path, credentials and retry rules come from there) and passes what
 // varies per call as named options, every one of them optional:
 //
-//     // built once in the composition root and handed to every model that calls the service
-//     APIClient& api = ...;
-//     MeNoteEditResponse edited = co_await api.send<API::MeNoteEdit>(body, {.path = {{"id", id}}, .org =
-//     org}); MeResponse me = co_await api.send<API::Me>();                     // an endpoint without a body
+//     APIClient& api = ...;   // built once in the composition root, handed to every model
+//     auto edited = co_await api.send<API::MeNoteEdit>(body, {.path = {{"id", id}}, .org = org});
+//     MeResponse me = co_await api.send<API::Me>();                // an endpoint without a body
 //     auto notes = co_await api.send<API::MeNoteList>({.query = MeNoteListQuery{...}});
-//     std::string bytes = co_await api.raw<API::Me>(NoBody{});          // the answer undecoded
+//     std::string bytes = co_await api.raw<API::Me>(NoBody{});     // the answer undecoded
 //
 // An upload sends the data as the body, unchanged, and decodes the answer:
 //
-//     auto shot = co_await api.upload<API::StudioShot>(std::move(png), "image/png", {.path = {{"siteId",
-//     site}}});
+//     auto file = co_await api.upload<API::StudioUpload>(std::move(png), "image/png",
+//                                                        {.path = {{"siteId", site}, {"name", "hero.png"}}});
 //
 // A stream returns at once; its events arrive as they come, and every failure arrives through it:
 //
-//     auto stream = api.events<API::AskStream>(body, {.lastEventId = resumeFrom, .readTimeout = 60.0});
+//     auto stream = api.events<API::StudioEvents>({.path = {{"siteId", site}}, .lastEventId = resumeFrom,
+//                                                  .readTimeout = 60.0});
 //     while (true) {
-//         std::optional<AskEvent> event = co_await stream->events().next();   // throws the stream's error
-//         if (!event) break;                                                   // the service ended it
+//         auto event = co_await stream->events().next();   // throws the stream's error
+//         if (!event) break;                               // the service ended it
 //         ...
 //     }
 //
