@@ -1,6 +1,7 @@
 #pragma once
 
-#include "api/adapters/stored_session.hpp"
+#include "api/client/stored_session.hpp"
+#include "base/async/task.hpp"
 
 #include <optional>
 #include <string>
@@ -8,7 +9,8 @@
 namespace tandro {
 
 /// Keeps the signed-in session and this installation's device id. Callable from any thread; each store does
-/// its own locking.
+/// its own locking. A store backed by the keychain keeps an in-process copy (read once, written through,
+/// dropped on clear), so that after `preload()` nothing here waits on the keychain.
 class TokenStoring {
 public:
     virtual ~TokenStoring() = default;
@@ -23,6 +25,10 @@ public:
     virtual std::string deviceId() = 0;
     /// Whether `load()` is cheap enough to call on the main thread.
     virtual bool loadsInstantly() const { return false; }
+    /// Reads what `load()` and `deviceId()` need into memory, off the calling thread, so that afterwards they
+    /// answer without blocking; may be awaited on the main queue. The client awaits it before every request
+    /// (at once done for a store whose copy is in).
+    virtual rt::Task<void> preload() { co_return; }
 };
 
 } // namespace tandro

@@ -1,10 +1,10 @@
-#include "api/client/utf8.hpp"
+#include "base/text/utf8.hpp"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-namespace tandro {
+namespace tandro::text {
 
 bool isWellFormedUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -68,4 +68,4 @@ bool isWellFormedUtf8(std::string_view s) {
     return true;
 }
 
-} // namespace tandro
+} // namespace tandro::text
