@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TandroApp/kit/view_paint.hpp"
 #include "TandroForMac/launch_options.hpp"
 #include "TandroForMac/starting_splash.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
     ui::SceneRuntime scenes(std::move(scenesApp), std::move(env));
     scenesRef = &scenes;
 
-    ui::qt::AppWindows windows(scenes, appearance,
-                               ui::qt::AppWindows::Options{logger, {}, [name] { return name; }});
+    ui::qt::AppWindows windows(
+        scenes, appearance, ui::qt::AppWindows::Options{logger, {}, [name] { return name; }, &kit::resolve});
     scenes.launch();
 
     if (launch.screenshot) {

@@ -113,7 +113,7 @@ AppWindows::~AppWindows() {
 QWidget* AppWindows::create(SceneRuntime::Window& w) {
     const bool isPanel = w.panel;
     QWidget* window = nullptr;
-    auto* host = new ViewHost(*w.tree, options_.logger);
+    auto* host = new ViewHost(*w.tree, options_.logger, nullptr, options_.colors);
     host->setColorScheme(appearance_.scheme());
     if (isPanel) {
         auto* panel = new PanelWindow(scenes_, w.id, w.floating);
@@ -181,7 +181,7 @@ void AppWindows::sync() {
 void AppWindows::fillMenuBar(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
     bar->clear();
-    ColorResolver colors(options_.logger);
+    ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
     for (const MenuItem& top : scenes_.commands()) {
         if (top.type != MenuItem::Type::submenu)
@@ -191,7 +191,7 @@ void AppWindows::fillMenuBar(QMainWindow& window) {
         // Built again each time it opens, so it shows the commands as they are now.
         const std::string title = top.title;
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, title] {
-            ColorResolver c(options_.logger);
+            ColorResolver c(options_.logger, options_.colors);
             c.setScheme(appearance_.scheme());
             for (const MenuItem& t : scenes_.commands())
                 if (t.type == MenuItem::Type::submenu && t.title == title) {
@@ -218,7 +218,7 @@ void AppWindows::rebuildTrayMenu() {
     if (!trayMenu_)
         return;
     trayMenu_->clear();
-    ColorResolver colors(options_.logger);
+    ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
     fillMenu(*trayMenu_, scenes_.trayMenu(), symbols_, colors);
 }
@@ -251,7 +251,9 @@ QPixmap AppWindows::trayPixmap(int count) const {
         const QRectF badge(side - w, 0, w, 11);
         QPainterPath path;
         path.addRoundedRect(badge, 5.5, 5.5);
-        p.fillPath(path, ColorResolver::token("badge", appearance_.scheme()).value_or(QColor(Qt::red)));
+        p.fillPath(path, ColorResolver(options_.logger, options_.colors)
+                             .token(role::badge, appearance_.scheme())
+                             .value_or(QColor(Qt::red)));
         p.setPen(Qt::white);
         p.setFont(f);
         p.drawText(badge, Qt::AlignCenter, digits);

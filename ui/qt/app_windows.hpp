@@ -34,6 +34,8 @@ public:
         std::function<int()> trayCount;
         // The tray icon's tooltip (what a screen reader says for it).
         std::function<std::string()> trayTooltip;
+        // The app's colours for the tokens of its views (built from its palette).
+        TokenResolver colors;
     };
 
     AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Options options);
