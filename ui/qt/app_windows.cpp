@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/qt/color_resolver.hpp"
+#include "ui/qt/first_paint.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/view_host.hpp"
 
@@ -83,16 +84,12 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
     if (scenes_.app().tray) {
         // The app lives in the tray: closing its last window leaves it running. A desktop without a tray
         // would leave nothing to come back from, so there the last window ends the app.
-        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-        QApplication::setQuitOnLastWindowClosed(!offscreen && !QSystemTrayIcon::isSystemTrayAvailable());
-        tray_ = std::make_unique<QSystemTrayIcon>();
+        // Asking the desktop for its tray goes over the session bus, so the icon comes after the first paint.
+        QApplication::setQuitOnLastWindowClosed(false);
         trayMenu_ = std::make_unique<QMenu>();
         QObject::connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] { rebuildTrayMenu(); });
-        tray_->setContextMenu(trayMenu_.get());
         rebuildTrayMenu();
-        refresh();
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            tray_->show();
+        afterFirstPaint(this, [this] { showTray(); });
     }
     QObject::connect(&appearance_, &AppearanceMonitor::schemeChanged, this, [this](ColorScheme scheme) {
         for (auto& [id, s] : shown_)
@@ -212,6 +209,17 @@ void AppWindows::refresh() {
     for (auto& [id, s] : shown_)
         if (auto* main = qobject_cast<QMainWindow*>(s.window.data()))
             fillMenuBar(*main);
+}
+
+void AppWindows::showTray() {
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+    QApplication::setQuitOnLastWindowClosed(!offscreen && !available);
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    tray_->setContextMenu(trayMenu_.get());
+    refresh();
+    if (available)
+        tray_->show();
 }
 
 void AppWindows::rebuildTrayMenu() {

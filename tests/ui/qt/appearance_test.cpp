@@ -96,5 +96,95 @@ TEST(Appearance, AWindowRedrawsInTheSchemeItIsGiven) {
     EXPECT_EQ(darkPixel.name(), "#1c1c1e");
 }
 
+// A portal that answers when the test says so.
+struct FakePortal : AppearancePortal {
+    std::function<void(std::optional<ColorScheme>)> answer;
+    void start(std::function<void(std::optional<ColorScheme>)> a) override { answer = std::move(a); }
+};
+
+struct Switching {
+    FakePortal* portal = nullptr;
+    std::unique_ptr<AppearanceMonitor> monitor;
+    std::unique_ptr<ViewHost> host;
+    int switches = 0;
+
+    Switching() {
+        testing::app();
+        auto fake = std::make_unique<FakePortal>();
+        portal = fake.get();
+        monitor = std::make_unique<AppearanceMonitor>(AppearanceSetting::system, std::move(fake));
+        Environment env;
+        env.colorScheme = monitor->scheme();
+        host = std::make_unique<ViewHost>(env, testing::testLogger(), nullptr, appTokens);
+        QObject::connect(monitor.get(), &AppearanceMonitor::schemeChanged, host.get(), [this](ColorScheme s) {
+            ++switches;
+            host->setColorScheme(s);
+        });
+        host->resize(120, 80);
+        host->mount(ColorFill(Color("surface")));
+    }
+    void show() {
+        host->show();
+        testing::settle(*host);
+    }
+    QString pixel() { return renderWindow(*host).pixelColor(60, 40).name(); }
+};
+
+ColorScheme other(ColorScheme s) {
+    return s == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+}
+
+QString surface(ColorScheme s) {
+    return s == ColorScheme::dark ? "#1c1c1e" : "#ffffff";
+}
+
+TEST(Appearance, TheFirstPaintUsesThePalettesSchemeAndThePortalsAnswerSwitchesItOnce) {
+    Switching w;
+    const ColorScheme fallback = paletteColorScheme(QApplication::palette());
+    EXPECT_EQ(w.monitor->scheme(), fallback);
+    // Nothing asks the portal before the window has painted, in the palette's scheme.
+    testing::settle(*w.host);
+    EXPECT_FALSE(w.portal->answer);
+    w.show();
+    EXPECT_EQ(w.pixel(), surface(fallback));
+    ASSERT_TRUE(w.portal->answer) << "the portal is asked after the first paint";
+
+    w.portal->answer(other(fallback));
+    testing::settle(*w.host);
+    EXPECT_EQ(w.switches, 1);
+    EXPECT_EQ(w.monitor->scheme(), other(fallback));
+    EXPECT_EQ(w.pixel(), surface(other(fallback)));
+    // The same answer again (a change signal that repeats it) does not redraw.
+    w.portal->answer(other(fallback));
+    EXPECT_EQ(w.switches, 1);
+}
+
+TEST(Appearance, APortalThatAgreesWithThePaletteOrHasNoPreferenceChangesNothing) {
+    Switching w;
+    const ColorScheme fallback = paletteColorScheme(QApplication::palette());
+    w.show();
+    ASSERT_TRUE(w.portal->answer);
+    w.portal->answer(fallback);
+    w.portal->answer(std::nullopt);
+    testing::settle(*w.host);
+    EXPECT_EQ(w.switches, 0);
+    EXPECT_EQ(w.pixel(), surface(fallback));
+}
+
+TEST(Appearance, AForcedSettingNeverAsksThePortal) {
+    testing::app();
+    auto fake = std::make_unique<FakePortal>();
+    FakePortal* portal = fake.get();
+    AppearanceMonitor monitor(AppearanceSetting::dark, std::move(fake));
+    monitor.start();
+    EXPECT_FALSE(portal->answer);
+    EXPECT_EQ(monitor.scheme(), ColorScheme::dark);
+    // Following the desktop again asks it.
+    monitor.setSetting(AppearanceSetting::system);
+    ASSERT_TRUE(portal->answer);
+    portal->answer(ColorScheme::light);
+    EXPECT_EQ(monitor.scheme(), ColorScheme::light);
+}
+
 } // namespace
 } // namespace tandro::ui::qt
