@@ -14,6 +14,7 @@
 #include "core/kit_brand.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
+#include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/scene/scene_runtime.hpp"
 #include "ui/symbols.hpp"
@@ -47,6 +48,16 @@ std::vector<ui::MenuItem> trayMenu(const std::string& name, std::function<void(c
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // For the start-up benchmark: say so at the first paint and end.
+    if (qEnvironmentVariableIsSet("TANDRO_EXIT_AFTER_FIRST_PAINT"))
+        ui::qt::afterFirstPaint(
+            &app,
+            [] {
+                std::puts("first paint");
+                std::fflush(stdout);
+                QApplication::exit(0);
+            },
+            60'000);
     const std::string name = displayName();
     QApplication::setApplicationName(QStringLiteral("tandro"));
     QApplication::setApplicationDisplayName(QString::fromStdString(name));
