@@ -116,9 +116,15 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    const std::vector<std::string> bare = {"dbus-run-session", "--", self(), "--bare-window"};
-    const std::vector<std::string> program = {"dbus-run-session", "--", TANDRO_PROGRAM, "-TandroLaunch",
-                                              "demo"};
+    // STARTUP_DBUS_CONFIG names a bus configuration of one's own, such as one whose settings portal is slow
+    // to start.
+    std::vector<std::string> bus = {"dbus-run-session"};
+    if (const char* config = std::getenv("STARTUP_DBUS_CONFIG"))
+        bus.push_back(std::string("--config-file=") + config);
+    bus.emplace_back("--");
+    std::vector<std::string> bare = bus, program = bus;
+    bare.insert(bare.end(), {self(), "--bare-window"});
+    program.insert(program.end(), {TANDRO_PROGRAM, "-TandroLaunch", "demo"});
     std::vector<double> bareMs, programMs;
     for (auto _ : state) {
         // One start of each first, to warm the disk cache.
