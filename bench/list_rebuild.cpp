@@ -92,39 +92,40 @@ void BM_MountList(benchmark::State& state) {
 }
 BENCHMARK(BM_MountList)->Unit(benchmark::kMillisecond);
 
-void BM_OneRowChanged(benchmark::State& state) {
+// Changes the mounted list through the model `change` (given the iteration's number) and settles the host,
+// each iteration; only that is timed.
+template <class Change> void timeChanges(benchmark::State& state, double goalMs, Change change) {
     auto model = makeRows();
     ui::test::Host host;
     host.mount(ListView{model});
-    GoalClock clock(state, 2);
+    GoalClock clock(state, goalMs);
     int n = 0;
-    for (auto _ : state) {
-        ++n;
-        clock.time([&] {
-            model->rows.mutate(
-                [&](std::vector<Row>& rows) { rows[rowCount / 2].amount = "$" + std::to_string(n); });
-            host.settle();
+    for (auto _ : state)
+        change(*model, ++n, [&](auto&& write) {
+            clock.time([&] {
+                write();
+                host.settle();
+            });
         });
-    }
+}
+
+void BM_OneRowChanged(benchmark::State& state) {
+    timeChanges(state, 2, [](Rows& model, int n, auto timed) {
+        timed([&] {
+            model.rows.mutate(
+                [&](std::vector<Row>& rows) { rows[rowCount / 2].amount = "$" + std::to_string(n); });
+        });
+    });
 }
 BENCHMARK(BM_OneRowChanged)->Unit(benchmark::kMillisecond);
 
 void BM_AllRowsChanged(benchmark::State& state) {
-    auto model = makeRows();
-    ui::test::Host host;
-    host.mount(ListView{model});
-    GoalClock clock(state, 16);
-    int n = 0;
-    for (auto _ : state) {
-        ++n;
-        std::vector<Row> next = model->rows.peek();
+    timeChanges(state, 16, [](Rows& model, int n, auto timed) {
+        std::vector<Row> next = model.rows.peek();
         for (auto& r : next)
             r.amount = "€" + std::to_string(n);
-        clock.time([&] {
-            model->rows = std::move(next);
-            host.settle();
-        });
-    }
+        timed([&] { model.rows = std::move(next); });
+    });
 }
 BENCHMARK(BM_AllRowsChanged)->Unit(benchmark::kMillisecond);
 
