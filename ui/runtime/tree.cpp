@@ -12,9 +12,9 @@ template <class... F> struct overloaded : F... { using F::operator()...; };
 template <class... F> overloaded(F...) -> overloaded<F...>;
 
 bool sameIdentity(const Node& a, const Node& b) {
-    if (a.kind() != b.kind())
+    if (a.data().kind != b.data().kind)
         return false;
-    if (a.kind() == Kind::Component)
+    if (a.data().kind == Kind::Component)
         return a.data().as<ComponentProps>().type == b.data().as<ComponentProps>().type;
     return true;
 }
@@ -162,7 +162,7 @@ bool sameInheritedModifiers(const NodeData& was, const NodeData& now) {
 
 // Whether a component's view is the one of the previous build (a type that cannot be compared never is).
 bool sameView(const Node& was, const Node& now) {
-    if (was.kind() != Kind::Component || now.kind() != Kind::Component)
+    if (was.data().kind != Kind::Component || now.data().kind != Kind::Component)
         return false;
     const auto& a = was.data().as<ComponentProps>();
     const auto& b = now.data().as<ComponentProps>();
@@ -240,7 +240,7 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
     const bool first = !inst.mounted_;
     // A component without modifiers whose view equals last build's, in the same environment and with
     // nothing of its own changed, has nothing to do (the rows of a list that did not change).
-    if (!first && node.kind() == Kind::Component && node.data().modifiers.empty() &&
+    if (!first && node.data().kind == Kind::Component && node.data().modifiers.empty() &&
         inst.node_.data().modifiers.empty() && inherited == inst.inherited_ && inst.scope_ &&
         !inst.scope_->dirty && sameView(inst.node_, node)) {
         inst.node_ = node;
@@ -369,7 +369,7 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
             if (!d.children.empty()) {
                 const size_t c = std::min(inst.fittingChoice_, d.children.size() - 1);
                 Node n = d.children[c];
-                if (!n.key())
+                if (!n.data().key)
                     n.id("fit-" + std::to_string(c));
                 kids.push_back(std::move(n));
             }
@@ -425,7 +425,7 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     for (; matched < nodes.size() && matched < old.size(); ++matched) {
         const Node& n = nodes[matched];
         const Node& was = old[matched]->node();
-        if (n.key() != was.key() || !sameIdentity(was, n))
+        if (n.data().key != was.data().key || !sameIdentity(was, n))
             break;
     }
     if (matched == nodes.size() && matched == old.size()) {
@@ -439,7 +439,7 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     std::map<std::string, std::vector<size_t>, std::less<>> keyed;
     std::vector<size_t> unkeyed;
     for (size_t i = matched; i < old.size(); ++i) {
-        if (const auto& k = old[i]->node().key())
+        if (const auto& k = old[i]->node().data().key)
             keyed[*k].push_back(i);
         else
             unkeyed.push_back(i);
@@ -447,7 +447,7 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     size_t nextUnkeyed = 0;
     for (size_t j = matched; j < nodes.size(); ++j) {
         const Node& n = nodes[j];
-        if (const auto& k = n.key()) {
+        if (const auto& k = n.data().key) {
             if (auto it = keyed.find(*k); it != keyed.end()) {
                 for (size_t idx : it->second) {
                     if (old[idx] && sameIdentity(old[idx]->node(), n)) {
