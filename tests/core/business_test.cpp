@@ -1,5 +1,5 @@
-#include "TandroApp/session/business.hpp"
-#include "TandroApp/session/problem.hpp"
+#include "core/business.hpp"
+#include "core/problem.hpp"
 
 #include <gtest/gtest.h>
 

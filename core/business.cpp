@@ -1,4 +1,4 @@
-#include "TandroApp/session/business.hpp"
+#include "core/business.hpp"
 
 #include "base/text/unicode.hpp"
 
