@@ -42,6 +42,8 @@ public:
     std::shared_ptr<Subscription> subscribe(Handler handler);
     /// `current` first, then every change; ending the stream ends the subscription. Never finishes by itself.
     rt::AsyncStream<ShortcutSettings> values();
+    /// How many handlers are registered (diagnostics and tests).
+    std::size_t subscriberCount() const { return subscribers_.size(); }
 
 private:
     ShortcutSettingsFeed() = default;
