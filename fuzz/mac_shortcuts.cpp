@@ -25,7 +25,8 @@ TANDRO_FUZZ_TARGET(mac_shortcuts) {
         const auto written = loaded.state.json();
         const auto again = ShortcutMigration::load({{std::string(ShortcutMigration::stateKey), written}}, {});
         fuzz::require(!again.unreadable && !again.changed, "a loaded state loads again unchanged");
-        fuzz::require(again.state == loaded.state && again.state.json() == written, "the state writes the same");
+        fuzz::require(again.state == loaded.state && again.state.json() == written,
+                      "the state writes the same");
         break;
     }
     case 1: {

@@ -6,8 +6,8 @@ namespace tandro::mac::CheatSheetContent {
 
 namespace {
 
-std::optional<Row> row(const ShortcutState& state, const std::set<ShortcutAction>& clashes, ShortcutAction action,
-                       const std::vector<std::string>& extra = {}) {
+std::optional<Row> row(const ShortcutState& state, const std::set<ShortcutAction>& clashes,
+                       ShortcutAction action, const std::vector<std::string>& extra = {}) {
     const auto bindings = state.bindingsFor(action);
     if (bindings.empty() && extra.empty()) {
         return std::nullopt;
@@ -66,8 +66,12 @@ std::vector<Group> groups(const ShortcutState& state, const std::set<ShortcutAct
     add(talkGroup.rows, row(state, clashes, lookTalk));
     const auto holdKey = state.holdKey();
     if (holdKey.canCircle()) {
-        talkGroup.rows.push_back(Row{"circle", "Circle to ask", {"hold " + holdKey.symbols() + " + drag"},
-                                     "hold " + holdKey.words() + " and drag", state.off.contains(lookTalk), false,
+        talkGroup.rows.push_back(Row{"circle",
+                                     "Circle to ask",
+                                     {"hold " + holdKey.symbols() + " + drag"},
+                                     "hold " + holdKey.words() + " and drag",
+                                     state.off.contains(lookTalk),
+                                     false,
                                      std::nullopt});
     }
     add(talkGroup.rows, row(state, clashes, handsFree));

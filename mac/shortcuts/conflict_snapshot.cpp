@@ -64,12 +64,17 @@ std::optional<KeyChord> UserKeyEquivalent::parse(std::string_view text) {
 }
 
 std::optional<KeyChord> MenuItemShortcut::chordFrom(const std::optional<std::string>& cmdChar,
-                                                    std::optional<std::int64_t> virtualKey, std::int64_t mask) {
+                                                    std::optional<std::int64_t> virtualKey,
+                                                    std::int64_t mask) {
     ChordModifiers modifiers;
-    if (mask & 1) modifiers.insert(kShift);
-    if (mask & 2) modifiers.insert(kOpt);
-    if (mask & 4) modifiers.insert(kCtrl);
-    if (!(mask & 8)) modifiers.insert(kCmd);
+    if (mask & 1)
+        modifiers.insert(kShift);
+    if (mask & 2)
+        modifiers.insert(kOpt);
+    if (mask & 4)
+        modifiers.insert(kCtrl);
+    if (!(mask & 8))
+        modifiers.insert(kCmd);
     if (cmdChar) {
         const std::string first = text::graphemePrefix(text::lowercased(*cmdChar), 1);
         if (const auto code = KeyCode::codeForCharacter(first)) {
@@ -91,10 +96,14 @@ std::optional<FnUsage> fnUsageFrom(std::int64_t raw) {
 
 std::string words(FnUsage usage) {
     switch (usage) {
-    case FnUsage::doNothing: return "do nothing";
-    case FnUsage::changeInputSource: return "change the input source";
-    case FnUsage::emoji: return "show emoji";
-    case FnUsage::dictation: return "start dictation";
+    case FnUsage::doNothing:
+        return "do nothing";
+    case FnUsage::changeInputSource:
+        return "change the input source";
+    case FnUsage::emoji:
+        return "show emoji";
+    case FnUsage::dictation:
+        return "start dictation";
     }
     return {};
 }
@@ -110,7 +119,9 @@ struct Row {
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> list = [] {
-        const auto c = [](std::int64_t code, ChordModifiers m) { return std::optional<KeyChord>(KeyChord{code, m}); };
+        const auto c = [](std::int64_t code, ChordModifiers m) {
+            return std::optional<KeyChord>(KeyChord{code, m});
+        };
         const std::optional<KeyChord> none;
         return std::vector<Row>{
             {7, "Move focus to the menu bar", c(120, kCtrl)},
@@ -197,11 +208,16 @@ std::optional<KeyChord> chord(const std::vector<std::int64_t>& parameters) {
         return std::nullopt;
     }
     ChordModifiers modifiers;
-    if (mask & 0x40000) modifiers.insert(kCtrl);
-    if (mask & 0x80000) modifiers.insert(kOpt);
-    if (mask & 0x20000) modifiers.insert(kShift);
-    if (mask & 0x100000) modifiers.insert(kCmd);
-    if (mask & 0x10000) modifiers.insert(ChordModifiers::capsLock);
+    if (mask & 0x40000)
+        modifiers.insert(kCtrl);
+    if (mask & 0x80000)
+        modifiers.insert(kOpt);
+    if (mask & 0x20000)
+        modifiers.insert(kShift);
+    if (mask & 0x100000)
+        modifiers.insert(kCmd);
+    if (mask & 0x10000)
+        modifiers.insert(ChordModifiers::capsLock);
     return KeyChord{code, modifiers};
 }
 
@@ -226,17 +242,25 @@ namespace KnownAppShortcuts {
 const std::vector<OtherAppKey>& rectangleRecommended() {
     static const std::vector<OtherAppKey> keys = [] {
         const auto co = ChordModifiers::controlOption;
-        return std::vector<OtherAppKey>{
-            key(123, co, "left half"),          key(124, co, "right half"),
-            key(126, co, "top half"),           key(125, co, "bottom half"),
-            key(32, co, "top-left quarter"),    key(34, co, "top-right quarter"),
-            key(38, co, "bottom-left quarter"), key(40, co, "bottom-right quarter"),
-            key(36, co, "maximize"),            key(24, co, "make larger"),
-            key(27, co, "make smaller"),        key(8, co, "center"),
-            key(51, co, "restore"),             key(2, co, "first third"),
-            key(14, co, "first two thirds"),    key(3, co, "center third"),
-            key(17, co, "last two thirds"),     key(5, co, "last third"),
-            key(15, co, std::nullopt)};
+        return std::vector<OtherAppKey>{key(123, co, "left half"),
+                                        key(124, co, "right half"),
+                                        key(126, co, "top half"),
+                                        key(125, co, "bottom half"),
+                                        key(32, co, "top-left quarter"),
+                                        key(34, co, "top-right quarter"),
+                                        key(38, co, "bottom-left quarter"),
+                                        key(40, co, "bottom-right quarter"),
+                                        key(36, co, "maximize"),
+                                        key(24, co, "make larger"),
+                                        key(27, co, "make smaller"),
+                                        key(8, co, "center"),
+                                        key(51, co, "restore"),
+                                        key(2, co, "first third"),
+                                        key(14, co, "first two thirds"),
+                                        key(3, co, "center third"),
+                                        key(17, co, "last two thirds"),
+                                        key(5, co, "last third"),
+                                        key(15, co, std::nullopt)};
     }();
     return keys;
 }
@@ -244,9 +268,9 @@ const std::vector<OtherAppKey>& rectangleRecommended() {
 const std::vector<OtherAppKey>& rectangleSpectacle() {
     static const std::vector<OtherAppKey> keys = [] {
         const auto oc = kOpt | kCmd;
-        return std::vector<OtherAppKey>{key(123, oc, "left half"),  key(124, oc, "right half"),
-                                        key(126, oc, "top half"),   key(125, oc, "bottom half"),
-                                        key(3, oc, "maximize"),     key(8, oc, "center")};
+        return std::vector<OtherAppKey>{key(123, oc, "left half"), key(124, oc, "right half"),
+                                        key(126, oc, "top half"),  key(125, oc, "bottom half"),
+                                        key(3, oc, "maximize"),    key(8, oc, "center")};
     }();
     return keys;
 }
@@ -255,15 +279,22 @@ namespace {
 const std::vector<OtherAppKey>& magnetKeys() {
     static const std::vector<OtherAppKey> keys = [] {
         const auto co = ChordModifiers::controlOption;
-        return std::vector<OtherAppKey>{
-            key(123, co, "left half"),          key(124, co, "right half"),
-            key(126, co, "top half"),           key(125, co, "bottom half"),
-            key(32, co, "top-left quarter"),    key(34, co, "top-right quarter"),
-            key(38, co, "bottom-left quarter"), key(40, co, "bottom-right quarter"),
-            key(36, co, "maximize"),            key(8, co, "center"),
-            key(51, co, "restore"),             key(2, co, "first third"),
-            key(3, co, "center third"),         key(5, co, "last third"),
-            key(14, co, "first two thirds"),    key(17, co, "last two thirds")};
+        return std::vector<OtherAppKey>{key(123, co, "left half"),
+                                        key(124, co, "right half"),
+                                        key(126, co, "top half"),
+                                        key(125, co, "bottom half"),
+                                        key(32, co, "top-left quarter"),
+                                        key(34, co, "top-right quarter"),
+                                        key(38, co, "bottom-left quarter"),
+                                        key(40, co, "bottom-right quarter"),
+                                        key(36, co, "maximize"),
+                                        key(8, co, "center"),
+                                        key(51, co, "restore"),
+                                        key(2, co, "first third"),
+                                        key(3, co, "center third"),
+                                        key(5, co, "last third"),
+                                        key(14, co, "first two thirds"),
+                                        key(17, co, "last two thirds")};
     }();
     return keys;
 }

@@ -39,15 +39,17 @@ HoldGesture HoldGesture::make(HeldModifiers combo, Timing timing, bool holdEnabl
 
 HoldGesture HoldGesture::make(const ShortcutSettings& settings) {
     return make(settings.gestureCombo(),
-                Timing::make(settings.holdThreshold, settings.tapMax, settings.doubleTapGap), settings.holdEnabled,
-                settings.doubleTapEnabled, settings.lookTalkMode);
+                Timing::make(settings.holdThreshold, settings.tapMax, settings.doubleTapGap),
+                settings.holdEnabled, settings.doubleTapEnabled, settings.lookTalkMode);
 }
 
 bool HoldGesture::talking() const {
     return state.is(Simple::fired) || state.is(Simple::toggled) || state.is(Simple::toggledDown);
 }
 
-HoldGesture::State HoldGesture::rest() const { return GS::simple(held.isEmpty() ? Simple::idle : Simple::spoiled); }
+HoldGesture::State HoldGesture::rest() const {
+    return GS::simple(held.isEmpty() ? Simple::idle : Simple::spoiled);
+}
 
 Out HoldGesture::modifiers(HeldModifiers h, double t) {
     held = h;
@@ -61,8 +63,10 @@ Out HoldGesture::modifiers(HeldModifiers h, double t) {
     };
 
     if (const auto* armed = std::get_if<GS::Armed>(&state.value)) {
-        if (exact) return Out::none();
-        if (extra) return spoil();
+        if (exact)
+            return Out::none();
+        if (extra)
+            return spoil();
         if (t - armed->since <= timing.tap + kTol) {
             if (doubleTapEnabled) {
                 state = GS{GS::Tapped{t}};
@@ -85,12 +89,15 @@ Out HoldGesture::modifiers(HeldModifiers h, double t) {
             }
             return holdMode ? Out::schedule(t + timing.hold) : Out::none();
         }
-        if (extra) return spoil();
+        if (extra)
+            return spoil();
         return Out::none();
     }
     if (const auto* second = std::get_if<GS::SecondDown>(&state.value)) {
-        if (exact) return Out::none();
-        if (extra) return spoil();
+        if (exact)
+            return Out::none();
+        if (extra)
+            return spoil();
         const bool quick = t - second->since <= timing.tap + kTol;
         state = rest();
         return quick ? Out::doubleTap() : Out::none();
@@ -101,10 +108,12 @@ Out HoldGesture::modifiers(HeldModifiers h, double t) {
             state = GS{GS::Armed{t}};
             return holdMode ? Out::schedule(t + timing.hold) : Out::none();
         }
-        if (extra) return spoil();
+        if (extra)
+            return spoil();
         return Out::none();
     case Simple::fired:
-        if (exact) return Out::none();
+        if (exact)
+            return Out::none();
         if (extra) {
             state = GS::simple(Simple::spoiled);
             return Out::holdEnded(false);
@@ -112,10 +121,12 @@ Out HoldGesture::modifiers(HeldModifiers h, double t) {
         state = rest();
         return Out::holdEnded(true);
     case Simple::toggled:
-        if (exact) state = GS::simple(Simple::toggledDown);
+        if (exact)
+            state = GS::simple(Simple::toggledDown);
         return Out::none();
     case Simple::toggledDown:
-        if (exact) return Out::none();
+        if (exact)
+            return Out::none();
         if (extra) {
             state = GS::simple(Simple::toggled);
             return Out::none();
@@ -123,7 +134,8 @@ Out HoldGesture::modifiers(HeldModifiers h, double t) {
         state = rest();
         return Out::holdEnded(true);
     case Simple::spoiled:
-        if (!exact && !extra && h.isEmpty()) state = GS::simple(Simple::idle);
+        if (!exact && !extra && h.isEmpty())
+            state = GS::simple(Simple::idle);
         return Out::none();
     }
     return Out::none();
@@ -162,7 +174,8 @@ Out HoldGesture::tick(double t) {
 }
 
 Out HoldGesture::key(bool escape) {
-    if (std::holds_alternative<GS::Armed>(state.value) || std::holds_alternative<GS::SecondDown>(state.value)) {
+    if (std::holds_alternative<GS::Armed>(state.value) ||
+        std::holds_alternative<GS::SecondDown>(state.value)) {
         state = GS::simple(Simple::spoiled);
         return Out::none();
     }
@@ -193,7 +206,8 @@ Out HoldGesture::chord() {
 }
 
 Out HoldGesture::pointer() {
-    if (std::holds_alternative<GS::Armed>(state.value) || std::holds_alternative<GS::SecondDown>(state.value)) {
+    if (std::holds_alternative<GS::Armed>(state.value) ||
+        std::holds_alternative<GS::SecondDown>(state.value)) {
         state = GS::simple(Simple::spoiled);
     } else if (std::holds_alternative<GS::Tapped>(state.value)) {
         state = rest();
@@ -207,7 +221,9 @@ void HoldGesture::spoil() {
     }
 }
 
-void HoldGesture::refuse() { state = rest(); }
+void HoldGesture::refuse() {
+    state = rest();
+}
 
 void HoldGesture::reset() {
     state = GS::simple(Simple::idle);
@@ -221,22 +237,31 @@ using PR = DoubleTapProbe::Result;
 
 std::string PR::title() const {
     switch (case_) {
-    case Case::doubleTap: return "Double-tap";
-    case Case::tapThenHold: return "Tap, then hold";
-    case Case::hold: return "Hold";
-    case Case::tooSlow: return "Too slow";
-    case Case::oneTap: return "One tap";
+    case Case::doubleTap:
+        return "Double-tap";
+    case Case::tapThenHold:
+        return "Tap, then hold";
+    case Case::hold:
+        return "Hold";
+    case Case::tooSlow:
+        return "Too slow";
+    case Case::oneTap:
+        return "One tap";
     }
     return {};
 }
 
 std::string PR::outcome() const {
     switch (case_) {
-    case Case::doubleTap: return "hands-free would start";
+    case Case::doubleTap:
+        return "hands-free would start";
     case Case::tapThenHold:
-    case Case::hold: return "Look & talk would start";
-    case Case::tooSlow: return "two single taps. Try Slower.";
-    case Case::oneTap: return "nothing happens";
+    case Case::hold:
+        return "Look & talk would start";
+    case Case::tooSlow:
+        return "two single taps. Try Slower.";
+    case Case::oneTap:
+        return "nothing happens";
     }
     return {};
 }
@@ -244,10 +269,13 @@ std::string PR::outcome() const {
 std::string PR::detail() const {
     switch (case_) {
     case Case::doubleTap:
-    case Case::tooSlow: return secondsText(seconds) + " apart";
+    case Case::tooSlow:
+        return secondsText(seconds) + " apart";
     case Case::tapThenHold:
-    case Case::hold: return "held " + secondsText(seconds);
-    case Case::oneTap: return "no second tap";
+    case Case::hold:
+        return "held " + secondsText(seconds);
+    case Case::oneTap:
+        return "no second tap";
     }
     return {};
 }
@@ -267,13 +295,15 @@ DoubleTapProbe DoubleTapProbe::make(const ShortcutSettings& settings) {
 std::optional<PR> DoubleTapProbe::modifiers(HeldModifiers h, HeldModifiers combo, double t) {
     lastHeld = h;
     if (spoiled) {
-        if (h.isEmpty()) spoiled = false;
+        if (h.isEmpty())
+            spoiled = false;
         return std::nullopt;
     }
     if (!h.subtracting(combo).isEmpty()) {
         state.value = PS::Simple::idle;
         keyDown = false;
-        if (!h.isEmpty()) spoiled = true;
+        if (!h.isEmpty())
+            spoiled = true;
         return std::nullopt;
     }
     const bool down = !combo.isEmpty() && h == combo;
@@ -312,17 +342,20 @@ std::optional<PR> DoubleTapProbe::holdKey(bool down, double t) {
             const bool quick = t - d2->at <= tapMax + kTol;
             const double pause = d2->gap;
             state.value = PS::Simple::idle;
-            if (quick) return PR{PR::Case::doubleTap, pause};
+            if (quick)
+                return PR{PR::Case::doubleTap, pause};
         }
         return std::nullopt;
     }
     switch (std::get<PS::Simple>(state.value)) {
     case PS::Simple::idle:
-        if (down) state.value = PS::Down1{t};
+        if (down)
+            state.value = PS::Down1{t};
         break;
     case PS::Simple::held:
     case PS::Simple::swallow:
-        if (!down) state.value = PS::Simple::idle;
+        if (!down)
+            state.value = PS::Simple::idle;
         break;
     }
     return std::nullopt;
@@ -331,7 +364,8 @@ std::optional<PR> DoubleTapProbe::holdKey(bool down, double t) {
 void DoubleTapProbe::other() {
     state.value = PS::Simple::idle;
     keyDown = false;
-    if (!lastHeld.isEmpty()) spoiled = true;
+    if (!lastHeld.isEmpty())
+        spoiled = true;
 }
 
 std::optional<PR> DoubleTapProbe::tick(double t) {
@@ -355,9 +389,12 @@ std::optional<PR> DoubleTapProbe::tick(double t) {
 }
 
 std::optional<double> DoubleTapProbe::deadline() const {
-    if (const auto* d1 = std::get_if<PS::Down1>(&state.value)) return d1->at + holdThreshold;
-    if (const auto* d2 = std::get_if<PS::Down2>(&state.value)) return d2->at + holdThreshold;
-    if (const auto* u1 = std::get_if<PS::Up1>(&state.value)) return u1->at + std::max(gap, slowWindow);
+    if (const auto* d1 = std::get_if<PS::Down1>(&state.value))
+        return d1->at + holdThreshold;
+    if (const auto* d2 = std::get_if<PS::Down2>(&state.value))
+        return d2->at + holdThreshold;
+    if (const auto* u1 = std::get_if<PS::Up1>(&state.value))
+        return u1->at + std::max(gap, slowWindow);
     return std::nullopt;
 }
 

@@ -13,12 +13,22 @@ HoldGestureRunner::~HoldGestureRunner() {
     *self_ = nullptr;
 }
 
-double HoldGestureRunner::now() { return rt::toSecs(rt::clock().now().time_since_epoch()); }
+double HoldGestureRunner::now() {
+    return rt::toSecs(rt::clock().now().time_since_epoch());
+}
 
-void HoldGestureRunner::modifiers(HeldModifiers held) { handle(gesture_.modifiers(held, now())); }
-void HoldGestureRunner::key(bool escape) { handle(gesture_.key(escape)); }
-void HoldGestureRunner::chord() { handle(gesture_.chord()); }
-void HoldGestureRunner::pointer() { handle(gesture_.pointer()); }
+void HoldGestureRunner::modifiers(HeldModifiers held) {
+    handle(gesture_.modifiers(held, now()));
+}
+void HoldGestureRunner::key(bool escape) {
+    handle(gesture_.key(escape));
+}
+void HoldGestureRunner::chord() {
+    handle(gesture_.chord());
+}
+void HoldGestureRunner::pointer() {
+    handle(gesture_.pointer());
+}
 
 void HoldGestureRunner::replace(HoldGesture gesture) {
     dropTimer();

@@ -8,9 +8,12 @@ constexpr std::uint64_t kSideBits = 0x207F;
 } // namespace
 
 std::optional<HeldModifiers> gestureCombo(const HoldKey& key) {
-    if (const auto* m = key.asModifiers()) return *m;
-    if (const auto* s = key.asSide()) return modifier(*s);
-    if (key.isFn()) return HeldModifiers::fnKey;
+    if (const auto* m = key.asModifiers())
+        return *m;
+    if (const auto* s = key.asSide())
+        return modifier(*s);
+    if (key.isFn())
+        return HeldModifiers::fnKey;
     return std::nullopt;
 }
 
@@ -21,8 +24,10 @@ HeldModifiers gestureHeld(const HoldKey& key, std::uint64_t cgFlags) {
     }
     if (key.isFn()) {
         HeldModifiers out;
-        if (cgFlags & kFnBit) out.insert(HeldModifiers::fnKey);
-        if (!held.isEmpty()) out.insert(HeldModifiers::otherKeys);
+        if (cgFlags & kFnBit)
+            out.insert(HeldModifiers::fnKey);
+        if (!held.isEmpty())
+            out.insert(HeldModifiers::otherKeys);
         return out;
     }
     const SideKey side = *key.asSide();
@@ -37,7 +42,8 @@ HeldModifiers gestureHeld(const HoldKey& key, std::uint64_t cgFlags) {
         out = m;
     } else if (right) {
         out = m;
-        if (left) out.insert(HeldModifiers::otherKeys);
+        if (left)
+            out.insert(HeldModifiers::otherKeys);
     } else {
         out = HeldModifiers::otherKeys;
     }
@@ -81,6 +87,8 @@ std::optional<bool> tellsSides(std::uint64_t cgFlags) {
     return (cgFlags & kSideBits) != 0;
 }
 
-bool isRightControl(std::uint64_t cgFlags) { return (cgFlags & 0x2000) != 0; }
+bool isRightControl(std::uint64_t cgFlags) {
+    return (cgFlags & 0x2000) != 0;
+}
 
 } // namespace tandro::mac::HoldKeyMatcher

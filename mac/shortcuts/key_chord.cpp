@@ -11,11 +11,13 @@ namespace tandro::mac {
 
 namespace {
 
-std::string unnamed(std::int64_t code) { return "Key " + std::to_string(code); }
+std::string unnamed(std::int64_t code) {
+    return "Key " + std::to_string(code);
+}
 
 // The F1 to F20 codes in order.
-constexpr std::array<std::int64_t, 20> kFunctionKeyCodes{122, 120, 99, 118, 96, 97, 98, 100, 101, 109,
-                                                         103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
+constexpr std::array<std::int64_t, 20> kFunctionKeyCodes{122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
+                                                         103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
 
 /// The first Unicode scalar of UTF-8 text (U+FFFD for ill-formed bytes), or none for empty text.
 std::optional<char32_t> firstScalar(std::string_view text) {
@@ -42,52 +44,78 @@ std::optional<char32_t> firstScalar(std::string_view text) {
 
 std::int64_t ChordModifiers::carbon() const {
     std::int64_t word = 0;
-    if (contains(command)) word |= 0x100;
-    if (contains(shift)) word |= 0x200;
-    if (contains(option)) word |= 0x800;
-    if (contains(control)) word |= 0x1000;
-    if (contains(function)) word |= 0x20000;
+    if (contains(command))
+        word |= 0x100;
+    if (contains(shift))
+        word |= 0x200;
+    if (contains(option))
+        word |= 0x800;
+    if (contains(control))
+        word |= 0x1000;
+    if (contains(function))
+        word |= 0x20000;
     return word;
 }
 
 ChordModifiers ChordModifiers::fromCarbon(std::int64_t word) {
     ChordModifiers out;
-    if (word & 0x100) out.insert(command);
-    if (word & 0x200) out.insert(shift);
-    if (word & 0x800) out.insert(option);
-    if (word & 0x1000) out.insert(control);
-    if (word & 0x20000) out.insert(function);
+    if (word & 0x100)
+        out.insert(command);
+    if (word & 0x200)
+        out.insert(shift);
+    if (word & 0x800)
+        out.insert(option);
+    if (word & 0x1000)
+        out.insert(control);
+    if (word & 0x20000)
+        out.insert(function);
     return out;
 }
 
 ChordModifiers ChordModifiers::fromEventFlags(std::uint64_t flags) {
     ChordModifiers out;
-    if (flags & 0x40000) out.insert(control);
-    if (flags & 0x80000) out.insert(option);
-    if (flags & 0x20000) out.insert(shift);
-    if (flags & 0x100000) out.insert(command);
-    if (flags & 0x800000) out.insert(function);
-    if (flags & 0x10000) out.insert(capsLock);
+    if (flags & 0x40000)
+        out.insert(control);
+    if (flags & 0x80000)
+        out.insert(option);
+    if (flags & 0x20000)
+        out.insert(shift);
+    if (flags & 0x100000)
+        out.insert(command);
+    if (flags & 0x800000)
+        out.insert(function);
+    if (flags & 0x10000)
+        out.insert(capsLock);
     return out;
 }
 
 std::string ChordModifiers::symbols() const {
     std::string out;
-    if (contains(function)) out += "🌐";
-    if (contains(control)) out += "⌃";
-    if (contains(option)) out += "⌥";
-    if (contains(shift)) out += "⇧";
-    if (contains(command)) out += "⌘";
+    if (contains(function))
+        out += "🌐";
+    if (contains(control))
+        out += "⌃";
+    if (contains(option))
+        out += "⌥";
+    if (contains(shift))
+        out += "⇧";
+    if (contains(command))
+        out += "⌘";
     return out;
 }
 
 std::vector<std::string> ChordModifiers::words() const {
     std::vector<std::string> out;
-    if (contains(function)) out.emplace_back("Fn");
-    if (contains(control)) out.emplace_back("Control");
-    if (contains(option)) out.emplace_back("Option");
-    if (contains(shift)) out.emplace_back("Shift");
-    if (contains(command)) out.emplace_back("Command");
+    if (contains(function))
+        out.emplace_back("Fn");
+    if (contains(control))
+        out.emplace_back("Control");
+    if (contains(option))
+        out.emplace_back("Option");
+    if (contains(shift))
+        out.emplace_back("Shift");
+    if (contains(command))
+        out.emplace_back("Command");
     return out;
 }
 
@@ -103,19 +131,27 @@ int ChordModifiers::count() const {
 
 HeldModifiers HeldModifiers::fromCgFlags(std::uint64_t flags) {
     HeldModifiers out;
-    if (flags & 0x40000) out.insert(control);
-    if (flags & 0x80000) out.insert(option);
-    if (flags & 0x20000) out.insert(shift);
-    if (flags & 0x100000) out.insert(command);
+    if (flags & 0x40000)
+        out.insert(control);
+    if (flags & 0x80000)
+        out.insert(option);
+    if (flags & 0x20000)
+        out.insert(shift);
+    if (flags & 0x100000)
+        out.insert(command);
     return out;
 }
 
 std::string HeldModifiers::symbols() const {
     std::string out;
-    if (contains(control)) out += "⌃";
-    if (contains(option)) out += "⌥";
-    if (contains(shift)) out += "⇧";
-    if (contains(command)) out += "⌘";
+    if (contains(control))
+        out += "⌃";
+    if (contains(option))
+        out += "⌥";
+    if (contains(shift))
+        out += "⇧";
+    if (contains(command))
+        out += "⌘";
     return out;
 }
 
@@ -127,7 +163,9 @@ const std::vector<HeldModifiers>& HeldModifiers::choices() {
 
 // KeyChord
 
-std::string KeyChord::symbols() const { return modifiers.symbols() + KeyCode::symbol(keyCode); }
+std::string KeyChord::symbols() const {
+    return modifiers.symbols() + KeyCode::symbol(keyCode);
+}
 
 std::string KeyChord::words() const {
     std::string out;
@@ -142,7 +180,9 @@ bool KeyChord::isFunctionKey() const {
     return KeyCode::lowFunctionKeys().contains(keyCode) || KeyCode::highFunctionKeys().contains(keyCode);
 }
 
-bool KeyChord::typesCharacter() const { return KeyCode::characters().contains(keyCode); }
+bool KeyChord::typesCharacter() const {
+    return KeyCode::characters().contains(keyCode);
+}
 
 bool KeyChord::fitsUnsigned32() const {
     const auto carbonWord = carbonModifiers();
@@ -207,14 +247,14 @@ const std::map<std::int64_t, std::string>& characterNames() {
     static const std::map<std::int64_t, std::string> table = [] {
         std::map<std::int64_t, std::string> t;
         const std::pair<std::int64_t, const char*> letters[] = {
-            {0, "A"},  {11, "B"}, {8, "C"},  {2, "D"},  {14, "E"}, {3, "F"},  {5, "G"},  {4, "H"},  {34, "I"},
-            {38, "J"}, {40, "K"}, {37, "L"}, {46, "M"}, {45, "N"}, {31, "O"}, {35, "P"}, {12, "Q"}, {15, "R"},
-            {1, "S"},  {17, "T"}, {32, "U"}, {9, "V"},  {13, "W"}, {7, "X"},  {16, "Y"}, {6, "Z"},
-            {29, "0"}, {18, "1"}, {19, "2"}, {20, "3"}, {21, "4"}, {23, "5"}, {22, "6"}, {26, "7"}, {28, "8"},
-            {25, "9"}, {24, "="}, {27, "-"}, {30, "]"}, {33, "["}, {39, "'"}, {41, ";"}, {42, "\\"}, {43, ","},
-            {44, "/"}, {47, "."}, {50, "`"}, {65, "."}, {67, "*"}, {69, "+"}, {75, "/"}, {78, "-"}, {81, "="},
-            {82, "0"}, {83, "1"}, {84, "2"}, {85, "3"}, {86, "4"}, {87, "5"}, {88, "6"}, {89, "7"}, {91, "8"},
-            {92, "9"}};
+            {0, "A"},  {11, "B"}, {8, "C"},   {2, "D"},  {14, "E"}, {3, "F"},  {5, "G"},  {4, "H"},
+            {34, "I"}, {38, "J"}, {40, "K"},  {37, "L"}, {46, "M"}, {45, "N"}, {31, "O"}, {35, "P"},
+            {12, "Q"}, {15, "R"}, {1, "S"},   {17, "T"}, {32, "U"}, {9, "V"},  {13, "W"}, {7, "X"},
+            {16, "Y"}, {6, "Z"},  {29, "0"},  {18, "1"}, {19, "2"}, {20, "3"}, {21, "4"}, {23, "5"},
+            {22, "6"}, {26, "7"}, {28, "8"},  {25, "9"}, {24, "="}, {27, "-"}, {30, "]"}, {33, "["},
+            {39, "'"}, {41, ";"}, {42, "\\"}, {43, ","}, {44, "/"}, {47, "."}, {50, "`"}, {65, "."},
+            {67, "*"}, {69, "+"}, {75, "/"},  {78, "-"}, {81, "="}, {82, "0"}, {83, "1"}, {84, "2"},
+            {85, "3"}, {86, "4"}, {87, "5"},  {88, "6"}, {89, "7"}, {91, "8"}, {92, "9"}};
         for (const auto& [code, name] : letters) {
             t.emplace(code, name);
         }
@@ -234,12 +274,12 @@ const std::map<std::int64_t, std::string>& characterWords() {
 const std::map<std::int64_t, SpecialName>& specialNames() {
     static const std::map<std::int64_t, SpecialName> table = [] {
         std::map<std::int64_t, SpecialName> t{
-            {49, {"Space", "Space"}},         {36, {"↩", "Return"}},         {76, {"⌤", "Enter"}},
-            {48, {"⇥", "Tab"}},               {51, {"⌫", "Delete"}},         {117, {"⌦", "Forward Delete"}},
-            {53, {"Esc", "Escape"}},          {114, {"Help", "Help"}},       {115, {"↖", "Home"}},
-            {119, {"↘", "End"}},              {116, {"⇞", "Page Up"}},       {121, {"⇟", "Page Down"}},
-            {123, {"←", "Left Arrow"}},       {124, {"→", "Right Arrow"}},   {125, {"↓", "Down Arrow"}},
-            {126, {"↑", "Up Arrow"}},         {57, {"⇪", "Caps Lock"}}};
+            {49, {"Space", "Space"}},   {36, {"↩", "Return"}},       {76, {"⌤", "Enter"}},
+            {48, {"⇥", "Tab"}},         {51, {"⌫", "Delete"}},       {117, {"⌦", "Forward Delete"}},
+            {53, {"Esc", "Escape"}},    {114, {"Help", "Help"}},     {115, {"↖", "Home"}},
+            {119, {"↘", "End"}},        {116, {"⇞", "Page Up"}},     {121, {"⇟", "Page Down"}},
+            {123, {"←", "Left Arrow"}}, {124, {"→", "Right Arrow"}}, {125, {"↓", "Down Arrow"}},
+            {126, {"↑", "Up Arrow"}},   {57, {"⇪", "Caps Lock"}}};
         for (std::size_t i = 0; i < kFunctionKeyCodes.size(); ++i) {
             const std::string name = "F" + std::to_string(i + 1);
             t.emplace(kFunctionKeyCodes[i], SpecialName{name, name});
@@ -290,11 +330,16 @@ std::optional<std::int64_t> codeForCharacter(std::string_view character) {
             return code;
         }
     }
-    if (character == " ") return 49;
-    if (character == "\r" || character == std::string_view("\x03", 1)) return 36;
-    if (character == "\t") return 48;
-    if (character == "\x1b") return 53;
-    if (character == "\b" || character == "\x7f") return 51;
+    if (character == " ")
+        return 49;
+    if (character == "\r" || character == std::string_view("\x03", 1))
+        return 36;
+    if (character == "\t")
+        return 48;
+    if (character == "\x1b")
+        return 53;
+    if (character == "\b" || character == "\x7f")
+        return 51;
     static const std::map<std::string, std::int64_t> appKitKeys{
         {"\uF700", 126}, {"\uF701", 125}, {"\uF702", 123}, {"\uF703", 124}, {"\uF728", 117},
         {"\uF729", 115}, {"\uF72B", 119}, {"\uF72C", 116}, {"\uF72D", 121}};
@@ -319,7 +364,8 @@ const std::set<std::int64_t>& keyCodes() {
 }
 
 bool isCapture(std::int64_t keyCode, HeldModifiers modifiers) {
-    const auto relevant = modifiers.intersected(HeldModifiers::option | HeldModifiers::shift | HeldModifiers::command);
+    const auto relevant =
+        modifiers.intersected(HeldModifiers::option | HeldModifiers::shift | HeldModifiers::command);
     return keyCodes().contains(keyCode) && relevant == (HeldModifiers::shift | HeldModifiers::command);
 }
 

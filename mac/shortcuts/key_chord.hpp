@@ -27,8 +27,12 @@ template <class Self> struct OptionSet {
     constexpr void insert(Self other) { rawValue |= other.rawValue; }
     constexpr void remove(Self other) { rawValue &= ~other.rawValue; }
     friend constexpr Self operator|(Self a, Self b) { return a.unioned(b); }
-    friend constexpr bool operator==(const OptionSet& a, const OptionSet& b) { return a.rawValue == b.rawValue; }
-    friend constexpr auto operator<=>(const OptionSet& a, const OptionSet& b) { return a.rawValue <=> b.rawValue; }
+    friend constexpr bool operator==(const OptionSet& a, const OptionSet& b) {
+        return a.rawValue == b.rawValue;
+    }
+    friend constexpr auto operator<=>(const OptionSet& a, const OptionSet& b) {
+        return a.rawValue <=> b.rawValue;
+    }
 };
 
 /// The modifiers of a chord.
@@ -92,7 +96,9 @@ struct KeyChord {
         return KeyChord{keyCode, ChordModifiers::fromCarbon(carbonModifiers)};
     }
     static const KeyChord escape;
-    static KeyChord controlOption(std::int64_t keyCode) { return KeyChord{keyCode, ChordModifiers::controlOption}; }
+    static KeyChord controlOption(std::int64_t keyCode) {
+        return KeyChord{keyCode, ChordModifiers::controlOption};
+    }
 
     std::int64_t carbonModifiers() const { return modifiers.carbon(); }
     /// "⌥Space", "🌐⌃F5".
@@ -174,6 +180,7 @@ bool isCapture(std::int64_t keyCode, HeldModifiers modifiers);
 template <> struct std::hash<tandro::mac::KeyChord> {
     std::size_t operator()(const tandro::mac::KeyChord& chord) const noexcept {
         const std::size_t h = std::hash<std::int64_t>{}(chord.keyCode);
-        return h ^ (std::hash<std::int64_t>{}(chord.modifiers.rawValue) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+        return h ^ (std::hash<std::int64_t>{}(chord.modifiers.rawValue) + 0x9e3779b97f4a7c15ULL + (h << 6) +
+                    (h >> 2));
     }
 };

@@ -46,51 +46,72 @@ std::string joinWords(const std::vector<std::string>& words) {
 
 } // namespace
 
-const std::vector<SideKey>& SideKeys::allCases() { return casesOf<SideKey, 3>(); }
-std::string_view rawValue(SideKey side) { return kSideNames[static_cast<std::size_t>(side)]; }
-std::optional<SideKey> sideKeyFrom(std::string_view raw) { return fromRaw<SideKey>(kSideNames, raw); }
+const std::vector<SideKey>& SideKeys::allCases() {
+    return casesOf<SideKey, 3>();
+}
+std::string_view rawValue(SideKey side) {
+    return kSideNames[static_cast<std::size_t>(side)];
+}
+std::optional<SideKey> sideKeyFrom(std::string_view raw) {
+    return fromRaw<SideKey>(kSideNames, raw);
+}
 
 std::string words(SideKey side) {
     switch (side) {
-    case SideKey::rightCommand: return "Right Command";
-    case SideKey::rightOption: return "Right Option";
-    case SideKey::rightControl: return "Right Control";
+    case SideKey::rightCommand:
+        return "Right Command";
+    case SideKey::rightOption:
+        return "Right Option";
+    case SideKey::rightControl:
+        return "Right Control";
     }
     return {};
 }
 
 std::string symbols(SideKey side) {
     switch (side) {
-    case SideKey::rightCommand: return "Right ⌘";
-    case SideKey::rightOption: return "Right ⌥";
-    case SideKey::rightControl: return "Right ⌃";
+    case SideKey::rightCommand:
+        return "Right ⌘";
+    case SideKey::rightOption:
+        return "Right ⌥";
+    case SideKey::rightControl:
+        return "Right ⌃";
     }
     return {};
 }
 
 HeldModifiers modifier(SideKey side) {
     switch (side) {
-    case SideKey::rightCommand: return HeldModifiers::command;
-    case SideKey::rightOption: return HeldModifiers::option;
-    case SideKey::rightControl: return HeldModifiers::control;
+    case SideKey::rightCommand:
+        return HeldModifiers::command;
+    case SideKey::rightOption:
+        return HeldModifiers::option;
+    case SideKey::rightControl:
+        return HeldModifiers::control;
     }
     return {};
 }
 
 std::uint64_t deviceBit(SideKey side) {
     switch (side) {
-    case SideKey::rightCommand: return 0x10;
-    case SideKey::rightOption: return 0x40;
-    case SideKey::rightControl: return 0x2000;
+    case SideKey::rightCommand:
+        return 0x10;
+    case SideKey::rightOption:
+        return 0x40;
+    case SideKey::rightControl:
+        return 0x2000;
     }
     return 0;
 }
 
 std::uint64_t leftDeviceBit(SideKey side) {
     switch (side) {
-    case SideKey::rightCommand: return 0x8;
-    case SideKey::rightOption: return 0x20;
-    case SideKey::rightControl: return 0x1;
+    case SideKey::rightCommand:
+        return 0x8;
+    case SideKey::rightOption:
+        return 0x20;
+    case SideKey::rightControl:
+        return 0x1;
     }
     return 0;
 }
@@ -98,75 +119,107 @@ std::uint64_t leftDeviceBit(SideKey side) {
 // HoldKey
 
 std::string HoldKey::symbols() const {
-    if (const auto* m = asModifiers()) return m->symbols();
-    if (const auto* s = asSide()) return mac::symbols(*s);
-    if (const auto* c = asChord()) return c->symbols();
+    if (const auto* m = asModifiers())
+        return m->symbols();
+    if (const auto* s = asSide())
+        return mac::symbols(*s);
+    if (const auto* c = asChord())
+        return c->symbols();
     return "🌐";
 }
 
 std::string HoldKey::words() const {
-    if (const auto* m = asModifiers()) return joinWords(ChordModifiers{m->rawValue}.words());
-    if (const auto* s = asSide()) return mac::words(*s);
-    if (const auto* c = asChord()) return c->words();
+    if (const auto* m = asModifiers())
+        return joinWords(ChordModifiers{m->rawValue}.words());
+    if (const auto* s = asSide())
+        return mac::words(*s);
+    if (const auto* c = asChord())
+        return c->words();
     return "Fn";
 }
 
 bool HoldKey::usesControlOption() const {
-    if (const auto* m = asModifiers()) return m->contains(HeldModifiers::lookDefault);
-    if (const auto* c = asChord()) return c->modifiers.contains(ChordModifiers::controlOption);
+    if (const auto* m = asModifiers())
+        return m->contains(HeldModifiers::lookDefault);
+    if (const auto* c = asChord())
+        return c->modifiers.contains(ChordModifiers::controlOption);
     return false;
 }
 
 // DoubleTapSpeed, LookTalkMode
 
-const std::vector<DoubleTapSpeed>& DoubleTapSpeeds::allCases() { return casesOf<DoubleTapSpeed, 3>(); }
-std::string_view rawValue(DoubleTapSpeed speed) { return kSpeedNames[static_cast<std::size_t>(speed)]; }
+const std::vector<DoubleTapSpeed>& DoubleTapSpeeds::allCases() {
+    return casesOf<DoubleTapSpeed, 3>();
+}
+std::string_view rawValue(DoubleTapSpeed speed) {
+    return kSpeedNames[static_cast<std::size_t>(speed)];
+}
 std::optional<DoubleTapSpeed> doubleTapSpeedFrom(std::string_view raw) {
     return fromRaw<DoubleTapSpeed>(kSpeedNames, raw);
 }
 
 std::string title(DoubleTapSpeed speed) {
     switch (speed) {
-    case DoubleTapSpeed::faster: return "Faster";
-    case DoubleTapSpeed::standard: return "Default";
-    case DoubleTapSpeed::slower: return "Slower";
+    case DoubleTapSpeed::faster:
+        return "Faster";
+    case DoubleTapSpeed::standard:
+        return "Default";
+    case DoubleTapSpeed::slower:
+        return "Slower";
     }
     return {};
 }
 
 double gap(DoubleTapSpeed speed) {
     switch (speed) {
-    case DoubleTapSpeed::faster: return 0.25;
-    case DoubleTapSpeed::standard: return 0.35;
-    case DoubleTapSpeed::slower: return 0.5;
+    case DoubleTapSpeed::faster:
+        return 0.25;
+    case DoubleTapSpeed::standard:
+        return 0.35;
+    case DoubleTapSpeed::slower:
+        return 0.5;
     }
     return 0.35;
 }
 
-const std::vector<LookTalkMode>& LookTalkModes::allCases() { return casesOf<LookTalkMode, 2>(); }
-std::string_view rawValue(LookTalkMode mode) { return kModeNames[static_cast<std::size_t>(mode)]; }
-std::optional<LookTalkMode> lookTalkModeFrom(std::string_view raw) { return fromRaw<LookTalkMode>(kModeNames, raw); }
+const std::vector<LookTalkMode>& LookTalkModes::allCases() {
+    return casesOf<LookTalkMode, 2>();
+}
+std::string_view rawValue(LookTalkMode mode) {
+    return kModeNames[static_cast<std::size_t>(mode)];
+}
+std::optional<LookTalkMode> lookTalkModeFrom(std::string_view raw) {
+    return fromRaw<LookTalkMode>(kModeNames, raw);
+}
 
 // ShortcutBinding
 
 std::string ShortcutBinding::symbols() const {
-    if (const auto* h = as<Hold>()) return "hold " + h->key.symbols();
-    if (const auto* d = as<DoubleTap>()) return d->key.symbols() + " ×2";
-    if (const auto* w = as<Watched>()) return w->chord == KeyChord::escape ? "esc" : w->chord.symbols();
+    if (const auto* h = as<Hold>())
+        return "hold " + h->key.symbols();
+    if (const auto* d = as<DoubleTap>())
+        return d->key.symbols() + " ×2";
+    if (const auto* w = as<Watched>())
+        return w->chord == KeyChord::escape ? "esc" : w->chord.symbols();
     return as<Chord>()->chord.symbols();
 }
 
 std::string ShortcutBinding::words() const {
-    if (const auto* h = as<Hold>()) return "hold " + h->key.words();
-    if (const auto* d = as<DoubleTap>()) return "double-tap " + d->key.words();
-    if (const auto* w = as<Watched>()) return w->chord.words();
+    if (const auto* h = as<Hold>())
+        return "hold " + h->key.words();
+    if (const auto* d = as<DoubleTap>())
+        return "double-tap " + d->key.words();
+    if (const auto* w = as<Watched>())
+        return w->chord.words();
     return as<Chord>()->chord.words();
 }
 
 std::optional<KeyChord> ShortcutBinding::registeredChord() const {
-    if (const auto* c = as<Chord>()) return c->chord;
+    if (const auto* c = as<Chord>())
+        return c->chord;
     if (const auto* h = as<Hold>()) {
-        if (const auto* chord = h->key.asChord()) return *chord;
+        if (const auto* chord = h->key.asChord())
+            return *chord;
     }
     return std::nullopt;
 }

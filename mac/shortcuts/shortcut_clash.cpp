@@ -12,12 +12,14 @@ namespace {
 
 namespace bj = boost::json;
 
-constexpr std::array<std::string_view, 5> kChoiceNames{"swap", "useHere", "pickAnother", "openKeyboardShortcuts",
-                                                       "useAnyway"};
-constexpr std::array<std::string_view, 6> kKindNames{"own",       "macOS", "appShortcut",
+constexpr std::array<std::string_view, 5> kChoiceNames{"swap", "useHere", "pickAnother",
+                                                       "openKeyboardShortcuts", "useAnyway"};
+constexpr std::array<std::string_view, 6> kKindNames{"own",      "macOS", "appShortcut",
                                                      "otherApp", "menu",  "registrationFailed"};
 
-const std::string& brand() { return KitBrand::current().name; }
+const std::string& brand() {
+    return KitBrand::current().name;
+}
 
 void optionalString(json::Writer& out, const std::optional<std::string>& text) {
     if (text) {
@@ -60,7 +62,9 @@ const std::vector<ClashChoice>& ClashChoices::allCases() {
     return list;
 }
 
-std::string_view rawValue(ClashChoice choice) { return kChoiceNames[static_cast<std::size_t>(choice)]; }
+std::string_view rawValue(ClashChoice choice) {
+    return kChoiceNames[static_cast<std::size_t>(choice)];
+}
 
 std::optional<ClashChoice> clashChoiceFrom(std::string_view raw) {
     for (std::size_t i = 0; i < kChoiceNames.size(); ++i) {
@@ -73,23 +77,31 @@ std::optional<ClashChoice> clashChoiceFrom(std::string_view raw) {
 
 std::string title(ClashChoice choice) {
     switch (choice) {
-    case ClashChoice::swap: return "Swap";
-    case ClashChoice::useHere: return "Use here instead";
-    case ClashChoice::pickAnother: return "Pick another";
-    case ClashChoice::openKeyboardShortcuts: return "Open Keyboard Shortcuts";
-    case ClashChoice::useAnyway: return "Use anyway";
+    case ClashChoice::swap:
+        return "Swap";
+    case ClashChoice::useHere:
+        return "Use here instead";
+    case ClashChoice::pickAnother:
+        return "Pick another";
+    case ClashChoice::openKeyboardShortcuts:
+        return "Open Keyboard Shortcuts";
+    case ClashChoice::useAnyway:
+        return "Use anyway";
     }
     return {};
 }
 
 ClashStrength ShortcutClash::strength() const {
-    if (is<Own>()) return ClashStrength::hard;
-    if (is<MacOS>() || is<AppShortcut>()) return ClashStrength::strong;
+    if (is<Own>())
+        return ClashStrength::hard;
+    if (is<MacOS>() || is<AppShortcut>())
+        return ClashStrength::strong;
     return ClashStrength::soft;
 }
 
 std::optional<ShortcutAction> ShortcutClash::ownAction() const {
-    if (const auto* own = as<Own>()) return own->action;
+    if (const auto* own = as<Own>())
+        return own->action;
     return std::nullopt;
 }
 
@@ -143,7 +155,8 @@ std::optional<ShortcutClash> ShortcutClash::fromKey(std::string_view key) {
     }
     const auto& a = parsed->get_array();
     const auto boolAt = [&](std::size_t i) -> std::optional<bool> {
-        if (i < a.size() && a[i].is_bool()) return a[i].get_bool();
+        if (i < a.size() && a[i].is_bool())
+            return a[i].get_bool();
         return std::nullopt;
     };
     const auto nullAt = [&](std::size_t i) { return i < a.size() && a[i].is_null(); };
@@ -152,13 +165,15 @@ std::optional<ShortcutClash> ShortcutClash::fromKey(std::string_view key) {
         const auto raw = stringAt(a, 0);
         const auto action = raw ? shortcutActionFrom(*raw) : std::nullopt;
         const auto essential = boolAt(1);
-        if (!action || !essential) return std::nullopt;
+        if (!action || !essential)
+            return std::nullopt;
         clash.kind = Own{*action, *essential};
     } else if (name == "macOS" && a.size() == 1 && stringAt(a, 0)) {
         clash.kind = MacOS{*stringAt(a, 0)};
     } else if (name == "appShortcut" && a.size() == 2 && (stringAt(a, 0) || nullAt(0)) && stringAt(a, 1)) {
         clash.kind = AppShortcut{stringAt(a, 0), *stringAt(a, 1)};
-    } else if (name == "otherApp" && a.size() == 3 && stringAt(a, 0) && boolAt(1) && (stringAt(a, 2) || nullAt(2))) {
+    } else if (name == "otherApp" && a.size() == 3 && stringAt(a, 0) && boolAt(1) &&
+               (stringAt(a, 2) || nullAt(2))) {
         clash.kind = OtherApp{*stringAt(a, 0), *boolAt(1), stringAt(a, 2)};
     } else if (name == "menu" && a.size() == 2 && stringAt(a, 0) && stringAt(a, 1)) {
         clash.kind = Menu{*stringAt(a, 0), *stringAt(a, 1)};
@@ -177,69 +192,87 @@ std::string ShortcutClash::title() const {
     if (const auto* own = as<Own>()) {
         return own->essential ? c + " stops a background task" : c + " is already " + mac::title(own->action);
     }
-    if (const auto* mac = as<MacOS>()) return c + " is macOS’s “" + mac->name + "”";
+    if (const auto* mac = as<MacOS>())
+        return c + " is macOS’s “" + mac->name + "”";
     if (const auto* app = as<AppShortcut>()) {
-        return "You set " + c + " for “" + app->title + "” " + (app->app ? "in " + *app->app : "in every app");
+        return "You set " + c + " for “" + app->title + "” " +
+               (app->app ? "in " + *app->app : "in every app");
     }
     if (const auto* other = as<OtherApp>()) {
         std::string out = other->name + " uses " + c;
-        if (other->byDefault) out += " by default";
-        if (other->meaning) out += " (" + *other->meaning + ")";
+        if (other->byDefault)
+            out += " by default";
+        if (other->meaning)
+            out += " (" + *other->meaning + ")";
         return out;
     }
-    if (const auto* menu = as<Menu>()) return "In " + menu->app + ", " + c + " is “" + menu->title + "”";
+    if (const auto* menu = as<Menu>())
+        return "In " + menu->app + ", " + c + " is “" + menu->title + "”";
     return "Another app already has " + c;
 }
 
 std::string ShortcutClash::body(ShortcutAction row, std::optional<KeyChord> oldKey) const {
     const std::string c = chord.symbols();
     if (const auto* own = as<Own>()) {
-        if (own->essential) return "That key has to stay. Pick another.";
+        if (own->essential)
+            return "That key has to stay. Pick another.";
         const std::string a = mac::title(own->action);
-        if (!oldKey) return "Take " + c + " here and leave " + a + " without a key.";
-        return "Swap: " + a + " gets " + oldKey->symbols() + ", " + mac::title(row) + "’s old key. Or take " + c +
-               " here and leave " + a + " without a key.";
+        if (!oldKey)
+            return "Take " + c + " here and leave " + a + " without a key.";
+        return "Swap: " + a + " gets " + oldKey->symbols() + ", " + mac::title(row) + "’s old key. Or take " +
+               c + " here and leave " + a + " without a key.";
     }
     if (is<MacOS>()) {
-        return "macOS wins when both want it. You can turn the macOS one off in Keyboard Shortcuts, then come "
+        return "macOS wins when both want it. You can turn the macOS one off in Keyboard Shortcuts, then "
+               "come "
                "back.";
     }
     if (const auto* app = as<AppShortcut>()) {
-        if (!app->app) return brand() + " would take it first, so that menu item would stop working.";
+        if (!app->app)
+            return brand() + " would take it first, so that menu item would stop working.";
         return brand() + " would take it in every app, " + *app->app + " too.";
     }
-    if (const auto* other = as<OtherApp>()) return "If " + other->name + " still has it, one of them won’t work.";
-    if (const auto* menu = as<Menu>()) return brand() + " would take it while you’re in " + menu->app + ".";
+    if (const auto* other = as<OtherApp>())
+        return "If " + other->name + " still has it, one of them won’t work.";
+    if (const auto* menu = as<Menu>())
+        return brand() + " would take it while you’re in " + menu->app + ".";
     return brand() + " can’t have it while that app runs.";
 }
 
 std::string ShortcutClash::rowLine() const {
-    if (const auto* own = as<Own>()) return "Same key as " + mac::title(own->action);
-    if (const auto* mac = as<MacOS>()) return "Clashes with macOS: " + mac->name;
+    if (const auto* own = as<Own>())
+        return "Same key as " + mac::title(own->action);
+    if (const auto* mac = as<MacOS>())
+        return "Clashes with macOS: " + mac->name;
     if (const auto* app = as<AppShortcut>()) {
         return "You use this for “" + app->title + "”" + (app->app ? " in " + *app->app : "");
     }
     if (const auto* other = as<OtherApp>()) {
         return "May clash with " + other->name + (other->byDefault ? " (by default)" : "");
     }
-    if (const auto* menu = as<Menu>()) return menu->app + " uses this for “" + menu->title + "”";
+    if (const auto* menu = as<Menu>())
+        return menu->app + " uses this for “" + menu->title + "”";
     return "May clash with another app";
 }
 
 std::vector<ClashChoice> ShortcutClash::choices(bool hasOldKey) const {
     using enum ClashChoice;
     if (const auto* own = as<Own>()) {
-        if (own->essential) return {pickAnother};
-        if (hasOldKey) return {pickAnother, useHere, swap};
+        if (own->essential)
+            return {pickAnother};
+        if (hasOldKey)
+            return {pickAnother, useHere, swap};
         return {pickAnother, useHere};
     }
-    if (is<MacOS>()) return {useAnyway, openKeyboardShortcuts, pickAnother};
+    if (is<MacOS>())
+        return {useAnyway, openKeyboardShortcuts, pickAnother};
     return {useAnyway, pickAnother};
 }
 
 ClashChoice ShortcutClash::defaultChoice(bool hasOldKey) const {
     if (const auto* own = as<Own>()) {
-        if (own->essential) return ClashChoice::pickAnother;
+        if (own->essential)
+            return ClashChoice::pickAnother;
         return hasOldKey ? ClashChoice::swap : ClashChoice::useHere;
     }
     return ClashChoice::pickAnother;

@@ -9,7 +9,8 @@ namespace ShortcutConflicts {
 namespace {
 
 bool shares(const std::vector<KeyChord>& a, const std::vector<KeyChord>& b) {
-    return std::any_of(a.begin(), a.end(), [&](const KeyChord& c) { return std::find(b.begin(), b.end(), c) != b.end(); });
+    return std::any_of(a.begin(), a.end(),
+                       [&](const KeyChord& c) { return std::find(b.begin(), b.end(), c) != b.end(); });
 }
 
 bool isCandidate(const std::vector<KeyChord>& candidates, const KeyChord& chord) {
@@ -91,7 +92,8 @@ std::vector<ShortcutClash> check(const KeyChord& chord, ShortcutAction action, c
     return found;
 }
 
-std::map<ShortcutAction, ShortcutClash> rowClashes(const ShortcutState& state, const ConflictSnapshot& snapshot) {
+std::map<ShortcutAction, ShortcutClash> rowClashes(const ShortcutState& state,
+                                                   const ConflictSnapshot& snapshot) {
     std::map<ShortcutAction, ShortcutClash> out;
     for (const auto action : ShortcutActions::allCases()) {
         if (state.off.contains(action)) {
@@ -120,33 +122,44 @@ std::vector<LaunchClash> newLaunchClashes(const ShortcutState& state, const Conf
         }
         out.push_back(LaunchClash{action, clash});
     }
-    std::sort(out.begin(), out.end(),
-              [](const LaunchClash& a, const LaunchClash& b) { return rawValue(a.action) < rawValue(b.action); });
+    std::sort(out.begin(), out.end(), [](const LaunchClash& a, const LaunchClash& b) {
+        return rawValue(a.action) < rawValue(b.action);
+    });
     return out;
 }
 
 std::string launchNotice(ShortcutAction action, const ShortcutClash& clash) {
     const std::string c = clash.chord.symbols();
-    if (const auto* mac = clash.as<ShortcutClash::MacOS>()) return c + " is now macOS’s “" + mac->name + "”.";
-    if (const auto* other = clash.as<ShortcutClash::OtherApp>()) return c + " may now clash with " + other->name + ".";
-    if (const auto* menu = clash.as<ShortcutClash::Menu>()) return c + " may now clash with " + menu->app + ".";
+    if (const auto* mac = clash.as<ShortcutClash::MacOS>())
+        return c + " is now macOS’s “" + mac->name + "”.";
+    if (const auto* other = clash.as<ShortcutClash::OtherApp>())
+        return c + " may now clash with " + other->name + ".";
+    if (const auto* menu = clash.as<ShortcutClash::Menu>())
+        return c + " may now clash with " + menu->app + ".";
     return c + " (" + title(action) + ") may now clash with another app.";
 }
 
 std::string HoldNote::message() const {
     switch (case_) {
-    case Case::fnAlsoUsed: return "Your Mac also uses 🌐 to " + words(usage.value_or(FnUsage::doNothing)) + ".";
+    case Case::fnAlsoUsed:
+        return "Your Mac also uses 🌐 to " + words(usage.value_or(FnUsage::doNothing)) + ".";
     case Case::leftStillWorks: {
         std::string symbol = symbols(side.value_or(SideKey::rightCommand));
         symbol.erase(0, std::string_view("Right ").size());
         return "Left " + symbol + " still works as usual.";
     }
-    case Case::fnUnknown: return "Your Mac may also use 🌐 for something. Check “Press 🌐 key to”.";
-    case Case::fnDoubleTapBlocked: return "Double-tap is off: macOS starts dictation when 🌐 is pressed twice.";
-    case Case::noSides: return "This keyboard can’t tell left from right.";
-    case Case::noRightControl: return "This keyboard has no right ⌃.";
-    case Case::pausedWithVoiceOver: return "Default. Paused while VoiceOver is on.";
-    case Case::heldCombo: return "Works without Accessibility. Can’t draw a circle to ask.";
+    case Case::fnUnknown:
+        return "Your Mac may also use 🌐 for something. Check “Press 🌐 key to”.";
+    case Case::fnDoubleTapBlocked:
+        return "Double-tap is off: macOS starts dictation when 🌐 is pressed twice.";
+    case Case::noSides:
+        return "This keyboard can’t tell left from right.";
+    case Case::noRightControl:
+        return "This keyboard has no right ⌃.";
+    case Case::pausedWithVoiceOver:
+        return "Default. Paused while VoiceOver is on.";
+    case Case::heldCombo:
+        return "Works without Accessibility. Can’t draw a circle to ask.";
     }
     return {};
 }
@@ -154,12 +167,15 @@ std::string HoldNote::message() const {
 std::vector<HoldNote> holdNotes(const HoldKey& key, const ConflictSnapshot& snapshot) {
     using C = HoldNote::Case;
     if (const auto* m = key.asModifiers()) {
-        if (m->rawValue == 3) return {HoldNote{C::pausedWithVoiceOver, {}, {}}};
+        if (m->rawValue == 3)
+            return {HoldNote{C::pausedWithVoiceOver, {}, {}}};
         return {};
     }
     if (const auto* s = key.asSide()) {
-        if (*s == SideKey::rightControl && !snapshot.rightControlSeen) return {HoldNote{C::noRightControl, {}, {}}};
-        if (!snapshot.keyboardTellsSides) return {HoldNote{C::noSides, {}, {}}};
+        if (*s == SideKey::rightControl && !snapshot.rightControlSeen)
+            return {HoldNote{C::noRightControl, {}, {}}};
+        if (!snapshot.keyboardTellsSides)
+            return {HoldNote{C::noSides, {}, {}}};
         return {HoldNote{C::leftStillWorks, {}, *s}};
     }
     if (key.asChord()) {
@@ -221,7 +237,8 @@ ShortcutState swap(ShortcutState state, ShortcutAction action, const KeyChord& c
     return state;
 }
 
-ShortcutState useHere(ShortcutState state, ShortcutAction action, const KeyChord& chord, ShortcutAction other) {
+ShortcutState useHere(ShortcutState state, ShortcutAction action, const KeyChord& chord,
+                      ShortcutAction other) {
     state.setChord(chord, action);
     state.setChord(std::nullopt, other);
     return state;
@@ -240,16 +257,20 @@ std::optional<ShortcutState> resolve(ClashChoice choice, const ShortcutState& st
     std::optional<ShortcutState> out;
     switch (choice) {
     case ClashChoice::swap:
-        if (ordinaryOwn && !turningOn) out = swap(state, action, chord, own->action);
+        if (ordinaryOwn && !turningOn)
+            out = swap(state, action, chord, own->action);
         break;
     case ClashChoice::useHere:
-        if (ordinaryOwn) out = useHere(state, action, chord, own->action);
+        if (ordinaryOwn)
+            out = useHere(state, action, chord, own->action);
         break;
     case ClashChoice::useAnyway:
-        if (own == nullptr) out = force(state, action, chord);
+        if (own == nullptr)
+            out = force(state, action, chord);
         break;
     case ClashChoice::pickAnother:
-    case ClashChoice::openKeyboardShortcuts: break;
+    case ClashChoice::openKeyboardShortcuts:
+        break;
     }
     if (out && turningOn) {
         out->off.erase(action);

@@ -22,7 +22,8 @@ std::vector<KeyChord> liveChords(ShortcutAction action, const ShortcutState& sta
 std::vector<ShortcutClash> check(const KeyChord& chord, ShortcutAction action, const ShortcutState& state,
                                  const ConflictSnapshot& snapshot);
 /// The strongest clash of each action that is on and has a chord.
-std::map<ShortcutAction, ShortcutClash> rowClashes(const ShortcutState& state, const ConflictSnapshot& snapshot);
+std::map<ShortcutAction, ShortcutClash> rowClashes(const ShortcutState& state,
+                                                   const ConflictSnapshot& snapshot);
 
 struct LaunchClash {
     ShortcutAction action;
@@ -60,7 +61,8 @@ std::string checkedSummary(const ConflictSnapshot& snapshot);
 /// Applies the person's answer to a clash; every operation returns a new state.
 namespace ShortcutEdits {
 ShortcutState swap(ShortcutState state, ShortcutAction action, const KeyChord& chord, ShortcutAction other);
-ShortcutState useHere(ShortcutState state, ShortcutAction action, const KeyChord& chord, ShortcutAction other);
+ShortcutState useHere(ShortcutState state, ShortcutAction action, const KeyChord& chord,
+                      ShortcutAction other);
 ShortcutState force(ShortcutState state, ShortcutAction action, const KeyChord& chord);
 /// None when the choice changes nothing or does not fit the clash.
 std::optional<ShortcutState> resolve(ClashChoice choice, const ShortcutState& state, ShortcutAction action,

@@ -19,17 +19,24 @@ const DefaultsValue* find(const Defaults& defaults, std::string_view key) {
 
 /// A number's value (a Boolean is a number 0 or 1, as the original store kept it).
 std::optional<double> numberValue(const DefaultsValue* value) {
-    if (value == nullptr) return std::nullopt;
-    if (const auto* b = std::get_if<bool>(value)) return *b ? 1.0 : 0.0;
-    if (const auto* i = std::get_if<std::int64_t>(value)) return static_cast<double>(*i);
-    if (const auto* d = std::get_if<double>(value)) return *d;
+    if (value == nullptr)
+        return std::nullopt;
+    if (const auto* b = std::get_if<bool>(value))
+        return *b ? 1.0 : 0.0;
+    if (const auto* i = std::get_if<std::int64_t>(value))
+        return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(value))
+        return *d;
     return std::nullopt;
 }
 
 std::optional<std::int64_t> integerValue(const DefaultsValue* value) {
-    if (value == nullptr) return std::nullopt;
-    if (const auto* i = std::get_if<std::int64_t>(value)) return *i;
-    if (const auto* b = std::get_if<bool>(value)) return *b ? 1 : 0;
+    if (value == nullptr)
+        return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(value))
+        return *i;
+    if (const auto* b = std::get_if<bool>(value))
+        return *b ? 1 : 0;
     if (const auto* d = std::get_if<double>(value); d && std::isfinite(*d) && std::fabs(*d) < 9.2e18) {
         return static_cast<std::int64_t>(*d);
     }
@@ -49,23 +56,33 @@ ShortcutState sanitized(ShortcutState state) {
 
 Defaults readDefaults(const SettingsStore& store) {
     Defaults out;
-    std::vector<std::string> keys{std::string(stateKey), std::string(legacyHoldKey), std::string(legacyPasteKey)};
+    std::vector<std::string> keys{std::string(stateKey), std::string(legacyHoldKey),
+                                  std::string(legacyPasteKey)};
     for (const auto action : ShortcutActions::legacyLibraryActions()) {
         keys.push_back(libraryKey(action));
     }
     for (const auto& key : keys) {
-        if (!store.contains(key)) continue;
-        if (auto v = store.getBool(key)) out.emplace(key, *v);
-        else if (auto i = store.getInt(key)) out.emplace(key, *i);
-        else if (auto d = store.getDouble(key)) out.emplace(key, *d);
-        else if (auto s = store.getString(key)) out.emplace(key, std::move(*s));
-        else if (auto b = store.getBytes(key)) out.emplace(key, std::move(*b));
-        else out.emplace(key, OtherValue{});
+        if (!store.contains(key))
+            continue;
+        if (auto v = store.getBool(key))
+            out.emplace(key, *v);
+        else if (auto i = store.getInt(key))
+            out.emplace(key, *i);
+        else if (auto d = store.getDouble(key))
+            out.emplace(key, *d);
+        else if (auto s = store.getString(key))
+            out.emplace(key, std::move(*s));
+        else if (auto b = store.getBytes(key))
+            out.emplace(key, std::move(*b));
+        else
+            out.emplace(key, OtherValue{});
     }
     return out;
 }
 
-std::string libraryKey(ShortcutAction action) { return std::string(libraryPrefix) + libraryName(action); }
+std::string libraryKey(ShortcutAction action) {
+    return std::string(libraryPrefix) + libraryName(action);
+}
 
 Loaded load(const Defaults& defaults, const ConflictSnapshot& snapshot) {
     const auto* stored = find(defaults, stateKey);
@@ -99,7 +116,8 @@ ShortcutState fromLegacy(const Defaults& defaults) {
             hold = *n;
         }
     }
-    state.bindings[ShortcutAction::lookTalk] = {ShortcutBinding::hold(HoldKey::modifiers(HeldModifiers{hold}))};
+    state.bindings[ShortcutAction::lookTalk] = {
+        ShortcutBinding::hold(HoldKey::modifiers(HeldModifiers{hold}))};
     const auto paste = numberValue(find(defaults, legacyPasteKey));
     if (!paste || *paste == 0) {
         state.off.insert(ShortcutAction::pasteShelf);
@@ -140,8 +158,9 @@ ShortcutState addNewDefaults(ShortcutState state, const ConflictSnapshot& snapsh
             continue;
         }
         state.off.insert(action);
-        auto notice = ShortcutNotice::make(
-            action, title(action) + " was left without a key: " + chord->symbols() + " " + usedBy(clashes.front()) + ".");
+        auto notice =
+            ShortcutNotice::make(action, title(action) + " was left without a key: " + chord->symbols() +
+                                             " " + usedBy(clashes.front()) + ".");
         if (std::find(state.notices.begin(), state.notices.end(), notice) == state.notices.end()) {
             state.notices.push_back(std::move(notice));
         }
@@ -203,15 +222,18 @@ std::int64_t legacyHoldValue(const ShortcutState& state) {
 }
 
 std::string usedBy(const ShortcutClash& clash) {
-    if (const auto* own = clash.as<ShortcutClash::Own>()) return "is already " + title(own->action);
-    if (const auto* mac = clash.as<ShortcutClash::MacOS>()) return "is macOS’s “" + mac->name + "”";
+    if (const auto* own = clash.as<ShortcutClash::Own>())
+        return "is already " + title(own->action);
+    if (const auto* mac = clash.as<ShortcutClash::MacOS>())
+        return "is macOS’s “" + mac->name + "”";
     if (const auto* app = clash.as<ShortcutClash::AppShortcut>()) {
         return "is your “" + app->title + "”" + (app->app ? " in " + *app->app : "");
     }
     if (const auto* other = clash.as<ShortcutClash::OtherApp>()) {
         return std::string(other->byDefault ? "may be" : "is") + " used by " + other->name;
     }
-    if (const auto* menu = clash.as<ShortcutClash::Menu>()) return "is used by " + menu->app;
+    if (const auto* menu = clash.as<ShortcutClash::Menu>())
+        return "is used by " + menu->app;
     return "is held by another app";
 }
 

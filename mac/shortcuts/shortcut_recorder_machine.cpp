@@ -8,8 +8,12 @@ using Effect = ShortcutRecorderMachine::Effect;
 using Effects = ShortcutRecorderMachine::Effects;
 using State = ShortcutRecorderMachine::State;
 
-Effect simple(Effect::Simple s) { return Effect{s}; }
-Effect announce(std::string text, bool high) { return Effect{Effect::Announce{std::move(text), high}}; }
+Effect simple(Effect::Simple s) {
+    return Effect{s};
+}
+Effect announce(std::string text, bool high) {
+    return Effect{Effect::Announce{std::move(text), high}};
+}
 
 } // namespace
 
@@ -56,7 +60,8 @@ Effects ShortcutRecorderMachine::flags(ChordModifiers modifiers) {
     return {};
 }
 
-Effects ShortcutRecorderMachine::key(std::int64_t keyCode, ChordModifiers modifiers, const CheckFunction& check) {
+Effects ShortcutRecorderMachine::key(std::int64_t keyCode, ChordModifiers modifiers,
+                                     const CheckFunction& check) {
     const bool noCore = modifiers.core().isEmpty();
     if (state.is<State::Clash>()) {
         if (keyCode == KeyCode::escape && noCore) {
@@ -70,7 +75,8 @@ Effects ShortcutRecorderMachine::key(std::int64_t keyCode, ChordModifiers modifi
     if (KeyCode::modifierKeys().contains(keyCode) && keyCode != KeyCode::capsLock) {
         return {};
     }
-    const KeyChord candidate{keyCode, modifiers.subtracting(ChordModifiers::function | ChordModifiers::capsLock)};
+    const KeyChord candidate{keyCode,
+                             modifiers.subtracting(ChordModifiers::function | ChordModifiers::capsLock)};
     if (noCore) {
         if (keyCode == KeyCode::escape || keyCode == KeyCode::tab) {
             return cancelled();
@@ -102,7 +108,9 @@ Effects ShortcutRecorderMachine::key(std::int64_t keyCode, ChordModifiers modifi
     return save(Effect{Effect::Save{candidate, result.verdict.reason()}}, candidate);
 }
 
-Effects ShortcutRecorderMachine::cancel() { return cancelled(); }
+Effects ShortcutRecorderMachine::cancel() {
+    return cancelled();
+}
 
 Effects ShortcutRecorderMachine::choose(ClashChoice choice) {
     const auto* clash = state.as<State::Clash>();
@@ -123,8 +131,11 @@ Effects ShortcutRecorderMachine::choose(ClashChoice choice) {
             return save(Effect{Effect::UseHere{candidate, own->action}}, candidate);
         }
         return {};
-    case ClashChoice::pickAnother: state.value = State::Recording{}; return {};
-    case ClashChoice::openKeyboardShortcuts: return {simple(Effect::Simple::openKeyboardShortcuts)};
+    case ClashChoice::pickAnother:
+        state.value = State::Recording{};
+        return {};
+    case ClashChoice::openKeyboardShortcuts:
+        return {simple(Effect::Simple::openKeyboardShortcuts)};
     case ClashChoice::useAnyway:
         if (own == nullptr) {
             return save(Effect{Effect::SaveForced{candidate}}, candidate);
@@ -169,6 +180,8 @@ void ShortcutRecorderMachine::savedShown() {
     }
 }
 
-bool ShortcutRecorderMachine::canSwap() const { return oldKey && !ShortcutRules::validate(*oldKey).isBlocked(); }
+bool ShortcutRecorderMachine::canSwap() const {
+    return oldKey && !ShortcutRules::validate(*oldKey).isBlocked();
+}
 
 } // namespace tandro::mac

@@ -98,7 +98,8 @@ struct ShortcutRecorderMachine {
     bool canTurnOff = false;
     State state;
 
-    static ShortcutRecorderMachine make(ShortcutAction action, std::optional<KeyChord> oldKey, bool canTurnOff) {
+    static ShortcutRecorderMachine make(ShortcutAction action, std::optional<KeyChord> oldKey,
+                                        bool canTurnOff) {
         return ShortcutRecorderMachine{action, oldKey, canTurnOff, State{}};
     }
 

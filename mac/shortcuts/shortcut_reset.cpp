@@ -22,7 +22,8 @@ std::string keys(ShortcutAction action, const std::vector<ShortcutBinding>& bind
     }
     std::string out;
     for (const auto& binding : bindings) {
-        if (!out.empty()) out += " or ";
+        if (!out.empty())
+            out += " or ";
         out += ShortcutLabels::symbols(binding, action);
     }
     return out;
@@ -30,7 +31,8 @@ std::string keys(ShortcutAction action, const std::vector<ShortcutBinding>& bind
 
 /// The off-by-default actions by raw value.
 std::vector<ShortcutAction> offByDefaultSorted() {
-    std::vector<ShortcutAction> list(ShortcutDefaults::offByDefault().begin(), ShortcutDefaults::offByDefault().end());
+    std::vector<ShortcutAction> list(ShortcutDefaults::offByDefault().begin(),
+                                     ShortcutDefaults::offByDefault().end());
     std::sort(list.begin(), list.end(), [](auto a, auto b) { return rawValue(a) < rawValue(b); });
     return list;
 }
@@ -53,7 +55,8 @@ std::optional<std::string> Plan::turnBackOnLabel() const {
     if (turnedOff.empty()) {
         return std::nullopt;
     }
-    const std::string what = turnedOff.size() == 1 ? "shortcut" : std::to_string(turnedOff.size()) + " shortcuts";
+    const std::string what =
+        turnedOff.size() == 1 ? "shortcut" : std::to_string(turnedOff.size()) + " shortcuts";
     return "Also turn back on the " + what + " you turned off";
 }
 
@@ -71,10 +74,12 @@ Plan plan(const ShortcutState& state, const ConflictSnapshot& snapshot) {
     const auto& d = ShortcutDefaults::v1();
     Plan out;
     if (state.holdKey() != d.holdKey()) {
-        out.changes.push_back({"Hold key", "hold " + state.holdKey().symbols(), "hold " + d.holdKey().symbols()});
+        out.changes.push_back(
+            {"Hold key", "hold " + state.holdKey().symbols(), "hold " + d.holdKey().symbols()});
     }
     for (const auto action : ShortcutActions::settingsOrder()) {
-        if (action == ShortcutAction::lookTalk) continue;
+        if (action == ShortcutAction::lookTalk)
+            continue;
         const auto mine = storedBindings(state, action);
         const auto factory = storedBindings(d, action);
         if (mine != factory) {
@@ -111,9 +116,11 @@ Plan plan(const ShortcutState& state, const ConflictSnapshot& snapshot) {
     for (const auto& [action, clash] : ShortcutConflicts::rowClashes(target, snapshot)) {
         rows.emplace_back(action, clash);
     }
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return rawValue(a.first) < rawValue(b.first); });
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return rawValue(a.first) < rawValue(b.first); });
     for (const auto& [action, clash] : rows) {
-        if (clash.is<ShortcutClash::Own>()) continue;
+        if (clash.is<ShortcutClash::Own>())
+            continue;
         std::string warning = clash.chord.symbols() + " " +
                               replaced(ShortcutMigration::usedBy(clash), "may be used by", "may clash with");
         if (const auto* other = clash.as<ShortcutClash::OtherApp>(); other && other->byDefault) {
@@ -144,8 +151,7 @@ bool differsFromDefaults(const ShortcutState& state) {
 } // namespace ShortcutReset
 
 ShortcutUndo ShortcutUndo::make(ShortcutState previous, std::string message, rt::WallTime at) {
-    return ShortcutUndo{std::move(previous), std::move(message),
-                        at + rt::secs(window)};
+    return ShortcutUndo{std::move(previous), std::move(message), at + rt::secs(window)};
 }
 
 std::string ShortcutUndo::swapMessage(const ShortcutState& state, ShortcutAction a, ShortcutAction b) {

@@ -14,30 +14,44 @@ constexpr ChordModifiers kNone{0};
 
 using S = Reason::Simple;
 
-int coreCount(std::int64_t raw) { return ChordModifiers{raw}.count(); }
+int coreCount(std::int64_t raw) {
+    return ChordModifiers{raw}.count();
+}
 
 } // namespace
 
 std::string Reason::message() const {
-    if (const auto* r = std::get_if<Reserved>(&value)) return r->chord.symbols() + " is " + r->meaning + ". Pick another.";
+    if (const auto* r = std::get_if<Reserved>(&value))
+        return r->chord.symbols() + " is " + r->meaning + ". Pick another.";
     if (const auto* w = std::get_if<OwnWindowKey>(&value)) {
         return w->chord.symbols() + " is " + w->meaning + " in " + KitBrand::current().name +
                "’s windows. Pick another.";
     }
-    if (const auto* q = std::get_if<Required>(&value)) return q->text + " Type a new key, or Esc to keep this one.";
+    if (const auto* q = std::get_if<Required>(&value))
+        return q->text + " Type a new key, or Esc to keep this one.";
     switch (std::get<Simple>(value)) {
-    case S::noModifier: return "Add ⌃, ⌥ or ⌘. A letter on its own would stop you typing it.";
-    case S::shiftOnly: return "⇧ alone just types capitals. Add ⌃, ⌥ or ⌘.";
-    case S::optionTypes: return "⌥ with a letter types a character (like ß). Add ⌃ or ⌘.";
-    case S::optionEdits: return "⌥ with that key is used for typing. Add ⌃ or ⌘.";
-    case S::modifiersOnly: return "Only the hold key can be modifiers alone. Add a key.";
-    case S::capsLock: return "Caps Lock can’t be part of a shortcut.";
-    case S::fnWithoutFunctionKey: return "🌐 only works with an F-key. Add ⌃, ⌥ or ⌘ instead.";
-    case S::brightnessOrVolume: return "Your Mac may use this for brightness or volume.";
+    case S::noModifier:
+        return "Add ⌃, ⌥ or ⌘. A letter on its own would stop you typing it.";
+    case S::shiftOnly:
+        return "⇧ alone just types capitals. Add ⌃, ⌥ or ⌘.";
+    case S::optionTypes:
+        return "⌥ with a letter types a character (like ß). Add ⌃ or ⌘.";
+    case S::optionEdits:
+        return "⌥ with that key is used for typing. Add ⌃ or ⌘.";
+    case S::modifiersOnly:
+        return "Only the hold key can be modifiers alone. Add a key.";
+    case S::capsLock:
+        return "Caps Lock can’t be part of a shortcut.";
+    case S::fnWithoutFunctionKey:
+        return "🌐 only works with an F-key. Add ⌃, ⌥ or ⌘ instead.";
+    case S::brightnessOrVolume:
+        return "Your Mac may use this for brightness or volume.";
     case S::holdSingleModifier:
         return "One key on the left would fire on every shortcut. Pick two keys, or a right-hand key.";
-    case S::holdShiftCommand: return "⇧⌘ starts the screenshot keys. Pick another.";
-    case S::holdTooMany: return "Three keys together are unreliable to hold. Pick two.";
+    case S::holdShiftCommand:
+        return "⇧⌘ starts the screenshot keys. Pick another.";
+    case S::holdTooMany:
+        return "Three keys together are unreliable to hold. Pick two.";
     }
     return {};
 }
@@ -126,9 +140,9 @@ const std::set<std::int64_t>& optionAllowedKeys() {
 
 const std::vector<HoldKey>& holdChoices() {
     static const std::vector<HoldKey> list{
-        HoldKey::modifiers(HeldModifiers{3}),  HoldKey::modifiers(HeldModifiers{10}),
-        HoldKey::modifiers(HeldModifiers{9}),  HoldKey::modifiers(HeldModifiers{5}),
-        HoldKey::modifiers(HeldModifiers{6}),  HoldKey::fn(),
+        HoldKey::modifiers(HeldModifiers{3}), HoldKey::modifiers(HeldModifiers{10}),
+        HoldKey::modifiers(HeldModifiers{9}), HoldKey::modifiers(HeldModifiers{5}),
+        HoldKey::modifiers(HeldModifiers{6}), HoldKey::fn(),
         HoldKey::side(SideKey::rightCommand), HoldKey::side(SideKey::rightOption),
         HoldKey::side(SideKey::rightControl)};
     return list;
@@ -156,16 +170,20 @@ Verdict validate(const KeyChord& chord) {
     }
     const auto m = core.modifiers;
     if (m == kNone) {
-        if (highF) return Verdict::ok();
-        if (lowF) return Verdict::warn(Reason::simple(S::brightnessOrVolume));
+        if (highF)
+            return Verdict::ok();
+        if (lowF)
+            return Verdict::warn(Reason::simple(S::brightnessOrVolume));
         return Verdict::blocked(Reason::simple(S::noModifier));
     }
     if (m == kOpt || m == (kOpt | kShift)) {
-        if (optionAllowedKeys().contains(code)) return Verdict::ok();
+        if (optionAllowedKeys().contains(code))
+            return Verdict::ok();
         return Verdict::blocked(Reason::simple(core.typesCharacter() ? S::optionTypes : S::optionEdits));
     }
     if (m == kShift) {
-        if (lowF || highF) return Verdict::ok();
+        if (lowF || highF)
+            return Verdict::ok();
         return Verdict::blocked(Reason::simple(S::shiftOnly));
     }
     return Verdict::ok();
@@ -181,14 +199,16 @@ Verdict validate(const KeyChord& chord, ShortcutAction action) {
 Verdict validate(const HoldKey& hold) {
     if (const auto* m = hold.asModifiers()) {
         const int n = coreCount(m->rawValue);
-        if (n < 2) return Verdict::blocked(Reason::simple(S::holdSingleModifier));
+        if (n < 2)
+            return Verdict::blocked(Reason::simple(S::holdSingleModifier));
         if (n == 2) {
             return m->rawValue == 12 ? Verdict::blocked(Reason::simple(S::holdShiftCommand)) : Verdict::ok();
         }
         return Verdict::blocked(Reason::simple(S::holdTooMany));
     }
     if (const auto* c = hold.asChord()) {
-        if (c->modifiers.count() > 2) return Verdict::blocked(Reason::simple(S::holdTooMany));
+        if (c->modifiers.count() > 2)
+            return Verdict::blocked(Reason::simple(S::holdTooMany));
         return validate(*c);
     }
     return Verdict::ok();

@@ -28,11 +28,13 @@ std::optional<ShortcutBinding> firstChordLike(const ShortcutState& state, Shortc
 
 } // namespace
 
-ShortcutSettings ShortcutSettings::resolve(const ShortcutState& state, const ShortcutEnvironment& environment) {
+ShortcutSettings ShortcutSettings::resolve(const ShortcutState& state,
+                                           const ShortcutEnvironment& environment) {
     ShortcutSettings out;
     out.holdKey = state.holdKey();
     const bool lookOff = state.off.contains(ShortcutAction::lookTalk);
-    if (lookOff) out.pausedBecause.insert(PR::turnedOff);
+    if (lookOff)
+        out.pausedBecause.insert(PR::turnedOff);
     out.holdEnabled = !lookOff;
     if (environment.recording) {
         out.pausedBecause.insert(PR::recording);
@@ -49,7 +51,8 @@ ShortcutSettings ShortcutSettings::resolve(const ShortcutState& state, const Sho
         out.doubleTapEnabled = false;
         out.pausedBecause.insert(PR::handsFreeOff);
     }
-    if (voiceOverClash || environment.recording) out.doubleTapEnabled = false;
+    if (voiceOverClash || environment.recording)
+        out.doubleTapEnabled = false;
     if (environment.stickyKeys) {
         out.pausedBecause.insert(PR::stickyKeys);
         out.doubleTapEnabled = false;
@@ -95,13 +98,17 @@ HeldModifiers ShortcutSettings::gestureCombo() const {
     return HoldKeyMatcher::gestureCombo(holdKey).value_or(HeldModifiers{});
 }
 
-bool ShortcutSettings::holdKeyHeld(std::uint64_t cgFlags) const { return HoldKeyMatcher::isHeld(holdKey, cgFlags); }
+bool ShortcutSettings::holdKeyHeld(std::uint64_t cgFlags) const {
+    return HoldKeyMatcher::isHeld(holdKey, cgFlags);
+}
 
 HeldModifiers ShortcutSettings::gestureHeld(std::uint64_t cgFlags) const {
     return HoldKeyMatcher::gestureHeld(holdKey, cgFlags);
 }
 
-std::string_view rawValue(ShortcutSettings::PauseReason reason) { return kPauseNames[static_cast<std::size_t>(reason)]; }
+std::string_view rawValue(ShortcutSettings::PauseReason reason) {
+    return kPauseNames[static_cast<std::size_t>(reason)];
+}
 
 std::optional<ShortcutSettings::PauseReason> pauseReasonFrom(std::string_view raw) {
     for (std::size_t i = 0; i < kPauseNames.size(); ++i) {
@@ -130,7 +137,8 @@ std::set<ShortcutAction> liveActions(const ShortcutState& state, const ShortcutE
         if (const auto needed = context(action); needed && !environment.contexts.contains(*needed)) {
             continue;
         }
-        if (environment.voiceOver && binding->chordLike()->modifiers.contains(ChordModifiers::controlOption) &&
+        if (environment.voiceOver &&
+            binding->chordLike()->modifiers.contains(ChordModifiers::controlOption) &&
             action != ShortcutAction::handsStop && !state.voiceOverKeepChords) {
             continue;
         }
@@ -146,8 +154,10 @@ std::set<ShortcutAction> liveActions(const ShortcutState& state, const ShortcutE
 }
 
 bool canTurnOff(ShortcutAction action, bool handsAllowed) {
-    if (action == ShortcutAction::stopTalking) return false;
-    if (action == ShortcutAction::handsStop) return !handsAllowed;
+    if (action == ShortcutAction::stopTalking)
+        return false;
+    if (action == ShortcutAction::handsStop)
+        return !handsAllowed;
     return true;
 }
 
@@ -164,18 +174,25 @@ bool handsFreeUnreachableByKeys(const ShortcutState& state) {
 } // namespace ShortcutRegistry
 
 TapPermission tapPermissionStatus(bool tapRunning, bool accessibilityTrusted, bool listenAllowed) {
-    if (tapRunning) return TapPermission::running;
-    if (!accessibilityTrusted) return TapPermission::needsAccessibility;
-    if (listenAllowed) return TapPermission::blockedUnknown;
+    if (tapRunning)
+        return TapPermission::running;
+    if (!accessibilityTrusted)
+        return TapPermission::needsAccessibility;
+    if (listenAllowed)
+        return TapPermission::blockedUnknown;
     return TapPermission::needsInputMonitoring;
 }
 
 std::optional<std::string> tag(TapPermission permission) {
     switch (permission) {
-    case TapPermission::running: return std::nullopt;
-    case TapPermission::needsAccessibility: return "Needs Accessibility";
-    case TapPermission::needsInputMonitoring: return "Needs Input Monitoring";
-    case TapPermission::blockedUnknown: return "Can’t watch keys";
+    case TapPermission::running:
+        return std::nullopt;
+    case TapPermission::needsAccessibility:
+        return "Needs Accessibility";
+    case TapPermission::needsInputMonitoring:
+        return "Needs Input Monitoring";
+    case TapPermission::blockedUnknown:
+        return "Can’t watch keys";
     }
     return std::nullopt;
 }

@@ -8,7 +8,8 @@ namespace {
 
 namespace bj = boost::json;
 
-const ShortcutBinding kDefaultLookTalk = ShortcutBinding::hold(HoldKey::modifiers(HeldModifiers::lookDefault));
+const ShortcutBinding kDefaultLookTalk =
+    ShortcutBinding::hold(HoldKey::modifiers(HeldModifiers::lookDefault));
 
 std::vector<ShortcutAction> readActionSet(const bj::value* value) {
     std::vector<ShortcutAction> out;
@@ -73,7 +74,9 @@ std::optional<ShortcutNotice> readNotice(const bj::value& value) {
     return ShortcutNotice{std::string(id->get_string()), *parsed, std::string(text->get_string())};
 }
 
-bool readBool(const bj::value* value) { return value && value->is_bool() && value->get_bool(); }
+bool readBool(const bj::value* value) {
+    return value && value->is_bool() && value->get_bool();
+}
 
 void writeActions(json::Writer& out, const std::set<ShortcutAction>& actions) {
     out.beginArray();
@@ -299,7 +302,9 @@ namespace ShortcutDefaults {
 const ShortcutState& v1() {
     static const ShortcutState state = [] {
         using enum ShortcutAction;
-        const auto co = [](std::int64_t code) { return ShortcutBinding::chord(KeyChord::controlOption(code)); };
+        const auto co = [](std::int64_t code) {
+            return ShortcutBinding::chord(KeyChord::controlOption(code));
+        };
         ShortcutBindings b{
             {lookTalk, {kDefaultLookTalk}},
             {handsFree, {co(49)}},
@@ -308,7 +313,8 @@ const ShortcutState& v1() {
             {stopTalking, {ShortcutBinding::watched(KeyChord::escape)}},
             {muteMe, {co(46)}},
             {endConversation, {co(13)}},
-            {muteWakeWord, {ShortcutBinding::chord(KeyChord{49, ChordModifiers::option | ChordModifiers::shift})}},
+            {muteWakeWord,
+             {ShortcutBinding::chord(KeyChord{49, ChordModifiers::option | ChordModifiers::shift})}},
             {shelf, {co(1)}},
             {home, {co(4)}},
             {captureNote, {co(21)}},
@@ -328,14 +334,18 @@ const std::set<ShortcutAction>& offByDefault() {
     return set;
 }
 
-HoldKey holdKey() { return HoldKey::modifiers(HeldModifiers::lookDefault); }
+HoldKey holdKey() {
+    return HoldKey::modifiers(HeldModifiers::lookDefault);
+}
 
 std::vector<ShortcutBinding> bindingsFor(ShortcutAction action) {
     const auto it = v1().bindings.find(action);
     return it == v1().bindings.end() ? std::vector<ShortcutBinding>{} : it->second;
 }
 
-std::optional<KeyChord> chordFor(ShortcutAction action) { return v1().chordFor(action); }
+std::optional<KeyChord> chordFor(ShortcutAction action) {
+    return v1().chordFor(action);
+}
 
 } // namespace ShortcutDefaults
 
@@ -348,7 +358,8 @@ namespace {
 namespace bj = boost::json;
 
 /// The cheat sheet's chord on the / key, which shows as the "?" that ⇧/ types.
-std::optional<KeyChord> questionMarkChord(const ShortcutBinding& binding, std::optional<ShortcutAction> action) {
+std::optional<KeyChord> questionMarkChord(const ShortcutBinding& binding,
+                                          std::optional<ShortcutAction> action) {
     if (action != ShortcutAction::cheatSheet) {
         return std::nullopt;
     }

@@ -20,7 +20,8 @@ std::optional<std::int64_t> asInt(const bj::value& value) {
     if (value.is_double()) {
         const double d = value.get_double();
         // 2^63 is the first double past the range.
-        if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+        if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 &&
+            d < 9223372036854775808.0) {
             return static_cast<std::int64_t>(d);
         }
     }

@@ -27,9 +27,15 @@ TEST(UserKeyEquivalent, Parse) {
         std::optional<KeyChord> chord;
     };
     const Case cases[] = {
-        {"^$a", KeyChord{0, kCtrl | kShift}}, {"^$A", KeyChord{0, kCtrl | kShift}}, {"@~k", KeyChord{40, kOpt | kCmd}},
-        {"@K", KeyChord{40, kShift | kCmd}},  {"@", std::nullopt}, {"", std::nullopt},
-        {"@ab", std::nullopt},                {"@é", std::nullopt},                {"$", std::nullopt},
+        {"^$a", KeyChord{0, kCtrl | kShift}},
+        {"^$A", KeyChord{0, kCtrl | kShift}},
+        {"@~k", KeyChord{40, kOpt | kCmd}},
+        {"@K", KeyChord{40, kShift | kCmd}},
+        {"@", std::nullopt},
+        {"", std::nullopt},
+        {"@ab", std::nullopt},
+        {"@é", std::nullopt},
+        {"$", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UserKeyEquivalent::parse(c.text), c.chord) << c.text;
@@ -39,7 +45,8 @@ TEST(UserKeyEquivalent, Parse) {
 
 TEST(MenuItemShortcut, ChordFromAccessibilityAttributes) {
     EXPECT_EQ(MenuItemShortcut::chordFrom("K", std::nullopt, 0), (KeyChord{40, kCmd}));
-    EXPECT_EQ(MenuItemShortcut::chordFrom("k", std::nullopt, 1 | 2 | 4 | 8), (KeyChord{40, kCtrl | kOpt | kShift}));
+    EXPECT_EQ(MenuItemShortcut::chordFrom("k", std::nullopt, 1 | 2 | 4 | 8),
+              (KeyChord{40, kCtrl | kOpt | kShift}));
     EXPECT_EQ(MenuItemShortcut::chordFrom("é", 96, 0), (KeyChord{96, kCmd}));
     EXPECT_FALSE(MenuItemShortcut::chordFrom("é", 0, 0));
     EXPECT_FALSE(MenuItemShortcut::chordFrom(std::nullopt, std::nullopt, 0));

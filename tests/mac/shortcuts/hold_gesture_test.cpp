@@ -169,17 +169,20 @@ TEST(HoldKeyMatcher, SideKeysFnAndSides) {
     const auto ro = HoldKey::side(SideKey::rightOption);
     const std::uint64_t option = 0x80000;
     EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, option | 0x40), HeldModifiers::option);
-    EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, option | 0x40 | 0x20), HeldModifiers::option | HeldModifiers::otherKeys);
+    EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, option | 0x40 | 0x20),
+              HeldModifiers::option | HeldModifiers::otherKeys);
     EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, option | 0x20), HeldModifiers::otherKeys);
     EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, option), HeldModifiers::option);
     EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, 0x20000), HeldModifiers::otherKeys);
     EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, 0), kNone);
-    EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, option | 0x40 | 0x20000), HeldModifiers::option | HeldModifiers::otherKeys);
+    EXPECT_EQ(HoldKeyMatcher::gestureHeld(ro, option | 0x40 | 0x20000),
+              HeldModifiers::option | HeldModifiers::otherKeys);
     EXPECT_FALSE(HoldKeyMatcher::isHeld(ro, option | 0x40 | 0x20000 | 0x4));
     EXPECT_TRUE(HoldKeyMatcher::stillHeld(ro, option | 0x40 | 0x20000));
 
     const auto fn = HoldKey::fn();
-    EXPECT_EQ(HoldKeyMatcher::gestureHeld(fn, 0x800000 | 0x100000), HeldModifiers::fnKey | HeldModifiers::otherKeys);
+    EXPECT_EQ(HoldKeyMatcher::gestureHeld(fn, 0x800000 | 0x100000),
+              HeldModifiers::fnKey | HeldModifiers::otherKeys);
     EXPECT_FALSE(HoldKeyMatcher::isHeld(fn, 0x800000 | 0x100000));
     EXPECT_EQ(HoldKeyMatcher::gestureCombo(fn), HeldModifiers::fnKey);
     EXPECT_FALSE(HoldKeyMatcher::gestureCombo(HoldKey::chord(KeyChord{})));

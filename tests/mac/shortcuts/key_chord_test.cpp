@@ -55,11 +55,11 @@ TEST(KeyCode, CodeForCharacter) {
         const char* character;
         std::optional<std::int64_t> code;
     };
-    const Case cases[] = {
-        {"k", 40},       {"K", 40},       {"=", 24},       {"1", 18},       {".", 47},     {" ", 49},
-        {"\r", 36},      {"\x03", 36},    {"\t", 48},      {"\x1b", 53},    {"\b", 51},    {"\x7f", 51},
-        {"\uF700", 126}, {"\uF72D", 121}, {"\uF704", 122}, {"\uF70F", 111}, {"\uF717", 90}, {"é", std::nullopt},
-        {"", std::nullopt}};
+    const Case cases[] = {{"k", 40},       {"K", 40},           {"=", 24},         {"1", 18},
+                          {".", 47},       {" ", 49},           {"\r", 36},        {"\x03", 36},
+                          {"\t", 48},      {"\x1b", 53},        {"\b", 51},        {"\x7f", 51},
+                          {"\uF700", 126}, {"\uF72D", 121},     {"\uF704", 122},   {"\uF70F", 111},
+                          {"\uF717", 90},  {"é", std::nullopt}, {"", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(KeyCode::codeForCharacter(c.character), c.code) << c.character;
     }
@@ -93,8 +93,8 @@ TEST(KeyChord, JsonForm) {
     EXPECT_EQ(KeyChord::fromJson(R"({"modifiers":2,"keyCode":49,"x":1})"), (KeyChord{49, kOpt}));
     EXPECT_EQ(KeyChord::fromJson(R"({"keyCode":49,"modifiers":4096})")->modifiers.rawValue, 4096);
     for (const char* bad : {R"({"keyCode":49})", "{}", "[]", R"({"keyCode":"49","modifiers":2})",
-                            R"({"keyCode":49.5,"modifiers":2})", R"({"keyCode":18446744073709551615,"modifiers":0})",
-                            "not json"}) {
+                            R"({"keyCode":49.5,"modifiers":2})",
+                            R"({"keyCode":18446744073709551615,"modifiers":0})", "not json"}) {
         EXPECT_FALSE(KeyChord::fromJson(bad)) << bad;
     }
 }

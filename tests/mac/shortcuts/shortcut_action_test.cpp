@@ -66,7 +66,8 @@ TEST(ShortcutAction, DetailNamesTheHoldKeyOnlyForShowMeWhere) {
     const auto fn = HoldKey::fn();
     EXPECT_EQ(detail(ShortcutAction::showMeWhere, ctrlOpt),
               "Talk, and it only points. Or hold ⌃⌥ and say “show me…”.");
-    EXPECT_EQ(detail(ShortcutAction::showMeWhere, fn), "Talk, and it only points. Or hold 🌐 and say “show me…”.");
+    EXPECT_EQ(detail(ShortcutAction::showMeWhere, fn),
+              "Talk, and it only points. Or hold 🌐 and say “show me…”.");
     EXPECT_EQ(detail(ShortcutAction::handsStop, fn),
               "Only while tandro is using your Mac. Needed to stop it, so it can’t be turned off.");
     for (const auto action : ShortcutActions::allCases()) {

@@ -16,12 +16,14 @@ TEST(ShortcutBinding, JsonForms) {
         const char* json;
     };
     const Case cases[] = {
-        {B::hold(HoldKey::modifiers(HeldModifiers::lookDefault)), R"({"hold":{"_0":{"modifiers":{"_0":3}}}})"},
+        {B::hold(HoldKey::modifiers(HeldModifiers::lookDefault)),
+         R"({"hold":{"_0":{"modifiers":{"_0":3}}}})"},
         {B::doubleTap(HoldKey::fn()), R"({"doubleTap":{"_0":{"fn":{}}}})"},
         {B::hold(HoldKey::side(SideKey::rightOption)), R"({"hold":{"_0":{"side":{"_0":"rightOption"}}}})"},
         {B::chord(kOptSpace), R"({"chord":{"_0":{"keyCode":49,"modifiers":2}}})"},
         {B::watched(KeyChord::escape), R"({"watched":{"_0":{"keyCode":53,"modifiers":0}}})"},
-        {B::hold(HoldKey::chord(kCtrlOptSpace)), R"({"hold":{"_0":{"chord":{"_0":{"keyCode":49,"modifiers":3}}}}})"},
+        {B::hold(HoldKey::chord(kCtrlOptSpace)),
+         R"({"hold":{"_0":{"chord":{"_0":{"keyCode":49,"modifiers":3}}}}})"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.binding.json(), c.json);
@@ -30,10 +32,12 @@ TEST(ShortcutBinding, JsonForms) {
 }
 
 TEST(ShortcutBinding, ReadingRules) {
-    EXPECT_EQ(B::fromJson(R"({"chord":{"_0":{"keyCode":49,"modifiers":2},"x":1},"other":5})"), B::chord(kOptSpace));
+    EXPECT_EQ(B::fromJson(R"({"chord":{"_0":{"keyCode":49,"modifiers":2},"x":1},"other":5})"),
+              B::chord(kOptSpace));
     EXPECT_EQ(B::fromJson(R"({"doubleTap":{"_0":{"fn":{"anything":[1]}}}})"), B::doubleTap(HoldKey::fn()));
-    for (const char* tooMany : {R"({"chord":{"_0":{"keyCode":49,"modifiers":2}},"hold":{"_0":{"fn":{}}}})",
-                                R"({"other":{}})", "{}", R"({"hold":{"_0":{"fn":{},"side":{"_0":"rightOption"}}}})"}) {
+    for (const char* tooMany :
+         {R"({"chord":{"_0":{"keyCode":49,"modifiers":2}},"hold":{"_0":{"fn":{}}}})", R"({"other":{}})", "{}",
+          R"({"hold":{"_0":{"fn":{},"side":{"_0":"rightOption"}}}})"}) {
         try {
             B::fromJson(tooMany);
             ADD_FAILURE() << tooMany;
@@ -41,9 +45,9 @@ TEST(ShortcutBinding, ReadingRules) {
             EXPECT_STREQ(e.what(), "Invalid number of keys found, expected one.") << tooMany;
         }
     }
-    for (const char* bad : {R"([])", R"({"chord":5})", R"({"chord":{}})", R"({"chord":{"_0":{"keyCode":49}}})",
-                            R"({"hold":{"_0":{"side":{"_0":"leftOption"}}}})",
-                            R"({"hold":{"_0":{"modifiers":{"_0":"3"}}}})"}) {
+    for (const char* bad :
+         {R"([])", R"({"chord":5})", R"({"chord":{}})", R"({"chord":{"_0":{"keyCode":49}}})",
+          R"({"hold":{"_0":{"side":{"_0":"leftOption"}}}})", R"({"hold":{"_0":{"modifiers":{"_0":"3"}}}})"}) {
         EXPECT_THROW(B::fromJson(bad), ShortcutFormatError) << bad;
     }
 }

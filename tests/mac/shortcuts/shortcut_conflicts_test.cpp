@@ -22,7 +22,8 @@ ConflictSnapshot busySnapshot() {
     s.registrationFailures = {kOptSpace};
     s.apps = {{"com.raycast.macos", "Raycast", {{kOptSpace, "Raycast"}}, true, true},
               {"x", "Alfred", {{kOptSpace, std::nullopt}}, false, false}};
-    s.userKeyEquivalents = {{std::string("Mail"), "Send", kOptSpace}, {std::nullopt, "Zoom", kOptSpace},
+    s.userKeyEquivalents = {{std::string("Mail"), "Send", kOptSpace},
+                            {std::nullopt, "Zoom", kOptSpace},
                             {std::string("Mail"), "Send", kOptSpace}};
     s.systemHotkeys = {{std::nullopt, kOptSpace, true}, {64, kOptSpace, false}, {65, kOptSpace, true}};
     return s;
@@ -50,7 +51,8 @@ TEST(ShortcutConflicts, CheckOrderDeduplicationAndStableSort) {
 
 TEST(ShortcutConflicts, OffActionsAndWatchedKeysDoNotClash) {
     auto state = ShortcutDefaults::v1();
-    EXPECT_TRUE(ShortcutConflicts::check(KeyChord::controlOption(9), summon, state, {}).empty()); // pasteShelf is off
+    EXPECT_TRUE(
+        ShortcutConflicts::check(KeyChord::controlOption(9), summon, state, {}).empty()); // pasteShelf is off
     EXPECT_TRUE(ShortcutConflicts::check(KeyChord::escape, summon, state, {}).empty());
     state.off.insert(summon);
     EXPECT_TRUE(ShortcutConflicts::check(kOptSpace, shelf, state, {}).empty());
@@ -61,7 +63,8 @@ TEST(ShortcutConflicts, CheatSheetSlashCoversShiftSlash) {
     const KeyChord cmdSlash{44, kCmd};
     const KeyChord cmdShiftSlash{44, kCmd | kShift};
     state.setChord(cmdSlash, cheatSheet);
-    EXPECT_EQ(ShortcutConflicts::aliases(cmdSlash, cheatSheet), (std::vector<KeyChord>{cmdSlash, cmdShiftSlash}));
+    EXPECT_EQ(ShortcutConflicts::aliases(cmdSlash, cheatSheet),
+              (std::vector<KeyChord>{cmdSlash, cmdShiftSlash}));
     EXPECT_EQ(ShortcutConflicts::aliases(cmdShiftSlash, cheatSheet), std::vector<KeyChord>{cmdShiftSlash});
     EXPECT_EQ(ShortcutConflicts::aliases(cmdSlash, summon), std::vector<KeyChord>{cmdSlash});
     EXPECT_EQ(ShortcutConflicts::check(cmdShiftSlash, summon, state, {}),
@@ -109,16 +112,22 @@ TEST(ShortcutClash, Texts) {
     };
     const Case cases[] = {
         {{Clash::Own{shelf, false}, c}, "⌥Space is already Screenshot shelf", "Same key as Screenshot shelf"},
-        {{Clash::MacOS{"Show Spotlight search"}, c}, "⌥Space is macOS’s “Show Spotlight search”",
+        {{Clash::MacOS{"Show Spotlight search"}, c},
+         "⌥Space is macOS’s “Show Spotlight search”",
          "Clashes with macOS: Show Spotlight search"},
-        {{Clash::AppShortcut{std::string("Mail"), "Send"}, c}, "You set ⌥Space for “Send” in Mail",
+        {{Clash::AppShortcut{std::string("Mail"), "Send"}, c},
+         "You set ⌥Space for “Send” in Mail",
          "You use this for “Send” in Mail"},
-        {{Clash::AppShortcut{std::nullopt, "Send"}, c}, "You set ⌥Space for “Send” in every app",
+        {{Clash::AppShortcut{std::nullopt, "Send"}, c},
+         "You set ⌥Space for “Send” in every app",
          "You use this for “Send”"},
-        {{Clash::OtherApp{"Raycast", true, "Raycast"}, c}, "Raycast uses ⌥Space by default (Raycast)",
+        {{Clash::OtherApp{"Raycast", true, "Raycast"}, c},
+         "Raycast uses ⌥Space by default (Raycast)",
          "May clash with Raycast (by default)"},
         {{Clash::OtherApp{"Alfred", false, std::nullopt}, c}, "Alfred uses ⌥Space", "May clash with Alfred"},
-        {{Clash::Menu{"Notes", "New Note"}, c}, "In Notes, ⌥Space is “New Note”", "Notes uses this for “New Note”"},
+        {{Clash::Menu{"Notes", "New Note"}, c},
+         "In Notes, ⌥Space is “New Note”",
+         "Notes uses this for “New Note”"},
         {{Clash::RegistrationFailed{}, c}, "Another app already has ⌥Space", "May clash with another app"},
     };
     for (const auto& k : cases) {
@@ -127,17 +136,17 @@ TEST(ShortcutClash, Texts) {
     }
     const Clash own{Clash::Own{shelf, false}, c};
     EXPECT_EQ(own.body(summon, std::nullopt), "Take ⌥Space here and leave Screenshot shelf without a key.");
-    EXPECT_EQ(own.body(summon, KeyChord{40, kCtrl}),
-              "Swap: Screenshot shelf gets ⌃K, Ask tandro’s old key. Or take ⌥Space here and leave Screenshot shelf "
-              "without a key.");
-    EXPECT_EQ(own.choices(true), (std::vector<ClashChoice>{ClashChoice::pickAnother, ClashChoice::useHere,
-                                                           ClashChoice::swap}));
+    EXPECT_EQ(own.body(summon, KeyChord{40, kCtrl}), "Swap: Screenshot shelf gets ⌃K, Ask tandro’s old key. "
+                                                     "Or take ⌥Space here and leave Screenshot shelf "
+                                                     "without a key.");
+    EXPECT_EQ(own.choices(true),
+              (std::vector<ClashChoice>{ClashChoice::pickAnother, ClashChoice::useHere, ClashChoice::swap}));
     EXPECT_EQ(own.defaultChoice(true), ClashChoice::swap);
     EXPECT_EQ(own.defaultChoice(false), ClashChoice::useHere);
     const Clash mac{Clash::MacOS{"x"}, c};
-    EXPECT_EQ(mac.choices(false), (std::vector<ClashChoice>{ClashChoice::useAnyway,
-                                                            ClashChoice::openKeyboardShortcuts,
-                                                            ClashChoice::pickAnother}));
+    EXPECT_EQ(mac.choices(false),
+              (std::vector<ClashChoice>{ClashChoice::useAnyway, ClashChoice::openKeyboardShortcuts,
+                                        ClashChoice::pickAnother}));
     EXPECT_EQ((Clash{Clash::AppShortcut{std::nullopt, "Send"}, c}.body(summon, std::nullopt)),
               "tandro would take it first, so that menu item would stop working.");
     EXPECT_EQ((Clash{Clash::Menu{"Notes", "New"}, c}.body(summon, std::nullopt)),
@@ -170,8 +179,9 @@ TEST(ShortcutClash, KeyIsCanonicalAndReadsBack) {
     auto state = ShortcutState::make({}, {});
     state.notifiedClashes.insert("summon:" + clashes[1].key());
     EXPECT_EQ(ShortcutState::fromJson(state.json()).notifiedClashes, state.notifiedClashes);
-    for (const char* bad : {"", "49-2048-own", "49-2048-own[\"nope\",true]", "x-1-menu[]", "49-2048-menu[\"a\"]",
-                            "+49-2048-registrationFailed[]", "49-2048-registrationFailed[ ]", "49-2048-other[]"}) {
+    for (const char* bad :
+         {"", "49-2048-own", "49-2048-own[\"nope\",true]", "x-1-menu[]", "49-2048-menu[\"a\"]",
+          "+49-2048-registrationFailed[]", "49-2048-registrationFailed[ ]", "49-2048-other[]"}) {
         EXPECT_FALSE(Clash::fromKey(bad)) << bad;
     }
 }
@@ -191,7 +201,8 @@ TEST(ShortcutEdits, Resolve) {
     EXPECT_FALSE(ShortcutEdits::resolve(ClashChoice::useAnyway, state, summon, ctrlOptS, own, false));
     EXPECT_FALSE(ShortcutEdits::resolve(ClashChoice::useHere, state, summon, ctrlOptS, mac, false));
     EXPECT_FALSE(ShortcutEdits::resolve(ClashChoice::pickAnother, state, summon, ctrlOptS, mac, false));
-    EXPECT_FALSE(ShortcutEdits::resolve(ClashChoice::openKeyboardShortcuts, state, summon, ctrlOptS, mac, false));
+    EXPECT_FALSE(
+        ShortcutEdits::resolve(ClashChoice::openKeyboardShortcuts, state, summon, ctrlOptS, mac, false));
     EXPECT_FALSE(ShortcutEdits::resolve(ClashChoice::useHere, state, summon, ctrlOptS,
                                         Clash{Clash::Own{handsStop, true}, ctrlOptS}, false));
 
@@ -205,7 +216,8 @@ TEST(ShortcutEdits, Resolve) {
     EXPECT_TRUE(forced->forced.contains(summon));
     EXPECT_TRUE(forced->off.contains(summon));
 
-    // Swapping from an action without a key leaves the other without one; Look & talk is switched off instead.
+    // Swapping from an action without a key leaves the other without one; Look & talk is switched off
+    // instead.
     auto bare = ShortcutDefaults::v1();
     bare.setChord(std::nullopt, summon);
     const auto toLook = ShortcutEdits::swap(bare, summon, ctrlOptS, lookTalk);
@@ -228,7 +240,8 @@ TEST(ShortcutConflicts, LaunchClashesAndNotices) {
     EXPECT_EQ(found[1].action, cheatSheet);
     EXPECT_EQ(ShortcutConflicts::launchNotice(found[1].action, found[1].clash),
               "⌃⌥/ is now macOS’s “a macOS shortcut”.");
-    EXPECT_EQ(ShortcutConflicts::launchNotice(found[0].action, found[0].clash), "⌃⌥4 may now clash with Notes.");
+    EXPECT_EQ(ShortcutConflicts::launchNotice(found[0].action, found[0].clash),
+              "⌃⌥4 may now clash with Notes.");
     EXPECT_EQ(ShortcutConflicts::launchNotice(summon, Clash{Clash::RegistrationFailed{}, kOptSpace}),
               "⌥Space (Ask tandro) may now clash with another app.");
     state.forced.insert(captureNote);
@@ -241,7 +254,8 @@ TEST(ShortcutConflicts, HoldNotes) {
     ConflictSnapshot s;
     const auto cases = [&](const HoldKey& key) {
         std::vector<C> out;
-        for (const auto& note : ShortcutConflicts::holdNotes(key, s)) out.push_back(note.case_);
+        for (const auto& note : ShortcutConflicts::holdNotes(key, s))
+            out.push_back(note.case_);
         return out;
     };
     EXPECT_EQ(cases(HoldKey::modifiers(HeldModifiers{3})), std::vector<C>{C::pausedWithVoiceOver});
@@ -261,7 +275,8 @@ TEST(ShortcutConflicts, HoldNotes) {
     s.fnUsage = FnUsage::doNothing;
     EXPECT_TRUE(cases(HoldKey::fn()).empty());
     s.fnUsage = FnUsage::emoji;
-    EXPECT_EQ(ShortcutConflicts::holdNotes(HoldKey::fn(), s).at(0).message(), "Your Mac also uses 🌐 to show emoji.");
+    EXPECT_EQ(ShortcutConflicts::holdNotes(HoldKey::fn(), s).at(0).message(),
+              "Your Mac also uses 🌐 to show emoji.");
     EXPECT_TRUE(ShortcutConflicts::holdChoiceAvailable(HoldKey::fn(), s));
 }
 
@@ -274,9 +289,10 @@ TEST(ShortcutConflicts, CheckedSummary) {
               "Checked against macOS, your App Shortcuts, 1 app you have (Rectangle) and 1 running app.");
     s.apps.push_back({"c", "Raycast", {}, true, true});
     s.runningAppsScanned = 3;
-    EXPECT_EQ(ShortcutConflicts::checkedSummary(s),
-              "Checked against macOS, your App Shortcuts, 2 apps you have (Rectangle, Raycast) and 3 running apps. "
-              "Raycast’s own keys can’t be read.");
+    EXPECT_EQ(
+        ShortcutConflicts::checkedSummary(s),
+        "Checked against macOS, your App Shortcuts, 2 apps you have (Rectangle, Raycast) and 3 running apps. "
+        "Raycast’s own keys can’t be read.");
 }
 
 } // namespace

@@ -19,7 +19,8 @@ ConflictSnapshot clashingSnapshot() {
     for (const auto code : {46, 13, 31, 44}) {
         s.systemHotkeys.push_back({std::nullopt, KeyChord::controlOption(code), true});
     }
-    s.systemHotkeys.push_back({std::nullopt, KeyChord::controlOption(1), true}); // shelf: legacy, never checked
+    s.systemHotkeys.push_back(
+        {std::nullopt, KeyChord::controlOption(1), true}); // shelf: legacy, never checked
     return s;
 }
 
@@ -102,7 +103,8 @@ TEST(ShortcutMigration, LegacyKeys) {
 
     EXPECT_EQ(fromLegacy({{std::string(legacyHoldKey), std::int64_t{10}}}).holdKey(),
               HoldKey::modifiers(HeldModifiers{10}));
-    EXPECT_EQ(fromLegacy({{std::string(legacyHoldKey), std::int64_t{8}}}).holdKey(), ShortcutDefaults::holdKey());
+    EXPECT_EQ(fromLegacy({{std::string(legacyHoldKey), std::int64_t{8}}}).holdKey(),
+              ShortcutDefaults::holdKey());
     EXPECT_TRUE(fromLegacy({{std::string(legacyPasteKey), std::string("yes")}}).off.contains(pasteShelf));
 }
 
@@ -113,8 +115,8 @@ TEST(ShortcutMigration, LibraryChord) {
               (KeyChord{96, ChordModifiers::function | ChordModifiers::control}));
     EXPECT_FALSE(libraryChord(nullptr));
     for (const DefaultsValue& bad :
-         {DefaultsValue{std::int64_t{49}}, DefaultsValue{std::string("not json")}, DefaultsValue{std::string("[49]")},
-          DefaultsValue{std::string(R"({"carbonKeyCode":49})")},
+         {DefaultsValue{std::int64_t{49}}, DefaultsValue{std::string("not json")},
+          DefaultsValue{std::string("[49]")}, DefaultsValue{std::string(R"({"carbonKeyCode":49})")},
           DefaultsValue{std::string(R"({"carbonKeyCode":"49","carbonModifiers":0})")},
           DefaultsValue{std::string(R"({"carbonKeyCode":49.5,"carbonModifiers":0})")},
           DefaultsValue{std::string(R"({"carbonKeyCode":1e300,"carbonModifiers":0})")},

@@ -19,10 +19,18 @@ constexpr ChordModifiers kNone{};
 const KeyChord kOptSpace{49, kOpt};
 const KeyChord kCtrlK{40, kCtrl};
 
-E resume() { return E{E::Simple::resumeHotkeys}; }
-E pause() { return E{E::Simple::pauseHotkeys}; }
-E shake() { return E{E::Simple::shake}; }
-E announce(std::string text, bool high) { return E{E::Announce{std::move(text), high}}; }
+E resume() {
+    return E{E::Simple::resumeHotkeys};
+}
+E pause() {
+    return E{E::Simple::pauseHotkeys};
+}
+E shake() {
+    return E{E::Simple::shake};
+}
+E announce(std::string text, bool high) {
+    return E{E::Announce{std::move(text), high}};
+}
 
 /// A check that counts its calls and answers from what the test sets.
 struct FakeCheck {
@@ -56,7 +64,8 @@ TEST(ShortcutRecorderMachine, IdleIgnoresEverythingButStart) {
     EXPECT_EQ(check.calls, 0);
     EXPECT_FALSE(m.state.isCapturing());
 
-    EXPECT_EQ(m.start(), (M::Effects{pause(), announce("Recording. Type the new keys, or Escape to cancel.", false)}));
+    EXPECT_EQ(m.start(),
+              (M::Effects{pause(), announce("Recording. Type the new keys, or Escape to cancel.", false)}));
     EXPECT_TRUE(m.state.isCapturing());
     EXPECT_TRUE(m.start().empty());
 }
@@ -121,7 +130,8 @@ TEST(ShortcutRecorderMachine, DeleteTurnsOffOrRefuses) {
               M::Effects{announce("Turn off Ask tandro? The key is kept for later.", false)});
     EXPECT_TRUE(m.state.is<St::ConfirmOff>());
     EXPECT_TRUE(m.key(40, kCtrl, check.fn()).empty());
-    EXPECT_EQ(m.confirmOff(true), (M::Effects{E{E::Simple::turnOff}, resume(), announce("Ask tandro is off", false)}));
+    EXPECT_EQ(m.confirmOff(true),
+              (M::Effects{E{E::Simple::turnOff}, resume(), announce("Ask tandro is off", false)}));
     EXPECT_EQ(m.oldKey, kOptSpace);
     m.start();
     EXPECT_EQ(m.key(49, kOpt, check.fn()), M::Effects{resume()});
@@ -133,8 +143,9 @@ TEST(ShortcutRecorderMachine, DeleteTurnsOffOrRefuses) {
     auto required = M::make(ShortcutAction::muteMe, kCtrlK, false);
     required.start();
     EXPECT_EQ(required.key(KeyCode::delete_, kNone, check.fn()),
-              (M::Effects{shake(), announce("This one can’t be turned off. Type a new key, or Esc to keep this one.",
-                                            true)}));
+              (M::Effects{
+                  shake(),
+                  announce("This one can’t be turned off. Type a new key, or Esc to keep this one.", true)}));
     EXPECT_EQ(required.state,
               (St{St::Invalid{R{R::Required{"This one can’t be turned off."}}, KeyChord{51, kNone}}}));
     EXPECT_EQ(required.key(KeyCode::escape, kNone, check.fn()), M::Effects{resume()});
@@ -143,7 +154,8 @@ TEST(ShortcutRecorderMachine, DeleteTurnsOffOrRefuses) {
     auto stop = M::make(ShortcutAction::stopTalking, KeyChord::escape, false);
     stop.start();
     const auto effects = stop.key(KeyCode::delete_, kNone, check.fn());
-    EXPECT_EQ(effects.at(1), announce("Esc always stops tandro talking. Type a new key, or Esc to keep this one.", true));
+    EXPECT_EQ(effects.at(1),
+              announce("Esc always stops tandro talking. Type a new key, or Esc to keep this one.", true));
 
     // ⌘Delete is an ordinary chord.
     auto cmdDelete = recording();
@@ -164,7 +176,8 @@ TEST(ShortcutRecorderMachine, SavesWithWarningOrNone) {
     EXPECT_TRUE(m.state.is<St::Idle>());
     m.start();
     check.answer = {V::ok(), {}};
-    EXPECT_EQ(m.key(49, kCtrl | kOpt, check.fn()).at(0), (E{E::Save{KeyChord{49, kCtrl | kOpt}, std::nullopt}}));
+    EXPECT_EQ(m.key(49, kCtrl | kOpt, check.fn()).at(0),
+              (E{E::Save{KeyChord{49, kCtrl | kOpt}, std::nullopt}}));
     EXPECT_EQ(m.start().size(), 2u); // start again from saved
     EXPECT_EQ(m.key(49, kCtrl | kOpt, check.fn()), M::Effects{resume()});
 }
@@ -185,8 +198,8 @@ TEST(ShortcutRecorderMachine, Clashes) {
     EXPECT_TRUE(m.state.is<St::Recording>());
 
     m.key(40, kCtrl, check.fn());
-    EXPECT_EQ(m.choose(ClashChoice::swap),
-              (M::Effects{E{E::Swap{kCtrlK, ShortcutAction::shelf}}, resume(), announce("Ask tandro is now Control K", false)}));
+    EXPECT_EQ(m.choose(ClashChoice::swap), (M::Effects{E{E::Swap{kCtrlK, ShortcutAction::shelf}}, resume(),
+                                                       announce("Ask tandro is now Control K", false)}));
 
     auto here = recording();
     here.key(40, kCtrl, check.fn());
@@ -244,7 +257,8 @@ TEST(ShortcutRecorderMachine, Recheck) {
     refused.key(40, kCtrl, check.fn());
     const R reason{R::Reserved{kCtrlK, "something"}};
     check.answer = {V::blocked(reason), {}};
-    EXPECT_EQ(refused.recheck(check.fn()), (M::Effects{shake(), announce("⌃K is something. Pick another.", true)}));
+    EXPECT_EQ(refused.recheck(check.fn()),
+              (M::Effects{shake(), announce("⌃K is something. Pick another.", true)}));
     EXPECT_EQ(refused.state, (St{St::Invalid{reason, kCtrlK}}));
     EXPECT_EQ(refused.oldKey, kOptSpace);
     EXPECT_EQ(refused.cancel(), M::Effects{resume()});
@@ -268,8 +282,10 @@ TEST(ShortcutRecorderMachine, PauseAndResumePairUp) {
         int balance = 0;
         const auto count = [&](const M::Effects& effects) {
             for (const auto& e : effects) {
-                if (e == pause()) ++balance;
-                if (e == resume()) --balance;
+                if (e == pause())
+                    ++balance;
+                if (e == resume())
+                    --balance;
             }
         };
         count(m.start());

@@ -17,7 +17,8 @@ using Change = ShortcutReset::Change;
 TEST(ShortcutReset, DefaultStateHasOnlyTheOffByDefaultNote) {
     const auto plan = ShortcutReset::plan(ShortcutDefaults::v1(), {});
     EXPECT_TRUE(plan.changes.empty());
-    EXPECT_EQ(plan.notes, std::vector<std::string>{"Paste the newest shelf item stays off; it’s off by default."});
+    EXPECT_EQ(plan.notes,
+              std::vector<std::string>{"Paste the newest shelf item stays off; it’s off by default."});
     EXPECT_TRUE(plan.turnedOff.empty());
     EXPECT_FALSE(plan.turnBackOnLabel());
     EXPECT_EQ(plan.title(), "Reset 0 shortcuts?");
@@ -76,7 +77,8 @@ TEST(ShortcutReset, TurnedOffActions) {
     EXPECT_EQ(ShortcutReset::apply(state, true).off, ShortcutDefaults::offByDefault());
 
     state.off = {summon, pasteShelf};
-    EXPECT_EQ(ShortcutReset::plan(state, {}).turnBackOnLabel(), "Also turn back on the shortcut you turned off");
+    EXPECT_EQ(ShortcutReset::plan(state, {}).turnBackOnLabel(),
+              "Also turn back on the shortcut you turned off");
 }
 
 TEST(ShortcutReset, ClashWarningsOfDefaultKeys) {
@@ -85,11 +87,12 @@ TEST(ShortcutReset, ClashWarningsOfDefaultKeys) {
                      {"m", "Magnet", {{KeyChord::controlOption(1), "x"}}, false, false}};
     snapshot.systemHotkeys = {{64, KeyChord::controlOption(4), true}};
     auto state = ShortcutDefaults::v1();
-    state.setChord(KeyChord::controlOption(13), muteMe); // the person's own clash is no default, so not reported
+    state.setChord(KeyChord::controlOption(13),
+                   muteMe); // the person's own clash is no default, so not reported
     const auto plan = ShortcutReset::plan(state, snapshot);
-    EXPECT_EQ(plan.clashWarnings, (std::vector<std::string>{"⌃⌥H is macOS’s “Show Spotlight search”.",
-                                                            "⌃⌥S is used by Magnet.",
-                                                            "⌥Space may clash with Raycast (by default)."}));
+    EXPECT_EQ(plan.clashWarnings,
+              (std::vector<std::string>{"⌃⌥H is macOS’s “Show Spotlight search”.", "⌃⌥S is used by Magnet.",
+                                        "⌥Space may clash with Raycast (by default)."}));
 }
 
 TEST(ShortcutUndo, WindowAndSwapMessage) {
@@ -103,16 +106,19 @@ TEST(ShortcutUndo, WindowAndSwapMessage) {
 
     auto state = ShortcutDefaults::v1();
     state.setChord(std::nullopt, shelf);
-    EXPECT_EQ(ShortcutUndo::swapMessage(state, summon, shelf), "Ask tandro ⌥Space · Screenshot shelf Not set");
+    EXPECT_EQ(ShortcutUndo::swapMessage(state, summon, shelf),
+              "Ask tandro ⌥Space · Screenshot shelf Not set");
 }
 
 TEST(FirstRunHint, Pills) {
     using Pill = FirstRunHint::Pill;
     auto state = ShortcutDefaults::v1();
-    EXPECT_EQ(FirstRunHint::pill(state, true),
-              (Pill{Pill::Case::keys, "Hold ⌃⌥ to ask about your screen · ⌃⌥ ×2 to talk hands-free · ⌃⌥? for every "
-                                      "shortcut"}));
-    EXPECT_EQ(FirstRunHint::pill(state, false), (Pill{Pill::Case::needsPermission, "Hold ⌃⌥ needs one permission"}));
+    EXPECT_EQ(
+        FirstRunHint::pill(state, true),
+        (Pill{Pill::Case::keys, "Hold ⌃⌥ to ask about your screen · ⌃⌥ ×2 to talk hands-free · ⌃⌥? for every "
+                                "shortcut"}));
+    EXPECT_EQ(FirstRunHint::pill(state, false),
+              (Pill{Pill::Case::needsPermission, "Hold ⌃⌥ needs one permission"}));
     state.off.insert(handsFree);
     state.off.insert(cheatSheet);
     EXPECT_EQ(FirstRunHint::pill(state, true)->text, "Hold ⌃⌥ to ask about your screen");
@@ -131,7 +137,8 @@ TEST(FirstRunHint, Pills) {
 TEST(SecureInputNotice, OnceAndWithTheHandsFreeChord) {
     SecureInputNotice notice;
     auto state = ShortcutDefaults::v1();
-    EXPECT_EQ(notice.holdTried(state), "A password field is active, so tandro can’t see the keys. ⌃⌥Space still works.");
+    EXPECT_EQ(notice.holdTried(state),
+              "A password field is active, so tandro can’t see the keys. ⌃⌥Space still works.");
     EXPECT_FALSE(notice.holdTried(state));
     SecureInputNotice other;
     state.off.insert(handsFree);
@@ -145,11 +152,16 @@ TEST(CheatSheetContent, Groups) {
     EXPECT_EQ(groups[0].title, "Talk and look");
     EXPECT_EQ(groups[3].title, "In tandro’s windows");
     std::vector<std::string> ids;
-    for (const auto& row : groups[0].rows) ids.push_back(row.id);
+    for (const auto& row : groups[0].rows)
+        ids.push_back(row.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"lookTalk", "circle", "handsFree", "summon", "showMeWhere"}));
-    EXPECT_EQ(groups[0].rows[1],
-              (CheatSheetContent::Row{"circle", "Circle to ask", {"hold ⌃⌥ + drag"}, "hold Control Option and drag",
-                                      false, false, std::nullopt}));
+    EXPECT_EQ(groups[0].rows[1], (CheatSheetContent::Row{"circle",
+                                                         "Circle to ask",
+                                                         {"hold ⌃⌥ + drag"},
+                                                         "hold Control Option and drag",
+                                                         false,
+                                                         false,
+                                                         std::nullopt}));
     EXPECT_TRUE(groups[0].rows[3].clash);
     EXPECT_EQ(groups[0].rows[4].keys, std::vector<std::string>{"say “show me…”"});
     EXPECT_EQ(groups[0].rows[4].spoken, "say “show me…”");

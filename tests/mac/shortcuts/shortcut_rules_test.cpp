@@ -49,9 +49,12 @@ TEST(ShortcutRules, Chords) {
 
 TEST(ShortcutRules, MessagesOfTableEntries) {
     EXPECT_EQ(validate(KeyChord{12, kCmd}).reason()->message(), "⌘Q is how every app quits. Pick another.");
-    EXPECT_EQ(validate(KeyChord{18, kCmd}).reason()->message(), "⌘1 is Go to page 1 in tandro’s windows. Pick another.");
-    EXPECT_EQ(validate(KeyChord{25, kCmd}).reason()->message(), "⌘9 is Go to page 9 in tandro’s windows. Pick another.");
-    EXPECT_EQ(Reason{Reason::Required{"Needed."}}.message(), "Needed. Type a new key, or Esc to keep this one.");
+    EXPECT_EQ(validate(KeyChord{18, kCmd}).reason()->message(),
+              "⌘1 is Go to page 1 in tandro’s windows. Pick another.");
+    EXPECT_EQ(validate(KeyChord{25, kCmd}).reason()->message(),
+              "⌘9 is Go to page 9 in tandro’s windows. Pick another.");
+    EXPECT_EQ(Reason{Reason::Required{"Needed."}}.message(),
+              "Needed. Type a new key, or Esc to keep this one.");
     EXPECT_EQ(reserved().size(), 49u);
     EXPECT_EQ(ownWindowKeys().size(), 11u);
     EXPECT_FALSE(validate(KeyChord{49, kOpt}).reason());
@@ -62,8 +65,9 @@ TEST(ShortcutRules, LookTalkHoldsAtMostTwoModifiers) {
     const KeyChord three{49, kCtrl | kOpt | kShift};
     EXPECT_EQ(validate(three, ShortcutAction::summon), Verdict::ok());
     EXPECT_EQ(validate(three, ShortcutAction::lookTalk), Verdict::blocked(Reason::simple(S::holdTooMany)));
-    EXPECT_EQ(validate(KeyChord{12, ChordModifiers::capsLock | kCtrl | kOpt | kCmd}, ShortcutAction::lookTalk),
-              Verdict::blocked(Reason::simple(S::holdTooMany)));
+    EXPECT_EQ(
+        validate(KeyChord{12, ChordModifiers::capsLock | kCtrl | kOpt | kCmd}, ShortcutAction::lookTalk),
+        Verdict::blocked(Reason::simple(S::holdTooMany)));
 }
 
 TEST(ShortcutRules, HoldKeys) {
@@ -73,7 +77,8 @@ TEST(ShortcutRules, HoldKeys) {
     EXPECT_EQ(validate(mods(8)), Verdict::blocked(Reason::simple(S::holdSingleModifier)));
     EXPECT_EQ(validate(mods(0)), Verdict::blocked(Reason::simple(S::holdSingleModifier)));
     EXPECT_EQ(validate(mods(11)), Verdict::blocked(Reason::simple(S::holdTooMany)));
-    EXPECT_EQ(validate(HoldKey::chord(KeyChord{49, kCtrl | kOpt | kCmd})), Verdict::blocked(Reason::simple(S::holdTooMany)));
+    EXPECT_EQ(validate(HoldKey::chord(KeyChord{49, kCtrl | kOpt | kCmd})),
+              Verdict::blocked(Reason::simple(S::holdTooMany)));
     EXPECT_EQ(validate(HoldKey::chord(KeyChord{12, kCmd})).isBlocked(), true);
     ASSERT_EQ(holdChoices().size(), 9u);
     for (const auto& key : holdChoices()) {

@@ -38,16 +38,30 @@ TEST(ShortcutSettings, Resolve) {
         LookTalkMode mode = LookTalkMode::hold;
     };
     const Case cases[] = {
-        {"both off", [](auto& s, auto&) { s.off = {lookTalk, handsFree}; }, {PR::turnedOff, PR::handsFreeOff},
-         false, false, 0.35},
+        {"both off",
+         [](auto& s, auto&) {
+             s.off = {lookTalk, handsFree};
+         },
+         {PR::turnedOff, PR::handsFreeOff},
+         false,
+         false,
+         0.35},
         {"voiceOver", [](auto&, auto& e) { e.voiceOver = true; }, {PR::voiceOver}, false, false, 0.35},
         {"voiceOver, side key",
          [](auto& s, auto& e) {
              e.voiceOver = true;
              s.setHoldKey(HoldKey::side(SideKey::rightCommand));
          },
-         {}, true, true, 0.35},
-        {"sticky keys", [](auto&, auto& e) { e.stickyKeys = true; }, {PR::stickyKeys}, true, false, 0.5,
+         {},
+         true,
+         true,
+         0.35},
+        {"sticky keys",
+         [](auto&, auto& e) { e.stickyKeys = true; },
+         {PR::stickyKeys},
+         true,
+         false,
+         0.5,
          LookTalkMode::toggle},
         {"slow keys", [](auto&, auto& e) { e.slowKeys = true; }, {}, true, true, 0.5},
         {"slow keys, faster",
@@ -56,15 +70,27 @@ TEST(ShortcutSettings, Resolve) {
              e.stickyKeys = true;
              s.doubleTap.speed = DoubleTapSpeed::faster;
          },
-         {PR::stickyKeys}, true, false, 0.25, LookTalkMode::toggle},
+         {PR::stickyKeys},
+         true,
+         false,
+         0.25,
+         LookTalkMode::toggle},
         {"recording", [](auto&, auto& e) { e.recording = true; }, {PR::recording}, false, false, 0.35},
         {"fn dictation",
          [](auto& s, auto& e) {
              e.fnDictationDoublePress = true;
              s.setHoldKey(HoldKey::fn());
          },
-         {PR::fnDictation}, true, false, 0.35},
-        {"fn dictation, other key", [](auto&, auto& e) { e.fnDictationDoublePress = true; }, {}, true, true, 0.35},
+         {PR::fnDictation},
+         true,
+         false,
+         0.35},
+        {"fn dictation, other key",
+         [](auto&, auto& e) { e.fnDictationDoublePress = true; },
+         {},
+         true,
+         true,
+         0.35},
         {"double tap disabled", [](auto& s, auto&) { s.doubleTap.enabled = false; }, {}, true, false, 0.35},
     };
     for (const auto& c : cases) {
@@ -125,7 +151,8 @@ TEST(ShortcutRegistry, LiveActions) {
     withContexts.insert({muteMe, endConversation, muteWakeWord, handsStop});
     EXPECT_EQ(ShortcutRegistry::liveActions(v1, all), withContexts);
     all.voiceOver = true;
-    EXPECT_EQ(ShortcutRegistry::liveActions(v1, all), (std::set<ShortcutAction>{summon, muteWakeWord, handsStop}));
+    EXPECT_EQ(ShortcutRegistry::liveActions(v1, all),
+              (std::set<ShortcutAction>{summon, muteWakeWord, handsStop}));
     auto keep = v1;
     keep.voiceOverKeepChords = true;
     EXPECT_EQ(ShortcutRegistry::liveActions(keep, all), withContexts);
@@ -216,7 +243,8 @@ TEST(ShortcutSettingsFeed, ReleasingASubscriptionEndsItAndHandlersAddedDuringDel
     world.runUntilIdle(); // the queued removal finds the feed gone
 }
 
-rt::Task<void> takeThree(rt::AsyncStream<ShortcutSettings> stream, std::shared_ptr<std::vector<double>> seen) {
+rt::Task<void> takeThree(rt::AsyncStream<ShortcutSettings> stream,
+                         std::shared_ptr<std::vector<double>> seen) {
     while (seen->size() < 3) {
         auto next = co_await stream.next();
         if (!next) {

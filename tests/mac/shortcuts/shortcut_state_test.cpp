@@ -18,9 +18,11 @@ TEST(ShortcutState, FactoryStateRoundTripsThroughJson) {
     EXPECT_EQ(ShortcutState::fromJson(v1.json()), v1);
     const std::string json = v1.json();
     EXPECT_EQ(json.substr(0, 60), R"({"version":1,"bindings":{"lookTalk":[{"hold":{"_0":{"modifie)");
-    EXPECT_NE(json.find(R"("off":["pasteShelf"],"doubleTap":{"enabled":true},"lookTalkMode":"hold",)"
-                        R"("voiceOverKeepChords":false,"forced":[],"notices":[],"notifiedClashes":[],"hintDone":false})"),
-              std::string::npos);
+    EXPECT_NE(
+        json.find(
+            R"("off":["pasteShelf"],"doubleTap":{"enabled":true},"lookTalkMode":"hold",)"
+            R"("voiceOverKeepChords":false,"forced":[],"notices":[],"notifiedClashes":[],"hintDone":false})"),
+        std::string::npos);
 }
 
 TEST(ShortcutState, ReadsMemberByMember) {
@@ -50,8 +52,8 @@ TEST(ShortcutState, ReadsMemberByMember) {
     ASSERT_EQ(lists.bindings.size(), 2u);
     EXPECT_TRUE(lists.bindings.at(summon).empty());
     EXPECT_FALSE(lists.bindings.contains(shelf));
-    EXPECT_EQ(lists.bindings.at(muteMe),
-              (std::vector<ShortcutBinding>{B::chord(KeyChord::controlOption(46)), B::watched(KeyChord::escape)}));
+    EXPECT_EQ(lists.bindings.at(muteMe), (std::vector<ShortcutBinding>{B::chord(KeyChord::controlOption(46)),
+                                                                       B::watched(KeyChord::escape)}));
 
     const auto sets = ShortcutState::fromJson(
         R"({"off":["pasteShelf","nothing"],"forced":["summon",3],"lookTalkMode":"push","doubleTap":4,)"
@@ -79,9 +81,9 @@ TEST(ShortcutState, HandsFreeFollowsTheHoldKeyAndTheDoubleTapSwitch) {
     EXPECT_EQ(ShortcutLabels::spoken(handsFree, state), "double-tap Control Option or Control Option Space");
     state.bindings[handsFree].push_back(B::doubleTap(HoldKey::fn()));
     state.setHoldKey(HoldKey::side(SideKey::rightCommand));
-    EXPECT_EQ(state.bindingsFor(handsFree), (std::vector<ShortcutBinding>{
-                                                B::doubleTap(HoldKey::side(SideKey::rightCommand)),
-                                                B::chord(kCtrlOptSpace)}));
+    EXPECT_EQ(state.bindingsFor(handsFree),
+              (std::vector<ShortcutBinding>{B::doubleTap(HoldKey::side(SideKey::rightCommand)),
+                                            B::chord(kCtrlOptSpace)}));
     state.doubleTap.enabled = false;
     EXPECT_EQ(state.bindingsFor(handsFree), (std::vector<ShortcutBinding>{B::chord(kCtrlOptSpace)}));
     state.doubleTap.enabled = true;
@@ -103,7 +105,8 @@ TEST(ShortcutState, SetChord) {
     EXPECT_FALSE(state.chordFor(stopTalking));
     EXPECT_EQ(state.shownChordFor(stopTalking), KeyChord::escape);
     state.setChord(KeyChord{53, ChordModifiers::control}, stopTalking);
-    EXPECT_EQ(state.bindings.at(stopTalking), std::vector<ShortcutBinding>{B::chord(KeyChord{53, ChordModifiers::control})});
+    EXPECT_EQ(state.bindings.at(stopTalking),
+              std::vector<ShortcutBinding>{B::chord(KeyChord{53, ChordModifiers::control})});
     state.setChord(KeyChord::escape, stopTalking);
     EXPECT_EQ(state.bindings.at(stopTalking), std::vector<ShortcutBinding>{B::watched(KeyChord::escape)});
     EXPECT_TRUE(state.forced.empty());
