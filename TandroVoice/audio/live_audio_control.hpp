@@ -64,11 +64,14 @@ public:
         if (self->isCurrent()) {
             co_return Outcome<T>{job()};
         }
-        auto result = co_await self->queue_.run(rt::secs(timeout), [self, label, job = std::move(job)]() mutable {
+        // Named first: the job and the wait must not be temporaries of the co_await expression.
+        std::function<T()> body = [self, label, job = std::move(job)]() mutable {
             std::optional<T> value;
             self->run(label, [&] { value.emplace(job()); });
             return std::move(*value);
-        });
+        };
+        auto wait = self->queue_.run(rt::secs(timeout), std::move(body));
+        auto result = co_await std::move(wait);
         if (!result) {
             timedOutLine(label, timeout);
             co_return Outcome<T>{};
