@@ -19,7 +19,8 @@ using namespace tandro;
 std::vector<float> tone(std::size_t n, double rate, double hz, float amp) {
     std::vector<float> out(n);
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = amp * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+        out[i] =
+            amp * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
     }
     return out;
 }

@@ -38,7 +38,8 @@ public:
     void async(std::string label, std::function<void()> job);
 
     /// Runs the job on the queue and waits at most `timeout` seconds; on the queue itself it runs at once.
-    template <class F> auto sync(std::string label, double timeout, F job) -> Outcome<std::invoke_result_t<F&>> {
+    template <class F>
+    auto sync(std::string label, double timeout, F job) -> Outcome<std::invoke_result_t<F&>> {
         using T = std::invoke_result_t<F&>;
         if (isCurrent()) {
             return {job()};

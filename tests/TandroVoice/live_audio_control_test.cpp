@@ -58,10 +58,11 @@ TEST_F(ControlTest, WatchdogCountsASlowJobOnce) {
     ASSERT_TRUE(control.drain(1));
     EXPECT_EQ(control.stalls(), 1);
     EXPECT_EQ(control.lastStall(), "start");
-    EXPECT_EQ(sink->messages(),
-              (std::vector<std::string>{
-                  "[audio] watchdog: start has run 1000 ms on the audio control queue (the engine may be wedged)",
-                  "[audio] start finished after 1500 ms"}));
+    EXPECT_EQ(
+        sink->messages(),
+        (std::vector<std::string>{
+            "[audio] watchdog: start has run 1000 ms on the audio control queue (the engine may be wedged)",
+            "[audio] start finished after 1500 ms"}));
 }
 
 TEST_F(ControlTest, StallHandlerReplacesTheFaultLine) {
@@ -93,10 +94,12 @@ TEST_F(ControlTest, SyncGivesUpAtItsDeadlineAndDropsTheLateResult) {
     control.async("busy", [] { rt::blockingSleep(rt::secs(10)); });
     std::atomic<bool> ran{false};
     std::optional<LiveAudioControl::Outcome<int>> outcome;
-    std::thread caller([&] { outcome = control.sync("start", 4, [&] {
-        ran = true;
-        return 1;
-    }); });
+    std::thread caller([&] {
+        outcome = control.sync("start", 4, [&] {
+            ran = true;
+            return 1;
+        });
+    });
     world.waitUntilParked(2); // the busy job and the waiting caller
     world.advance(rt::secs(4));
     caller.join();

@@ -37,7 +37,8 @@ struct IOTest : ::testing::Test {
     rt::test::World world;
     std::shared_ptr<log::MemorySink> sink = std::make_shared<log::MemorySink>();
     log::ScopedSink scoped{sink};
-    std::shared_ptr<platform::FileAudioBackend> backend = std::make_shared<platform::FileAudioBackend>(options());
+    std::shared_ptr<platform::FileAudioBackend> backend =
+        std::make_shared<platform::FileAudioBackend>(options());
     std::shared_ptr<LiveAudioControl> control =
         std::make_shared<LiveAudioControl>("test.audio-control", LiveAudioControl::watchdogSeconds);
     std::shared_ptr<LiveAudioIO> io = std::make_shared<LiveAudioIO>(control, backend);
@@ -97,8 +98,10 @@ TEST_F(IOTest, FallsBackWithoutVoiceProcessing) {
     EXPECT_FALSE(io->voiceProcessing());
     EXPECT_FALSE(io->agc());
     EXPECT_EQ(io->inputRate(), 48000.0);
-    EXPECT_TRUE(sink->contains("[live] engine with voice processing failed, trying without it: [VoiceProcessingUnavailable 0] <private>"));
-    EXPECT_TRUE(sink->contains("[live] audio started, echo cancellation OFF (the mic is muted while tandro speaks)"));
+    EXPECT_TRUE(sink->contains("[live] engine with voice processing failed, trying without it: "
+                               "[VoiceProcessingUnavailable 0] <private>"));
+    EXPECT_TRUE(
+        sink->contains("[live] audio started, echo cancellation OFF (the mic is muted while tandro speaks)"));
     world.advance(rt::secs(0.3));
     EXPECT_GE(blockCount(), 2u) << "48 kHz capture converted to 16 kHz blocks";
 }

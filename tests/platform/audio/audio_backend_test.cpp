@@ -19,7 +19,8 @@ namespace {
 std::vector<float> tone(std::size_t n, double rate, float amp = 0.3f) {
     std::vector<float> out(n);
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = amp * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / rate));
+        out[i] =
+            amp * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / rate));
     }
     return out;
 }
@@ -44,9 +45,10 @@ struct BackendContract : ::testing::TestWithParam<Kind> {
         try {
             backend = makePulseAudioBackend({});
         } catch (const PlatformException& e) {
-            GTEST_SKIP() << "no PulseAudio server to test against (scripts/test starts one with a null sink and "
-                            "source): "
-                         << e.what();
+            GTEST_SKIP()
+                << "no PulseAudio server to test against (scripts/test starts one with a null sink and "
+                   "source): "
+                << e.what();
         }
     }
 
