@@ -44,6 +44,9 @@ struct PresentationLevel {
 /// One outstanding request to present. Callers read route, origin, seq, heldBy, busy, id() and kind(); the
 /// other fields are the coordinator's own.
 template <PresentationRoute Route> struct PresentationEntry {
+    PresentationEntry(Route route, PresentationOrigin origin, std::int64_t seq)
+        : route(std::move(route)), origin(origin), seq(seq) {}
+
     Route route;
     PresentationOrigin origin = PresentationOrigin::inApp;
     /// Recency: larger is more recent.
@@ -120,9 +123,7 @@ public:
                     }
                 }
             }
-            Entry entry{route};
-            entry.origin = origin;
-            entry.seq = seq_;
+            Entry entry(route, origin, seq_);
             entries_.mutate([&](std::vector<Entry>& list) { list.push_back(std::move(entry)); });
             say("asked for " + id + " (" + std::string(rawValue(origin)) + ")");
         } else {
