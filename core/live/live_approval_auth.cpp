@@ -27,7 +27,9 @@ rt::Task<bool> LiveApprovalAuth::confirmOwner(std::string reason) {
         co_return false;
     }
     // The count goes up and down on the pool; the question itself is asked from the main queue.
-    co_return co_await prompts_.during(ask(owner_, std::move(reason)).on(rt::mainQueue())).on(rt::pool());
+    rt::Task<bool> prompt =
+        prompts_.during(ask(owner_, std::move(reason)).on(rt::mainQueue())).on(rt::pool());
+    co_return co_await std::move(prompt);
 }
 
 } // namespace tandro

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tandro::platform {
 
@@ -53,20 +54,23 @@ public:
 
     rt::Task<bool> canEvaluate() override {
         // Asking without interaction is one D-Bus round trip; a bus that does not answer in time is a no.
-        const auto answer =
-            co_await queue_.run(std::chrono::seconds(10), [id = actionId_] { return check(id, false); });
-        co_return answer.value_or(false);
+        co_return co_await ask(std::chrono::seconds(10), false);
     }
 
     rt::Task<bool> evaluate(std::string reason) override {
         (void)reason; // polkit shows the action's own message (see the header)
         // The owner may take their time over the prompt: no limit.
-        const auto answer =
-            co_await queue_.run(rt::Duration::max(), [id = actionId_] { return check(id, true); });
-        co_return answer.value_or(false);
+        co_return co_await ask(rt::Duration::max(), true);
     }
 
 private:
+    rt::Task<bool> ask(rt::Duration limit, bool interactive) {
+        // The work is made outside the co_await: g++ 12 destroys temporaries of a co_await expression twice.
+        auto asking = queue_.run(limit, [id = actionId_, interactive] { return check(id, interactive); });
+        const std::optional<bool> answer = co_await std::move(asking);
+        co_return answer.value_or(false);
+    }
+
     std::string actionId_;
     rt::SerialQueue queue_{"owner-check"};
 };
