@@ -67,10 +67,11 @@ BOOST_DESCRIBE_STRUCT(VoiceApprovalField, (), (label, value, mono, changed, note
 
 /// What the card of one approval shows. Every member reads leniently; the default is given at each.
 struct VoiceApprovalCard {
-    /// UTF-16 code-unit offsets into `body`, end exclusive.
+    /// UTF-16 code-unit offsets into `body`, end exclusive. (No member initializers in the records held as
+    /// optionals here: clang cannot use them before the enclosing type is complete.)
     struct Span {
-        std::int64_t start = 0;
-        std::int64_t end = 0;
+        std::int64_t start;
+        std::int64_t end;
         bool operator==(const Span&) const = default;
     };
     struct Quote {
@@ -121,7 +122,7 @@ struct VoiceApprovalMessage {
     /// What is being read aloud.
     struct Reading {
         std::vector<std::string> lines;
-        std::int64_t line = 0;
+        std::int64_t line;
         std::string utterance;
         bool operator==(const Reading&) const = default;
     };

@@ -565,3 +565,13 @@ TEST_F(Presentation, TimersHoldTheCoordinatorWeakly) {
     EXPECT_TRUE(weak.expired());
     advance(10); // the watchdog finds nothing
 }
+
+TEST_F(Presentation, StartsEmpty) {
+    EXPECT_TRUE(coordinator->entries().empty());
+    EXPECT_TRUE(coordinator->levels().empty());
+    EXPECT_FALSE(coordinator->route(0));
+    EXPECT_FALSE(coordinator->route(-1));
+    EXPECT_FALSE(coordinator->holdsPresses());
+    EXPECT_TRUE(coordinator->onScreen().empty());
+    EXPECT_EQ(coordinator->timing(), PresentationTiming{});
+}
