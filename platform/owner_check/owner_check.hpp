@@ -25,7 +25,8 @@ public:
 /// polkit: the owner proves themselves for `actionId`, an action whose policy asks for the user's own
 /// authentication each time (auth_self); the action must be installed with the program (see
 /// owner_check.policy). polkit shows the action's own message: it lets only privileged callers pass a
-/// reason of their own, so `reason` is not shown.
+/// reason of their own, so `reason` is not shown. The questions go to polkit one at a time, on a queue of
+/// their own: a second check waits while the owner answers a prompt.
 std::unique_ptr<OwnerChecking> makeLinuxOwnerCheck(std::string actionId);
 
 } // namespace tandro::platform
