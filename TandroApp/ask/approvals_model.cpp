@@ -128,11 +128,13 @@ rt::Task<void> ApprovalsModel::decideTask(std::shared_ptr<ApprovalsModel> self, 
             rt::Task<AssistantApproveResponse> call = self->client_->send<API::AssistantApprove>(
                 AssistantApproveBody{proposal.hash},
                 {.path = path, .idempotencyKey = assistant_keys::approve(id), .org = org});
-            decided = Proposal::from((co_await std::move(call)).action);
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
         } else {
             rt::Task<AssistantDenyResponse> call = self->client_->send<API::AssistantDeny>(
                 AssistantDenyBody{}, {.path = path, .idempotencyKey = assistant_keys::deny(id), .org = org});
-            decided = Proposal::from((co_await std::move(call)).action);
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
         }
     } catch (...) {
         failure = std::current_exception();

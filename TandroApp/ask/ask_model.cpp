@@ -288,8 +288,10 @@ rt::Task<void> AskModel::prepareTask(std::shared_ptr<AskModel> self) {
         self->gate = Gate{Gate::unavailable{usedUp(state->allowance.resetsAt)}};
     else
         self->gate = Gate{Gate::ready{}};
-    if (self->gate.peek().is<Gate::ready>())
-        co_await loadRecentTask(self);
+    if (self->gate.peek().is<Gate::ready>()) {
+        rt::Task<void> load = loadRecentTask(self);
+        co_await std::move(load);
+    }
 }
 
 rt::Task<void> AskModel::agreeTask(std::shared_ptr<AskModel> self) {
@@ -311,7 +313,8 @@ rt::Task<void> AskModel::agreeTask(std::shared_ptr<AskModel> self) {
             self->gate = gateFor(failure);
         co_return;
     }
-    co_await prepareTask(self);
+    rt::Task<void> check = prepareTask(self);
+    co_await std::move(check);
 }
 
 // ---- Questions and the streamed answer ----
@@ -624,19 +627,22 @@ rt::Task<void> AskModel::decideTask(std::shared_ptr<AskModel> self, Proposal pro
             rt::Task<AssistantApproveResponse> call = self->client_->send<API::AssistantApprove>(
                 AssistantApproveBody{proposal.hash},
                 {.path = path, .idempotencyKey = assistant_keys::approve(id), .org = org});
-            decided = Proposal::from((co_await std::move(call)).action);
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
             break;
         }
         case Decision::deny: {
             rt::Task<AssistantDenyResponse> call = self->client_->send<API::AssistantDeny>(
                 AssistantDenyBody{}, {.path = path, .idempotencyKey = assistant_keys::deny(id), .org = org});
-            decided = Proposal::from((co_await std::move(call)).action);
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
             break;
         }
         case Decision::undo: {
             rt::Task<AssistantUndoResponse> call = self->client_->send<API::AssistantUndo>(
                 AssistantUndoBody{}, {.path = path, .idempotencyKey = assistant_keys::undo(id), .org = org});
-            decided = Proposal::from((co_await std::move(call)).action);
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
             break;
         }
         }
@@ -791,17 +797,30 @@ rt::Task<void> AskModel::attach(std::string data, std::string name, std::string 
 
 namespace {
 
-struct FileRead {
-    bool tooBig = false;
-    std::optional<std::string> bytes;
-};
-
 Problem tooBigProblem(const std::string& name) {
     return plainProblem(name + " is over 20 MB.", "Send a smaller copy or a screenshot.",
                         Problem::Tone::attention);
 }
 
 } // namespace
+
+AskModel::FileRead AskModel::readFile(const std::filesystem::path& path) {
+    // The size first: a file over the limit is never read into memory.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return {};
+    if (size > static_cast<std::uintmax_t>(maxFileBytes))
+        return FileRead{true, std::nullopt};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad())
+        return {};
+    return FileRead{false, out.str()};
+}
 
 rt::Task<void> AskModel::attachPathsTask(std::shared_ptr<AskModel> self,
                                          std::vector<std::filesystem::path> paths) {
@@ -813,27 +832,14 @@ rt::Task<void> AskModel::attachPathsTask(std::shared_ptr<AskModel> self,
     for (const auto& path : paths) {
         self->uploading = self->uploading.peek() + 1;
         const std::string name = path.filename().string();
-        auto read = co_await files->run(10.0, [path]() -> FileRead {
-            // The size first: a file over the limit is never read into memory.
-            std::error_code error;
-            const auto size = std::filesystem::file_size(path, error);
-            if (error)
-                return {};
-            if (size > static_cast<std::uintmax_t>(maxFileBytes))
-                return FileRead{true, std::nullopt};
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                return {};
-            std::ostringstream out;
-            out << in.rdbuf();
-            if (in.bad())
-                return {};
-            return FileRead{false, out.str()};
-        });
+        // Built before the await: g++ 12 mishandles temporaries in an awaited call's arguments.
+        auto reading = files->run(10.0, [path] { return readFile(path); });
+        auto read = co_await std::move(reading);
         if (read && read->tooBig) {
             self->note = tooBigProblem(name);
         } else if (read && read->bytes) {
-            co_await attachDataTask(self, std::move(*read->bytes), name, contentType(path));
+            rt::Task<void> upload = attachDataTask(self, std::move(*read->bytes), name, contentType(path));
+            co_await std::move(upload);
         } else {
             self->note = plainProblem("Couldn\u2019t read " + name + ".",
                                       "Check it opens on this device, then try again.", Problem::Tone::bad);

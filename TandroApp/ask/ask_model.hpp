@@ -212,6 +212,13 @@ public:
     rt::Task<void> attach(std::string data, std::string name, std::string type);
     void remove(const PendingFile& file);
     rt::Task<bool> report(AskTurn turn, ReportReason reason, std::optional<std::string> note = std::nullopt);
+    /// A file to attach as read from disk: too big (its size is checked before anything is read), its
+    /// bytes, or neither when it could not be read.
+    struct FileRead {
+        bool tooBig = false;
+        std::optional<std::string> bytes;
+    };
+    static FileRead readFile(const std::filesystem::path& path);
     /// The content type of a file name: its extension's registered MIME type, else
     /// "application/octet-stream".
     static std::string contentType(const std::filesystem::path& path);
