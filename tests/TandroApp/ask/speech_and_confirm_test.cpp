@@ -1,4 +1,5 @@
 #include "TandroApp/ask/answer_speaker.hpp"
+#include "TandroApp/ask/dictating.hpp"
 #include "TandroApp/ask/money_confirming.hpp"
 #include "base/async/test_world.hpp"
 #include "platform/owner_check/fake_owner_check.hpp"
@@ -49,6 +50,24 @@ TEST(MoneyConfirming, TheOwnerCheckAnswersAndFixedAnswersItsValue) {
     FixedConfirm no(false), yes(true);
     EXPECT_FALSE(world.run(no.confirm("r")));
     EXPECT_TRUE(world.run(yes.confirm("r")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SystemDictation, TheMicrophoneDecidesAndTheRecogniserIsNotThereYet) {
+    rt::test::World world;
+    EXPECT_TRUE(world.run(SystemDictation([] { return true; }).authorize()));
+    EXPECT_FALSE(world.run(SystemDictation([] { return false; }).authorize()));
+    SystemDictation dictation([] { return true; });
+    try {
+        dictation.start([](std::string) {});
+        ADD_FAILURE() << "started without a recogniser";
+    } catch (const DictationError& e) {
+        EXPECT_EQ(e.code, DictationError::Code::unavailable);
+    }
+    dictation.stop();
 }
 
 } // namespace
