@@ -1,0 +1,1041 @@
+#include "TandroApp/ask/ask_model.hpp"
+
+#include "TandroApp/ask/ask_problem.hpp"
+#include "TandroApp/ask/edit_link.hpp"
+#include "TandroApp/shell/off_main.hpp"
+#include "api/client/api_client.hpp"
+#include "api/contract/endpoints/assistant_endpoints.hpp"
+#include "api/wire/assistant/decision_keys.hpp"
+#include "base/async/clock.hpp"
+#include "base/async/sleep.hpp"
+#include "base/env/environment.hpp"
+#include "base/json/codec.hpp"
+#include "base/random/uuid.hpp"
+#include "base/settings/settings_store.hpp"
+#include "base/text/date_formatter.hpp"
+#include "base/text/locale.hpp"
+#include "base/text/trim.hpp"
+#include "base/text/unicode.hpp"
+#include "base/time/iso8601.hpp"
+#include "base/time/time_zone.hpp"
+#include "platform/mime/mime_types.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace tandro::ask_detail {
+
+// The few keys the model reads of each answer; all required.
+struct Status {
+    struct Allowance {
+        bool reached;
+        std::string resetsAt;
+    };
+    bool ready;
+    Allowance allowance;
+    std::vector<std::string> suggestions;
+};
+struct RecentList {
+    std::vector<AskModel::Recent> conversations;
+};
+struct StoredConversation {
+    struct Message {
+        struct Chip {
+            std::string label;
+        };
+        std::string id;
+        std::string role;
+        std::string text;
+        std::vector<json::Value> cards;
+        std::optional<std::vector<Chip>> chips;
+    };
+    std::string id;
+    std::vector<Message> messages;
+};
+
+BOOST_DESCRIBE_STRUCT(Status::Allowance, (), (reached, resetsAt))
+BOOST_DESCRIBE_STRUCT(Status, (), (ready, allowance, suggestions))
+BOOST_DESCRIBE_STRUCT(RecentList, (), (conversations))
+BOOST_DESCRIBE_STRUCT(StoredConversation::Message::Chip, (), (label))
+BOOST_DESCRIBE_STRUCT(StoredConversation::Message, (), (id, role, text, cards, chips))
+BOOST_DESCRIBE_STRUCT(StoredConversation, (), (id, messages))
+
+} // namespace tandro::ask_detail
+
+namespace tandro {
+
+BOOST_DESCRIBE_STRUCT(AskModel::Consent::State, (), (version, accepted))
+BOOST_DESCRIBE_STRUCT(AskModel::Consent::Provider, (), (name, does, sends, where, trains))
+BOOST_DESCRIBE_STRUCT(AskModel::Consent::Disclosure, (), (title, lead, providers, points, revoke))
+BOOST_DESCRIBE_STRUCT(AskModel::Consent, (), (consent, disclosure))
+BOOST_DESCRIBE_STRUCT(AskModel::Recent, (), (id, title, lastAt))
+
+} // namespace tandro
+
+TANDRO_JSON_CODEC(tandro::AskModel::Consent)
+TANDRO_JSON_CODEC(tandro::ask_detail::Status)
+TANDRO_JSON_CODEC(tandro::ask_detail::RecentList)
+TANDRO_JSON_CODEC(tandro::ask_detail::StoredConversation)
+
+namespace tandro {
+
+using namespace ask_detail;
+
+namespace {
+
+const char* const kTooLong = "tandro is taking too long to answer. Try again.";
+const char* const kDidntGoThrough = "That didn\u2019t go through. Try again.";
+
+AskTurn::State failedState(std::string text) {
+    return AskTurn::State{AskTurn::State::failed{std::move(text)}};
+}
+
+Problem plainProblem(std::string headline, std::string detail, Problem::Tone tone) {
+    return Problem{std::move(headline), std::move(detail), tone};
+}
+
+} // namespace
+
+/// The two tasks of one answer stream, started together.
+struct AskModel::Pair {
+    std::shared_ptr<EventStream<AssistantAskStreamEvent>> stream;
+    rt::TaskHandle<void> reading;
+    rt::TaskHandle<void> watchdog;
+};
+
+std::string_view AskModel::rawValue(ReportReason reason) {
+    switch (reason) {
+    case ReportReason::wrong:
+        return "wrong";
+    case ReportReason::harmful:
+        return "harmful";
+    case ReportReason::offensive:
+        return "offensive";
+    case ReportReason::other:
+        break;
+    }
+    return "other";
+}
+
+std::string_view AskModel::words(ReportReason reason) {
+    switch (reason) {
+    case ReportReason::wrong:
+        return "It\u2019s wrong";
+    case ReportReason::harmful:
+        return "It\u2019s harmful";
+    case ReportReason::offensive:
+        return "It\u2019s offensive";
+    case ReportReason::other:
+        break;
+    }
+    return "Something else";
+}
+
+std::optional<AskModel::ReportReason> AskModel::reportReason(std::string_view raw) {
+    for (ReportReason reason : allReasons) {
+        if (rawValue(reason) == raw)
+            return reason;
+    }
+    return std::nullopt;
+}
+
+AskModel::AskModel(std::shared_ptr<APIClient> client, std::optional<std::string> org,
+                   std::shared_ptr<MoneyConfirming> confirm, DictationMaker dictation,
+                   std::shared_ptr<LiveVoicing> voice, Seams seams)
+    : client_(std::move(client)), org_(std::move(org)), confirm_(std::move(confirm)),
+      dictationMaker_(std::move(dictation)), voice_(std::move(voice)), seams_(std::move(seams)) {
+    if (!dictationMaker_)
+        dictationMaker_ = [] { return std::make_shared<SystemDictation>(); };
+    if (seams_.defaults)
+        speakAnswers.set(seams_.defaults->getBool(speakKey).value_or(false));
+    lastFrameAt_ = rt::clock().now();
+    if (voice_) {
+        voice_->setOnFinished(
+            [this, alive = std::weak_ptr<int>(alive_)](std::optional<std::string> id, VoiceEndCode code) {
+                if (alive.lock())
+                    voiceEnded(std::move(id), code);
+            });
+    }
+}
+
+AskModel::~AskModel() = default;
+
+bool AskModel::isAnswering() const {
+    const auto& list = turns.peek();
+    return !list.empty() && list.back().isActive();
+}
+
+void AskModel::setListening(bool on) {
+    listening.set(on);
+    listeningSince.set(on ? std::optional<WallTime>(rt::clock().wall()) : std::nullopt);
+}
+
+void AskModel::setSpeakAnswers(bool on) {
+    speakAnswers.set(on);
+    if (seams_.defaults)
+        seams_.defaults->setBool(speakKey, on);
+}
+
+void AskModel::update(const std::string& id, const std::function<void(AskTurn&)>& change) {
+    const auto& list = turns.peek();
+    auto it = std::find_if(list.begin(), list.end(), [&](const AskTurn& t) { return t.id == id; });
+    if (it == list.end())
+        return;
+    const auto index = static_cast<std::size_t>(it - list.begin());
+    turns.mutate([&](std::vector<AskTurn>& all) { change(all[index]); });
+}
+
+// ---- The gate ----
+
+AskModel::Gate AskModel::gateFor(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& e) {
+        if (e.is<APIError::server>()) {
+            const auto& server = e.as<APIError::server>();
+            if (server.status == 403 || server.code.rawValue == "forbidden")
+                return Gate{Gate::unavailable{
+                    "Your role here doesn\u2019t include Ask tandro. The owner can change that."}};
+        }
+        if (e.is<APIError::notAvailable>())
+            return Gate{Gate::unavailable{"Ask tandro isn\u2019t available here yet."}};
+        return Gate{Gate::failed{problemFor(e)}};
+    } catch (...) {
+    }
+    return Gate{Gate::failed{plainProblem("That didn\u2019t go through.",
+                                          "Check your connection and try again.", Problem::Tone::bad)}};
+}
+
+std::string AskModel::usedUp(std::string_view resetsAt) {
+    return usedUp(resetsAt, text::userLocale(Environment::process()), systemTimeZoneId());
+}
+
+std::string AskModel::usedUp(std::string_view resetsAt, const text::Locale& locale,
+                             std::string_view timeZone) {
+    std::string date = "next month";
+    if (const auto when = iso8601::parse(resetsAt)) {
+        try {
+            date = text::DateFormatter::fromSkeleton("MMMMd", locale, timeZone).format(*when);
+        } catch (const std::exception&) {
+        }
+    }
+    return "This month\u2019s help from tandro is used up. It starts again on " + date + ".";
+}
+
+rt::Task<void> AskModel::prepare() {
+    return prepareTask(shared_from_this());
+}
+
+rt::Task<void> AskModel::agree() {
+    return agreeTask(shared_from_this());
+}
+
+rt::Task<void> AskModel::prepareTask(std::shared_ptr<AskModel> self) {
+    // Overlapping checks (screen, palette, retry, end of a voice session): only the newest writes the gate.
+    const std::uint64_t run = ++self->gateRun_;
+    if (!self->org_) {
+        self->gate = Gate{Gate::unavailable{
+            "Ask tandro works inside a business. Switch to one of your businesses to ask."}};
+        co_return;
+    }
+    const std::string org = *self->org_;
+    self->gate = Gate{Gate::checking{}};
+    rt::TaskHandle<std::string> status =
+        rt::spawn(rt::mainQueue(), self->client_->raw<API::AssistantStatus>(NoBody{}, {.org = org}));
+
+    std::exception_ptr failure;
+    std::optional<Consent> consent;
+    try {
+        rt::Task<std::string> call = self->client_->raw<API::AssistantConsent>(NoBody{}, {.org = org});
+        const std::string bytes = co_await std::move(call);
+        consent = json::decode<Consent>(bytes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        status.cancel();
+        try {
+            co_await status.join();
+        } catch (...) {
+        }
+        if (run == self->gateRun_)
+            self->gate = gateFor(failure);
+        co_return;
+    }
+    std::optional<Status> state;
+    try {
+        const std::string bytes = co_await status.join();
+        state = json::decode<Status>(bytes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (run != self->gateRun_)
+        co_return;
+    if (failure) {
+        self->gate = gateFor(failure);
+        co_return;
+    }
+    self->suggestions = state->suggestions;
+    if (!consent->consent.accepted)
+        self->gate = Gate{Gate::needsConsent{*consent}};
+    else if (!state->ready)
+        self->gate =
+            Gate{Gate::unavailable{"tandro can\u2019t answer right now. Try again in a little while."}};
+    else if (state->allowance.reached)
+        self->gate = Gate{Gate::unavailable{usedUp(state->allowance.resetsAt)}};
+    else
+        self->gate = Gate{Gate::ready{}};
+    if (self->gate.peek().is<Gate::ready>()) {
+        rt::Task<void> load = loadRecentTask(self);
+        co_await std::move(load);
+    }
+}
+
+rt::Task<void> AskModel::agreeTask(std::shared_ptr<AskModel> self) {
+    if (!self->gate.peek().is<Gate::needsConsent>() || !self->org_)
+        co_return;
+    const std::uint64_t run = ++self->gateRun_;
+    const std::string version = self->gate.peek().as<Gate::needsConsent>().consent.consent.version;
+    self->gate = Gate{Gate::checking{}};
+    std::exception_ptr failure;
+    try {
+        rt::Task<std::string> call = self->client_->raw<API::AssistantConsentSave>(
+            AssistantConsentSaveBody{version, true}, {.org = *self->org_});
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (run == self->gateRun_)
+            self->gate = gateFor(failure);
+        co_return;
+    }
+    rt::Task<void> check = prepareTask(self);
+    co_await std::move(check);
+}
+
+// ---- Questions and the streamed answer ----
+
+void AskModel::ask(std::optional<std::string> question) {
+    const bool fromComposer = !question;
+    const std::string trimmed = text::trimWhitespaceAndNewlines(question ? *question : text.peek());
+    if (!gate.peek().is<Gate::ready>())
+        return;
+    if (trimmed.empty() && files.peek().empty())
+        return;
+    if (isAnswering() || uploading.peek() != 0 || !org_)
+        return;
+    if (fromComposer)
+        text = std::string();
+    AskTurn turn;
+    turn.id = text::lowercased(makeUuid());
+    turn.question = trimmed;
+    for (const auto& file : files.peek()) {
+        turn.attachmentNames.push_back(file.name);
+        turn.attachmentIds.push_back(file.id);
+    }
+    files = std::vector<PendingFile>{};
+    note = std::nullopt;
+    turns.mutate([&](std::vector<AskTurn>& all) { all.push_back(turn); });
+    stream(turn, *org_);
+}
+
+void AskModel::retry(const AskTurn& turn) {
+    if (isAnswering() || !org_)
+        return;
+    const auto& list = turns.peek();
+    auto it = std::find_if(list.begin(), list.end(), [&](const AskTurn& t) { return t.id == turn.id; });
+    if (it == list.end())
+        return;
+    const auto index = static_cast<std::size_t>(it - list.begin());
+    AskTurn fresh;
+    fresh.id = text::lowercased(makeUuid());
+    fresh.question = it->question;
+    fresh.attachmentNames = it->attachmentNames;
+    fresh.attachmentIds = it->attachmentIds;
+    turns.mutate([&](std::vector<AskTurn>& all) { all[index] = fresh; });
+    stream(fresh, *org_);
+}
+
+void AskModel::stream(const AskTurn& turn, const std::string& org) {
+    AssistantAskStreamBody body;
+    body.text = turn.question;
+    body.conversationId = conversationId.peek();
+    if (!turn.attachmentIds.empty())
+        body.attachmentIds = turn.attachmentIds;
+    auto pair = std::make_shared<Pair>();
+    pair->stream =
+        client_->events<API::AssistantAskStream>(std::move(body), {.idempotencyKey = turn.id, .org = org});
+    lastFrameAt_ = rt::clock().now();
+    if (running_) {
+        running_->reading.cancel();
+        running_->watchdog.cancel();
+    }
+    pair->reading = rt::spawn(rt::mainQueue(), readTask(weak_from_this(), pair, turn.id));
+    pair->watchdog = rt::spawn(rt::mainQueue(), watchdogTask(weak_from_this(), pair, turn.id));
+    running_ = pair;
+}
+
+rt::Task<void> AskModel::readTask(std::weak_ptr<AskModel> weak, std::shared_ptr<Pair> pair, std::string id) {
+    auto stream = pair->stream;
+    pair->stream.reset();
+    std::exception_ptr failure;
+    bool cancelled = false;
+    try {
+        while (true) {
+            auto next = stream->events().next();
+            std::optional<AssistantAskStreamEvent> event = co_await std::move(next);
+            if (rt::cancelled()) {
+                cancelled = true;
+                break;
+            }
+            if (!event)
+                break;
+            auto self = weak.lock();
+            if (!self)
+                co_return;
+            self->apply(*event, id);
+        }
+    } catch (const rt::Cancelled&) {
+        cancelled = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    stream.reset();
+    auto self = weak.lock();
+    if (!self)
+        co_return;
+    if (cancelled) {
+        // A stream cancelled under a turn that is still waiting (an earlier turn retried, then a new question
+        // started another stream) would leave it sending for ever: settle it.
+        self->update(id, [](AskTurn& t) {
+            if (t.isActive())
+                t.state = failedState(kDidntGoThrough);
+        });
+        co_return;
+    }
+    self->finish(id, failure);
+    pair->watchdog.cancel();
+}
+
+rt::Task<void> AskModel::watchdogTask(std::weak_ptr<AskModel> weak, std::shared_ptr<Pair> pair,
+                                      std::string id) {
+    while (true) {
+        if (rt::cancelled())
+            co_return;
+        const bool slept = co_await rt::sleepFor(rt::secs(1));
+        (void)slept;
+        auto self = weak.lock();
+        if (!self || rt::cancelled())
+            co_return;
+        const auto& list = self->turns.peek();
+        auto it = std::find_if(list.begin(), list.end(), [&](const AskTurn& t) { return t.id == id; });
+        if (it == list.end() || !it->isActive())
+            co_return;
+        if (rt::toSecs(rt::clock().now() - self->lastFrameAt_) > self->idleLimit.peek()) {
+            self->update(id, [](AskTurn& t) { t.state = failedState(kTooLong); });
+            pair->reading.cancel();
+            co_return;
+        }
+    }
+}
+
+void AskModel::apply(const AssistantAskStreamEvent& event, const std::string& id) {
+    using E = AssistantAskStreamEvent;
+    lastFrameAt_ = rt::clock().now();
+    if (const auto* e = event.as<E::Asked>()) {
+        conversationId = std::optional<std::string>(e->data.conversationId);
+        update(id, [&](AskTurn& t) {
+            t.turnId = e->data.turnId;
+            t.state = AskTurn::State{AskTurn::State::streaming{}};
+        });
+    } else if (const auto* e = event.as<E::Start>()) {
+        conversationId = std::optional<std::string>(e->data.conversationId);
+        update(id, [&](AskTurn& t) {
+            t.turnId = e->data.turnId;
+            t.state = AskTurn::State{AskTurn::State::streaming{}};
+        });
+    } else if (const auto* e = event.as<E::Text>()) {
+        update(id, [&](AskTurn& t) {
+            t.reply += e->data.delta;
+            t.state = AskTurn::State{AskTurn::State::streaming{}};
+        });
+    } else if (const auto* e = event.as<E::Tools>()) {
+        update(id, [&](AskTurn& t) {
+            t.chips.clear();
+            for (const auto& chip : e->data.chips)
+                t.chips.push_back(chip.label);
+        });
+    } else if (const auto* e = event.as<E::Card>()) {
+        auto card = AskCard::decodeValue(e->data.card);
+        if (!card)
+            return;
+        update(id, [&](AskTurn& t) {
+            const std::string cardId = card->id();
+            auto same = std::find_if(t.cards.begin(), t.cards.end(),
+                                     [&](const AskCard& c) { return c.id() == cardId; });
+            if (same != t.cards.end())
+                *same = *card;
+            else
+                t.cards.push_back(*card);
+        });
+    } else if (const auto* e = event.as<E::Open>()) {
+        if (e->data.zone.rawValue != "app")
+            return;
+        update(id, [&](AskTurn& t) {
+            if (std::find(t.links.begin(), t.links.end(), e->data.href) == t.links.end())
+                t.links.push_back(e->data.href);
+        });
+    } else if (const auto* e = event.as<E::Notice>()) {
+        update(id, [&](AskTurn& t) { t.notices.push_back(e->data.text); });
+    } else if (const auto* e = event.as<E::Allowance>()) {
+        if (!e->data.warn)
+            return;
+        // The service's double is checked before it becomes a whole number of percent.
+        const double warn = *e->data.warn;
+        if (!std::isfinite(warn) || std::fabs(warn) >= 9223372036854775808.0)
+            return;
+        Problem problem;
+        problem.headline = "You\u2019ve used " + std::to_string(static_cast<std::int64_t>(std::trunc(warn))) +
+                           " % of this month\u2019s help from tandro.";
+        if (e->data.left)
+            problem.detail = "About " + std::to_string(*e->data.left) + " questions left this month.";
+        problem.tone = Problem::Tone::info;
+        note = problem;
+    } else if (const auto* e = event.as<E::Done>()) {
+        update(id, [&](AskTurn& t) {
+            t.replyId = e->data.replyId;
+            t.state = AskTurn::State{AskTurn::State::done{}};
+        });
+    } else if (const auto* e = event.as<E::ErrorValue>()) {
+        update(id, [&](AskTurn& t) { t.state = failedState(e->data.message); });
+    } else if (event.as<E::Reset>()) {
+        if (const auto conversation = conversationId.peek())
+            rt::spawn(rt::mainQueue(), openTask(weak_from_this(), *conversation));
+    }
+}
+
+void AskModel::finish(const std::string& id, std::exception_ptr error) {
+    std::string failure;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError& e) {
+            if (e.is<APIError::server>())
+                failure = e.as<APIError::server>().message;
+            else if (e.is<APIError::offline>())
+                failure = "You\u2019re offline. Connect, then try again.";
+            else if (e.is<APIError::timedOut>())
+                failure = kTooLong;
+            else
+                failure = kDidntGoThrough;
+        } catch (...) {
+            failure = kDidntGoThrough;
+        }
+    }
+    update(id, [&](AskTurn& t) {
+        if (!t.isActive())
+            return;
+        if (error)
+            t.state = failedState(failure);
+        else if (!t.reply.empty() || !t.cards.empty())
+            t.state = AskTurn::State{AskTurn::State::done{}};
+        else
+            t.state = failedState(kDidntGoThrough);
+    });
+}
+
+void AskModel::stop() {
+    const auto& list = turns.peek();
+    if (list.empty() || !list.back().isActive())
+        return;
+    const std::string id = list.back().id;
+    const std::optional<std::string> turnId = list.back().turnId;
+    stopStream();
+    update(id, [](AskTurn& t) {
+        t.state = AskTurn::State{AskTurn::State::stopped{}};
+        t.notices.push_back("Stopped");
+    });
+    if (!turnId || !org_)
+        return;
+    rt::spawn(rt::mainQueue(), stopRequest(client_, *turnId, *org_));
+}
+
+rt::Task<void> AskModel::stopRequest(std::shared_ptr<APIClient> client, std::string turnId, std::string org) {
+    try {
+        rt::Task<std::string> call = client->raw<API::AssistantStop>(AssistantStopBody{turnId}, {.org = org});
+        co_await std::move(call);
+    } catch (...) {
+    }
+}
+
+void AskModel::stopStream() {
+    if (running_) {
+        running_->reading.cancel();
+        running_->watchdog.cancel();
+        running_.reset();
+    }
+}
+
+void AskModel::newChat() {
+    stopStream();
+    turns = std::vector<AskTurn>{};
+    conversationId = std::nullopt;
+    files = std::vector<PendingFile>{};
+    note = std::nullopt;
+}
+
+// ---- Decisions ----
+
+rt::Task<void> AskModel::approve(Proposal proposal) {
+    return decideTask(shared_from_this(), std::move(proposal), Decision::approve);
+}
+
+rt::Task<void> AskModel::deny(Proposal proposal) {
+    return decideTask(shared_from_this(), std::move(proposal), Decision::deny);
+}
+
+rt::Task<void> AskModel::undo(Proposal proposal) {
+    return decideTask(shared_from_this(), std::move(proposal), Decision::undo);
+}
+
+rt::Task<void> AskModel::decideTask(std::shared_ptr<AskModel> self, Proposal proposal, Decision decision) {
+    if (!self->org_ || self->deciding.peek().contains(proposal.id))
+        co_return;
+    const std::string org = *self->org_;
+    const std::string id = proposal.id;
+    // In `deciding` before the owner is asked, so a second click neither opens a second prompt nor posts.
+    self->deciding.mutate([&](std::set<std::string>& ids) { ids.insert(id); });
+    auto leave = [&] { self->deciding.mutate([&](std::set<std::string>& ids) { ids.erase(id); }); };
+    if (decision == Decision::approve && proposal.isMoney()) {
+        rt::Task<bool> asked = self->confirm_->confirm("approve \u201c" + proposal.title + "\u201d");
+        const bool yes = co_await std::move(asked);
+        if (!yes) {
+            leave();
+            co_return;
+        }
+    }
+    std::exception_ptr failure;
+    std::optional<Proposal> decided;
+    try {
+        const PathValues path{{"actionId", id}};
+        switch (decision) {
+        case Decision::approve: {
+            rt::Task<AssistantApproveResponse> call = self->client_->send<API::AssistantApprove>(
+                AssistantApproveBody{proposal.hash},
+                {.path = path, .idempotencyKey = assistant_keys::approve(id), .org = org});
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
+            break;
+        }
+        case Decision::deny: {
+            rt::Task<AssistantDenyResponse> call = self->client_->send<API::AssistantDeny>(
+                AssistantDenyBody{}, {.path = path, .idempotencyKey = assistant_keys::deny(id), .org = org});
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
+            break;
+        }
+        case Decision::undo: {
+            rt::Task<AssistantUndoResponse> call = self->client_->send<API::AssistantUndo>(
+                AssistantUndoBody{}, {.path = path, .idempotencyKey = assistant_keys::undo(id), .org = org});
+            const auto answer = co_await std::move(call);
+            decided = Proposal::from(answer.action);
+            break;
+        }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        self->note = problemFor(failure);
+    } else if (decided) {
+        self->replace(*decided);
+        if (self->voice_) {
+            const VoicePhase phase = self->voice_->phase();
+            if (phase != VoicePhase::off && phase != VoicePhase::ended)
+                self->voice_->dispatchProposal(*decided);
+        }
+    }
+    leave();
+}
+
+void AskModel::replace(const Proposal& proposal) {
+    const auto& list = turns.peek();
+    for (std::size_t t = 0; t < list.size(); ++t) {
+        for (std::size_t c = 0; c < list[t].cards.size(); ++c) {
+            const auto held = list[t].cards[c].heldProposal();
+            if (!held || held->id != proposal.id)
+                continue;
+            AskCard next;
+            const AskCard& card = list[t].cards[c];
+            if (card.is<AskCard::plan>())
+                next = AskCard{AskCard::plan{proposal}};
+            else if (card.is<AskCard::result>() || !proposal.isPending())
+                next = AskCard{AskCard::result{proposal}};
+            else
+                next = AskCard{AskCard::proposal{proposal}};
+            turns.mutate([&](std::vector<AskTurn>& all) { all[t].cards[c] = next; });
+        }
+    }
+}
+
+rt::Task<void> AskModel::edit(Proposal proposal) {
+    return editTask(shared_from_this(), std::move(proposal));
+}
+
+rt::Task<void> AskModel::editTask(std::shared_ptr<AskModel> self, Proposal proposal) {
+    if (!self->org_)
+        co_return;
+    rt::Task<std::optional<std::string>> asked = editLink(self->client_, proposal, *self->org_);
+    const std::optional<std::string> link = co_await std::move(asked);
+    if (!link) {
+        self->note = editLinkProblem();
+        co_return;
+    }
+    if (self->seams_.openLink)
+        self->seams_.openLink(*link);
+}
+
+// ---- History ----
+
+rt::Task<void> AskModel::loadRecent() {
+    return loadRecentTask(shared_from_this());
+}
+
+rt::Task<void> AskModel::loadRecentTask(std::shared_ptr<AskModel> self) {
+    if (!self->org_)
+        co_return;
+    try {
+        rt::Task<std::string> call =
+            self->client_->raw<API::AssistantConversations>(NoBody{}, {.org = *self->org_});
+        const std::string bytes = co_await std::move(call);
+        auto list = json::decode<RecentList>(bytes).conversations;
+        if (list.size() > 5)
+            list.resize(5);
+        self->recent = std::move(list);
+    } catch (...) {
+        // The list keeps what it had; nothing is shown.
+    }
+}
+
+rt::Task<void> AskModel::open(Recent conversation) {
+    return openTask(weak_from_this(), std::move(conversation.id));
+}
+
+rt::Task<void> AskModel::open(std::string conversationId) {
+    return openTask(weak_from_this(), std::move(conversationId));
+}
+
+rt::Task<void> AskModel::openTask(std::weak_ptr<AskModel> weak, std::string id) {
+    auto self = weak.lock();
+    if (!self || !self->org_)
+        co_return;
+    std::exception_ptr failure;
+    std::optional<StoredConversation> stored;
+    try {
+        rt::Task<std::string> call = self->client_->raw<API::AssistantConversation>(
+            NoBody{}, {.path = {{"conversationId", id}}, .org = *self->org_});
+        const std::string bytes = co_await std::move(call);
+        stored = json::decode<StoredConversation>(bytes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        self->note = problemFor(failure);
+        co_return;
+    }
+    std::vector<AskTurn> rebuilt;
+    for (const auto& message : stored->messages) {
+        if (message.role == "user") {
+            AskTurn turn;
+            turn.id = message.id;
+            turn.question = message.text;
+            turn.state = AskTurn::State{AskTurn::State::done{}};
+            rebuilt.push_back(std::move(turn));
+            continue;
+        }
+        if (rebuilt.empty())
+            continue;
+        AskTurn& last = rebuilt.back();
+        last.reply = message.text;
+        last.replyId = message.id;
+        last.chips.clear();
+        if (message.chips) {
+            for (const auto& chip : *message.chips)
+                last.chips.push_back(chip.label);
+        }
+        last.cards.clear();
+        for (const auto& value : message.cards) {
+            if (auto card = AskCard::decode(value))
+                last.cards.push_back(std::move(*card));
+        }
+    }
+    self->stopStream();
+    self->conversationId = std::optional<std::string>(stored->id);
+    self->turns = std::move(rebuilt);
+}
+
+// ---- Attachments and reports ----
+
+std::string AskModel::contentType(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    return platform::mimeTypeForExtension(extension).value_or("application/octet-stream");
+}
+
+rt::Task<void> AskModel::attach(std::vector<std::filesystem::path> paths) {
+    return attachPathsTask(shared_from_this(), std::move(paths));
+}
+
+rt::Task<void> AskModel::attach(std::string data, std::string name, std::string type) {
+    return attachDataTask(shared_from_this(), std::move(data), std::move(name), std::move(type));
+}
+
+namespace {
+
+Problem tooBigProblem(const std::string& name) {
+    return plainProblem(name + " is over 20 MB.", "Send a smaller copy or a screenshot.",
+                        Problem::Tone::attention);
+}
+
+} // namespace
+
+AskModel::FileRead AskModel::readFile(const std::filesystem::path& path) {
+    // The size first: a file over the limit is never read into memory.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return {};
+    if (size > static_cast<std::uintmax_t>(maxFileBytes))
+        return FileRead{true, std::nullopt};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad())
+        return {};
+    return FileRead{false, out.str()};
+}
+
+rt::Task<void> AskModel::attachPathsTask(std::shared_ptr<AskModel> self,
+                                         std::vector<std::filesystem::path> paths) {
+    if (!self->gate.peek().is<Gate::ready>())
+        co_return;
+    if (!self->seams_.files)
+        self->seams_.files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
+    const auto files = self->seams_.files;
+    for (const auto& path : paths) {
+        self->uploading = self->uploading.peek() + 1;
+        const std::string name = path.filename().string();
+        // Built before the await: g++ 12 mishandles temporaries in an awaited call's arguments.
+        auto reading = files->run(10.0, [path] { return readFile(path); });
+        auto read = co_await std::move(reading);
+        if (read && read->tooBig) {
+            self->note = tooBigProblem(name);
+        } else if (read && read->bytes) {
+            rt::Task<void> upload = attachDataTask(self, std::move(*read->bytes), name, contentType(path));
+            co_await std::move(upload);
+        } else {
+            self->note = plainProblem("Couldn\u2019t read " + name + ".",
+                                      "Check it opens on this device, then try again.", Problem::Tone::bad);
+        }
+        self->uploading = self->uploading.peek() - 1;
+    }
+}
+
+rt::Task<void> AskModel::attachDataTask(std::shared_ptr<AskModel> self, std::string data, std::string name,
+                                        std::string type) {
+    if (!self->org_ || !self->gate.peek().is<Gate::ready>())
+        co_return;
+    if (data.size() > static_cast<std::size_t>(maxFileBytes)) {
+        self->note = tooBigProblem(name);
+        co_return;
+    }
+    self->uploading = self->uploading.peek() + 1;
+    std::exception_ptr failure;
+    std::optional<std::pair<std::string, std::string>> added;
+    try {
+        AssistantAttachmentUploadQuery query{name, self->conversationId.peek(), std::nullopt};
+        rt::Task<AssistantAttachmentUploadResponse> call =
+            self->client_->upload<API::AssistantAttachmentUpload>(
+                std::move(data), std::move(type), {.query = std::move(query), .org = *self->org_});
+        const auto answer = co_await std::move(call);
+        added = Proposal::fromAttachment(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const APIError& e) {
+            if (e.is<APIError::server>())
+                self->note = plainProblem("Couldn\u2019t add " + name + ".", e.as<APIError::server>().message,
+                                          Problem::Tone::bad);
+            else
+                self->note = problemFor(e);
+        } catch (...) {
+            self->note = problemFor(failure);
+        }
+    } else if (added) {
+        self->files.mutate([&](std::vector<PendingFile>& list) {
+            list.push_back({added->first, added->second});
+        });
+    }
+    self->uploading = self->uploading.peek() - 1;
+}
+
+void AskModel::remove(const PendingFile& file) {
+    files.mutate([&](std::vector<PendingFile>& list) {
+        std::erase_if(list, [&](const PendingFile& f) { return f.id == file.id; });
+    });
+}
+
+rt::Task<bool> AskModel::report(AskTurn turn, ReportReason reason, std::optional<std::string> note) {
+    return reportTask(shared_from_this(), std::move(turn), reason, std::move(note));
+}
+
+rt::Task<bool> AskModel::reportTask(std::shared_ptr<AskModel> self, AskTurn turn, ReportReason reason,
+                                    std::optional<std::string> note) {
+    if (!self->org_ || !turn.replyId || turn.reported)
+        co_return false;
+    std::optional<std::string> trimmed;
+    if (note) {
+        trimmed = text::trimWhitespaceAndNewlines(*note);
+        if (trimmed->empty())
+            trimmed.reset();
+    }
+    std::exception_ptr failure;
+    try {
+        AssistantReportBody body{AssistantReportBody::Reason(std::string(rawValue(reason))), trimmed};
+        rt::Task<std::string> call = self->client_->raw<API::AssistantReport>(
+            std::move(body), {.path = {{"messageId", *turn.replyId}},
+                              .idempotencyKey = assistant_keys::report(*turn.replyId),
+                              .org = *self->org_});
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        self->note = problemFor(failure);
+        co_return false;
+    }
+    self->update(turn.id, [](AskTurn& t) { t.reported = true; });
+    co_return true;
+}
+
+// ---- Dictation and live voice ----
+
+std::shared_ptr<Dictating> AskModel::dictation() {
+    if (!made_)
+        made_ = dictationMaker_();
+    return made_;
+}
+
+rt::Task<void> AskModel::toggleListening(bool send) {
+    return toggleListeningTask(shared_from_this(), send);
+}
+
+rt::Task<void> AskModel::toggleListeningTask(std::shared_ptr<AskModel> self, bool send) {
+    if (self->listening.peek()) {
+        self->stopListening(send);
+        co_return;
+    }
+    if (!self->allowed_) {
+        // A second press while the permission is being asked is ignored: one dictation, one limit.
+        if (self->authorizing_)
+            co_return;
+        self->authorizing_ = true;
+        rt::Task<bool> asked = self->dictation()->authorize();
+        const bool allowed = co_await std::move(asked);
+        self->authorizing_ = false;
+        self->allowed_ = allowed;
+    }
+    if (!*self->allowed_) {
+        self->note = plainProblem(
+            "tandro can\u2019t hear you yet.",
+            "Allow the microphone and speech recognition for tandro in Settings, then try again.",
+            Problem::Tone::attention);
+        co_return;
+    }
+    if (self->listening.peek())
+        co_return;
+    self->heardBefore_ = text::trimWhitespaceAndNewlines(self->text.peek());
+    std::weak_ptr<AskModel> weak = self;
+    try {
+        self->dictation()->start([weak](std::string heard) {
+            auto model = weak.lock();
+            if (!model || !model->listening.peek())
+                return;
+            model->text = model->heardBefore_.empty() ? heard : model->heardBefore_ + " " + heard;
+        });
+    } catch (...) {
+        self->note = plainProblem("The microphone didn\u2019t start.",
+                                  "Check no other app is using it, then try again.", Problem::Tone::bad);
+        co_return;
+    }
+    self->setListening(true);
+    self->note = std::nullopt;
+    self->listenLimit_ = rt::spawn(rt::mainQueue(), listenLimitTask(weak, self->listenSeconds.peek()));
+}
+
+rt::Task<void> AskModel::listenLimitTask(std::weak_ptr<AskModel> weak, double seconds) {
+    const bool slept = co_await rt::sleepFor(rt::secs(seconds));
+    if (!slept || rt::cancelled())
+        co_return;
+    if (auto self = weak.lock())
+        self->stopListening(false);
+}
+
+void AskModel::stopListening(bool send) {
+    if (!listening.peek())
+        return;
+    setListening(false);
+    listenLimit_.cancel();
+    listenLimit_ = {};
+    dictation()->stop();
+    if (send && !text::trimWhitespaceAndNewlines(text.peek()).empty())
+        ask();
+}
+
+rt::Task<void> AskModel::talkLive() {
+    return talkLiveTask(shared_from_this());
+}
+
+rt::Task<void> AskModel::talkLiveTask(std::shared_ptr<AskModel> self) {
+    if (!self->gate.peek().is<Gate::ready>() || self->isAnswering())
+        co_return;
+    self->stopListening(false);
+    if (self->voice_) {
+        rt::Task<void> talk = self->voice_->talk(self->conversationId.peek());
+        co_await std::move(talk);
+    }
+}
+
+namespace {
+
+rt::Task<void> prepareLater(std::weak_ptr<AskModel> weak) {
+    if (auto self = weak.lock()) {
+        rt::Task<void> check = self->prepare();
+        self.reset();
+        co_await std::move(check);
+    }
+}
+
+} // namespace
+
+void AskModel::voiceEnded(std::optional<std::string> id, VoiceEndCode code) {
+    if (code == VoiceEndCode::firstNotice) {
+        rt::spawn(rt::mainQueue(), prepareLater(weak_from_this()));
+        return;
+    }
+    if (!id || isAnswering())
+        return;
+    rt::spawn(rt::mainQueue(), openTask(weak_from_this(), *id));
+}
+
+} // namespace tandro
