@@ -86,6 +86,7 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
     std::vector<WebSocketRecord> records;
     std::vector<std::shared_ptr<Connection>> live;
     std::vector<std::thread> threads;
+    std::vector<std::string> serverNames;
 
     template <class F> void update(std::size_t index, F change) {
         {
@@ -392,6 +393,18 @@ WebSocketServer::WebSocketServer(Options options) : impl_(std::make_shared<Impl>
     impl_->options = options;
     if (options.tls) {
         useSelfSignedCertificate(impl_->tls);
+        // Seen in the client's hello, before any certificate check can end the handshake.
+        SSL_CTX_set_tlsext_servername_arg(impl_->tls.native_handle(), impl_.get());
+        SSL_CTX_set_tlsext_servername_callback(impl_->tls.native_handle(), +[](SSL* ssl, int*, void* arg) -> int {
+            auto* impl = static_cast<Impl*>(arg);
+            const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+            {
+                std::lock_guard lock(impl->mutex);
+                impl->serverNames.emplace_back(name ? name : "");
+            }
+            impl->changed.notify_all();
+            return SSL_TLSEXT_ERR_OK;
+        });
     }
     tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
     impl_->acceptor.open(endpoint.protocol());
@@ -426,6 +439,16 @@ void WebSocketServer::setDefault(WebSocketScript script) {
 
 void WebSocketServer::perform(std::size_t connection, WebSocketStep step) {
     impl_->perform(connection, std::move(step));
+}
+
+std::vector<std::string> WebSocketServer::serverNames() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->serverNames;
+}
+
+bool WebSocketServer::waitForServerNames(std::size_t n, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, limit, [&] { return impl_->serverNames.size() >= n; });
 }
 
 std::vector<WebSocketRecord> WebSocketServer::connections() const {

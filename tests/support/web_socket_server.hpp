@@ -96,6 +96,9 @@ public:
     void perform(std::size_t connection, WebSocketStep step);
 
     [[nodiscard]] std::vector<WebSocketRecord> connections() const;
+    /// With TLS: the server name of every client hello, in order ("" when the client sent none).
+    [[nodiscard]] std::vector<std::string> serverNames() const;
+    bool waitForServerNames(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     [[nodiscard]] WebSocketRecord connection(std::size_t index) const;
     /// Waits (real time, bounded) until the records satisfy `done`.
     bool waitUntil(const std::function<bool(const std::vector<WebSocketRecord>&)>& done,
