@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TandroApp/kit/view_paint.hpp"
 #include "TandroForMac/launch_options.hpp"
 #include "TandroForMac/starting_splash.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
@@ -13,6 +14,7 @@
 #include "core/kit_brand.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
+#include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/scene/scene_runtime.hpp"
 #include "ui/symbols.hpp"
@@ -46,6 +48,16 @@ std::vector<ui::MenuItem> trayMenu(const std::string& name, std::function<void(c
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // For the start-up benchmark: say so at the first paint and end.
+    if (qEnvironmentVariableIsSet("TANDRO_EXIT_AFTER_FIRST_PAINT"))
+        ui::qt::afterFirstPaint(
+            &app,
+            [] {
+                std::puts("first paint");
+                std::fflush(stdout);
+                QApplication::exit(0);
+            },
+            60'000);
     const std::string name = displayName();
     QApplication::setApplicationName(QStringLiteral("tandro"));
     QApplication::setApplicationDisplayName(QString::fromStdString(name));
@@ -86,8 +98,8 @@ int main(int argc, char** argv) {
     ui::SceneRuntime scenes(std::move(scenesApp), std::move(env));
     scenesRef = &scenes;
 
-    ui::qt::AppWindows windows(scenes, appearance,
-                               ui::qt::AppWindows::Options{logger, {}, [name] { return name; }});
+    ui::qt::AppWindows windows(
+        scenes, appearance, ui::qt::AppWindows::Options{logger, {}, [name] { return name; }, &kit::resolve});
     scenes.launch();
 
     if (launch.screenshot) {

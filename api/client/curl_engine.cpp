@@ -1,7 +1,7 @@
 #include "api/client/curl_engine.hpp"
 
+#include "api/client/contract_names.hpp"
 #include "api/client/url_error.hpp"
-#include "api/contract/contract.hpp"
 
 #include <curl/curl.h>
 #include <sys/socket.h>
@@ -47,7 +47,7 @@ bool requestIsSafe(const HttpRequest& request) {
 // Whether the caller may send the request again after a failure: a GET, or a request carrying an
 // idempotency key. Any other must reach the server at most once.
 bool mayBeRepeated(const HttpRequest& request) {
-    return request.method == "GET" || request.header(Contract::Header::idempotencyKey).has_value();
+    return request.method == "GET" || request.header(ContractNames::Header::idempotencyKey).has_value();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "api/client/sse_parser.hpp"
 
-#include "api/client/utf8.hpp"
 #include "base/text/unicode.hpp"
+#include "base/text/utf8.hpp"
 
 #include <cstring>
 
@@ -113,7 +113,7 @@ void SSELineReader::emitLine(std::string_view line, bool wellFormed, const Dispa
         return;
     }
     std::string repaired;
-    if (!wellFormed && !isWellFormedUtf8(line)) {
+    if (!wellFormed && !text::isWellFormedUtf8(line)) {
         repaired = text::toUtf8(text::toUtf16(line));
         line = repaired;
     }
@@ -141,7 +141,7 @@ void SSELineReader::feed(std::string_view bytes, const Dispatch& dispatch) {
         return;
     }
     const auto last = static_cast<std::size_t>(static_cast<const char*>(lastFound) - bytes.data());
-    const bool wellFormed = isWellFormedUtf8(bytes.substr(0, last));
+    const bool wellFormed = text::isWellFormedUtf8(bytes.substr(0, last));
     const char* p = bytes.data();
     const char* const end = p + last + 1;
     while (p != end) {

@@ -89,7 +89,7 @@ TEST_F(StreamTest, ElementsBeforeAFailureAreStillDelivered) {
 TEST_F(StreamTest, ResumesFromAGivenIdAndKeepsTheKey) {
     transport->enqueue(Step::fail(URLError::networkConnectionLost));
     transport->enqueue(Step::events({frames(8, 8)}));
-    auto stream = client.events<AskStream>(NoBody{}, std::nullopt, {}, std::nullopt, std::nullopt, "7", 45.0);
+    auto stream = client.events<AskStream>({.lastEventId = "7", .readTimeout = 45.0});
     EXPECT_EQ(texts(world.run(collect(stream))), std::vector<std::string>{"n8"});
     auto requests = transport->requests();
     ASSERT_EQ(requests.size(), 2u);

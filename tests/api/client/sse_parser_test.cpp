@@ -1,6 +1,6 @@
 #include "api/client/sse_parser.hpp"
 
-#include "api/client/utf8.hpp"
+#include "base/text/utf8.hpp"
 
 #include "base/text/unicode.hpp"
 
@@ -160,13 +160,13 @@ TEST(Utf8, LongAsciiRunsAroundOtherBytesAtEveryOffset) {
     const std::string ascii(40, 'a');
     for (std::size_t at = 0; at <= ascii.size(); ++at) {
         auto with = [&](std::string_view bytes) {
-            return isWellFormedUtf8(ascii.substr(0, at) + std::string(bytes) + ascii.substr(at));
+            return text::isWellFormedUtf8(ascii.substr(0, at) + std::string(bytes) + ascii.substr(at));
         };
         EXPECT_TRUE(with("\xC3\xA9\xF0\x9D\x84\x9E")) << at;
         EXPECT_FALSE(with("\xFF")) << at;
         EXPECT_FALSE(with("\xC3")) << at;
         EXPECT_FALSE(with("\xED\xA0\x80")) << at; // a surrogate
-        EXPECT_FALSE(isWellFormedUtf8(ascii.substr(0, at) + "\xE2\x82")) << at;
+        EXPECT_FALSE(text::isWellFormedUtf8(ascii.substr(0, at) + "\xE2\x82")) << at;
     }
 }
 
