@@ -62,17 +62,8 @@ void URLSessionVoiceSocket::sendMessage(WebSocketMessage message) {
 }
 
 void URLSessionVoiceSocket::close() {
-    std::shared_ptr<platform::WebSocketTask> task;
-    {
-        std::lock_guard guard(lock_);
-        if (!done_) {
-            task = task_;
-        }
-    }
-    if (task) {
-        task->cancel(closeCode, closeReason);
-    }
-    finish(std::nullopt, false);
+    // Cancels the task with 1000 "done" (once: a second close finds the socket done) and reports `closed`.
+    finish(std::nullopt);
 }
 
 void URLSessionVoiceSocket::opened() {
@@ -115,7 +106,7 @@ void URLSessionVoiceSocket::received(WebSocketMessage message) {
     }
 }
 
-void URLSessionVoiceSocket::finish(std::optional<VoiceRefusal> refusal, bool cancelTask) {
+void URLSessionVoiceSocket::finish(std::optional<VoiceRefusal> refusal) {
     std::shared_ptr<platform::WebSocketTask> task;
     rt::TaskHandle<void> pinger;
     {
@@ -128,7 +119,7 @@ void URLSessionVoiceSocket::finish(std::optional<VoiceRefusal> refusal, bool can
         pinger = std::move(pinger_);
     }
     pinger.cancel();
-    if (task && cancelTask) {
+    if (task) {
         task->cancel(closeCode, closeReason);
     }
     if (events_.closed) {

@@ -72,7 +72,7 @@ private:
     void opened();
     void received(platform::WebSocketMessage message);
     /// The single way out.
-    void finish(std::optional<VoiceRefusal> refusal, bool cancelTask = true);
+    void finish(std::optional<VoiceRefusal> refusal);
     std::optional<VoiceRefusal> refusal();
     static rt::Task<void> pinger(std::weak_ptr<URLSessionVoiceSocket> socket);
 

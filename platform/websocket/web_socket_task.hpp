@@ -35,7 +35,7 @@ struct WebSocketRequest {
     rt::Duration handshakeTimeout = rt::secs(60);
     /// How long a cancelled task waits for the peer's close frame before it cuts the connection.
     rt::Duration closeTimeout = rt::secs(5);
-    /// A received message above this many bytes fails the task (the peer gets close code 1009).
+    /// A received message above this many bytes fails the task (the peer is sent close code 1009).
     std::size_t maxMessageSize = 4 * 1024 * 1024;
 };
 
