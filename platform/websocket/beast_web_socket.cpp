@@ -10,7 +10,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -103,21 +102,11 @@ public:
     }
 
     void send(WebSocketMessage message, Completion done) override {
-        {
-            std::lock_guard lock(mutex_);
-            queued_ += message.data.size();
-        }
-        asio::post(engine_->io, [self = this->shared_from_this(), message = std::move(message),
-                                 done = std::move(done)]() mutable {
-            self->enqueue(Item{Item::message, std::move(message), std::move(done)});
-        });
+        const std::size_t size = message.data.size();
+        hand(Item{Item::message, std::move(message), std::move(done)}, size);
     }
 
-    void sendPing(Completion pong) override {
-        asio::post(engine_->io, [self = this->shared_from_this(), pong = std::move(pong)]() mutable {
-            self->enqueue(Item{Item::ping, {}, std::move(pong)});
-        });
-    }
+    void sendPing(Completion pong) override { hand(Item{Item::ping, {}, std::move(pong)}, 0); }
 
     void cancel(std::uint16_t code, std::string reason) override {
         asio::post(engine_->io, [self = this->shared_from_this(), code, reason = std::move(reason)]() mutable {
@@ -155,14 +144,47 @@ private:
     enum class Phase { connecting, handshaking, open, closing, over };
 
     Stream makeStream() {
-        if constexpr (std::is_same_v<Next, beast::tcp_stream>) {
+        if constexpr (std::is_same_v<Next, tcp::socket>) {
             return Stream(engine_->io);
         } else {
             return Stream(engine_->io, engine_->tls);
         }
     }
 
-    tcp::socket& socket() { return beast::get_lowest_layer(ws_).socket(); }
+    tcp::socket& socket() { return beast::get_lowest_layer(ws_); }
+
+    // Items handed over from any thread wait here; one posted drain takes every item there is, so a burst
+    // of sends costs the I/O thread one wake-up.
+    void hand(Item item, std::size_t bytes) {
+        bool post = false;
+        {
+            std::lock_guard lock(mutex_);
+            queued_ += bytes;
+            handed_.push_back(std::move(item));
+            post = !drainPosted_;
+            drainPosted_ = true;
+        }
+        if (post) {
+            asio::post(engine_->io, [self = this->shared_from_this()] { self->drain(); });
+        }
+    }
+
+    void drain() {
+        std::deque<Item> items;
+        {
+            std::lock_guard lock(mutex_);
+            items.swap(handed_);
+            drainPosted_ = false;
+        }
+        for (auto& item : items) {
+            if (completed_) {
+                finishItem(item, false);
+            } else {
+                queue_.push_back(std::move(item));
+            }
+        }
+        pump();
+    }
 
     // One timer at a time on the runtime clock; a newer phase or the end makes an older one void.
     void phaseTimer(rt::Duration limit) {
@@ -196,10 +218,10 @@ private:
         if (ec) {
             return fail({Code::cannotConnect, ec.message()});
         }
-        beast::get_lowest_layer(ws_).async_connect(
-            results, [self = this->shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
-                self->connected(ec);
-            });
+        asio::async_connect(socket(), results,
+                            [self = this->shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
+                                self->connected(ec);
+                            });
     }
 
     void connected(beast::error_code ec) {
@@ -211,7 +233,7 @@ private:
         }
         beast::error_code ignored;
         socket().set_option(tcp::no_delay(true), ignored);
-        if constexpr (std::is_same_v<Next, beast::tcp_stream>) {
+        if constexpr (std::is_same_v<Next, tcp::socket>) {
             handshake();
         } else {
             auto& tls = ws_.next_layer();
@@ -320,15 +342,6 @@ private:
         read();
     }
 
-    void enqueue(Item item) {
-        if (completed_) {
-            finishItem(item, false);
-            return;
-        }
-        queue_.push_back(std::move(item));
-        pump();
-    }
-
     void finishItem(Item& item, bool ok) {
         if (item.kind == Item::message) {
             std::lock_guard lock(mutex_);
@@ -381,6 +394,7 @@ private:
     }
 
     void cancelNow(std::uint16_t code, std::string reason) {
+        drain();
         if (completed_) {
             return;
         }
@@ -460,6 +474,8 @@ private:
     mutable std::mutex mutex_;
     std::optional<int> status_;
     std::size_t queued_ = 0;
+    std::deque<Item> handed_;
+    bool drainPosted_ = false;
 };
 
 // A task that failed before it could start (a bad URL or header): it completes with that error on resume.
@@ -517,10 +533,10 @@ public:
             }
         }
         if (url->secure) {
-            return std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(
+            return std::make_shared<Connection<asio::ssl::stream<tcp::socket>>>(
                 engine_, std::move(request), std::move(events), std::move(*url));
         }
-        return std::make_shared<Connection<beast::tcp_stream>>(engine_, std::move(request), std::move(events),
+        return std::make_shared<Connection<tcp::socket>>(engine_, std::move(request), std::move(events),
                                                               std::move(*url));
     }
 
