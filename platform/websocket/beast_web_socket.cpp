@@ -1,6 +1,7 @@
 #include "platform/websocket/web_socket_task.hpp"
 
 #include "base/async/clock.hpp"
+#include "platform/websocket/beast_receive.hpp"
 #include "platform/websocket/web_socket_url.hpp"
 
 #include <boost/asio/connect.hpp>
@@ -68,18 +69,7 @@ bool isSafeValue(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-WebSocketError errorOf(const beast::error_code& ec) {
-    if (ec == websocket::error::message_too_big || ec == beast::http::error::body_limit) {
-        return {Code::messageTooBig, ec.message()};
-    }
-    if (ec.category() == asio::error::get_ssl_category() || ec == asio::ssl::error::stream_truncated) {
-        return {Code::tls, ec.message()};
-    }
-    if (ec == websocket::condition::protocol_violation || ec == websocket::condition::handshake_failed) {
-        return {Code::protocol, ec.message()};
-    }
-    return {Code::connectionLost, ec.message()};
-}
+using beast_receive::errorOf;
 
 class TaskBase : public WebSocketTask {
 public:
@@ -305,7 +295,7 @@ private:
     }
 
     void read() {
-        if (completed_) {
+        if (phase_ == Phase::over) {
             return;
         }
         ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
@@ -314,32 +304,24 @@ private:
     }
 
     void receivedOne(beast::error_code ec) {
-        if (ec) {
-            if (ec == websocket::error::closed && !completed_) {
-                const auto& why = ws_.reason();
-                if (events_.closed) {
-                    events_.closed(static_cast<std::uint16_t>(why.code), std::string(why.reason.data(), why.reason.size()));
-                }
-                complete(std::nullopt);
-            } else if (!completed_) {
-                complete(errorOf(ec));
+        auto received = beast_receive::take(ws_, buffer_, ec);
+        if (auto* message = std::get_if<WebSocketMessage>(&received)) {
+            if (!completed_ && events_.received) {
+                events_.received(std::move(*message));
             }
-            shut();
-            return;
-        }
-        if (completed_) {
-            // Draining until the peer's close frame after cancel().
-            buffer_.consume(buffer_.size());
+            // After cancel() the reading goes on, unreported, until the peer's close frame.
             read();
             return;
         }
-        WebSocketMessage message{ws_.got_text() ? WebSocketMessage::Kind::text : WebSocketMessage::Kind::binary,
-                                 beast::buffers_to_string(buffer_.data())};
-        buffer_.consume(buffer_.size());
-        if (events_.received) {
-            events_.received(std::move(message));
+        if (auto* closed = std::get_if<beast_receive::PeerClosed>(&received); closed && !completed_) {
+            if (events_.closed) {
+                events_.closed(closed->code, closed->reason);
+            }
+            complete(std::nullopt);
+        } else if (!completed_) {
+            complete(std::get<WebSocketError>(received));
         }
-        read();
+        shut();
     }
 
     void finishItem(Item& item, bool ok) {
