@@ -67,8 +67,9 @@ void oneWayLayer(benchmark::State& state) {
         // The last write's completion first, as the bare client's last write returns first.
         task->send(platform::WebSocketMessage::binary(block), [&](bool) { inbox.bump(false); });
         inbox.waitMessages(1);
-        server.waitFor(0, [](const test::WebSocketRecord& r) { return r.messages >= kMessages; },
-                       std::chrono::minutes(5));
+        server.waitFor(
+            0, [](const test::WebSocketRecord& r) { return r.messages >= kMessages; },
+            std::chrono::minutes(5));
         task->cancel(1000, "done");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessages * kBlock));
@@ -88,8 +89,9 @@ void oneWayBareBeast(benchmark::State& state) {
         for (std::size_t i = 0; i < kMessages; ++i) {
             ws.write(asio::buffer(block));
         }
-        server.waitFor(0, [](const test::WebSocketRecord& r) { return r.messages >= kMessages; },
-                       std::chrono::minutes(5));
+        server.waitFor(
+            0, [](const test::WebSocketRecord& r) { return r.messages >= kMessages; },
+            std::chrono::minutes(5));
         ws.close(beast::websocket::close_code::normal);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessages * kBlock));

@@ -85,8 +85,8 @@ rt::Task<PendingApproval> TandroApprovalSource::decideTask(std::shared_ptr<const
         AssistantApproveResponse answer = co_await std::move(call);
         co_return approval(answer.action);
     }
-    auto call =
-        client->send<API::AssistantDeny>(AssistantDenyBody{}, {.path = {{"actionId", id}}, .idempotencyKey = key});
+    auto call = client->send<API::AssistantDeny>(AssistantDenyBody{},
+                                                 {.path = {{"actionId", id}}, .idempotencyKey = key});
     AssistantDenyResponse answer = co_await std::move(call);
     co_return approval(answer.action);
 }

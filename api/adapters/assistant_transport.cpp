@@ -5,8 +5,9 @@
 
 namespace tandro {
 
-std::shared_ptr<TandroAssistantTransport> TandroAssistantTransport::create(std::shared_ptr<const APIClient> client,
-                                                                           std::optional<std::string> conversationId) {
+std::shared_ptr<TandroAssistantTransport>
+TandroAssistantTransport::create(std::shared_ptr<const APIClient> client,
+                                 std::optional<std::string> conversationId) {
     return std::make_shared<TandroAssistantTransport>(std::move(client), std::move(conversationId));
 }
 
@@ -85,7 +86,8 @@ rt::Task<void> TandroAssistantTransport::read(std::weak_ptr<TandroAssistantTrans
     }
 }
 
-rt::Task<void> TandroAssistantTransport::postStop(std::shared_ptr<const APIClient> client, std::string turnId) {
+rt::Task<void> TandroAssistantTransport::postStop(std::shared_ptr<const APIClient> client,
+                                                  std::string turnId) {
     try {
         auto call = client->send<API::AssistantStop>(AssistantStopBody{std::move(turnId)});
         co_await std::move(call);

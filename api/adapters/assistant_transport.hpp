@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/client/api_client.hpp"
-#include "base/async/spawn.hpp"
 #include "api/wire/assistant/stream_events.hpp"
+#include "base/async/spawn.hpp"
 #include "core/assistant/assistant_transport.hpp"
 
 #include <cstdint>
@@ -34,7 +34,8 @@ public:
     static std::string reason(std::exception_ptr error);
 
     /// Use create().
-    TandroAssistantTransport(std::shared_ptr<const APIClient> client, std::optional<std::string> conversationId)
+    TandroAssistantTransport(std::shared_ptr<const APIClient> client,
+                             std::optional<std::string> conversationId)
         : conversationId_(std::move(conversationId)), client_(std::move(client)) {}
 
 private:

@@ -46,8 +46,9 @@ std::optional<std::int64_t> integer(const boost::json::object& o, std::string_vi
     }
     if (v->is_uint64()) {
         const auto u = v->get_uint64();
-        return u <= static_cast<std::uint64_t>(INT64_MAX) ? std::optional<std::int64_t>(static_cast<std::int64_t>(u))
-                                                          : std::nullopt;
+        return u <= static_cast<std::uint64_t>(INT64_MAX)
+                   ? std::optional<std::int64_t>(static_cast<std::int64_t>(u))
+                   : std::nullopt;
     }
     if (v->is_double()) {
         const double d = std::trunc(v->get_double());
@@ -59,8 +60,8 @@ std::optional<std::int64_t> integer(const boost::json::object& o, std::string_vi
 }
 
 VoiceAllowance allowanceOf(const boost::json::object& o) {
-    return VoiceAllowance{boolean(o, "reached", false), number(o, "usedShare").value_or(0), integer(o, "left"),
-                          integer(o, "warn"), number(o, "resetsAt")};
+    return VoiceAllowance{boolean(o, "reached", false), number(o, "usedShare").value_or(0),
+                          integer(o, "left"), integer(o, "warn"), number(o, "resetsAt")};
 }
 
 VoiceCheck checkOf(const boost::json::object& o) {
@@ -128,7 +129,8 @@ std::optional<HttpRequest> TandroVoiceAPI::request(const std::string& url) const
 VoiceCheckResult TandroVoiceAPI::read(std::int64_t status, const std::string& body) {
     if (status >= 200 && status <= 299) {
         boost::system::error_code ec;
-        const auto value = boost::json::parse(body.empty() ? std::string_view("{}") : std::string_view(body), ec);
+        const auto value =
+            boost::json::parse(body.empty() ? std::string_view("{}") : std::string_view(body), ec);
         if (ec || !value.is_object()) {
             return VoiceCheckResult::Unknown{};
         }
@@ -187,8 +189,10 @@ std::shared_ptr<VoiceSocket> TandroVoiceAPI::connect(std::optional<std::string> 
     if (!request) {
         return nullptr;
     }
-    platform::WebSocketRequest socket{.url = *url, .headers = request->headers,
-                                      .connectTimeout = rt::secs(60), .handshakeTimeout = rt::secs(60)};
+    platform::WebSocketRequest socket{.url = *url,
+                                      .headers = request->headers,
+                                      .connectTimeout = rt::secs(60),
+                                      .handshakeTimeout = rt::secs(60)};
     return URLSessionVoiceSocket::make(*connector_, std::move(socket), std::move(events));
 }
 

@@ -57,7 +57,8 @@ struct Unknown {
 };
 } // namespace voice_check_result
 
-struct VoiceCheckResult : std::variant<voice_check_result::On, voice_check_result::Off, voice_check_result::Unknown> {
+struct VoiceCheckResult
+    : std::variant<voice_check_result::On, voice_check_result::Off, voice_check_result::Unknown> {
     using variant::variant;
     using On = voice_check_result::On;
     using Off = voice_check_result::Off;
@@ -86,8 +87,8 @@ public:
     static constexpr const char* thisSurface = "macos";
 
     /// `org` when set, else the client's current business, goes with every request.
-    TandroVoiceAPI(std::shared_ptr<const APIClient> client, std::optional<std::string> org, std::string surface,
-                   std::shared_ptr<platform::WebSocketConnector> connector);
+    TandroVoiceAPI(std::shared_ptr<const APIClient> client, std::optional<std::string> org,
+                   std::string surface, std::shared_ptr<platform::WebSocketConnector> connector);
 
     rt::Task<VoiceCheckResult> check() override;
     std::shared_ptr<VoiceSocket> connect(std::optional<std::string> conversationId,

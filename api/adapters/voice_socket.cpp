@@ -18,7 +18,8 @@ std::shared_ptr<URLSessionVoiceSocket> URLSessionVoiceSocket::make(platform::Web
         .opened = [socket](const std::string&) { socket->opened(); },
         .received = [socket](WebSocketMessage message) { socket->received(std::move(message)); },
         .closed = [socket](std::uint16_t, const std::string&) { socket->finish(std::nullopt); },
-        .completed = [socket](const std::optional<platform::WebSocketError>&) { socket->finish(socket->refusal()); },
+        .completed =
+            [socket](const std::optional<platform::WebSocketError>&) { socket->finish(socket->refusal()); },
     };
     auto task = connector.makeTask(std::move(request), std::move(taskEvents));
     {

@@ -57,7 +57,8 @@ public:
 
     /// `request` carries the URL and headers; its size limit is set here.
     static std::shared_ptr<URLSessionVoiceSocket> make(platform::WebSocketConnector& connector,
-                                                       platform::WebSocketRequest request, VoiceSocketEvents events);
+                                                       platform::WebSocketRequest request,
+                                                       VoiceSocketEvents events);
 
     std::int64_t queued() const override;
     void send(std::string text) override;

@@ -31,7 +31,8 @@ inline WebSocketError errorOf(const boost::system::error_code& ec) {
     if (ec == websocket::error::message_too_big || ec == boost::beast::http::error::body_limit) {
         return {Code::messageTooBig, ec.message()};
     }
-    if (ec.category() == boost::asio::error::get_ssl_category() || ec == boost::asio::ssl::error::stream_truncated) {
+    if (ec.category() == boost::asio::error::get_ssl_category() ||
+        ec == boost::asio::ssl::error::stream_truncated) {
         return {Code::tls, ec.message()};
     }
     if (ec == websocket::condition::protocol_violation || ec == websocket::condition::handshake_failed) {
@@ -45,7 +46,8 @@ template <class Stream>
 Received take(Stream& ws, boost::beast::flat_buffer& buffer, const boost::system::error_code& ec) {
     if (ec == boost::beast::websocket::error::closed) {
         const auto& why = ws.reason();
-        return PeerClosed{static_cast<std::uint16_t>(why.code), std::string(why.reason.data(), why.reason.size())};
+        return PeerClosed{static_cast<std::uint16_t>(why.code),
+                          std::string(why.reason.data(), why.reason.size())};
     }
     if (ec) {
         return errorOf(ec);

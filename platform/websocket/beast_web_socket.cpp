@@ -18,10 +18,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <type_traits>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace tandro::platform {
 
@@ -76,7 +76,8 @@ public:
     virtual void start() = 0;
 };
 
-template <class Next> class Connection final : public TaskBase, public std::enable_shared_from_this<Connection<Next>> {
+template <class Next>
+class Connection final : public TaskBase, public std::enable_shared_from_this<Connection<Next>> {
 public:
     using Stream = websocket::stream<Next>;
 
@@ -99,9 +100,10 @@ public:
     void sendPing(Completion pong) override { hand(Item{Item::ping, {}, std::move(pong)}, 0); }
 
     void cancel(std::uint16_t code, std::string reason) override {
-        asio::post(engine_->io, [self = this->shared_from_this(), code, reason = std::move(reason)]() mutable {
-            self->cancelNow(code, std::move(reason));
-        });
+        asio::post(engine_->io,
+                   [self = this->shared_from_this(), code, reason = std::move(reason)]() mutable {
+                       self->cancelNow(code, std::move(reason));
+                   });
     }
 
     std::optional<int> responseStatus() const override {
@@ -119,10 +121,11 @@ public:
             return;
         }
         phaseTimer(request_.connectTimeout);
-        resolver_.async_resolve(url_.host, std::to_string(url_.port),
-                                [self = this->shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
-                                    self->resolved(ec, std::move(r));
-                                });
+        resolver_.async_resolve(
+            url_.host, std::to_string(url_.port),
+            [self = this->shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
+                self->resolved(ec, std::move(r));
+            });
     }
 
 private:
@@ -248,8 +251,8 @@ private:
     void handshake() {
         phase_ = Phase::handshaking;
         phaseTimer(request_.handshakeTimeout);
-        ws_.set_option(websocket::stream_base::decorator(
-            [headers = request_.headers](websocket::request_type& req) {
+        ws_.set_option(
+            websocket::stream_base::decorator([headers = request_.headers](websocket::request_type& req) {
                 for (const auto& [name, value] : headers) {
                     req.set(name, value);
                 }
@@ -387,7 +390,8 @@ private:
             return;
         }
         phase_ = Phase::closing;
-        closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), beast::string_view(reason));
+        closeReason_ =
+            websocket::close_reason(static_cast<websocket::close_code>(code), beast::string_view(reason));
         queue_.push_back(Item{Item::close, {}, {}});
         phaseTimer(request_.closeTimeout);
         pump();
@@ -497,7 +501,9 @@ private:
 
 class BeastConnector final : public WebSocketConnector {
 public:
-    explicit BeastConnector(rt::Executor* timers) : engine_(std::make_shared<Engine>(timers)) { engine_->start(); }
+    explicit BeastConnector(rt::Executor* timers) : engine_(std::make_shared<Engine>(timers)) {
+        engine_->start();
+    }
     ~BeastConnector() override {
         asio::post(engine_->io, [engine = engine_] { engine->work.reset(); });
     }
@@ -510,8 +516,8 @@ public:
         }
         for (const auto& [name, value] : request.headers) {
             if (!isSafeValue(name) || !isSafeValue(value) || name.empty()) {
-                return std::make_shared<FailedTask>(engine_, std::move(events),
-                                                    WebSocketError{Code::badRequest, "unsafe header " + name});
+                return std::make_shared<FailedTask>(
+                    engine_, std::move(events), WebSocketError{Code::badRequest, "unsafe header " + name});
             }
         }
         if (url->secure) {
@@ -519,7 +525,7 @@ public:
                 engine_, std::move(request), std::move(events), std::move(*url));
         }
         return std::make_shared<Connection<tcp::socket>>(engine_, std::move(request), std::move(events),
-                                                              std::move(*url));
+                                                         std::move(*url));
     }
 
 private:

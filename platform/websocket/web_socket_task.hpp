@@ -106,7 +106,8 @@ public:
 class WebSocketConnector {
 public:
     virtual ~WebSocketConnector() = default;
-    virtual std::shared_ptr<WebSocketTask> makeTask(WebSocketRequest request, WebSocketTask::Events events) = 0;
+    virtual std::shared_ptr<WebSocketTask> makeTask(WebSocketRequest request,
+                                                    WebSocketTask::Events events) = 0;
 };
 
 /// Boost.Beast over TCP, with OpenSSL for wss. Timeouts run as timers on `timers` (the runtime's pool by

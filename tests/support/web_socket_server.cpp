@@ -47,8 +47,8 @@ void useSelfSignedCertificate(asio::ssl::context& tls) {
     X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509_sign(cert, key, EVP_sha256());
     SSL_CTX_use_certificate(tls.native_handle(), cert);
@@ -119,10 +119,9 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
                 } else {
                     script = fallback;
                 }
-                threads.emplace_back([self = shared_from_this(), connection, script = std::move(script),
-                                      fd = socket.release()]() mutable {
-                    self->serve(*connection, std::move(script), fd);
-                });
+                threads.emplace_back(
+                    [self = shared_from_this(), connection, script = std::move(script),
+                     fd = socket.release()]() mutable { self->serve(*connection, std::move(script), fd); });
             }
             changed.notify_all();
         }
@@ -159,7 +158,8 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
             boost::system::error_code ec;
             secure->handshake(asio::ssl::stream_base::server, ec);
             if (!ec) {
-                if (const char* sni = SSL_get_servername(secure->native_handle(), TLSEXT_NAMETYPE_host_name)) {
+                if (const char* sni =
+                        SSL_get_servername(secure->native_handle(), TLSEXT_NAMETYPE_host_name)) {
                     update(connection.index, [&](WebSocketRecord& r) { r.serverName = sni; });
                 }
                 run(connection, script, *secure);
@@ -193,7 +193,8 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
             }
         });
         if (script.refuse) {
-            http::response<http::string_body> answer{static_cast<http::status>(*script.refuse), request.version()};
+            http::response<http::string_body> answer{static_cast<http::status>(*script.refuse),
+                                                     request.version()};
             answer.body() = script.refuseBody;
             answer.set(http::field::content_type, "text/plain");
             answer.keep_alive(false);
@@ -224,14 +225,15 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
             writing = true;
             auto payload = std::make_shared<std::string>(std::move(data));
             ws.text(text);
-            ws.async_write(asio::buffer(*payload), [&, payload, then](boost::system::error_code e, std::size_t) {
-                writing = false;
-                if (e) {
-                    done = true;
-                    return;
-                }
-                then();
-            });
+            ws.async_write(asio::buffer(*payload),
+                           [&, payload, then](boost::system::error_code e, std::size_t) {
+                               writing = false;
+                               if (e) {
+                                   done = true;
+                                   return;
+                               }
+                               then();
+                           });
         };
         std::function<void()> flushEchoes = [&] {
             if (writing || echoes.empty() || done) {
@@ -272,8 +274,9 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
                 connection.steps.pop_front();
                 writing = true;
                 auto reason = std::make_shared<std::string>(std::move(taken.data));
-                ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(taken.code), *reason),
-                               [&, reason](boost::system::error_code) { writing = false; });
+                ws.async_close(
+                    websocket::close_reason(static_cast<websocket::close_code>(taken.code), *reason),
+                    [&, reason](boost::system::error_code) { writing = false; });
                 return;
             }
             case WebSocketStep::Kind::cut:
@@ -395,16 +398,17 @@ WebSocketServer::WebSocketServer(Options options) : impl_(std::make_shared<Impl>
         useSelfSignedCertificate(impl_->tls);
         // Seen in the client's hello, before any certificate check can end the handshake.
         SSL_CTX_set_tlsext_servername_arg(impl_->tls.native_handle(), impl_.get());
-        SSL_CTX_set_tlsext_servername_callback(impl_->tls.native_handle(), +[](SSL* ssl, int*, void* arg) -> int {
-            auto* impl = static_cast<Impl*>(arg);
-            const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
-            {
-                std::lock_guard lock(impl->mutex);
-                impl->serverNames.emplace_back(name ? name : "");
-            }
-            impl->changed.notify_all();
-            return SSL_TLSEXT_ERR_OK;
-        });
+        SSL_CTX_set_tlsext_servername_callback(
+            impl_->tls.native_handle(), +[](SSL* ssl, int*, void* arg) -> int {
+                auto* impl = static_cast<Impl*>(arg);
+                const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+                {
+                    std::lock_guard lock(impl->mutex);
+                    impl->serverNames.emplace_back(name ? name : "");
+                }
+                impl->changed.notify_all();
+                return SSL_TLSEXT_ERR_OK;
+            });
     }
     tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
     impl_->acceptor.open(endpoint.protocol());
@@ -469,9 +473,11 @@ bool WebSocketServer::waitUntil(const std::function<bool(const std::vector<WebSo
 
 bool WebSocketServer::waitFor(std::size_t index, const std::function<bool(const WebSocketRecord&)>& done,
                               std::chrono::milliseconds limit) const {
-    return waitUntil([&](const std::vector<WebSocketRecord>& records) {
-        return index < records.size() && done(records[index]);
-    }, limit);
+    return waitUntil(
+        [&](const std::vector<WebSocketRecord>& records) {
+            return index < records.size() && done(records[index]);
+        },
+        limit);
 }
 
 } // namespace tandro::test

@@ -26,7 +26,9 @@ struct WebSocketStep {
     static WebSocketStep text(std::string data) { return {Kind::text, std::move(data)}; }
     static WebSocketStep binary(std::string data) { return {Kind::binary, std::move(data)}; }
     /// A close frame with this code and reason; the server then waits for the client's.
-    static WebSocketStep close(std::uint16_t code, std::string reason) { return {Kind::close, std::move(reason), code}; }
+    static WebSocketStep close(std::uint16_t code, std::string reason) {
+        return {Kind::close, std::move(reason), code};
+    }
     /// Cuts the TCP connection without a close frame.
     static WebSocketStep cut() { return {Kind::cut}; }
     static WebSocketStep waitForMessages(std::size_t n) { return {Kind::waitForMessages, {}, 1000, n}; }

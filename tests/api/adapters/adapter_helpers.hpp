@@ -17,11 +17,14 @@
 // A real client (libcurl) for the adapters' tests, pointed at a server on 127.0.0.1.
 namespace tandro::adapter_test {
 
-inline std::shared_ptr<APIClient> makeClient(const std::string& server, std::shared_ptr<TokenStoring> tokens) {
-    return std::make_shared<APIClient>(APIClient::Configuration(server, "KorvanelApp/1.0 (Linux 6.1; PC)"),
-                                       std::move(tokens), makeCurlTransport(),
-                                       [](double) { return client_test::noPause(); }, [](double) { return 0.0; },
-                                       [] { return std::vector<std::string>{"fr-FR", "en-GB"}; });
+inline std::shared_ptr<APIClient> makeClient(const std::string& server,
+                                             std::shared_ptr<TokenStoring> tokens) {
+    return std::make_shared<APIClient>(
+        APIClient::Configuration(server, "KorvanelApp/1.0 (Linux 6.1; PC)"), std::move(tokens),
+        makeCurlTransport(), [](double) { return client_test::noPause(); }, [](double) { return 0.0; },
+        [] {
+            return std::vector<std::string>{"fr-FR", "en-GB"};
+        });
 }
 
 inline std::shared_ptr<MemoryTokenStore> signedIn() {

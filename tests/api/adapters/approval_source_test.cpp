@@ -14,8 +14,11 @@ using test::LoopbackServer;
 using test::Reply;
 
 std::string action(const std::string& id, const std::string& hash, const std::string& extra = {}) {
-    return R"({"id":")" + id + R"(","kind":"invoice.create","title":"Send invoice","preview":{},)"
-           R"("status":"pending","hash":")" + hash + R"(","tainted":false,"result":null,"resultRef":null,)"
+    return R"({"id":")" + id +
+           R"(","kind":"invoice.create","title":"Send invoice","preview":{},)"
+           R"("status":"pending","hash":")" +
+           hash +
+           R"(","tainted":false,"result":null,"resultRef":null,)"
            R"("createdAt":"1970-01-01T00:00:01.500Z","expiresAt":"2030-01-01T00:00:00Z","decidedAt":null)" +
            extra + "}";
 }
@@ -36,8 +39,9 @@ struct ApprovalSourceTest : ::testing::Test {
 };
 
 TEST_F(ApprovalSourceTest, ListsActionsAsPendingApprovals) {
-    server.enqueue(Reply::json(200, pendingList({action("a1", "h1", R"(,"tier":1.9,"source":{"kind":"sms","id":"s",)"
-                                                                     R"("name":null,"quote":"Can you invoice me?"})"),
+    server.enqueue(Reply::json(200, pendingList({action("a1", "h1",
+                                                        R"(,"tier":1.9,"source":{"kind":"sms","id":"s",)"
+                                                        R"("name":null,"quote":"Can you invoice me?"})"),
                                                  action("a2", "h2")})));
     auto list = wait(source.pending());
     EXPECT_EQ(list, (std::vector<PendingApproval>{
@@ -55,12 +59,12 @@ TEST(TandroApprovalSource, MapsTierAndCreationTime) {
         record.tier = tier;
         EXPECT_EQ(TandroApprovalSource::approval(record).tier, expected);
     }
-    for (const auto& [created, ms] : std::vector<std::pair<std::string, double>>{
-             {"1970-01-01T00:00:01.500Z", 1500},
-             {"1970-01-01T00:00:01Z", 1000},
-             {"1970-01-01T02:00:01+02:00", 1000},
-             {"1970-01-01", 0},
-             {"soon", 0}}) {
+    for (const auto& [created, ms] :
+         std::vector<std::pair<std::string, double>>{{"1970-01-01T00:00:01.500Z", 1500},
+                                                     {"1970-01-01T00:00:01Z", 1000},
+                                                     {"1970-01-01T02:00:01+02:00", 1000},
+                                                     {"1970-01-01", 0},
+                                                     {"soon", 0}}) {
         record.createdAt = created;
         EXPECT_EQ(TandroApprovalSource::approval(record).createdAt, ms) << created;
     }

@@ -36,7 +36,8 @@ struct AssistantTransportTest : ::testing::Test {
     rt::test::World world;
     LoopbackServer server;
     std::shared_ptr<APIClient> client = makeClient(server.url(), signedIn());
-    std::shared_ptr<TandroAssistantTransport> transport = TandroAssistantTransport::create(client, std::nullopt);
+    std::shared_ptr<TandroAssistantTransport> transport =
+        TandroAssistantTransport::create(client, std::nullopt);
     std::vector<AssistantEvent> events;
 
     void SetUp() override {
@@ -64,9 +65,9 @@ TEST_F(AssistantTransportTest, MapsTheStreamToEventsAndKeepsTheConversation) {
     transport->send({"m1", "hi", false, {}});
     ASSERT_TRUE(until(6));
     ASSERT_TRUE(pump(world, [&] { return transport->conversationId().has_value(); }));
-    EXPECT_EQ(events, (std::vector<AssistantEvent>{E::Accepted{"m1"}, E::TurnStarted{"t1"}, E::TurnText{"t1", "A"},
-                                                   E::TurnText{"t1", "AB"}, E::TurnText{"t1", "ABC"},
-                                                   E::TurnEnded{"t1", "ABC"}}));
+    EXPECT_EQ(events, (std::vector<AssistantEvent>{E::Accepted{"m1"}, E::TurnStarted{"t1"},
+                                                   E::TurnText{"t1", "A"}, E::TurnText{"t1", "AB"},
+                                                   E::TurnText{"t1", "ABC"}, E::TurnEnded{"t1", "ABC"}}));
     auto first = server.requests().at(0);
     EXPECT_EQ(first.method, "POST");
     EXPECT_EQ(first.target, "/api/m/v1/assistant/ask/stream");
@@ -80,15 +81,17 @@ TEST_F(AssistantTransportTest, MapsTheStreamToEventsAndKeepsTheConversation) {
     transport->send({"m2", "more", false, {"a1", "a2"}});
     ASSERT_TRUE(until(7));
     EXPECT_EQ(events.back(), E(E::TurnEnded{"t9", ""})); // done without start: the text so far
-    EXPECT_EQ(server.requests().at(1).body, R"({"text":"more","conversationId":"c1","attachmentIds":["a1","a2"]})");
+    EXPECT_EQ(server.requests().at(1).body,
+              R"({"text":"more","conversationId":"c1","attachmentIds":["a1","a2"]})");
     transport->stop();
     world.runUntilIdle();
     EXPECT_TRUE(stops().empty()); // the turn had ended
 }
 
 TEST_F(AssistantTransportTest, AnErrorEventFailsTheMessageAndReadingGoesOn) {
-    server.enqueue(Reply::events({{start("t1", "c1") + frame("error", R"({"turnId":"t1","code":"x","message":"Too busy"})") +
-                                   text("t1", "Z")}}));
+    server.enqueue(Reply::events(
+        {{start("t1", "c1") + frame("error", R"({"turnId":"t1","code":"x","message":"Too busy"})") +
+          text("t1", "Z")}}));
     transport->send({"m1", "hi", false, {}});
     ASSERT_TRUE(until(3));
     EXPECT_EQ(events, (std::vector<AssistantEvent>{E::TurnStarted{"t1"}, E::Failed{"m1", "Too busy"},
@@ -104,7 +107,8 @@ TEST_F(AssistantTransportTest, AFailedStreamIsReportedWithItsReason) {
 
 TEST(AssistantTransportReason, NamesTheFailureForPeople) {
     auto of = [](auto error) { return TandroAssistantTransport::reason(std::make_exception_ptr(error)); };
-    EXPECT_EQ(of(APIError(APIError::server{500, APIError::Code("x"), "Service says no", {}, {}})), "Service says no");
+    EXPECT_EQ(of(APIError(APIError::server{500, APIError::Code("x"), "Service says no", {}, {}})),
+              "Service says no");
     EXPECT_EQ(of(APIError(APIError::offline{})), "You\u2019re offline. It sends when you\u2019re back.");
     EXPECT_EQ(of(APIError(APIError::signedOut{})), "That didn\u2019t go through. Try again.");
     EXPECT_EQ(of(std::runtime_error("other")), "That didn\u2019t go through. Try again.");

@@ -38,11 +38,13 @@ TEST(TandroVoiceAPI, BuildsItsURLsOnTheServersOwnPath) {
 
 TEST(TandroVoiceAPI, ReadsTheAnswerLeniently) {
     EXPECT_EQ(TandroVoiceAPI::read(200, ""), VoiceCheckResult(On{VoiceCheck{}}));
-    EXPECT_EQ(TandroVoiceAPI::read(200, R"({"firstNotice":true,"notice":1,"allowance":"lots","minutesLeft":12.9,)"
-                                        R"("lang":""})"),
+    EXPECT_EQ(TandroVoiceAPI::read(200,
+                                   R"({"firstNotice":true,"notice":1,"allowance":"lots","minutesLeft":12.9,)"
+                                   R"("lang":""})"),
               VoiceCheckResult(On{VoiceCheck{true, false, VoiceAllowance{}, 12, ""}}));
-    EXPECT_EQ(TandroVoiceAPI::read(201, R"({"allowance":{"reached":true,"usedShare":0.5,"left":3,"warn":1e30,)"
-                                        R"("resetsAt":1700000000000},"minutesLeft":"5","lang":null})"),
+    EXPECT_EQ(TandroVoiceAPI::read(201,
+                                   R"({"allowance":{"reached":true,"usedShare":0.5,"left":3,"warn":1e30,)"
+                                   R"("resetsAt":1700000000000},"minutesLeft":"5","lang":null})"),
               VoiceCheckResult(On{VoiceCheck{false, false, VoiceAllowance{true, 0.5, 3, std::nullopt, 1.7e12},
                                              std::nullopt, "en"}}));
     EXPECT_EQ(TandroVoiceAPI::read(200, R"({"minutesLeft":-2.5})").as<On>().check.minutesLeft, -2);
@@ -59,7 +61,8 @@ TEST(TandroVoiceAPI, ReadsTheAnswerLeniently) {
 
 struct VoiceCheckTest : ::testing::Test {
     LoopbackServer server;
-    std::shared_ptr<platform::FakeWebSocketConnector> connector = std::make_shared<platform::FakeWebSocketConnector>();
+    std::shared_ptr<platform::FakeWebSocketConnector> connector =
+        std::make_shared<platform::FakeWebSocketConnector>();
 
     VoiceCheckResult check(TandroVoiceAPI& voice) { return rt::test::syncWait(rt::pool(), voice.check()); }
 };

@@ -48,7 +48,8 @@ struct Calls {
         return cv.wait_for(lock, 10s, done);
     }
     bool waitOpen() {
-        return waitFor([&] { return std::find(log.begin(), log.end(), "open") != log.end() || !closes.empty(); });
+        return waitFor(
+            [&] { return std::find(log.begin(), log.end(), "open") != log.end() || !closes.empty(); });
     }
     bool waitClosed() {
         return waitFor([&] { return !closes.empty(); });
@@ -106,7 +107,8 @@ TEST_F(VoiceSocketTest, ARefusedUpgradeClosesWithItsStatus) {
         TandroVoiceAPI voice(makeClient(http, signedIn()), std::nullopt, "macos", connector);
         auto socket = voice.connect(std::nullopt, local.events());
         ASSERT_TRUE(local.waitClosed());
-        EXPECT_EQ(local.closes, (std::vector<std::optional<VoiceRefusal>>{VoiceRefusal{status, std::nullopt}}));
+        EXPECT_EQ(local.closes,
+                  (std::vector<std::optional<VoiceRefusal>>{VoiceRefusal{status, std::nullopt}}));
         EXPECT_EQ(local.lines(), std::vector<std::string>{"closed"}) << status;
     }
 }
@@ -135,7 +137,8 @@ TEST_F(VoiceSocketTest, TheServiceClosingFirstAlsoGivesOneClosed) {
 }
 
 TEST_F(VoiceSocketTest, AMessageOverTheLimitEndsTheSocketOnce) {
-    server.enqueue({.steps = {WebSocketStep::text("small"), WebSocketStep::binary(std::string(4 * 1024 * 1024 + 1, 'x'))}});
+    server.enqueue({.steps = {WebSocketStep::text("small"),
+                              WebSocketStep::binary(std::string(4 * 1024 * 1024 + 1, 'x'))}});
     auto socket = connect();
     ASSERT_TRUE(calls.waitClosed());
     ASSERT_TRUE(server.waitFor(0, [](const WebSocketRecord& r) { return r.ended; }));
@@ -167,8 +170,8 @@ TEST_F(VoiceSocketTest, PingsEveryTwentySecondsOnTheRuntimeClock) {
 
 TEST_F(VoiceSocketTest, TlsToAnUntrustedServerFails) {
     WebSocketServer secure({.tls = true});
-    TandroVoiceAPI voice(makeClient("https://localhost:" + std::to_string(secure.port()), signedIn()), std::nullopt,
-                         "macos", connector);
+    TandroVoiceAPI voice(makeClient("https://localhost:" + std::to_string(secure.port()), signedIn()),
+                         std::nullopt, "macos", connector);
     auto socket = voice.connect(std::nullopt, calls.events());
     ASSERT_TRUE(calls.waitClosed());
     EXPECT_EQ(calls.lines(), std::vector<std::string>{"closed"});

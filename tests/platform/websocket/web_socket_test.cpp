@@ -36,8 +36,10 @@ struct Probe {
                     messages.push_back(std::move(m));
                     cv.notify_all();
                 },
-            .closed = [this](std::uint16_t code,
-                             const std::string& reason) { note("closed " + std::to_string(code) + " " + reason); },
+            .closed =
+                [this](std::uint16_t code, const std::string& reason) {
+                    note("closed " + std::to_string(code) + " " + reason);
+                },
             .completed =
                 [this](const std::optional<WebSocketError>& e) {
                     std::lock_guard lock(mutex);
@@ -69,7 +71,8 @@ struct Probe {
         return waitFor([&] { return completions > 0; });
     }
     bool waitOpen() {
-        return waitFor([&] { return std::find(log.begin(), log.end(), "open") != log.end() || completions > 0; });
+        return waitFor(
+            [&] { return std::find(log.begin(), log.end(), "open") != log.end() || completions > 0; });
     }
     std::optional<Code> code() {
         std::lock_guard lock(mutex);
@@ -90,8 +93,9 @@ struct WebSocketTaskTest : ::testing::Test {
 
 TEST_F(WebSocketTaskTest, OpensSendsAndReceivesInOrderThenThePeerCloses) {
     WebSocketServer server;
-    server.enqueue({.steps = {WebSocketStep::waitForMessages(2), WebSocketStep::text("hé"),
-                              WebSocketStep::binary(std::string("\0\1", 2)), WebSocketStep::close(1000, "bye")}});
+    server.enqueue(
+        {.steps = {WebSocketStep::waitForMessages(2), WebSocketStep::text("hé"),
+                   WebSocketStep::binary(std::string("\0\1", 2)), WebSocketStep::close(1000, "bye")}});
     auto task = start({.url = server.url() + "/api/voice?surface=macos&x=%20",
                        .headers = {{"Authorization", "Bearer t"}, {"User-Agent", "KorvanelApp/1"}}});
     ASSERT_TRUE(probe.waitOpen());
@@ -102,7 +106,8 @@ TEST_F(WebSocketTaskTest, OpensSendsAndReceivesInOrderThenThePeerCloses) {
     ASSERT_TRUE(probe.waitCompleted());
     EXPECT_EQ(probe.error, std::nullopt);
     EXPECT_EQ(probe.log, (std::vector<std::string>{"open", "closed 1000 bye", "completed"}));
-    EXPECT_EQ(probe.messages, (std::vector{WebSocketMessage::text("hé"), WebSocketMessage::binary({"\0\1", 2})}));
+    EXPECT_EQ(probe.messages,
+              (std::vector{WebSocketMessage::text("hé"), WebSocketMessage::binary({"\0\1", 2})}));
     EXPECT_EQ(written, 2);
     EXPECT_EQ(task->queuedBytes(), 0u);
     WebSocketRecord r = server.connection(0);
@@ -196,9 +201,9 @@ TEST_F(WebSocketTaskTest, AMessageAtTheLimitArrivesOneAboveEndsTheTask) {
 
 TEST_F(WebSocketTaskTest, BadRequestsFailBeforeAnythingIsSent) {
     WebSocketServer server;
-    for (WebSocketRequest request : {WebSocketRequest{.url = "http://127.0.0.1/"},
-                                     WebSocketRequest{.url = "ws://"},
-                                     WebSocketRequest{.url = server.url(), .headers = {{"X-A", "a\r\nX-B: b"}}}}) {
+    for (WebSocketRequest request :
+         {WebSocketRequest{.url = "http://127.0.0.1/"}, WebSocketRequest{.url = "ws://"},
+          WebSocketRequest{.url = server.url(), .headers = {{"X-A", "a\r\nX-B: b"}}}}) {
         Probe local;
         connector->makeTask(request, local.events())->resume();
         ASSERT_TRUE(local.waitCompleted());
