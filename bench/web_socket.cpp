@@ -52,6 +52,17 @@ struct Inbox {
     }
 };
 
+// The bare client: Beast's own TCP stream, connected and upgraded synchronously.
+std::unique_ptr<beast::websocket::stream<beast::tcp_stream>> bareClient(asio::io_context& io,
+                                                                        const test::WebSocketServer& server) {
+    auto ws = std::make_unique<beast::websocket::stream<beast::tcp_stream>>(io);
+    asio::ip::tcp::resolver resolver(io);
+    beast::get_lowest_layer(*ws).connect(resolver.resolve("127.0.0.1", std::to_string(server.port())));
+    beast::get_lowest_layer(*ws).socket().set_option(asio::ip::tcp::no_delay(true));
+    ws->handshake("127.0.0.1:" + std::to_string(server.port()), "/");
+    return ws;
+}
+
 void oneWayLayer(benchmark::State& state) {
     auto connector = platform::makeBeastWebSocketConnector();
     for (auto _ : state) {
@@ -79,20 +90,16 @@ void oneWayBareBeast(benchmark::State& state) {
     for (auto _ : state) {
         test::WebSocketServer server({.keepPayloads = false});
         asio::io_context io;
-        beast::websocket::stream<beast::tcp_stream> ws(io);
-        asio::ip::tcp::resolver resolver(io);
-        beast::get_lowest_layer(ws).connect(resolver.resolve("127.0.0.1", std::to_string(server.port())));
-        beast::get_lowest_layer(ws).socket().set_option(asio::ip::tcp::no_delay(true));
-        ws.handshake("127.0.0.1:" + std::to_string(server.port()), "/");
-        ws.binary(true);
+        auto ws = bareClient(io, server);
+        ws->binary(true);
         const std::string block(kBlock, '\x5a');
         for (std::size_t i = 0; i < kMessages; ++i) {
-            ws.write(asio::buffer(block));
+            ws->write(asio::buffer(block));
         }
         server.waitFor(
             0, [](const test::WebSocketRecord& r) { return r.messages >= kMessages; },
             std::chrono::minutes(5));
-        ws.close(beast::websocket::close_code::normal);
+        ws->close(beast::websocket::close_code::normal);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessages * kBlock));
 }
@@ -132,22 +139,18 @@ void roundTripBareBeast(benchmark::State& state) {
     test::WebSocketServer server({.keepPayloads = false});
     server.setDefault({.echo = true});
     asio::io_context io;
-    beast::websocket::stream<beast::tcp_stream> ws(io);
-    asio::ip::tcp::resolver resolver(io);
-    beast::get_lowest_layer(ws).connect(resolver.resolve("127.0.0.1", std::to_string(server.port())));
-    beast::get_lowest_layer(ws).socket().set_option(asio::ip::tcp::no_delay(true));
-    ws.handshake("127.0.0.1:" + std::to_string(server.port()), "/");
-    ws.text(true);
+    auto ws = bareClient(io, server);
+    ws->text(true);
     beast::flat_buffer buffer;
     for (auto _ : state) {
         for (int i = 0; i < kRoundTrips; ++i) {
-            ws.write(asio::buffer(std::string_view(R"({"type":"ping"})")));
-            ws.read(buffer);
+            ws->write(asio::buffer(std::string_view(R"({"type":"ping"})")));
+            ws->read(buffer);
             buffer.consume(buffer.size());
         }
     }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
-    ws.close(beast::websocket::close_code::normal);
+    ws->close(beast::websocket::close_code::normal);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/web_socket_server.hpp"
 
+#include "tests/support/loopback_listener.hpp"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -97,14 +99,7 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void acceptLoop() {
-        while (!stopping) {
-            tcp::socket socket(acceptIo);
-            boost::system::error_code ec;
-            acceptor.accept(socket, ec);
-            if (ec || stopping) {
-                break;
-            }
-            socket.set_option(tcp::no_delay(true), ec);
+        acceptUntilStopped(acceptor, stopping, [this](tcp::socket socket) {
             auto connection = std::make_shared<Connection>();
             connection->fd = socket.native_handle();
             WebSocketScript script;
@@ -124,7 +119,7 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
                      fd = socket.release()]() mutable { self->serve(*connection, std::move(script), fd); });
             }
             changed.notify_all();
-        }
+        });
     }
 
     void ended(Connection& connection) {
@@ -410,12 +405,7 @@ WebSocketServer::WebSocketServer(Options options) : impl_(std::make_shared<Impl>
                 return SSL_TLSEXT_ERR_OK;
             });
     }
-    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen();
-    port_ = impl_->acceptor.local_endpoint().port();
+    port_ = listenOnLoopback(impl_->acceptor);
     impl_->acceptThread = std::thread([impl = impl_.get()] { impl->acceptLoop(); });
 }
 
