@@ -30,12 +30,11 @@ public:
         std::lock_guard lock(mutex_);
         pings_.push_back(std::move(pong));
     }
+    /// Recorded only: like a real task, this one completes later (see completeCancel), and a message
+    /// already on its way may still arrive meanwhile.
     void cancel(std::uint16_t code, std::string reason) override {
-        {
-            std::lock_guard lock(mutex_);
-            cancels_.emplace_back(code, std::move(reason));
-        }
-        complete(WebSocketError{WebSocketError::Code::cancelled, "cancelled"});
+        std::lock_guard lock(mutex_);
+        cancels_.emplace_back(code, std::move(reason));
     }
     std::optional<int> responseStatus() const override {
         std::lock_guard lock(mutex_);
@@ -72,6 +71,8 @@ public:
         }
         complete(std::move(error));
     }
+    /// The completion that follows cancel().
+    void completeCancel() { complete(WebSocketError{WebSocketError::Code::cancelled, "cancelled"}); }
     /// Completes the oldest write (or every one) with `ok`.
     void completeWrite(bool ok = true) {
         Write write;

@@ -190,10 +190,13 @@ struct VoiceSocketLogic : ::testing::Test {
 
 TEST_F(VoiceSocketLogic, NothingIsDeliveredAfterClosed) {
     task->open();
+    task->receive(platform::WebSocketMessage::text("before"));
     socket->close();
+    // Already read when the close came: the task still hands them over before it completes.
     task->receive(platform::WebSocketMessage::text("late"));
     task->receive(platform::WebSocketMessage::binary("late"));
-    EXPECT_EQ(calls.lines(), (std::vector<std::string>{"open", "closed"}));
+    task->completeCancel();
+    EXPECT_EQ(calls.lines(), (std::vector<std::string>{"open", "text before", "closed"}));
 }
 
 TEST_F(VoiceSocketLogic, CloseBeforeTheOpenCancelsOnceAndTheOpenNeverComes) {
