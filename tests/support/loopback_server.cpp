@@ -1,5 +1,7 @@
 #include "tests/support/loopback_server.hpp"
 
+#include "tests/support/loopback_listener.hpp"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
@@ -127,14 +129,7 @@ struct LoopbackServer::Impl {
     std::size_t closures = 0;
 
     void acceptLoop() {
-        while (!stopping) {
-            tcp::socket socket(io);
-            boost::system::error_code ec;
-            acceptor.accept(socket, ec);
-            if (ec || stopping) {
-                break;
-            }
-            socket.set_option(tcp::no_delay(true), ec);
+        acceptUntilStopped(acceptor, stopping, [this](tcp::socket socket) {
             std::lock_guard lock(mutex);
             ++accepted;
             auto connection = std::make_shared<Connection>();
@@ -142,7 +137,7 @@ struct LoopbackServer::Impl {
             sockets.push_back(connection);
             connections.emplace_back(
                 [this, connection, s = std::move(socket)]() mutable { serve(std::move(s), *connection); });
-        }
+        });
     }
 
     bool pause(std::chrono::milliseconds duration) const {
@@ -329,12 +324,7 @@ struct LoopbackServer::Impl {
 };
 
 LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
-    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen();
-    port_ = impl_->acceptor.local_endpoint().port();
+    port_ = listenOnLoopback(impl_->acceptor);
     impl_->acceptThread = std::thread([this] { impl_->acceptLoop(); });
 }
 

@@ -1,0 +1,290 @@
+#include "base/async/test_world.hpp"
+#include "platform/websocket/web_socket_task.hpp"
+#include "platform/websocket/web_socket_url.hpp"
+#include "tests/support/web_socket_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace tandro::platform {
+namespace {
+
+using test::WebSocketRecord;
+using test::WebSocketScript;
+using test::WebSocketServer;
+using test::WebSocketStep;
+using Code = WebSocketError::Code;
+using namespace std::chrono_literals;
+
+// What a task reported, in order, from the I/O thread.
+struct Probe {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<std::string> log;
+    std::vector<WebSocketMessage> messages;
+    int completions = 0;
+    std::optional<WebSocketError> error;
+
+    WebSocketTask::Events events() {
+        return {
+            .opened = [this](const std::string&) { note("open"); },
+            .received =
+                [this](WebSocketMessage m) {
+                    std::lock_guard lock(mutex);
+                    messages.push_back(std::move(m));
+                    cv.notify_all();
+                },
+            .closed =
+                [this](std::uint16_t code, const std::string& reason) {
+                    note("closed " + std::to_string(code) + " " + reason);
+                },
+            .completed =
+                [this](const std::optional<WebSocketError>& e) {
+                    std::lock_guard lock(mutex);
+                    ++completions;
+                    error = e;
+                    log.push_back("completed");
+                    cv.notify_all();
+                },
+        };
+    }
+    void note(std::string line) {
+        std::lock_guard lock(mutex);
+        log.push_back(std::move(line));
+        cv.notify_all();
+    }
+    /// Also sees changes that were not announced (a completion counted elsewhere).
+    bool waitFor(const std::function<bool()>& done) {
+        std::unique_lock lock(mutex);
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) {
+                return false;
+            }
+            cv.wait_for(lock, 2ms);
+        }
+        return true;
+    }
+    bool waitCompleted() {
+        return waitFor([&] { return completions > 0; });
+    }
+    bool waitOpen() {
+        return waitFor(
+            [&] { return std::find(log.begin(), log.end(), "open") != log.end() || completions > 0; });
+    }
+    std::optional<Code> code() {
+        std::lock_guard lock(mutex);
+        return error ? std::optional<Code>(error->code) : std::nullopt;
+    }
+};
+
+struct WebSocketTaskTest : ::testing::Test {
+    std::shared_ptr<WebSocketConnector> connector = makeBeastWebSocketConnector();
+    Probe probe;
+
+    std::shared_ptr<WebSocketTask> start(WebSocketRequest request) {
+        auto task = connector->makeTask(std::move(request), probe.events());
+        task->resume();
+        return task;
+    }
+};
+
+TEST_F(WebSocketTaskTest, OpensSendsAndReceivesInOrderThenThePeerCloses) {
+    WebSocketServer server;
+    server.enqueue(
+        {.steps = {WebSocketStep::waitForMessages(2), WebSocketStep::text("hé"),
+                   WebSocketStep::binary(std::string("\0\1", 2)), WebSocketStep::close(1000, "bye")}});
+    auto task = start({.url = server.url() + "/api/voice?surface=macos&x=%20",
+                       .headers = {{"Authorization", "Bearer t"}, {"User-Agent", "KorvanelApp/1"}}});
+    ASSERT_TRUE(probe.waitOpen());
+    EXPECT_EQ(task->responseStatus(), 101);
+    std::atomic<int> written = 0;
+    task->send(WebSocketMessage::text("one"), [&](bool ok) { written += ok; });
+    task->send(WebSocketMessage::binary(std::string(3200, 'x')), [&](bool ok) { written += ok; });
+    ASSERT_TRUE(probe.waitCompleted());
+    EXPECT_EQ(probe.error, std::nullopt);
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"open", "closed 1000 bye", "completed"}));
+    EXPECT_EQ(probe.messages,
+              (std::vector{WebSocketMessage::text("hé"), WebSocketMessage::binary({"\0\1", 2})}));
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(task->queuedBytes(), 0u);
+    WebSocketRecord r = server.connection(0);
+    EXPECT_EQ(r.path, "/api/voice");
+    EXPECT_EQ(r.query, "surface=macos&x=%20");
+    EXPECT_EQ(r.header("Authorization"), "Bearer t");
+    EXPECT_EQ(r.header("User-Agent"), "KorvanelApp/1");
+    EXPECT_EQ(r.header("Host"), "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(r.texts, std::vector<std::string>{"one"});
+    EXPECT_EQ(r.binaries, std::vector<std::string>{std::string(3200, 'x')});
+}
+
+TEST_F(WebSocketTaskTest, ARefusalReportsItsStatus) {
+    for (int status : {401, 403, 404, 500}) {
+        WebSocketServer server;
+        server.enqueue({.refuse = status, .refuseBody = "no"});
+        Probe local;
+        auto task = connector->makeTask({.url = server.url()}, local.events());
+        task->resume();
+        ASSERT_TRUE(local.waitCompleted());
+        EXPECT_EQ(local.code(), Code::refused) << status;
+        EXPECT_EQ(task->responseStatus(), status);
+        EXPECT_EQ(local.log, std::vector<std::string>{"completed"});
+    }
+}
+
+TEST_F(WebSocketTaskTest, WritesGoOutOneAtATimeInOrder) {
+    WebSocketServer server;
+    auto task = start({.url = server.url()});
+    std::vector<std::string> sent;
+    for (int i = 0; i < 200; ++i) {
+        sent.push_back(std::to_string(i));
+        task->send(WebSocketMessage::text(sent.back()), {});
+    }
+    ASSERT_TRUE(server.waitFor(0, [](const WebSocketRecord& r) { return r.messages == 200; }));
+    EXPECT_EQ(server.connection(0).texts, sent);
+    EXPECT_TRUE(probe.waitFor([&] { return task->queuedBytes() == 0; }));
+}
+
+TEST_F(WebSocketTaskTest, PingsAreAnsweredAndCounted) {
+    WebSocketServer server;
+    auto task = start({.url = server.url()});
+    ASSERT_TRUE(probe.waitOpen());
+    std::atomic<int> pongs = 0;
+    task->sendPing([&](bool ok) { pongs += ok ? 1 : 100; });
+    task->sendPing([&](bool ok) { pongs += ok ? 1 : 100; });
+    ASSERT_TRUE(probe.waitFor([&] { return pongs.load() >= 2; }));
+    EXPECT_EQ(pongs, 2);
+    EXPECT_EQ(server.connection(0).pings, 2u);
+}
+
+TEST_F(WebSocketTaskTest, CancelCompletesAtOnceAndSendsTheCloseFrame) {
+    WebSocketServer server;
+    auto task = start({.url = server.url()});
+    ASSERT_TRUE(probe.waitOpen());
+    task->cancel(1000, "done");
+    task->cancel(1000, "again");
+    ASSERT_TRUE(probe.waitCompleted());
+    EXPECT_EQ(probe.code(), Code::cancelled);
+    ASSERT_TRUE(server.waitFor(0, [](const WebSocketRecord& r) { return r.ended; }));
+    EXPECT_EQ(server.connection(0).closeCode, 1000);
+    EXPECT_EQ(server.connection(0).closeReason, "done");
+    std::atomic<int> answer = -1;
+    task->send(WebSocketMessage::text("late"), [&](bool ok) { answer = ok; });
+    EXPECT_TRUE(probe.waitFor([&] { return answer.load() != -1; }));
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(probe.completions, 1);
+}
+
+TEST_F(WebSocketTaskTest, ACutConnectionIsLost) {
+    WebSocketServer server;
+    server.enqueue({.steps = {WebSocketStep::cut()}});
+    auto task = start({.url = server.url()});
+    ASSERT_TRUE(probe.waitCompleted());
+    EXPECT_EQ(probe.code(), Code::connectionLost);
+}
+
+TEST_F(WebSocketTaskTest, AMessageAtTheLimitArrivesOneAboveEndsTheTask) {
+    WebSocketServer server;
+    const std::size_t limit = 4 * 1024 * 1024;
+    server.enqueue({.steps = {WebSocketStep::binary(std::string(limit, 'a')),
+                              WebSocketStep::binary(std::string(limit + 1, 'b'))}});
+    auto task = start({.url = server.url()});
+    ASSERT_TRUE(probe.waitCompleted());
+    EXPECT_EQ(probe.code(), Code::messageTooBig);
+    ASSERT_EQ(probe.messages.size(), 1u);
+    EXPECT_EQ(probe.messages[0].data.size(), limit);
+    // The peer is sent 1009, but it may still be writing the rest and lose it to the reset.
+    ASSERT_TRUE(server.waitFor(0, [](const WebSocketRecord& r) { return r.ended; }));
+}
+
+TEST_F(WebSocketTaskTest, BadRequestsFailBeforeAnythingIsSent) {
+    WebSocketServer server;
+    for (WebSocketRequest request :
+         {WebSocketRequest{.url = "http://127.0.0.1/"}, WebSocketRequest{.url = "ws://"},
+          WebSocketRequest{.url = server.url(), .headers = {{"X-A", "a\r\nX-B: b"}}}}) {
+        Probe local;
+        connector->makeTask(request, local.events())->resume();
+        ASSERT_TRUE(local.waitCompleted());
+        EXPECT_EQ(local.code(), Code::badRequest) << request.url;
+    }
+    EXPECT_TRUE(server.connections().empty());
+}
+
+TEST_F(WebSocketTaskTest, TlsIsVerifiedAndNamesTheServer) {
+    WebSocketServer server({.tls = true});
+    auto task = start({.url = "wss://localhost:" + std::to_string(server.port()) + "/"});
+    ASSERT_TRUE(probe.waitCompleted());
+    EXPECT_EQ(probe.code(), Code::tls);
+    EXPECT_EQ(task->responseStatus(), std::nullopt);
+    ASSERT_TRUE(server.waitForServerNames(1));
+    EXPECT_EQ(server.serverNames(), std::vector<std::string>{"localhost"});
+    EXPECT_FALSE(server.connection(0).opened);
+
+    Probe byAddress;
+    connector->makeTask({.url = server.url()}, byAddress.events())->resume();
+    ASSERT_TRUE(byAddress.waitCompleted());
+    EXPECT_EQ(byAddress.code(), Code::tls);
+    ASSERT_TRUE(server.waitForServerNames(2));
+    EXPECT_EQ(server.serverNames()[1], ""); // no SNI for an address
+}
+
+// Timeouts run on the runtime clock: the test world moves it.
+TEST_F(WebSocketTaskTest, AnUnansweredUpgradeTimesOutOnTheRuntimeClock) {
+    rt::test::World world;
+    WebSocketServer server;
+    server.enqueue({.silent = true});
+    auto task = start({.url = server.url(), .handshakeTimeout = rt::secs(10)});
+    ASSERT_TRUE(server.waitUntil([](const auto& c) { return !c.empty(); }));
+    world.advance(rt::secs(9.9));
+    EXPECT_EQ(probe.completions, 0);
+    world.advance(rt::secs(0.2));
+    ASSERT_TRUE(probe.waitCompleted());
+    EXPECT_EQ(probe.code(), Code::timedOut);
+}
+
+TEST_F(WebSocketTaskTest, AnUnansweredTlsHelloTimesOutAsConnecting) {
+    rt::test::World world;
+    WebSocketServer server({.tls = true});
+    server.enqueue({.silent = true});
+    auto task = start({.url = server.url(), .connectTimeout = rt::secs(5), .handshakeTimeout = rt::secs(60)});
+    ASSERT_TRUE(server.waitUntil([](const auto& c) { return !c.empty(); }));
+    world.advance(rt::secs(5));
+    ASSERT_TRUE(probe.waitCompleted());
+    EXPECT_EQ(probe.code(), Code::timedOut);
+    EXPECT_EQ(probe.error->detail, "connect timed out");
+}
+
+TEST(WebSocketURL, TakesWsAndWssApart) {
+    auto url = WebSocketURL::parse("WSS://Example.com/a/b?c=d%20e");
+    ASSERT_TRUE(url);
+    EXPECT_TRUE(url->secure);
+    EXPECT_EQ(url->host, "Example.com");
+    EXPECT_EQ(url->port, 443);
+    EXPECT_EQ(url->hostHeader, "Example.com");
+    EXPECT_EQ(url->target, "/a/b?c=d%20e");
+    EXPECT_FALSE(url->isAddress);
+    url = WebSocketURL::parse("ws://[::1]:8080");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->host, "::1");
+    EXPECT_EQ(url->port, 8080);
+    EXPECT_EQ(url->hostHeader, "[::1]:8080");
+    EXPECT_EQ(url->target, "/");
+    EXPECT_TRUE(url->isAddress);
+    for (const char* bad : {"https://a/", "ws:///x", "ws://u:p@a/", "ws://a/#f", "ws://a:0/", "nonsense"}) {
+        EXPECT_FALSE(WebSocketURL::parse(bad)) << bad;
+    }
+}
+
+TEST(WebSocketURL, LoopbackHosts) {
+    for (const char* host : {"localhost", "LocalHost", "127.0.0.1", "127.3.2.1", "::1", "[::1]"}) {
+        EXPECT_TRUE(isLoopbackHost(host)) << host;
+    }
+    for (const char* host : {"example.com", "localhost.example.com", "10.0.0.1", "128.0.0.1", "::2", ""}) {
+        EXPECT_FALSE(isLoopbackHost(host)) << host;
+    }
+}
+
+} // namespace
+} // namespace tandro::platform
