@@ -45,7 +45,11 @@ std::vector<std::string> graphemes(std::string_view utf8) {
 }
 
 std::vector<std::string> sentences(std::string_view utf8, const Locale& locale) {
-    return split(utf8, sentenceBreaks, icu::Locale(locale.identifier().c_str()));
+    // With the locale's standard suppressions, "Mr." and the like end no sentence.
+    icu::Locale icuLocale(locale.identifier().c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    icuLocale.setKeywordValue("ss", "standard", status);
+    return split(utf8, sentenceBreaks, icuLocale);
 }
 
 bool isLetterOrDigit(char32_t c) {

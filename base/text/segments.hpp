@@ -11,7 +11,7 @@ namespace tandro::text {
 /// The user-perceived characters (extended grapheme clusters) of a text, in order.
 std::vector<std::string> graphemes(std::string_view utf8);
 
-/// The sentences of a text by the locale's sentence-break rules, each with the spaces and line breaks that
+/// The sentences of a text by the locale's sentence-break rules (abbreviations such as "Mr." end none), each with the spaces and line breaks that
 /// follow it; joined they give the text back.
 std::vector<std::string> sentences(std::string_view utf8, const Locale& locale);
 
