@@ -8,7 +8,7 @@
 
 namespace tandro::platform {
 
-/// "Speaks" a text as its own bytes; texts listed in `failing` raise.
+/// "Speaks" a text as its own bytes (a zero added to make whole samples); texts listed in `failing` raise.
 class FakeSpeechSynthesizer final : public SpeechSynthesizer {
 public:
     std::vector<std::string> failing;
@@ -22,7 +22,11 @@ public:
                 throw PlatformException("fake", "cannot say it");
             }
         }
-        return Bytes(text.begin(), text.end());
+        Bytes out(text.begin(), text.end());
+        if (out.size() % 2 == 1) {
+            out.push_back(0);
+        }
+        return out;
     }
     std::vector<std::string> spoken() const {
         std::lock_guard lock(mutex_);

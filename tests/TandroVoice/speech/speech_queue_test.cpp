@@ -233,3 +233,26 @@ TEST(SpeechQueue, CancellingThePlayerCancelsItsFetch) {
 
 } // namespace
 } // namespace tandro::voice
+
+#include "TandroVoice/speech/speech_fetch.hpp"
+#include "platform/speech/fake_speech_synthesizer.hpp"
+
+namespace tandro::voice {
+namespace {
+
+TEST(SpeechQueue, FetchesOnASynthesizer) {
+    rt::test::World world;
+    rt::SerialQueue speech("speech");
+    auto synthesizer = std::make_shared<platform::FakeSpeechSynthesizer>();
+    synthesizer->failing = {"Bad."};
+    auto queue = std::make_shared<SpeechQueue>(2, rt::secs(5), synthesizingFetch(synthesizer, speech));
+    queue->enqueue({"Hello.", "Bad.", "Bye."});
+    queue->finish();
+    EXPECT_EQ(world.run(queue->next()), (Piece{0, "Hello.", bytes("Hello.")}));
+    EXPECT_THROW(world.run(queue->next()), platform::PlatformException);
+    EXPECT_EQ(world.run(queue->next())->text, "Bye.");
+    EXPECT_EQ(synthesizer->spoken(), (std::vector<std::string>{"Hello.", "Bad.", "Bye."}));
+}
+
+} // namespace
+} // namespace tandro::voice
