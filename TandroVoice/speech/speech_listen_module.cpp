@@ -35,7 +35,9 @@ rt::Task<SpeechListenModule> SpeechListenModule::make(std::string locale,
         installAssets(*recognition, kind, chosen);
     }
     std::shared_ptr<platform::SpeechModule> module = recognition->make(kind, chosen, options);
-    auto [results, out] = rt::AsyncStream<Piece>::make();
+    // No structured bindings in a coroutine: g++ 12 mislays them in the frame.
+    auto stream = rt::AsyncStream<Piece>::make();
+    auto& out = stream.second;
     std::weak_ptr<platform::SpeechModule> weak = module;
     out.onTermination([weak] {
         if (auto m = weak.lock()) {
@@ -54,7 +56,7 @@ rt::Task<SpeechListenModule> SpeechListenModule::make(std::string locale,
             }
         });
     co_return SpeechListenModule(std::move(module), kind == TranscriberKind::speech ? "speech" : "dictation",
-                                 std::move(results));
+                                 std::move(stream.first));
 }
 
 rt::Task<void> analyze(std::shared_ptr<platform::SpeechModule> module, rt::AsyncStream<AnalyzerFeed::Input> input) {
