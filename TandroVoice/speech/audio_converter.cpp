@@ -87,7 +87,8 @@ std::unique_ptr<AudioConverter> AudioConverter::make(const AudioFormat& from, co
     return converter;
 }
 
-std::optional<std::uint32_t> AudioConverter::outputCapacity(double fromRate, double toRate, std::uint32_t frames) {
+std::optional<std::uint32_t> AudioConverter::outputCapacity(double fromRate, double toRate,
+                                                            std::uint32_t frames) {
     const double capacity = std::ceil(toRate / fromRate * static_cast<double>(frames)) + 16;
     if (!std::isfinite(capacity) || capacity < 0 ||
         capacity > static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {

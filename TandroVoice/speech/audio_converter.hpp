@@ -17,7 +17,8 @@ class AudioConverter {
 public:
     /// Null when the formats cannot be converted (no channels, a rate of zero, a resampler that cannot be
     /// made).
-    static std::unique_ptr<AudioConverter> make(const platform::AudioFormat& from, const platform::AudioFormat& to);
+    static std::unique_ptr<AudioConverter> make(const platform::AudioFormat& from,
+                                                const platform::AudioFormat& to);
 
     /// The frames an output buffer needs for `frames` input frames: the rate ratio rounded up, plus 16;
     /// none when that does not fit 32 bits.
@@ -32,7 +33,8 @@ public:
     bool convert(const platform::AudioBuffer& in, platform::AudioBuffer& out, std::uint32_t capacity);
 
 private:
-    AudioConverter(const platform::AudioFormat& from, const platform::AudioFormat& to) : from_(from), to_(to) {}
+    AudioConverter(const platform::AudioFormat& from, const platform::AudioFormat& to)
+        : from_(from), to_(to) {}
 
     platform::AudioFormat from_;
     platform::AudioFormat to_;

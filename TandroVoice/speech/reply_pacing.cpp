@@ -153,9 +153,9 @@ ReplyWait::Verdict ReplyWait::step(const std::optional<std::string>& turnId, boo
 }
 
 const std::set<std::string>& SpeechFeed::abbreviations() {
-    static const std::set<std::string> words{"mr",  "mrs", "ms",  "dr",  "prof", "sr",  "jr",  "st",
-                                             "vs",  "etc", "e.g", "i.e", "approx", "inc", "ltd", "co",
-                                             "no",  "jan", "feb", "mar", "apr", "jun", "jul", "aug",
+    static const std::set<std::string> words{"mr",  "mrs",  "ms",  "dr",  "prof",   "sr",  "jr",  "st",
+                                             "vs",  "etc",  "e.g", "i.e", "approx", "inc", "ltd", "co",
+                                             "no",  "jan",  "feb", "mar", "apr",    "jun", "jul", "aug",
                                              "sep", "sept", "oct", "nov", "dec"};
     return words;
 }
@@ -264,8 +264,8 @@ std::size_t SpeechFeed::safeCut(const Characters& chars, std::size_t s, bool fir
 
 void SpeechFeed::track(std::string_view text) {
     Characters fresh = text::graphemes(text);
-    if (fresh.size() >= said_ && std::equal(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(said_),
-                                            fresh.begin())) {
+    if (fresh.size() >= said_ &&
+        std::equal(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(said_), fresh.begin())) {
         text_ = std::move(fresh);
     } else if (fresh.size() > said_) {
         // What was handed out stays as it was, even when the stream revised it.
@@ -316,10 +316,9 @@ std::vector<std::string> SpeechFeed::finish(const std::optional<std::string>& te
 namespace Acknowledgement {
 
 const std::vector<std::string>& lines() {
-    static const std::vector<std::string> all{"Right, one moment.", "Let me check.", "Looking now.",
-                                              "One moment.",        "Let me have a look.", "Bear with me.",
-                                              "Just checking.",     "Give me a second.",   "On it.",
-                                              "Let me see."};
+    static const std::vector<std::string> all{
+        "Right, one moment.", "Let me check.",  "Looking now.",      "One moment.", "Let me have a look.",
+        "Bear with me.",      "Just checking.", "Give me a second.", "On it.",      "Let me see."};
     return all;
 }
 
@@ -342,7 +341,8 @@ std::pair<int, std::string> pick(std::optional<int> after, const Draw& draw) {
 
 } // namespace Acknowledgement
 
-std::pair<std::string, std::string> SpokenProgress::split(const std::vector<std::string>& sentences, std::int64_t at) {
+std::pair<std::string, std::string> SpokenProgress::split(const std::vector<std::string>& sentences,
+                                                          std::int64_t at) {
     const auto n = static_cast<std::int64_t>(sentences.size());
     if (n == 0) {
         return {"", ""};
@@ -351,7 +351,8 @@ std::pair<std::string, std::string> SpokenProgress::split(const std::vector<std:
     std::pair<std::string, std::string> out;
     for (std::int64_t i = 0; i < n; ++i) {
         std::string& side = i < k ? out.first : out.second;
-        side += side.empty() ? sentences[static_cast<std::size_t>(i)] : " " + sentences[static_cast<std::size_t>(i)];
+        side += side.empty() ? sentences[static_cast<std::size_t>(i)]
+                             : " " + sentences[static_cast<std::size_t>(i)];
     }
     return out;
 }

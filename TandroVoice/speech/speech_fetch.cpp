@@ -17,7 +17,8 @@ rt::Task<Bytes> fetchOn(std::shared_ptr<platform::SpeechSynthesizer> synthesizer
 
 } // namespace
 
-SpeechQueue::Fetch synthesizingFetch(std::shared_ptr<platform::SpeechSynthesizer> synthesizer, rt::Executor& queue) {
+SpeechQueue::Fetch synthesizingFetch(std::shared_ptr<platform::SpeechSynthesizer> synthesizer,
+                                     rt::Executor& queue) {
     return [synthesizer = std::move(synthesizer), queue = &queue](std::string text) {
         return fetchOn(synthesizer, queue, std::move(text));
     };

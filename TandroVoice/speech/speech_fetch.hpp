@@ -9,6 +9,7 @@ namespace tandro::voice {
 
 /// The speech queue's fetch on a synthesizer: each sentence is synthesized on `queue` (a serial queue, since
 /// synthesis blocks), which must outlive every fetch.
-SpeechQueue::Fetch synthesizingFetch(std::shared_ptr<platform::SpeechSynthesizer> synthesizer, rt::Executor& queue);
+SpeechQueue::Fetch synthesizingFetch(std::shared_ptr<platform::SpeechSynthesizer> synthesizer,
+                                     rt::Executor& queue);
 
 } // namespace tandro::voice

@@ -8,7 +8,8 @@ using platform::TranscriberKind;
 
 namespace {
 
-void installAssets(platform::SpeechRecognition& recognition, TranscriberKind kind, const std::string& locale) {
+void installAssets(platform::SpeechRecognition& recognition, TranscriberKind kind,
+                   const std::string& locale) {
     if (auto request = recognition.assetInstallation(kind, locale)) {
         (*request)();
     }
@@ -16,10 +17,11 @@ void installAssets(platform::SpeechRecognition& recognition, TranscriberKind kin
 
 } // namespace
 
-rt::Task<SpeechListenModule> SpeechListenModule::make(std::string locale,
-                                                      std::shared_ptr<platform::SpeechRecognition> recognition) {
-    const TranscriberKind kind =
-        recognition->isAvailable(TranscriberKind::speech) ? TranscriberKind::speech : TranscriberKind::dictation;
+rt::Task<SpeechListenModule>
+SpeechListenModule::make(std::string locale, std::shared_ptr<platform::SpeechRecognition> recognition) {
+    const TranscriberKind kind = recognition->isAvailable(TranscriberKind::speech)
+                                     ? TranscriberKind::speech
+                                     : TranscriberKind::dictation;
     const std::string chosen = recognition->supportedLocale(kind, locale).value_or("en-US");
     platform::TranscriberOptions options;
     options.volatileResults = true;
@@ -59,7 +61,8 @@ rt::Task<SpeechListenModule> SpeechListenModule::make(std::string locale,
                                  std::move(stream.first));
 }
 
-rt::Task<void> analyze(std::shared_ptr<platform::SpeechModule> module, rt::AsyncStream<AnalyzerFeed::Input> input) {
+rt::Task<void> analyze(std::shared_ptr<platform::SpeechModule> module,
+                       rt::AsyncStream<AnalyzerFeed::Input> input) {
     while (true) {
         auto buffer = co_await input.next();
         if (!buffer) {

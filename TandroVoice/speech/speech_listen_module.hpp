@@ -22,7 +22,8 @@ public:
     /// The general transcriber when the machine has it, else dictation; the locale's supported equivalent,
     /// else "en-US"; assets installed (a failed install is retried once after reserving the locale, and its
     /// second failure thrown).
-    static rt::Task<SpeechListenModule> make(std::string locale, std::shared_ptr<platform::SpeechRecognition> recognition);
+    static rt::Task<SpeechListenModule> make(std::string locale,
+                                             std::shared_ptr<platform::SpeechRecognition> recognition);
 
     const std::shared_ptr<platform::SpeechModule>& module() const { return module_; }
     /// "speech" or "dictation".
@@ -42,6 +43,7 @@ private:
 
 /// Runs a transcriber over an input stream: every buffer goes to the module, and the end of the stream ends
 /// its audio. Run it on a serial queue: a module may take its time with each buffer.
-rt::Task<void> analyze(std::shared_ptr<platform::SpeechModule> module, rt::AsyncStream<AnalyzerFeed::Input> input);
+rt::Task<void> analyze(std::shared_ptr<platform::SpeechModule> module,
+                       rt::AsyncStream<AnalyzerFeed::Input> input);
 
 } // namespace tandro::voice

@@ -51,7 +51,8 @@ void SpeechQueue::cancel() {
     wake(false);
 }
 
-rt::Task<void> SpeechQueue::idleTimer(std::weak_ptr<SpeechQueue> weak, std::int64_t generation, rt::Duration after) {
+rt::Task<void> SpeechQueue::idleTimer(std::weak_ptr<SpeechQueue> weak, std::int64_t generation,
+                                      rt::Duration after) {
     co_await rt::sleepFor(after);
     if (auto self = weak.lock(); self && self->waitGeneration_ == generation) {
         self->wake(false);

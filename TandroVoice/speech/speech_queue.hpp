@@ -53,7 +53,8 @@ private:
     void topUp();
     void wake(bool more);
     rt::Task<bool> waitForMore();
-    static rt::Task<void> idleTimer(std::weak_ptr<SpeechQueue> weak, std::int64_t generation, rt::Duration after);
+    static rt::Task<void> idleTimer(std::weak_ptr<SpeechQueue> weak, std::int64_t generation,
+                                    rt::Duration after);
 
     Fetch fetch_;
     std::int64_t ahead_;

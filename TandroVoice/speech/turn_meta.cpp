@@ -51,9 +51,9 @@ namespace tandro::voice {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> sourceKinds{"calendar", "email",    "meeting",  "notes",
-                                                       "memory",   "promises", "messages", "files",
-                                                       "contacts", "reminders", "web",     "other"};
+constexpr std::array<std::string_view, 12> sourceKinds{"calendar", "email",     "meeting",  "notes",
+                                                       "memory",   "promises",  "messages", "files",
+                                                       "contacts", "reminders", "web",      "other"};
 constexpr std::array<std::string_view, 5> stepKinds{"draft", "prep", "remind", "look", "other"};
 
 template <class Kind, std::size_t N>
@@ -91,12 +91,14 @@ std::optional<std::string> absoluteUrl(const std::optional<std::string>& url) {
 }
 
 std::string formatted(WallTime time, const char* pattern, const Calendar& calendar) {
-    return text::DateFormatter::fromPattern(pattern, text::Locale("en_US"), calendar.timeZoneId()).format(time);
+    return text::DateFormatter::fromPattern(pattern, text::Locale("en_US"), calendar.timeZoneId())
+        .format(time);
 }
 
 std::optional<std::chrono::sys_days> civilDay(WallTime time, const Calendar& calendar) {
     const DateComponents c = calendar.components(time);
-    const std::chrono::year_month_day ymd{std::chrono::year(c.year), std::chrono::month(static_cast<unsigned>(c.month)),
+    const std::chrono::year_month_day ymd{std::chrono::year(c.year),
+                                          std::chrono::month(static_cast<unsigned>(c.month)),
                                           std::chrono::day(static_cast<unsigned>(c.day))};
     if (!ymd.ok()) {
         return std::nullopt;
@@ -140,7 +142,8 @@ std::optional<WallTime> TurnEvent::parse(std::string_view text, bool allDay, std
         const int year = std::stoi(day.substr(0, 4));
         const int month = std::stoi(day.substr(5, 2));
         const int dayOfMonth = std::stoi(day.substr(8, 2));
-        if (!std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+        if (!std::chrono::year_month_day{std::chrono::year(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(dayOfMonth))}
                  .ok()) {
             return std::nullopt;

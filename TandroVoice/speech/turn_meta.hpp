@@ -12,7 +12,20 @@ namespace tandro::voice {
 
 /// One source an answer drew on.
 struct TurnSource {
-    enum class Kind { calendar, email, meeting, notes, memory, promises, messages, files, contacts, reminders, web, other };
+    enum class Kind {
+        calendar,
+        email,
+        meeting,
+        notes,
+        memory,
+        promises,
+        messages,
+        files,
+        contacts,
+        reminders,
+        web,
+        other
+    };
     static std::string_view rawValue(Kind kind);
     /// The case of that name, else `other`.
     static Kind kindFrom(std::string_view raw);

@@ -25,29 +25,70 @@ struct VoiceFlow {
     };
 
     struct Event {
-        struct MicOpened { std::int64_t id; bool operator==(const MicOpened&) const = default; };
-        struct MicFailed { std::int64_t id; std::string message; bool operator==(const MicFailed&) const = default; };
-        struct Quiet { std::int64_t id; bool operator==(const Quiet&) const = default; };
-        struct Pause { std::int64_t id; bool operator==(const Pause&) const = default; };
+        struct MicOpened {
+            std::int64_t id;
+            bool operator==(const MicOpened&) const = default;
+        };
+        struct MicFailed {
+            std::int64_t id;
+            std::string message;
+            bool operator==(const MicFailed&) const = default;
+        };
+        struct Quiet {
+            std::int64_t id;
+            bool operator==(const Quiet&) const = default;
+        };
+        struct Pause {
+            std::int64_t id;
+            bool operator==(const Pause&) const = default;
+        };
         struct Heard {
             std::int64_t id;
             std::string said;
             bool echo;
             bool operator==(const Heard&) const = default;
         };
-        struct InputChanged { std::string carry; bool operator==(const InputChanged&) const = default; };
-        struct ReplyFailed { std::string message; bool operator==(const ReplyFailed&) const = default; };
-        struct Interrupted { std::string message; bool operator==(const Interrupted&) const = default; };
-        struct Live { Phase phase; bool operator==(const Live&) const = default; };
-        enum class Plain { open, openLive, close, tapOrb, primary, toggleMute, hold, release, speaking, spokeAllSoFar, replyDone };
+        struct InputChanged {
+            std::string carry;
+            bool operator==(const InputChanged&) const = default;
+        };
+        struct ReplyFailed {
+            std::string message;
+            bool operator==(const ReplyFailed&) const = default;
+        };
+        struct Interrupted {
+            std::string message;
+            bool operator==(const Interrupted&) const = default;
+        };
+        struct Live {
+            Phase phase;
+            bool operator==(const Live&) const = default;
+        };
+        enum class Plain {
+            open,
+            openLive,
+            close,
+            tapOrb,
+            primary,
+            toggleMute,
+            hold,
+            release,
+            speaking,
+            spokeAllSoFar,
+            replyDone
+        };
 
-        std::variant<MicOpened, MicFailed, Quiet, Pause, Heard, InputChanged, ReplyFailed, Interrupted, Live, Plain> value;
+        std::variant<MicOpened, MicFailed, Quiet, Pause, Heard, InputChanged, ReplyFailed, Interrupted, Live,
+                     Plain>
+            value;
 
         static Event micOpened(std::int64_t id) { return {MicOpened{id}}; }
         static Event micFailed(std::int64_t id, std::string m) { return {MicFailed{id, std::move(m)}}; }
         static Event quiet(std::int64_t id) { return {Quiet{id}}; }
         static Event pause(std::int64_t id) { return {Pause{id}}; }
-        static Event heard(std::int64_t id, std::string said, bool echo) { return {Heard{id, std::move(said), echo}}; }
+        static Event heard(std::int64_t id, std::string said, bool echo) {
+            return {Heard{id, std::move(said), echo}};
+        }
         static Event inputChanged(std::string carry) { return {InputChanged{std::move(carry)}}; }
         static Event replyFailed(std::string m) { return {ReplyFailed{std::move(m)}}; }
         static Event interrupted(std::string m) { return {Interrupted{std::move(m)}}; }
@@ -67,14 +108,27 @@ struct VoiceFlow {
     };
 
     struct Effect {
-        struct OpenMic { std::int64_t id; std::string carry; bool operator==(const OpenMic&) const = default; };
-        struct CloseMic { std::int64_t id; bool finish; bool operator==(const CloseMic&) const = default; };
-        struct Send { std::string text; bool operator==(const Send&) const = default; };
+        struct OpenMic {
+            std::int64_t id;
+            std::string carry;
+            bool operator==(const OpenMic&) const = default;
+        };
+        struct CloseMic {
+            std::int64_t id;
+            bool finish;
+            bool operator==(const CloseMic&) const = default;
+        };
+        struct Send {
+            std::string text;
+            bool operator==(const Send&) const = default;
+        };
         enum class Plain { stopSpeaking, stopWaiting, stopTurn, releaseAudio };
 
         std::variant<OpenMic, CloseMic, Send, Plain> value;
 
-        static Effect openMic(std::int64_t id, std::string carry = {}) { return {OpenMic{id, std::move(carry)}}; }
+        static Effect openMic(std::int64_t id, std::string carry = {}) {
+            return {OpenMic{id, std::move(carry)}};
+        }
         static Effect closeMic(std::int64_t id, bool finish) { return {CloseMic{id, finish}}; }
         static Effect send(std::string text) { return {Send{std::move(text)}}; }
         static Effect stopSpeaking() { return {Plain::stopSpeaking}; }

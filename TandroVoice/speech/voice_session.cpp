@@ -51,7 +51,8 @@ double VoiceSession::listenTimeout() const {
     return trigger == Trigger::resume ? resumeListenTimeout : userListenTimeout;
 }
 
-VoiceSession::ListenVerdict VoiceSession::check(WallTime listeningSince, bool heardSpeech, WallTime now) const {
+VoiceSession::ListenVerdict VoiceSession::check(WallTime listeningSince, bool heardSpeech,
+                                                WallTime now) const {
     const double elapsed = secondsBetween(listeningSince, now);
     if (elapsed >= maxListen) {
         return heardSpeech ? ListenVerdict::send : ListenVerdict::giveUp;

@@ -12,8 +12,8 @@ namespace wake_pause_reason {
 
 namespace {
 constexpr std::array<std::string_view, 12> names{
-    "notSignedIn",  "noMicrophone", "muted",     "assistantPaused", "asleep",   "lidClosed",
-    "screenLocked", "bluetoothMic", "callNotes", "call",            "micInUse", "inConversation"};
+    "notSignedIn",  "noMicrophone", "muted", "assistantPaused", "asleep",        "lidClosed", "screenLocked",
+    "bluetoothMic", "callNotes",    "call",  "micInUse",        "inConversation"};
 } // namespace
 
 const std::array<WakePauseReason, 12>& allCases() {
@@ -167,7 +167,8 @@ WakeEarAction WakeEarPlan::next(const WakeStatus& status, const WakeEarState& ea
         return WakeEarAction::stop;
     }
     if (status.is<WakeStatus::Listening>()) {
-        return !running.forwarding && running.silentFor >= stallAfter ? WakeEarAction::restart : WakeEarAction::none;
+        return !running.forwarding && running.silentFor >= stallAfter ? WakeEarAction::restart
+                                                                      : WakeEarAction::none;
     }
     const auto& paused = std::get<WakeStatus::Paused>(status.value);
     if (paused.reason == WakePauseReason::inConversation && running.forwarding) {

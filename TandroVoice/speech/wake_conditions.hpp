@@ -112,7 +112,9 @@ struct WakeEarState {
     };
     std::variant<Running, Stopped, Starting> value;
 
-    static WakeEarState running(bool forwarding, double silentFor) { return {Running{forwarding, silentFor}}; }
+    static WakeEarState running(bool forwarding, double silentFor) {
+        return {Running{forwarding, silentFor}};
+    }
     static WakeEarState stopped() { return {Stopped{}}; }
     static WakeEarState starting() { return {Starting{}}; }
     bool operator==(const WakeEarState&) const = default;

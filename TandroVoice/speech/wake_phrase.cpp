@@ -66,7 +66,8 @@ const WakeName& wake() {
 }
 
 /// The score of a word, or of it joined with the next one (a name split in two, at 0.9 of its score).
-double scoreAt(const std::vector<Token>& tokens, std::size_t i, bool nextMayFollowBoundary, std::size_t& nameEnd) {
+double scoreAt(const std::vector<Token>& tokens, std::size_t i, bool nextMayFollowBoundary,
+               std::size_t& nameEnd) {
     double score = nameScore(tokens[i].word);
     nameEnd = tokens[i].end;
     if (score == 0 && i + 1 < tokens.size() && (nextMayFollowBoundary || !tokens[i + 1].afterBoundary)) {
@@ -82,8 +83,8 @@ double scoreAt(const std::vector<Token>& tokens, std::size_t i, bool nextMayFoll
 } // namespace
 
 const std::set<std::string>& greetings() {
-    static const std::set<std::string> words{"hey", "hi", "hello", "ok", "okay", "yo",
-                                             "oi",  "hay", "hei",  "ay", "ey",   "a"};
+    static const std::set<std::string> words{"hey", "hi",  "hello", "ok", "okay", "yo",
+                                             "oi",  "hay", "hei",   "ay", "ey",   "a"};
     return words;
 }
 

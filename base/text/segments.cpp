@@ -12,7 +12,8 @@ namespace tandro::text {
 
 namespace {
 
-std::vector<std::string> split(std::string_view utf8, icu::BreakIterator* (*make)(const icu::Locale&, UErrorCode&),
+std::vector<std::string> split(std::string_view utf8,
+                               icu::BreakIterator* (*make)(const icu::Locale&, UErrorCode&),
                                const icu::Locale& locale) {
     std::vector<std::string> out;
     if (utf8.empty()) {

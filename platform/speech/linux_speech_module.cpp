@@ -53,7 +53,8 @@ ModelFiles modelFiles(const fs::path& root, const std::string& folder) {
 
 class PocketSphinxModule final : public SpeechModule {
 public:
-    PocketSphinxModule(TranscriberKind kind, std::string locale, const ModelFiles& files, TranscriberOptions options)
+    PocketSphinxModule(TranscriberKind kind, std::string locale, const ModelFiles& files,
+                       TranscriberOptions options)
         : kind_(kind), locale_(std::move(locale)), options_(options) {
         err_set_logfp(nullptr);
         cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", files.acoustic.c_str(), "-lm",
@@ -262,7 +263,8 @@ public:
         // Models arrive only as system packages; nothing can be fetched from here.
         return AssetRequest([folder] {
             throw PlatformException("pocketsphinx", "no speech model for " + folder +
-                                                        " is installed (package pocketsphinx-" + folder + ")");
+                                                        " is installed (package pocketsphinx-" + folder +
+                                                        ")");
         });
     }
 

@@ -45,8 +45,8 @@ public:
         espeak_SetSynthCallback(collect);
         Bytes out;
         const std::string copy(text);
-        const espeak_ERROR status = espeak_Synth(copy.c_str(), copy.size() + 1, 0, POS_CHARACTER, 0,
-                                                 espeakCHARS_UTF8, nullptr, &out);
+        const espeak_ERROR status =
+            espeak_Synth(copy.c_str(), copy.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &out);
         if (status != EE_OK || espeak_Synchronize() != EE_OK) {
             throw PlatformException("espeak", "synthesis failed");
         }

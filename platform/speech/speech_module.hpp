@@ -74,7 +74,8 @@ public:
 
     virtual bool isAvailable(TranscriberKind kind) const = 0;
     /// The supported locale that stands for the wanted one (a BCP 47 tag), or none.
-    virtual std::optional<std::string> supportedLocale(TranscriberKind kind, std::string_view wanted) const = 0;
+    virtual std::optional<std::string> supportedLocale(TranscriberKind kind,
+                                                       std::string_view wanted) const = 0;
     /// What installs the models a transcriber needs, or none when they are present.
     virtual std::optional<AssetRequest> assetInstallation(TranscriberKind kind, std::string_view locale) = 0;
     /// Keeps a locale's models; raises PlatformException when it cannot.

@@ -19,7 +19,8 @@ WallTime at(double seconds) {
 TEST(ReplyWait, StartTimeout) {
     ReplyWait wait(t0, std::nullopt);
     EXPECT_EQ(wait.step(std::nullopt, true, at(24.9)).kind, Kind::waiting);
-    EXPECT_EQ(wait.step(std::nullopt, true, at(25)), ReplyWait::Verdict::timeout("tandro didn't answer. Try again."));
+    EXPECT_EQ(wait.step(std::nullopt, true, at(25)),
+              ReplyWait::Verdict::timeout("tandro didn't answer. Try again."));
 }
 
 TEST(ReplyWait, TheReplyComesInAnotherTurn) {
@@ -38,7 +39,8 @@ TEST(ReplyWait, TheReplyComesInAnotherTurn) {
 }
 
 TEST(ReplyWait, OfflineAndRunTimeouts) {
-    const auto lost = ReplyWait::Verdict::timeout("Lost the connection to tandro. Check your signal and try again.");
+    const auto lost =
+        ReplyWait::Verdict::timeout("Lost the connection to tandro. Check your signal and try again.");
     ReplyWait wait(t0, std::nullopt);
     wait.step("t", false, at(0));
     EXPECT_EQ(wait.step("t", false, at(11.9)).kind, Kind::waiting);
@@ -163,9 +165,10 @@ TEST(VoiceTiming, ReportsOnce) {
     timing.firstAudio = at(1.5);
     EXPECT_FALSE(timing.report());
     timing.turnEnd = at(2.0005);
-    EXPECT_EQ(timing.report(), "[voice] timing from release (ms): sent 100, turn start -, first text -, first audio "
-                               "1500, turn end 2001 (before streaming, speech started after the turn end plus one "
-                               "clip)");
+    EXPECT_EQ(timing.report(),
+              "[voice] timing from release (ms): sent 100, turn start -, first text -, first audio "
+              "1500, turn end 2001 (before streaming, speech started after the turn end plus one "
+              "clip)");
     EXPECT_FALSE(timing.report());
 
     VoiceTiming fromSent(std::nullopt);

@@ -172,7 +172,7 @@ TEST(AnalyzerFeed, FourChannelsGiveTheFirstAndTwoAreMixed) {
     const auto got = world.run(drain(&fed.stream));
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].format, planar);
-    EXPECT_FLOAT_EQ(got[0].sample(50, 0), 0.1f); // the first channel alone
+    EXPECT_FLOAT_EQ(got[0].sample(50, 0), 0.1f);  // the first channel alone
     EXPECT_FLOAT_EQ(got[1].sample(50, 0), 0.15f); // (0.1 + 0.2) / 2
 }
 

@@ -31,13 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"list", "- one\n- two", "one. two"},
         CleanCase{"numberedList", "1. first\n2) second", "first. second"},
         CleanCase{"emphasis", "snake_case and **bold**", "snakecase and bold"},
-        CleanCase{"bar", "a | b", "a , b"},
-        CleanCase{"lineEnd", "Line one\nLine two", "Line one. Line two"},
+        CleanCase{"bar", "a | b", "a , b"}, CleanCase{"lineEnd", "Line one\nLine two", "Line one. Line two"},
         CleanCase{"lineEndKeepsPunctuation", "Line one:\nLine two", "Line one: Line two"},
         CleanCase{"missingSpace", "It works.Then we go", "It works. Then we go"},
         CleanCase{"digitBeforeStop", "Version 2.Beta", "Version 2.Beta"},
-        CleanCase{"whitespace", "  a\t\tb \n\n c  ", "a b. c"},
-        CleanCase{"empty", "", ""},
+        CleanCase{"whitespace", "  a\t\tb \n\n c  ", "a b. c"}, CleanCase{"empty", "", ""},
         CleanCase{"onlyWhitespace", " \n\t ", ""},
         CleanCase{"linkToAddressKeepsLabel", "[docs](http://x.y/z)", "docs"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -57,18 +55,17 @@ TEST_P(SpeechTextSentences, Cuts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cutting, SpeechTextSentences,
-    ::testing::Values(
-        CutCase{"empty", "", 10, {}},
-        CutCase{"onlyWhitespace", "  \n ", 10, {"  \n "}},
-        CutCase{"two", "One here. Two there.", 280, {"One here.", "Two there."}},
-        CutCase{"lastWithoutStop", "Done. And then", 280, {"Done.", "And then"}},
-        CutCase{"exactlyMax", "abcdefghi.", 10, {"abcdefghi."}},
-        CutCase{"oneOver", "abcd, efghij.", 12, {"abcd", "efghij."}},
-        CutCase{"packed", "aaaa, bbbb, cccc.", 10, {"aaaa, bbbb", "cccc."}},
-        CutCase{"noComma", "averyveryverylongword.", 5, {"averyveryverylongword."}},
-        CutCase{"emptyClauses", ",aaaa,, bbbb,", 6, {"aaaa", "bbbb"}},
-        CutCase{"graphemes", "ééééé, ü.", 9, {"ééééé, ü."}},
-        CutCase{"abbreviation", "Mr. Smith is here. Yes.", 280, {"Mr. Smith is here.", "Yes."}}),
+    ::testing::Values(CutCase{"empty", "", 10, {}}, CutCase{"onlyWhitespace", "  \n ", 10, {"  \n "}},
+                      CutCase{"two", "One here. Two there.", 280, {"One here.", "Two there."}},
+                      CutCase{"lastWithoutStop", "Done. And then", 280, {"Done.", "And then"}},
+                      CutCase{"exactlyMax", "abcdefghi.", 10, {"abcdefghi."}},
+                      CutCase{"oneOver", "abcd, efghij.", 12, {"abcd", "efghij."}},
+                      CutCase{"packed", "aaaa, bbbb, cccc.", 10, {"aaaa, bbbb", "cccc."}},
+                      CutCase{"noComma", "averyveryverylongword.", 5, {"averyveryverylongword."}},
+                      CutCase{"emptyClauses", ",aaaa,, bbbb,", 6, {"aaaa", "bbbb"}},
+                      CutCase{"graphemes", "ééééé, ü.", 9, {"ééééé, ü."}},
+                      CutCase{
+                          "abbreviation", "Mr. Smith is here. Yes.", 280, {"Mr. Smith is here.", "Yes."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -31,7 +31,8 @@ TEST(TurnMeta, AnsweredFrom) {
         {{source(K::notes), source(K::memory), source(K::promises)}, false, "notes"},
         {{source(K::web), source(K::calendar)}, true, "the web and calendar"},
         {{source(K::email), source(K::web)}, true, "calendar, Gmail and the web"},
-        {{source(K::files), source(K::contacts), source(K::reminders), source(K::messages)}, false,
+        {{source(K::files), source(K::contacts), source(K::reminders), source(K::messages)},
+         false,
          "your files, contacts, reminders and Messages"},
     };
     for (const auto& c : cases) {
@@ -54,10 +55,11 @@ TEST(TurnMeta, DecodesAndEncodes) {
     EXPECT_EQ(meta.sources[1].link(), "https://a.b/c");
     ASSERT_TRUE(meta.nextSteps);
     EXPECT_EQ((*meta.nextSteps)[1].kind, NextStep::Kind::other);
-    EXPECT_EQ(meta.encode(),
-              R"({"sources":[{"kind":"other","label":"Text"},{"kind":"web","label":"Site","url":"https://a.b/c"}],)"
-              R"("event":{"title":"Fitting","start":"2025-04-07","end":"2025-04-07","allDay":true,"where":"Studio"},)"
-              R"("nextSteps":[{"label":"Draft a reply","kind":"draft"},{"label":"Other","kind":"other"}]})");
+    EXPECT_EQ(
+        meta.encode(),
+        R"({"sources":[{"kind":"other","label":"Text"},{"kind":"web","label":"Site","url":"https://a.b/c"}],)"
+        R"("event":{"title":"Fitting","start":"2025-04-07","end":"2025-04-07","allDay":true,"where":"Studio"},)"
+        R"("nextSteps":[{"label":"Draft a reply","kind":"draft"},{"label":"Other","kind":"other"}]})");
     EXPECT_EQ(TurnMeta::decode(meta.encode()).encode(), meta.encode());
 
     const auto empty = TurnMeta::decode(R"({"sources":[],"event":null,"nextSteps":[]})");
@@ -67,9 +69,10 @@ TEST(TurnMeta, DecodesAndEncodes) {
 }
 
 TEST(TurnMeta, DecodingFailsOnMissingOrWrongKeys) {
-    for (const char* bad : {R"({})", R"({"sources":[{"kind":"web"}]})", R"({"sources":[{"kind":3,"label":"a"}]})",
-                            R"({"sources":[],"event":{"title":"t","start":"s","end":"e"}})",
-                            R"({"sources":[],"nextSteps":[{"label":1}]})"}) {
+    for (const char* bad :
+         {R"({})", R"({"sources":[{"kind":"web"}]})", R"({"sources":[{"kind":3,"label":"a"}]})",
+          R"({"sources":[],"event":{"title":"t","start":"s","end":"e"}})",
+          R"({"sources":[],"nextSteps":[{"label":1}]})"}) {
         EXPECT_THROW(TurnMeta::decode(bad), json::DecodeError) << bad;
     }
 }
@@ -81,8 +84,10 @@ TEST(TurnEvent, Parse) {
     EXPECT_EQ(TurnEvent::parse("2025-04-07", false, zone), midnight);
     EXPECT_EQ(TurnEvent::parse("2025-04-07", true, zone), midnight);
     EXPECT_EQ(TurnEvent::parse("2025-04-07T09:30:00Z", true, zone), midnight);
-    EXPECT_EQ(TurnEvent::parse("2025-04-07T09:30:00.250Z", false, zone), iso8601::parse("2025-04-07T09:30:00.25Z"));
-    EXPECT_EQ(TurnEvent::parse("2025-04-07T09:30:00+02:00", false, zone), iso8601::parse("2025-04-07T07:30:00Z"));
+    EXPECT_EQ(TurnEvent::parse("2025-04-07T09:30:00.250Z", false, zone),
+              iso8601::parse("2025-04-07T09:30:00.25Z"));
+    EXPECT_EQ(TurnEvent::parse("2025-04-07T09:30:00+02:00", false, zone),
+              iso8601::parse("2025-04-07T07:30:00Z"));
     EXPECT_FALSE(TurnEvent::parse("soon", false, zone));
     EXPECT_FALSE(TurnEvent::parse("2025-13-07", true, zone));
 }

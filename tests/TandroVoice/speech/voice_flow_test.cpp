@@ -56,7 +56,8 @@ TEST(VoiceFlow, OpenSettlesWhatRan) {
 TEST(VoiceFlow, StaleIdsAreIgnored) {
     VoiceFlow flow = listening();
     const VoiceFlow before = flow;
-    for (const Ev& e : {Ev::micOpened(7), Ev::quiet(7), Ev::pause(7), Ev::heard(7, "x", false), Ev::micFailed(7, "m")}) {
+    for (const Ev& e :
+         {Ev::micOpened(7), Ev::quiet(7), Ev::pause(7), Ev::heard(7, "x", false), Ev::micFailed(7, "m")}) {
         EXPECT_EQ(flow.handle(e, t0), Effects{});
         EXPECT_EQ(flow, before);
     }
@@ -98,7 +99,8 @@ TEST(VoiceFlow, EchoReopens) {
 
 TEST(VoiceFlow, CloseInEveryPhase) {
     const Effects four{Ef::closeMic(1, false), Ef::stopSpeaking(), Ef::stopWaiting(), Ef::releaseAudio()};
-    for (const Phase phase : {Phase::idle, Phase::preparing, Phase::listening, Phase::thinking, Phase::speaking}) {
+    for (const Phase phase :
+         {Phase::idle, Phase::preparing, Phase::listening, Phase::thinking, Phase::speaking}) {
         VoiceFlow flow = listening();
         flow.handle(Ev::live(phase), t0);
         EXPECT_EQ(flow.handle(Ev::close(), t0), four);
@@ -170,7 +172,11 @@ TEST(VoiceFlow, Transitions) {
         {"releasePreparing", preparing, Ev::release(), {Ef::closeMic(1, false)}, Phase::idle},
         {"tapPreparing", preparing, Ev::tapOrb(), {}, Phase::preparing},
         {"holdListening", listen, Ev::hold(), {}, Phase::listening},
-        {"tapThinking", think, Ev::tapOrb(), {Ef::stopTurn(), Ef::stopWaiting(), Ef::openMic(2)}, Phase::preparing},
+        {"tapThinking",
+         think,
+         Ev::tapOrb(),
+         {Ef::stopTurn(), Ef::stopWaiting(), Ef::openMic(2)},
+         Phase::preparing},
         {"holdThinking", think, Ev::hold(), {Ef::stopWaiting(), Ef::openMic(2)}, Phase::preparing},
         {"primaryThinking", think, Ev::primary(), {Ef::stopTurn(), Ef::stopWaiting()}, Phase::idle},
         {"tapSpeaking", speak, Ev::tapOrb(), {Ef::stopSpeaking(), Ef::openMic(2)}, Phase::preparing},
@@ -183,7 +189,10 @@ TEST(VoiceFlow, Transitions) {
         {"replyFailedThinking", think, Ev::replyFailed("x"), {}, Phase::idle},
         {"tapIdle", idleOpen, Ev::tapOrb(), {Ef::openMic(3)}, Phase::preparing},
         {"releaseIdle", idleOpen, Ev::release(), {}, Phase::idle},
-        {"inputChanged", listen, Ev::inputChanged("so far"), {Ef::closeMic(1, false), Ef::openMic(2, "so far")},
+        {"inputChanged",
+         listen,
+         Ev::inputChanged("so far"),
+         {Ef::closeMic(1, false), Ef::openMic(2, "so far")},
          Phase::preparing},
     };
     for (const auto& c : cases) {
@@ -220,10 +229,10 @@ TEST(VoiceFlow, InputChangedWhileMutedOnlyCloses) {
 TEST(VoiceFlow, MaySpeak) {
     VoiceFlow flow(false);
     for (const auto& [phase, may] : std::vector<std::pair<Phase, bool>>{{Phase::idle, true},
-                                                                          {Phase::preparing, false},
-                                                                          {Phase::listening, false},
-                                                                          {Phase::thinking, true},
-                                                                          {Phase::speaking, true}}) {
+                                                                        {Phase::preparing, false},
+                                                                        {Phase::listening, false},
+                                                                        {Phase::thinking, true},
+                                                                        {Phase::speaking, true}}) {
         flow.handle(Ev::live(phase), t0);
         EXPECT_EQ(flow.maySpeak(), may);
     }
