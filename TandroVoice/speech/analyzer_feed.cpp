@@ -19,13 +19,11 @@ void AnalyzerFeed::configure(const platform::AudioFormat& format, Builder builde
     format_ = format;
     builder_ = std::move(builder);
     converter_.reset();
-    convertingFrom_.reset();
 }
 
 void AnalyzerFeed::resetConverter() {
     std::lock_guard lock(lock_);
     converter_.reset();
-    convertingFrom_.reset();
 }
 
 void AnalyzerFeed::feed(const AudioBuffer& buffer) {
@@ -45,10 +43,9 @@ void AnalyzerFeed::feed(const AudioBuffer& buffer) {
         builder_->yield(*input);
         return;
     }
-    if (!convertingFrom_ || *convertingFrom_ != input->format) {
-        // Stored even when it cannot be made, so a format that fails is not retried on every buffer.
+    if (!converter_ || converter_->inputFormat() != input->format) {
+        // A converter that cannot be made leaves none, and the next buffer tries again.
         converter_ = AudioConverter::make(input->format, *format_);
-        convertingFrom_ = input->format;
         if (converter_) {
             converter_->downmix = true;
         }
@@ -77,7 +74,6 @@ void AnalyzerFeed::finish() {
     }
     builder_.reset();
     converter_.reset();
-    convertingFrom_.reset();
 }
 
 } // namespace tandro::voice

@@ -36,7 +36,6 @@ public:
 private:
     mutable std::mutex lock_;
     std::unique_ptr<AudioConverter> converter_;
-    std::optional<platform::AudioFormat> convertingFrom_;
     std::optional<platform::AudioFormat> format_;
     std::optional<Builder> builder_;
 };
