@@ -1,6 +1,9 @@
 #include "TandroVoice/live/live_liveness.hpp"
 #include "TandroVoice/live/live_path_policy.hpp"
 #include "TandroVoice/live/live_reconnect.hpp"
+#include "base/async/clock.hpp"
+#include "base/async/sleep.hpp"
+#include "base/async/test_world.hpp"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +125,31 @@ TEST(LiveUnsentSentence, KeepsTheLastUnansweredSentence) {
     EXPECT_EQ(s.pending, std::nullopt);
     EXPECT_FALSE(s.resent);
     EXPECT_EQ(s.partial, "partial");
+}
+
+namespace {
+
+// Tries a line that never comes up, each try taking a second, on the schedule of the waits.
+rt::Task<std::vector<double>> tryUntilGivenUp(rt::Instant lost) {
+    std::vector<double> tries;
+    for (int attempt = 1;; ++attempt) {
+        const auto wait = LiveReconnect::wait(attempt, rt::toSecs(rt::clock().now() - lost));
+        if (!wait) {
+            break;
+        }
+        co_await rt::sleepFor(rt::secs(*wait));
+        tries.push_back(rt::toSecs(rt::clock().now() - lost));
+        co_await rt::sleepFor(std::chrono::seconds(1));
+    }
+    tries.push_back(rt::toSecs(rt::clock().now() - lost));
+    co_return tries;
+}
+
+} // namespace
+
+TEST(LiveReconnect, TriesAtTheirOffsetsOnTheVirtualClock) {
+    rt::test::World world;
+    const auto tries = world.run(tryUntilGivenUp(rt::clock().now()));
+    // Five tries, then given up after the last one ended.
+    EXPECT_EQ(tries, (std::vector<double>{0.5, 2.5, 6.0, 12.0, 20.0, 21.0}));
 }
