@@ -14,7 +14,8 @@ std::int64_t wholeMs(rt::Duration d) {
 
 } // namespace
 
-LiveAudioControl::LiveAudioControl(std::string label, double watchdog) : watchdog_(watchdog), queue_(std::move(label)) {}
+LiveAudioControl::LiveAudioControl(std::string label, double watchdog)
+    : watchdog_(watchdog), queue_(std::move(label)) {}
 
 void LiveAudioControl::async(std::string label, std::function<void()> job) {
     queue_.send([this, label = std::move(label), job = std::move(job)] { run(label, job); });
@@ -41,9 +42,10 @@ void LiveAudioControl::run(const std::string& label, const std::function<void()>
         if (handler) {
             handler(label, rt::toSecs(ran));
         } else {
-            liveLog().fault("[audio] watchdog: %{public}s has run %ld ms on the audio control queue (the engine "
-                            "may be wedged)",
-                            label, wholeMs(ran));
+            liveLog().fault(
+                "[audio] watchdog: %{public}s has run %ld ms on the audio control queue (the engine "
+                "may be wedged)",
+                label, wholeMs(ran));
         }
     });
     job();

@@ -38,7 +38,8 @@ public:
     void async(std::string label, std::function<void()> job);
 
     /// Runs the job on the queue and waits at most `timeout` seconds; on the queue itself it runs at once.
-    template <class F> auto sync(std::string label, double timeout, F job) -> Outcome<std::invoke_result_t<F&>> {
+    template <class F>
+    auto sync(std::string label, double timeout, F job) -> Outcome<std::invoke_result_t<F&>> {
         using T = std::invoke_result_t<F&>;
         if (isCurrent()) {
             return {job()};
@@ -64,11 +65,14 @@ public:
         if (self->isCurrent()) {
             co_return Outcome<T>{job()};
         }
-        auto result = co_await self->queue_.run(rt::secs(timeout), [self, label, job = std::move(job)]() mutable {
+        // Named first: the job and the wait must not be temporaries of the co_await expression.
+        std::function<T()> body = [self, label, job = std::move(job)]() mutable {
             std::optional<T> value;
             self->run(label, [&] { value.emplace(job()); });
             return std::move(*value);
-        });
+        };
+        auto wait = self->queue_.run(rt::secs(timeout), std::move(body));
+        auto result = co_await std::move(wait);
         if (!result) {
             timedOutLine(label, timeout);
             co_return Outcome<T>{};

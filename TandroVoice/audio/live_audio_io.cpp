@@ -21,7 +21,8 @@ template <class Body> void bridged(Body&& body) {
 
 } // namespace
 
-LiveAudioIO::LiveAudioIO(std::shared_ptr<LiveAudioControl> control, std::shared_ptr<platform::AudioBackend> backend)
+LiveAudioIO::LiveAudioIO(std::shared_ptr<LiveAudioControl> control,
+                         std::shared_ptr<platform::AudioBackend> backend)
     : control_(std::move(control)), backend_(std::move(backend)) {}
 
 LiveAudioIO::~LiveAudioIO() {
@@ -134,7 +135,8 @@ void LiveAudioIO::build(bool voiceProcessing) {
     tap_->reset();
     tap_->setSink(std::move(handler));
     backend_->setCaptureHandler(
-        [tap = tap_](const platform::AudioBuffer& buffer, rt::Instant at) { tap->process(buffer, at); }, tapFrames);
+        [tap = tap_](const platform::AudioBuffer& buffer, rt::Instant at) { tap->process(buffer, at); },
+        tapFrames);
 }
 
 void LiveAudioIO::observe() {
@@ -199,8 +201,9 @@ void LiveAudioIO::afterStart(const LiveAudioControl::Outcome<StartResult>& outco
         std::rethrow_exception(*outcome.done);
     }
     liveLog().notice("[live] audio started, echo cancellation %{public}s",
-                     voiceProcessing() ? std::string("on")
-                                       : "OFF (the mic is muted while " + KitBrand::current().name + " speaks)");
+                     voiceProcessing()
+                         ? std::string("on")
+                         : "OFF (the mic is muted while " + KitBrand::current().name + " speaks)");
 }
 
 void LiveAudioIO::start() {
@@ -347,8 +350,8 @@ void LiveAudioIO::prime() {
             std::lock_guard lock(self->mutex_);
             self->isPrimed_ = true;
         }
-        liveNote(std::string("[live] audio primed (voice processing ") + (self->voiceProcessing() ? "on" : "off") +
-                 ")");
+        liveNote(std::string("[live] audio primed (voice processing ") +
+                 (self->voiceProcessing() ? "on" : "off") + ")");
     });
 }
 

@@ -29,7 +29,8 @@ struct LiveAudioSessionPolicy {
     static Output output(bool nearEar, bool builtInRoute) {
         return builtInRoute && !nearEar ? Output::speaker : Output::none;
     }
-    static std::optional<std::string> bluetoothMode(bool inputIsBluetooth, bool outputIsA2DP, bool hqEnabled) {
+    static std::optional<std::string> bluetoothMode(bool inputIsBluetooth, bool outputIsA2DP,
+                                                    bool hqEnabled) {
         if (inputIsBluetooth) {
             return hqEnabled ? "hq" : "hfp";
         }

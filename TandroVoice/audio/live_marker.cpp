@@ -97,7 +97,8 @@ LiveMarker LiveMarker::decode(std::string_view text) {
     if (pid.is_int64() && pid.get_int64() >= std::numeric_limits<std::int32_t>::min() &&
         pid.get_int64() <= std::numeric_limits<std::int32_t>::max()) {
         m.pid = static_cast<std::int32_t>(pid.get_int64());
-    } else if (pid.is_uint64() && pid.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    } else if (pid.is_uint64() &&
+               pid.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
         m.pid = static_cast<std::int32_t>(pid.get_uint64());
     } else {
         fail("pid: not a 32-bit integer");
@@ -140,8 +141,9 @@ std::vector<LiveMarker::Activity> LiveMarker::activities(bool voice, bool callNo
     return out;
 }
 
-std::optional<LiveMarker> LiveMarker::next(const std::optional<LiveMarker>& previous, std::vector<Activity> live,
-                                           double now, std::int32_t pid, bool quitRequested) {
+std::optional<LiveMarker> LiveMarker::next(const std::optional<LiveMarker>& previous,
+                                           std::vector<Activity> live, double now, std::int32_t pid,
+                                           bool quitRequested) {
     if (live.empty()) {
         return std::nullopt;
     }
@@ -149,7 +151,8 @@ std::optional<LiveMarker> LiveMarker::next(const std::optional<LiveMarker>& prev
     return LiveMarker{std::move(live), since, now, pid, quitRequested};
 }
 
-bool LiveMarker::needsWrite(const std::optional<LiveMarker>& previous, const std::optional<LiveMarker>& next) {
+bool LiveMarker::needsWrite(const std::optional<LiveMarker>& previous,
+                            const std::optional<LiveMarker>& next) {
     if (!previous && !next) {
         return false;
     }
@@ -183,7 +186,8 @@ Decision decide(bool requested, const std::vector<LiveMarker::Activity>& live) {
     return WaitForIdle{live};
 }
 
-Decision decide(std::optional<double> requestedUntil, double now, const std::vector<LiveMarker::Activity>& live) {
+Decision decide(std::optional<double> requestedUntil, double now,
+                const std::vector<LiveMarker::Activity>& live) {
     return decide(isActive(requestedUntil, now), live);
 }
 

@@ -43,8 +43,9 @@ struct LiveMarker {
     static const std::string& quitWhenIdleNotification();
 
     static std::vector<Activity> activities(bool voice, bool callNotes, bool remote, bool task);
-    static std::optional<LiveMarker> next(const std::optional<LiveMarker>& previous, std::vector<Activity> live,
-                                          double now, std::int32_t pid, bool quitRequested);
+    static std::optional<LiveMarker> next(const std::optional<LiveMarker>& previous,
+                                          std::vector<Activity> live, double now, std::int32_t pid,
+                                          bool quitRequested);
     static bool needsWrite(const std::optional<LiveMarker>& previous, const std::optional<LiveMarker>& next);
     bool isFresh(double now) const;
 };
@@ -69,7 +70,8 @@ using Decision = std::variant<WaitForIdle, Stay, QuitNow>;
 
 const std::string& cancelNotification();
 Decision decide(bool requested, const std::vector<LiveMarker::Activity>& live);
-Decision decide(std::optional<double> requestedUntil, double now, const std::vector<LiveMarker::Activity>& live);
+Decision decide(std::optional<double> requestedUntil, double now,
+                const std::vector<LiveMarker::Activity>& live);
 bool isActive(std::optional<double> until, double now);
 double deadline(const std::optional<std::string>& object, double now);
 

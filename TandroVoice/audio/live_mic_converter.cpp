@@ -46,7 +46,8 @@ std::vector<std::vector<float>> LiveMicConverter::blocks(const AudioBuffer& buff
     if (!from_ || *from_ != source.format) {
         from_ = source.format;
         passThrough_ = source.format.rate == outFormat().rate;
-        converter_ = passThrough_ ? nullptr : platform::makeSoxrResampler(source.format.rate, outFormat().rate);
+        converter_ =
+            passThrough_ ? nullptr : platform::makeSoxrResampler(source.format.rate, outFormat().rate);
         if (!passThrough_ && !converter_) {
             from_.reset();
             return {};

@@ -119,11 +119,12 @@ void LivePreroll::stepAside(Handover reason) {
     const std::string n = std::to_string(blocks);
     switch (reason) {
     case Handover::overlap:
-        liveNote("[live] wake ear handed over (overlap, " + n + " blocks of preroll, last one " + std::to_string(gap) +
-                 " ms before " + name + "'s own mic)");
+        liveNote("[live] wake ear handed over (overlap, " + n + " blocks of preroll, last one " +
+                 std::to_string(gap) + " ms before " + name + "'s own mic)");
         break;
     case Handover::sequential:
-        liveNote("[live] wake ear stepped aside before " + name + "'s own mic started (" + n + " blocks of preroll)");
+        liveNote("[live] wake ear stepped aside before " + name + "'s own mic started (" + n +
+                 " blocks of preroll)");
         break;
     case Handover::ended:
         liveNote("[live] preroll closed: the conversation ended (" + n + " blocks)");

@@ -3,8 +3,8 @@
 #include "core/exception_bridge.hpp"
 #include "core/kit_brand.hpp"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <system_error>
 #include <typeinfo>
@@ -65,8 +65,8 @@ void liveError(std::string_view message, const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         liveError(message, e);
     } catch (...) {
-        liveLog().error("%{public}s [%{public}s %{public}ld] %{private}s", message, "unknown", std::int64_t{0},
-                        "an exception that is not an error");
+        liveLog().error("%{public}s [%{public}s %{public}ld] %{private}s", message, "unknown",
+                        std::int64_t{0}, "an exception that is not an error");
     }
 }
 

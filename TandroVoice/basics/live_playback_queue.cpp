@@ -36,13 +36,15 @@ std::vector<std::string> LivePlaybackQueue::played(std::int64_t id) {
     }
     std::vector<std::string> out;
     for (auto it = items.begin(); it != hit + 1; ++it) {
-        out.push_back(std::visit([](const auto& x) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Audio>) {
-                return x.mark;
-            } else {
-                return x.text;
-            }
-        }, *it));
+        out.push_back(std::visit(
+            [](const auto& x) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Audio>) {
+                    return x.mark;
+                } else {
+                    return x.text;
+                }
+            },
+            *it));
     }
     items.erase(items.begin(), hit + 1);
     drainMarkers(out);
@@ -50,8 +52,8 @@ std::vector<std::string> LivePlaybackQueue::played(std::int64_t id) {
 }
 
 std::size_t LivePlaybackQueue::pendingAudio() const {
-    return static_cast<std::size_t>(
-        std::count_if(items.begin(), items.end(), [](const Item& i) { return std::holds_alternative<Audio>(i); }));
+    return static_cast<std::size_t>(std::count_if(
+        items.begin(), items.end(), [](const Item& i) { return std::holds_alternative<Audio>(i); }));
 }
 
 void LiveDuck::step(bool speech, bool playing, double dtMs) {

@@ -54,7 +54,8 @@ bool validUtf8(std::span<const std::uint8_t> s) {
             }
             cp = cp << 6 | (s[i + k] & 0x3F);
         }
-        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (n == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
             return false;
         }
         i += n + 1;
@@ -75,7 +76,9 @@ std::optional<E> fromRaw(const std::array<std::pair<E, std::string_view>, N>& ta
 constexpr std::array<std::pair<LiveFrameSource, std::string_view>, 2> sources{
     {{LiveFrameSource::camera, "camera"}, {LiveFrameSource::screen, "screen"}}};
 constexpr std::array<std::pair<LiveFrameReason, std::string_view>, 3> reasons{
-    {{LiveFrameReason::change, "change"}, {LiveFrameReason::request, "request"}, {LiveFrameReason::start, "start"}}};
+    {{LiveFrameReason::change, "change"},
+     {LiveFrameReason::request, "request"},
+     {LiveFrameReason::start, "start"}}};
 
 std::optional<std::int64_t> integer(const boost::json::value& v) {
     if (v.is_int64()) {

@@ -42,8 +42,8 @@ std::size_t length(std::string_view word) {
 
 const std::map<std::string, std::string, std::less<>>& numbers() {
     static const std::map<std::string, std::string, std::less<>> table{
-        {"0", "zero"}, {"1", "one"}, {"2", "two"},   {"3", "three"}, {"4", "four"}, {"5", "five"},
-        {"6", "six"},  {"7", "seven"}, {"8", "eight"}, {"9", "nine"}, {"10", "ten"}};
+        {"0", "zero"}, {"1", "one"},   {"2", "two"},   {"3", "three"}, {"4", "four"}, {"5", "five"},
+        {"6", "six"},  {"7", "seven"}, {"8", "eight"}, {"9", "nine"},  {"10", "ten"}};
     return table;
 }
 
@@ -94,8 +94,8 @@ std::string joined(const std::vector<std::string>& parts, std::size_t from) {
 
 const std::set<std::string, std::less<>>& stopWords() {
     static const std::set<std::string, std::less<>> words{
-        "a",  "an",   "the", "i",  "me",   "my", "you", "your", "it", "is", "to", "of", "and", "so",
-        "but", "on",  "in",  "at", "for", "that", "this", "um", "uh", "er", "oh", "ah", "mm", "hmm"};
+        "a",   "an", "the", "i",  "me",  "my",   "you",  "your", "it", "is", "to", "of", "and", "so",
+        "but", "on", "in",  "at", "for", "that", "this", "um",   "uh", "er", "oh", "ah", "mm",  "hmm"};
     return words;
 }
 
@@ -116,7 +116,8 @@ std::vector<std::string> words(std::string_view text) {
         if (c == U'\'' || c == U'\u2019') {
             continue;
         }
-        if (u_isalpha(static_cast<UChar32>(c)) || (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0) {
+        if (u_isalpha(static_cast<UChar32>(c)) ||
+            (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0) {
             current.push_back(c);
         } else {
             flush();
@@ -141,8 +142,9 @@ std::string soundKey(std::string_view word) {
             s = to + s.substr(2);
         }
     }
-    for (auto [from, to] : {std::pair{"gh", ""}, std::pair{"ph", "f"}, std::pair{"ck", "k"}, std::pair{"c", "k"},
-                            std::pair{"q", "k"}, std::pair{"x", "ks"}, std::pair{"z", "s"}}) {
+    for (auto [from, to] :
+         {std::pair{"gh", ""}, std::pair{"ph", "f"}, std::pair{"ck", "k"}, std::pair{"c", "k"},
+          std::pair{"q", "k"}, std::pair{"x", "ks"}, std::pair{"z", "s"}}) {
         replaceAll(s, from, to);
     }
     if (s.empty()) {
@@ -268,7 +270,8 @@ bool covers(const std::vector<std::string>& words, const std::vector<bool>& matc
     }
     bool anchor = false;
     for (std::size_t i = 0; i < n && i < matched.size(); ++i) {
-        if (matched[i] && length(words[i]) >= 3 && !stopWords().contains(words[i]) && said.contains(words[i])) {
+        if (matched[i] && length(words[i]) >= 3 && !stopWords().contains(words[i]) &&
+            said.contains(words[i])) {
             anchor = true;
             break;
         }

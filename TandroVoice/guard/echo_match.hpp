@@ -24,7 +24,8 @@ struct Verdict {
 
 const std::set<std::string, std::less<>>& stopWords();
 
-Verdict check(std::string_view heard, const std::vector<std::string>& refs, double coverage = EchoMatch::coverage);
+Verdict check(std::string_view heard, const std::vector<std::string>& refs,
+              double coverage = EchoMatch::coverage);
 std::vector<std::string> words(std::string_view text);
 std::string soundKey(std::string_view word);
 bool alike(std::string_view a, std::string_view b);

@@ -18,7 +18,8 @@ std::vector<Bytes> LiveMicGuard::standDown() {
     if (!guarding) {
         return {};
     }
-    std::vector<Bytes> out(std::make_move_iterator(preroll_.begin()), std::make_move_iterator(preroll_.end()));
+    std::vector<Bytes> out(std::make_move_iterator(preroll_.begin()),
+                           std::make_move_iterator(preroll_.end()));
     guarding = false;
     talkingOver = false;
     confirmedTalkOver = false;

@@ -40,7 +40,8 @@ struct AudioBuffer {
     std::vector<std::vector<std::uint8_t>> planes;
 
     /// Interleaved 32-bit float frames.
-    static AudioBuffer fromFloats(std::span<const float> interleaved, double rate, std::uint32_t channels = 1) {
+    static AudioBuffer fromFloats(std::span<const float> interleaved, double rate,
+                                  std::uint32_t channels = 1) {
         AudioBuffer b;
         b.format = {SampleFormat::float32, rate, channels, true};
         b.frames = static_cast<std::uint32_t>(interleaved.size() / channels);

@@ -73,7 +73,8 @@ void FileAudioBackend::setVoiceProcessing(bool on) {
         processor = options_.makeProcessor();
     }
     if (!processor) {
-        throw PlatformException("VoiceProcessingUnavailable", "voice processing cannot be had on this device");
+        throw PlatformException("VoiceProcessingUnavailable",
+                                "voice processing cannot be had on this device");
     }
     auto processed = std::make_unique<VoiceProcessedInput>(std::move(processor), options_.playbackRate);
     std::lock_guard lock(mutex_);

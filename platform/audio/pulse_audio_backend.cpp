@@ -18,8 +18,9 @@ constexpr pa_usec_t tickMicros = 20000;
 constexpr double playbackTargetSeconds = 0.06;
 
 [[noreturn]] void raise(const char* what, pa_context* context) {
-    throw PlatformException("PulseAudio", std::string(what) + ": " +
-                                              (context ? pa_strerror(pa_context_errno(context)) : "no context"));
+    throw PlatformException("PulseAudio",
+                            std::string(what) + ": " +
+                                (context ? pa_strerror(pa_context_errno(context)) : "no context"));
 }
 
 // Holds the threaded main loop's lock for a scope.
@@ -36,7 +37,8 @@ private:
 
 class PulseAudioBackend final : public AudioBackend {
 public:
-    explicit PulseAudioBackend(PulseAudioOptions options) : options_(std::move(options)), delivery_("pulse-audio") {
+    explicit PulseAudioBackend(PulseAudioOptions options)
+        : options_(std::move(options)), delivery_("pulse-audio") {
         loop_ = pa_threaded_mainloop_new();
         if (!loop_) {
             throw PlatformException("PulseAudio", "no main loop");
@@ -44,8 +46,8 @@ public:
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, options_.applicationName.c_str());
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-        context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), options_.applicationName.c_str(),
-                                                props);
+        context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_),
+                                                options_.applicationName.c_str(), props);
         pa_proplist_free(props);
         if (!context_) {
             pa_threaded_mainloop_free(loop_);
@@ -60,8 +62,8 @@ public:
         }
         pa_threaded_mainloop_lock(loop_);
         std::optional<std::string> failure;
-        if (pa_context_connect(context_, options_.server ? options_.server->c_str() : nullptr, PA_CONTEXT_NOAUTOSPAWN,
-                               nullptr) < 0) {
+        if (pa_context_connect(context_, options_.server ? options_.server->c_str() : nullptr,
+                               PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             failure = pa_strerror(pa_context_errno(context_));
         }
         while (!failure) {
@@ -76,7 +78,8 @@ public:
             pa_threaded_mainloop_wait(loop_);
         }
         if (!failure) {
-            if (pa_operation* op = pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr)) {
+            if (pa_operation* op =
+                    pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr)) {
                 pa_operation_unref(op);
             }
             readDefaults();
@@ -93,7 +96,6 @@ public:
     ~PulseAudioBackend() override {
         {
             Locked lock(loop_);
-            closing_ = true;
             closeStreams();
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_set_subscribe_callback(context_, nullptr, nullptr);
@@ -124,7 +126,8 @@ public:
                 return;
             }
         }
-        std::unique_ptr<VoiceProcessor> processor = options_.makeProcessor ? options_.makeProcessor() : nullptr;
+        std::unique_ptr<VoiceProcessor> processor =
+            options_.makeProcessor ? options_.makeProcessor() : nullptr;
         if (!processor) {
             throw PlatformException("VoiceProcessingUnavailable", "voice processing cannot be had");
         }
@@ -181,7 +184,8 @@ public:
         running_ = true;
         startedSink_ = defaultSink_;
         startedSource_ = defaultSource_;
-        timer_ = pa_context_rttime_new(context_, pa_rtclock_now() + tickMicros, &PulseAudioBackend::onTick, this);
+        timer_ =
+            pa_context_rttime_new(context_, pa_rtclock_now() + tickMicros, &PulseAudioBackend::onTick, this);
     }
 
     void stop() override {
@@ -267,7 +271,8 @@ private:
             [](pa_context*, const pa_source_info* info, int eol, void* data) {
                 auto* q = static_cast<Query*>(data);
                 if (info && eol == 0) {
-                    q->self->deviceFormat_ = {SampleFormat::float32, static_cast<double>(info->sample_spec.rate),
+                    q->self->deviceFormat_ = {SampleFormat::float32,
+                                              static_cast<double>(info->sample_spec.rate),
                                               std::min<std::uint32_t>(info->sample_spec.channels, 8), true};
                 }
                 if (eol != 0) {
@@ -318,12 +323,14 @@ private:
 
     void openStreams() {
         const std::uint32_t channels = std::max<std::uint32_t>(1, deviceFormat_.channels);
-        pa_sample_spec in{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(deviceFormat_.rate > 0 ? deviceFormat_.rate : 48000),
+        pa_sample_spec in{PA_SAMPLE_FLOAT32LE,
+                          static_cast<std::uint32_t>(deviceFormat_.rate > 0 ? deviceFormat_.rate : 48000),
                           static_cast<std::uint8_t>(channels)};
         deviceFormat_ = {SampleFormat::float32, static_cast<double>(in.rate), channels, true};
         pa_sample_spec out{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(options_.playbackRate), 1};
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                                          PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+        const auto flags =
+            static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                           PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
         record_ = newStream("voice capture", in);
         pa_stream_set_read_callback(record_, &PulseAudioBackend::onRead, this);
         std::uint32_t frames;
@@ -334,27 +341,30 @@ private:
         pa_buffer_attr recordAttr{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                                   static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                                   static_cast<std::uint32_t>(frames * channels * sizeof(float))};
-        if (pa_stream_connect_record(record_, defaultSource_.empty() ? nullptr : defaultSource_.c_str(), &recordAttr,
-                                     flags) < 0) {
+        if (pa_stream_connect_record(record_, defaultSource_.empty() ? nullptr : defaultSource_.c_str(),
+                                     &recordAttr, flags) < 0) {
             closeStreams();
             raise("capture didn't connect", context_);
         }
         playback_ = newStream("voice playback", out);
-        pa_stream_set_write_callback(playback_, [](pa_stream*, std::size_t, void* self) {
-            static_cast<PulseAudioBackend*>(self)->write();
-        }, this);
+        pa_stream_set_write_callback(
+            playback_,
+            [](pa_stream*, std::size_t, void* self) { static_cast<PulseAudioBackend*>(self)->write(); },
+            this);
         const auto target = static_cast<std::uint32_t>(playbackTargetSeconds * options_.playbackRate) * 4;
         // A start threshold of one frame: a short last chunk must not wait for more audio to be heard.
         pa_buffer_attr playAttr{static_cast<std::uint32_t>(-1), target, 4, static_cast<std::uint32_t>(-1),
                                 static_cast<std::uint32_t>(-1)};
-        if (pa_stream_connect_playback(playback_, defaultSink_.empty() ? nullptr : defaultSink_.c_str(), &playAttr,
-                                       flags, nullptr, nullptr) < 0) {
+        if (pa_stream_connect_playback(playback_, defaultSink_.empty() ? nullptr : defaultSink_.c_str(),
+                                       &playAttr, flags, nullptr, nullptr) < 0) {
             closeStreams();
             raise("playback didn't connect", context_);
         }
     }
 
-    void closeStreams() {
+    // Under the loop's lock. Called from a stream's own callback, the stream is let go on the loop's next
+    // turn instead of from inside that callback.
+    void closeStreams(bool deferRelease = false) {
         running_ = false;
         playing_ = false;
         line_.discard();
@@ -370,10 +380,25 @@ private:
                 pa_stream_set_read_callback(*s, nullptr, nullptr);
                 pa_stream_set_write_callback(*s, nullptr, nullptr);
                 pa_stream_disconnect(*s);
-                pa_stream_unref(*s);
+                doomed_.push_back(*s);
                 *s = nullptr;
             }
         }
+        if (!deferRelease) {
+            releaseDoomed();
+        } else if (!doomed_.empty()) {
+            pa_mainloop_api_once(
+                pa_threaded_mainloop_get_api(loop_),
+                [](pa_mainloop_api*, void* data) { static_cast<PulseAudioBackend*>(data)->releaseDoomed(); },
+                this);
+        }
+    }
+
+    void releaseDoomed() {
+        for (pa_stream* s : doomed_) {
+            pa_stream_unref(s);
+        }
+        doomed_.clear();
     }
 
     // Under the loop's lock: hands the server what it can take.
@@ -420,13 +445,7 @@ private:
         if (!running_) {
             return;
         }
-        running_ = false;
-        pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), [](pa_mainloop_api*, void* data) {
-            auto* self = static_cast<PulseAudioBackend*>(data);
-            if (!self->closing_) {
-                self->closeStreams();
-            }
-        }, this);
+        closeStreams(true);
         delivery_.post([this] {
             std::function<void()> handler;
             {
@@ -538,7 +557,7 @@ private:
     float volume_ = 1;
     PlaybackLine line_;
     std::uint64_t playedFrames_ = 0;
-    bool closing_ = false;
+    std::vector<pa_stream*> doomed_;
 
     std::mutex handlerMutex_;
     std::shared_ptr<CaptureHandler> capture_;

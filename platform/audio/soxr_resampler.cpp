@@ -19,7 +19,8 @@ public:
         }
         std::size_t consumed = 0;
         while (consumed < in.size()) {
-            const std::size_t room = static_cast<std::size_t>(std::ceil(static_cast<double>(in.size()) * ratio_)) + 32;
+            const std::size_t room =
+                static_cast<std::size_t>(std::ceil(static_cast<double>(in.size()) * ratio_)) + 32;
             const std::size_t at = out.size();
             out.resize(at + room);
             std::size_t used = 0;

@@ -39,7 +39,8 @@ AudioBuffer readWav(const std::filesystem::path& path) {
     AudioBuffer out;
     bool haveFormat = false;
     for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string id(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+        const std::string id(b.begin() + static_cast<std::ptrdiff_t>(at),
+                             b.begin() + static_cast<std::ptrdiff_t>(at) + 4);
         const std::size_t size = u32(b, at + 4);
         const std::size_t body = at + 8;
         if (body + size > b.size()) {

@@ -14,7 +14,8 @@ public:
 
     void analyzeRender(std::span<const float> frame) override {
         const float* channels[] = {frame.data()};
-        apm_->AnalyzeReverseStream(channels, frame.size(), static_cast<int>(rate), webrtc::AudioProcessing::kMono);
+        apm_->AnalyzeReverseStream(channels, frame.size(), static_cast<int>(rate),
+                                   webrtc::AudioProcessing::kMono);
     }
 
     void processCapture(std::span<float> frame) override {
@@ -45,15 +46,16 @@ std::unique_ptr<VoiceProcessor> makeWebRtcVoiceProcessor() {
         return nullptr;
     }
     auto processor = std::make_unique<WebRtcVoiceProcessor>(apm);
-    const bool ok = apm->high_pass_filter()->Enable(true) == webrtc::AudioProcessing::kNoError &&
-                    apm->echo_cancellation()->enable_drift_compensation(false) == webrtc::AudioProcessing::kNoError &&
-                    apm->echo_cancellation()->Enable(true) == webrtc::AudioProcessing::kNoError &&
-                    apm->noise_suppression()->set_level(webrtc::NoiseSuppression::kHigh) ==
-                        webrtc::AudioProcessing::kNoError &&
-                    apm->noise_suppression()->Enable(true) == webrtc::AudioProcessing::kNoError &&
-                    apm->gain_control()->set_mode(webrtc::GainControl::kAdaptiveDigital) ==
-                        webrtc::AudioProcessing::kNoError &&
-                    apm->gain_control()->Enable(true) == webrtc::AudioProcessing::kNoError;
+    const bool ok =
+        apm->high_pass_filter()->Enable(true) == webrtc::AudioProcessing::kNoError &&
+        apm->echo_cancellation()->enable_drift_compensation(false) == webrtc::AudioProcessing::kNoError &&
+        apm->echo_cancellation()->Enable(true) == webrtc::AudioProcessing::kNoError &&
+        apm->noise_suppression()->set_level(webrtc::NoiseSuppression::kHigh) ==
+            webrtc::AudioProcessing::kNoError &&
+        apm->noise_suppression()->Enable(true) == webrtc::AudioProcessing::kNoError &&
+        apm->gain_control()->set_mode(webrtc::GainControl::kAdaptiveDigital) ==
+            webrtc::AudioProcessing::kNoError &&
+        apm->gain_control()->Enable(true) == webrtc::AudioProcessing::kNoError;
     if (!ok) {
         return nullptr;
     }
@@ -72,15 +74,17 @@ AudioBuffer VoiceProcessedInput::capture(const AudioBuffer& in) {
     std::lock_guard lock(mutex_);
     if (in.format.rate != captureRate_) {
         captureRate_ = in.format.rate;
-        captureResampler_ = captureRate_ == VoiceProcessor::rate ? nullptr
-                                                                  : makeSoxrResampler(captureRate_, VoiceProcessor::rate);
+        captureResampler_ = captureRate_ == VoiceProcessor::rate
+                                ? nullptr
+                                : makeSoxrResampler(captureRate_, VoiceProcessor::rate);
     }
     if (captureResampler_) {
         captureResampler_->process(mono, captureCarry_);
     } else {
         captureCarry_.insert(captureCarry_.end(), mono.begin(), mono.end());
     }
-    const std::size_t whole = captureCarry_.size() / VoiceProcessor::frameSamples * VoiceProcessor::frameSamples;
+    const std::size_t whole =
+        captureCarry_.size() / VoiceProcessor::frameSamples * VoiceProcessor::frameSamples;
     for (std::size_t i = 0; i < whole; i += VoiceProcessor::frameSamples) {
         processor_->processCapture(std::span(captureCarry_).subspan(i, VoiceProcessor::frameSamples));
     }
@@ -96,9 +100,11 @@ void VoiceProcessedInput::render(std::span<const float> samples) {
     } else {
         renderCarry_.insert(renderCarry_.end(), samples.begin(), samples.end());
     }
-    const std::size_t whole = renderCarry_.size() / VoiceProcessor::frameSamples * VoiceProcessor::frameSamples;
+    const std::size_t whole =
+        renderCarry_.size() / VoiceProcessor::frameSamples * VoiceProcessor::frameSamples;
     for (std::size_t i = 0; i < whole; i += VoiceProcessor::frameSamples) {
-        processor_->analyzeRender(std::span<const float>(renderCarry_).subspan(i, VoiceProcessor::frameSamples));
+        processor_->analyzeRender(
+            std::span<const float>(renderCarry_).subspan(i, VoiceProcessor::frameSamples));
     }
     renderCarry_.erase(renderCarry_.begin(), renderCarry_.begin() + static_cast<std::ptrdiff_t>(whole));
 }

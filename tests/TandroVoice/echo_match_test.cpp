@@ -48,7 +48,7 @@ TEST(EchoMatch, SoundKey) {
         const char* word;
         const char* key;
     };
-    const Case cases[] = {{"knight", "nt"}, {"nite", "nt"}, {"phone", "fn"}, {"fone", "fn"}, {"their", "tr"},
+    const Case cases[] = {{"knight", "nt"}, {"nite", "nt"}, {"phone", "fn"},  {"fone", "fn"}, {"their", "tr"},
                           {"there", "tr"},  {"box", "bks"}, {"bocks", "bks"}, {"quick", "k"}, {"kick", "k"},
                           {"gh", "gh"},     {"123", "123"}, {"écrire", "kr"}};
     for (const auto& c : cases) {
@@ -73,7 +73,8 @@ TEST(EchoMatch, AlignAndCovers) {
               (std::vector<bool>{true, false, true}));
     const std::set<std::string, std::less<>> said{"book", "table"};
     EXPECT_TRUE(EchoMatch::covers({"book", "table"}, {true, true}, said, 0.6));
-    EXPECT_FALSE(EchoMatch::covers({"book", "table"}, {true, false}, said, 0.5)) << "under 3 words: all matched";
+    EXPECT_FALSE(EchoMatch::covers({"book", "table"}, {true, false}, said, 0.5))
+        << "under 3 words: all matched";
     EXPECT_FALSE(EchoMatch::covers({}, {}, said, 0.6));
 }
 

@@ -1,5 +1,5 @@
-#include "TandroVoice/audio/live_marker.hpp"
 #include "TandroVoice/audio/live_audio_session_policy.hpp"
+#include "TandroVoice/audio/live_marker.hpp"
 #include "base/json/error.hpp"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,15 @@ LiveMarker marker(double seen, std::vector<A> live = {A::voice}) {
 }
 
 TEST(LiveMarker, Activities) {
-    EXPECT_EQ(LiveMarker::activities(true, true, true, true), (std::vector<A>{A::voice, A::callNotes, A::remote, A::task}));
+    EXPECT_EQ(LiveMarker::activities(true, true, true, true),
+              (std::vector<A>{A::voice, A::callNotes, A::remote, A::task}));
     EXPECT_EQ(LiveMarker::activities(false, false, true, false), std::vector<A>{A::remote});
 }
 
 TEST(LiveMarker, Next) {
     EXPECT_FALSE(LiveMarker::next(marker(100), {}, 200, 1, false));
-    EXPECT_EQ(LiveMarker::next(marker(150), {A::task}, 200, 7, true), (LiveMarker{{A::task}, 100, 200, 7, true}));
+    EXPECT_EQ(LiveMarker::next(marker(150), {A::task}, 200, 7, true),
+              (LiveMarker{{A::task}, 100, 200, 7, true}));
     EXPECT_EQ(LiveMarker::next(std::nullopt, {A::voice}, 200, 7, false)->since, 200);
     EXPECT_EQ(LiveMarker::next(marker(150, {}), {A::voice}, 200, 7, false)->since, 200);
 }
@@ -53,9 +55,11 @@ TEST(LiveMarker, IsFresh) {
 
 TEST(LiveMarker, Json) {
     const LiveMarker m{{A::voice, A::callNotes}, 1.5, 2.25, -3, true};
-    EXPECT_EQ(m.json(), R"({"live":["voice","callNotes"],"since":1.5,"seen":2.25,"pid":-3,"quitRequested":true})");
+    EXPECT_EQ(m.json(),
+              R"({"live":["voice","callNotes"],"since":1.5,"seen":2.25,"pid":-3,"quitRequested":true})");
     EXPECT_EQ(LiveMarker::decode(m.json()), m);
-    EXPECT_EQ(LiveMarker::decode(R"({"live":[],"since":1,"seen":2,"pid":3,"quitRequested":false,"x":0})").pid, 3);
+    EXPECT_EQ(LiveMarker::decode(R"({"live":[],"since":1,"seen":2,"pid":3,"quitRequested":false,"x":0})").pid,
+              3);
     for (const char* bad : {R"({"live":[],"since":1,"seen":2,"pid":3})",
                             R"({"live":["music"],"since":1,"seen":2,"pid":3,"quitRequested":false})",
                             R"({"live":[],"since":"1","seen":2,"pid":3,"quitRequested":false})",
@@ -81,9 +85,9 @@ TEST(QuitWhenIdle, Deadline) {
         double deadline;
     };
     const Case cases[] = {
-        {std::nullopt, now + 2100},     {"soon", now + 2100},           {"until=abc", now + 2100},
-        {"until=4000", now},            {"until=41000", now + 14400},   {"until=inf", now + 14400},
-        {"until=5600", 5600},           {"until=", now + 2100},
+        {std::nullopt, now + 2100}, {"soon", now + 2100},         {"until=abc", now + 2100},
+        {"until=4000", now},        {"until=41000", now + 14400}, {"until=inf", now + 14400},
+        {"until=5600", 5600},       {"until=", now + 2100},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QuitWhenIdle::deadline(c.object, now), c.deadline) << c.object.value_or("(none)");

@@ -15,7 +15,8 @@ using platform::SampleFormat;
 std::vector<float> tone(std::size_t n, double rate, double hz = 440, float amp = 0.5f) {
     std::vector<float> out(n);
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = amp * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+        out[i] =
+            amp * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
     }
     return out;
 }

@@ -20,7 +20,8 @@ struct TapTest : ::testing::Test {
         tap.setSink([this](const LiveMicBlock& b) { blocks.push_back(b); });
     }
     void capture(std::size_t frames, float value = 0.1f, double rate = 16000, std::uint32_t channels = 1) {
-        tap.process(AudioBuffer::fromFloats(std::vector<float>(frames * channels, value), rate, channels), world.now());
+        tap.process(AudioBuffer::fromFloats(std::vector<float>(frames * channels, value), rate, channels),
+                    world.now());
     }
 };
 

@@ -64,8 +64,8 @@ TEST_F(PrerollTest, OverlapHandover) {
     EXPECT_EQ(preroll.handover(), LivePreroll::Handover::overlap);
     EXPECT_DOUBLE_EQ(*preroll.spliceGapMs(), 250.0);
     EXPECT_TRUE(preroll.pending().empty());
-    EXPECT_TRUE(sink->contains(
-        "[live] wake ear handed over (overlap, 1 blocks of preroll, last one 250 ms before tandro's own mic)"));
+    EXPECT_TRUE(sink->contains("[live] wake ear handed over (overlap, 1 blocks of preroll, last one 250 ms "
+                               "before tandro's own mic)"));
     EXPECT_TRUE(seen.empty()) << "the observer runs later, on the main queue";
     world.runUntilIdle();
     EXPECT_EQ(seen, std::vector<LivePreroll::Handover>{LivePreroll::Handover::overlap});
@@ -82,7 +82,8 @@ TEST_F(PrerollTest, OverlapHandover) {
 TEST_F(PrerollTest, OtherHandovers) {
     preroll.stepAside(LivePreroll::Handover::sequential);
     EXPECT_EQ(preroll.spliceGapMs(), 0.0);
-    EXPECT_TRUE(sink->contains("[live] wake ear stepped aside before tandro's own mic started (0 blocks of preroll)"));
+    EXPECT_TRUE(sink->contains(
+        "[live] wake ear stepped aside before tandro's own mic started (0 blocks of preroll)"));
     LivePreroll ended;
     ended.push(block(3));
     ended.stepAside(LivePreroll::Handover::ended);

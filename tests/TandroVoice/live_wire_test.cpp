@@ -53,8 +53,13 @@ TEST(LiveWire, StampedRejects) {
 }
 
 TEST(LiveWire, FrameHeaderKeys) {
-    LiveFrameHeader h{LiveFrameSource::screen, LiveFrameReason::request, 1.5, std::nullopt, std::nullopt,
-                      std::nullopt, std::nullopt};
+    LiveFrameHeader h{LiveFrameSource::screen,
+                      LiveFrameReason::request,
+                      1.5,
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt};
     EXPECT_EQ(h.json(), R"({"source":"screen","reason":"request","at":1.5})");
     h.w = 640;
     h.h = 480;
@@ -136,9 +141,9 @@ TEST(LiveWire, VoiceMessages) {
         {bytes({0x11}), std::nullopt},
         {bytes({0x11, 0x05, 1, 2, 3, 4}), std::nullopt},
         {bytes({0x11, 0x02, 'a', 'b', 0x10, 0x20, 0x30}), LiveWire::Voice{"ab", bytes({0x10, 0x20, 0x30})}},
-        {bytes({0x11, 0x01, 0xFF}), std::nullopt},             // not UTF-8
+        {bytes({0x11, 0x01, 0xFF}), std::nullopt}, // not UTF-8
         {bytes({0x11, 0x02, 0xC3, 0xA9}), LiveWire::Voice{"é", {}}},
-        {bytes({0x11, 0x01, 0xC3}), std::nullopt},             // a cut sequence
+        {bytes({0x11, 0x01, 0xC3}), std::nullopt}, // a cut sequence
         {bytes({0x12, 0x00}), std::nullopt},
     };
     for (const auto& c : cases) {
