@@ -112,7 +112,8 @@ std::vector<std::string> words(std::string_view text) {
             current.clear();
         }
     };
-    for (char32_t c : toUtf32(lowercased(text))) {
+    // Composed first, so that an accented letter written as a letter and a mark stays one letter.
+    for (char32_t c : toUtf32(lowercased(nfc(text)))) {
         if (c == U'\'' || c == U'\u2019') {
             continue;
         }

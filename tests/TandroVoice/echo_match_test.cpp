@@ -41,6 +41,7 @@ TEST(EchoMatch, Words) {
               (std::vector<std::string>{"ill", "call", "you", "at", "three", "oclock", "ok"}));
     EXPECT_EQ(EchoMatch::words("10 11 3pm"), (std::vector<std::string>{"ten", "11", "3pm"}));
     EXPECT_EQ(EchoMatch::words("Ça va? Très-bien"), (std::vector<std::string>{"ça", "va", "très", "bien"}));
+    EXPECT_EQ(EchoMatch::words("cafe\u0301 noir"), (std::vector<std::string>{"café", "noir"}));
 }
 
 TEST(EchoMatch, SoundKey) {

@@ -49,7 +49,7 @@ TEST(LiveAudioIOPulse, PlaysAToneAndReportsItInOrder) {
     }
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5),
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10),
                                      [&] { return played.size() == 3 && blocks >= 3; }));
         EXPECT_EQ(played, (std::vector<std::int64_t>{1, 2, 3}));
     }

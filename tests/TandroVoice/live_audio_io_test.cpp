@@ -237,7 +237,7 @@ TEST_F(IORealThreadsTest, AStartPastItsDeadlineThrowsAndIsUndone) {
             error = std::current_exception();
         }
     });
-    world.waitUntilParked(2); // the start job and the waiting caller
+    world.waitUntilParked(3); // the file device's idle queue, the start job and the waiting caller
     world.advance(rt::secs(4));
     caller.join();
     ASSERT_TRUE(error);

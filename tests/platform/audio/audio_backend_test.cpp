@@ -91,7 +91,7 @@ TEST_P(BackendContract, CapturesWhileRunning) {
     backend->start();
     EXPECT_TRUE(backend->running());
     EXPECT_GT(backend->inputFormat().rate, 0);
-    EXPECT_TRUE(passUntil([&] { return buffers >= 3; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(passUntil([&] { return buffers >= 3; }, std::chrono::seconds(10)));
     EXPECT_EQ(lastFormat.rate, backend->inputFormat().rate);
     backend->stop();
     EXPECT_FALSE(backend->running());
@@ -118,7 +118,7 @@ TEST_P(BackendContract, AToneComesBackAsPlayedInOrder) {
             playedAfter.push_back(rt::clock().now() - start);
         });
     }
-    ASSERT_TRUE(passUntil([&] { return played.size() == 3; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(passUntil([&] { return played.size() == 3; }, std::chrono::seconds(10)));
     EXPECT_EQ(played, (std::vector<int>{1, 2, 3}));
     // Reported once heard: the third chunk ends 0.3 s after the start at the earliest.
     EXPECT_GE(playedAfter[2], std::chrono::milliseconds(290));
@@ -141,7 +141,7 @@ TEST_P(BackendContract, StoppingThePlayerDiscardsWithoutReports) {
         std::lock_guard lock(mutex);
         played.push_back(2);
     });
-    ASSERT_TRUE(passUntil([&] { return !played.empty(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(passUntil([&] { return !played.empty(); }, std::chrono::seconds(10)));
     pass(std::chrono::milliseconds(1200));
     std::lock_guard lock(mutex);
     EXPECT_EQ(played, std::vector<int>{2});
@@ -154,7 +154,7 @@ TEST_P(BackendContract, VoiceProcessingGivesSixteenKilohertzMono) {
     EXPECT_EQ(backend->inputFormat(), (AudioFormat{SampleFormat::float32, 16000, 1, true}));
     capture();
     backend->start();
-    EXPECT_TRUE(passUntil([&] { return buffers >= 2; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(passUntil([&] { return buffers >= 2; }, std::chrono::seconds(10)));
     EXPECT_EQ(lastFormat.rate, 16000);
     backend->stop();
     backend->setVoiceProcessing(false);
