@@ -1,11 +1,11 @@
 #include "TandroApp/shell/root_view.hpp"
 
-#include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/shell_view.hpp"
 #include "TandroApp/shell/sign_in_again_sheet.hpp"
+#include "TandroApp/shell/starting_splash.hpp"
 #include "TandroApp/signin/sign_in_model.hpp"
 #include "TandroApp/signin/sign_in_view.hpp"
 
@@ -15,14 +15,6 @@ namespace {
 
 rt::Task<void> startSession(std::shared_ptr<SessionModel> session) {
     co_await session->start();
-}
-
-ui::Node splash() {
-    ui::Node node = ui::ZStack({ui::ColorFill(kit::color(Palette::bg)), Orb{.size = 40, .glowing = true}});
-    node.accessibilityElement(ui::AccessibilityChildren::ignore)
-        .accessibilityLabel("Opening")
-        .testId("splash");
-    return node;
 }
 
 } // namespace
@@ -53,7 +45,7 @@ ui::Node RootView::body(ui::Context& context) const {
     ui::Node content = ui::Empty();
     switch (session->phase.get()) {
     case SessionModel::Phase::starting:
-        content = splash();
+        content = StartingSplash{};
         break;
     case SessionModel::Phase::signedOut:
         content = SignInView{*signIn};
