@@ -5,7 +5,7 @@
 #include "base/settings/settings_store.hpp"
 #include "core/app_info.hpp"
 #include "platform/keychain/secret_store.hpp"
-#include "platform/workspace/linux_workspace.hpp"
+#include "platform/workspace/workspace.hpp"
 
 namespace tandro {
 
@@ -16,7 +16,7 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
     p.secrets = platform::makeLinuxSecretStore();
     const std::string desktopId =
         appInfo.string(AppInfo::CFBundleIdentifier).value_or("app.tandro.desktop") + ".desktop";
-    p.workspace = std::make_shared<platform::LinuxWorkspace>(desktopId);
+    p.workspace = platform::makeLinuxWorkspace(desktopId);
     p.transport = std::make_shared<CurlTransport>();
     p.browser = std::make_shared<Browser>(p.workspace, p.runners.workspace);
     try {

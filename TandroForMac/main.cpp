@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/root_view.hpp"
@@ -18,6 +19,7 @@
 #include "core/kit_brand.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
+#include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/scene/scene_runtime.hpp"
 #include "ui/symbols.hpp"
@@ -77,6 +79,16 @@ rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // For the start-up benchmark: say so at the first paint and end.
+    if (qEnvironmentVariableIsSet("TANDRO_EXIT_AFTER_FIRST_PAINT"))
+        ui::qt::afterFirstPaint(
+            &app,
+            [] {
+                std::puts("first paint");
+                std::fflush(stdout);
+                QApplication::exit(0);
+            },
+            60'000);
     const std::string name = displayName();
     QApplication::setApplicationName(QStringLiteral("tandro"));
     QApplication::setApplicationDisplayName(QString::fromStdString(name));
@@ -135,8 +147,8 @@ int main(int argc, char** argv) {
     ui::SceneRuntime scenes(std::move(scenesApp), std::move(env));
     scenesRef = &scenes;
 
-    ui::qt::AppWindows windows(scenes, appearance,
-                               ui::qt::AppWindows::Options{logger, {}, [name] { return name; }});
+    ui::qt::AppWindows windows(
+        scenes, appearance, ui::qt::AppWindows::Options{logger, {}, [name] { return name; }, &kit::resolve});
     scenes.launch();
 
     // Coming back to the front refreshes the signed-in session.

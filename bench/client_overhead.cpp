@@ -3,12 +3,15 @@
 
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
-#include "api/client/curl_transport.hpp"
+#include "api/client/fake_http_transport.hpp"
+#include "api/client/http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/json/codec.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <curl/curl.h>
+
+#include <chrono>
 
 // What one `send` costs on top of the HTTP exchange itself: the same small GET to a server on 127.0.0.1,
 // once through the whole client (request building, transport, I/O thread, task resumption, decoding) and
@@ -59,41 +62,130 @@ size_t discard(char*, size_t size, size_t count, void* sink) {
 
 TANDRO_JSON_CODEC(bench::Pong)
 
-static void BM_BareCurlEasy(benchmark::State& state) {
-    const std::string url = bench::server().url() + "/api/m/v1/ping";
-    CURL* easy = curl_easy_init();
-    std::string sink;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &bench::discard);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_slist* headers = nullptr;
-    for (const char* h : {"Accept: application/json", "User-Agent: KorvanelApp/1.0 (Linux 6.1; PC)",
-                          "Accept-Language: en", "X-Korvanel-Device: dev", "Authorization: Bearer tok"}) {
-        headers = curl_slist_append(headers, h);
+namespace bench {
+
+// The bare road: one easy handle, reused, with the headers the client sends.
+class BareCurl {
+public:
+    BareCurl() : easy_(curl_easy_init()) {
+        url_ = server().url() + "/api/m/v1/ping";
+        curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &sink_);
+        for (const char* h : {"Accept: application/json", "User-Agent: KorvanelApp/1.0 (Linux 6.1; PC)",
+                              "Accept-Language: en", "X-Korvanel-Device: dev", "Authorization: Bearer tok"}) {
+            headers_ = curl_slist_append(headers_, h);
+        }
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    ~BareCurl() {
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(easy_);
+    }
+    BareCurl(const BareCurl&) = delete;
+    BareCurl& operator=(const BareCurl&) = delete;
+
+    bool get() {
+        sink_.clear();
+        return curl_easy_perform(easy_) == CURLE_OK;
+    }
+
+private:
+    CURL* easy_;
+    curl_slist* headers_ = nullptr;
+    std::string url_;
+    std::string sink_;
+};
+
+// The whole client over the application's transport; the caller waits from outside the runtime.
+class Client {
+public:
+    Client()
+        : client_(tandro::APIClient::Configuration(server().url(), "KorvanelApp/1.0 (Linux 6.1; PC)"),
+                  std::make_shared<tandro::MemoryTokenStore>(
+                      tandro::StoredSession{"tok", "s", "e", "u", "n", "m", false}, "dev"),
+                  tandro::makeCurlTransport(), {}, {}, [] { return std::vector<std::string>{"en"}; }) {}
+
+    std::string get() { return tandro::rt::test::syncWait(tandro::rt::pool(), client_.send<Ping>()).ok; }
+
+private:
+    tandro::APIClient client_;
+};
+
+} // namespace bench
+
+static void BM_BareCurlEasy(benchmark::State& state) {
+    bench::BareCurl bare;
     for (auto _ : state) {
-        sink.clear();
-        if (curl_easy_perform(easy) != CURLE_OK) {
+        if (!bare.get()) {
             state.SkipWithError("request failed");
             break;
         }
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
 }
-BENCHMARK(BM_BareCurlEasy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCurlEasy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_ClientSend(benchmark::State& state) {
-    auto tokens = std::make_shared<tandro::MemoryTokenStore>(
-        tandro::StoredSession{"tok", "s", "e", "u", "n", "m", false}, "dev");
-    tandro::APIClient client(
-        tandro::APIClient::Configuration(bench::server().url(), "KorvanelApp/1.0 (Linux 6.1; PC)"), tokens,
-        std::make_shared<tandro::CurlTransport>(), {}, {}, [] { return std::vector<std::string>{"en"}; });
+    bench::Client client;
     for (auto _ : state) {
+        auto ok = client.get();
+        benchmark::DoNotOptimize(ok.data());
+    }
+}
+BENCHMARK(BM_ClientSend)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Both roads in turn within one run, so that the machine's load weighs on both alike: "ratio" is the
+// client's time over bare libcurl's (the goal is at most 1.5).
+static void BM_ClientOverBareCurl(benchmark::State& state) {
+    bench::BareCurl bare;
+    bench::Client client;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bareTime{};
+    Clock::duration clientTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!bare.get()) {
+            state.SkipWithError("request failed");
+            break;
+        }
+        const auto between = Clock::now();
+        auto ok = client.get();
+        benchmark::DoNotOptimize(ok.data());
+        bareTime += between - start;
+        clientTime += Clock::now() - between;
+    }
+    if (bareTime.count() > 0) {
+        state.counters["ratio"] =
+            static_cast<double>(clientTime.count()) / static_cast<double>(bareTime.count());
+    }
+}
+BENCHMARK(BM_ClientOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Where the rest of the time goes, without the network: the same send over the scripted transport (the
+// client's own work plus the two hops of the wait below), and that wait alone (a task started on the pool
+// from this thread and waited for here).
+static void BM_ClientOverScriptedTransport(benchmark::State& state) {
+    auto transport = std::make_shared<tandro::FakeHttpTransport>();
+    tandro::APIClient client(tandro::APIClient::Configuration("http://127.0.0.1:1", "ua"),
+                             std::make_shared<tandro::MemoryTokenStore>(
+                                 tandro::StoredSession{"tok", "s", "e", "u", "n", "m", false}, "dev"),
+                             transport, {}, {}, [] { return std::vector<std::string>{"en"}; });
+    for (auto _ : state) {
+        transport->enqueue(tandro::FakeHttpTransport::Step::json(200, R"({"ok":"1"})"));
         auto pong = tandro::rt::test::syncWait(tandro::rt::pool(), client.send<bench::Ping>());
         benchmark::DoNotOptimize(pong.ok.data());
     }
 }
-BENCHMARK(BM_ClientSend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientOverScriptedTransport)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static tandro::rt::Task<int> one() {
+    co_return 1;
+}
+
+static void BM_WaitForAPoolTask(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tandro::rt::test::syncWait(tandro::rt::pool(), one()));
+    }
+}
+BENCHMARK(BM_WaitForAPoolTask)->Unit(benchmark::kMicrosecond)->UseRealTime();

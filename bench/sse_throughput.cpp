@@ -3,6 +3,8 @@
 
 #include "api/client/sse_parser.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -25,11 +27,37 @@ static std::string syntheticStream(std::size_t bytes) {
     return body;
 }
 
+// Only finding the line ends of the body, nothing parsed: the bar the reader is measured against.
+static std::size_t countLines(const std::string& body) {
+    std::size_t lines = 0;
+    const char* p = body.data();
+    const char* end = p + body.size();
+    while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(found) + 1;
+    }
+    return lines;
+}
+
+// Seconds of the fastest of a few bare line scans of the body.
+static double scanSeconds(const std::string& body) {
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(countLines(body));
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
 static void BM_SSEParse(benchmark::State& state) {
     const std::string body = syntheticStream(8 * 1024 * 1024);
     const auto piece = static_cast<std::size_t>(state.range(0));
     std::size_t frames = 0;
+    double best = 1e9;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         tandro::SSELineReader reader;
         auto dispatch = [&](tandro::SSEFrame&& frame) {
             benchmark::DoNotOptimize(frame.data.data());
@@ -39,24 +67,20 @@ static void BM_SSEParse(benchmark::State& state) {
             reader.feed(std::string_view(body).substr(at, piece), dispatch);
         }
         reader.finish(dispatch);
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // The reader's speed as a share of the bare line scan, both at their best in this run.
+    state.counters["of_scan"] = scanSeconds(body) / best;
 }
 BENCHMARK(BM_SSEParse)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
 
-// Baseline for the ratio: only finding the line ends of the same body, nothing parsed.
 static void BM_LineScanBaseline(benchmark::State& state) {
     const std::string body = syntheticStream(8 * 1024 * 1024);
     for (auto _ : state) {
-        std::size_t lines = 0;
-        const char* p = body.data();
-        const char* end = p + body.size();
-        while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-            ++lines;
-            p = static_cast<const char*>(found) + 1;
-        }
-        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(countLines(body));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }

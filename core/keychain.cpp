@@ -2,6 +2,7 @@
 
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
+#include "core/off_main.hpp"
 
 #include "base/async/serial_queue.hpp"
 
@@ -57,6 +58,10 @@ rt::Task<std::optional<Bytes>> getOn(rt::SerialQueue* queue, Keychain keychain, 
     co_return read ? std::move(*read) : std::nullopt;
 }
 
+rt::Task<void> runOn(rt::SerialQueue* queue, std::function<void()> work) {
+    co_await queue->run(kNoLimit, std::move(work));
+}
+
 rt::Task<bool> deleteOn(rt::SerialQueue* queue, Keychain keychain, std::string key) {
     auto work = [keychain, key = std::move(key)]() mutable { return keychain.delete_(key); };
     auto deleted = co_await queue->run(kNoLimit, std::move(work));
@@ -80,7 +85,15 @@ rt::Task<bool> Keychain::deleteOffMain(std::string key) const {
     return deleteOn(&queue_->get(), *this, std::move(key));
 }
 
+rt::Task<void> Keychain::runOffMain(std::function<void()> work) const {
+    return runOn(&queue_->get(), std::move(work));
+}
+
+// The store's calls block on D-Bus (a prompt may be up): on the main thread they are refused, loudly.
 void Keychain::set(std::span<const std::uint8_t> data, const std::string& key) {
+    if (!OffMain::allowed("Keychain.set")) {
+        throw KeychainError(static_cast<std::int32_t>(platform::SecretStatus::denied));
+    }
     auto status = store_->store(service_, key, data);
     if (status != platform::SecretStatus::ok) {
         throw KeychainError(static_cast<std::int32_t>(status));
@@ -96,10 +109,16 @@ std::optional<Keychain::Bytes> Keychain::get(const std::string& key) const {
 }
 
 bool Keychain::delete_(const std::string& key) {
+    if (!OffMain::allowed("Keychain.delete")) {
+        return false;
+    }
     return store_->remove(service_, key) == platform::SecretStatus::ok;
 }
 
 platform::SecretRead Keychain::lookup(const std::string& key) const {
+    if (!OffMain::allowed("Keychain.get")) {
+        return {platform::SecretStatus::denied, {}};
+    }
     return store_->read(service_, key);
 }
 

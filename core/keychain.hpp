@@ -6,6 +6,7 @@
 #include "platform/keychain/secret_store.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,7 +27,8 @@ public:
 };
 
 /// Secrets of the product's keychain service, one blob per account key. Calls block until the store answers:
-/// make them off the main thread.
+/// make them off the main thread (on the main thread the blocking calls are refused: set throws
+/// KeychainError, the reads find nothing and delete_ deletes nothing, after a fault entry in the log).
 class Keychain {
 public:
     using Bytes = tandro::Bytes;
@@ -59,6 +61,8 @@ public:
     rt::Task<void> setOffMain(Bytes data, std::string key) const;
     rt::Task<std::optional<Bytes>> getOffMain(std::string key) const;
     rt::Task<bool> deleteOffMain(std::string key) const;
+    /// Runs `work` (which may make the blocking calls) on the keychain's own queue, after what is queued.
+    rt::Task<void> runOffMain(std::function<void()> work) const;
 
 private:
     struct Queue;

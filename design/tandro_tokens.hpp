@@ -1,8 +1,8 @@
 #pragma once
 
-#include "design/color.hpp"
 #include "design/gradient.hpp"
-#include "design/text_style.hpp"
+#include "ui/core/color.hpp"
+#include "ui/core/font.hpp"
 
 #include <array>
 #include <cstddef>
@@ -93,14 +93,14 @@ namespace tandro::TandroTokens {
 
 namespace Light {
 #define TANDRO_LIGHT_TOKEN(name, light, lightOpacity, dark, darkOpacity)                                     \
-    inline constexpr Color name = Color::hex(light, lightOpacity);
+    inline constexpr ui::Srgb name = ui::Srgb::hex(light, lightOpacity);
 TANDRO_COLOR_TOKENS(TANDRO_LIGHT_TOKEN)
 #undef TANDRO_LIGHT_TOKEN
 } // namespace Light
 
 namespace Dark {
 #define TANDRO_DARK_TOKEN(name, light, lightOpacity, dark, darkOpacity)                                      \
-    inline constexpr Color name = Color::hex(dark, darkOpacity);
+    inline constexpr ui::Srgb name = ui::Srgb::hex(dark, darkOpacity);
 TANDRO_COLOR_TOKENS(TANDRO_DARK_TOKEN)
 #undef TANDRO_DARK_TOKEN
 } // namespace Dark
@@ -108,8 +108,8 @@ TANDRO_COLOR_TOKENS(TANDRO_DARK_TOKEN)
 /// One named colour in its light and dark variant.
 struct ColorToken {
     std::string_view name;
-    Color light;
-    Color dark;
+    ui::Srgb light;
+    ui::Srgb dark;
 
     bool operator==(const ColorToken&) const = default;
 };
@@ -124,43 +124,43 @@ inline constexpr std::array colorTokens = {
 
 /// A text step: a platform text style at a weight, with letter spacing as a fraction of the point size.
 struct Step {
-    TextStyle style;
-    FontWeight weight;
+    ui::TextStyle style;
+    ui::Weight weight;
     double trackingEm;
 
     /// The system font in the default design; the text applies trackingEm × point size itself.
-    constexpr SystemFont font() const { return SystemFont{style, weight, FontDesign::standard}; }
+    ui::Font font() const { return ui::Font::of(style, weight).designed(ui::FontDesign::standard); }
 };
 
 namespace Text {
-inline constexpr Step display{TextStyle::largeTitle, FontWeight::medium, -0.03};
-inline constexpr Step title{TextStyle::largeTitle, FontWeight::medium, -0.025};
-inline constexpr Step title1{TextStyle::title, FontWeight::medium, -0.025};
-inline constexpr Step title2{TextStyle::title2, FontWeight::medium, -0.02};
-inline constexpr Step title3{TextStyle::title3, FontWeight::medium, -0.015};
-inline constexpr Step headline{TextStyle::headline, FontWeight::semibold, -0.012};
-inline constexpr Step bodyLg{TextStyle::body, FontWeight::regular, -0.01};
-inline constexpr Step body{TextStyle::subheadline, FontWeight::regular, -0.01};
-inline constexpr Step subhead{TextStyle::subheadline, FontWeight::regular, -0.01};
-inline constexpr Step footnote{TextStyle::footnote, FontWeight::regular, -0.003};
-inline constexpr Step caption{TextStyle::caption, FontWeight::regular, 0};
+inline constexpr Step display{ui::TextStyle::largeTitle, ui::Weight::medium, -0.03};
+inline constexpr Step title{ui::TextStyle::largeTitle, ui::Weight::medium, -0.025};
+inline constexpr Step title1{ui::TextStyle::title, ui::Weight::medium, -0.025};
+inline constexpr Step title2{ui::TextStyle::title2, ui::Weight::medium, -0.02};
+inline constexpr Step title3{ui::TextStyle::title3, ui::Weight::medium, -0.015};
+inline constexpr Step headline{ui::TextStyle::headline, ui::Weight::semibold, -0.012};
+inline constexpr Step bodyLg{ui::TextStyle::body, ui::Weight::regular, -0.01};
+inline constexpr Step body{ui::TextStyle::subheadline, ui::Weight::regular, -0.01};
+inline constexpr Step subhead{ui::TextStyle::subheadline, ui::Weight::regular, -0.01};
+inline constexpr Step footnote{ui::TextStyle::footnote, ui::Weight::regular, -0.003};
+inline constexpr Step caption{ui::TextStyle::caption, ui::Weight::regular, 0};
 } // namespace Text
 
 namespace Orb {
 inline constexpr std::array<GradientStop, 5> stops = {
-    GradientStop{Color::hex(0xD6EBFF), 0},    GradientStop{Color::hex(0x5AAEFF), 0.22},
-    GradientStop{Color::hex(0x1A8CFF), 0.48}, GradientStop{Color::hex(0x0B4FA8), 0.78},
-    GradientStop{Color::hex(0x06244D), 1},
+    GradientStop{ui::Srgb::hex(0xD6EBFF), 0},    GradientStop{ui::Srgb::hex(0x5AAEFF), 0.22},
+    GradientStop{ui::Srgb::hex(0x1A8CFF), 0.48}, GradientStop{ui::Srgb::hex(0x0B4FA8), 0.78},
+    GradientStop{ui::Srgb::hex(0x06244D), 1},
 };
 /// The gradient's centre sits above and left of the orb's middle.
-inline constexpr UnitPoint center{0.32, 0.28};
+inline constexpr ui::UnitPoint center{0.32, 0.28};
 /// End radius as a fraction of the diameter.
 inline constexpr double radius = 0.99;
 
-inline constexpr Color highlight = Color::hex(0xFFFFFF, 0.55);
-inline constexpr Color shade = Color::hex(0x00143C, 0.35);
-inline constexpr Color rim = Color::hex(0xFFFFFF, 0.35);
-inline constexpr Color glow = Color::hex(0x1A8CFF, 0.45);
+inline constexpr ui::Srgb highlight = ui::Srgb::hex(0xFFFFFF, 0.55);
+inline constexpr ui::Srgb shade = ui::Srgb::hex(0x00143C, 0.35);
+inline constexpr ui::Srgb rim = ui::Srgb::hex(0xFFFFFF, 0.35);
+inline constexpr ui::Srgb glow = ui::Srgb::hex(0x1A8CFF, 0.45);
 
 /// The fill of an orb of the given diameter in points.
 inline RadialGradient body(double diameter) {

@@ -2,7 +2,7 @@
 
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/ask/proposal.hpp"
-#include "TandroApp/session/problem.hpp"
+#include "core/problem.hpp"
 #include "base/observe/observe.hpp"
 
 #include <memory>

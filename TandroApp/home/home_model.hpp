@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TandroApp/home/today_caching.hpp"
-#include "TandroApp/session/problem.hpp"
+#include "core/problem.hpp"
 #include "TandroApp/session/space.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
 #include "base/async/task.hpp"

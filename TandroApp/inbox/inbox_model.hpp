@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/session/problem.hpp"
+#include "core/problem.hpp"
 #include "api/wire/inbox/inbox_list.hpp"
 #include "base/observe/observe.hpp"
 

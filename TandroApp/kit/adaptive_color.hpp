@@ -1,19 +1,17 @@
 #pragma once
 
-#include "design/color.hpp"
+#include "ui/core/color.hpp"
+#include "ui/core/styles.hpp"
 
 namespace tandro {
 
-/// The appearance a colour is drawn under; each window may have its own.
-enum class Appearance { light, dark };
-
-/// A colour that shows its light source under a light appearance and its dark source under a dark one.
+/// A colour that shows its light source under the light colour scheme and its dark source under the dark one.
 struct AdaptiveColor {
-    Color light;
-    Color dark;
+    ui::Srgb light;
+    ui::Srgb dark;
 
-    constexpr Color resolve(Appearance appearance) const {
-        return appearance == Appearance::dark ? dark : light;
+    constexpr ui::Srgb resolve(ui::ColorScheme scheme) const {
+        return scheme == ui::ColorScheme::dark ? dark : light;
     }
 
     bool operator==(const AdaptiveColor&) const = default;

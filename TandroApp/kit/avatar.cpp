@@ -1,7 +1,7 @@
 #include "TandroApp/kit/avatar.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/session/business.hpp"
+#include "core/business.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro {

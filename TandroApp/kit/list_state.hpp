@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TandroApp/session/problem.hpp"
 #include "base/async/task.hpp"
+#include "core/problem.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/node.hpp"
 

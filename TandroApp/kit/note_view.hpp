@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/session/problem.hpp"
+#include "core/problem.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/node.hpp"
 

@@ -31,10 +31,4 @@ const Named* find(std::string_view token) {
     return nullptr;
 }
 
-std::optional<Color> resolve(std::string_view token, Appearance appearance) {
-    if (const Named* color = find(token))
-        return color->resolve(appearance);
-    return std::nullopt;
-}
-
 } // namespace tandro::Palette

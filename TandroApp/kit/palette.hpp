@@ -4,11 +4,10 @@
 #include "design/tandro_tokens.hpp"
 
 #include <array>
-#include <optional>
 #include <string_view>
 
-// The application's colours. Views put a colour's token name in the tree; the renderer resolves it here
-// for the appearance of the window it draws in.
+// The application's colours. Views put a colour's token name in the tree; the renderer resolves it through
+// `kit::resolve` for the colour scheme of the window it draws in.
 namespace tandro::Palette {
 
 /// One palette colour: the token name the tree carries and the pair it resolves to.
@@ -16,14 +15,14 @@ struct Named {
     std::string_view token;
     AdaptiveColor color;
 
-    constexpr Color resolve(Appearance appearance) const { return color.resolve(appearance); }
+    constexpr ui::Srgb resolve(ui::ColorScheme scheme) const { return color.resolve(scheme); }
     constexpr operator std::string_view() const { return token; }
 
     bool operator==(const Named&) const = default;
 };
 
 /// Light first, dark second.
-constexpr AdaptiveColor adaptive(Color light, Color dark) {
+constexpr AdaptiveColor adaptive(ui::Srgb light, ui::Srgb dark) {
     return AdaptiveColor{light, dark};
 }
 
@@ -85,8 +84,5 @@ const Named& avatar(std::string_view name);
 
 /// The palette or avatar colour with that token name, or null.
 const Named* find(std::string_view token);
-
-/// A token name resolved for an appearance; nothing for a name the palette does not hold.
-std::optional<Color> resolve(std::string_view token, Appearance appearance);
 
 } // namespace tandro::Palette

@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-// Where the design tokens meet the view layer: the tree carries colour token names, which the renderer looks
-// up among the design tokens.
+// Where the design tokens meet the view layer: the tree carries colour token names, and `resolve` is the one
+// token resolver the app gives the renderer.
 namespace tandro::kit {
 
 /// The tree's colour for a palette colour.
@@ -26,8 +26,9 @@ struct Tint {
 ui::RadialGradient gradient(const RadialGradient& gradient, std::span<const std::string_view> stopTokens);
 
 /// A colour token the application's views may draw with (the palette, the avatar colours, the orb's colours
-/// and the view layer's own "white", "black" and "clear") resolved for an appearance; nothing for any other
-/// name, the design tokens the palette leaves out included.
-std::optional<Color> resolve(std::string_view token, Appearance appearance);
+/// and the view layer's own "white", "black" and "clear"), or one of the renderer's role tokens (`ui::role`),
+/// resolved for a colour scheme; nothing for any other name, the design tokens the palette leaves out
+/// included. This is the `ui::TokenResolver` of the app's windows.
+std::optional<ui::Srgb> resolve(std::string_view token, ui::ColorScheme scheme);
 
 } // namespace tandro::kit

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TandroApp/ask/money_confirming.hpp"
-#include "TandroApp/session/problem.hpp"
+#include "core/problem.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
 

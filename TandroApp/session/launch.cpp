@@ -30,7 +30,7 @@ std::string at(rt::WallTime time) {
 
 // The start of the day Home shows for `now` (its own rules come with the Home screen): today's start.
 rt::WallTime dayStart(const Calendar& calendar, rt::WallTime now) {
-    return calendar.startOfDay(now);
+    return calendar.startOfDay(now).value_or(now);
 }
 
 rt::WallTime plus(rt::WallTime start, int hours, int minutes) {
@@ -284,7 +284,7 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", parts.year ? parts.year : 2026,
                   parts.month ? parts.month : 1, parts.day ? parts.day : 1);
     const rt::WallTime start = dayStart(calendar, now);
-    const rt::WallTime today = calendar.startOfDay(now);
+    const rt::WallTime today = calendar.startOfDay(now).value_or(now);
     const auto laterAt = [&](int hours, int minutes) {
         return std::max(now + std::chrono::minutes(30), plus(today, hours, minutes));
     };

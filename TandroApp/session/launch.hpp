@@ -3,9 +3,9 @@
 #include "TandroApp/ask/proposal.hpp"
 #include "TandroApp/home/home_model.hpp"
 #include "TandroApp/session/app_environment.hpp"
-#include "TandroApp/session/business.hpp"
+#include "core/business.hpp"
 #include "TandroApp/shell/off_main.hpp"
-#include "api/adapters/stored_session.hpp"
+#include "api/client/stored_session.hpp"
 #include "base/async/time.hpp"
 
 #include <filesystem>

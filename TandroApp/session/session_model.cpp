@@ -1,5 +1,6 @@
 #include "TandroApp/session/session_model.hpp"
 
+#include "TandroApp/session/api_problem.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/section_access.hpp"
 #include "api/client/api_client.hpp"
@@ -80,7 +81,10 @@ SessionModel::SessionModel(AppEnvironment environment_, std::shared_ptr<APIClien
       home(std::make_shared<HomeModel>(client, std::move(todayCache), defaults, runners.files)),
       runners_(std::move(runners)) {
     auto& tokens = *client->tokens();
-    if (tokens.loadsInstantly()) {
+    // Decided once: a keychain store answers reads from memory once it has read, but its writes still wait
+    // on the keychain, so they never run here.
+    tokensInstant_ = tokens.loadsInstantly();
+    if (tokensInstant_) {
         person = tokens.load();
         phase = person.peek() ? Phase::signedIn : Phase::signedOut;
     }
@@ -104,7 +108,7 @@ rt::Task<void> SessionModel::withTokens(std::function<void(TokenStoring&)> work)
             // The store's failures are not the person's business; the next save tries again.
         }
     };
-    if (tokens->loadsInstantly()) {
+    if (tokensInstant_) {
         guarded();
         co_return;
     }
@@ -175,7 +179,7 @@ rt::Task<void> SessionModel::refresh() {
         throw;
     } catch (const APIError& error) {
         if (!error.is<APIError::signedOut>() && generation_ == askedIn)
-            problem = Problem::from(error);
+            problem = problemOf(error);
         co_return;
     } catch (...) {
         if (generation_ == askedIn)
@@ -282,7 +286,7 @@ rt::Task<void> SessionModel::signOut(bool everywhere) {
     query.scope = everywhere ? SignOutQuery::Scope(SignOutQuery::Scope::everywhere)
                              : SignOutQuery::Scope(SignOutQuery::Scope::this_);
     try {
-        rt::Task<SignOutResponse> call = client->send<API::SignOut>(query);
+        rt::Task<SignOutResponse> call = client->send<API::SignOut>({.query = query});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
         forget();
@@ -313,7 +317,7 @@ void SessionModel::dropPersonalModels() {
 
 void SessionModel::forget() {
     auto tokens = client->tokens();
-    if (tokens->loadsInstantly())
+    if (tokensInstant_)
         tokens->clear();
     else
         runners_.keychain->send([tokens] { tokens->clear(); });

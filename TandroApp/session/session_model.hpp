@@ -11,14 +11,14 @@
 #include "TandroApp/sales/sales_model.hpp"
 #include "TandroApp/session/app_environment.hpp"
 #include "TandroApp/session/app_section.hpp"
-#include "TandroApp/session/business.hpp"
+#include "core/business.hpp"
 #include "TandroApp/session/deep_link.hpp"
-#include "TandroApp/session/problem.hpp"
+#include "core/problem.hpp"
 #include "TandroApp/session/space.hpp"
 #include "TandroApp/shell/off_main.hpp"
 #include "TandroApp/till/till_model.hpp"
 #include "TandroApp/website/website_model.hpp"
-#include "api/adapters/stored_session.hpp"
+#include "api/client/stored_session.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
 
@@ -177,6 +177,8 @@ private:
     rt::Prop<bool> refreshing_{false};
     /// Counts sign-ins and sign-outs, so that an answer for an earlier person is recognised as late.
     std::uint64_t generation_ = 0;
+    /// The token store was in memory at creation (no keychain behind it).
+    bool tokensInstant_ = false;
 };
 
 } // namespace tandro

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/session/problem.hpp"
+#include "core/problem.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
 

@@ -1,9 +1,9 @@
 #include "api/adapters/keychain_token_store.hpp"
 
-#include "api/client/utf8.hpp"
 #include "base/codec/base64.hpp"
 #include "base/json/codec.hpp"
 #include "base/random/secure_random.hpp"
+#include "base/text/utf8.hpp"
 
 TANDRO_JSON_CODEC(tandro::StoredSession)
 
@@ -20,53 +20,76 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 } // namespace
 
-KeychainTokenStore::KeychainTokenStore(Keychain keychain) : keychain_(std::move(keychain)) {}
+KeychainTokenStore::KeychainTokenStore(Keychain keychain)
+    : keychain_(keychain), session_(std::make_shared<KeychainCopy<StoredSession>>(keychain, sessionItem)),
+      deviceId_(std::make_shared<DeviceId>(std::move(keychain))) {}
 
-std::optional<StoredSession> KeychainTokenStore::load() {
-    auto data = keychain_.get(sessionItem);
-    if (!data) {
-        return std::nullopt;
+rt::Task<void> KeychainTokenStore::preload() {
+    if (loadsInstantly() && deviceId_->known()) {
+        co_return;
     }
-    try {
-        return json::decode<StoredSession>(
-            std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    } catch (const json::DecodeError&) {
-        return std::nullopt; // left in place; reads as signed out
-    }
-}
-
-void KeychainTokenStore::save(const StoredSession& session) {
-    keychain_.set(bytesOf(json::encode(session)), sessionItem);
-}
-
-void KeychainTokenStore::clear() {
-    (void)keychain_.delete_(sessionItem);
-}
-
-std::string KeychainTokenStore::deviceId() {
-    return deviceId(keychain_);
+    // Bound to locals before the wait: g++ 12 mishandles temporaries inside a co_await.
+    std::function<void()> read = [session = session_, id = deviceId_] {
+        (void)session->load();
+        (void)id->get();
+    };
+    rt::Task<void> queued = keychain_.runOffMain(std::move(read));
+    co_await std::move(queued);
 }
 
 std::string KeychainTokenStore::randomId() {
     return base64UrlEncode(secureRandomBytes(32));
 }
 
-std::string KeychainTokenStore::deviceId(Keychain& keychain) {
-    if (auto data = keychain.get(deviceIdItem); data && !data->empty()) {
+std::string KeychainTokenStore::DeviceId::get() {
+    {
+        std::lock_guard guard(lock_);
+        if (id_) {
+            return *id_;
+        }
+    }
+    if (auto data = keychain_.get(deviceIdItem); data && !data->empty()) {
         std::string text(data->begin(), data->end());
-        if (isWellFormedUtf8(text)) {
-            return text;
+        if (text::isWellFormedUtf8(text)) {
+            std::lock_guard guard(lock_);
+            if (!id_) {
+                id_ = std::move(text);
+            }
+            return *id_;
         }
     }
     std::string id = randomId();
     try {
-        keychain.set(bytesOf(id), deviceIdItem);
+        keychain_.set(bytesOf(id), deviceIdItem);
     } catch (const KeychainError&) {
-        // Still this run's id; the next call makes another.
+        return id; // still this call's id; the next call makes another
     }
-    return id;
+    std::lock_guard guard(lock_);
+    if (!id_) {
+        id_ = std::move(id);
+    }
+    return *id_;
 }
 
-RegisterTokenStore::RegisterTokenStore(Keychain keychain) : keychain_(std::move(keychain)) {}
+bool KeychainTokenStore::DeviceId::known() const {
+    std::lock_guard guard(lock_);
+    return id_.has_value();
+}
+
+rt::Task<void> KeychainTokenStore::DeviceId::preload(std::shared_ptr<DeviceId> self) {
+    if (self->known()) {
+        co_return;
+    }
+    std::function<void()> read = [self] { (void)self->get(); };
+    rt::Task<void> queued = self->keychain_.runOffMain(std::move(read));
+    co_await std::move(queued);
+}
+
+RegisterTokenStore::RegisterTokenStore(Keychain keychain)
+    : deviceId_(std::make_shared<KeychainTokenStore::DeviceId>(std::move(keychain))) {}
+
+rt::Task<void> RegisterTokenStore::preload() {
+    return KeychainTokenStore::DeviceId::preload(deviceId_);
+}
 
 } // namespace tandro

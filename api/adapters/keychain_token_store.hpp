@@ -1,30 +1,58 @@
 #pragma once
 
-#include "api/adapters/token_storing.hpp"
+#include "api/adapters/keychain_copy.hpp"
+#include "api/client/token_storing.hpp"
 #include "core/keychain.hpp"
+
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace tandro {
 
-/// The session and the device id in the keychain (items "session" and "device-id"). Holds no state: every
-/// call is a blocking keychain call.
+/// The session and the device id in the keychain (items "session" and "device-id"), with an in-process copy:
+/// each item is read once (by `preload()`, off the caller's thread), writes go through to the keychain and
+/// the copy, and `clear()` drops the session. A read that could not reach the item (locked, refused) keeps
+/// nothing, so the next call reads again.
 class KeychainTokenStore final : public TokenStoring {
 public:
     explicit KeychainTokenStore(Keychain keychain);
 
-    std::optional<StoredSession> load() override;
+    std::optional<StoredSession> load() override { return session_->load(); }
     /// Throws the encoder's error or KeychainError.
-    void save(const StoredSession& session) override;
-    void clear() override;
-    std::string deviceId() override;
-    bool loadsInstantly() const override { return false; }
+    void save(const StoredSession& session) override { session_->save(session); }
+    void clear() override { session_->clear(); }
+    std::string deviceId() override { return deviceId_->get(); }
+    /// True once the session has been read into memory.
+    bool loadsInstantly() const override { return session_->known(); }
+    /// Reads both items on the keychain's own queue.
+    rt::Task<void> preload() override;
 
     /// A new device id: 32 secure random bytes in base64url without padding (43 characters).
     static std::string randomId();
-    /// The keychain's device id, made and stored on first use; a failed store is ignored.
-    static std::string deviceId(Keychain& keychain);
+
+    /// The device id as `deviceId()` keeps it, shared with RegisterTokenStore.
+    class DeviceId {
+    public:
+        explicit DeviceId(Keychain keychain) : keychain_(std::move(keychain)) {}
+        /// The keychain's device id, made and stored on first use; a failed store is ignored (the id is then
+        /// this call's only, and the next call makes another).
+        std::string get();
+        bool known() const;
+        /// Reads it on the keychain's queue; `self` is this id (kept alive for the queued read).
+        static rt::Task<void> preload(std::shared_ptr<DeviceId> self);
+
+    private:
+        Keychain keychain_;
+        mutable std::mutex lock_;
+        std::optional<std::string> id_;
+    };
 
 private:
     Keychain keychain_;
+    // Shared with the reads queued by preload(), which may outlive the store.
+    std::shared_ptr<KeychainCopy<StoredSession>> session_;
+    std::shared_ptr<DeviceId> deviceId_;
 };
 
 /// A token store for a client that works only as a register: never holds a session, shares the device id.
@@ -35,11 +63,12 @@ public:
     std::optional<StoredSession> load() override { return std::nullopt; }
     void save(const StoredSession&) override {}
     void clear() override {}
-    std::string deviceId() override { return KeychainTokenStore::deviceId(keychain_); }
+    std::string deviceId() override { return deviceId_->get(); }
     bool loadsInstantly() const override { return true; }
+    rt::Task<void> preload() override;
 
 private:
-    Keychain keychain_;
+    std::shared_ptr<KeychainTokenStore::DeviceId> deviceId_;
 };
 
 } // namespace tandro

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/adapters/token_storing.hpp"
+#include "api/client/token_storing.hpp"
 
 #include <mutex>
 

@@ -1,11 +1,13 @@
 #include "api/client/api_client.hpp"
 
-#include "api/client/api_client_shared.hpp"
+#include "api/client/api_client_internal.hpp"
+#include "api/client/contract_names.hpp"
 #include "api/client/idempotency_key.hpp"
 #include "api/client/url_encoding.hpp"
-#include "api/contract/contract.hpp"
 #include "base/async/sleep.hpp"
+#include "base/env/environment.hpp"
 #include "base/random/secure_random.hpp"
+#include "base/text/locale.hpp"
 #include "core/kit_brand.hpp"
 
 #include <boost/beast/http/status.hpp>
@@ -14,7 +16,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace tandro {
 
@@ -34,37 +35,8 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && lowerAscii(text.substr(0, prefix.size())) == lowerAscii(prefix);
 }
 
-// The user's languages from the locale environment, most preferred first ("fr_CA.UTF-8" becomes "fr-CA").
 std::vector<std::string> systemPreferredLanguages() {
-    std::vector<std::string> tags;
-    auto add = [&](std::string_view entry) {
-        entry = entry.substr(0, entry.find_first_of(".@"));
-        if (entry.empty() || entry == "C" || entry == "POSIX") {
-            return;
-        }
-        std::string tag(entry);
-        for (char& c : tag) {
-            if (c == '_') {
-                c = '-';
-            }
-        }
-        tags.push_back(tag);
-    };
-    if (const char* language = std::getenv("LANGUAGE"); language != nullptr && *language != '\0') {
-        std::string_view list(language);
-        while (!list.empty()) {
-            auto colon = list.find(':');
-            add(list.substr(0, colon));
-            list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-        }
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
-            add(value);
-            break;
-        }
-    }
-    return tags;
+    return text::preferredLanguages(Environment::process());
 }
 
 // Uniform over [0, upper], both ends included, from the system's generator.
@@ -264,13 +236,6 @@ std::optional<double> APIClient::retryWait(const APIError& error, std::int64_t a
     return shared_->retryWait(error, attempt, repeatable);
 }
 
-HttpRequest APIClient::makeRequest(const EndpointInfo& info, const std::optional<std::string>& body,
-                                   const QueryItems& query, const PathValues& path,
-                                   const std::optional<std::string>& key,
-                                   const std::optional<std::string>& org) const {
-    return shared_->makeRequest(info, body, query, path, key, org);
-}
-
 std::string APIClient::Shared::url(const EndpointInfo& info, const PathValues& path,
                                    const QueryItems& query) const {
     std::string filled = info.fillPath(path);
@@ -284,7 +249,7 @@ std::string APIClient::Shared::url(const EndpointInfo& info, const PathValues& p
     if (!prefix.empty() && prefix.back() == '/') {
         prefix.pop_back();
     }
-    auto setPath = url.set_encoded_path(prefix + std::string(Contract::base) + "/" + filled);
+    auto setPath = url.set_encoded_path(prefix + std::string(ContractNames::base) + "/" + filled);
     (void)setPath;
     url.remove_fragment();
     if (!query.empty()) {
@@ -373,13 +338,10 @@ std::optional<std::string> APIClient::chooseKey(const EndpointInfo& info, std::o
     return std::nullopt;
 }
 
-HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const std::optional<std::string>& body,
-                                           const QueryItems& query, const PathValues& path,
-                                           const std::optional<std::string>& key,
-                                           const std::optional<std::string>& org) const {
+HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const Parts& parts) const {
     const auto& config = configuration;
     HttpRequest request;
-    request.url = url(info, path, query);
+    request.url = url(info, parts.path, parts.query);
     request.method = std::string(rawValue(info.method));
     request.timeout = info.stream ? 300.0 : 30.0;
 
@@ -390,10 +352,10 @@ HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const std::
     add("Accept", "application/json");
     add("User-Agent", config.userAgent);
     add("Accept-Language", acceptLanguage(languages()));
-    add(Contract::Header::device, tokens->deviceId());
+    add(ContractNames::Header::device, tokens->deviceId());
     if (info.auth != EndpointInfo::Auth::public_) {
         if (auto session = tokens->load()) {
-            add(Contract::Header::authorization, "Bearer " + session->token);
+            add(ContractNames::Header::authorization, "Bearer " + session->token);
         } else if (acceptsRegister(info.auth)) {
             std::optional<RegisterCredentials> credentials;
             {
@@ -401,29 +363,29 @@ HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const std::
                 credentials = register_;
             }
             if (credentials) {
-                add(Contract::Header::registerDevice, credentials->deviceToken);
+                add(ContractNames::Header::registerDevice, credentials->deviceToken);
                 if (credentials->operatorToken) {
-                    add(Contract::Header::registerOperator, *credentials->operatorToken);
+                    add(ContractNames::Header::registerOperator, *credentials->operatorToken);
                 }
             }
         }
     }
     if (info.org) {
-        std::optional<std::string> business = org;
+        std::optional<std::string> business = parts.org;
         if (!business) {
             std::lock_guard guard(lock);
             business = orgId;
         }
         if (business) {
-            add(Contract::Header::org, *business);
+            add(ContractNames::Header::org, *business);
         }
     }
-    if (key) {
-        add(Contract::Header::idempotencyKey, *key);
+    if (parts.key) {
+        add(ContractNames::Header::idempotencyKey, *parts.key);
     }
-    if (body) {
+    if (parts.body) {
         add("Content-Type", "application/json");
-        request.body = *body;
+        request.body = *parts.body;
     } else if (info.method != EndpointInfo::Method::get && info.method != EndpointInfo::Method::delete_) {
         add("Content-Type", "application/json");
         request.body = "{}";

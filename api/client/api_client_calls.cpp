@@ -1,8 +1,8 @@
 #include "api/client/api_client.hpp"
 
-#include "api/client/api_client_shared.hpp"
+#include "api/client/api_client_internal.hpp"
+#include "api/client/contract_names.hpp"
 #include "api/client/http_transport.hpp"
-#include "api/contract/contract.hpp"
 #include "base/async/sleep.hpp"
 #include "base/async/timeout.hpp"
 
@@ -48,25 +48,20 @@ rt::Task<HttpResponse> APIClient::Shared::perform(std::shared_ptr<Shared> shared
     throw map(*failure);
 }
 
-rt::Task<HttpResponse> APIClient::Shared::withDeadline(std::shared_ptr<Shared> shared, double seconds,
-                                                       HttpRequest request) {
-    return APIClient::withDeadline(seconds, perform(std::move(shared), std::move(request)));
-}
-
 rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, HttpRequest request,
                                              EndpointInfo info, std::optional<std::string> key) {
     const auto& config = shared->configuration;
     const bool repeatable = info.method == EndpointInfo::Method::get || key.has_value();
     const double budget = (info.upload || info.download) ? config.deadline * 4 : config.deadline;
     const auto bearer = bearerToken(request);
-    const bool carriedRegister = request.header(Contract::Header::registerDevice).has_value();
+    const bool carriedRegister = request.header(ContractNames::Header::registerDevice).has_value();
     std::int64_t attempt = 1;
     while (true) {
         rt::throwIfCancelled();
         std::optional<APIError> loadFailure;
         std::optional<HttpResponse> response;
         try {
-            rt::Task<HttpResponse> attemptTask = withDeadline(shared, budget, request);
+            rt::Task<HttpResponse> attemptTask = APIClient::withDeadline(budget, perform(shared, request));
             response = co_await std::move(attemptTask);
         } catch (const APIError& e) {
             loadFailure = e;
@@ -113,7 +108,11 @@ rt::Task<std::string> APIClient::rawCall(std::shared_ptr<Shared> shared, Endpoin
                                          std::optional<std::string> body, QueryItems query, PathValues path,
                                          std::optional<std::string> key, std::optional<std::string> org,
                                          std::optional<Upload> upload) {
-    HttpRequest request = shared->makeRequest(info, body, query, path, key, org);
+    // The token store's first read goes off this thread; afterwards building the request never waits on it.
+    rt::Task<void> preload = shared->tokens->preload();
+    co_await std::move(preload);
+    HttpRequest request =
+        shared->makeRequest(info, {std::move(body), std::move(query), std::move(path), key, std::move(org)});
     if (upload) {
         if (!isSafeHeaderValue(upload->contentType)) {
             throw APIError(APIError::unreadable{"bad Content-Type header for " + std::string(info.name)});
@@ -124,15 +123,6 @@ rt::Task<std::string> APIClient::rawCall(std::shared_ptr<Shared> shared, Endpoin
     rt::Task<std::string> loop = Shared::run(std::move(shared), std::move(request), info, std::move(key));
     std::string bytes = co_await std::move(loop);
     co_return bytes;
-}
-
-rt::Task<std::string> APIClient::run(HttpRequest request, EndpointInfo info,
-                                     std::optional<std::string> key) const {
-    return Shared::run(shared_, std::move(request), info, std::move(key));
-}
-
-rt::Task<HttpResponse> APIClient::perform(HttpRequest request) const {
-    return Shared::perform(shared_, std::move(request));
 }
 
 void APIClient::answerDidNotMatch(const Shared& shared, std::string_view name, const char* why, bool log) {

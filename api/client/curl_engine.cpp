@@ -1,8 +1,10 @@
 #include "api/client/curl_engine.hpp"
 
+#include "api/client/contract_names.hpp"
 #include "api/client/url_error.hpp"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <deque>
@@ -42,6 +44,12 @@ bool requestIsSafe(const HttpRequest& request) {
     return true;
 }
 
+// Whether the caller may send the request again after a failure: a GET, or a request carrying an
+// idempotency key. Any other must reach the server at most once.
+bool mayBeRepeated(const HttpRequest& request) {
+    return request.method == "GET" || request.header(ContractNames::Header::idempotencyKey).has_value();
+}
+
 } // namespace
 
 struct CurlEngine::Impl {
@@ -53,6 +61,9 @@ struct CurlEngine::Impl {
         Handlers handlers;
         HttpResponseHead head;
         bool headDelivered = false;
+        // Whether the request has gone out once, and whether libcurl then tried to send it again.
+        bool sent = false;
+        bool resendRefused = false;
         curl_off_t uploaded = 0;
         Impl* owner = nullptr;
     };
@@ -136,6 +147,30 @@ struct CurlEngine::Impl {
         return 0;
     }
 
+    // Runs each time the request is about to go out on a connection. libcurl sends a request again by
+    // itself when a reused connection dies before any answer; that second send is refused, so that a retry
+    // is the caller's decision, under its own count and pause.
+    static int onPrerequest(void* user, char*, char*, int, int) {
+        auto* t = static_cast<Transfer*>(user);
+        if (t->sent) {
+            t->resendRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        t->sent = true;
+        return CURL_PREREQFUNC_OK;
+    }
+
+    // A new connection for a request that has gone out already can only be for such a second send: refused
+    // before connecting.
+    static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+        auto* t = static_cast<Transfer*>(user);
+        if (t->sent) {
+            t->resendRefused = true;
+            return CURL_SOCKET_BAD;
+        }
+        return ::socket(address->family, address->socktype, address->protocol);
+    }
+
     void deliverHead(Transfer& t) {
         if (t.headDelivered) {
             return;
@@ -166,6 +201,15 @@ struct CurlEngine::Impl {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
+        curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
+        if (!mayBeRepeated(r)) {
+            // A connection of its own, which libcurl never sends a request on twice. On a reused one that
+            // the server closed meanwhile, the request would fail without having reached the server.
+            curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        }
 
         if (r.method == "GET" && !r.body) {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -275,6 +319,9 @@ struct CurlEngine::Impl {
                 Transfer* t = nullptr;
                 curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
                 int code = message->data.result == CURLE_OK ? 0 : urlErrorCode(message->data.result);
+                if (t->resendRefused) {
+                    code = URLError::networkConnectionLost;
+                }
                 auto id = t->id;
                 finish(*t, code);
                 release(id);

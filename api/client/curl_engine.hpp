@@ -12,7 +12,10 @@ namespace tandro {
 /// libcurl's multi interface on one I/O thread. Transfers are started and aborted from any thread; their
 /// callbacks run on the I/O thread, in order: `head` once, then `data` for every piece of the body as it
 /// arrives, then `done` exactly once (0 on success, else a URLError code). Nothing is called after `done`.
-/// While a request body goes out, `sent` is called whenever more of it has been sent.
+/// While a request body goes out, `sent` is called whenever more of it has been sent. A transfer sends its
+/// request at most once: where libcurl would send it again because a reused connection died, the transfer
+/// ends with networkConnectionLost instead, and a request that is neither a GET nor carries an idempotency
+/// key gets a new connection of its own. Repeating is the caller's decision.
 class CurlEngine {
 public:
     struct Handlers {

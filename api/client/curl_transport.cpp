@@ -368,4 +368,8 @@ rt::Task<std::unique_ptr<HttpBodyStream>> CurlTransport::stream(HttpRequest requ
     return streamWith(engine_, watchdog_, std::move(request));
 }
 
+std::unique_ptr<HttpTransport> makeCurlTransport() {
+    return std::make_unique<CurlTransport>();
+}
+
 } // namespace tandro

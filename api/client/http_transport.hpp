@@ -32,4 +32,7 @@ public:
     virtual rt::Task<std::unique_ptr<HttpBodyStream>> stream(HttpRequest request) = 0;
 };
 
+/// The transport of the application: libcurl on one I/O thread (curl_transport.hpp says how it behaves).
+std::unique_ptr<HttpTransport> makeCurlTransport();
+
 } // namespace tandro

@@ -34,10 +34,13 @@ public:
     void finish(const Dispatch& dispatch);
 
 private:
-    void emitLine(const Dispatch& dispatch);
+    void emitLine(std::string_view line, bool wellFormed, const Dispatch& dispatch);
 
+    // The start of a line that a piece of the body left unfinished.
     std::string buffer_;
     SSEParser parser_;
+    // Whether the pending frame named its event; until then the parser's name is a leftover.
+    bool eventGiven_ = false;
 };
 
 } // namespace tandro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/client/contract_names.hpp"
 #include "api/client/endpoint_info.hpp"
 #include "api/contract/contract_row.hpp"
 #include "api/contract/type_name.hpp"
@@ -20,21 +21,12 @@ namespace tandro {
 struct Contract {
     Contract() = delete;
 
-    static constexpr std::string_view version = "v1";
+    static constexpr std::string_view version = ContractNames::version;
     /// Ends in `version`; the two are kept as separate constants on purpose.
-    static constexpr std::string_view base = "/api/m/v1";
+    static constexpr std::string_view base = ContractNames::base;
 
     /// The names the request builder sends its headers under.
-    struct Header {
-        Header() = delete;
-
-        static constexpr std::string_view authorization = "Authorization";
-        static constexpr std::string_view org = "X-Korvanel-Org";
-        static constexpr std::string_view device = "X-Korvanel-Device";
-        static constexpr std::string_view idempotencyKey = "Idempotency-Key";
-        static constexpr std::string_view registerDevice = "X-Korvanel-Register";
-        static constexpr std::string_view registerOperator = "X-Korvanel-Operator";
-    };
+    using Header = ContractNames::Header;
 
     /// The coder of one wire type. Immutable once made and shareable between threads: the functions are
     /// concrete per type, capture nothing and make a fresh decoder and encoder on every call.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 namespace tandro::rt {
 namespace detail {
@@ -49,6 +50,17 @@ Executor& pool() {
         return o->pool();
     }
     return defaultPool();
+}
+
+bool onMainQueue() {
+    if (mainQueue().isCurrent()) {
+        return true;
+    }
+    if (auto* o = override_.load(std::memory_order_acquire)) {
+        return o->inTestBody();
+    }
+    // The process's first thread outside every executor's job: main() before the event loop, a test body.
+    return !detail::onWorkerThread() && gettid() == getpid();
 }
 
 void installMainExecutor(Executor* executor) {

@@ -36,6 +36,11 @@ Executor& mainQueue();
 /// Shared worker threads for coroutines (never for blocking calls).
 Executor& pool();
 
+/// True when the calling code runs as the main queue's own: on it, or on the process's first thread outside
+/// every executor's job (main() before the event loop; in the test world, the test body between runs).
+/// Main-thread-only state checks this.
+bool onMainQueue();
+
 /// Installs the application's main executor (the Qt one); nullptr restores the default. The executor must
 /// outlive every use.
 void installMainExecutor(Executor* executor);
@@ -52,6 +57,8 @@ public:
     virtual Executor& pool() = 0;
     /// A serial queue's executor, or nullptr for a real thread.
     virtual std::shared_ptr<Executor> serial(const std::string& label) = 0;
+    /// Whether the calling code is the test's own, outside every executor's job.
+    virtual bool inTestBody() const = 0;
 };
 void installExecutorOverride(ExecutorOverride* o);
 ExecutorOverride* executorOverride();

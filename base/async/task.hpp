@@ -123,6 +123,7 @@ struct PromiseBase {
     std::exception_ptr error;
     std::coroutine_handle<> self;
     bool detached = false;
+    bool ownStop = false; // keeps its own stop source when awaited (Task::withStop)
     RootRegistry* registry = nullptr;
 
     PromiseBase() = default;
@@ -261,6 +262,16 @@ public:
         return std::move(*this);
     }
 
+    /// Gives this task a cancellation of its own when awaited, instead of the awaiting task's (for the
+    /// runtime's combinators, which tie the two together themselves).
+    Task withStop(std::stop_source stop) && {
+        if (h_) {
+            h_.promise().stop = std::move(stop);
+            h_.promise().ownStop = true;
+        }
+        return std::move(*this);
+    }
+
     explicit operator bool() const { return static_cast<bool>(h_); }
 
     /// Gives up ownership of the coroutine frame (for the runtime's own launchers).
@@ -299,7 +310,9 @@ template <class T> struct TaskAwait {
         if (!c.executor) {
             c.executor = parent->executor;
         }
-        c.stop = parent->stop;
+        if (!c.ownStop) {
+            c.stop = parent->stop;
+        }
         c.continuation = h;
         c.continuationExecutor = parent->executor;
         if (c.executor == parent->executor) {

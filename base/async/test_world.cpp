@@ -209,6 +209,8 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
         return strand;
     }
 
+    bool inTestBody() const override { return std::this_thread::get_id() == home && running == nullptr; }
+
     void add(detail::PromiseBase* root) override {
         std::lock_guard lock(rootsMutex);
         roots.insert(root);

@@ -35,6 +35,58 @@ template <class T> Task<T> withTimeout(Duration limit, Task<T> work) {
     }
 }
 
+namespace detail {
+struct LimitState {
+    std::stop_source stop;
+    std::atomic<bool> over{false};
+};
+struct StopAtLimit {
+    std::shared_ptr<LimitState> state;
+    void operator()() const {
+        state->over.store(true, std::memory_order_release);
+        state->stop.request_stop();
+    }
+};
+} // namespace detail
+
+/// Like withTimeout, but the work runs within the calling task (no task of its own, so nothing is posted to
+/// start it or to come back from it): at the limit the work is asked to stop and, once it has ended,
+/// TimedOut is thrown whatever it gave. The caller's own cancellation reaches the work as well.
+template <class T> Task<T> withTimeoutInline(Duration limit, Task<T> work) {
+    auto state = std::make_shared<detail::LimitState>();
+    Executor* ex = currentExecutor();
+    const TimerId timer = ex->at(after(clock().now(), limit), detail::StopAtLimit{state});
+    std::optional<std::stop_callback<detail::RequestStop>> link;
+    if (const std::stop_token parent = stopToken(); parent.stop_possible()) {
+        link.emplace(parent, detail::RequestStop{state->stop});
+    }
+    std::exception_ptr failure;
+    std::optional<detail::ValueOr<T>> value;
+    try {
+        Task<T> bound = std::move(work).withStop(state->stop);
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(bound);
+            value.emplace();
+        } else {
+            T got = co_await std::move(bound);
+            value.emplace(std::move(got));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ex->cancel(timer);
+    link.reset();
+    if (state->over.load(std::memory_order_acquire)) {
+        throw TimedOut(limit);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if constexpr (!std::is_void_v<T>) {
+        co_return std::move(*value);
+    }
+}
+
 /// Unstructured: the work runs as a task of its own. At the deadline this returns at once by throwing
 /// TimedOut, after asking the work to stop; whatever the work delivers later is dropped. A cancelled
 /// caller likewise gets Cancelled at once.

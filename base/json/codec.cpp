@@ -15,9 +15,6 @@ namespace {
 
 constexpr double kExactIntegerLimit = 9007199254740992.0; // 2^53
 
-// Deep enough for any real document; well within what our recursive readers can take on the stack.
-constexpr std::size_t kMaxDepth = 512;
-
 // Boost.JSON's own handler, except for doubles: Boost 1.81 may put a double one unit in the last place off,
 // so a number with a fraction or an exponent is read again from its text, correctly rounded.
 class ExactHandler {
@@ -109,9 +106,10 @@ private:
 
 } // namespace
 
-bj::value parseText(std::string_view bytes, bj::storage_ptr storage) {
+bj::value parseText(std::string_view bytes, bj::storage_ptr storage, const ParseOptions& given) {
     bj::parse_options options;
-    options.max_depth = kMaxDepth;
+    options.max_depth = given.maxDepth;
+    options.allow_invalid_utf8 = given.allowInvalidUtf8;
     unsigned char buffer[BOOST_JSON_STACK_BUFFER_SIZE];
     bj::basic_parser<ExactHandler> parser(options, buffer, sizeof buffer);
     parser.handler().stack.reset(std::move(storage));
@@ -121,7 +119,8 @@ bj::value parseText(std::string_view bytes, bj::storage_ptr storage) {
         ec = bj::error::extra_data;
     }
     if (ec) {
-        throw DecodeError("not valid JSON: " + ec.message());
+        // On failure the parser stops at the offending byte (the end, for a document cut short).
+        throw DecodeError("not valid JSON at byte " + std::to_string(used) + ": " + ec.message());
     }
     return parser.handler().stack.release();
 }
@@ -327,9 +326,10 @@ void writeValue(Writer& w, const Value& value) {
         return;
     case Value::Kind::object:
         w.beginObject();
-        for (const auto& [key, member] : *value.ifObject()) {
-            w.key(key);
-            atKey(key, [&] { writeValue(w, member); });
+        for (const auto& entry : *value.ifObject()) { // lambdas cannot capture bindings before clang 16
+            const Value& member = entry.second;
+            w.key(entry.first);
+            atKey(entry.first, [&] { writeValue(w, member); });
         }
         w.endObject();
         return;

@@ -59,8 +59,17 @@ constexpr std::string_view jsonKey(std::string_view name) {
 }
 
 // Leaf readers and helpers (codec.cpp).
-/// Parses JSON text (any top-level value, nesting well beyond Boost's default); throws DecodeError.
-bj::value parseText(std::string_view bytes, bj::storage_ptr storage = {});
+struct ParseOptions {
+    /// Strings may hold ill-formed UTF-8, kept as it is (for files that store texts byte for byte).
+    bool allowInvalidUtf8 = false;
+    /// The deepest nesting taken; deep enough for any real document and well within what the recursive
+    /// readers can take on the stack.
+    std::size_t maxDepth = 512;
+};
+/// Parses JSON text (any top-level value, nesting well beyond Boost's default) with exact doubles (a number
+/// beyond the double range is kept as Boost's infinity or zero, which the leaf readers refuse); throws
+/// DecodeError, whose reason names the byte offset of the fault.
+bj::value parseText(std::string_view bytes, bj::storage_ptr storage = {}, const ParseOptions& options = {});
 [[noreturn]] void fail(const char* reason);
 const bj::object& expectObject(const bj::value& in);
 const bj::array& expectArray(const bj::value& in);
@@ -311,9 +320,10 @@ template <class T> void Codec<T>::write(Writer& w, const T& value) {
         w.endArray();
     } else if constexpr (IsStringMap<T>::value) {
         w.beginObject();
-        for (const auto& [key, member] : value) {
-            w.key(key);
-            atKey(key, [&] { Codec<typename T::mapped_type>::write(w, member); });
+        for (const auto& entry : value) { // a named entry: lambdas cannot capture bindings before clang 16
+            const auto& member = entry.second;
+            w.key(entry.first);
+            atKey(entry.first, [&] { Codec<typename T::mapped_type>::write(w, member); });
         }
         w.endObject();
     } else if constexpr (OpenStringType<T>) {

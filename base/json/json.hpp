@@ -53,8 +53,9 @@
 // - A described struct with no members (`BOOST_DESCRIBE_STRUCT(NoBody, (), ())`) writes {} and reads from
 //   any JSON value.
 // - Failures throw json::DecodeError, whose what() names the key path: "orgs[2].role: expected string".
-//   Encoding fails only for a NaN or infinite double (json::EncodeError, with the path). Both derive from
-//   tandro::Error.
+//   Text that is not JSON fails with "not valid JSON at byte <offset>: <reason>". Encoding fails only for a
+//   NaN or infinite double, or for keys of one object that become equal once broken UTF-8 is replaced
+//   (json::EncodeError, with the path). Both derive from tandro::Error.
 //
 // Open strings: `struct Role : json::OpenString<Role> {...}` with constants and `known` (open_string.hpp).
 // A constant is named from its raw value: split at every character that is not a letter or digit, keep the
@@ -94,10 +95,24 @@
 //     };
 //     BOOST_DESCRIBE_STRUCT(BookingCancelResponse, (booking::Record), ())
 //
-// (a record's keys are those of its described bases, then its own). A nested type that C++ cannot declare under its given name because it
-// would repeat the name of its enclosing type takes the suffix `Type`: Card::Proposal::Proposal is
-// Card::Proposal::ProposalType, and likewise Attachment::Attachment, Invoice::Invoice (inside the credit-note
-// and invoice responses), Choice::Choice, Channel::Channel, Engine::Engine, Kind::Kind, Shipping::Shipping.
+// (a record's keys are those of its described bases, then its own). A nested type that C++ cannot declare
+// under its given name because it would repeat the name of its enclosing type takes the suffix `Type`:
+// Card::Proposal::Proposal is Card::Proposal::ProposalType, and likewise Attachment::Attachment,
+// Invoice::Invoice (inside the credit-note and invoice responses), Choice::Choice, Channel::Channel,
+// Engine::Engine, Kind::Kind, Shipping::Shipping.
+//
+// Where the copies must not even compare with one another, the shape can be a class template on the type
+// itself instead:
+//
+//     template <class Self> struct Record {
+//         std::string id;
+//         bool operator==(const Record&) const = default;
+//         BOOST_DESCRIBE_CLASS(Record, (), (id), (), ())
+//     };
+//     struct SaveResponse : Record<SaveResponse> {
+//         bool operator==(const SaveResponse&) const = default;
+//     };
+//     BOOST_DESCRIBE_STRUCT(SaveResponse, (Record<SaveResponse>), ())
 
 #include "base/json/error.hpp"
 #include "base/json/nullable.hpp"
@@ -162,7 +177,8 @@ template <class T> T decode(const Value& value) {
     return out;
 }
 
-/// Writes a value as compact JSON; throws EncodeError for a non-finite double.
+/// Writes a value as compact JSON; throws EncodeError for a non-finite double or for keys of one object that
+/// become equal once broken UTF-8 is replaced.
 template <class T> std::string encode(const T& value, const EncodeOptions& options = {}) {
     Writer writer(options);
     Codec<T>::write(writer, value);

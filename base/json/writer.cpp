@@ -1,6 +1,7 @@
 #include "base/json/writer.hpp"
 
 #include "base/json/error.hpp"
+#include "base/text/unicode.hpp"
 
 #include <unicode/utf8.h>
 
@@ -38,10 +39,10 @@ void Writer::beforeValue() {
         afterKey_ = false;
         return;
     }
-    if (stack_.empty()) {
+    if (depth_ == 0) {
         return;
     }
-    Frame& frame = stack_.back();
+    Frame& frame = stack_[depth_ - 1];
     if (!frame.first) {
         out_.push_back(',');
     }
@@ -89,8 +90,9 @@ void Writer::string(std::string_view text) {
     appendEscaped(text);
 }
 
-void Writer::appendEscaped(std::string_view text) {
+bool Writer::appendEscaped(std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
+    bool mended = false;
     out_.push_back('"');
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,6 +105,7 @@ void Writer::appendEscaped(std::string_view text) {
                 out_.append(text.data() + run, i - run);
                 out_.append("\xEF\xBF\xBD");
                 run = i + length;
+                mended = true;
             }
             i += length - 1;
             continue;
@@ -142,27 +145,42 @@ void Writer::appendEscaped(std::string_view text) {
     }
     out_.append(text.data() + run, text.size() - run);
     out_.push_back('"');
+    return mended;
+}
+
+// Frames are kept for reuse, so that their lists keep their room from one object to the next.
+void Writer::push(bool object) {
+    if (depth_ == stack_.size()) {
+        stack_.emplace_back();
+    }
+    Frame& frame = stack_[depth_++];
+    frame.object = object;
+    frame.first = true;
+    frame.start = out_.size();
+    frame.members.clear();
+    frame.keys.clear();
+    frame.mended.clear();
 }
 
 void Writer::beginArray() {
     beforeValue();
     out_.push_back('[');
-    stack_.push_back(Frame{.object = false, .start = out_.size(), .members = {}});
+    push(false);
 }
 
 void Writer::endArray() {
-    stack_.pop_back();
+    --depth_;
     out_.push_back(']');
 }
 
 void Writer::beginObject() {
     beforeValue();
     out_.push_back('{');
-    stack_.push_back(Frame{.object = true, .start = out_.size(), .members = {}});
+    push(true);
 }
 
 void Writer::key(std::string_view key) {
-    Frame& frame = stack_.back();
+    Frame& frame = stack_[depth_ - 1];
     if (options_.sortedKeys) {
         // Members are written without separators and put in order when the object ends.
         frame.members.push_back(Member{std::string(key), out_.size()});
@@ -172,13 +190,34 @@ void Writer::key(std::string_view key) {
         }
         frame.first = false;
     }
-    appendEscaped(key);
+    const std::size_t begin = out_.size();
+    const bool mended = appendEscaped(key);
+    checkKey(frame, Span{begin, out_.size() - begin}, mended, key);
     out_.push_back(':');
     afterKey_ = true;
 }
 
+// Distinct keys stay distinct once escaped, so only a key whose broken UTF-8 was replaced can meet an equal
+// one: it is compared with every key before it, and every later key with the replaced ones.
+void Writer::checkKey(Frame& frame, Span written, bool mended, std::string_view key) {
+    const std::string_view text(out_.data() + written.begin, written.size);
+    const auto same = [&](const Span& other) {
+        return std::string_view(out_.data() + other.begin, other.size) == text;
+    };
+    const auto& earlier = mended ? frame.keys : frame.mended;
+    if (std::any_of(earlier.begin(), earlier.end(), same)) {
+        EncodeError error("duplicate key once broken UTF-8 is replaced");
+        error.prependKey(text::toUtf8(text::toUtf16(key))); // the key as written
+        throw error;
+    }
+    frame.keys.push_back(written);
+    if (mended) {
+        frame.mended.push_back(written);
+    }
+}
+
 void Writer::endObject() {
-    Frame& frame = stack_.back();
+    Frame& frame = stack_[depth_ - 1];
     if (options_.sortedKeys && frame.members.size() > 1) {
         auto& members = frame.members;
         std::vector<std::string_view> pieces;
@@ -201,14 +240,14 @@ void Writer::endObject() {
         }
         out_.replace(frame.start, out_.size() - frame.start, sorted);
     }
-    stack_.pop_back();
+    --depth_;
     out_.push_back('}');
 }
 
 std::string Writer::take() {
     std::string result = std::move(out_);
     out_.clear();
-    stack_.clear();
+    depth_ = 0;
     afterKey_ = false;
     return result;
 }

@@ -32,7 +32,9 @@ public:
     void beginArray();
     void endArray();
     void beginObject();
-    /// The key of the next member; its value follows.
+    /// The key of the next member; its value follows. Keys of one object are distinct; where writing broken
+    /// UTF-8 as U+FFFD would make a key equal to another of its object, this throws EncodeError with the
+    /// key's path, so that no object goes out with a repeated key.
     void key(std::string_view key);
     void endObject();
 
@@ -45,19 +47,29 @@ private:
         std::string key;
         std::size_t begin;
     };
+    struct Span {
+        std::size_t begin;
+        std::size_t size;
+    };
     struct Frame {
-        bool object;
+        bool object = false;
         bool first = true;
         std::size_t start = 0;       // just after the opening bracket
         std::vector<Member> members; // sorted objects only
+        std::vector<Span> keys;      // each written key, as it stands in the output
+        std::vector<Span> mended;    // the keys that had broken UTF-8 replaced
     };
 
+    void push(bool object);
     void beforeValue();
-    void appendEscaped(std::string_view text);
+    /// Appends the quoted, escaped text; true when broken UTF-8 was replaced on the way.
+    bool appendEscaped(std::string_view text);
+    void checkKey(Frame& frame, Span written, bool mended, std::string_view key);
 
     EncodeOptions options_;
     std::string out_;
-    std::vector<Frame> stack_;
+    std::vector<Frame> stack_; // the open arrays and objects are the first depth_
+    std::size_t depth_ = 0;
     bool afterKey_ = false;
 };
 

@@ -2,7 +2,11 @@
 
 #include "base/async/executor.hpp"
 
+#include "base/observe/prop.hpp"
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tandro::rt {
 
@@ -129,6 +133,23 @@ void Observation::reset() {
         subscriber_.reset();
     }
     nodes_.clear();
+}
+
+void detail::checkMainQueueWrite() {
+#ifdef TANDRO_THREAD_CHECKS
+    if (!onMainQueue()) {
+        std::fputs("an observable property was written off the main queue\n", stderr);
+        std::abort();
+    }
+#endif
+}
+
+bool detail::checksMainQueueWrites() {
+#ifdef TANDRO_THREAD_CHECKS
+    return true;
+#else
+    return false;
+#endif
 }
 
 void detail::PropNode::subscribe(const std::shared_ptr<Subscriber>& s) {

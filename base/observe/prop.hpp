@@ -9,6 +9,14 @@
 
 namespace tandro::rt {
 
+namespace detail {
+/// In checked builds (all but Release), stops the program when called off the main queue, as a sequence
+/// checker would, so that a wrong-thread write fails in tests instead of racing in use.
+void checkMainQueueWrite();
+/// Whether this build has that check.
+bool checksMainQueueWrites();
+} // namespace detail
+
 /// An observed property of a model (main thread only). Reading it with get() or () inside a tracked build
 /// records the dependency; writing it with set() or = marks the dependants dirty. By default only a
 /// different value notifies; Notify::everyWrite notifies on every write (say so where a model needs it).
@@ -29,6 +37,7 @@ public:
     const T& peek() const { return value_; }
 
     void set(T value) {
+        checkQueue();
         if (!changes(value)) {
             return;
         }
@@ -42,6 +51,7 @@ public:
 
     /// Changes the value in place (for lists and records); notifies as set() would.
     template <class F> void mutate(F&& change) {
+        checkQueue();
         if constexpr (std::equality_comparable<T>) {
             if (notify_ == Notify::onChange) {
                 T copy = value_;
@@ -55,6 +65,8 @@ public:
     }
 
 private:
+    static void checkQueue() { detail::checkMainQueueWrite(); }
+
     bool changes(const T& value) const {
         if constexpr (std::equality_comparable<T>) {
             return notify_ == Notify::everyWrite || !(value == value_);

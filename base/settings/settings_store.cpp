@@ -1,6 +1,7 @@
 #include "base/settings/settings_store.hpp"
 
 #include "base/codec/base64.hpp"
+#include "base/json/codec.hpp"
 #include "base/paths/app_paths.hpp"
 
 #include <boost/json.hpp>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -29,10 +31,28 @@ namespace {
 constexpr std::string_view bytesTag = "bytes";
 constexpr std::string_view jsonTag = "json";
 
-bj::parse_options fileOptions() {
-    bj::parse_options options;
-    options.allow_invalid_utf8 = true; // strings are stored as given and must come back the same
-    return options;
+// A free JSON value may be as deep as the codec reads; its file adds the key's object and the wrapper.
+constexpr std::size_t kValueDepth = json::detail::ParseOptions{}.maxDepth;
+
+json::detail::ParseOptions fileOptions() {
+    // Strings are stored as given and must come back the same.
+    return {.allowInvalidUtf8 = true, .maxDepth = kValueDepth + 2};
+}
+
+// Numbers are read exactly (Boost's own reader may put a double one step off), so a stored double comes back
+// bit for bit; one beyond the double range reads as infinity, which no JSON can hold.
+bool holdsNonFinite(const bj::value& v) {
+    switch (v.kind()) {
+    case bj::kind::double_:
+        return !std::isfinite(v.get_double());
+    case bj::kind::array:
+        return std::any_of(v.get_array().begin(), v.get_array().end(), holdsNonFinite);
+    case bj::kind::object:
+        return std::any_of(v.get_object().begin(), v.get_object().end(),
+                           [](const auto& member) { return holdsNonFinite(member.value()); });
+    default:
+        return false;
+    }
 }
 
 bool validSuite(std::string_view suite) {
@@ -65,14 +85,22 @@ bj::object load(const std::filesystem::path& file) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::error_code ec;
-    auto value = bj::parse(buffer.str(), ec, {}, fileOptions());
-    if (ec || !value.is_object()) {
+    bj::value value;
+    try {
+        value = json::detail::parseText(buffer.str(), {}, fileOptions());
+    } catch (const json::DecodeError&) {
+    }
+    if (!value.is_object()) {
         in.close();
         keepAside(file);
         return {};
     }
-    return std::move(value.as_object());
+    // A value that cannot be written back is unreadable for its key alone; the rest of the suite stands.
+    bj::object& values = value.as_object();
+    for (auto it = values.begin(); it != values.end();) {
+        it = holdsNonFinite(it->value()) ? values.erase(it) : std::next(it);
+    }
+    return std::move(values);
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -257,7 +285,8 @@ void SettingsStore::setInt(std::string_view key, std::int64_t value) {
 
 void SettingsStore::setDouble(std::string_view key, double value) {
     if (!std::isfinite(value)) {
-        throw std::invalid_argument("settings cannot hold a non-finite number");
+        throw std::invalid_argument("settings cannot hold a non-finite number (key \"" + std::string(key) +
+                                    "\")");
     }
     state_->update([&](bj::object& o) { o[key] = value; });
 }
@@ -280,10 +309,16 @@ void SettingsStore::setBytes(std::string_view key, std::span<const std::uint8_t>
 }
 
 void SettingsStore::setJson(std::string_view key, std::string_view jsonText) {
-    std::error_code ec;
-    auto value = bj::parse(jsonText, ec);
-    if (ec) {
-        throw std::invalid_argument("not a JSON value: " + ec.message());
+    bj::value value;
+    try {
+        value = json::detail::parseText(jsonText, {}, {.maxDepth = kValueDepth});
+    } catch (const json::DecodeError& e) {
+        throw std::invalid_argument(std::string("not a JSON value: ") + e.what());
+    }
+    // Written as it stands, infinity would make the whole file unreadable.
+    if (holdsNonFinite(value)) {
+        throw std::invalid_argument("settings cannot hold a number beyond the double range (key \"" +
+                                    std::string(key) + "\")");
     }
     bj::object wrapped;
     wrapped[jsonTag] = std::move(value);

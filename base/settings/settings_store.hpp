@@ -20,7 +20,8 @@ namespace tandro {
 class SettingsStore {
 public:
     /// Loads "<folder>/<suite>.json" (a missing or unreadable file starts empty; it is replaced at the first
-    /// change). The suite name is letters, digits, ".", "-" and "_", not starting with "."; anything else
+    /// change). A value no JSON can hold (a number beyond the double range) reads as absent under its own key
+    /// and is left out of the next write; the other keys stand. The suite name is letters, digits, ".", "-" and "_", not starting with "."; anything else
     /// throws std::invalid_argument.
     static std::shared_ptr<SettingsStore> open(const std::filesystem::path& folder, std::string_view suite);
     static std::shared_ptr<SettingsStore> inMemory();
@@ -47,7 +48,8 @@ public:
     void setString(std::string_view key, std::string_view value);
     void setStringList(std::string_view key, const std::vector<std::string>& value);
     void setBytes(std::string_view key, std::span<const std::uint8_t> value);
-    /// Throws std::invalid_argument when `jsonText` is not one JSON value.
+    /// Throws std::invalid_argument when `jsonText` is not one JSON value or holds a number beyond the double
+    /// range.
     void setJson(std::string_view key, std::string_view jsonText);
     void remove(std::string_view key);
 

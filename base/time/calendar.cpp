@@ -7,7 +7,9 @@
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace tandro {
@@ -22,13 +24,31 @@ struct Split {
     nanoseconds rest;
 };
 
+// Whole milliseconds by integer division: converting them back to nanoseconds would overflow at the ends.
 Split split(WallTime t) {
-    const auto ms = floor<milliseconds>(t);
-    return {static_cast<UDate>(ms.time_since_epoch().count()), t - ms};
+    const auto count = t.time_since_epoch().count();
+    auto millis = count / 1'000'000;
+    auto rest = count % 1'000'000;
+    if (rest < 0) {
+        --millis;
+        rest += 1'000'000;
+    }
+    return {static_cast<UDate>(millis), nanoseconds(rest)};
 }
 
-WallTime join(UDate millis, nanoseconds rest = {}) {
-    return WallTime(milliseconds(static_cast<long long>(millis))) + rest;
+// Nanosecond instants span about 1678 to 2262; a result beyond either end has no value.
+std::optional<WallTime> join(UDate millis, nanoseconds rest = {}) {
+    constexpr double limit = 9'223'372'036'855.0; // whole milliseconds that may still hold an instant
+    if (!(millis >= -limit && millis <= limit)) { // NaN too
+        return std::nullopt;
+    }
+    // In 128 bits: the whole milliseconds of the earliest instant are below it on their own.
+    const __int128 count =
+        static_cast<__int128>(static_cast<std::int64_t>(millis)) * 1'000'000 + rest.count();
+    if (count < nanoseconds::min().count() || count > nanoseconds::max().count()) {
+        return std::nullopt;
+    }
+    return WallTime(nanoseconds(static_cast<std::int64_t>(count)));
 }
 
 using text::check;
@@ -50,7 +70,9 @@ DateComponents read(icu::Calendar& cal, WallTime time) {
     return c;
 }
 
-UDate compose(icu::Calendar& cal, int year, int month, int day, int hour, int minute, int second) {
+// Nothing when ICU cannot reach the date (fields far outside its range).
+std::optional<UDate> compose(icu::Calendar& cal, int year, int month, int day, int hour, int minute,
+                             int second) {
     UErrorCode status = U_ZERO_ERROR;
     cal.clear();
     cal.set(UCAL_EXTENDED_YEAR, year);
@@ -60,7 +82,9 @@ UDate compose(icu::Calendar& cal, int year, int month, int day, int hour, int mi
     cal.set(UCAL_MINUTE, minute);
     cal.set(UCAL_SECOND, second);
     const UDate t = cal.getTime(status);
-    check(status, "date");
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
     return t;
 }
 
@@ -114,15 +138,15 @@ const std::string& Calendar::timeZoneId() const {
     return state_->id;
 }
 
-WallTime Calendar::startOfDay(WallTime time) const {
+std::optional<WallTime> Calendar::startOfDay(WallTime time) const {
     std::lock_guard lock(state_->mutex);
     auto& cal = *state_->calendar;
     const auto c = read(cal, time);
     // Where clocks fall back onto midnight, the day begins at the first of the two.
     cal.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    const UDate start = compose(cal, c.year, c.month, c.day, 0, 0, 0);
+    const auto start = compose(cal, c.year, c.month, c.day, 0, 0, 0);
     cal.setRepeatedWallTimeOption(UCAL_WALLTIME_LAST);
-    return join(start);
+    return start ? join(*start) : std::nullopt;
 }
 
 DateComponents Calendar::components(WallTime time) const {
@@ -130,12 +154,13 @@ DateComponents Calendar::components(WallTime time) const {
     return read(*state_->calendar, time);
 }
 
-WallTime Calendar::date(int year, int month, int day, int hour, int minute, int second) const {
+std::optional<WallTime> Calendar::date(int year, int month, int day, int hour, int minute, int second) const {
     std::lock_guard lock(state_->mutex);
-    return join(compose(*state_->calendar, year, month, day, hour, minute, second));
+    const auto t = compose(*state_->calendar, year, month, day, hour, minute, second);
+    return t ? join(*t) : std::nullopt;
 }
 
-WallTime Calendar::addingDays(WallTime time, int days) const {
+std::optional<WallTime> Calendar::addingDays(WallTime time, int days) const {
     std::lock_guard lock(state_->mutex);
     auto& cal = *state_->calendar;
     UErrorCode status = U_ZERO_ERROR;
@@ -143,7 +168,9 @@ WallTime Calendar::addingDays(WallTime time, int days) const {
     cal.setTime(parts.millis, status);
     cal.add(UCAL_DATE, days, status);
     const UDate t = cal.getTime(status);
-    check(status, "adding days");
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
     return join(t, parts.rest);
 }
 

@@ -3,6 +3,7 @@
 #include "base/time/wall_time.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,16 +31,19 @@ public:
 
     const std::string& timeZoneId() const;
 
+    // Results beyond the range of a WallTime (about 1678 to 2262) have no value.
+
     /// The first moment of the calendar day holding `time` (midnight, or the first valid time after it on a
     /// day whose midnight is skipped by a daylight-saving change).
-    WallTime startOfDay(WallTime time) const;
+    std::optional<WallTime> startOfDay(WallTime time) const;
     DateComponents components(WallTime time) const;
     /// The instant of a local date and time; out-of-range fields roll over (month 13 is January of the next
     /// year); a wall time skipped by a daylight-saving change moves forward by the gap.
-    WallTime date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) const;
+    std::optional<WallTime> date(int year, int month, int day, int hour = 0, int minute = 0,
+                                 int second = 0) const;
     /// The same local time `days` calendar days later (earlier when negative), across daylight-saving
     /// changes.
-    WallTime addingDays(WallTime time, int days) const;
+    std::optional<WallTime> addingDays(WallTime time, int days) const;
     /// Whether two instants fall on the same local calendar day.
     bool isSameDay(WallTime a, WallTime b) const;
 

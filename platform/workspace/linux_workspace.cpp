@@ -1,4 +1,4 @@
-#include "platform/workspace/linux_workspace.hpp"
+#include "platform/workspace/workspace.hpp"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -23,10 +23,20 @@ void dropError(GError* error) {
         g_error_free(error);
 }
 
-} // namespace
+class LinuxWorkspace final : public Workspace {
+public:
+    LinuxWorkspace(std::string ownDesktopId, std::string opener)
+        : ownDesktopId_(std::move(ownDesktopId)), opener_(std::move(opener)) {}
 
-LinuxWorkspace::LinuxWorkspace(std::string ownDesktopId, std::string opener)
-    : ownDesktopId_(std::move(ownDesktopId)), opener_(std::move(opener)) {}
+    std::optional<std::string> applicationToOpen(std::string_view url) override;
+    std::string ownApplication() const override;
+    void open(std::string_view url, std::string_view application) override;
+    bool open(std::string_view url) override;
+
+private:
+    std::string ownDesktopId_;
+    std::string opener_;
+};
 
 std::optional<std::string> LinuxWorkspace::applicationToOpen(std::string_view url) {
     const std::string link(url);
@@ -70,6 +80,12 @@ bool LinuxWorkspace::open(std::string_view url) {
         g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
     dropError(error);
     return started;
+}
+
+} // namespace
+
+std::unique_ptr<Workspace> makeLinuxWorkspace(std::string ownDesktopId, std::string opener) {
+    return std::make_unique<LinuxWorkspace>(std::move(ownDesktopId), std::move(opener));
 }
 
 } // namespace tandro::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,9 @@ public:
     /// Opens the link with the desktop's plain opener; true when it was handed over.
     virtual bool open(std::string_view url) = 0;
 };
+
+/// Handlers from the desktop's database of applications (GIO); the plain opener is a command run with the
+/// link as its one argument (xdg-open by default).
+std::unique_ptr<Workspace> makeLinuxWorkspace(std::string ownDesktopId, std::string opener = "xdg-open");
 
 } // namespace tandro::platform

@@ -1,4 +1,5 @@
 #include "TandroApp/kit/palette.hpp"
+#include "TandroApp/kit/view_paint.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,24 @@ TEST(Palette, PairsTheTwentyThreeTokensOfTheSameName) {
         EXPECT_EQ(color.token, names[i]);
         const T::ColorToken* token = T::colorToken(names[i]);
         ASSERT_NE(token, nullptr);
-        EXPECT_EQ(color.resolve(Appearance::light), token->light);
-        EXPECT_EQ(color.resolve(Appearance::dark), token->dark);
+        EXPECT_EQ(color.resolve(ui::ColorScheme::light), token->light);
+        EXPECT_EQ(color.resolve(ui::ColorScheme::dark), token->dark);
         EXPECT_EQ(Palette::find(names[i]), &color);
     }
 }
 
 TEST(Palette, ResolvesPerAppearance) {
-    EXPECT_EQ(Palette::ink.resolve(Appearance::dark), Color::hex(0xFFFFFF));
-    EXPECT_EQ(Palette::bg.resolve(Appearance::dark), Color::hex(0x050608));
-    EXPECT_EQ(Palette::ink.resolve(Appearance::light), Color::hex(0x0B0D12));
-    EXPECT_EQ(Palette::bg.resolve(Appearance::light), Color::hex(0xF2F3F7));
-    EXPECT_EQ(Palette::line.resolve(Appearance::light), Color::hex(0x111827, 0.1));
-    EXPECT_EQ(Palette::surface.resolve(Appearance::dark), Color::hex(0x1C1C1E));
+    EXPECT_EQ(Palette::ink.resolve(ui::ColorScheme::dark), ui::Srgb::hex(0xFFFFFF));
+    EXPECT_EQ(Palette::bg.resolve(ui::ColorScheme::dark), ui::Srgb::hex(0x050608));
+    EXPECT_EQ(Palette::ink.resolve(ui::ColorScheme::light), ui::Srgb::hex(0x0B0D12));
+    EXPECT_EQ(Palette::bg.resolve(ui::ColorScheme::light), ui::Srgb::hex(0xF2F3F7));
+    EXPECT_EQ(Palette::line.resolve(ui::ColorScheme::light), ui::Srgb::hex(0x111827, 0.1));
+    EXPECT_EQ(Palette::surface.resolve(ui::ColorScheme::dark), ui::Srgb::hex(0x1C1C1E));
 
-    // By token name, as the renderer asks for each window.
-    EXPECT_EQ(Palette::resolve("attnText", Appearance::light), T::Light::attnText);
-    EXPECT_EQ(Palette::resolve("attnText", Appearance::dark), T::Dark::attnText);
-    EXPECT_NE(Palette::resolve("ink", Appearance::light), Palette::resolve("ink", Appearance::dark));
+    // By token name, as the renderer asks for each window through the kit's resolver.
+    EXPECT_EQ(kit::resolve("attnText", ui::ColorScheme::light), T::Light::attnText);
+    EXPECT_EQ(kit::resolve("attnText", ui::ColorScheme::dark), T::Dark::attnText);
+    EXPECT_NE(kit::resolve("ink", ui::ColorScheme::light), kit::resolve("ink", ui::ColorScheme::dark));
 }
 
 TEST(Palette, TokensWithoutAPaletteColourAreNotFound) {
@@ -45,25 +46,25 @@ TEST(Palette, TokensWithoutAPaletteColourAreNotFound) {
          {"bg2", "surface3", "lineStrong", "fill", "accentFillHover", "accentLine", "stop", "ok", "warn",
           "attn", "bad", "badge", "chText", "glass", "ribbon0", "rimOuter", ""}) {
         EXPECT_EQ(Palette::find(name), nullptr) << name;
-        EXPECT_EQ(Palette::resolve(name, Appearance::light), std::nullopt) << name;
+        EXPECT_EQ(kit::resolve(name, ui::ColorScheme::light), std::nullopt) << name;
     }
 }
 
 TEST(Palette, AdaptiveKeepsLightFirstAndDarkSecond) {
-    const AdaptiveColor c = Palette::adaptive(Color::hex(0x112233), Color::hex(0x445566, 0.5));
-    EXPECT_EQ(c.resolve(Appearance::light), Color::hex(0x112233));
-    EXPECT_EQ(c.resolve(Appearance::dark), Color::hex(0x445566, 0.5));
+    const AdaptiveColor c = Palette::adaptive(ui::Srgb::hex(0x112233), ui::Srgb::hex(0x445566, 0.5));
+    EXPECT_EQ(c.resolve(ui::ColorScheme::light), ui::Srgb::hex(0x112233));
+    EXPECT_EQ(c.resolve(ui::ColorScheme::dark), ui::Srgb::hex(0x445566, 0.5));
 }
 
 TEST(Palette, AvatarsAreTheEightLightTokensAndPlain) {
     ASSERT_EQ(Palette::avatars.size(), 8u);
-    const Color expected[] = {T::Light::avatar1, T::Light::avatar2, T::Light::avatar3, T::Light::avatar4,
-                              T::Light::avatar5, T::Light::avatar6, T::Light::avatar7, T::Light::avatar8};
+    const ui::Srgb expected[] = {T::Light::avatar1, T::Light::avatar2, T::Light::avatar3, T::Light::avatar4,
+                                 T::Light::avatar5, T::Light::avatar6, T::Light::avatar7, T::Light::avatar8};
     for (std::size_t i = 0; i < 8; ++i) {
         const Palette::Named& avatar = Palette::avatars[i];
         EXPECT_EQ(avatar.token, "avatar" + std::to_string(i + 1));
-        EXPECT_EQ(avatar.resolve(Appearance::light), expected[i]);
-        EXPECT_EQ(avatar.resolve(Appearance::dark), expected[i]);
+        EXPECT_EQ(avatar.resolve(ui::ColorScheme::light), expected[i]);
+        EXPECT_EQ(avatar.resolve(ui::ColorScheme::dark), expected[i]);
         EXPECT_EQ(Palette::find(avatar.token), &avatar);
     }
 }

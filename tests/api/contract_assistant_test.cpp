@@ -63,8 +63,6 @@ TEST(ContractAssistant, EveryRowWithItsTypesIsEntered) {
         EXPECT_EQ(nameOf(bound.query), row.query) << row.name;
         EXPECT_EQ(nameOf(bound.response), row.response) << row.name;
     }
-    EXPECT_FALSE(Contract::endpoints().contains("customer"));
-    EXPECT_FALSE(Contract::endpoints().contains("doorEvents"));
 }
 
 TEST(ContractAssistant, TypedEndpointsAreTheirRows) {

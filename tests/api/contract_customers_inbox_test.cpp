@@ -65,8 +65,6 @@ TEST(ContractReportsCustomersInbox, RowsAreEnteredWithTheirCoders) {
         EXPECT_EQ(nameOf(bound.query), row.query) << row.name;
         EXPECT_EQ(nameOf(bound.response), row.response) << row.name;
     }
-    EXPECT_FALSE(Contract::endpoints().contains("customerExport"));
-    EXPECT_FALSE(Contract::endpoints().contains("phoneToken"));
 }
 
 TEST(ContractReportsCustomersInbox, TypedEndpointsKeepTheirRows) {

@@ -43,7 +43,7 @@ TEST_F(ContractRequests, OrgRowCarriesTheBusiness) {
              {"org-1", {}, "org-1"}, {"org-1", "org-2", "org-2"}, {{}, "org-2", "org-2"}, {{}, {}, {}}}) {
         transport->enqueue(Step::json(200, R"({"ok":"yes"})"));
         client.setOrgId(c.current);
-        EXPECT_EQ(world.run(client.send<Plan>(std::nullopt, {}, std::nullopt, c.argument)), Pong{"yes"});
+        EXPECT_EQ(world.run(client.send<Plan>({.org = c.argument})), Pong{"yes"});
         const HttpRequest r = transport->requests().back();
         EXPECT_EQ(r.method, "GET");
         EXPECT_EQ(r.url, std::string(prefix) + "plan");
@@ -56,7 +56,7 @@ TEST_F(ContractRequests, OrgRowCarriesTheBusiness) {
     // A personal row never names a business.
     transport->enqueue(Step::json(200, R"({"ok":"x"})"));
     client.setOrgId("org-1");
-    (void)world.run(client.raw<API::Me>(NoBody{}, std::nullopt, {}, std::nullopt, "org-2"));
+    (void)world.run(client.raw<API::Me>(NoBody{}, {.org = "org-2"}));
     EXPECT_EQ(transport->requests().back().url, std::string(prefix) + "me");
     EXPECT_EQ(transport->requests().back().header("X-Korvanel-Org"), std::nullopt);
 }
@@ -74,7 +74,7 @@ TEST_F(ContractRequests, SessionOrRegisterRowUsesWhicheverCredentialsThereAre) {
         }
         client.setRegister(RegisterCredentials{"reg-1", "op-1"});
         client.setOrgId("org-1");
-        EXPECT_EQ(world.run(client.send<RegisterRemove>(std::nullopt, {{"id", "r 1"}})), Pong{"gone"});
+        EXPECT_EQ(world.run(client.send<RegisterRemove>({.path = {{"id", "r 1"}}})), Pong{"gone"});
         const HttpRequest r = transport->requests().back();
         EXPECT_EQ(r.method, "DELETE");
         EXPECT_EQ(r.url, std::string(prefix) + "registers/r%201");
@@ -112,7 +112,7 @@ TEST_F(ContractRequests, IdempotentPostKeepsOneKeyAcrossRetries) {
 
     // The caller's own key goes out as given.
     transport->enqueue(Step::json(201, R"({"reminder":{}})"));
-    (void)world.run(client.raw<API::MeReminderAdd>(body, std::nullopt, {}, "mine"));
+    (void)world.run(client.raw<API::MeReminderAdd>(body, {.idempotencyKey = "mine"}));
     EXPECT_EQ(transport->requests().back().header("Idempotency-Key"), "mine");
 }
 
@@ -131,7 +131,7 @@ TEST_F(ContractRequests, DeleteWithAQuerySendsItInTheUrlAndNoBody) {
     for (const Case& c : cases) {
         transport->enqueue(Step::json(200, R"({"signedOut":2})"));
         client.setOrgId("org-1");
-        EXPECT_EQ(world.run(client.send<API::SignOut>(c.query)).signedOut, 2);
+        EXPECT_EQ(world.run(client.send<API::SignOut>({.query = c.query})).signedOut, 2);
         const HttpRequest r = transport->requests().back();
         EXPECT_EQ(r.method, "DELETE");
         EXPECT_EQ(r.url, c.url);
@@ -149,7 +149,7 @@ TEST_F(ContractRequests, StudioShotFillsThreePathParametersAndAnswersRawBytes) {
     transport->enqueue(Step::respond(200, png, {{"Content-Type", "image/png"}}));
     client.setOrgId("org-1");
     const std::string bytes = world.run(client.raw<StudioShot>(
-        NoBody{}, std::nullopt, {{"siteId", "s 1"}, {"versionId", "v2"}, {"name", "home/hero.png"}}));
+        NoBody{}, {.path = {{"siteId", "s 1"}, {"versionId", "v2"}, {"name", "home/hero.png"}}}));
     EXPECT_EQ(bytes, png);
     const HttpRequest r = only();
     EXPECT_EQ(r.method, "GET");
@@ -162,7 +162,7 @@ TEST_F(ContractRequests, StudioShotFillsThreePathParametersAndAnswersRawBytes) {
     for (const char* missing : {"siteId", "versionId", "name"}) {
         PathValues path{{"siteId", "s1"}, {"versionId", "v2"}, {"name", "n"}};
         path.erase(missing);
-        EXPECT_EQ(apiFailure(client.raw<StudioShot>(NoBody{}, std::nullopt, path)),
+        EXPECT_EQ(apiFailure(client.raw<StudioShot>(NoBody{}, {.path = path})),
                   APIError(APIError::missingPathParameter{missing}));
     }
     EXPECT_EQ(transport->requestCount(), 1U);

@@ -118,7 +118,8 @@ TEST(ContractEndpoint, BindingListsKeepContractOrder) {
 // Every entry bound so far is its row, with exactly the coders the row names.
 TEST(ContractRegistry, BoundEntriesMatchTheirRows) {
     std::set<std::string> typeNames;
-    for (const auto& [name, entry] : Contract::endpoints()) {
+    for (const auto& [boundName, entry] : Contract::endpoints()) {
+        const auto& name = boundName; // captured below, which clang before 16 refuses for a binding
         const ContractRow* row = Contract::row(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_EQ(entry.info, row->info) << name;
@@ -196,7 +197,7 @@ TEST(ContractRegistry, PushAndErrorTypesStandApartFromTheRows) {
 
 // Switch on with the last wire subsystem, when every row is bound to its typed endpoint (see
 // api/contract/README.md).
-constexpr bool everyRowBound = false;
+constexpr bool everyRowBound = true;
 
 TEST(ContractRegistry, HoldsAll286EndpointsWith472DistinctCoderTypes) {
     if (!everyRowBound) {

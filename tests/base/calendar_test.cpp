@@ -35,7 +35,8 @@ TEST(Calendar, StartOfDayInTheGivenZone) {
         {"America/Havana", "2024-11-03T12:00:00Z", "2024-11-03T04:00:00Z"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(iso8601::format(Calendar(c.zone).startOfDay(utc(c.time)), iso8601::Fraction::none), c.start)
+        EXPECT_EQ(iso8601::format(*Calendar(c.zone).startOfDay(utc(c.time)), iso8601::Fraction::none),
+                  c.start)
             << c.zone << " " << c.time;
     }
 }
@@ -63,6 +64,26 @@ TEST(Calendar, AddingDaysKeepsTheLocalTimeAcrossDaylightSaving) {
     EXPECT_EQ(toronto.addingDays(before, -1), utc("2024-03-08T14:00:00Z") + 42ns);
     EXPECT_EQ(toronto.addingDays(before, 0), before);
     EXPECT_EQ(Calendar("UTC").addingDays(utc("2024-02-28T10:00:00Z"), 2), utc("2024-03-01T10:00:00Z"));
+}
+
+TEST(Calendar, ResultsBeyondTheInstantRangeHaveNoValue) {
+    const Calendar behind("Etc/GMT+12"); // twelve hours behind UTC
+    const Calendar utcCalendar("UTC");
+    // The local day began before the earliest instant (1677-09-21T00:12:43.145Z).
+    EXPECT_EQ(behind.startOfDay(utc("1677-09-21T00:12:44Z")), std::nullopt);
+    EXPECT_EQ(utcCalendar.startOfDay(utc("1677-09-21T00:12:44Z")), std::nullopt);
+    EXPECT_EQ(utcCalendar.startOfDay(utc("1677-09-22T10:00:00Z")), utc("1677-09-22T00:00:00Z"));
+    EXPECT_EQ(utcCalendar.startOfDay(WallTime::max()), utc("2262-04-11T00:00:00Z"));
+    // The latest instant is 2262-04-11T23:47:16.854775807Z.
+    EXPECT_EQ(utcCalendar.addingDays(utc("2262-04-11T23:47:15Z"), 1), std::nullopt);
+    EXPECT_EQ(utcCalendar.addingDays(utc("2262-04-10T23:47:15Z"), 1), utc("2262-04-11T23:47:15Z"));
+    EXPECT_EQ(utcCalendar.addingDays(WallTime::max(), 0), WallTime::max());
+    EXPECT_EQ(utcCalendar.addingDays(WallTime::min(), 0), WallTime::min());
+    EXPECT_EQ(utcCalendar.addingDays(WallTime::min(), -1), std::nullopt);
+    EXPECT_EQ(utcCalendar.addingDays(utc("2024-01-01T00:00:00Z"), 1'000'000), std::nullopt);
+    EXPECT_EQ(utcCalendar.date(9999, 1, 1), std::nullopt);
+    EXPECT_EQ(utcCalendar.date(1000, 1, 1), std::nullopt);
+    EXPECT_EQ(utcCalendar.components(WallTime::min()).year, 1677);
 }
 
 TEST(Calendar, SameDay) {

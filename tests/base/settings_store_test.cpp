@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -111,6 +115,10 @@ TEST(SettingsStore, RefusesValuesItCannotKeep) {
     EXPECT_THROW(s->setDouble("d", std::numeric_limits<double>::infinity()), std::invalid_argument);
     EXPECT_THROW(s->setJson("j", "{bad"), std::invalid_argument);
     EXPECT_THROW(s->setJson("j", "1 2"), std::invalid_argument);
+    // Infinity is not JSON: written, it would make the whole file unreadable.
+    for (const char* big : {"1e400", "-1e400", R"({"a":[1,1e400]})"}) {
+        EXPECT_THROW(s->setJson("j", big), std::invalid_argument) << big;
+    }
     EXPECT_FALSE(s->contains("d"));
     EXPECT_FALSE(s->contains("j"));
 }
@@ -151,6 +159,53 @@ TEST(SettingsStore, KeepsStringsByteForByteThroughTheFile) {
     const std::string odd = "bad \xFF utf8 and \x01 control";
     SettingsStore::open(dir.path(), "s")->setString("k", odd);
     EXPECT_EQ(SettingsStore::open(dir.path(), "s")->getString("k"), odd);
+}
+
+TEST(SettingsStore, DoublesReadBackBitForBitAfterAReopen) {
+    TempDir dir;
+    std::vector<double> numbers{1.3927926388013963e-143, 0.1, -0.0, 5e-324, 1.7976931348623157e308};
+    std::mt19937_64 bits(15);
+    while (numbers.size() < 60) {
+        const double d = std::bit_cast<double>(bits());
+        if (std::isfinite(d)) {
+            numbers.push_back(d);
+        }
+    }
+    {
+        auto s = SettingsStore::open(dir.path(), "s");
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            s->setDouble(std::to_string(i), numbers[i]);
+        }
+    }
+    auto again = SettingsStore::open(dir.path(), "s");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const auto read = again->getDouble(std::to_string(i));
+        ASSERT_TRUE(read) << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(numbers[i]))
+            << numbers[i];
+    }
+}
+
+TEST(SettingsStore, NumberBeyondTheDoubleRangeSpoilsOnlyItsOwnKey) {
+    TempDir dir;
+    writeFile(dir.path() / "s.json", R"({"d":1e400,"j":{"json":[-1e400]},"n":1,"x":2.5})");
+    auto s = SettingsStore::open(dir.path(), "s");
+    EXPECT_EQ(readableAs(*s, "d"), "");
+    EXPECT_EQ(readableAs(*s, "j"), "");
+    EXPECT_EQ(s->getInt("n"), 1);
+    s->setString("new", "v");
+    auto again = SettingsStore::open(dir.path(), "s");
+    EXPECT_EQ(again->getInt("n"), 1);
+    EXPECT_EQ(again->getDouble("x"), 2.5);
+    EXPECT_EQ(again->getString("new"), "v");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "s.json.corrupt"));
+}
+
+TEST(SettingsStore, DeepJsonValuesReadBack) {
+    TempDir dir;
+    const std::string deep = std::string(512, '[') + std::string(512, ']');
+    SettingsStore::open(dir.path(), "s")->setJson("deep", deep);
+    EXPECT_EQ(SettingsStore::open(dir.path(), "s")->getJson("deep"), deep);
 }
 
 TEST(SettingsStore, UnreadableFileStartsEmptyAndIsReplacedOnWrite) {

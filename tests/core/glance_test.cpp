@@ -221,10 +221,11 @@ TEST(WidgetRefresh, IntervalByHour) {
     };
     const Case cases[] = {{5, 59, 3600}, {6, 0, 1200}, {22, 59, 1200}, {23, 0, 3600}, {0, 0, 3600}};
     for (const auto& c : cases) {
-        EXPECT_EQ(WidgetRefresh::interval(utc.date(2024, 3, 5, c.hour, c.minute), utc), c.interval) << c.hour;
+        EXPECT_EQ(WidgetRefresh::interval(*utc.date(2024, 3, 5, c.hour, c.minute), utc), c.interval)
+            << c.hour;
     }
     // The hour is the calendar's: 05:30 UTC is 06:30 in Paris.
-    EXPECT_EQ(WidgetRefresh::interval(utc.date(2024, 3, 5, 5, 30), Calendar("Europe/Paris")), 1200);
+    EXPECT_EQ(WidgetRefresh::interval(*utc.date(2024, 3, 5, 5, 30), Calendar("Europe/Paris")), 1200);
 }
 
 TEST(WidgetRefresh, Status) {

@@ -119,8 +119,8 @@ TEST(TandroTokens, TableHasEveryTokenInOrderWithExactValues) {
         const T::ColorToken& token = T::colorTokens[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(token.name, row.name);
-        EXPECT_EQ(token.light, Color::hex(parseHex(row.light), row.lightOpacity));
-        EXPECT_EQ(token.dark, Color::hex(parseHex(row.dark), row.darkOpacity));
+        EXPECT_EQ(token.light, ui::Srgb::hex(parseHex(row.light), row.lightOpacity));
+        EXPECT_EQ(token.dark, ui::Srgb::hex(parseHex(row.dark), row.darkOpacity));
         EXPECT_EQ(token.light.rgb(), parseHex(row.light));
         EXPECT_EQ(token.dark.rgb(), parseHex(row.dark));
         EXPECT_EQ(token.light.opacity, row.lightOpacity);
@@ -138,15 +138,15 @@ TEST(TandroTokens, TableHasEveryTokenInOrderWithExactValues) {
 }
 
 TEST(TandroTokens, ChannelsAreEightBitOver255ToSixDecimals) {
-    EXPECT_EQ(Color::channel(242), 0.94902);
-    EXPECT_EQ(Color::channel(11), 0.043137);
-    EXPECT_EQ(Color::channel(255), 1.0);
-    EXPECT_EQ(Color::channel(0), 0.0);
-    EXPECT_EQ(T::Light::bg, (Color{0.94902, 0.952941, 0.968627, 1}));
+    EXPECT_EQ(ui::Srgb::channel(242), 0.94902);
+    EXPECT_EQ(ui::Srgb::channel(11), 0.043137);
+    EXPECT_EQ(ui::Srgb::channel(255), 1.0);
+    EXPECT_EQ(ui::Srgb::channel(0), 0.0);
+    EXPECT_EQ(T::Light::bg, (ui::Srgb{0.94902, 0.952941, 0.968627, 1}));
     EXPECT_EQ(T::Light::ink.red, 0.043137);
-    EXPECT_EQ(T::Light::line, (Color{0.066667, 0.094118, 0.152941, 0.1}));
+    EXPECT_EQ(T::Light::line, (ui::Srgb{0.066667, 0.094118, 0.152941, 0.1}));
     for (std::uint32_t k = 0; k < 256; ++k)
-        EXPECT_NEAR(Color::channel(k), k / 255.0, 0.5e-6) << k;
+        EXPECT_NEAR(ui::Srgb::channel(k), k / 255.0, 0.5e-6) << k;
 }
 
 TEST(TandroTokens, TwentyTokensAreEqualInBothSets) {
@@ -169,38 +169,38 @@ TEST(TandroTokens, TwentyTokensAreEqualInBothSets) {
 }
 
 TEST(TandroTokens, DarkYellowsShareOneValue) {
-    const Color yellow = Color::hex(0xFFD60A);
-    for (const Color& c : {T::Dark::chGoogle, T::Dark::warn, T::Dark::warnText, T::Dark::attn,
-                           T::Dark::attnText, T::Dark::attention})
+    const ui::Srgb yellow = ui::Srgb::hex(0xFFD60A);
+    for (const ui::Srgb& c : {T::Dark::chGoogle, T::Dark::warn, T::Dark::warnText, T::Dark::attn,
+                              T::Dark::attnText, T::Dark::attention})
         EXPECT_EQ(c, yellow);
 }
 
 TEST(TandroTokens, TextSteps) {
     struct StepRow {
         T::Step step;
-        TextStyle style;
-        FontWeight weight;
+        ui::TextStyle style;
+        ui::Weight weight;
         double tracking;
     };
     const std::vector<StepRow> steps = {
-        {T::Text::display, TextStyle::largeTitle, FontWeight::medium, -0.03},
-        {T::Text::title, TextStyle::largeTitle, FontWeight::medium, -0.025},
-        {T::Text::title1, TextStyle::title, FontWeight::medium, -0.025},
-        {T::Text::title2, TextStyle::title2, FontWeight::medium, -0.02},
-        {T::Text::title3, TextStyle::title3, FontWeight::medium, -0.015},
-        {T::Text::headline, TextStyle::headline, FontWeight::semibold, -0.012},
-        {T::Text::bodyLg, TextStyle::body, FontWeight::regular, -0.01},
-        {T::Text::body, TextStyle::subheadline, FontWeight::regular, -0.01},
-        {T::Text::subhead, TextStyle::subheadline, FontWeight::regular, -0.01},
-        {T::Text::footnote, TextStyle::footnote, FontWeight::regular, -0.003},
-        {T::Text::caption, TextStyle::caption, FontWeight::regular, 0},
+        {T::Text::display, ui::TextStyle::largeTitle, ui::Weight::medium, -0.03},
+        {T::Text::title, ui::TextStyle::largeTitle, ui::Weight::medium, -0.025},
+        {T::Text::title1, ui::TextStyle::title, ui::Weight::medium, -0.025},
+        {T::Text::title2, ui::TextStyle::title2, ui::Weight::medium, -0.02},
+        {T::Text::title3, ui::TextStyle::title3, ui::Weight::medium, -0.015},
+        {T::Text::headline, ui::TextStyle::headline, ui::Weight::semibold, -0.012},
+        {T::Text::bodyLg, ui::TextStyle::body, ui::Weight::regular, -0.01},
+        {T::Text::body, ui::TextStyle::subheadline, ui::Weight::regular, -0.01},
+        {T::Text::subhead, ui::TextStyle::subheadline, ui::Weight::regular, -0.01},
+        {T::Text::footnote, ui::TextStyle::footnote, ui::Weight::regular, -0.003},
+        {T::Text::caption, ui::TextStyle::caption, ui::Weight::regular, 0},
     };
     ASSERT_EQ(steps.size(), 11u);
     for (const auto& row : steps) {
         EXPECT_EQ(row.step.style, row.style);
         EXPECT_EQ(row.step.weight, row.weight);
         EXPECT_EQ(row.step.trackingEm, row.tracking);
-        EXPECT_EQ(row.step.font(), (SystemFont{row.style, row.weight, FontDesign::standard}));
+        EXPECT_EQ(row.step.font(), ui::Font::of(row.style, row.weight).designed(ui::FontDesign::standard));
     }
     EXPECT_EQ(T::Text::caption.trackingEm, 0.0);
     EXPECT_EQ(T::Text::display.font(), T::Text::title.font());
@@ -210,16 +210,16 @@ TEST(TandroTokens, TextSteps) {
 TEST(TandroTokens, OrbGradient) {
     ASSERT_EQ(T::Orb::stops.size(), 5u);
     const std::vector<GradientStop> expected = {
-        {Color::hex(0xD6EBFF), 0},    {Color::hex(0x5AAEFF), 0.22}, {Color::hex(0x1A8CFF), 0.48},
-        {Color::hex(0x0B4FA8), 0.78}, {Color::hex(0x06244D), 1},
+        {ui::Srgb::hex(0xD6EBFF), 0},    {ui::Srgb::hex(0x5AAEFF), 0.22}, {ui::Srgb::hex(0x1A8CFF), 0.48},
+        {ui::Srgb::hex(0x0B4FA8), 0.78}, {ui::Srgb::hex(0x06244D), 1},
     };
     EXPECT_EQ(std::vector<GradientStop>(T::Orb::stops.begin(), T::Orb::stops.end()), expected);
-    EXPECT_EQ(T::Orb::center, (UnitPoint{0.32, 0.28}));
+    EXPECT_EQ(T::Orb::center, (ui::UnitPoint{0.32, 0.28}));
     EXPECT_EQ(T::Orb::radius, 0.99);
-    EXPECT_EQ(T::Orb::highlight, Color::hex(0xFFFFFF, 0.55));
-    EXPECT_EQ(T::Orb::shade, Color::hex(0x00143C, 0.35));
-    EXPECT_EQ(T::Orb::rim, Color::hex(0xFFFFFF, 0.35));
-    EXPECT_EQ(T::Orb::glow, Color::hex(0x1A8CFF, 0.45));
+    EXPECT_EQ(T::Orb::highlight, ui::Srgb::hex(0xFFFFFF, 0.55));
+    EXPECT_EQ(T::Orb::shade, ui::Srgb::hex(0x00143C, 0.35));
+    EXPECT_EQ(T::Orb::rim, ui::Srgb::hex(0xFFFFFF, 0.35));
+    EXPECT_EQ(T::Orb::glow, ui::Srgb::hex(0x1A8CFF, 0.45));
 
     const RadialGradient body = T::Orb::body(100);
     EXPECT_EQ(body.stops, expected);

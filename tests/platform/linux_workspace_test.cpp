@@ -1,4 +1,4 @@
-#include "platform/workspace/linux_workspace.hpp"
+#include "platform/workspace/workspace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using tandro::platform::LinuxWorkspace;
+using tandro::platform::makeLinuxWorkspace;
 
 namespace {
 
@@ -84,30 +84,30 @@ protected:
 };
 
 TEST_F(LinuxWorkspaceTest, FindsTheDefaultHandlerOfTheScheme) {
-    LinuxWorkspace workspace("tandro.desktop", (root / "opener").string());
-    EXPECT_EQ(workspace.applicationToOpen("https://example.com/probe"), "tandro-test-browser.desktop");
-    EXPECT_EQ(workspace.applicationToOpen("tandro-none://x"), std::nullopt);
-    EXPECT_EQ(workspace.applicationToOpen("no scheme here"), std::nullopt);
-    EXPECT_EQ(workspace.ownApplication(), "tandro.desktop");
+    auto workspace = makeLinuxWorkspace("tandro.desktop", (root / "opener").string());
+    EXPECT_EQ(workspace->applicationToOpen("https://example.com/probe"), "tandro-test-browser.desktop");
+    EXPECT_EQ(workspace->applicationToOpen("tandro-none://x"), std::nullopt);
+    EXPECT_EQ(workspace->applicationToOpen("no scheme here"), std::nullopt);
+    EXPECT_EQ(workspace->ownApplication(), "tandro.desktop");
 }
 
 TEST_F(LinuxWorkspaceTest, OpensWithTheApplication) {
-    LinuxWorkspace workspace("tandro.desktop", (root / "opener").string());
-    workspace.open("https://example.com/a?b=1&c=2", "tandro-test-browser.desktop");
+    auto workspace = makeLinuxWorkspace("tandro.desktop", (root / "opener").string());
+    workspace->open("https://example.com/a?b=1&c=2", "tandro-test-browser.desktop");
     EXPECT_EQ(nextReport(), "browser 1|https://example.com/a?b=1&c=2");
     // An unknown application is not reported as a failure.
-    workspace.open("https://example.com/", "missing.desktop");
+    workspace->open("https://example.com/", "missing.desktop");
 }
 
 TEST_F(LinuxWorkspaceTest, PlainOpenPassesTheLinkAsOneArgument) {
-    LinuxWorkspace workspace("tandro.desktop", (root / "opener").string());
+    auto workspace = makeLinuxWorkspace("tandro.desktop", (root / "opener").string());
     const std::string link = "https://example.com/a b;$(touch x)'\"";
-    EXPECT_TRUE(workspace.open(link));
+    EXPECT_TRUE(workspace->open(link));
     EXPECT_EQ(nextReport(), "opener 1|" + link);
     EXPECT_FALSE(fs::exists("x"));
 
-    LinuxWorkspace missing("tandro.desktop", (root / "no-such-opener").string());
-    EXPECT_FALSE(missing.open("https://example.com/"));
+    auto missing = makeLinuxWorkspace("tandro.desktop", (root / "no-such-opener").string());
+    EXPECT_FALSE(missing->open("https://example.com/"));
 }
 
 } // namespace

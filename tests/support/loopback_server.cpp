@@ -96,6 +96,12 @@ Reply Reply::silent() {
     return reply;
 }
 
+Reply Reply::dropped() {
+    Reply reply;
+    reply.drop = true;
+    return reply;
+}
+
 struct LoopbackServer::Impl {
     asio::io_context io;
     tcp::acceptor acceptor{io};
@@ -201,6 +207,10 @@ struct LoopbackServer::Impl {
             requestArrived.notify_all();
 
             Reply reply = next(request);
+            if (reply.drop) {
+                cutConnection(socket, connection);
+                return;
+            }
             if (reply.neverAnswer) {
                 holdUntilPeerLeaves(socket);
                 cutConnection(socket, connection);

@@ -70,12 +70,17 @@ struct Reply {
     bool neverAnswer = false;
     /// Close the connection after answering.
     bool close = false;
+    /// Read the request, then cut the connection at once without answering (a server that went away
+    /// after taking the request).
+    bool drop = false;
 
     static Reply json(int status, std::string body, HeaderList headers = {});
     static Reply text(int status, std::string body, std::string contentType = "text/plain");
     /// A chunked text/event-stream answer.
     static Reply events(std::vector<Chunk> chunks, bool cut = false);
     static Reply silent();
+    /// Reads the request and cuts the connection without a word.
+    static Reply dropped();
 };
 
 /// An HTTP/1.1 server on 127.0.0.1 on an ephemeral port, run on its own threads. Replies are taken from the

@@ -11,6 +11,11 @@
 
 namespace tandro::ui {
 
+struct ToolbarItem {
+    ToolbarPlacement placement = ToolbarPlacement::automatic;
+    Node content{};
+};
+
 // Modifiers are records on a node, kept in the order they were applied (the first is the innermost).
 namespace mod {
 
@@ -247,11 +252,6 @@ struct Present {
 };
 
 } // namespace mod
-
-struct ToolbarItem {
-    ToolbarPlacement placement = ToolbarPlacement::automatic;
-    Node content{};
-};
 
 using Modifier = std::variant<
     mod::Padding, mod::Frame, mod::FixedSize, mod::Offset, mod::Scale, mod::LayoutPriority, mod::ZIndex,

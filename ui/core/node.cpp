@@ -103,8 +103,8 @@ Node::Node() : d_(std::make_shared<NodeData>()) {}
 Node::Node(const ShapeSpec& shape) : Node(makeNode(Kind::Shape, ShapeProps{shape})) {}
 
 Node Node::component(std::shared_ptr<const void> view, const std::type_info& type,
-                     Node (*body)(const void*, Context&)) {
-    return makeNode(Kind::Component, ComponentProps{std::type_index(type), std::move(view), body});
+                     Node (*body)(const void*, Context&), bool (*equal)(const void*, const void*)) {
+    return makeNode(Kind::Component, ComponentProps{std::type_index(type), std::move(view), body, equal});
 }
 
 Kind Node::kind() const {

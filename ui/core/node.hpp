@@ -259,7 +259,7 @@ public:
 private:
     template <class M> Node& add(M m);
     static Node component(std::shared_ptr<const void> view, const std::type_info& type,
-                          Node (*body)(const void*, Context&));
+                          Node (*body)(const void*, Context&), bool (*equal)(const void*, const void*));
 
     std::shared_ptr<NodeData> d_{};
 };
@@ -268,6 +268,14 @@ template <class V>
 requires(ViewType<V> && !std::same_as<std::decay_t<V>, Node>) Node::Node(V view)
     : Node(component(
           std::make_shared<const V>(std::move(view)), typeid(V),
-          [](const void* v, Context& c) -> Node { return Node(static_cast<const V*>(v)->body(c)); })) {}
+          [](const void* v, Context& c) -> Node { return Node(static_cast<const V*>(v)->body(c)); },
+          [] {
+              bool (*equal)(const void*, const void*) = nullptr;
+              if constexpr (std::equality_comparable<V>)
+                  equal = [](const void* a, const void* b) {
+                      return *static_cast<const V*>(a) == *static_cast<const V*>(b);
+                  };
+              return equal;
+          }())) {}
 
 } // namespace tandro::ui

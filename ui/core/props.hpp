@@ -228,6 +228,10 @@ struct ComponentProps {
     std::type_index type = typeid(void);
     std::shared_ptr<const void> view{};
     Node (*body)(const void*, Context&) = nullptr;
+    // Whether two views of the type are equal; null for a type that cannot be compared. A view equal to the
+    // one of the previous build, in the same environment and with nothing of its own changed, is not built
+    // again.
+    bool (*equal)(const void*, const void*) = nullptr;
 };
 
 using Props = std::variant<NoProps, StackProps, GridProps, SpacerProps, ScrollProps, PlacedProps,

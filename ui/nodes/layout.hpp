@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <vector>
 
 #include "ui/core/node_data.hpp"
@@ -63,6 +64,8 @@ Node FirstFitting(Axis axis, std::vector<Node> children);
 // One row per item, identified by its key.
 template <class Range, class KeyFn, class RowFn> Node ForEach(const Range& items, KeyFn key, RowFn row) {
     std::vector<Node> rows{};
+    if constexpr (std::ranges::sized_range<const Range>)
+        rows.reserve(std::ranges::size(items));
     for (const auto& item : items) {
         Node n = Node(row(item));
         n.id(toKey(key(item)));

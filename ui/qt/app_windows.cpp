@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/qt/color_resolver.hpp"
+#include "ui/qt/first_paint.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/view_host.hpp"
 
@@ -83,16 +84,12 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
     if (scenes_.app().tray) {
         // The app lives in the tray: closing its last window leaves it running. A desktop without a tray
         // would leave nothing to come back from, so there the last window ends the app.
-        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-        QApplication::setQuitOnLastWindowClosed(!offscreen && !QSystemTrayIcon::isSystemTrayAvailable());
-        tray_ = std::make_unique<QSystemTrayIcon>();
+        // Asking the desktop for its tray goes over the session bus, so the icon comes after the first paint.
+        QApplication::setQuitOnLastWindowClosed(false);
         trayMenu_ = std::make_unique<QMenu>();
         QObject::connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] { rebuildTrayMenu(); });
-        tray_->setContextMenu(trayMenu_.get());
         rebuildTrayMenu();
-        refresh();
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            tray_->show();
+        afterFirstPaint(this, [this] { showTray(); });
     }
     QObject::connect(&appearance_, &AppearanceMonitor::schemeChanged, this, [this](ColorScheme scheme) {
         for (auto& [id, s] : shown_)
@@ -113,7 +110,7 @@ AppWindows::~AppWindows() {
 QWidget* AppWindows::create(SceneRuntime::Window& w) {
     const bool isPanel = w.panel;
     QWidget* window = nullptr;
-    auto* host = new ViewHost(*w.tree, options_.logger);
+    auto* host = new ViewHost(*w.tree, options_.logger, nullptr, options_.colors);
     host->setColorScheme(appearance_.scheme());
     if (isPanel) {
         auto* panel = new PanelWindow(scenes_, w.id, w.floating);
@@ -181,7 +178,7 @@ void AppWindows::sync() {
 void AppWindows::fillMenuBar(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
     bar->clear();
-    ColorResolver colors(options_.logger);
+    ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
     for (const MenuItem& top : scenes_.commands()) {
         if (top.type != MenuItem::Type::submenu)
@@ -191,7 +188,7 @@ void AppWindows::fillMenuBar(QMainWindow& window) {
         // Built again each time it opens, so it shows the commands as they are now.
         const std::string title = top.title;
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, title] {
-            ColorResolver c(options_.logger);
+            ColorResolver c(options_.logger, options_.colors);
             c.setScheme(appearance_.scheme());
             for (const MenuItem& t : scenes_.commands())
                 if (t.type == MenuItem::Type::submenu && t.title == title) {
@@ -214,11 +211,22 @@ void AppWindows::refresh() {
             fillMenuBar(*main);
 }
 
+void AppWindows::showTray() {
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+    QApplication::setQuitOnLastWindowClosed(!offscreen && !available);
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    tray_->setContextMenu(trayMenu_.get());
+    refresh();
+    if (available)
+        tray_->show();
+}
+
 void AppWindows::rebuildTrayMenu() {
     if (!trayMenu_)
         return;
     trayMenu_->clear();
-    ColorResolver colors(options_.logger);
+    ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
     fillMenu(*trayMenu_, scenes_.trayMenu(), symbols_, colors);
 }
@@ -251,7 +259,9 @@ QPixmap AppWindows::trayPixmap(int count) const {
         const QRectF badge(side - w, 0, w, 11);
         QPainterPath path;
         path.addRoundedRect(badge, 5.5, 5.5);
-        p.fillPath(path, ColorResolver::token("badge", appearance_.scheme()).value_or(QColor(Qt::red)));
+        p.fillPath(path, ColorResolver(options_.logger, options_.colors)
+                             .token(role::badge, appearance_.scheme())
+                             .value_or(QColor(Qt::red)));
         p.setPen(Qt::white);
         p.setFont(f);
         p.drawText(badge, Qt::AlignCenter, digits);

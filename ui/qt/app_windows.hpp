@@ -34,6 +34,8 @@ public:
         std::function<int()> trayCount;
         // The tray icon's tooltip (what a screen reader says for it).
         std::function<std::string()> trayTooltip;
+        // The app's colours for the tokens of its views (built from its palette).
+        TokenResolver colors;
     };
 
     AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Options options);
@@ -46,6 +48,7 @@ public:
 
     [[nodiscard]] QWidget* window(const std::string& id) const;
     [[nodiscard]] ViewHost* host(const std::string& id) const;
+    // The tray icon, there once a window has painted (finding the desktop's tray asks the session bus).
     [[nodiscard]] QSystemTrayIcon* tray() const { return tray_.get(); }
     // The tray's menu as it is after the last rebuild (rebuilt each time it opens).
     [[nodiscard]] QMenu* trayMenu() const { return trayMenu_.get(); }
@@ -60,6 +63,7 @@ private:
         const Tree* tree = nullptr;
     };
     QWidget* create(SceneRuntime::Window& w);
+    void showTray();
     void fillMenuBar(QMainWindow& window);
 
     SceneRuntime& scenes_;

@@ -1,11 +1,17 @@
 #include "ui/qt/appearance.hpp"
 
+#include "ui/qt/first_paint.hpp"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
+#include <QTimer>
+
+#include <utility>
 
 namespace tandro::ui::qt {
 
@@ -16,8 +22,8 @@ constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
 constexpr const char* appearanceGroup = "org.freedesktop.appearance";
 constexpr const char* schemeKey = "color-scheme";
-// The portal answers at once or not at all; start-up must not wait for a missing one.
-constexpr int portalTimeoutMs = 250;
+// Nothing waits for the answer, so a portal that is being started by the bus may take its time.
+constexpr int portalTimeoutMs = 2000;
 
 std::optional<ColorScheme> schemeFromPortalValue(const QVariant& value) {
     QVariant v = value;
@@ -35,7 +41,50 @@ std::optional<ColorScheme> schemeFromPortalValue(const QVariant& value) {
     return std::nullopt;
 }
 
+// The freedesktop settings portal: one asynchronous read, then its change signal.
+class SettingsPortal : public QObject, public AppearancePortal {
+    Q_OBJECT
+public:
+    void start(std::function<void(std::optional<ColorScheme>)> answer) override {
+        answer_ = std::move(answer);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            answer_(std::nullopt);
+            return;
+        }
+        bus.connect(portalService, portalPath, settingsInterface, "SettingChanged", this,
+                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
+        call << QString::fromLatin1(appearanceGroup) << QString::fromLatin1(schemeKey);
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portalTimeoutMs), this);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                         [this](QDBusPendingCallWatcher* w) {
+                             w->deleteLater();
+                             const QDBusMessage reply = w->reply();
+                             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                                 answer_(std::nullopt);
+                                 return;
+                             }
+                             answer_(schemeFromPortalValue(reply.arguments().first()));
+                         });
+    }
+
+private Q_SLOTS:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+        if (group == QLatin1String(appearanceGroup) && key == QLatin1String(schemeKey) && answer_)
+            answer_(schemeFromPortalValue(value.variant()));
+    }
+
+private:
+    std::function<void(std::optional<ColorScheme>)> answer_;
+};
+
 } // namespace
+
+std::unique_ptr<AppearancePortal> settingsPortal() {
+    return std::make_unique<SettingsPortal>();
+}
 
 AppearanceSetting appearanceSettingFrom(std::string_view text) {
     if (text == "light")
@@ -43,18 +92,6 @@ AppearanceSetting appearanceSettingFrom(std::string_view text) {
     if (text == "dark")
         return AppearanceSetting::dark;
     return AppearanceSetting::system;
-}
-
-std::optional<ColorScheme> portalColorScheme() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
-    call << QString::fromLatin1(appearanceGroup) << QString::fromLatin1(schemeKey);
-    QDBusMessage reply = bus.call(call, QDBus::Block, portalTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return schemeFromPortalValue(reply.arguments().first());
 }
 
 ColorScheme paletteColorScheme(const QPalette& palette) {
@@ -75,20 +112,32 @@ ColorScheme resolveColorScheme(AppearanceSetting setting, std::optional<ColorSch
 }
 
 AppearanceMonitor::AppearanceMonitor(AppearanceSetting setting, QObject* parent)
-    : QObject(parent), setting_(setting) {
-    if (setting_ == AppearanceSetting::system)
-        portal_ = portalColorScheme();
-    QDBusConnection::sessionBus().connect(portalService, portalPath, settingsInterface, "SettingChanged",
-                                          this, SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    : AppearanceMonitor(setting, settingsPortal(), parent) {}
+
+AppearanceMonitor::AppearanceMonitor(AppearanceSetting setting, std::unique_ptr<AppearancePortal> portal,
+                                     QObject* parent)
+    : QObject(parent), setting_(setting), source_(std::move(portal)) {
     if (qApp)
         qApp->installEventFilter(this);
     scheme_ = resolveColorScheme(setting_, portal_, QApplication::palette());
+    afterFirstPaint(this, [this] { start(); });
+}
+
+AppearanceMonitor::~AppearanceMonitor() = default;
+
+void AppearanceMonitor::start() {
+    if (started_ || setting_ != AppearanceSetting::system || !source_)
+        return;
+    started_ = true;
+    source_->start([this](std::optional<ColorScheme> scheme) {
+        portal_ = scheme;
+        update();
+    });
 }
 
 void AppearanceMonitor::setSetting(AppearanceSetting setting) {
     setting_ = setting;
-    if (setting_ == AppearanceSetting::system && !portal_)
-        portal_ = portalColorScheme();
+    start();
     update();
 }
 
@@ -96,14 +145,6 @@ bool AppearanceMonitor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
         update();
     return QObject::eventFilter(watched, event);
-}
-
-void AppearanceMonitor::portalSettingChanged(const QString& group, const QString& key,
-                                             const QDBusVariant& value) {
-    if (group != QLatin1String(appearanceGroup) || key != QLatin1String(schemeKey))
-        return;
-    portal_ = schemeFromPortalValue(value.variant());
-    update();
 }
 
 void AppearanceMonitor::update() {
@@ -115,3 +156,5 @@ void AppearanceMonitor::update() {
 }
 
 } // namespace tandro::ui::qt
+
+#include "appearance.moc"

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -17,9 +18,17 @@ enum class AppearanceSetting { system, light, dark };
 // "light", "dark"; anything else follows the system.
 AppearanceSetting appearanceSettingFrom(std::string_view text);
 
-// The desktop's preference as the freedesktop settings portal reports it ("org.freedesktop.appearance"
-// "color-scheme": 1 dark, 2 light), or nothing when there is no portal or no preference.
-std::optional<ColorScheme> portalColorScheme();
+// Where the desktop's preference comes from. `start` asks once and then follows changes; every answer reaches
+// `answer` on the main thread: the preference, or nothing when there is none.
+class AppearancePortal {
+public:
+    virtual ~AppearancePortal() = default;
+    virtual void start(std::function<void(std::optional<ColorScheme>)> answer) = 0;
+};
+
+// The freedesktop settings portal over the session bus ("org.freedesktop.appearance" "color-scheme": 1 dark,
+// 2 light): an asynchronous read and the change signal; nothing waits for its answer.
+std::unique_ptr<AppearancePortal> settingsPortal();
 
 // A palette whose window colour is dark asks for the dark scheme.
 ColorScheme paletteColorScheme(const QPalette& palette);
@@ -28,12 +37,20 @@ ColorScheme paletteColorScheme(const QPalette& palette);
 ColorScheme resolveColorScheme(AppearanceSetting setting, std::optional<ColorScheme> portal,
                                const QPalette& palette);
 
-// Follows the desktop's appearance: reads it once, listens for the portal's change signal and for palette
-// changes, and says when the scheme in force changes.
+// Follows the desktop's appearance. Until the portal answers, the scheme is the palette's; the portal is
+// asked only once a window has painted (or `start` is called), so the start never waits on the bus.
+// It listens for the portal's changes and for palette changes, and says when the scheme in force changes:
+// once when the portal's answer differs from the palette's, never when they agree.
 class AppearanceMonitor : public QObject {
     Q_OBJECT
 public:
     explicit AppearanceMonitor(AppearanceSetting setting, QObject* parent = nullptr);
+    AppearanceMonitor(AppearanceSetting setting, std::unique_ptr<AppearancePortal> portal,
+                      QObject* parent = nullptr);
+    ~AppearanceMonitor() override;
+
+    // Asks the portal now (when the setting follows the desktop) instead of after the first paint.
+    void start();
 
     [[nodiscard]] ColorScheme scheme() const { return scheme_; }
     [[nodiscard]] AppearanceSetting setting() const { return setting_; }
@@ -45,13 +62,12 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private Q_SLOTS:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
     void update();
 
     AppearanceSetting setting_;
+    std::unique_ptr<AppearancePortal> source_;
+    bool started_ = false;
     std::optional<ColorScheme> portal_;
     ColorScheme scheme_ = ColorScheme::light;
 };

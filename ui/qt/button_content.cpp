@@ -81,7 +81,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
     if (line_.alpha() > 0)
         p.strokePath(path, QPen(line_, 1));
     if (hasFocus()) {
-        QPen focus(ctx_.colors.color(Color("accentLine")), 2);
+        QPen focus(ctx_.colors.color(Color(ui::role::focusRing)), 2);
         p.strokePath(shapePath(ShapeKind::roundedRectangle, 7, true, r.adjusted(-1, -1, 1, 1)), focus);
     }
 }
@@ -112,14 +112,16 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
     const QMarginsF bezelPadding(10 * scale, 4 * scale, 10 * scale, 4 * scale);
     Inherit label = in;
     label.axis = Axis::horizontal;
-    const Color tint = env.tint.value_or(Color(role == ButtonRole::destructive ? "badText" : "accentText"));
+    const Color tint =
+        env.tint.value_or(Color(role == ButtonRole::destructive ? ui::role::destructive : ui::role::link));
     switch (style) {
     case ButtonStyle::borderedProminent:
-        label.foreground = Color("onAccent");
-        button_->setLook(ButtonWidget::Look::prominent,
-                         ctx_.colors.color(env.tint.value_or(
-                             Color(role == ButtonRole::destructive ? "badFill" : "accentFill"))),
-                         QColor(0, 0, 0, 0), bezelPadding);
+        label.foreground = Color(ui::role::onAccent);
+        button_->setLook(
+            ButtonWidget::Look::prominent,
+            ctx_.colors.color(env.tint.value_or(
+                Color(role == ButtonRole::destructive ? ui::role::destructiveFill : ui::role::accentFill))),
+            QColor(0, 0, 0, 0), bezelPadding);
         break;
     case ButtonStyle::borderless:
     case ButtonStyle::link:
@@ -128,14 +130,15 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
         break;
     case ButtonStyle::plain:
         if (role == ButtonRole::destructive)
-            label.foreground = Color("badText");
+            label.foreground = Color(ui::role::destructive);
         button_->setLook(ButtonWidget::Look::plain, {}, {}, {});
         break;
     case ButtonStyle::automatic:
     case ButtonStyle::bordered:
-        label.foreground = role == ButtonRole::destructive ? Color("badText") : Color("ink");
-        button_->setLook(ButtonWidget::Look::bordered, ctx_.colors.color(Color("surface")),
-                         ctx_.colors.color(Color("lineStrong")), bezelPadding);
+        label.foreground =
+            role == ButtonRole::destructive ? Color(ui::role::destructive) : Color(ui::role::text);
+        button_->setLook(ButtonWidget::Look::bordered, ctx_.colors.color(Color(ui::role::raised)),
+                         ctx_.colors.color(Color(ui::role::border)), bezelPadding);
         break;
     }
     std::vector<Instance*> parts;

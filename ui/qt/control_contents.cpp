@@ -86,8 +86,8 @@ void ToggleContent::sync(Instance& inst, const Inherit& in) {
     check_->setVisible(!asSwitch);
     switch_->setVisible(asSwitch);
     shown->setChecked(on_);
-    switch_->setColors(ctx_.colors.color(inst.env().tint.value_or(Color("accentFill"))),
-                       ctx_.colors.color(Color("fill")), QColor(255, 255, 255));
+    switch_->setColors(ctx_.colors.color(inst.env().tint.value_or(Color(role::accentFill))),
+                       ctx_.colors.color(Color(role::switchOff)), QColor(255, 255, 255));
     shown->setAccessibleName(QString::fromStdString(plainText(inst)));
     place(inst, in, shown, !asSwitch, asSwitch);
 }

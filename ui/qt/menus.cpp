@@ -39,8 +39,8 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
         case MenuItem::Type::action: {
             QAction* a = menu.addAction(text(item.title));
             if (item.symbol) {
-                const QColor tint =
-                    colors.color(Color(item.role == ButtonRole::destructive ? "badText" : "ink"));
+                const QColor tint = colors.color(
+                    Color(item.role == ButtonRole::destructive ? ui::role::destructive : ui::role::text));
                 a->setIcon(
                     QIcon(symbols.pixmap(*item.symbol, QSizeF(16, 16), tint, menu.devicePixelRatioF())));
             }

@@ -250,7 +250,7 @@ void ShapeContent::sync(Instance& inst, const Inherit& in) {
         if (inst.env().foreground)
             shape.fillPaint = *inst.env().foreground;
         else
-            shape.fillPaint = in.foreground.value_or(Color("ink"));
+            shape.fillPaint = in.foreground.value_or(Color(role::text));
     }
     static_cast<ShapeWidget*>(widget_)->set(std::move(shape));
 }
@@ -275,10 +275,11 @@ void SpinnerContent::sync(Instance& inst, const Inherit& in) {
         break;
     }
     expanding_ = props.value ? Qt::Orientations(Qt::Horizontal) : Qt::Orientations();
-    const QColor color = props.value ? ctx_.colors.color(inst.env().tint.value_or(Color("accent")))
-                                     : foregroundColor(inst, Inherit{in.axis, Color("muted")}, ctx_);
+    const QColor color = props.value
+                             ? ctx_.colors.color(inst.env().tint.value_or(Color(role::accent)))
+                             : foregroundColor(inst, Inherit{in.axis, Color(role::secondaryText)}, ctx_);
     static_cast<SpinnerWidget*>(widget_)->set(props.value, diameter, color,
-                                              ctx_.colors.color(Color("fill2")));
+                                              ctx_.colors.color(Color(role::track)));
     widget_->setAccessibleName(props.value ? QStringLiteral("Progress") : QStringLiteral("In progress"));
 }
 
@@ -305,15 +306,15 @@ void DividerContent::sync(Instance&, const Inherit& in) {
     // A divider runs across the stack it is in.
     const Qt::Orientation o = in.axis == Axis::horizontal ? Qt::Vertical : Qt::Horizontal;
     expanding_ = o == Qt::Horizontal ? Qt::Orientations(Qt::Horizontal) : Qt::Orientations(Qt::Vertical);
-    static_cast<LineWidget*>(widget_)->set(ctx_.colors.color(Color("line")), o);
+    static_cast<LineWidget*>(widget_)->set(ctx_.colors.color(Color(role::separator)), o);
 }
 
 PlaceholderContent::PlaceholderContent(RenderContext& ctx) : ctx_(ctx), widget_(new PlaceholderWidget) {}
 
 void PlaceholderContent::sync(Instance& inst, const Inherit&) {
     static_cast<PlaceholderWidget*>(widget_)->set(QString::fromLatin1(kindName(inst.kind())),
-                                                  ctx_.colors.color(Color("faint")),
-                                                  ctx_.colors.color(Color("lineStrong")));
+                                                  ctx_.colors.color(Color(role::placeholder)),
+                                                  ctx_.colors.color(Color(role::border)));
 }
 
 LabelContent::LabelContent(RenderContext& ctx) : widget_(new QWidget), children_(ctx, widget_) {

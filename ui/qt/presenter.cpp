@@ -137,7 +137,7 @@ void SheetDialog::closeEvent(QCloseEvent* event) {
 
 void SheetDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ctx_.colors.color(background_.value_or(Color("bg"))));
+    p.fillRect(rect(), ctx_.colors.color(background_.value_or(Color(role::background))));
 }
 
 PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
@@ -218,8 +218,8 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = shapePath(ShapeKind::roundedRectangle, 10, true, r);
-    p.fillPath(path, ctx_.colors.color(Color("surface")));
-    p.strokePath(path, QPen(ctx_.colors.color(Color("lineStrong")), 1));
+    p.fillPath(path, ctx_.colors.color(Color(role::raised)));
+    p.strokePath(path, QPen(ctx_.colors.color(Color(role::border)), 1));
 }
 
 Presenter::Presenter(ViewHost& host) : host_(host) {}

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "base/log/logger.hpp"
 #include "ui/core/geometry.hpp"
@@ -18,7 +19,8 @@ namespace tandro::ui::qt {
 // What every widget of one mounted tree shares: its colours for the window's scheme, the symbol images, the
 // tree itself and the logger.
 struct RenderContext {
-    explicit RenderContext(Tree& t, log::Logger l) : tree(t), logger(l), colors(l), symbols(l) {}
+    RenderContext(Tree& t, log::Logger l, TokenResolver tokens = {})
+        : tree(t), logger(l), colors(l, std::move(tokens)), symbols(l) {}
 
     Tree& tree;
     log::Logger logger;

@@ -228,19 +228,19 @@ protected:
         const auto views = children_.views();
         if (card_ && !views.empty())
             p.fillPath(shapePath(ShapeKind::roundedRectangle, 10, true, QRectF(rect())),
-                       ctx_.colors.color(Color("surface")));
+                       ctx_.colors.color(Color(role::raised)));
         for (size_t i = 0; i < views.size(); ++i) {
             NodeView* v = views[i];
             if (selected_ && tagOf(v->instance()) == selected_) {
                 const QRectF r = QRectF(v->geometry()).adjusted(-6, -2, 6, 2);
                 p.fillPath(shapePath(ShapeKind::roundedRectangle, 6, true, r),
-                           ctx_.colors.color(Color("accentSoft")));
+                           ctx_.colors.color(Color(role::selection)));
             }
             if (separators_ && i + 1 < views.size()) {
                 const double y = (v->geometry().bottom() + views[i + 1]->geometry().top()) / 2.0 + 0.5;
                 const int right = width() - box_->contentsMargins().right();
                 p.fillRect(QRectF(v->geometry().left(), y, right - v->geometry().left(), 1),
-                           ctx_.colors.color(Color("line")));
+                           ctx_.colors.color(Color(role::separator)));
             }
         }
     }

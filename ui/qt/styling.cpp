@@ -16,7 +16,7 @@ QColor foregroundColor(const Instance& inst, const Inherit& in, RenderContext& c
     }
     if (in.foreground)
         return ctx.colors.color(*in.foreground);
-    return ctx.colors.color(Color("ink"));
+    return ctx.colors.color(Color(role::text));
 }
 
 QFont fontOf(const Instance& inst) {
@@ -27,29 +27,29 @@ QPalette widgetPalette(ColorResolver& colors) {
     const auto c = [&](const char* token) { return colors.color(Color(token)); };
     QPalette p;
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, c("bg"));
-        p.setColor(group, QPalette::WindowText, c("ink"));
-        p.setColor(group, QPalette::Base, c("surface"));
-        p.setColor(group, QPalette::AlternateBase, c("surface2"));
-        p.setColor(group, QPalette::Text, c("ink"));
-        p.setColor(group, QPalette::PlaceholderText, c("faint"));
-        p.setColor(group, QPalette::Button, c("surface2"));
-        p.setColor(group, QPalette::ButtonText, c("ink"));
-        p.setColor(group, QPalette::Highlight, c("accentFill"));
-        p.setColor(group, QPalette::HighlightedText, c("onAccent"));
-        p.setColor(group, QPalette::ToolTipBase, c("surface"));
-        p.setColor(group, QPalette::ToolTipText, c("ink"));
-        p.setColor(group, QPalette::Link, c("accentText"));
-        p.setColor(group, QPalette::Mid, c("lineStrong"));
-        p.setColor(group, QPalette::Light, c("surface"));
-        p.setColor(group, QPalette::Dark, c("surface3"));
+        p.setColor(group, QPalette::Window, c(role::background));
+        p.setColor(group, QPalette::WindowText, c(role::text));
+        p.setColor(group, QPalette::Base, c(role::raised));
+        p.setColor(group, QPalette::AlternateBase, c(role::control));
+        p.setColor(group, QPalette::Text, c(role::text));
+        p.setColor(group, QPalette::PlaceholderText, c(role::placeholder));
+        p.setColor(group, QPalette::Button, c(role::control));
+        p.setColor(group, QPalette::ButtonText, c(role::text));
+        p.setColor(group, QPalette::Highlight, c(role::accentFill));
+        p.setColor(group, QPalette::HighlightedText, c(role::onAccent));
+        p.setColor(group, QPalette::ToolTipBase, c(role::raised));
+        p.setColor(group, QPalette::ToolTipText, c(role::text));
+        p.setColor(group, QPalette::Link, c(role::link));
+        p.setColor(group, QPalette::Mid, c(role::border));
+        p.setColor(group, QPalette::Light, c(role::raised));
+        p.setColor(group, QPalette::Dark, c(role::shade));
     }
-    p.setColor(QPalette::Disabled, QPalette::Window, c("bg"));
-    p.setColor(QPalette::Disabled, QPalette::Base, c("surface2"));
-    p.setColor(QPalette::Disabled, QPalette::Button, c("surface2"));
-    p.setColor(QPalette::Disabled, QPalette::Text, c("faint"));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, c("faint"));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, c("faint"));
+    p.setColor(QPalette::Disabled, QPalette::Window, c(role::background));
+    p.setColor(QPalette::Disabled, QPalette::Base, c(role::control));
+    p.setColor(QPalette::Disabled, QPalette::Button, c(role::control));
+    p.setColor(QPalette::Disabled, QPalette::Text, c(role::placeholder));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c(role::placeholder));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c(role::placeholder));
     return p;
 }
 

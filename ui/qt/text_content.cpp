@@ -57,7 +57,7 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
             f.format.setForeground(ctx_.colors.color(*run.color));
         if (run.link) {
             if (!run.color)
-                f.format.setForeground(ctx_.colors.color(Color("accentText")));
+                f.format.setForeground(ctx_.colors.color(Color(role::link)));
             f.format.setFontUnderline(true);
             look.links.push_back({f.start, f.length, QString::fromStdString(*run.link)});
         }

@@ -77,13 +77,13 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     QPalette pal = field->palette();
     pal.setColor(QPalette::Text, foregroundColor(inst, in, ctx_));
     pal.setColor(QPalette::PlaceholderText,
-                 ctx_.colors.color(props.placeholderColor.value_or(Color("faint"))));
+                 ctx_.colors.color(props.placeholderColor.value_or(Color(role::placeholder))));
     const bool plain = env.textFieldStyle == TextFieldStyle::plain;
-    pal.setColor(QPalette::Base, plain ? QColor(0, 0, 0, 0) : ctx_.colors.color(Color("surface")));
+    pal.setColor(QPalette::Base, plain ? QColor(0, 0, 0, 0) : ctx_.colors.color(Color(role::raised)));
     field->setPalette(pal);
     field->setAccessibleName(QString::fromStdString(props.title.empty() ? props.placeholder : props.title));
     {
-        // Rounded fields in the product's colours; a plain field is bare text.
+        // Rounded fields in the role colours; a plain field is bare text.
         const auto css = [&](const char* token) {
             return ctx_.colors.color(Color(token)).name(QColor::HexArgb);
         };
@@ -94,8 +94,8 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
                         QStringLiteral(
                             " { border: 1px solid %1; border-radius: 6px; padding: 3px 6px; background: "
                             "%2; selection-background-color: %3; } ")
-                            .arg(css("lineStrong"), css("surface"), css("accentFill")) +
-                        type + QStringLiteral(":focus { border: 1px solid %1; }").arg(css("accentLine"));
+                            .arg(css(role::border), css(role::raised), css(role::accentFill)) +
+                        type + QStringLiteral(":focus { border: 1px solid %1; }").arg(css(role::focusRing));
         if (field->styleSheet() != sheet)
             field->setStyleSheet(sheet);
     }

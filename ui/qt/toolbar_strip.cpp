@@ -105,9 +105,9 @@ void ToolbarStrip::sync(const std::vector<std::pair<Instance*, ToolbarPlacement>
 
 void ToolbarStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ctx_.colors.color(Color("bg")));
+    p.fillRect(rect(), ctx_.colors.color(Color(role::background)));
     const int y = atBottom_ ? 0 : height() - 1;
-    p.fillRect(QRect(0, y, width(), 1), ctx_.colors.color(Color("line")));
+    p.fillRect(QRect(0, y, width(), 1), ctx_.colors.color(Color(role::separator)));
 }
 
 } // namespace tandro::ui::qt

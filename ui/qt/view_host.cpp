@@ -22,14 +22,15 @@ bool descends(const Instance* inst, const Instance* from) {
 
 } // namespace
 
-ViewHost::ViewHost(Environment environment, log::Logger logger, QWidget* parent)
+ViewHost::ViewHost(Environment environment, log::Logger logger, QWidget* parent, TokenResolver tokens)
     : QWidget(parent), owned_(std::make_unique<Tree>(std::move(environment))), tree_(owned_.get()),
-      ctx_(std::make_unique<RenderContext>(*tree_, logger)) {
+      ctx_(std::make_unique<RenderContext>(*tree_, logger, std::move(tokens))) {
     setUp();
 }
 
-ViewHost::ViewHost(Tree& tree, log::Logger logger, QWidget* parent)
-    : QWidget(parent), tree_(&tree), ctx_(std::make_unique<RenderContext>(*tree_, logger)) {
+ViewHost::ViewHost(Tree& tree, log::Logger logger, QWidget* parent, TokenResolver tokens)
+    : QWidget(parent), tree_(&tree),
+      ctx_(std::make_unique<RenderContext>(*tree_, logger, std::move(tokens))) {
     setUp();
     flushNow();
 }
@@ -119,7 +120,7 @@ void ViewHost::sync() {
 
 void ViewHost::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ctx_->colors.color(Color("bg")));
+    p.fillRect(rect(), ctx_->colors.color(Color(role::background)));
 }
 
 void ViewHost::resizeEvent(QResizeEvent* event) {

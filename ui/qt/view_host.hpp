@@ -21,10 +21,12 @@ class NodeView;
 class ViewHost : public QWidget {
     Q_OBJECT
 public:
-    // A host with a tree of its own.
-    ViewHost(Environment environment, log::Logger logger, QWidget* parent = nullptr);
+    // A host with a tree of its own. `tokens` turns the tree's colour tokens into colours (the app's
+    // palette); without it only the renderer's own tokens draw.
+    ViewHost(Environment environment, log::Logger logger, QWidget* parent = nullptr,
+             TokenResolver tokens = {});
     // A host drawing a tree that lives elsewhere (a scene's window) and outlives the host.
-    ViewHost(Tree& tree, log::Logger logger, QWidget* parent = nullptr);
+    ViewHost(Tree& tree, log::Logger logger, QWidget* parent = nullptr, TokenResolver tokens = {});
     ~ViewHost() override;
 
     void mount(Node root);

@@ -95,6 +95,9 @@ private:
     Node node_;
     std::shared_ptr<const Environment> inherited_;
     std::shared_ptr<const Environment> env_;
+    // The environment after each inheriting modifier, outermost first, kept to be shared again when a
+    // rebuild brings the same inherited environment and the same modifiers.
+    std::vector<std::shared_ptr<const Environment>> envSteps_;
     std::shared_ptr<Scope> scope_;
     std::function<Node()> builder_; // presentation content and pages
     std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state_;

@@ -12,9 +12,9 @@ template <class... F> struct overloaded : F... { using F::operator()...; };
 template <class... F> overloaded(F...) -> overloaded<F...>;
 
 bool sameIdentity(const Node& a, const Node& b) {
-    if (a.kind() != b.kind())
+    if (a.data().kind != b.data().kind)
         return false;
-    if (a.kind() == Kind::Component)
+    if (a.data().kind == Kind::Component)
         return a.data().as<ComponentProps>().type == b.data().as<ComponentProps>().type;
     return true;
 }
@@ -112,6 +112,65 @@ bool inherit(Environment* env, const Modifier& m) {
                       m);
 }
 
+// Whether two inheriting modifiers set the same values (a changed environment function never counts as the
+// same).
+bool sameInherited(const Modifier& a, const Modifier& b) {
+    if (a.index() != b.index())
+        return false;
+    return std::visit(
+        overloaded{
+            [&](const mod::SetFont& f) { return f.font == std::get<mod::SetFont>(b).font; },
+            [&](const mod::Foreground& f) { return f.paint == std::get<mod::Foreground>(b).paint; },
+            [&](const mod::Tint& t) { return t.color == std::get<mod::Tint>(b).color; },
+            [&](const mod::Disabled& d) { return d.on == std::get<mod::Disabled>(b).on; },
+            [&](const mod::SetButtonStyle& s) { return s.style == std::get<mod::SetButtonStyle>(b).style; },
+            [&](const mod::SetTextFieldStyle& s) {
+                return s.style == std::get<mod::SetTextFieldStyle>(b).style;
+            },
+            [&](const mod::SetLabelStyle& s) { return s.style == std::get<mod::SetLabelStyle>(b).style; },
+            [&](const mod::SetToggleStyle& s) { return s.style == std::get<mod::SetToggleStyle>(b).style; },
+            [&](const mod::SetControlSize& s) { return s.size == std::get<mod::SetControlSize>(b).size; },
+            [&](const mod::LineLimit& l) { return l.lines == std::get<mod::LineLimit>(b).lines; },
+            [&](const mod::MultilineAlignment& m) {
+                return m.alignment == std::get<mod::MultilineAlignment>(b).alignment;
+            },
+            [&](const mod::TextSelection& t) { return t.enabled == std::get<mod::TextSelection>(b).enabled; },
+            [&](const mod::SetTextCase& t) { return t.value == std::get<mod::SetTextCase>(b).value; },
+            [](const auto&) { return false; },
+        },
+        a);
+}
+
+// Whether a node's inheriting modifiers are those of the previous build, in the same order.
+bool sameInheritedModifiers(const NodeData& was, const NodeData& now) {
+    if (&was == &now)
+        return true;
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < was.modifiers.size() && !inherit(nullptr, was.modifiers[i]))
+            ++i;
+        while (j < now.modifiers.size() && !inherit(nullptr, now.modifiers[j]))
+            ++j;
+        if (i == was.modifiers.size() || j == now.modifiers.size())
+            return i == was.modifiers.size() && j == now.modifiers.size();
+        if (!sameInherited(was.modifiers[i], now.modifiers[j]))
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
+// Whether a component's view is the one of the previous build (a type that cannot be compared never is).
+bool sameView(const Node& was, const Node& now) {
+    if (was.data().kind != Kind::Component || now.data().kind != Kind::Component)
+        return false;
+    const auto& a = was.data().as<ComponentProps>();
+    const auto& b = now.data().as<ComponentProps>();
+    if (a.type != b.type || !b.equal)
+        return false;
+    return a.view == b.view || b.equal(a.view.get(), b.view.get());
+}
+
 bool dismissDisabledIn(const Instance& inst) {
     for (const auto* m : inst.node().modifiers<mod::InteractiveDismissDisabled>())
         if (m->disabled)
@@ -179,6 +238,20 @@ Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
 
 void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited) {
     const bool first = !inst.mounted_;
+    // A component without modifiers whose view equals last build's, in the same environment and with
+    // nothing of its own changed, has nothing to do (the rows of a list that did not change).
+    if (!first && node.data().kind == Kind::Component && node.data().modifiers.empty() &&
+        inst.node_.data().modifiers.empty() && inherited == inst.inherited_ && inst.scope_ &&
+        !inst.scope_->dirty && sameView(inst.node_, node)) {
+        inst.node_ = node;
+        return;
+    }
+    // Copies: `node` and `inherited` may be the instance's own (a rebuild in place).
+    const Node previous = inst.node_;
+    const std::shared_ptr<const Environment> previousEnv = inst.env_;
+    // The same inherited environment and modifiers give the same environments as last time: share them.
+    const bool reuseEnv =
+        !first && inherited == inst.inherited_ && sameInheritedModifiers(previous.data(), node.data());
     inst.node_ = node;
     inst.inherited_ = inherited;
     const NodeData& d = node.data();
@@ -192,8 +265,12 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
     }
 
     // The environment from the outermost modifier inwards; attached content sees only the modifiers outside
-    // it.
+    // it. A run of inheriting modifiers changes one copy (copied on its first write; a copy that attached
+    // content has seen is not written again), and an unchanged node shares last build's copies.
     std::shared_ptr<const Environment> env = inherited;
+    std::shared_ptr<Environment> writable;
+    std::vector<std::shared_ptr<const Environment>> steps;
+    size_t step = 0;
     std::vector<Node> attachNodes;
     std::vector<std::shared_ptr<const Environment>> attachEnvs;
     std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>> presents;
@@ -202,22 +279,34 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
         if (const auto* b = std::get_if<mod::Background>(&m)) {
             attachNodes.push_back(b->content);
             attachEnvs.push_back(env);
+            writable.reset();
         } else if (const auto* o = std::get_if<mod::Overlay>(&m)) {
             attachNodes.push_back(o->content);
             attachEnvs.push_back(env);
+            writable.reset();
         } else if (const auto* t = std::get_if<mod::Toolbar>(&m)) {
             for (auto it = t->items.rbegin(); it != t->items.rend(); ++it) {
                 attachNodes.push_back(it->content);
                 attachEnvs.push_back(env);
             }
+            writable.reset();
         } else if (const auto* p = std::get_if<mod::Present>(&m)) {
             presents.emplace_back(p, env);
+            writable.reset();
         } else if (inherit(nullptr, m)) {
-            auto e = std::make_shared<Environment>(*env);
-            inherit(e.get(), m);
-            env = std::move(e);
+            if (reuseEnv && step < inst.envSteps_.size()) {
+                env = inst.envSteps_[step];
+            } else {
+                if (!writable)
+                    writable = std::make_shared<Environment>(*env);
+                inherit(writable.get(), m);
+                env = writable;
+            }
+            steps.push_back(env);
+            ++step;
         }
     }
+    inst.envSteps_ = std::move(steps);
     std::reverse(attachNodes.begin(), attachNodes.end());
     std::reverse(attachEnvs.begin(), attachEnvs.end());
     std::reverse(presents.begin(), presents.end());
@@ -230,12 +319,20 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
     }
 
     std::vector<Node> kids;
+    const std::vector<Node>* children = &kids; // the node's own children are not copied
     std::vector<Rect> frames;
+    bool keepChildren = false;
     if (inst.builder_) {
         kids.push_back(evaluate(inst, inst.builder_));
     } else {
         switch (d.kind) {
         case Kind::Component: {
+            // An equal view in the same environment, with no state or model of its own changed, keeps what
+            // it built last time.
+            if (!first && !inst.scope_->dirty && env == previousEnv && sameView(previous, node)) {
+                keepChildren = true;
+                break;
+            }
             const auto& cp = d.as<ComponentProps>();
             kids.push_back(evaluate(inst, [&] {
                 Context c(inst);
@@ -272,7 +369,7 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
             if (!d.children.empty()) {
                 const size_t c = std::min(inst.fittingChoice_, d.children.size() - 1);
                 Node n = d.children[c];
-                if (!n.key())
+                if (!n.data().key)
                     n.id("fit-" + std::to_string(c));
                 kids.push_back(std::move(n));
             }
@@ -281,21 +378,23 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
         default:
             if (inst.scope_)
                 inst.scope_->dirty = false;
-            kids = d.children;
+            children = &d.children;
             break;
         }
     }
 
-    {
+    if (!d.slots.empty() || !inst.slots_.empty()) {
         std::vector<Node> slotNodes;
         for (const auto& s : d.slots)
             slotNodes.push_back(s.node);
-        reconcileList(inst, inst.slots_, slotNodes, std::vector(slotNodes.size(), env));
+        reconcileList(inst, inst.slots_, slotNodes, {&env, 1});
     }
-    reconcileList(inst, inst.children_, kids, std::vector(kids.size(), env));
+    if (!keepChildren)
+        reconcileList(inst, inst.children_, *children, {&env, 1});
     for (size_t i = 0; i < frames.size() && i < inst.children_.size(); ++i)
         inst.children_[i]->placedFrame_ = frames[i];
-    reconcileList(inst, inst.attached_, attachNodes, attachEnvs);
+    if (!attachNodes.empty() || !inst.attached_.empty())
+        reconcileList(inst, inst.attached_, attachNodes, attachEnvs);
 
     if (d.kind == Kind::NavigationStack || !inst.pages_.empty()) {
         while (inst.pages_.size() > inst.pageBuilders_.size()) {
@@ -316,20 +415,39 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
 
 void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
                          const std::vector<Node>& nodes,
-                         const std::vector<std::shared_ptr<const Environment>>& envs) {
+                         std::span<const std::shared_ptr<const Environment>> envs) {
+    const auto envOf = [&](size_t j) -> const std::shared_ptr<const Environment>& {
+        return envs.size() == 1 ? envs[0] : envs[j];
+    };
+    // Children that stand where they stood, with the same key (or both without one) and kind, match
+    // without a search; from the first that does not, by key, then unkeyed ones in order.
+    size_t matched = 0;
+    for (; matched < nodes.size() && matched < old.size(); ++matched) {
+        const Node& n = nodes[matched];
+        const Node& was = old[matched]->node();
+        if (n.data().key != was.data().key || !sameIdentity(was, n))
+            break;
+    }
+    if (matched == nodes.size() && matched == old.size()) {
+        for (size_t j = 0; j < nodes.size(); ++j)
+            reconcile(*old[j], nodes[j], envOf(j));
+        return;
+    }
     std::vector<std::unique_ptr<Instance>> result(nodes.size());
+    for (size_t j = 0; j < matched; ++j)
+        result[j] = std::move(old[j]);
     std::map<std::string, std::vector<size_t>, std::less<>> keyed;
     std::vector<size_t> unkeyed;
-    for (size_t i = 0; i < old.size(); ++i) {
-        if (const auto& k = old[i]->node().key())
+    for (size_t i = matched; i < old.size(); ++i) {
+        if (const auto& k = old[i]->node().data().key)
             keyed[*k].push_back(i);
         else
             unkeyed.push_back(i);
     }
     size_t nextUnkeyed = 0;
-    for (size_t j = 0; j < nodes.size(); ++j) {
+    for (size_t j = matched; j < nodes.size(); ++j) {
         const Node& n = nodes[j];
-        if (const auto& k = n.key()) {
+        if (const auto& k = n.data().key) {
             if (auto it = keyed.find(*k); it != keyed.end()) {
                 for (size_t idx : it->second) {
                     if (old[idx] && sameIdentity(old[idx]->node(), n)) {
@@ -352,7 +470,7 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     auto removed = std::move(old);
     old = std::move(result);
     for (size_t j = 0; j < nodes.size(); ++j)
-        reconcile(*old[j], nodes[j], envs[j]);
+        reconcile(*old[j], nodes[j], envOf(j));
 }
 
 void Tree::present(

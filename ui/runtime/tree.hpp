@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -74,9 +75,10 @@ private:
     friend class Instance;
 
     void reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited);
+    // `envs` holds one environment per node, or one for all.
     void reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
                        const std::vector<Node>& nodes,
-                       const std::vector<std::shared_ptr<const Environment>>& envs);
+                       std::span<const std::shared_ptr<const Environment>> envs);
     std::unique_ptr<Instance> create(Instance* parent, Layer* layer);
     void unmount(Instance& inst);
     Node evaluate(Instance& inst, const std::function<Node()>& build);

@@ -7,6 +7,10 @@
 #include "api/wire/bookings/booking_types.hpp"
 #include "api/wire/bookings/bookings.hpp"
 #include "api/wire/bookings/events.hpp"
+#include "api/wire/orders/product_categories.hpp"
+#include "api/wire/orders/product_changes.hpp"
+#include "api/wire/orders/product_record.hpp"
+#include "api/wire/orders/products.hpp"
 #include "api/wire/till/discounts.hpp"
 
 namespace tandro {
@@ -38,19 +42,28 @@ struct EventSave : ContractEndpoint<"eventSave", EventSaveBody, NoQuery, EventSa
 struct Discounts : ContractEndpoint<"discounts", NoBody, NoQuery, DiscountsResponse> {};
 struct DiscountCreate : ContractEndpoint<"discountCreate", DiscountCreateBody, NoQuery, DiscountCreateResponse> {};
 struct DiscountSave : ContractEndpoint<"discountSave", DiscountSaveBody, NoQuery, DiscountSaveResponse> {};
+struct Products : ContractEndpoint<"products", NoBody, ProductsQuery, ProductsResponse> {};
+struct Product : ContractEndpoint<"product", NoBody, NoQuery, ProductResponse> {};
+struct ProductCreate : ContractEndpoint<"productCreate", ProductCreateBody, NoQuery, ProductCreateResponse> {};
+struct ProductSave : ContractEndpoint<"productSave", ProductSaveBody, NoQuery, ProductSaveResponse> {};
+struct ProductStock : ContractEndpoint<"productStock", ProductStockBody, NoQuery, ProductStockResponse> {};
+struct ProductPhotoAdd : ContractEndpoint<"productPhotoAdd", ProductPhotoAddBody, NoQuery, ProductPhotoAddResponse> {};
+struct ProductPhotoRemove : ContractEndpoint<"productPhotoRemove", NoBody, NoQuery, ProductPhotoRemoveResponse> {};
+struct ProductCategories : ContractEndpoint<"productCategories", NoBody, NoQuery, ProductCategoriesResponse> {};
+struct ProductCategoryCreate : ContractEndpoint<"productCategoryCreate", ProductCategoryCreateBody, NoQuery, ProductCategoryCreateResponse> {};
 // clang-format on
 } // namespace API
 
 /// The bound booking, event, product and discount endpoints, in contract order: the registry enters exactly
-/// these. Binding a row is declaring its API type above and listing it here. Still unbound: "products",
-/// "product", "productCreate", "productSave", "productStock", "productPhotoAdd", "productPhotoRemove",
-/// "productCategories", "productCategoryCreate".
+/// these. Binding a row is declaring its API type above and listing it here. Every row is bound.
 using BookingsAndProductsEndpoints =
     EndpointList<API::BookingSlots, API::BookingHours, API::BookingMemberHours, API::BookingTimeOff,
                  API::BookingTimeOffDelete, API::Bookings, API::Booking, API::BookingCreate,
                  API::BookingCancel, API::BookingReschedule, API::BookingApprove, API::BookingDecline,
                  API::BookingTypes, API::BookingType, API::BookingTypeCreate, API::BookingTypeSave,
-                 API::Events, API::Event, API::EventCreate, API::EventSave, API::Discounts,
+                 API::Events, API::Event, API::EventCreate, API::EventSave, API::Products, API::Product,
+                 API::ProductCreate, API::ProductSave, API::ProductStock, API::ProductPhotoAdd,
+                 API::ProductPhotoRemove, API::ProductCategories, API::ProductCategoryCreate, API::Discounts,
                  API::DiscountCreate, API::DiscountSave>;
 
 static_assert(inContractOrder(BookingsAndProductsEndpoints{}, rows::bookingsAndProducts),

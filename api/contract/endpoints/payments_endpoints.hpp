@@ -3,6 +3,9 @@
 #include "api/client/endpoint.hpp"
 #include "api/contract/contract_endpoint.hpp"
 #include "api/contract/rows/payments_rows.hpp"
+#include "api/wire/orders/fulfilment.hpp"
+#include "api/wire/orders/order_shipping.hpp"
+#include "api/wire/orders/shipping_steps.hpp"
 #include "api/wire/reports/end_of_day.hpp"
 #include "api/wire/reports/sales_overview.hpp"
 #include "api/wire/reports/sales_reports.hpp"
@@ -44,19 +47,27 @@ struct TodayReport : ContractEndpoint<"todayReport", NoBody, TodayReportQuery, T
 struct SalesOverview : ContractEndpoint<"salesOverview", NoBody, SalesOverviewQuery, SalesOverviewResponse> {};
 struct SalesReports : ContractEndpoint<"salesReports", NoBody, SalesReportsQuery, SalesReportsResponse> {};
 struct EndOfDay : ContractEndpoint<"endOfDay", NoBody, EndOfDayQuery, EndOfDayResponse> {};
+struct OrderFulfil : ContractEndpoint<"orderFulfil", OrderFulfilBody, NoQuery, OrderFulfilResponse> {};
+struct OrderShipping : ContractEndpoint<"orderShipping", NoBody, NoQuery, OrderShippingResponse> {};
+struct OrderLabelBuy : ContractEndpoint<"orderLabelBuy", OrderLabelBuyBody, NoQuery, OrderLabelBuyResponse> {};
+struct OrderLabelFile : ContractEndpoint<"orderLabelFile", NoBody, NoQuery, std::string> {};
+struct OrderLabelCancel : ContractEndpoint<"orderLabelCancel", NoBody, NoQuery, OrderLabelCancelResponse> {};
+struct OrderLocalStep : ContractEndpoint<"orderLocalStep", OrderLocalStepBody, NoQuery, OrderLocalStepResponse> {};
+struct OrderPickupStep : ContractEndpoint<"orderPickupStep", OrderPickupStepBody, NoQuery, OrderPickupStepResponse> {};
+struct OrderReturnDecide : ContractEndpoint<"orderReturnDecide", OrderReturnDecideBody, NoQuery, OrderReturnDecideResponse> {};
 // clang-format on
 } // namespace API
 
 /// The bound card-payment, sale, report and fulfilment endpoints, in contract order: the registry enters
-/// exactly these. Binding a row is declaring its API type above and listing it here. Still unbound:
-/// "orderFulfil", "orderShipping", "orderLabelBuy", "orderLabelFile", "orderLabelCancel", "orderLocalStep",
-/// "orderPickupStep", "orderReturnDecide".
+/// exactly these. Binding a row is declaring its API type above and listing it here. Every row is bound.
 using PaymentsEndpoints =
     EndpointList<API::ConnectionToken, API::TerminalLocation, API::CardPayment, API::TwintQr, API::CreateSale,
                  API::Sale, API::SaleTip, API::SaleDiscount, API::DiscountApproval, API::SaleCash,
                  API::SaleSticker, API::SaleCheque, API::SaleEtransfer, API::SaleCancel, API::DemoPaid,
                  API::TodayReport, API::DrawerDay, API::DrawerCount, API::TodayOverview, API::SalesOverview,
-                 API::SalesReports, API::EndOfDay, API::Payouts, API::PaymentLinks>;
+                 API::SalesReports, API::EndOfDay, API::Payouts, API::PaymentLinks, API::OrderFulfil,
+                 API::OrderShipping, API::OrderLabelBuy, API::OrderLabelFile, API::OrderLabelCancel,
+                 API::OrderLocalStep, API::OrderPickupStep, API::OrderReturnDecide>;
 
 static_assert(inContractOrder(PaymentsEndpoints{}, rows::payments), "bound endpoints out of contract order");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/account/me.hpp"
 #include "api/wire/studio/studio_runner.hpp"
 #include "base/json/json.hpp"
 
@@ -118,19 +119,7 @@ struct StudioMeResponse {
         bool operator==(const User&) const = default;
     };
     struct Org {
-        struct Role : json::OpenString<Role> {
-            using OpenString::OpenString;
-            static constexpr Constant owner{"owner"};
-            static constexpr Constant admin{"admin"};
-            static constexpr Constant manager{"manager"};
-            static constexpr Constant editor{"editor"};
-            static constexpr Constant bookkeeper{"bookkeeper"};
-            static constexpr Constant cashier{"cashier"};
-            static constexpr Constant member{"member"};
-            static constexpr Constant orders{"orders"};
-            static constexpr std::array known{owner,      admin,   manager, editor,
-                                              bookkeeper, cashier, member,  orders};
-        };
+        using Role = MeResponse::Org::Role;
 
         std::string id;
         std::string name;

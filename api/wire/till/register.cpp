@@ -18,7 +18,5 @@ TANDRO_JSON_CODEC(tandro::RegisterSettingsSaveResponse)
 TANDRO_JSON_CODEC(tandro::RegisterPairBody)
 TANDRO_JSON_CODEC(tandro::RegisterPairResponse)
 TANDRO_JSON_CODEC(tandro::RegisterRemoveResponse)
-// The shared shapes on their own: the register moves its settings and business record into other types
-// through JSON.
+// The register settings on their own: the register moves them into the settings answers through JSON.
 TANDRO_JSON_CODEC(tandro::till::Settings)
-TANDRO_JSON_CODEC(tandro::till::Org)

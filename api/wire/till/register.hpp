@@ -1,5 +1,8 @@
 #pragma once
 
+#include "api/wire/org/org.hpp"
+#include "api/wire/org/org_till.hpp"
+#include "api/wire/org/orgs.hpp"
 #include "base/json/json.hpp"
 
 #include <array>
@@ -16,19 +19,18 @@ namespace tandro {
 
 namespace till {
 
-/// A person's role at the business.
-struct Role : json::OpenString<Role> {
-    using OpenString::OpenString;
-    static constexpr Constant owner{"owner"};
-    static constexpr Constant admin{"admin"};
-    static constexpr Constant manager{"manager"};
-    static constexpr Constant editor{"editor"};
-    static constexpr Constant bookkeeper{"bookkeeper"};
-    static constexpr Constant cashier{"cashier"};
-    static constexpr Constant member{"member"};
-    static constexpr Constant orders{"orders"};
-    static constexpr std::array known{owner, admin, manager, editor, bookkeeper, cashier, member, orders};
-};
+// The register shares the business record's shapes: its business is the record the business read answers
+// with, and its settings extend the business's till configuration.
+using Role = org::Role;
+using Can = org_record::Can;
+using Pos = org_record::Pos;
+using PaymentType = Pos::PaymentType;
+using Tips = Pos::Tips;
+using Preset = org_record::TipPreset;
+using RoundUp = org_record::tip_preset::RoundUp;
+using Percent = org_record::tip_preset::Percent;
+using Etransfer = Pos::Etransfer;
+using Org = OrgResponse;
 
 /// The device a register was paired from.
 struct Platform : json::OpenString<Platform> {
@@ -50,113 +52,8 @@ struct Person {
     bool operator==(const Person&) const = default;
 };
 
-/// What a person may do at the business; a flag ending in `NeedsApproval` needs a manager's approval. The ten
-/// invoice and customer flags are left out when absent.
-struct Can {
-    bool viewOrders;
-    bool charge;
-    bool refund;
-    bool refundNeedsApproval;
-    bool void_;
-    bool voidNeedsApproval;
-    bool customDiscount;
-    bool customDiscountNeedsApproval;
-    bool approve;
-    bool manageRegister;
-    bool settingsEdit;
-    std::optional<bool> invoiceView;
-    std::optional<bool> invoiceCreate;
-    std::optional<bool> invoiceSend;
-    std::optional<bool> invoiceRecordPayment;
-    std::optional<bool> invoiceWaive;
-    std::optional<bool> customerView;
-    std::optional<bool> customerCreate;
-    std::optional<bool> invoiceCancel;
-    std::optional<bool> invoiceCredit;
-    std::optional<bool> invoiceRefund;
-
-    bool operator==(const Can&) const = default;
-};
-
-struct PaymentType : json::OpenString<PaymentType> {
-    using OpenString::OpenString;
-    static constexpr Constant tap{"tap"};
-    static constexpr Constant twintQr{"twint_qr"};
-    static constexpr Constant cash{"cash"};
-    static constexpr Constant twintSticker{"twint_sticker"};
-    static constexpr Constant cheque{"cheque"};
-    static constexpr Constant etransfer{"etransfer"};
-    static constexpr std::array known{tap, twintQr, cash, twintSticker, cheque, etransfer};
-};
-
-/// A tip that lifts the total to the next multiple of `step` (whole currency units).
-struct RoundUp {
-    std::string kind;
-    std::optional<double> step;
-
-    bool operator==(const RoundUp&) const = default;
-};
-
-/// A tip that is a share of the total, in basis points.
-struct Percent {
-    std::string kind;
-    std::int64_t bps;
-
-    bool operator==(const Percent&) const = default;
-};
-
-BOOST_DESCRIBE_STRUCT(Person, (), (id, name, role, roleLabel))
-BOOST_DESCRIBE_STRUCT(Can, (),
-                      (viewOrders, charge, refund, refundNeedsApproval, void_, voidNeedsApproval,
-                       customDiscount, customDiscountNeedsApproval, approve, manageRegister, settingsEdit,
-                       invoiceView, invoiceCreate, invoiceSend, invoiceRecordPayment, invoiceWaive,
-                       customerView, customerCreate, invoiceCancel, invoiceCredit, invoiceRefund))
-BOOST_DESCRIBE_STRUCT(RoundUp, (), (kind, step))
-BOOST_DESCRIBE_STRUCT(Percent, (), (kind, bps))
-
-/// One tip choice; a preset of another kind is kept whole.
-struct Preset : json::TaggedUnion<"kind", json::Case<"round_up", RoundUp>, json::Case<"percent", Percent>> {
-    using TaggedUnion::TaggedUnion;
-    using RoundUp = till::RoundUp;
-    using Percent = till::Percent;
-};
-
-struct Tips {
-    using Preset = till::Preset;
-
-    bool enabled;
-    std::vector<Preset> presets;
-    /// A tip of another amount is allowed.
-    bool custom;
-
-    bool operator==(const Tips&) const = default;
-};
-
-/// Where payments by Interac e-Transfer go.
-struct Etransfer {
-    std::string email;
-    bool autodeposit;
-
-    bool operator==(const Etransfer&) const = default;
-};
-
-/// The business's point-of-sale defaults: the first five keys of the register settings.
-struct Pos {
-    using PaymentType = till::PaymentType;
-    using Tips = till::Tips;
-    using Etransfer = till::Etransfer;
-
-    std::vector<PaymentType> paymentTypes;
-    Tips tips;
-    /// Money, minor units.
-    std::vector<std::int64_t> quickAmounts;
-    std::int64_t autoLockSeconds;
-    std::optional<Etransfer> etransfer;
-
-    bool operator==(const Pos&) const = default;
-};
-
-/// A register's settings; nothing of it is written as null.
+/// A register's settings: the business's till configuration and two keys of the register's own; nothing of it
+/// is written as null.
 struct Settings : Pos {
     bool lockAfterSale;
     std::int64_t discountApprovalPercent;
@@ -164,171 +61,8 @@ struct Settings : Pos {
     bool operator==(const Settings&) const = default;
 };
 
-BOOST_DESCRIBE_STRUCT(Tips, (), (enabled, presets, custom))
-BOOST_DESCRIBE_STRUCT(Etransfer, (), (email, autodeposit))
-BOOST_DESCRIBE_STRUCT(Pos, (), (paymentTypes, tips, quickAmounts, autoLockSeconds, etransfer))
+BOOST_DESCRIBE_STRUCT(Person, (), (id, name, role, roleLabel))
 BOOST_DESCRIBE_STRUCT(Settings, (Pos), (lockAfterSale, discountApprovalPercent))
-
-/// The business record, as the register context and the business read carry it.
-struct Org {
-    using Role = till::Role;
-    using Can = till::Can;
-    using Pos = till::Pos;
-
-    struct Permission : json::OpenString<Permission> {
-        using OpenString::OpenString;
-        static constexpr Constant orderView{"order.view"};
-        static constexpr Constant productView{"product.view"};
-        static constexpr Constant posCharge{"pos.charge"};
-        static constexpr Constant receiptSend{"receipt.send"};
-        static constexpr Constant settingsView{"settings.view"};
-        static constexpr std::array known{orderView, productView, posCharge, receiptSend, settingsView};
-    };
-    struct Shop {
-        std::string name;
-        std::string currency;
-        json::Nullable<std::string> country;
-        bool enabled;
-        bool paymentsReady;
-        bool termsAccepted;
-        json::Nullable<std::string> vatNumber;
-
-        bool operator==(const Shop&) const = default;
-    };
-    /// The service's two plans: the free one and the paid one.
-    struct Plan : json::OpenString<Plan> {
-        using OpenString::OpenString;
-        static constexpr Constant free{"free"};
-        static constexpr Constant plus{"plus"};
-        static constexpr std::array known{free, plus};
-    };
-    /// Payment fee rates, in basis points.
-    struct Fees {
-        std::int64_t onlineBps;
-        json::Nullable<std::int64_t> inPersonBps;
-
-        bool operator==(const Fees&) const = default;
-    };
-    /// Wordings for asking a customer's e-mail address, per language.
-    struct EmailAsk {
-        struct Language {
-            struct Checkbox {
-                std::string wordingId;
-                std::string text;
-                std::string line;
-
-                bool operator==(const Checkbox&) const = default;
-            };
-            struct Notice {
-                std::string wordingId;
-                std::string text;
-                std::string optOut;
-                std::string line;
-
-                bool operator==(const Notice&) const = default;
-            };
-            struct Birthday {
-                std::string label;
-                std::string month;
-                std::string day;
-                std::string incomplete;
-
-                bool operator==(const Birthday&) const = default;
-            };
-
-            json::Nullable<Checkbox> checkbox;
-            json::Nullable<Notice> notice;
-            json::Nullable<Birthday> birthday;
-
-            bool operator==(const Language&) const = default;
-        };
-        using En = Language;
-        using Fr = Language;
-        using De = Language;
-
-        json::Nullable<En> en;
-        json::Nullable<Fr> fr;
-        json::Nullable<De> de;
-
-        bool operator==(const EmailAsk&) const = default;
-    };
-    /// Feature switches; the optional ones are left out when absent.
-    struct Features {
-        /// Present when the till may not be used for this business.
-        struct TillUnavailable {
-            struct Reason : json::OpenString<Reason> {
-                using OpenString::OpenString;
-                static constexpr Constant quebecRestaurant{"quebec_restaurant"};
-                static constexpr std::array known{quebecRestaurant};
-            };
-            struct Message {
-                std::string en;
-                std::string fr;
-                std::string de;
-
-                bool operator==(const Message&) const = default;
-            };
-
-            Reason reason;
-            Message message;
-
-            bool operator==(const TillUnavailable&) const = default;
-        };
-
-        bool tapToPay;
-        bool twintQr;
-        bool smsReceipts;
-        bool registerMode;
-        std::optional<bool> invoices;
-        std::optional<bool> sell;
-        std::optional<TillUnavailable> tillUnavailable;
-        std::optional<bool> ask;
-        std::optional<bool> website;
-        std::optional<bool> marketing;
-        std::optional<bool> cardReader;
-
-        bool operator==(const Features&) const = default;
-    };
-    struct Phone {
-        json::Nullable<std::string> setupUrl;
-
-        bool operator==(const Phone&) const = default;
-    };
-
-    std::string id;
-    std::string name;
-    Role role;
-    bool demo;
-    std::vector<Permission> permissions;
-    Can can;
-    json::Nullable<Shop> shop;
-    json::Nullable<Plan> plan;
-    Fees fees;
-    Pos pos;
-    std::optional<EmailAsk> emailAsk;
-    Features features;
-    std::optional<Phone> phone;
-
-    bool operator==(const Org&) const = default;
-};
-
-BOOST_DESCRIBE_STRUCT(Org::Shop, (),
-                      (name, currency, country, enabled, paymentsReady, termsAccepted, vatNumber))
-BOOST_DESCRIBE_STRUCT(Org::Fees, (), (onlineBps, inPersonBps))
-BOOST_DESCRIBE_STRUCT(Org::EmailAsk::Language::Checkbox, (), (wordingId, text, line))
-BOOST_DESCRIBE_STRUCT(Org::EmailAsk::Language::Notice, (), (wordingId, text, optOut, line))
-BOOST_DESCRIBE_STRUCT(Org::EmailAsk::Language::Birthday, (), (label, month, day, incomplete))
-BOOST_DESCRIBE_STRUCT(Org::EmailAsk::Language, (), (checkbox, notice, birthday))
-BOOST_DESCRIBE_STRUCT(Org::EmailAsk, (), (en, fr, de))
-BOOST_DESCRIBE_STRUCT(Org::Features::TillUnavailable::Message, (), (en, fr, de))
-BOOST_DESCRIBE_STRUCT(Org::Features::TillUnavailable, (), (reason, message))
-BOOST_DESCRIBE_STRUCT(Org::Features, (),
-                      (tapToPay, twintQr, smsReceipts, registerMode, invoices, sell, tillUnavailable, ask,
-                       website, marketing, cardReader))
-BOOST_DESCRIBE_STRUCT(Org::Phone, (), (setupUrl))
-BOOST_DESCRIBE_STRUCT(Org, (),
-                      (id, name, role, demo, permissions, can, shop, plan, fees, pos, emailAsk, features,
-                       phone))
 
 /// An answer that only says whether it worked.
 struct Ok {

@@ -53,7 +53,7 @@ TEST(KitGallery, ShowsEveryControlWithColoursTheRendererCanResolve) {
         walk(element.instance().node());
     EXPECT_GT(tokens.size(), 50u);
     for (const auto& token : tokens) {
-        EXPECT_TRUE(kit::resolve(token, Appearance::light)) << token;
-        EXPECT_TRUE(kit::resolve(token, Appearance::dark)) << token;
+        EXPECT_TRUE(kit::resolve(token, ui::ColorScheme::light)) << token;
+        EXPECT_TRUE(kit::resolve(token, ui::ColorScheme::dark)) << token;
     }
 }

@@ -43,8 +43,8 @@ TEST(Panel, PadsStretchesAndDrawsTheCardInsideItsOutline) {
 }
 
 TEST(Panel, SurfaceAndHairlinePerAppearance) {
-    EXPECT_EQ(kit::resolve("surface", Appearance::light), Color::hex(0xFFFFFF));
-    EXPECT_EQ(kit::resolve("line", Appearance::light), Color::hex(0x111827, 0.1));
-    EXPECT_EQ(kit::resolve("surface", Appearance::dark), Color::hex(0x1C1C1E));
-    EXPECT_EQ(kit::resolve("line", Appearance::dark), Color::hex(0xFFFFFF, 0.1));
+    EXPECT_EQ(kit::resolve("surface", ui::ColorScheme::light), ui::Srgb::hex(0xFFFFFF));
+    EXPECT_EQ(kit::resolve("line", ui::ColorScheme::light), ui::Srgb::hex(0x111827, 0.1));
+    EXPECT_EQ(kit::resolve("surface", ui::ColorScheme::dark), ui::Srgb::hex(0x1C1C1E));
+    EXPECT_EQ(kit::resolve("line", ui::ColorScheme::dark), ui::Srgb::hex(0xFFFFFF, 0.1));
 }

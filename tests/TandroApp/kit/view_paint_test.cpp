@@ -23,22 +23,41 @@ TEST(ViewPaint, TheOrbGradientCarriesTokenNamesThatResolveToItsStops) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g.stops[i].location, T::Orb::stops[i].location);
         EXPECT_EQ(g.stops[i].color.opacity, 1);
-        for (const Appearance appearance : {Appearance::light, Appearance::dark})
+        for (const ui::ColorScheme appearance : {ui::ColorScheme::light, ui::ColorScheme::dark})
             EXPECT_EQ(kit::resolve(g.stops[i].color.token, appearance), T::Orb::stops[i].color);
     }
 }
 
 TEST(ViewPaint, ResolvesEveryTokenATreeCanCarry) {
-    EXPECT_EQ(kit::resolve("ink", Appearance::dark), T::Dark::ink);
-    EXPECT_EQ(kit::resolve("ink", Appearance::light), T::Light::ink);
-    EXPECT_EQ(kit::resolve("avatar3", Appearance::dark), T::Light::avatar3);
-    EXPECT_EQ(kit::resolve("orbRim", Appearance::dark), T::Orb::rim);
-    EXPECT_EQ(kit::resolve("orbGlow", Appearance::light), T::Orb::glow);
-    EXPECT_EQ(kit::resolve("orbHighlight", Appearance::light), T::Orb::highlight);
-    EXPECT_EQ(kit::resolve("orbShade", Appearance::light), T::Orb::shade);
-    EXPECT_EQ(kit::resolve("white", Appearance::dark), Color::hex(0xFFFFFF));
-    EXPECT_EQ(kit::resolve("clear", Appearance::light)->opacity, 0);
+    EXPECT_EQ(kit::resolve("ink", ui::ColorScheme::dark), T::Dark::ink);
+    EXPECT_EQ(kit::resolve("ink", ui::ColorScheme::light), T::Light::ink);
+    EXPECT_EQ(kit::resolve("avatar3", ui::ColorScheme::dark), T::Light::avatar3);
+    EXPECT_EQ(kit::resolve("orbRim", ui::ColorScheme::dark), T::Orb::rim);
+    EXPECT_EQ(kit::resolve("orbGlow", ui::ColorScheme::light), T::Orb::glow);
+    EXPECT_EQ(kit::resolve("orbHighlight", ui::ColorScheme::light), T::Orb::highlight);
+    EXPECT_EQ(kit::resolve("orbShade", ui::ColorScheme::light), T::Orb::shade);
+    EXPECT_EQ(kit::resolve("white", ui::ColorScheme::dark), ui::Srgb::hex(0xFFFFFF));
+    EXPECT_EQ(kit::resolve("clear", ui::ColorScheme::light)->opacity, 0);
     // Tokens the palette does not pair stay out of the views' reach.
-    EXPECT_EQ(kit::resolve("ribbon2", Appearance::light), std::nullopt);
-    EXPECT_EQ(kit::resolve("", Appearance::light), std::nullopt);
+    EXPECT_EQ(kit::resolve("ribbon2", ui::ColorScheme::light), std::nullopt);
+    EXPECT_EQ(kit::resolve("", ui::ColorScheme::light), std::nullopt);
+}
+
+TEST(ViewPaint, TheRenderersRolesAreDrawnInTheProductsColours) {
+    struct Case {
+        const char* role;
+        ui::Srgb light;
+        ui::Srgb dark;
+    };
+    const Case cases[] = {
+        {ui::role::background, T::Light::bg, T::Dark::bg},
+        {ui::role::text, T::Light::ink, T::Dark::ink},
+        {ui::role::border, T::Light::lineStrong, T::Dark::lineStrong},
+        {ui::role::destructiveFill, T::Light::badFill, T::Dark::badFill},
+        {ui::role::badge, T::Light::badge, T::Dark::badge},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kit::resolve(c.role, ui::ColorScheme::light), c.light) << c.role;
+        EXPECT_EQ(kit::resolve(c.role, ui::ColorScheme::dark), c.dark) << c.role;
+    }
 }

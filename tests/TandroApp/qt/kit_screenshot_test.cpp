@@ -31,7 +31,7 @@ QString artifact(const char* file) {
 }
 
 // Whether a pixel is close to a colour token's value in a scheme.
-bool near(QRgb pixel, const Color& expected) {
+bool near(QRgb pixel, const ui::Srgb& expected) {
     const auto channel = [](double c) { return static_cast<int>(c * 255 + 0.5); };
     return std::abs(qRed(pixel) - channel(expected.red)) <= 2 &&
            std::abs(qGreen(pixel) - channel(expected.green)) <= 2 &&
@@ -50,7 +50,7 @@ TEST(KitScreenshot, EveryControlInLightAndDark) {
         SCOPED_TRACE(dark ? "dark" : "light");
         ui::Environment env;
         env.colorScheme = scheme;
-        ui::qt::ViewHost window(env, log::Logger("tandro", "ui"));
+        ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
         window.resize(900, 1000);
         window.mount(kit::test::KitGallery{});
         window.show();

@@ -1,6 +1,6 @@
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
-#include "api/client/curl_transport.hpp"
+#include "api/client/http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "tests/api/client/client_test_helpers.hpp"
 #include "tests/api/client/test_endpoints.hpp"
@@ -24,7 +24,7 @@ struct LoopbackClient : ::testing::Test {
     std::vector<double> pauses;
     APIClient client{APIClient::Configuration(server.url() + "/edge/", "KorvanelApp/1.0 (Linux 6.1; PC)"),
                      tokens,
-                     std::make_shared<CurlTransport>(),
+                     makeCurlTransport(),
                      [this](double s) {
                          std::lock_guard lock(pausesMutex);
                          pauses.push_back(s);
@@ -72,7 +72,7 @@ TEST_F(LoopbackClient, SendsTheRequestAsBuilt) {
 
 TEST_F(LoopbackClient, PathAndQueryReachTheServerUnchanged) {
     server.enqueue(Reply::json(200, R"({"ok":"1"})"));
-    wait(client.send<GetThing>(Filter{true, {1, 2}, {}}, {{"id", ".."}}));
+    wait(client.send<GetThing>({.query = Filter{true, {1, 2}, {}}, .path = {{"id", ".."}}}));
     EXPECT_EQ(server.requests().at(0).target, "/edge/api/m/v1/things/%2E%2E?a=1&a=2&b=true");
     EXPECT_EQ(server.requests().at(0).method, "GET");
     EXPECT_TRUE(server.requests().at(0).body.empty());
@@ -80,7 +80,7 @@ TEST_F(LoopbackClient, PathAndQueryReachTheServerUnchanged) {
 
 TEST_F(LoopbackClient, RedirectsAreAnswersNotDetours) {
     server.enqueue(Reply{.status = 307, .headers = {{"Location", "/elsewhere"}}});
-    EXPECT_EQ(failure(client.send<GetThing>(std::nullopt, {{"id", "1"}})),
+    EXPECT_EQ(failure(client.send<GetThing>({.path = {{"id", "1"}}})),
               APIError(APIError::server{307, APIError::Code("failed"), "temporary redirect", {}, {}}));
     EXPECT_EQ(server.requestCount(), 1u);
 }
@@ -93,6 +93,36 @@ TEST_F(LoopbackClient, RetriesAServerErrorWithTheSameKey) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].header("Idempotency-Key"), r[1].header("Idempotency-Key"));
     EXPECT_EQ(recordedPauses(), std::vector<double>{0.5});
+}
+
+TEST_F(LoopbackClient, ARequestThatIsNotRepeatedReachesTheServerAtMostOnce) {
+    // The first call leaves a kept-alive connection; the server drops the next one after reading it.
+    server.enqueue(Reply::json(200, R"({"ok":"me"})"));
+    server.enqueue(Reply::dropped());
+    server.enqueue(Reply::json(201, R"({"ok":"2nd"})"));
+    EXPECT_EQ(wait(client.send<GetThing>({.path = {{"id", "me"}}})).ok, "me");
+    EXPECT_EQ(failure(client.send<PostNote>(Note{"x"})), APIError(APIError::offline{}));
+    auto r = server.requests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].method, "POST");
+    EXPECT_FALSE(r[1].hasHeader("Idempotency-Key"));
+    EXPECT_TRUE(recordedPauses().empty());
+}
+
+TEST_F(LoopbackClient, ADroppedConnectionIsRetriedByTheClientsOwnRules) {
+    server.enqueue(Reply::json(200, R"({"ok":"me"})"));
+    server.enqueue(Reply::dropped());
+    server.enqueue(Reply::json(200, R"({"ok":"again"})"));
+    EXPECT_EQ(wait(client.send<GetThing>({.path = {{"id", "me"}}})).ok, "me");
+    EXPECT_EQ(wait(client.send<GetThing>({.path = {{"id", "1"}}})).ok, "again");
+    EXPECT_EQ(server.requestCount(), 3u);
+    EXPECT_EQ(recordedPauses(), std::vector<double>{0.5});
+
+    // Every attempt dropped: three attempts in all, two pauses between them.
+    server.setHandler([](const test::RecordedRequest&) { return Reply::dropped(); });
+    EXPECT_EQ(failure(client.send<GetThing>({.path = {{"id", "1"}}})), APIError(APIError::offline{}));
+    EXPECT_EQ(server.requestCount(), 6u);
+    EXPECT_EQ(recordedPauses(), (std::vector<double>{0.5, 0.5, 1.0}));
 }
 
 TEST_F(LoopbackClient, StreamOfThreeFramesThenClose) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "api/adapters/memory_token_store.hpp"
-#include "api/adapters/stored_session.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
 #include "api/client/event_stream.hpp"
 #include "api/client/fake_http_transport.hpp"
+#include "api/client/stored_session.hpp"
 #include "base/async/sleep.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"

@@ -192,6 +192,38 @@ TEST_F(CurlEngineTest, AbortEndsAPendingTransfer) {
     engine.abort(id); // already over: nothing happens
 }
 
+// A kept-alive connection that the server drops after reading the next request: libcurl would send that
+// request again on a fresh connection by itself.
+TEST_F(CurlEngineTest, NothingIsSentAgainBehindTheCallersBack) {
+    struct Case {
+        std::string method;
+        bool key;
+        // Requests the caller would not repeat get a connection of their own; the rest reuse the open one.
+        std::size_t connections;
+    };
+    for (const auto& c : std::vector<Case>{{"POST", false, 2},
+                                           {"DELETE", false, 2},
+                                           {"GET", false, 1},
+                                           {"POST", true, 1},
+                                           {"PUT", true, 1}}) {
+        LoopbackServer server;
+        CurlEngine engine;
+        server.enqueue(Reply::json(200, R"({"id":"u1"})"));
+        server.enqueue(Reply::dropped());
+        server.enqueue(Reply::json(200, "second answer"));
+        ASSERT_EQ(run(engine, request(server, "GET", "/me")).code, 0);
+        auto r = request(server, c.method, "/next");
+        if (c.key) {
+            r.headers.emplace_back("Idempotency-Key", "k-1");
+        }
+        auto out = run(engine, r);
+        EXPECT_EQ(out.code, URLError::networkConnectionLost) << c.method << c.key;
+        EXPECT_TRUE(out.body.empty()) << c.method << c.key;
+        EXPECT_EQ(server.requestCount(), 2u) << c.method << c.key;
+        EXPECT_EQ(server.connectionCount(), c.connections) << c.method << c.key;
+    }
+}
+
 TEST_F(CurlEngineTest, ManyTransfersAtOnce) {
     server.setHandler([](const test::RecordedRequest& r) { return Reply::json(200, r.target); });
     std::vector<std::unique_ptr<Collector>> collectors;

@@ -1,4 +1,4 @@
-#include "api/client/curl_transport.hpp"
+#include "api/client/http_transport.hpp"
 
 #include "api/client/url_error.hpp"
 #include "base/async/spawn.hpp"
@@ -24,7 +24,7 @@ HttpRequest get(const LoopbackServer& server, std::string target, double timeout
     return r;
 }
 
-rt::Task<std::string> readAll(std::shared_ptr<CurlTransport> transport, HttpRequest request) {
+rt::Task<std::string> readAll(std::shared_ptr<HttpTransport> transport, HttpRequest request) {
     auto stream = co_await transport->stream(std::move(request));
     std::string body;
     while (true) {
@@ -68,7 +68,7 @@ void pump(rt::test::World& world, const std::function<bool()>& done) {
 
 struct CurlTransportTest : ::testing::Test {
     LoopbackServer server;
-    std::shared_ptr<CurlTransport> transport = std::make_shared<CurlTransport>();
+    std::shared_ptr<HttpTransport> transport = makeCurlTransport();
 };
 
 TEST_F(CurlTransportTest, LoadsAWholeAnswer) {
@@ -152,7 +152,7 @@ TEST_F(CurlTransportTest, DroppingAStreamEndsTheTransfer) {
     auto gate = std::make_shared<test::Gate>();
     server.enqueue(Reply::events({{"first"}, {"second", {}, gate}}));
     auto first = rt::test::syncWait(
-        rt::pool(), [](std::shared_ptr<CurlTransport> t, HttpRequest r) -> rt::Task<std::string> {
+        rt::pool(), [](std::shared_ptr<HttpTransport> t, HttpRequest r) -> rt::Task<std::string> {
             auto stream = co_await t->stream(std::move(r));
             auto piece = co_await stream->next();
             co_return piece.value_or("");

@@ -89,7 +89,7 @@ TEST_F(StreamTest, ElementsBeforeAFailureAreStillDelivered) {
 TEST_F(StreamTest, ResumesFromAGivenIdAndKeepsTheKey) {
     transport->enqueue(Step::fail(URLError::networkConnectionLost));
     transport->enqueue(Step::events({frames(8, 8)}));
-    auto stream = client.events<AskStream>(NoBody{}, std::nullopt, {}, std::nullopt, std::nullopt, "7", 45.0);
+    auto stream = client.events<AskStream>({.lastEventId = "7", .readTimeout = 45.0});
     EXPECT_EQ(texts(world.run(collect(stream))), std::vector<std::string>{"n8"});
     auto requests = transport->requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -149,6 +149,15 @@ TEST_F(StreamTest, WhatTheElementDecoderSees) {
     EXPECT_EQ(seen[3], (Seen{"x", json::Value("q")}));
     EXPECT_EQ(seen[4], (Seen{"message", json::Value("{broken")}));
     EXPECT_EQ(APIClient::frameJSON(SSEFrame{std::nullopt, "e\"v", "1.5"}), R"({"event":"e\"v","data":1.5})");
+}
+
+TEST_F(StreamTest, DataAtTheNestingLimitIsDecodedBeyondItIsAString) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    transport->enqueue(Step::events({"data: " + nested(512) + "\n\n", "data: " + nested(513) + "\n\n"}));
+    auto seen = world.run(collect(client.events<RawEvents>()));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (Seen{"message", json::Value::parse(nested(512))}));
+    EXPECT_EQ(seen[1], (Seen{"message", json::Value(nested(513))}));
 }
 
 TEST_F(StreamTest, FramesThatDoNotDecodeAreSkipped) {

@@ -1,5 +1,6 @@
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
+#include "api/client/api_client_internal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ struct Fixture {
                      [] {
                          return std::vector<std::string>{"fr-CA", "en-GB"};
                      }};
+
+    HttpRequest request(const EndpointInfo& info, const APIClient::Shared::Parts& parts = {}) const {
+        return APIClient::Shared::of(client)->makeRequest(info, parts);
+    }
 };
 
 std::string lowerCased(std::string s) {
@@ -52,8 +57,7 @@ std::vector<std::string> headerNames(const HttpRequest& r) {
 TEST(RequestBuilding, PublicGetCarriesOnlyTheFourBaseHeaders) {
     Fixture f;
     f.tokens->save(session);
-    auto r = f.client.makeRequest(makeInfo(Method::get, Auth::public_), std::nullopt, {}, {}, std::nullopt,
-                                  "org-9");
+    auto r = f.request(makeInfo(Method::get, Auth::public_), {.org = "org-9"});
     EXPECT_EQ(r.method, "GET");
     EXPECT_EQ(r.url, "https://api.example.com/api/m/v1/things");
     EXPECT_EQ(headerNames(r),
@@ -92,8 +96,7 @@ TEST(RequestBuilding, CredentialMatrix) {
             f.tokens->save(session);
         }
         f.client.setRegister(c.registerCredentials);
-        auto r = f.client.makeRequest(makeInfo(Method::get, c.auth), std::nullopt, {}, {}, std::nullopt,
-                                      std::nullopt);
+        auto r = f.request(makeInfo(Method::get, c.auth));
         std::string what = std::string(rawValue(c.auth)) + (c.sessionStored ? " with session" : " without");
         EXPECT_EQ(r.header("Authorization"), c.authorization) << what;
         EXPECT_EQ(r.header("X-Korvanel-Register"), c.registerHeader) << what;
@@ -113,8 +116,7 @@ TEST(RequestBuilding, BusinessHeader) {
                                            {false, "org-1", "org-2", {}}}) {
         Fixture f;
         f.client.setOrgId(c.current);
-        auto r = f.client.makeRequest(makeInfo(Method::get, Auth::session, c.orgFlag), std::nullopt, {}, {},
-                                      std::nullopt, c.argument);
+        auto r = f.request(makeInfo(Method::get, Auth::session, c.orgFlag), {.org = c.argument});
         EXPECT_EQ(r.header("X-Korvanel-Org"), c.expected);
     }
 }
@@ -133,8 +135,7 @@ TEST(RequestBuilding, BodiesByMethod) {
                                            {Method::post, R"({"b":1,"a":2})", R"({"b":1,"a":2})"},
                                            {Method::delete_, R"({"x":1})", R"({"x":1})"}}) {
         Fixture f;
-        auto r = f.client.makeRequest(makeInfo(c.method, Auth::public_), c.body, {}, {}, std::nullopt,
-                                      std::nullopt);
+        auto r = f.request(makeInfo(c.method, Auth::public_), {.body = c.body});
         EXPECT_EQ(r.method, rawValue(c.method));
         EXPECT_EQ(r.body, c.sent) << r.method;
         EXPECT_EQ(r.header("Content-Type"),
@@ -157,34 +158,28 @@ TEST(RequestBuilding, IdempotencyKeys) {
     EXPECT_NE(*first, *second);
 
     Fixture f;
-    auto r = f.client.makeRequest(plain, std::nullopt, {}, {}, "mine", std::nullopt);
+    auto r = f.request(plain, {.key = "mine"});
     EXPECT_EQ(r.header("Idempotency-Key"), "mine");
     EXPECT_EQ(headerNames(r).back(), "Content-Type");
 }
 
 TEST(RequestBuilding, TimeoutsAndStreams) {
     Fixture f;
-    EXPECT_EQ(
-        f.client.makeRequest(makeInfo(Method::post, Auth::session, false, false, true), {}, {}, {}, {}, {})
-            .timeout,
-        300.0);
-    EXPECT_EQ(f.client.makeRequest(makeInfo(Method::get, Auth::session), {}, {}, {}, {}, {}).timeout, 30.0);
+    EXPECT_EQ(f.request(makeInfo(Method::post, Auth::session, false, false, true)).timeout, 300.0);
+    EXPECT_EQ(f.request(makeInfo(Method::get, Auth::session)).timeout, 30.0);
 }
 
 TEST(RequestBuilding, RefusesHeaderValuesWithLineBreaks) {
     for (std::string bad : {std::string("x\r\nEvil: 1"), std::string("x\ny"), std::string("x\0y", 3)}) {
         Fixture f;
         f.tokens->save(StoredSession{bad, "s", "e", "u", "n", "m", false});
-        EXPECT_THROW(f.client.makeRequest(makeInfo(Method::get, Auth::session), {}, {}, {}, {}, {}),
-                     APIError);
+        EXPECT_THROW(f.request(makeInfo(Method::get, Auth::session)), APIError);
         Fixture g;
         g.client.setOrgId(bad);
-        EXPECT_THROW(g.client.makeRequest(makeInfo(Method::get, Auth::public_, true), {}, {}, {}, {}, {}),
-                     APIError);
-        EXPECT_THROW(g.client.makeRequest(makeInfo(Method::get, Auth::public_), {}, {}, {}, bad, {}),
-                     APIError);
+        EXPECT_THROW(g.request(makeInfo(Method::get, Auth::public_, true)), APIError);
+        EXPECT_THROW(g.request(makeInfo(Method::get, Auth::public_), {.key = bad}), APIError);
         try {
-            (void)g.client.makeRequest(makeInfo(Method::get, Auth::public_), {}, {}, {}, bad, {});
+            (void)g.request(makeInfo(Method::get, Auth::public_), {.key = bad});
         } catch (const APIError& e) {
             EXPECT_EQ(e, APIError(APIError::unreadable{"bad Idempotency-Key header for doThing"}));
         }
@@ -285,7 +280,7 @@ TEST(EndpointInfoValues, EnumerationsAndEquality) {
                              false,     false,       false,    false, false,         200};
     static_assert(a == a && !(a == b));
     Fixture f;
-    EXPECT_EQ(f.client.makeRequest(a, {}, {}, {}, {}, {}), f.client.makeRequest(b, {}, {}, {}, {}, {}));
+    EXPECT_EQ(f.request(a), f.request(b));
 }
 
 TEST(ClientTexts, AcceptLanguage) {

@@ -21,9 +21,9 @@ struct LoopTest : FakeServiceTest {
     std::shared_ptr<log::MemorySink> sink = std::make_shared<log::MemorySink>();
     log::ScopedSink scopedSink{sink};
 
-    rt::Task<Pong> get() { return client.send<GetThing>(std::nullopt, {{"id", "7"}}); }
+    rt::Task<Pong> get() { return client.send<GetThing>({.path = {{"id", "7"}}}); }
     rt::Task<Pong> post(std::optional<std::string> key = {}) {
-        return client.send<PostNote>(Note{"hi"}, std::nullopt, {}, std::move(key));
+        return client.send<PostNote>(Note{"hi"}, {.idempotencyKey = std::move(key)});
     }
 };
 
@@ -34,7 +34,8 @@ APIError server(std::int64_t status, std::string code, std::string message,
 
 TEST_F(LoopTest, SendDecodesAndBuildsTheRequest) {
     transport->enqueue(Step::json(200, R"({"ok":"yes","extra":1})"));
-    auto pong = world.run(client.send<GetThing>(Filter{true, {1, 2}, {}}, {{"id", "a/b"}}));
+    auto pong =
+        world.run(client.send<GetThing>({.query = Filter{true, {1, 2}, {}}, .path = {{"id", "a/b"}}}));
     EXPECT_EQ(pong, Pong{"yes"});
     auto r = transport->requests().at(0);
     EXPECT_EQ(r.url, "https://api.example.com/api/m/v1/things/a%2Fb?a=1&a=2&b=true");

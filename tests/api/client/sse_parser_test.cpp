@@ -1,7 +1,12 @@
 #include "api/client/sse_parser.hpp"
 
+#include "base/text/utf8.hpp"
+
+#include "base/text/unicode.hpp"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +154,79 @@ TEST(SSELineReader, BodyEndingWithoutBlankLineStillYields) {
     EXPECT_EQ(readBody({"data: tail\n"}), std::vector<SSEFrame>{frame({}, "message", "tail")});
     // A carriage return at the very end stays in the line.
     EXPECT_EQ(readBody({"data: tail\r"}), std::vector<SSEFrame>{frame({}, "message", "tail\r")});
+}
+
+TEST(Utf8, LongAsciiRunsAroundOtherBytesAtEveryOffset) {
+    const std::string ascii(40, 'a');
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+        auto with = [&](std::string_view bytes) {
+            return text::isWellFormedUtf8(ascii.substr(0, at) + std::string(bytes) + ascii.substr(at));
+        };
+        EXPECT_TRUE(with("\xC3\xA9\xF0\x9D\x84\x9E")) << at;
+        EXPECT_FALSE(with("\xFF")) << at;
+        EXPECT_FALSE(with("\xC3")) << at;
+        EXPECT_FALSE(with("\xED\xA0\x80")) << at; // a surrogate
+        EXPECT_FALSE(text::isWellFormedUtf8(ascii.substr(0, at) + "\xE2\x82")) << at;
+    }
+}
+
+// The rules spelled out the slow way: cut at line feeds, drop one carriage return before each, repair the
+// UTF-8 of each line, and hand the lines one by one to the line parser.
+std::vector<SSEFrame> referenceFrames(const std::string& body) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = body.find('\n', start)) != std::string::npos; start = at + 1) {
+        std::string line = body.substr(start, at - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    if (start < body.size()) {
+        lines.push_back(body.substr(start));
+    }
+    lines.emplace_back();
+    for (auto& line : lines) {
+        line = text::toUtf8(text::toUtf16(line));
+    }
+    return feedLines(lines);
+}
+
+TEST(SSELineReader, AnySplitOfARandomBodyGivesTheFramesOfOneChunk) {
+    // Bodies built from the pieces that matter to the rules, among them line ends of both kinds, lone
+    // carriage returns, multi-byte characters and bytes that are not UTF-8 at all.
+    const std::vector<std::string> tokens = {
+        "data", "data:",    "data: ", "id:",      "id: ",     "event:",       "event: ",
+        ":",    " ",        "x",      "yz",       "delta",    "\n",           "\n",
+        "\r\n", "\r",       "\n\n",   "\r\n\r\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E",
+        "\xFF", "\xE2\x82", "Data:",  "retry: 5"};
+    std::mt19937 random(20261219);
+    for (int round = 0; round < 400; ++round) {
+        std::string body;
+        const auto length = std::uniform_int_distribution<int>(0, 60)(random);
+        for (int i = 0; i < length; ++i) {
+            body += tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(random)];
+        }
+        const std::vector<SSEFrame> whole = readBody({body});
+        ASSERT_EQ(whole, referenceFrames(body)) << testing::PrintToString(body);
+        for (int split = 0; split < 8; ++split) {
+            std::vector<std::string> pieces;
+            for (std::size_t at = 0; at < body.size();) {
+                auto size = std::uniform_int_distribution<std::size_t>(0, 12)(random);
+                pieces.push_back(body.substr(at, size));
+                at += size;
+            }
+            // Frames copied rather than taken, so that the reader's reused buffers are exercised too.
+            SSELineReader reader;
+            std::vector<SSEFrame> frames;
+            auto dispatch = [&](SSEFrame&& f) { frames.push_back(f); };
+            for (const auto& piece : pieces) {
+                reader.feed(piece, dispatch);
+            }
+            reader.finish(dispatch);
+            ASSERT_EQ(frames, whole) << testing::PrintToString(pieces);
+        }
+    }
 }
 
 } // namespace

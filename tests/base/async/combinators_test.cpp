@@ -109,6 +109,22 @@ rt::Task<std::string> timeoutOf(double limit, rt::Task<std::string> work) {
     }
 }
 
+rt::Task<std::string> inlineTimeoutOf(double limit, rt::Task<std::string> work) {
+    try {
+        std::string v = co_await rt::withTimeoutInline(rt::secs(limit), std::move(work));
+        co_return v;
+    } catch (const rt::TimedOut& e) {
+        co_return "timed out " + std::to_string(rt::toSecs(e.limit()));
+    } catch (const rt::Cancelled&) {
+        co_return "cancelled";
+    }
+}
+
+// Where the work runs, as seen from inside it.
+rt::Task<std::string> whereItRuns(const rt::Executor* caller) {
+    co_return rt::currentExecutor() == caller ? "caller's executor" : "elsewhere";
+}
+
 rt::Task<std::string> deadlineOf(double limit, rt::Task<std::string> work) {
     try {
         std::string v = co_await rt::withDeadlineUnstructured(rt::secs(limit), std::move(work));
@@ -240,6 +256,45 @@ TEST(Timeouts, WithTimeoutAndWithDeadlineUnstructured) {
             EXPECT_EQ(*log, (std::vector<std::string>{"w ended after cancel"})) << c.name;
         }
     }
+}
+
+TEST(Timeouts, InlineTimeoutCutsTheWorkWithinTheCallersTask) {
+    struct Case {
+        const char* name;
+        double limit;
+        double work;
+        double windDown;
+        std::string result;
+        double returnsAt;
+        std::vector<std::string> log;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"in time", 2, 1, 0, "w", 1, {"w done"}},
+             {"waits for the cut work", 2, 5, 1, "timed out 2.000000", 3, {"w ended after cancel"}},
+         }) {
+        rt::test::World world;
+        auto log = makeLog();
+        const auto t0 = rt::clock().now();
+        EXPECT_EQ(world.run(inlineTimeoutOf(c.limit, worker("w", c.work, c.windDown, log))), c.result)
+            << c.name;
+        EXPECT_EQ(rt::clock().now(), t0 + rt::secs(c.returnsAt)) << c.name;
+        EXPECT_EQ(*log, c.log) << c.name;
+    }
+
+    rt::test::World world;
+    EXPECT_EQ(world.run(inlineTimeoutOf(5, whereItRuns(&world.main()))), "caller's executor");
+    // The caller's cancellation reaches the work and passes through as the work's own end.
+    auto log = makeLog();
+    auto handle = rt::spawn(world.main(), inlineTimeoutOf(10, worker("w", 20, 0, log)));
+    world.advance(rt::secs(1));
+    handle.cancel();
+    world.runUntilIdle();
+    ASSERT_TRUE(handle.done());
+    EXPECT_EQ(world.run([](rt::TaskHandle<std::string> h) -> rt::Task<std::string> {
+        co_return co_await h.join();
+    }(handle)),
+              "w (cut)");
+    EXPECT_EQ(*log, std::vector<std::string>{"w ended after cancel"});
 }
 
 TEST(Timeouts, ACancelledCallerOfWithDeadlineUnstructuredGetsCancelledAtOnce) {

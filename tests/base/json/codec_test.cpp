@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 #include <unordered_set>
 
 // Headers that declare wire types stay free of Boost.JSON.
@@ -78,6 +79,21 @@ TEST(JsonRecord, RequiredOptionalAndNullableFields) {
 TEST(JsonRecord, NotJsonFails) {
     for (const char* input : {"", "{", R"({"name":})", "nul", R"({"a":1,})", "[1] 2"}) {
         EXPECT_EQ(outcome<Member>(input).rfind("error: not valid JSON", 0), 0u) << input;
+    }
+}
+
+TEST(JsonRecord, NotJsonNamesTheByteWhereReadingStopped) {
+    struct {
+        const char* input;
+        std::size_t offset;
+    } rows[] = {
+        {R"({"name":})", 8}, {R"({"a":1,})", 7}, {"[1] 2", 4}, {"{", 1}, {"", 0}, {"[1,ÿ]", 3},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(outcome<Value>(row.input).rfind(
+                      "error: not valid JSON at byte " + std::to_string(row.offset) + ":", 0),
+                  0u)
+            << row.input << " gives " << outcome<Value>(row.input);
     }
 }
 
@@ -317,6 +333,21 @@ TEST(JsonEncode, ErrorsAreSystemErrors) {
     } catch (const tandro::Error& e) {
         EXPECT_STREQ(e.what(), "expected object");
     }
+}
+
+TEST(JsonRecord, FieldsOfDescribedBasesComeFirst) {
+    EXPECT_EQ(encode(decode<Short>(R"({"note":"n","id":"s","x":1})")), R"({"id":"s","note":"n"})");
+    EXPECT_EQ(encode(decode<Short>(R"({"id":"s"})")), R"({"id":"s"})");
+    try {
+        decode<Short>(R"({"note":"n"})");
+        FAIL() << "decoded";
+    } catch (const DecodeError& e) {
+        EXPECT_STREQ(e.what(), "id: missing");
+    }
+    EXPECT_EQ(encode(decode<Long>(R"({"count":2,"b":true,"id":"l"})")),
+              R"({"id":"l","b":true,"c":null,"count":2})");
+    static_assert(!std::is_convertible_v<Short, Head<Long>>);
+    EXPECT_EQ(convert<Short>(decode<Long>(R"({"count":2,"id":"l"})")), decode<Short>(R"({"id":"l"})"));
 }
 
 TEST(JsonConvert, PassesValuesBetweenSameShapedTypes) {

@@ -132,6 +132,24 @@ struct Query {
     bool operator==(const Query&) const = default;
 };
 
+/// Fields from a class template on the type itself: two types of one shape that stay apart.
+template <class Self> struct Head {
+    std::string id;
+    std::optional<std::string> note;
+    bool operator==(const Head&) const = default;
+    BOOST_DESCRIBE_CLASS(Head, (), (id, note), (), ())
+};
+
+struct Short : Head<Short> {
+    bool operator==(const Short&) const = default;
+};
+
+/// The head's fields first, then its own; a second base after the first.
+struct Long : Head<Long>, Query {
+    std::int64_t count;
+    bool operator==(const Long&) const = default;
+};
+
 BOOST_DESCRIBE_STRUCT(Member::Org, (), (id, role))
 BOOST_DESCRIBE_STRUCT(Member, (), (name, count, score, active, note, limit, orgs, default_))
 BOOST_DESCRIBE_STRUCT(Empty, (), ())
@@ -139,5 +157,7 @@ BOOST_DESCRIBE_STRUCT(Numbers, (), (values, counts))
 BOOST_DESCRIBE_STRUCT(FreeForm, (), (any, maybe, preview, labels))
 BOOST_DESCRIBE_STRUCT(Message, (), (cards, main, extra))
 BOOST_DESCRIBE_STRUCT(Query, (), (q, a, b, c, ratio, nested, role))
+BOOST_DESCRIBE_STRUCT(Short, (Head<Short>), ())
+BOOST_DESCRIBE_STRUCT(Long, (Head<Long>, Query), (count))
 
 } // namespace tandro::json::test

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace tandro::json {
 namespace {
@@ -81,6 +82,29 @@ TEST(JsonWriter, BrokenUtf8IsWrittenAsReplacementCharacters) {
         EXPECT_EQ(decode<std::string>(written), row.expected) << row.text;
     }
     EXPECT_EQ(Value(Object{{"k\x80", "v"}}).dump(), "{\"k" + fffd + "\":\"v\"}");
+}
+
+TEST(JsonWriter, KeysThatBecomeEqualOnceMendedFailWithTheirPath) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::map<std::string, std::string> twoBroken{{"a\xFE", "x"}, {"a\xFF", "y"}};
+    const std::map<std::string, std::string> brokenAndWritten{{"a" + fffd, "x"}, {"a\xFF", "y"}};
+    const std::map<std::string, std::string> brokenFirst{{"a\x80", "x"}, {"a" + fffd, "y"}};
+    for (const auto& map : {twoBroken, brokenAndWritten, brokenFirst}) {
+        for (const bool sorted : {false, true}) {
+            const Value value(Object{{"outer", Value(Object(map.begin(), map.end()))}});
+            try {
+                value.dump({.sortedKeys = sorted});
+                ADD_FAILURE() << "no error";
+            } catch (const EncodeError& e) {
+                EXPECT_EQ(e.path(), "outer.a" + fffd);
+                EXPECT_EQ(e.reason(), "duplicate key once broken UTF-8 is replaced");
+            }
+            EXPECT_THROW(encode(map, {.sortedKeys = sorted}), EncodeError);
+        }
+    }
+    // Keys that stay distinct are fine, mended or not.
+    EXPECT_EQ(encode(std::map<std::string, std::string>{{"a\xFF", "1"}, {"b\xFF", "2"}, {"a", "3"}}),
+              "{\"a\":\"3\",\"a" + fffd + "\":\"1\",\"b" + fffd + "\":\"2\"}");
 }
 
 TEST(JsonWriter, CompactWithOptionalSortedKeysAtEveryLevel) {

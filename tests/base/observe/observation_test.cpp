@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tandro;
@@ -148,4 +149,42 @@ TEST(Observation, ANotificationLeftWhenItsWorldEndsDoesNotBlockLaterOnes) {
     model->count = 2;
     world.runUntilIdle();
     EXPECT_EQ(notified, before + 1);
+}
+
+namespace {
+
+rt::Task<void> writeCount(Model* model, int value) {
+    model->count = value;
+    co_return;
+}
+
+} // namespace
+
+TEST(ObservationDeathTest, AWriteOffTheMainQueueFiresTheCheck) {
+    if (!rt::detail::checksMainQueueWrites()) {
+        GTEST_SKIP() << "a Release build has no thread checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    {
+        // The main queue and the test body between runs may write.
+        rt::test::World world;
+        Model model;
+        model.count = 1;
+        world.run(writeCount(&model, 2));
+        EXPECT_EQ(model.count.peek(), 2);
+    }
+    EXPECT_DEATH(
+        {
+            rt::test::World world;
+            Model model;
+            world.run(writeCount(&model, 3).on(world.pool()));
+        },
+        "written off the main queue");
+    EXPECT_DEATH(
+        {
+            rt::test::World world;
+            Model model;
+            std::thread([&] { model.items.mutate([](auto& items) { items.push_back(1); }); }).join();
+        },
+        "written off the main queue");
 }

@@ -58,7 +58,7 @@ TEST(AppWindows, TheTrayMenuListsItsItemsAndTheAppOutlivesItsWindows) {
     AppearanceMonitor appearance(AppearanceSetting::light);
     int count = 3;
     AppWindows windows(scenes, appearance,
-                       AppWindows::Options{testing::testLogger(), [&] { return count; }, {}});
+                       AppWindows::Options{testing::testLogger(), [&] { return count; }, {}, {}});
     scenes.launch();
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 
@@ -95,7 +95,7 @@ TEST(AppWindows, APanelStaysOnTopAndClosingItOnlyHidesIt) {
     testing::app();
     SceneRuntime scenes(demoApp(std::make_shared<Opened>()), Environment{});
     AppearanceMonitor appearance(AppearanceSetting::light);
-    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}});
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
     scenes.open("ask");
     QWidget* panel = windows.window("ask");
     ASSERT_NE(panel, nullptr);

@@ -42,24 +42,47 @@ TEST(Appearance, TheSettingForcesTheSchemeElseThePortalElseThePalette) {
     EXPECT_EQ(appearanceSettingFrom("auto"), AppearanceSetting::system);
 }
 
-TEST(Appearance, LightAndDarkResolveDifferentColoursForTheSameToken) {
-    const auto light = ColorResolver::token("bg", ColorScheme::light);
-    const auto dark = ColorResolver::token("bg", ColorScheme::dark);
+// The app's colours as a renderer receives them: two tokens of its own, one in both schemes.
+std::optional<Srgb> appTokens(std::string_view token, ColorScheme scheme) {
+    const bool dark = scheme == ColorScheme::dark;
+    if (token == "bg")
+        return dark ? Srgb::hex(0x050608) : Srgb::hex(0xF2F3F7);
+    if (token == "surface")
+        return dark ? Srgb::hex(0x1C1C1E) : Srgb::hex(0xFFFFFF);
+    if (token == "line")
+        return Srgb::hex(0x111827, 0.1);
+    if (token == role::separator)
+        return Srgb::hex(0x00FF00);
+    return std::nullopt;
+}
+
+TEST(Appearance, TheInjectedTokensResolvePerSchemeAndRolesHaveDefaults) {
+    const ColorResolver r(testing::testLogger(), appTokens);
+    const auto light = r.token("bg", ColorScheme::light);
+    const auto dark = r.token("bg", ColorScheme::dark);
     ASSERT_TRUE(light && dark);
     EXPECT_EQ(light->name(), "#f2f3f7");
     EXPECT_EQ(dark->name(), "#050608");
-    // A token the same in both stays the same; opacity comes from the table and the tree.
-    EXPECT_EQ(ColorResolver::token("accent", ColorScheme::light),
-              ColorResolver::token("accent", ColorScheme::dark));
-    ColorResolver r(testing::testLogger());
-    EXPECT_NEAR(r.color(Color("line")).alphaF(), 0.1, 0.01);
-    EXPECT_NEAR(r.color(Color("ink", 0.5)).alphaF(), 0.5, 0.01);
-    EXPECT_EQ(r.color(Color("no-such-token")), QColor(255, 0, 255));
+    // The app may name a role's colour; the roles it leaves out keep the renderer's own.
+    EXPECT_EQ(r.token(role::separator, ColorScheme::light)->name(), "#00ff00");
+    for (const char* name : {role::background, role::text, role::raised, role::accentFill, role::badge})
+        EXPECT_TRUE(r.token(name, ColorScheme::dark)) << name;
+    EXPECT_NE(r.token(role::text, ColorScheme::light), r.token(role::text, ColorScheme::dark));
+    // Without the app only the renderer's own tokens draw.
+    const ColorResolver bare(testing::testLogger());
+    EXPECT_EQ(bare.token("bg", ColorScheme::light), std::nullopt);
+    EXPECT_TRUE(bare.token(role::background, ColorScheme::light));
+    EXPECT_EQ(bare.token("clear", ColorScheme::dark)->alpha(), 0);
+
+    ColorResolver drawing(testing::testLogger(), appTokens);
+    EXPECT_NEAR(drawing.color(Color("line")).alphaF(), 0.1, 0.01);
+    EXPECT_NEAR(drawing.color(Color("surface", 0.5)).alphaF(), 0.5, 0.01);
+    EXPECT_EQ(drawing.color(Color("no-such-token")), QColor(255, 0, 255));
 }
 
 TEST(Appearance, AWindowRedrawsInTheSchemeItIsGiven) {
     testing::app();
-    ViewHost host(Environment{}, testing::testLogger());
+    ViewHost host(Environment{}, testing::testLogger(), nullptr, appTokens);
     host.resize(120, 80);
     host.show();
     host.mount(ColorFill(Color("surface")));
@@ -71,6 +94,96 @@ TEST(Appearance, AWindowRedrawsInTheSchemeItIsGiven) {
     const QColor darkPixel = renderWindow(host).pixelColor(60, 40);
     EXPECT_EQ(lightPixel.name(), "#ffffff");
     EXPECT_EQ(darkPixel.name(), "#1c1c1e");
+}
+
+// A portal that answers when the test says so.
+struct FakePortal : AppearancePortal {
+    std::function<void(std::optional<ColorScheme>)> answer;
+    void start(std::function<void(std::optional<ColorScheme>)> a) override { answer = std::move(a); }
+};
+
+struct Switching {
+    FakePortal* portal = nullptr;
+    std::unique_ptr<AppearanceMonitor> monitor;
+    std::unique_ptr<ViewHost> host;
+    int switches = 0;
+
+    Switching() {
+        testing::app();
+        auto fake = std::make_unique<FakePortal>();
+        portal = fake.get();
+        monitor = std::make_unique<AppearanceMonitor>(AppearanceSetting::system, std::move(fake));
+        Environment env;
+        env.colorScheme = monitor->scheme();
+        host = std::make_unique<ViewHost>(env, testing::testLogger(), nullptr, appTokens);
+        QObject::connect(monitor.get(), &AppearanceMonitor::schemeChanged, host.get(), [this](ColorScheme s) {
+            ++switches;
+            host->setColorScheme(s);
+        });
+        host->resize(120, 80);
+        host->mount(ColorFill(Color("surface")));
+    }
+    void show() {
+        host->show();
+        testing::settle(*host);
+    }
+    QString pixel() { return renderWindow(*host).pixelColor(60, 40).name(); }
+};
+
+ColorScheme other(ColorScheme s) {
+    return s == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+}
+
+QString surface(ColorScheme s) {
+    return s == ColorScheme::dark ? "#1c1c1e" : "#ffffff";
+}
+
+TEST(Appearance, TheFirstPaintUsesThePalettesSchemeAndThePortalsAnswerSwitchesItOnce) {
+    Switching w;
+    const ColorScheme fallback = paletteColorScheme(QApplication::palette());
+    EXPECT_EQ(w.monitor->scheme(), fallback);
+    // Nothing asks the portal before the window has painted, in the palette's scheme.
+    testing::settle(*w.host);
+    EXPECT_FALSE(w.portal->answer);
+    w.show();
+    EXPECT_EQ(w.pixel(), surface(fallback));
+    ASSERT_TRUE(w.portal->answer) << "the portal is asked after the first paint";
+
+    w.portal->answer(other(fallback));
+    testing::settle(*w.host);
+    EXPECT_EQ(w.switches, 1);
+    EXPECT_EQ(w.monitor->scheme(), other(fallback));
+    EXPECT_EQ(w.pixel(), surface(other(fallback)));
+    // The same answer again (a change signal that repeats it) does not redraw.
+    w.portal->answer(other(fallback));
+    EXPECT_EQ(w.switches, 1);
+}
+
+TEST(Appearance, APortalThatAgreesWithThePaletteOrHasNoPreferenceChangesNothing) {
+    Switching w;
+    const ColorScheme fallback = paletteColorScheme(QApplication::palette());
+    w.show();
+    ASSERT_TRUE(w.portal->answer);
+    w.portal->answer(fallback);
+    w.portal->answer(std::nullopt);
+    testing::settle(*w.host);
+    EXPECT_EQ(w.switches, 0);
+    EXPECT_EQ(w.pixel(), surface(fallback));
+}
+
+TEST(Appearance, AForcedSettingNeverAsksThePortal) {
+    testing::app();
+    auto fake = std::make_unique<FakePortal>();
+    FakePortal* portal = fake.get();
+    AppearanceMonitor monitor(AppearanceSetting::dark, std::move(fake));
+    monitor.start();
+    EXPECT_FALSE(portal->answer);
+    EXPECT_EQ(monitor.scheme(), ColorScheme::dark);
+    // Following the desktop again asks it.
+    monitor.setSetting(AppearanceSetting::system);
+    ASSERT_TRUE(portal->answer);
+    portal->answer(ColorScheme::light);
+    EXPECT_EQ(monitor.scheme(), ColorScheme::light);
 }
 
 } // namespace

@@ -21,8 +21,8 @@ struct Gallery {
             return VStack(VStackOptions{HAlign::leading, 10}, std::move(rows))
                 .padding(16)
                 .frame(FrameSpec{.maxWidth = infinity, .alignment = Alignment::leading()})
-                .background(Color("surface"), roundedRectangle(14))
-                .shadow(Color("rimShadow"), 8, 0, 2);
+                .background(Color(role::raised), roundedRectangle(14))
+                .shadow(Color(role::border), 8, 0, 2);
         };
         return ScrollView(
             VStack(
@@ -36,16 +36,17 @@ struct Gallery {
                            "than the text, and stops at two lines with an ellipsis at the end of the second "
                            "line where the text goes on further than there is room for.")
                           .lineLimit(2)
-                          .foreground(Color("muted")),
-                      HStack({SymbolImage(sym::exclamationmark_triangle_fill).foreground(Color("attnText")),
-                              Text("You’re offline.").foreground(Color("attnText")), Spacer(),
+                          .foreground(Color(role::secondaryText)),
+                      HStack({SymbolImage(sym::exclamationmark_triangle_fill)
+                                  .foreground(Color(role::destructive)),
+                              Text("You’re offline.").foreground(Color(role::destructive)), Spacer(),
                               Text("12")
                                   .font(Font::of(TextStyle::caption, Weight::semibold))
                                   .padding(EdgeInsets{2, 7, 2, 7})
-                                  .foreground(Color("onAccent"))
-                                  .background(Color("badge"), capsule())})
+                                  .foreground(Color(role::onAccent))
+                                  .background(Color(role::badge), capsule())})
                           .padding(EdgeInsets{10, 14, 10, 14})
-                          .background(Color("attnSoft"), roundedRectangle(10))}),
+                          .background(Color(role::selection), roundedRectangle(10))}),
                  card(
                      {HStack(
                           {Button("Bordered", [] {}),
@@ -67,32 +68,32 @@ struct Gallery {
                           PickerStyle::segmented)}),
                  card({HStack(HStackOptions{VAlign::center, 14},
                               {Node(circle().fill(
-                                        RadialGradient{{{Color("accentText"), 0}, {Color("ribbon0"), 1}},
+                                        RadialGradient{{{Color(role::link), 0}, {Color(role::accentFill), 1}},
                                                        UnitPoint{0.32, 0.28},
                                                        0,
                                                        40}))
                                    .frame(40, 40),
                                Node(roundedRectangle(10)
-                                        .fill(Color("accentSoft"))
-                                        .strokeBorder(Color("accentLine"), 2))
+                                        .fill(Color(role::selection))
+                                        .strokeBorder(Color(role::focusRing), 2))
                                    .frame(80, 40),
-                               Node(capsule().fill(Color("okSoft"))).frame(80, 28),
+                               Node(capsule().fill(Color(role::track))).frame(80, 28),
                                Text("AB")
                                    .font(Font::of(TextStyle::headline))
                                    .foreground(Color("white"))
                                    .frame(36, 36)
-                                   .background(Color("avatar3"), circle()),
+                                   .background(Color(role::accentFill), circle()),
                                Spinner().controlSize(ControlSize::small),
                                ProgressBar(0.6).frame(FrameSpec{.width = 120})}),
                        Divider(),
                        HStack({SymbolImage(sym::calendar), SymbolImage(sym::person_2), SymbolImage(sym::bag),
                                SymbolImage(sym::megaphone), SymbolImage(sym::checkmark_circle_fill),
                                SymbolImage(sym::xmark_octagon_fill), SymbolImage("not.a.symbol")})
-                           .foreground(Color("accentText"))
+                           .foreground(Color(role::link))
                            .font(Font::of(TextStyle::title2))}),
                  List({Text("First row").tag("1"), Text("Second row").tag("2"), Text("Third row").tag("3")})
                      .frame(FrameSpec{.height = 130})
-                     .background(Color("surface"), roundedRectangle(10))})
+                     .background(Color(role::raised), roundedRectangle(10))})
                 .padding(24));
     }
 };

@@ -154,7 +154,7 @@ TEST(Renderer, StacksSpacersPaddingAndFramesPlaceTheirChildren) {
                     {HStack({Text("left").testId("left"), Spacer(), Text("right").testId("right")})
                          .padding(10)
                          .testId("row"),
-                     ColorFill(Color("accent")).frame(100, 40).testId("box"), Spacer()}),
+                     ColorFill(Color(role::accent)).frame(100, 40).testId("box"), Spacer()}),
              QSize(400, 300));
     QWidget* root = w.host.get();
     const QRect row(w.view("row")->mapTo(root, QPoint()), w.view("row")->size());
