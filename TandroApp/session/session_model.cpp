@@ -112,7 +112,8 @@ rt::Task<void> SessionModel::withTokens(std::function<void(TokenStoring&)> work)
         guarded();
         co_return;
     }
-    (void)co_await runners_.keychain->run(keychainLimit, std::move(guarded));
+    auto waited = runners_.keychain->run(keychainLimit, std::move(guarded));
+    (void)co_await std::move(waited);
 }
 
 rt::Task<void> SessionModel::start() {
@@ -120,13 +121,14 @@ rt::Task<void> SessionModel::start() {
     if (phase.peek() != Phase::starting)
         co_return;
     auto tokens = client->tokens();
-    auto loaded = co_await runners_.keychain->run(keychainLimit, [tokens]() -> std::optional<StoredSession> {
+    auto read = runners_.keychain->run(keychainLimit, [tokens]() -> std::optional<StoredSession> {
         try {
             return tokens->load();
         } catch (...) {
             return std::nullopt;
         }
     });
+    auto loaded = co_await std::move(read);
     if (phase.peek() != Phase::starting)
         co_return; // a sign-in finished meanwhile
     std::optional<StoredSession> stored = loaded ? std::move(*loaded) : std::nullopt;
@@ -137,7 +139,8 @@ rt::Task<void> SessionModel::start() {
 
 rt::Task<void> SessionModel::signedIn(StoredSession session) {
     auto self = shared_from_this();
-    co_await withTokens([session](TokenStoring& tokens) { tokens.save(session); });
+    rt::Task<void> saving = withTokens([session](TokenStoring& tokens) { tokens.save(session); });
+    co_await std::move(saving);
     const std::optional<StoredSession> previous = person.peek();
     person = session;
     ++generation_;
@@ -196,7 +199,8 @@ rt::Task<void> SessionModel::refresh() {
     updated.name = answer.user.name;
     updated.email = answer.user.email;
     person = updated;
-    co_await withTokens([updated](TokenStoring& tokens) { tokens.save(updated); });
+    rt::Task<void> saving = withTokens([updated](TokenStoring& tokens) { tokens.save(updated); });
+    co_await std::move(saving);
     if (generation_ != askedIn)
         co_return;
 
@@ -242,7 +246,8 @@ rt::Task<void> SessionModel::loadSections() {
         co_return;
     }
     const std::uint64_t askedIn = generation_;
-    std::vector<AppSection> allowed = co_await SectionAccess::load(client, *asked.businessId);
+    rt::Task<std::vector<AppSection>> probing = SectionAccess::load(client, *asked.businessId);
+    std::vector<AppSection> allowed = co_await std::move(probing);
     if (space.peek() != asked || generation_ != askedIn)
         co_return; // the person moved on meanwhile
     sections = allowed;
@@ -267,7 +272,8 @@ rt::Task<void> SessionModel::keepFresh(double seconds) {
         }
         if (phase.peek() == Phase::signedIn && !sessionEnded.peek())
             co_await refresh();
-        (void)co_await rt::sleepFor(rt::secs(seconds));
+        auto pause = rt::sleepFor(rt::secs(seconds));
+        (void)co_await std::move(pause);
     }
 }
 

@@ -18,7 +18,9 @@ namespace {
 rt::Task<void> emailCode(std::shared_ptr<SessionModel> session, std::shared_ptr<SignInModel> model) {
     // The address is read when the task runs.
     const auto& person = session->person.peek();
-    co_await model->signInAgain(person ? person->email : std::string());
+    std::string email = person ? person->email : std::string();
+    rt::Task<void> sending = model->signInAgain(std::move(email));
+    co_await std::move(sending);
 }
 
 rt::Task<void> passkey(std::shared_ptr<SignInModel> model) {
