@@ -23,7 +23,8 @@ struct SectionAccessTest : ::testing::Test {
     std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
         APIClient::Configuration(server.url(), "KorvanelApp/1.0 (Linux 6.1; PC)"),
         std::make_shared<MemoryTokenStore>(
-            StoredSession{"tok", "s", "2027-01-01T00:00:00.000Z", "u", "Ada", "ada@example.com", false}, "dev"),
+            StoredSession{"tok", "s", "2027-01-01T00:00:00.000Z", "u", "Ada", "ada@example.com", false},
+            "dev"),
         std::make_shared<CurlTransport>(), [](double) -> rt::Task<void> { co_return; });
 
     void SetUp() override {
@@ -67,10 +68,14 @@ TEST_F(SectionAccessTest, AnyFailureHidesItsSectionAndSalesNeedsOrdersOrInvoices
     using S = AppSection;
     const std::string p = "/api/m/v1/";
     const std::vector<Case> cases{
-        {{p + "orders"}, {S::home, S::inbox, S::website, S::sales, S::customers, S::bookings, S::products, S::marketing}},
-        {{p + "invoices"}, {S::home, S::inbox, S::website, S::sales, S::customers, S::bookings, S::products, S::marketing}},
-        {{p + "orders", p + "invoices"}, {S::home, S::inbox, S::website, S::customers, S::bookings, S::products, S::marketing}},
-        {{p + "inbox", p + "booking-types", p + "marketing"}, {S::home, S::website, S::sales, S::customers, S::products}},
+        {{p + "orders"},
+         {S::home, S::inbox, S::website, S::sales, S::customers, S::bookings, S::products, S::marketing}},
+        {{p + "invoices"},
+         {S::home, S::inbox, S::website, S::sales, S::customers, S::bookings, S::products, S::marketing}},
+        {{p + "orders", p + "invoices"},
+         {S::home, S::inbox, S::website, S::customers, S::bookings, S::products, S::marketing}},
+        {{p + "inbox", p + "booking-types", p + "marketing"},
+         {S::home, S::website, S::sales, S::customers, S::products}},
         {{p + "inbox", p + "studio/sites", p + "orders", p + "invoices", p + "customers", p + "products",
           p + "marketing", p + "booking-types"},
          {S::home}},
