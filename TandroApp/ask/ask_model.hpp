@@ -2,8 +2,8 @@
 
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/ask/proposal.hpp"
-#include "core/problem.hpp"
 #include "base/observe/observe.hpp"
+#include "core/problem.hpp"
 
 #include <memory>
 #include <optional>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "TandroApp/home/today_caching.hpp"
-#include "core/problem.hpp"
 #include "TandroApp/session/space.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
 #include "base/async/task.hpp"
 #include "base/async/time.hpp"
 #include "base/observe/observe.hpp"
+#include "core/problem.hpp"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/problem.hpp"
 #include "api/wire/inbox/inbox_list.hpp"
 #include "base/observe/observe.hpp"
+#include "core/problem.hpp"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TandroApp/ask/money_confirming.hpp"
-#include "core/problem.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
+#include "core/problem.hpp"
 
 #include <memory>
 #include <optional>

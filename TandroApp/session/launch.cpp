@@ -1,6 +1,7 @@
 #include "TandroApp/session/launch.hpp"
 
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/keep_alive.hpp"
 #include "api/adapters/keychain_token_store.hpp"
 #include "api/adapters/memory_token_store.hpp"
 #include "base/async/executor.hpp"
@@ -162,11 +163,13 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
             sales->tab = SalesModel::Tab::links;
         if (target == "orders") {
             sales->tab = SalesModel::Tab::orders;
-            rt::spawn(main, sales->selectOrder(std::string(SalesModel::demoOrderId)));
+            rt::spawn(main,
+                      app::keepingAlive(sales, sales->selectOrder(std::string(SalesModel::demoOrderId))));
         }
         if (target == "invoices") {
             sales->tab = SalesModel::Tab::invoices;
-            rt::spawn(main, sales->selectInvoice(std::string(SalesModel::demoInvoiceId)));
+            rt::spawn(main,
+                      app::keepingAlive(sales, sales->selectInvoice(std::string(SalesModel::demoInvoiceId))));
         }
         return;
     }
@@ -181,7 +184,9 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
     }
     if (target == "products") {
         session->section = AppSection::products;
-        rt::spawn(main, session->productsModel()->select(std::string(ProductsModel::demoProductId)));
+        auto products = session->productsModel();
+        rt::spawn(main,
+                  app::keepingAlive(products, products->select(std::string(ProductsModel::demoProductId))));
         return;
     }
     if (target == "website" || target == "studio" || target == "publish") {
@@ -228,7 +233,9 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
     }
     if (target == "bookings") {
         session->section = AppSection::bookings;
-        rt::spawn(main, session->bookingsModel()->select(std::string(BookingsModel::demoBookingId)));
+        auto bookings = session->bookingsModel();
+        rt::spawn(main,
+                  app::keepingAlive(bookings, bookings->select(std::string(BookingsModel::demoBookingId))));
     }
 }
 

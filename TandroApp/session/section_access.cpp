@@ -36,7 +36,8 @@ template <Endpoint E>
 rt::Task<bool> allowed(std::shared_ptr<APIClient> client, std::optional<typename E::Query> query,
                        std::string org) {
     try {
-        rt::Task<std::string> call = client->raw<E>(NoBody{}, {.query = std::move(query), .org = std::move(org)});
+        rt::Task<std::string> call =
+            client->raw<E>(NoBody{}, {.query = std::move(query), .org = std::move(org)});
         (void)co_await std::move(call);
         co_return true;
     } catch (...) {

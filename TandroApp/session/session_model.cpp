@@ -3,6 +3,7 @@
 #include "TandroApp/session/api_problem.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/section_access.hpp"
+#include "TandroApp/shell/keep_alive.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/executor.hpp"
@@ -373,9 +374,8 @@ void SessionModel::switchTo(Space to) {
     defaults->setString(spaceKey, to.stored());
     setClientOrg();
     if (!demo_.peek()) {
-        auto self = shared_from_this();
-        rt::spawn(rt::mainQueue(), home->load(to));
-        rt::spawn(rt::mainQueue(), loadSections());
+        rt::spawn(rt::mainQueue(), app::keepingAlive(home, home->load(to)));
+        rt::spawn(rt::mainQueue(), app::keepingAlive(shared_from_this(), loadSections()));
         return;
     }
     fillHomeFromDemo();

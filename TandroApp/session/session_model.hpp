@@ -11,9 +11,7 @@
 #include "TandroApp/sales/sales_model.hpp"
 #include "TandroApp/session/app_environment.hpp"
 #include "TandroApp/session/app_section.hpp"
-#include "core/business.hpp"
 #include "TandroApp/session/deep_link.hpp"
-#include "core/problem.hpp"
 #include "TandroApp/session/space.hpp"
 #include "TandroApp/shell/off_main.hpp"
 #include "TandroApp/till/till_model.hpp"
@@ -21,6 +19,8 @@
 #include "api/client/stored_session.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
+#include "core/business.hpp"
+#include "core/problem.hpp"
 
 #include <cstdint>
 #include <map>

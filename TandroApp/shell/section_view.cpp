@@ -2,6 +2,7 @@
 
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void SectionView::openInvoice(const std::shared_ptr<SessionModel>& session, std:
         sales->tab = SalesModel::Tab::invoices;
     if (session->section.peek() != AppSection::sales)
         session->section = AppSection::sales;
-    rt::spawn(rt::mainQueue(), sales->selectInvoice(std::move(invoiceId)));
+    rt::spawn(rt::mainQueue(), app::keepingAlive(sales, sales->selectInvoice(std::move(invoiceId))));
 }
 
 } // namespace tandro

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/problem.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
+#include "core/problem.hpp"
 
 #include <memory>
 #include <optional>
