@@ -304,6 +304,10 @@ rt::Task<void> SessionModel::signOut(bool everywhere) {
     forget();
 }
 
+void SessionModel::signOutSoon(bool everywhere) {
+    signingOut_.replace(rt::mainQueue(), app::keepingAlive(shared_from_this(), signOut(everywhere)));
+}
+
 void SessionModel::signInAsSomeoneElse() {
     forget();
 }

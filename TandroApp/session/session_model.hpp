@@ -18,6 +18,7 @@
 #include "TandroApp/website/website_model.hpp"
 #include "api/client/stored_session.hpp"
 #include "base/async/task.hpp"
+#include "base/async/task_slot.hpp"
 #include "base/observe/observe.hpp"
 #include "core/business.hpp"
 #include "core/problem.hpp"
@@ -104,6 +105,8 @@ public:
     void serverEndedSession();
     /// Signs out of this device or of every device, then forgets everything.
     rt::Task<void> signOut(bool everywhere);
+    /// `signOut` started from a menu: at most one runs, a newer choice replaces it.
+    void signOutSoon(bool everywhere);
     void signInAsSomeoneElse();
     /// Waits (blocking, at most `limit`) until the keychain calls handed off so far have ended; false at the
     /// limit. For quitting: a signed-out credential must not stay behind.
@@ -158,6 +161,7 @@ private:
     void fillHomeFromDemo();
 
     app::OffMainRunners runners_;
+    rt::TaskSlot signingOut_;
     Models<AskModel> askModels_;
     Models<ApprovalsModel> approvalModels_;
     Models<BookingsModel> bookingModels_;

@@ -13,10 +13,6 @@ namespace tandro {
 
 namespace {
 
-rt::Task<void> signOutTask(std::shared_ptr<SessionModel> session, bool everywhere) {
-    co_await session->signOut(everywhere);
-}
-
 ui::Node switcher(const std::shared_ptr<SessionModel>& session, const ui::State<bool>& switching) {
     const auto business = session->currentBusiness();
     const auto& person = session->person.get();
@@ -99,10 +95,8 @@ ui::Node accountMenu(const std::shared_ptr<SessionModel>& session) {
         label,
         [session] {
             return std::vector<ui::MenuItem>{
-                ui::MenuItem::button("Sign out on this Mac",
-                                     [session] { rt::spawn(rt::mainQueue(), signOutTask(session, false)); }),
-                ui::MenuItem::button("Sign out on all devices",
-                                     [session] { rt::spawn(rt::mainQueue(), signOutTask(session, true)); }),
+                ui::MenuItem::button("Sign out on this Mac", [session] { session->signOutSoon(false); }),
+                ui::MenuItem::button("Sign out on all devices", [session] { session->signOutSoon(true); }),
             };
         },
         ui::MenuOptions{false, {}});

@@ -26,7 +26,8 @@ TEST_F(ShellViews, SpaceRowsShowRolesHintsAndTheCheckmark) {
     int picked = 0;
     std::vector<std::string> opened;
     ui::test::Host host;
-    host.changeEnvironment([&](ui::Environment& env) { env.openURL = [&](const std::string& u) { opened.push_back(u); }; });
+    host.changeEnvironment(
+        [&](ui::Environment& env) { env.openURL = [&](const std::string& u) { opened.push_back(u); }; });
     host.mount(SpaceRows{session, [&] { ++picked; }});
     EXPECT_TRUE(host.has(by::text("Businesses")));
     EXPECT_TRUE(host.find(by::text("Businesses")).hasTrait(ui::AccessibilityTrait::header));
@@ -115,12 +116,28 @@ TEST_F(ShellViews, TheSectionListSelectsAndTheRouterShowsTheSection) {
     // A new section list without the selected one falls back to Home.
     session->section = AppSection::products;
     transport->setHandler([](const HttpRequest& r) {
-        return path(r) == "products" ? FakeHttpTransport::Step::json(403, "{}") : FakeHttpTransport::Step::json(200, "{}");
+        return path(r) == "products" ? FakeHttpTransport::Step::json(403, "{}")
+                                     : FakeHttpTransport::Step::json(200, "{}");
     });
     run(session->loadSections());
     host.settle();
     EXPECT_EQ(session->section.peek(), AppSection::home);
     EXPECT_TRUE(host.has(by::testId("section-home")));
+}
+
+// The worked slice end to end: the account menu of the view asks the model, which calls the service.
+TEST_F(ShellViews, TheAccountMenuSignsOutThroughTheService) {
+    signedInWith({"b-1"});
+    ui::test::Host host;
+    host.mount(MacShell{session});
+    auto menu = host.find(by::label("Your account: Ada Lovelace. Sign out"));
+    menu.choose({"Sign out on all devices"});
+    world.runUntilIdle();
+    const auto last = transport->requests().back();
+    EXPECT_EQ(last.method, "DELETE");
+    EXPECT_NE(last.url.find("/auth/session?scope=everywhere"), std::string::npos) << last.url;
+    EXPECT_EQ(session->phase.peek(), SessionModel::Phase::signedOut);
+    EXPECT_FALSE(tokens->load());
 }
 
 TEST_F(ShellViews, OpeningAnInvoiceFromACustomerGoesToSalesInvoices) {
@@ -172,7 +189,8 @@ TEST_F(ShellViews, TheRootViewFollowsThePhaseAndHoldsTheSignInAgainSheet) {
     EXPECT_EQ(session->approvingComputer.peek(), std::nullopt);
     std::vector<std::string> pages;
     RootView::handleURL(session, "file:///etc/passwd", [&](const std::string& p) { pages.push_back(p); });
-    RootView::handleURL(session, "https://tandro.app/settings", [&](const std::string& p) { pages.push_back(p); });
+    RootView::handleURL(session, "https://tandro.app/settings",
+                        [&](const std::string& p) { pages.push_back(p); });
     EXPECT_EQ(pages, std::vector<std::string>{"https://tandro.app/settings"});
 }
 
