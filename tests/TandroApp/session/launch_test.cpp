@@ -151,21 +151,28 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
         world.runUntilIdle();
         EXPECT_EQ(session->section.peek(), c.section) << c.target;
         EXPECT_EQ(session->space.peek(), c.space) << c.target;
-        if (c.target == "payouts")
+        if (c.target == "payouts") {
             EXPECT_EQ(session->salesModel()->tab.peek(), SalesModel::Tab::payouts);
-        if (c.target == "links")
+        }
+        if (c.target == "links") {
             EXPECT_EQ(session->salesModel()->tab.peek(), SalesModel::Tab::links);
-        if (c.target == "invoices")
+        }
+        if (c.target == "invoices") {
             EXPECT_EQ(session->salesModel()->selectedInvoiceId.peek(),
                       std::string(SalesModel::demoInvoiceId));
-        if (c.target == "publish")
+        }
+        if (c.target == "publish") {
             EXPECT_TRUE(session->websiteModel()->reviewOnLaunch.peek());
-        if (c.target == "maprank")
+        }
+        if (c.target == "maprank") {
             EXPECT_TRUE(session->marketingModel()->checking.peek());
-        if (c.target == "notes")
+        }
+        if (c.target == "notes") {
             EXPECT_EQ(session->tab.peek(), SessionModel::PhoneTab::mine(AppSection::notes));
-        if (c.target == "inbox")
+        }
+        if (c.target == "inbox") {
             EXPECT_EQ(session->inboxModel()->selected.peek(), std::string(InboxDemo::conversationId));
+        }
     }
 }
 

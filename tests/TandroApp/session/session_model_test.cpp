@@ -328,3 +328,43 @@ TEST(SessionStart, AKeychainSlowerThanFiveSecondsCountsAsSignedOut) {
 
 } // namespace
 } // namespace tandro
+
+namespace tandro {
+namespace {
+
+// A keychain-like store: its calls block, so the session runs them on the keychain queue.
+struct QueuedStore final : TokenStoring {
+    std::optional<StoredSession> stored = session_test::person();
+    std::atomic<int> clears = 0;
+    std::optional<StoredSession> load() override { return stored; }
+    void save(const StoredSession& s) override { stored = s; }
+    void clear() override {
+        stored.reset();
+        ++clears;
+    }
+    std::string deviceId() override { return "dev"; }
+};
+
+// Signing out hands the keychain clear to its queue; quitting waits for it, so no credential stays behind.
+TEST(SessionQuit, WaitsForThePendingKeychainClear) {
+    rt::test::World world;
+    auto store = std::make_shared<QueuedStore>();
+    AppEnvironment environment;
+    auto transport = std::make_shared<FakeHttpTransport>();
+    transport->setHandler(
+        [](const HttpRequest&) { return FakeHttpTransport::Step::fail(URLError::notConnectedToInternet); });
+    auto client = std::make_shared<APIClient>(environment.configuration(), store, transport,
+                                              [](double) -> rt::Task<void> { co_return; });
+    auto session = SessionModel::make(environment, client, SettingsStore::inMemory(),
+                                      std::make_shared<MemoryTodayCache>(), {});
+    world.run(session->start());
+    ASSERT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
+    session->signInAsSomeoneElse();
+    EXPECT_EQ(store->clears, 0); // handed off, not waited for
+    EXPECT_TRUE(session->finishKeychainWork(rt::secs(3)));
+    EXPECT_EQ(store->clears, 1);
+    EXPECT_FALSE(store->stored);
+}
+
+} // namespace
+} // namespace tandro
