@@ -55,7 +55,9 @@
 // Rules: coroutine parameters by value (no references, no views); no capturing lambda that is itself a
 // coroutine (write a function and call it from the lambda); no co_await inside braced initialisers, `?:`,
 // another call's argument list or a condition such as `if (!co_await ...)` (bind the result to a local
-// first: `const bool slept = co_await ...;`); never hold a mutex across co_await.
+// first: `const bool slept = co_await ...;`); no capturing lambda written inside the awaited expression
+// (`co_await queue.run(limit, [x] {...})` double-frees its captures with g++ 12: make the task a local first,
+// `auto job = queue.run(limit, [x] {...}); co_await std::move(job);`); never hold a mutex across co_await.
 namespace tandro::rt {
 
 /// Thrown by throwIfCancelled(); code that ends early because of cancellation may throw it.
