@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/root_view.hpp"
+#include "TandroApp/shell/space_rows.hpp"
 #include "TandroForMac/launch_options.hpp"
-#include "TandroForMac/starting_splash.hpp"
+#include "TandroForMac/linux_platform.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
+#include "base/async/spawn.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
 #include "ui/qt/app_windows.hpp"
@@ -44,6 +49,32 @@ std::vector<ui::MenuItem> trayMenu(const std::string& name, std::function<void(c
     return items;
 }
 
+// The Business menu while signed in: the first eight businesses on Ctrl+1 to 8, then Me.
+std::vector<ui::MenuItem> businessMenu(const std::shared_ptr<SessionModel>& session) {
+    std::vector<ui::MenuItem> items;
+    if (session->phase.peek() != SessionModel::Phase::signedIn)
+        return items;
+    const auto& businesses = session->businesses.peek();
+    for (std::size_t i = 0; i < businesses.size() && i < 8; ++i) {
+        const int number = *SpaceRows::businessShortcut(i);
+        items.push_back(
+            ui::MenuItem::button(businesses[i].name,
+                                 [session, id = businesses[i].id] { session->switchTo(Space::business(id)); })
+                .withShortcut(
+                    ui::KeyboardShortcut{ui::Key(std::to_string(number)), ui::KeyModifiers::command}));
+    }
+    const int me = SpaceRows::meShortcut(businesses.size());
+    items.push_back(
+        ui::MenuItem::button("Me", [session] {
+            session->switchTo(Space::me());
+        }).withShortcut(ui::KeyboardShortcut{ui::Key(std::to_string(me)), ui::KeyModifiers::command}));
+    return items;
+}
+
+rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
+    co_await session->refresh();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +101,21 @@ int main(int argc, char** argv) {
     const LaunchOptions launch = LaunchOptions::parse(arguments);
     const log::Logger logger(KitBrand::current().id, "ui");
 
+    // The composition root: the platform's services, the environment and the one session.
+    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
+    const AppEnvironment environment = AppEnvironment::current(AppInfo::main(), *platform.defaults);
+    LaunchServices services{platform.secrets, platform.transport, platform.paths.config,
+                            platform.paths.cache / "today", platform.runners};
+    std::shared_ptr<SessionModel> session =
+        Launch::session(environment, arguments, platform.defaults, services);
+    // Links handed over on the command line (the desktop's handler of the "tandro" scheme).
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        if (arguments[i].starts_with("tandro:") || arguments[i].starts_with("https:"))
+            RootView::handleURL(session, arguments[i],
+                                [&](const std::string& page) { platform.browser->open(page); });
+    // The keep-fresh loop of the menu-bar item, for the life of the program.
+    rt::ScopedTask keepFresh(rt::mainQueue(), session->keepFresh(300));
+
     ui::qt::AppearanceMonitor appearance(ui::qt::appearanceSettingFrom(launch.appearance.value_or("")));
 
     ui::SceneRuntime* scenesRef = nullptr;
@@ -86,21 +132,34 @@ int main(int argc, char** argv) {
     main.minSize = ui::Size{720, 520};
     main.defaultSize = ui::Size{1100, 720};
     main.opensAtLaunch = true;
-    main.content = [] { return ui::Node(StartingSplash{}); };
+    main.content = [session, arguments] { return ui::Node(RootView{session, arguments}); };
     scenesApp.windows.push_back(std::move(main));
     ui::TrayItem tray;
     tray.symbol = ui::sym::circle_circle_fill;
     tray.menu = [name, open] { return trayMenu(name, open); };
     scenesApp.tray = std::move(tray);
+    scenesApp.commandMenus.push_back(
+        ui::CommandMenu{"Business", [session] { return businessMenu(session); }});
 
     ui::Environment env;
     env.colorScheme = appearance.scheme();
+    env.openURL = [browser = platform.browser](const std::string& url) { browser->open(url); };
     ui::SceneRuntime scenes(std::move(scenesApp), std::move(env));
     scenesRef = &scenes;
 
     ui::qt::AppWindows windows(
         scenes, appearance, ui::qt::AppWindows::Options{logger, {}, [name] { return name; }, &kit::resolve});
     scenes.launch();
+
+    // Coming back to the front refreshes the signed-in session.
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+                     [session](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             rt::spawn(rt::mainQueue(), refreshSession(session));
+                     });
+    // A sign-out hands the keychain clear to its queue; quitting waits a little for it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [session] { (void)session->finishKeychainWork(rt::secs(3)); });
 
     if (launch.screenshot) {
         // Without a display: picture the main window once it has drawn, then end.

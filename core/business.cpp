@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <utility>
 #include <vector>
 
 namespace tandro {
@@ -54,6 +55,19 @@ std::string Business::initials(std::string_view name) {
             break;
     }
     return text::uppercased(joined);
+}
+
+std::string Business::roleName(std::string_view role) {
+    static constexpr std::pair<std::string_view, std::string_view> names[] = {
+        {"owner", "Owner"},           {"admin", "Admin"},
+        {"manager", "Manager"},       {"editor", "Editor"},
+        {"bookkeeper", "Bookkeeper"}, {"cashier", "Cashier"},
+        {"member", "Team member"},    {"orders", "Orders and delivery"},
+    };
+    for (const auto& [raw, shown] : names)
+        if (raw == role)
+            return std::string(shown);
+    return text::uppercasedFirst(role);
 }
 
 } // namespace tandro

@@ -18,6 +18,11 @@ struct Problem {
     bool isOffline = false;
 
     bool operator==(const Problem&) const = default;
+
+    /// "That didn’t go through." / "Check your connection and try again.", for failures of any kind.
+    static Problem didntGoThrough() {
+        return Problem{"That didn\u2019t go through.", "Check your connection and try again.", Tone::bad};
+    }
 };
 
 } // namespace tandro

@@ -10,7 +10,8 @@ namespace {
 
 // Starts the program without a display and returns the picture of its main window.
 QImage firstWindow(const std::string& appearance, const std::string& file) {
-    const std::filesystem::path shot = std::filesystem::path(TANDRO_BINARY_DIR) / "artifacts" / file;
+    const std::filesystem::path shot = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / file;
+    std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
     const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(TANDRO_PROGRAM) +
                                 "' -TandroLaunch demo -TandroAppearance " + appearance +
@@ -19,9 +20,8 @@ QImage firstWindow(const std::string& appearance, const std::string& file) {
     return QImage(QString::fromStdString(shot.string()));
 }
 
-// Whether some pixel near the middle differs clearly from the background (the orb).
-bool somethingInTheMiddle(const QImage& image, QColor background) {
-    const int cx = image.width() / 2, cy = image.height() / 2;
+// Whether some pixel near (cx, cy) differs clearly from the background.
+bool somethingNear(const QImage& image, int cx, int cy, QColor background) {
     for (int y = cy - 20; y <= cy + 20; ++y)
         for (int x = cx - 20; x <= cx + 20; ++x) {
             const QColor c = image.pixelColor(x, y);
@@ -33,19 +33,23 @@ bool somethingInTheMiddle(const QImage& image, QColor background) {
     return false;
 }
 
-TEST(FirstWindow, TheMainWindowOpensAtItsDefaultSizeWithTheOrbOnTheBackground) {
-    // Kept in build/artifacts for a look.
-    const QImage light = firstWindow("light", "first-window.png");
+// The demo is signed in at once: the shell with the space switcher on the sidebar and the Home screen in
+// the detail column.
+TEST(FirstWindow, TheDemoOpensTheSignedInShellAtTheDefaultSize) {
+    // Kept in build/test-artifacts for a look.
+    const QImage light = firstWindow("light", "demo-shell-light.png");
     ASSERT_FALSE(light.isNull());
     EXPECT_EQ(light.size(), QSize(1100, 720));
-    EXPECT_EQ(light.pixelColor(5, 5).name(), "#f2f3f7");
+    EXPECT_EQ(light.pixelColor(5, 400).name(), "#f2f3f7");
     EXPECT_EQ(light.pixelColor(1095, 715).name(), "#f2f3f7");
-    EXPECT_TRUE(somethingInTheMiddle(light, QColor("#f2f3f7")));
+    EXPECT_TRUE(somethingNear(light, 34, 97, QColor("#f2f3f7")));   // the business tile
+    EXPECT_TRUE(somethingNear(light, 674, 390, QColor("#f2f3f7"))); // the Home screen's symbol and title
 
-    const QImage dark = firstWindow("dark", "first-window-dark.png");
+    const QImage dark = firstWindow("dark", "demo-shell-dark.png");
     ASSERT_FALSE(dark.isNull());
-    EXPECT_EQ(dark.pixelColor(5, 5).name(), "#050608");
-    EXPECT_TRUE(somethingInTheMiddle(dark, QColor("#050608")));
+    EXPECT_EQ(dark.pixelColor(5, 400).name(), "#050608");
+    EXPECT_TRUE(somethingNear(dark, 34, 97, QColor("#050608")));
+    EXPECT_TRUE(somethingNear(dark, 674, 390, QColor("#050608")));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "TandroForMac/starting_splash.hpp"
+#include "TandroApp/shell/starting_splash.hpp"
 
 #include "ui/test/host.hpp"
 

@@ -1,0 +1,92 @@
+#include "TandroApp/session/app_environment.hpp"
+
+#include "base/settings/settings_store.hpp"
+#include "core/app_info.hpp"
+
+#include <boost/url/parse.hpp>
+
+#include <sys/utsname.h>
+
+namespace tandro {
+
+namespace {
+
+// Parses as an absolute URL with a host.
+bool isURL(std::string_view text) {
+    const auto url = boost::urls::parse_absolute_uri(text);
+    return url.has_value();
+}
+
+bool acceptedOverride(std::string_view text) {
+    const auto url = boost::urls::parse_absolute_uri(text);
+    if (!url || !url->has_authority() || url->encoded_host().empty())
+        return false;
+    return url->scheme() == "https" || url->encoded_host() == "localhost";
+}
+
+// "6.1.0-18-amd64" gives "6.1".
+std::string majorMinor(const std::string& release) {
+    std::string out;
+    int dots = 0;
+    for (char c : release) {
+        if (c == '.') {
+            if (++dots == 2)
+                break;
+            out += c;
+        } else if (c >= '0' && c <= '9') {
+            out += c;
+        } else {
+            break;
+        }
+    }
+    if (!out.empty() && out.back() == '.')
+        out.pop_back();
+    return out.empty() ? "0" : out;
+}
+
+} // namespace
+
+AppEnvironment AppEnvironment::current(const AppInfo& info, const SettingsStore& defaults) {
+    AppEnvironment env;
+    env.isDev = info.string(AppInfo::TandroIdentity) == "dev";
+    if (auto server = info.string(AppInfo::TandroServer); server && isURL(*server))
+        env.server = *server;
+    if (env.isDev)
+        if (auto override = defaults.getString("TandroServer"); override && acceptedOverride(*override))
+            env.server = *override;
+    env.version = info.string(AppInfo::CFBundleShortVersionString).value_or("0.1.0");
+    env.build = info.string(AppInfo::CFBundleVersion).value_or("1");
+    env.gitSHA = info.string(AppInfo::TandroGitSHA).value_or("dev");
+    env.displayName = info.string(AppInfo::CFBundleDisplayName).value_or("tandro");
+    env.passkeys = info.string(AppInfo::TandroPasskeys) == "YES";
+    env.signInWithApple = info.string(AppInfo::TandroSignInWithApple) == "YES";
+    env.googleClientID = info.string(AppInfo::TandroGoogleClientID);
+    return env;
+}
+
+std::string AppEnvironment::userAgent() const {
+    utsname name{};
+    if (uname(&name) != 0)
+        return userAgent("Linux", "0");
+    return userAgent(name.sysname, name.release);
+}
+
+std::string AppEnvironment::userAgent(const std::string& system, const std::string& release) const {
+    return APIClient::userAgent(version, system, majorMinor(release), "PC");
+}
+
+APIClient::Configuration AppEnvironment::configuration() const {
+    APIClient::Configuration configuration(server, userAgent());
+    configuration.attempts = 3;
+    configuration.backoff = 0.5;
+    configuration.longestWait = 8.0;
+    configuration.deadline = 45.0;
+    return configuration;
+}
+
+std::shared_ptr<APIClient> AppEnvironment::makeClient(std::shared_ptr<TokenStoring> tokens,
+                                                      std::shared_ptr<HttpTransport> transport) const {
+    return std::make_shared<APIClient>(configuration(), std::move(tokens), std::move(transport));
+}
+
+} // namespace tandro

@@ -1,0 +1,348 @@
+#include "TandroApp/session/launch.hpp"
+
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/keep_alive.hpp"
+#include "api/adapters/keychain_token_store.hpp"
+#include "api/adapters/memory_token_store.hpp"
+#include "base/async/executor.hpp"
+#include "base/async/spawn.hpp"
+#include "base/settings/settings_store.hpp"
+#include "base/text/regex.hpp"
+#include "base/time/calendar.hpp"
+#include "base/time/iso8601.hpp"
+#include "base/time/time_zone.hpp"
+#include "core/keychain.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace tandro {
+
+namespace {
+
+std::string knownZone(const std::string& zone) {
+    return isKnownTimeZone(zone) ? zone : systemTimeZoneId();
+}
+
+std::string at(rt::WallTime time) {
+    return iso8601::format(time);
+}
+
+// The start of the day Home shows for `now` (its own rules come with the Home screen): today's start.
+rt::WallTime dayStart(const Calendar& calendar, rt::WallTime now) {
+    return calendar.startOfDay(now).value_or(now);
+}
+
+rt::WallTime plus(rt::WallTime start, int hours, int minutes) {
+    return start + std::chrono::hours(hours) + std::chrono::minutes(minutes);
+}
+
+// A mode's own client, store and cache, signed in as the placeholder person.
+std::shared_ptr<SessionModel> signedInSession(const AppEnvironment& environment, std::string_view suiteName,
+                                              const std::shared_ptr<SettingsStore>& defaults,
+                                              const LaunchServices& services) {
+    auto tokens =
+        std::make_shared<MemoryTokenStore>(Launch::launchCheckSession(), std::string(Launch::launchDeviceId));
+    auto client = environment.makeClient(tokens, services.transport);
+    return SessionModel::make(environment, std::move(client),
+                              Launch::suite(services.configFolder, suiteName, defaults),
+                              std::make_shared<MemoryTodayCache>(), services.runners);
+}
+
+void later(double seconds, std::function<void()> job) {
+    rt::mainQueue().at(rt::after(rt::clock().now(), rt::secs(seconds)), std::move(job));
+}
+
+} // namespace
+
+const StoredSession& Launch::launchCheckSession() {
+    static const StoredSession session{"pilots-brown-fig-u-wavy-cloud-739184",
+                                       "launch-check",
+                                       "2027-01-04T10:00:00.000Z",
+                                       "demo-user",
+                                       "Maya Lindqvist",
+                                       "maya@example.com",
+                                       false};
+    return session;
+}
+
+std::optional<std::string> Launch::value(std::string_view flag, const std::vector<std::string>& arguments) {
+    const auto it = std::find(arguments.begin(), arguments.end(), flag);
+    if (it == arguments.end() || std::next(it) == arguments.end())
+        return std::nullopt;
+    return *std::next(it);
+}
+
+Launch::Mode Launch::mode(const AppEnvironment& environment, const std::vector<std::string>& arguments) {
+    if (!environment.isDev)
+        return Mode::normal;
+    const auto mode = value("-TandroLaunch", arguments);
+    if (mode == "signedIn")
+        return Mode::signedIn;
+    if (mode == "demo")
+        return Mode::demo;
+    if (mode == "freeze")
+        return Mode::freeze;
+    return Mode::normal;
+}
+
+std::shared_ptr<SettingsStore> Launch::suite(const std::filesystem::path& folder, std::string_view name,
+                                             std::shared_ptr<SettingsStore> fallback) {
+    // A suite name becomes a file name: nothing that could leave the folder or name another file.
+    static const text::Regex plain("^[A-Za-z0-9._-]+$");
+    if (!plain.matchesWhole(name))
+        return fallback;
+    try {
+        return SettingsStore::open(folder, name);
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+std::shared_ptr<SessionModel> Launch::session(const AppEnvironment& environment,
+                                              const std::vector<std::string>& arguments,
+                                              std::shared_ptr<SettingsStore> defaults,
+                                              LaunchServices services) {
+    const Mode chosen = mode(environment, arguments);
+    if (chosen == Mode::normal) {
+        auto tokens =
+            std::make_shared<KeychainTokenStore>(Keychain(services.secrets, Keychain::appService()));
+        auto client = environment.makeClient(tokens, services.transport);
+        return SessionModel::make(environment, std::move(client), std::move(defaults),
+                                  std::make_shared<FileTodayCache>(services.cacheFolder), services.runners);
+    }
+    if (chosen == Mode::signedIn)
+        return signedInSession(environment, launchCheckSuite, defaults, services);
+
+    if (chosen == Mode::freeze)
+        later(3.0, [] { std::this_thread::sleep_for(std::chrono::seconds(12)); });
+
+    auto session = signedInSession(environment, demoSuite, defaults, services);
+    const rt::WallTime now = rt::clock().wall();
+    session->setForDemo(demoBusinesses(), demoToday(now, systemTimeZoneId()));
+    session->confirm = std::make_shared<FixedConfirm>(true);
+    if (const auto& proposal = demoProposal()) {
+        auto ask = session->askModel();
+        ask->gate = AskModel::Gate::ready;
+        ask->turns = demoTurns(*proposal);
+        ask->suggestions = std::vector<std::string>(std::begin(demoSuggestions), std::end(demoSuggestions));
+        session->approvalsModel()->showDemo({*proposal});
+    }
+    if (auto target = value("-TandroOpen", arguments))
+        applyOpenTarget(session, *target);
+    return session;
+}
+
+const std::vector<std::string_view>& Launch::openTargets() {
+    static const std::vector<std::string_view> targets{
+        "ask",       "approvals", "sales",    "payouts", "links",   "orders",    "invoices",
+        "customers", "products",  "website",  "studio",  "publish", "marketing", "maprank",
+        "reminders", "notes",     "calendar", "me",      "inbox",   "bookings"};
+    return targets;
+}
+
+void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const std::string& target) {
+    std::weak_ptr<SessionModel> weak = session;
+    auto& main = rt::mainQueue();
+    if (target == "ask" || target == "approvals") {
+        const bool ask = target == "ask";
+        later(1.5, [weak, ask] {
+            if (auto s = weak.lock())
+                (ask ? s->askOpen : s->approvalsOpen) = true;
+        });
+        return;
+    }
+    if (target == "sales" || target == "payouts" || target == "links" || target == "orders" ||
+        target == "invoices") {
+        session->section = AppSection::sales;
+        auto sales = session->salesModel();
+        if (target == "payouts")
+            sales->tab = SalesModel::Tab::payouts;
+        if (target == "links")
+            sales->tab = SalesModel::Tab::links;
+        if (target == "orders") {
+            sales->tab = SalesModel::Tab::orders;
+            rt::spawn(main,
+                      app::keepingAlive(sales, sales->selectOrder(std::string(SalesModel::demoOrderId))));
+        }
+        if (target == "invoices") {
+            sales->tab = SalesModel::Tab::invoices;
+            rt::spawn(main,
+                      app::keepingAlive(sales, sales->selectInvoice(std::string(SalesModel::demoInvoiceId))));
+        }
+        return;
+    }
+    if (target == "customers") {
+        session->section = AppSection::customers;
+        auto customers = session->customersModel();
+        const auto& list = customers->customers.peek();
+        rt::spawn(main,
+                  customers->select(list.empty() ? std::nullopt
+                                                 : std::optional<CustomersResponse::Item>(list.front())));
+        return;
+    }
+    if (target == "products") {
+        session->section = AppSection::products;
+        auto products = session->productsModel();
+        rt::spawn(main,
+                  app::keepingAlive(products, products->select(std::string(ProductsModel::demoProductId))));
+        return;
+    }
+    if (target == "website" || target == "studio" || target == "publish") {
+        session->section = AppSection::website;
+        auto website = session->websiteModel();
+        if (target != "website")
+            website->editing = true;
+        if (target == "publish")
+            website->reviewOnLaunch = true;
+        return;
+    }
+    if (target == "marketing" || target == "maprank") {
+        session->section = AppSection::marketing;
+        if (target == "maprank") {
+            auto marketing = session->marketingModel();
+            marketing->tab = MarketingModel::Tab::found;
+            struct Check {
+                static rt::Task<void> run(std::shared_ptr<MarketingModel> model) {
+                    co_await model->loadMapRank();
+                    model->runCheck();
+                }
+            };
+            rt::spawn(main, Check::run(marketing));
+        }
+        return;
+    }
+    if (target == "reminders" || target == "notes" || target == "calendar") {
+        session->switchTo(Space::me());
+        const AppSection section = *appSectionFrom(target);
+        session->section = section;
+        session->tab = SessionModel::PhoneTab::mine(section);
+        return;
+    }
+    if (target == "me") {
+        session->switchTo(Space::me());
+        return;
+    }
+    if (target == "inbox") {
+        session->section = AppSection::inbox;
+        if (session->tab.peek().kind != SessionModel::PhoneTab::Kind::inbox)
+            session->tab = SessionModel::PhoneTab::of(SessionModel::PhoneTab::Kind::inbox);
+        session->inboxModel()->selected = std::string(InboxDemo::conversationId);
+        return;
+    }
+    if (target == "bookings") {
+        session->section = AppSection::bookings;
+        auto bookings = session->bookingsModel();
+        rt::spawn(main,
+                  app::keepingAlive(bookings, bookings->select(std::string(BookingsModel::demoBookingId))));
+    }
+}
+
+const std::vector<Business>& Launch::demoBusinesses() {
+    static const std::vector<Business> businesses{
+        Business{"demo-1", "Harbour Bike Repair", "owner", false},
+        Business{"demo-2", "Juniper & Salt Bakery", "owner", false},
+    };
+    return businesses;
+}
+
+const std::optional<Proposal>& Launch::demoProposal() {
+    static const std::optional<Proposal> proposal = []() -> std::optional<Proposal> {
+        const std::string text = R"({
+            "id": "demo-p1", "kind": "invoice.create",
+            "title": "Invoice Priya Natarajan $97 for the wheel truing",
+            "preview": {"body": "Hi Priya, your wheels are trued and ready. Here's the invoice for today's work.",
+                        "amount": 9700},
+            "status": "pending", "hash": "demo", "tainted": true,
+            "source": {"kind": "enquiry", "id": "demo-e1", "name": "Priya Natarajan",
+                       "quote": "Are my wheels ready? Could you send the bill?"},
+            "result": null, "resultRef": null,
+            "createdAt": "2026-01-05T15:00:00.000Z", "expiresAt": "2026-01-12T15:00:00.000Z",
+            "tier": 2, "undoUntil": null, "decidedAt": null})";
+        try {
+            return json::decode<Proposal>(text);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }();
+    return proposal;
+}
+
+std::vector<AskTurn> Launch::demoTurns(const Proposal& proposal) {
+    AskTurn turn;
+    turn.id = "demo-t1";
+    turn.question = "Has Priya picked up her bike yet?";
+    turn.reply =
+        "Not yet. Her wheels were trued this morning and **the bike is ready**. I drafted the invoice "
+        "for you to check.";
+    turn.chips = {"Looked at today's bookings", "Read Priya's messages"};
+    turn.cards = {proposal};
+    turn.replyId = "demo-r1";
+    turn.state = AskTurn::State::done;
+    return {turn};
+}
+
+std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const std::string& zoneId) {
+    const std::string zone = knownZone(zoneId);
+    const Calendar calendar(zone);
+    const DateComponents parts = calendar.components(now);
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", parts.year ? parts.year : 2026,
+                  parts.month ? parts.month : 1, parts.day ? parts.day : 1);
+    const rt::WallTime start = dayStart(calendar, now);
+    const rt::WallTime today = calendar.startOfDay(now).value_or(now);
+    const auto laterAt = [&](int hours, int minutes) {
+        return std::max(now + std::chrono::minutes(30), plus(today, hours, minutes));
+    };
+    const std::string text =
+        std::string(R"({"day":")") + day + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
+        at(now) + R"(",
+        "money":{"total":184250,"fees":4120,
+                 "till":{"amount":61200,"count":9,"fees":1530,"cash":12400},
+                 "invoices":{"amount":97500,"count":3,"fees":2100,"methods":["card","etransfer"]},
+                 "website":{"amount":25550,"count":4,"fees":490}},
+        "needs":{"overdueInvoices":{"count":2,"amount":48200,"customers":["Owen Marsh","Lena Ortiz"]},
+                 "orders":{"toSend":2,"toGetReady":1,"ready":3},
+                 "messages":{"needsReply":3,"latest":{"id":"demo-c1","name":"Priya Natarajan",
+                             "preview":"Are my wheels ready? Could you send the bill?","at":")" +
+        at(now) + R"("}},
+                 "approvals":{"name":"tandro","count":3,"titles":["Invoice Priya Natarajan $97",
+                              "Reply to Owen about his tune-up","Move Lena's fitting to Friday"]}},
+        "bookings":{"today":3,"next":{"id":"demo-b4","startsAt":")" +
+        at(plus(today, 23, 30)) + R"(",
+                    "name":"Sam Whitfield","type":"Tune-up"}},
+        "me":{"open":true,"timeZone":")" +
+        zone + R"(","day":")" + day + R"(","evening":false,"staleSince":null,"due":1,
+              "events":[{"id":"demo-me1","title":"Supplier call","start":")" +
+        at(plus(start, 14, 0)) + R"(","end":")" + at(plus(start, 15, 0)) + R"(","allDay":false,
+                         "closed":{"from":")" +
+        at(plus(start, 13, 30)) + R"(","to":")" + at(plus(start, 15, 30)) +
+        R"("},"opened":false},
+                        {"id":"demo-me2","title":"Pick up the kids","start":")" +
+        at(plus(start, 18, 0)) + R"(","end":")" + at(plus(start, 18, 15)) +
+        R"(","allDay":false,"closed":null,"opened":false}],
+              "reminders":[{"id":"demo-r1","text":"Order more inner tubes","dueAt":")" +
+        at(now - std::chrono::minutes(10)) + R"(","createdAt":")" + at(now - std::chrono::hours(24)) + R"("},
+                           {"id":"demo-r2","text":"Send Owen his quote","dueAt":")" +
+        at(laterAt(18, 0)) + R"(","createdAt":")" + at(now - std::chrono::hours(2)) + R"("},
+                           {"id":"demo-r3","text":"Call the landlord","dueAt":")" +
+        at(laterAt(18, 30)) + R"(","createdAt":")" + at(now - std::chrono::hours(2)) + R"("}]}})";
+    try {
+        return json::decode<TodayOverviewResponse>(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<DayBooking> Launch::demoDay(rt::WallTime now, const std::string& zoneId) {
+    const Calendar calendar(knownZone(zoneId));
+    const rt::WallTime start = dayStart(calendar, now);
+    return {
+        DayBooking{"demo-b2", plus(start, 9, 0), plus(start, 9, 30), "Owen Marsh", "Tune-up"},
+        DayBooking{"demo-b3", plus(start, 10, 30), plus(start, 10, 45), "Lena Ortiz", "Bike fitting"},
+        DayBooking{"demo-b4", plus(start, 16, 0), plus(start, 16, 30), "Sam Whitfield", "Wheel truing"},
+    };
+}
+
+} // namespace tandro

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TandroApp/ask/proposal.hpp"
+#include "TandroApp/home/home_model.hpp"
+#include "TandroApp/session/app_environment.hpp"
+#include "TandroApp/shell/off_main.hpp"
+#include "api/client/stored_session.hpp"
+#include "base/async/time.hpp"
+#include "core/business.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandro {
+
+class HttpTransport;
+class SessionModel;
+class SettingsStore;
+class TokenStoring;
+struct AskTurn;
+namespace platform {
+class SecretStore;
+}
+
+/// What the launch code builds the session from: the platform's pieces of the composition root.
+struct LaunchServices {
+    /// The keychain's store (the normal start only).
+    std::shared_ptr<platform::SecretStore> secrets;
+    std::shared_ptr<HttpTransport> transport;
+    /// Where defaults suites live ($XDG_CONFIG_HOME/tandro).
+    std::filesystem::path configFolder;
+    /// Where the day cache lives.
+    std::filesystem::path cacheFolder;
+    app::OffMainRunners runners;
+};
+
+/// How the one session of the process is built: a normal start on the keychain, or in development builds one
+/// of the launch modes (`-TandroLaunch signedIn`, `demo`, `freeze`) with its demo data and open target.
+struct Launch {
+    /// The placeholder session of the launch modes (not a real credential) and its device id.
+    static const StoredSession& launchCheckSession();
+    static constexpr std::string_view launchDeviceId = "test-device";
+    static constexpr std::string_view launchCheckSuite = "tandro.launch-check";
+    static constexpr std::string_view demoSuite = "tandro.demo";
+    static constexpr std::string_view demoSuggestions[] = {"Who\u2019s waiting on a reply?",
+                                                           "How much did we make this week?"};
+
+    enum class Mode { normal, signedIn, demo, freeze };
+
+    /// The mode the arguments ask for; always normal outside development builds.
+    static Mode mode(const AppEnvironment& environment, const std::vector<std::string>& arguments);
+    static std::shared_ptr<SessionModel> session(const AppEnvironment& environment,
+                                                 const std::vector<std::string>& arguments,
+                                                 std::shared_ptr<SettingsStore> defaults,
+                                                 LaunchServices services);
+
+    /// The argument after the first occurrence of `flag`, or none.
+    static std::optional<std::string> value(std::string_view flag, const std::vector<std::string>& arguments);
+    /// The defaults suite of that name in the folder; the given defaults when the name is not made of
+    /// letters, digits, ".", "_" and "-" only, or the suite cannot be opened.
+    static std::shared_ptr<SettingsStore> suite(const std::filesystem::path& folder, std::string_view name,
+                                                std::shared_ptr<SettingsStore> fallback);
+
+    static const std::vector<Business>& demoBusinesses();
+    static const std::optional<Proposal>& demoProposal();
+    static std::optional<TodayOverviewResponse> demoToday(rt::WallTime now, const std::string& zone);
+    static std::vector<DayBooking> demoDay(rt::WallTime now, const std::string& zone);
+    static std::vector<AskTurn> demoTurns(const Proposal& proposal);
+
+    /// Applies a `-TandroOpen` target of the demo modes; an unknown target does nothing.
+    static void applyOpenTarget(const std::shared_ptr<SessionModel>& session, const std::string& target);
+    /// The targets `-TandroOpen` knows.
+    static const std::vector<std::string_view>& openTargets();
+};
+
+} // namespace tandro

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "TandroApp/ask/ask_model.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/customers/customers_model.hpp"
+#include "TandroApp/home/home_model.hpp"
+#include "TandroApp/inbox/inbox_model.hpp"
+#include "TandroApp/marketing/marketing_model.hpp"
+#include "TandroApp/me/me_model.hpp"
+#include "TandroApp/products/products_model.hpp"
+#include "TandroApp/sales/sales_model.hpp"
+#include "TandroApp/session/app_environment.hpp"
+#include "TandroApp/session/app_section.hpp"
+#include "TandroApp/session/deep_link.hpp"
+#include "TandroApp/session/space.hpp"
+#include "TandroApp/shell/off_main.hpp"
+#include "TandroApp/till/till_model.hpp"
+#include "TandroApp/website/website_model.hpp"
+#include "api/client/stored_session.hpp"
+#include "base/async/task.hpp"
+#include "base/async/task_slot.hpp"
+#include "base/observe/observe.hpp"
+#include "core/business.hpp"
+#include "core/problem.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tandro {
+
+class APIClient;
+class SettingsStore;
+
+/// The one root model of the application: whether anybody is signed in, who, their businesses, the current
+/// space and its sections, and one instance of each feature model per business. Main thread only; made once
+/// by the launch code and handed to every view.
+class SessionModel final : public rt::Observable, public std::enable_shared_from_this<SessionModel> {
+public:
+    enum class Phase { starting, signedOut, signedIn };
+
+    /// The tab of a phone-sized layout; the desktop screens do not read it.
+    struct PhoneTab {
+        enum class Kind { mine, home, inbox, sell, more };
+        Kind kind = Kind::home;
+        /// The section of `mine`.
+        std::optional<AppSection> section{};
+
+        static PhoneTab mine(AppSection s) { return {Kind::mine, s}; }
+        static PhoneTab of(Kind k) { return {k, std::nullopt}; }
+        bool operator==(const PhoneTab&) const = default;
+    };
+
+    /// Seconds a keychain call is waited for.
+    static constexpr double keychainLimit = 5.0;
+
+    /// Decides the phase at once when the client's token store loads instantly; otherwise `start()` reads it.
+    static std::shared_ptr<SessionModel> make(AppEnvironment environment, std::shared_ptr<APIClient> client,
+                                              std::shared_ptr<SettingsStore> defaults,
+                                              std::shared_ptr<TodayCaching> todayCache,
+                                              app::OffMainRunners runners);
+
+    const AppEnvironment environment;
+    const std::shared_ptr<APIClient> client;
+    const std::shared_ptr<SettingsStore> defaults;
+
+    rt::Prop<Phase> phase{Phase::starting};
+    rt::Prop<std::optional<StoredSession>> person{};
+    rt::Prop<std::vector<Business>> businesses{};
+    rt::Prop<Space> space{Space::me()};
+    /// The service ended the signed-in session; the sign-in-again sheet shows while it is true.
+    rt::Prop<bool> sessionEnded{false};
+    rt::Prop<bool> askOpen{false};
+    rt::Prop<std::vector<AppSection>> sections{std::vector<AppSection>{AppSection::home}};
+    rt::Prop<AppSection> section{AppSection::home};
+    rt::Prop<PhoneTab> tab{PhoneTab::of(PhoneTab::Kind::home)};
+    rt::Prop<bool> approvalsOpen{false};
+    /// The code of another computer's sign-in waiting for approval.
+    rt::Prop<std::optional<std::string>> approvingComputer{};
+    /// Asked before money moves; handed to the models that move money.
+    std::shared_ptr<MoneyConfirming> confirm = std::make_shared<DeviceOwnerConfirm>();
+    /// A refresh runs while no business is known yet.
+    rt::Prop<bool> loading{false};
+    /// Why the last refresh failed.
+    rt::Prop<std::optional<Problem>> problem{};
+    /// Notifies on every assignment; nothing assigns it on this client.
+    rt::Prop<std::shared_ptr<RegisterSession>> register_{nullptr, rt::Notify::everyWrite};
+    const std::shared_ptr<HomeModel> home;
+
+    // Lifecycle.
+    /// Restores the stored session while the phase is still `starting`.
+    rt::Task<void> start();
+    /// Takes the session of a finished sign-in and makes it current.
+    rt::Task<void> signedIn(StoredSession session);
+    /// Reloads the person and their businesses, keeps the space valid, probes the sections, loads Home.
+    rt::Task<void> refresh();
+    /// Recomputes the sections of the current space.
+    rt::Task<void> loadSections();
+    /// Refreshes every `seconds` until cancelled; one loop per session.
+    rt::Task<void> keepFresh(double seconds);
+    /// The service refused the signed-in session (a 401).
+    void serverEndedSession();
+    /// Signs out of this device or of every device, then forgets everything.
+    rt::Task<void> signOut(bool everywhere);
+    /// `signOut` started from a menu: at most one runs, a newer choice replaces it.
+    void signOutSoon(bool everywhere);
+    void signInAsSomeoneElse();
+    /// Waits (blocking, at most `limit`) until the keychain calls handed off so far have ended; false at the
+    /// limit. For quitting: a signed-out credential must not stay behind.
+    bool finishKeychainWork(rt::Duration limit);
+
+    // Spaces, links and pages.
+    [[nodiscard]] std::optional<Business> currentBusiness() const;
+    [[nodiscard]] std::string firstName() const;
+    void switchTo(Space space);
+    /// Follows a link; returns a page the caller opens in the browser.
+    std::optional<std::string> open(const DeepLink& link);
+    /// The address of a web-app page on the configured server; an order, invoice or inbox page goes through
+    /// "/open" inside the current business.
+    [[nodiscard]] std::string webPage(const std::string& path) const;
+
+    // Feature models of the current space, made on first use and kept until `forget()`.
+    std::shared_ptr<AskModel> askModel();
+    std::shared_ptr<ApprovalsModel> approvalsModel();
+    std::shared_ptr<InboxModel> inboxModel();
+    std::shared_ptr<SalesModel> salesModel();
+    std::shared_ptr<BookingsModel> bookingsModel();
+    std::shared_ptr<CustomersModel> customersModel();
+    std::shared_ptr<ProductsModel> productsModel();
+    std::shared_ptr<WebsiteModel> websiteModel();
+    std::shared_ptr<MarketingModel> marketingModel();
+    std::shared_ptr<MeModel> meModel();
+    /// None without a current business.
+    std::shared_ptr<TillModel> tillModel();
+
+    /// Demo mode for the rest of the process, with these businesses and day.
+    void setForDemo(std::vector<Business> businesses, std::optional<TodayOverviewResponse> today);
+    [[nodiscard]] bool isDemo() const { return demo_.peek(); }
+    /// Whether a pending business of a link waits for the business list (read by tests).
+    [[nodiscard]] const std::optional<std::string>& pendingOrg() const { return pendingOrg_.peek(); }
+
+    SessionModel(AppEnvironment environment, std::shared_ptr<APIClient> client,
+                 std::shared_ptr<SettingsStore> defaults, std::shared_ptr<TodayCaching> todayCache,
+                 app::OffMainRunners runners);
+
+private:
+    template <class M> using Models = std::map<std::string, std::shared_ptr<M>>;
+
+    void forget();
+    /// Drops every model of the person (not the till models) and clears Home.
+    void dropPersonalModels();
+    void setClientOrg();
+    rt::Task<void> withTokens(std::function<void(TokenStoring&)> work);
+    [[nodiscard]] std::string modelKey() const;
+    [[nodiscard]] std::optional<std::string> modelOrg() const;
+    [[nodiscard]] std::string currencyForModels() const;
+    [[nodiscard]] std::string timeZoneForModels() const;
+    void fillHomeFromDemo();
+
+    app::OffMainRunners runners_;
+    rt::TaskSlot signingOut_;
+    Models<AskModel> askModels_;
+    Models<ApprovalsModel> approvalModels_;
+    Models<BookingsModel> bookingModels_;
+    Models<SalesModel> salesModels_;
+    Models<CustomersModel> customerModels_;
+    Models<ProductsModel> productModels_;
+    Models<MarketingModel> marketingModels_;
+    Models<WebsiteModel> websiteModels_;
+    Models<InboxModel> inboxModels_;
+    std::shared_ptr<MeModel> me_;
+    Models<TillModel> tillModels_;
+
+    rt::Prop<std::optional<std::string>> pendingOrg_{};
+    rt::Prop<bool> demo_{false};
+    rt::Prop<std::optional<TodayOverviewResponse>> demoToday_{};
+    rt::Prop<bool> keepingFresh_{false};
+    rt::Prop<bool> refreshing_{false};
+    /// Counts sign-ins and sign-outs, so that an answer for an earlier person is recognised as late.
+    std::uint64_t generation_ = 0;
+    /// The token store was in memory at creation (no keychain behind it).
+    bool tokensInstant_ = false;
+};
+
+} // namespace tandro

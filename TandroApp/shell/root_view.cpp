@@ -1,0 +1,95 @@
+#include "TandroApp/shell/root_view.hpp"
+
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/shell_view.hpp"
+#include "TandroApp/shell/sign_in_again_sheet.hpp"
+#include "TandroApp/shell/starting_splash.hpp"
+#include "TandroApp/signin/sign_in_model.hpp"
+#include "TandroApp/signin/sign_in_view.hpp"
+
+namespace tandro {
+
+namespace {
+
+rt::Task<void> startSession(std::shared_ptr<SessionModel> session) {
+    co_await session->start();
+}
+
+} // namespace
+
+void RootView::handleURL(const std::shared_ptr<SessionModel>& session, const std::string& url,
+                         const std::function<void(const std::string&)>& openPage) {
+    const auto link = DeepLink::parse(url, session->environment.server);
+    if (!link)
+        return;
+    if (auto page = session->open(*link); page && openPage)
+        openPage(*page);
+}
+
+ui::Node RootView::body(ui::Context& context) const {
+    auto session = this->session;
+    const bool passkeys = session->environment.passkeys;
+    const auto arguments = this->arguments;
+    const auto signIn = context.stateFrom<std::shared_ptr<SignInModel>>("signIn", [&] {
+        auto model = std::make_shared<SignInModel>(session, passkeys);
+        if (session->environment.isDev)
+            if (auto state = Launch::value("-TandroSignIn", arguments))
+                model->showDemo(*state);
+        return model;
+    });
+    const auto again = context.stateFrom<std::shared_ptr<SignInModel>>(
+        "againModel", [&] { return std::make_shared<SignInModel>(session, passkeys); });
+
+    ui::Node content = ui::Empty();
+    switch (session->phase.get()) {
+    case SessionModel::Phase::starting:
+        content = StartingSplash{};
+        break;
+    case SessionModel::Phase::signedOut:
+        content = SignInView{*signIn};
+        break;
+    case SessionModel::Phase::signedIn:
+        content = ShellView{session};
+        break;
+    }
+    ui::Node root = ui::Group({std::move(content)});
+    root.task([session] { return startSession(session); });
+
+    ui::Binding<std::optional<std::string>> approving{
+        [session] { return session->approvingComputer.get(); },
+        [session](std::optional<std::string> code) { session->approvingComputer = std::move(code); }};
+    root.sheet(
+        approving, [](const std::string& code) { return code; },
+        [session](const std::string& code) {
+            // The approval itself comes with the sign-in issue; the sheet names the request and closes.
+            ui::Node title = ui::Text("Approve a sign-in on another computer");
+            title.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold));
+            ui::Node done = ui::Button("Close", [session] {
+                if (session->approvingComputer.peek())
+                    session->approvingComputer = std::nullopt;
+            });
+            ui::Node sheet = ui::VStack(ui::VStackOptions{ui::HAlign::center, 16}, {title, done});
+            sheet.padding(24).testId("approve-" + code.substr(0, 8));
+            return sheet;
+        });
+
+    ui::Binding<bool> ended{[session] { return session->sessionEnded.get(); },
+                            [session](bool on) { session->sessionEnded = on; }};
+    ui::SheetOptions options;
+    options.detents = {ui::Detent::medium, ui::Detent::large};
+    options.background = kit::color(Palette::bg);
+    auto againModel = *again;
+    root.sheet(
+        ended,
+        [session, againModel] {
+            ui::Node sheet = SignInAgainSheet{session, againModel};
+            sheet.interactiveDismissDisabled();
+            return sheet;
+        },
+        options);
+    return root;
+}
+
+} // namespace tandro

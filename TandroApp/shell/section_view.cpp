@@ -1,0 +1,81 @@
+#include "TandroApp/shell/section_view.hpp"
+
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/keep_alive.hpp"
+#include "base/async/spawn.hpp"
+
+#include <algorithm>
+
+namespace tandro {
+
+ui::Node SectionPlaceholder::body(ui::Context&) const {
+    ui::Node symbol = ui::SymbolImage(std::string(icon(section)));
+    symbol.font(ui::Font::system(40, ui::Weight::light)).foreground(kit::color(Palette::muted));
+    ui::Node name = ui::Text(std::string(title(section)));
+    name.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold))
+        .tracking(-0.3)
+        .foreground(kit::color(Palette::ink));
+    ui::FrameSpec fill;
+    fill.maxWidth = ui::infinity;
+    fill.maxHeight = ui::infinity;
+    ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 12}, {symbol, name});
+    stack.frame(fill).testId("section-" + std::string(rawValue(section)));
+    return stack;
+}
+
+ui::Node SectionView::body(ui::Context&) const {
+    const AppSection selected = session->section.get();
+    const std::string spaceKey = session->space.get().stored();
+    // Drawing a business section makes that business's model, as its screen will use it.
+    switch (selected) {
+    case AppSection::sell:
+        return ui::Empty();
+    case AppSection::home:
+        return SectionPlaceholder{selected};
+    case AppSection::reminders:
+    case AppSection::notes:
+    case AppSection::calendar:
+        (void)session->meModel();
+        return SectionPlaceholder{selected};
+    case AppSection::inbox:
+        (void)session->inboxModel();
+        break;
+    case AppSection::website:
+        (void)session->websiteModel();
+        break;
+    case AppSection::sales:
+        (void)session->salesModel();
+        break;
+    case AppSection::customers:
+        (void)session->customersModel();
+        (void)session->salesModel();
+        if (const auto& list = session->sections.get();
+            std::find(list.begin(), list.end(), AppSection::bookings) != list.end())
+            (void)session->bookingsModel();
+        break;
+    case AppSection::bookings:
+        (void)session->bookingsModel();
+        break;
+    case AppSection::products:
+        (void)session->productsModel();
+        break;
+    case AppSection::marketing:
+        (void)session->marketingModel();
+        break;
+    }
+    ui::Node screen = SectionPlaceholder{selected};
+    screen.id(spaceKey + "/" + std::string(rawValue(selected)));
+    return screen;
+}
+
+void SectionView::openInvoice(const std::shared_ptr<SessionModel>& session, std::string invoiceId) {
+    auto sales = session->salesModel();
+    if (sales->tab.peek() != SalesModel::Tab::invoices)
+        sales->tab = SalesModel::Tab::invoices;
+    if (session->section.peek() != AppSection::sales)
+        session->section = AppSection::sales;
+    rt::spawn(rt::mainQueue(), app::keepingAlive(sales, sales->selectInvoice(std::move(invoiceId))));
+}
+
+} // namespace tandro

@@ -1,0 +1,205 @@
+#include "TandroApp/session/launch.hpp"
+
+#include "TandroApp/session/session_model.hpp"
+#include "api/client/fake_http_transport.hpp"
+#include "base/async/test_world.hpp"
+#include "base/settings/settings_store.hpp"
+#include "tests/base/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tandro {
+namespace {
+
+using Mode = Launch::Mode;
+
+struct LaunchTest : ::testing::Test {
+    rt::test::World world;
+    TempDir folder;
+    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
+    std::shared_ptr<SettingsStore> standard = SettingsStore::inMemory();
+    AppEnvironment dev = [] {
+        AppEnvironment e;
+        e.isDev = true;
+        return e;
+    }();
+
+    std::shared_ptr<SessionModel> launch(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "tandro");
+        return Launch::session(
+            dev, arguments, standard,
+            LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}});
+    }
+};
+
+TEST(LaunchValue, TheArgumentAfterTheFirstOccurrence) {
+    const std::vector<std::string> args{"tandro",      "-TandroOpen", "sales",
+                                        "-TandroOpen", "notes",       "-TandroLaunch"};
+    EXPECT_EQ(Launch::value("-TandroOpen", args), "sales");
+    EXPECT_EQ(Launch::value("-TandroLaunch", args), std::nullopt);
+    EXPECT_EQ(Launch::value("-TandroSignIn", args), std::nullopt);
+}
+
+TEST(LaunchMode, OnlyDevelopmentBuildsAndExactNames) {
+    AppEnvironment release, dev;
+    dev.isDev = true;
+    struct Case {
+        std::vector<std::string> args;
+        Mode dev;
+    };
+    const std::vector<Case> cases{
+        {{"tandro", "-TandroLaunch", "demo"}, Mode::demo},
+        {{"tandro", "-TandroLaunch", "freeze"}, Mode::freeze},
+        {{"tandro", "-TandroLaunch", "signedIn"}, Mode::signedIn},
+        {{"tandro", "-TandroLaunch", "Demo"}, Mode::normal},
+        {{"tandro", "-TandroLaunch", "signedin"}, Mode::normal},
+        {{"tandro", "-TandroLaunch"}, Mode::normal},
+        {{"tandro"}, Mode::normal},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Launch::mode(dev, c.args), c.dev);
+        EXPECT_EQ(Launch::mode(release, c.args), Mode::normal);
+    }
+}
+
+// A suite name becomes a file name: only plain names are opened, anything else keeps the given defaults.
+TEST(LaunchSuite, OnlyPlainNamesOpenASuite) {
+    TempDir folder;
+    auto fallback = SettingsStore::inMemory();
+    for (const char* bad : {"../evil", "a/b", "", "tandro demo", "..", ".hidden", "x\n"})
+        EXPECT_EQ(Launch::suite(folder.path(), bad, fallback), fallback) << bad;
+    auto opened = Launch::suite(folder.path(), "tandro.demo", fallback);
+    ASSERT_NE(opened, fallback);
+    opened->setString("k", "v");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tandro.demo.json"));
+}
+
+TEST_F(LaunchTest, SignedInModeIsThePlaceholderPersonWithoutDemoData) {
+    auto session = launch({"-TandroLaunch", "signedIn"});
+    EXPECT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
+    EXPECT_EQ(session->person.peek(), Launch::launchCheckSession());
+    EXPECT_TRUE(session->businesses.peek().empty());
+    EXPECT_FALSE(session->isDemo());
+    session->switchTo(Space::me());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tandro.launch-check.json"));
+    EXPECT_FALSE(standard->contains("tandro.space"));
+}
+
+TEST_F(LaunchTest, DemoIsSignedInOnTheFirstBusinessWithItsSectionsAndSwitchesWithoutARequest) {
+    auto session = launch({"-TandroLaunch", "demo"});
+    EXPECT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
+    EXPECT_EQ(session->space.peek(), Space::business("demo-1"));
+    EXPECT_EQ(session->businesses.peek(), Launch::demoBusinesses());
+    EXPECT_EQ(session->sections.peek().size(), 8u);
+    ASSERT_TRUE(session->home->today.peek());
+    EXPECT_EQ(session->home->dayBookings.peek()->size(), 3u);
+    EXPECT_EQ(session->askModel()->gate.peek(), AskModel::Gate::ready);
+    EXPECT_EQ(session->askModel()->turns.peek().size(), 1u);
+    EXPECT_EQ(session->askModel()->suggestions.peek().size(), 2u);
+    EXPECT_EQ(session->approvalsModel()->items.peek().size(), 1u);
+    EXPECT_EQ(world.run(session->confirm->confirm("Refund $5")), true);
+
+    session->switchTo(Space::business("demo-2"));
+    EXPECT_EQ(session->sections.peek().size(), 8u);
+    EXPECT_EQ(session->home->orgId.peek(), "demo-2");
+    session->section = AppSection::marketing;
+    session->switchTo(Space::me());
+    EXPECT_EQ(session->sections.peek(), (std::vector<AppSection>{AppSection::home, AppSection::reminders,
+                                                                 AppSection::notes, AppSection::calendar}));
+    EXPECT_EQ(session->section.peek(), AppSection::home);
+    world.run(session->refresh());
+    world.runUntilIdle();
+    EXPECT_EQ(transport->requestCount(), 0u);
+    // A model made in demo shows its demo data; Ask models made later hold no demo turns.
+    EXPECT_TRUE(session->bookingsModel()->demo.peek());
+    EXPECT_TRUE(session->askModel()->turns.peek().empty());
+}
+
+TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
+    struct Case {
+        std::string target;
+        AppSection section;
+        Space space;
+    };
+    const Space first = Space::business("demo-1");
+    const std::vector<Case> cases{
+        {"sales", AppSection::sales, first},
+        {"payouts", AppSection::sales, first},
+        {"links", AppSection::sales, first},
+        {"orders", AppSection::sales, first},
+        {"invoices", AppSection::sales, first},
+        {"customers", AppSection::customers, first},
+        {"products", AppSection::products, first},
+        {"website", AppSection::website, first},
+        {"studio", AppSection::website, first},
+        {"publish", AppSection::website, first},
+        {"marketing", AppSection::marketing, first},
+        {"maprank", AppSection::marketing, first},
+        {"reminders", AppSection::reminders, Space::me()},
+        {"notes", AppSection::notes, Space::me()},
+        {"calendar", AppSection::calendar, Space::me()},
+        {"me", AppSection::home, Space::me()},
+        {"inbox", AppSection::inbox, first},
+        {"bookings", AppSection::bookings, first},
+        {"Sales", AppSection::home, first},
+        {"nothing", AppSection::home, first},
+    };
+    for (const auto& c : cases) {
+        standard = SettingsStore::inMemory();
+        std::filesystem::remove(folder.path() / "tandro.demo.json");
+        auto session = launch({"-TandroLaunch", "demo", "-TandroOpen", c.target});
+        world.runUntilIdle();
+        EXPECT_EQ(session->section.peek(), c.section) << c.target;
+        EXPECT_EQ(session->space.peek(), c.space) << c.target;
+        if (c.target == "payouts") {
+            EXPECT_EQ(session->salesModel()->tab.peek(), SalesModel::Tab::payouts);
+        }
+        if (c.target == "links") {
+            EXPECT_EQ(session->salesModel()->tab.peek(), SalesModel::Tab::links);
+        }
+        if (c.target == "invoices") {
+            EXPECT_EQ(session->salesModel()->selectedInvoiceId.peek(),
+                      std::string(SalesModel::demoInvoiceId));
+        }
+        if (c.target == "publish") {
+            EXPECT_TRUE(session->websiteModel()->reviewOnLaunch.peek());
+        }
+        if (c.target == "maprank") {
+            EXPECT_TRUE(session->marketingModel()->checking.peek());
+        }
+        if (c.target == "notes") {
+            EXPECT_EQ(session->tab.peek(), SessionModel::PhoneTab::mine(AppSection::notes));
+        }
+        if (c.target == "inbox") {
+            EXPECT_EQ(session->inboxModel()->selected.peek(), std::string(InboxDemo::conversationId));
+        }
+    }
+}
+
+TEST_F(LaunchTest, AskAndApprovalsOpenAfterOneAndAHalfSeconds) {
+    auto ask = launch({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    auto approvals = launch({"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
+    world.advance(rt::secs(1.4));
+    EXPECT_FALSE(ask->askOpen.peek());
+    world.advance(rt::secs(0.1));
+    EXPECT_TRUE(ask->askOpen.peek());
+    EXPECT_TRUE(approvals->approvalsOpen.peek());
+}
+
+TEST(LaunchDemo, TheDemoDayDecodes) {
+    const auto now = rt::WallTime(std::chrono::seconds(1767628800)); // 2026-01-05T16:00:00Z
+    const auto today = Launch::demoToday(now, "America/Toronto");
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->day, "2026-01-05");
+    EXPECT_EQ(today->timeZone, "America/Toronto");
+    EXPECT_EQ(today->needs.messages->needsReply, 3);
+    ASSERT_TRUE(today->me);
+    EXPECT_TRUE(Launch::demoProposal());
+    const auto day = Launch::demoDay(now, "America/Toronto");
+    ASSERT_EQ(day.size(), 3u);
+    EXPECT_EQ(day[0].id, "demo-b2");
+    EXPECT_EQ(day[0].end - day[0].start, std::chrono::minutes(30));
+}
+
+} // namespace
+} // namespace tandro

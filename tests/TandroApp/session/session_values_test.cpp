@@ -1,0 +1,120 @@
+#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/session/app_environment.hpp"
+#include "TandroApp/session/app_section.hpp"
+#include "TandroApp/session/space.hpp"
+#include "api/client/api_error.hpp"
+#include "base/settings/settings_store.hpp"
+#include "core/app_info.hpp"
+#include "core/business.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tandro {
+namespace {
+
+TEST(Space, StoredForms) {
+    EXPECT_EQ(Space::from("me"), Space::me());
+    EXPECT_EQ(Space::from("business:b-1"), Space::business("b-1"));
+    EXPECT_EQ(Space::from("business:"), Space::business(""));
+    for (const char* other : {"Me", "business", "", "Business:b-1"})
+        EXPECT_EQ(Space::from(other), std::nullopt) << other;
+    EXPECT_EQ(Space::business("b-1").stored(), "business:b-1");
+    EXPECT_EQ(Space::me().stored(), "me");
+}
+
+TEST(Business, RoleNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"owner", "Owner"},           {"member", "Team member"}, {"orders", "Orders and delivery"},
+        {"bookkeeper", "Bookkeeper"}, {"driver", "Driver"},      {"", ""},
+        {"Owner", "Owner"},           {"émile", "Émile"},
+    };
+    for (const auto& [role, name] : cases)
+        EXPECT_EQ(Business::roleName(role), name) << role;
+}
+
+TEST(AppSection, RawValuesTitlesAndIcons) {
+    EXPECT_EQ(appSectionFrom("home"), AppSection::home);
+    EXPECT_EQ(appSectionFrom("Home"), std::nullopt);
+    EXPECT_EQ(appSectionFrom("calendar"), AppSection::calendar);
+    for (AppSection section : AppSections::allCases)
+        EXPECT_EQ(appSectionFrom(rawValue(section)), section);
+    EXPECT_EQ(title(AppSection::customers), "Customers");
+    EXPECT_EQ(icon(AppSection::customers), "person.2");
+    EXPECT_EQ(icon(AppSection::calendar), "calendar.badge.clock");
+}
+
+TEST(Problem, FromServiceErrors) {
+    const Problem failed = Problem::didntGoThrough();
+    EXPECT_EQ(failed.headline, "That didn\u2019t go through.");
+    const APIError rateLimited(APIError::server{429, APIError::Code("rate_limited"), "slow", 5, {}});
+    EXPECT_EQ(problemOf(rateLimited),
+              (Problem{"Too many tries.", "Wait a minute, then try again.", Problem::Tone::bad, 5}));
+    EXPECT_EQ(
+        problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", {}, {}})).waitSeconds,
+        60);
+    EXPECT_EQ(problemOf(APIError(APIError::server{429, APIError::Code("busy"), "", 5, {}})), failed);
+    const Problem offline = problemOf(APIError(APIError::offline{}));
+    EXPECT_TRUE(offline.isOffline);
+    EXPECT_EQ(offline.tone, Problem::Tone::attention);
+    for (const APIError& e : {APIError(APIError::timedOut{}), APIError(APIError::transport{"-1"}),
+                              APIError(APIError::signedOut{}), APIError(APIError::notAvailable{}),
+                              APIError(APIError::unreadable{"x"})})
+        EXPECT_EQ(problemOf(e), failed);
+    EXPECT_NE(problemOf(rateLimited),
+              problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", 6, {}})));
+}
+
+TEST(AppEnvironment, FromTheInformationKeysAndTheDevelopmentOverride) {
+    auto defaults = SettingsStore::inMemory();
+    EXPECT_EQ(AppEnvironment::current(AppInfo{}, *defaults), AppEnvironment{});
+
+    AppInfo info{{"TandroIdentity", "dev"},
+                 {"TandroServer", "https://edge.example.com"},
+                 {"CFBundleShortVersionString", "1.4.2"},
+                 {"TandroPasskeys", "YES"},
+                 {"TandroSignInWithApple", "yes"},
+                 {"TandroGoogleClientID", "$(GOOGLE)"}};
+    AppEnvironment env = AppEnvironment::current(info, *defaults);
+    EXPECT_TRUE(env.isDev);
+    EXPECT_EQ(env.server, "https://edge.example.com");
+    EXPECT_TRUE(env.passkeys);
+    EXPECT_FALSE(env.signInWithApple);
+    EXPECT_EQ(env.googleClientID, std::nullopt);
+
+    const std::pair<const char*, const char*> overrides[] = {
+        {"https://other.example", "https://other.example"},
+        {"http://localhost:8080", "http://localhost:8080"},
+        {"ws://localhost", "ws://localhost"},
+        {"http://127.0.0.1:8080", "https://edge.example.com"},
+        {"http://elsewhere.example", "https://edge.example.com"},
+        {"not a url", "https://edge.example.com"},
+    };
+    for (const auto& [value, server] : overrides) {
+        defaults->setString("TandroServer", value);
+        EXPECT_EQ(AppEnvironment::current(info, *defaults).server, server) << value;
+    }
+    info.set("TandroIdentity", "Dev");
+    defaults->setString("TandroServer", "https://other.example");
+    EXPECT_EQ(AppEnvironment::current(info, *defaults).server, "https://edge.example.com");
+    info.set("TandroServer", "$(SERVER)");
+    EXPECT_EQ(AppEnvironment::current(info, *defaults).server, AppEnvironment::staging);
+    info.set("TandroPasskeys", true);
+    EXPECT_FALSE(AppEnvironment::current(info, *defaults).passkeys);
+}
+
+TEST(AppEnvironment, UserAgentAndClientConfiguration) {
+    AppEnvironment env;
+    env.version = "1.4.2";
+    EXPECT_EQ(env.userAgent("Linux", "6.1.0-18-amd64"), "KorvanelApp/1.4.2 (Linux 6.1; PC)");
+    EXPECT_EQ(env.userAgent("Linux", "6"), "KorvanelApp/1.4.2 (Linux 6; PC)");
+    EXPECT_TRUE(env.userAgent().starts_with("KorvanelApp/1.4.2 ("));
+    const auto configuration = env.configuration();
+    EXPECT_EQ(configuration.server, AppEnvironment::staging);
+    EXPECT_EQ(configuration.attempts, 3);
+    EXPECT_EQ(configuration.backoff, 0.5);
+    EXPECT_EQ(configuration.longestWait, 8.0);
+    EXPECT_EQ(configuration.deadline, 45.0);
+}
+
+} // namespace
+} // namespace tandro
