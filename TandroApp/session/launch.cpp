@@ -124,7 +124,7 @@ std::shared_ptr<SessionModel> Launch::session(const AppEnvironment& environment,
     session->confirm = std::make_shared<FixedConfirm>(true);
     if (const auto& proposal = demoProposal()) {
         auto ask = session->askModel();
-        ask->gate = AskModel::Gate::ready;
+        ask->gate = AskModel::Gate{AskModel::Gate::ready{}};
         ask->turns = demoTurns(*proposal);
         ask->suggestions = std::vector<std::string>(std::begin(demoSuggestions), std::end(demoSuggestions));
         session->approvalsModel()->showDemo({*proposal});
@@ -277,9 +277,9 @@ std::vector<AskTurn> Launch::demoTurns(const Proposal& proposal) {
         "Not yet. Her wheels were trued this morning and **the bike is ready**. I drafted the invoice "
         "for you to check.";
     turn.chips = {"Looked at today's bookings", "Read Priya's messages"};
-    turn.cards = {proposal};
+    turn.cards = {AskCard{AskCard::proposal{proposal}}};
     turn.replyId = "demo-r1";
-    turn.state = AskTurn::State::done;
+    turn.state = AskTurn::State{AskTurn::State::done{}};
     return {turn};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/ask/approvals_model.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"

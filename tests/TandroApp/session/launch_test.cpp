@@ -93,7 +93,7 @@ TEST_F(LaunchTest, DemoIsSignedInOnTheFirstBusinessWithItsSectionsAndSwitchesWit
     EXPECT_EQ(session->sections.peek().size(), 8u);
     ASSERT_TRUE(session->home->today.peek());
     EXPECT_EQ(session->home->dayBookings.peek()->size(), 3u);
-    EXPECT_EQ(session->askModel()->gate.peek(), AskModel::Gate::ready);
+    EXPECT_TRUE(session->askModel()->gate.peek().is<AskModel::Gate::ready>());
     EXPECT_EQ(session->askModel()->turns.peek().size(), 1u);
     EXPECT_EQ(session->askModel()->suggestions.peek().size(), 2u);
     EXPECT_EQ(session->approvalsModel()->items.peek().size(), 1u);
