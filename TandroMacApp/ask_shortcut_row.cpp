@@ -93,7 +93,24 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
     }
 
     auto stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 8}, std::move(rows));
-    stack.onDisappear([model] { model->cancel(); });
+    // Keys are captured exactly while recording; every key and modifier change goes to the recorder.
+    const auto capture = this->capture;
+    stack.onChange(recording, [model, capture](const bool&, const bool& now) {
+        if (!capture)
+            return;
+        capture->stop();
+        if (now)
+            capture->start(platform::hotkey::KeyCapture::Handlers{
+                [model](std::int64_t code, std::int64_t mods) {
+                    model->key(code, mac::ChordModifiers{mods});
+                },
+                [model](std::int64_t mods) { model->flags(mac::ChordModifiers{mods}); }});
+    });
+    stack.onDisappear([model, capture] {
+        model->cancel();
+        if (capture)
+            capture->stop();
+    });
     return stack;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroMacApp/ask_shortcut_recorder.hpp"
+#include "platform/hotkey/key_capture.hpp"
 #include "ui/ui.hpp"
 
 #include <memory>
@@ -12,6 +13,8 @@ namespace tandro {
 struct AskShortcutRow {
     std::shared_ptr<AskShortcutRecorder> recorder;
     bool isDev = false;
+    /// Takes the application's keys while recording; none in a host that feeds the recorder itself.
+    std::shared_ptr<platform::hotkey::KeyCapture> capture;
 
     ui::Node body(ui::Context& c) const;
     bool operator==(const AskShortcutRow&) const = default;

@@ -4,6 +4,7 @@
 #include "mac/shortcuts/ask_hotkey.hpp"
 #include "mac/shortcuts/ask_shortcut.hpp"
 #include "platform/hotkey/fake_global_hotkey.hpp"
+#include "platform/hotkey/fake_key_capture.hpp"
 #include "ui/test/host.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ struct RowTest : ::testing::Test {
                 return keysInUse;
             },
             announcer);
-        ui.mount(AskShortcutRow{recorder, false});
+        ui.mount(AskShortcutRow{recorder, false, nullptr});
     }
     std::string keycap() { return ui.find(by::testId("keycap")).text(); }
     void press(std::int64_t code, ChordModifiers mods = {}) {
@@ -147,6 +148,26 @@ TEST_F(RowTest, TheRowGoingAwayCancelsTheRecording) {
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_FALSE(host->paused());
     EXPECT_EQ(host->label(), "⌥Space");
+}
+
+TEST_F(RowTest, KeysAreCapturedExactlyWhileRecording) {
+    auto capture = std::make_shared<platform::hotkey::FakeKeyCapture>();
+    ui.mount(AskShortcutRow{recorder, false, capture});
+    EXPECT_FALSE(capture->key(mac::KeyCode::w, cmd.rawValue)) << "not recording: keys reach the app";
+    ui.find(by::button("Change…")).tap();
+    ASSERT_TRUE(capture->flags((ctrl | opt).rawValue));
+    ui.settle();
+    EXPECT_EQ(keycap(), "⌃⌥…");
+    ASSERT_TRUE(capture->key(mac::KeyCode::j, (ctrl | opt).rawValue));
+    ui.settle();
+    EXPECT_EQ(recorder->current(), KeyChord::controlOption(mac::KeyCode::j));
+    EXPECT_FALSE(capture->running) << "saved: capture ended";
+
+    ui.find(by::button("Change…")).tap();
+    EXPECT_TRUE(capture->running);
+    ui.mount(ui::Empty());
+    EXPECT_FALSE(capture->running);
+    EXPECT_FALSE(host->paused());
 }
 
 } // namespace

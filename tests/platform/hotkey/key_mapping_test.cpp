@@ -1,5 +1,7 @@
 #include "platform/hotkey/key_mapping.hpp"
 
+#include "platform/hotkey/key_capture.hpp"
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
@@ -68,6 +70,21 @@ TEST(KeyMapping, AcceleratorsRead) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseAccelerator(c.text), c.x) << c.text;
+}
+
+TEST(KeyMapping, ScanCodesAreReadByPlace) {
+    // X key codes of a standard keyboard: a, Space, Escape, Backspace, F1, Up; the Super key has no place.
+    const std::pair<std::uint32_t, std::optional<std::int64_t>> cases[] = {
+        {38, 0}, {65, 49}, {9, 53}, {22, 51}, {67, 122}, {111, 126}, {133, std::nullopt}, {0, std::nullopt},
+    };
+    for (const auto& [scan, code] : cases)
+        EXPECT_EQ(keyCodeForScanCode(scan), code) << scan;
+    // Every placed scan code lands on a key that the hot key can also grab.
+    for (std::uint32_t scan = 8; scan < 256; ++scan) {
+        if (const auto code = keyCodeForScanCode(scan)) {
+            EXPECT_TRUE(keysymForKeyCode(*code)) << scan;
+        }
+    }
 }
 
 } // namespace
