@@ -71,7 +71,8 @@ public:
                                        static_cast<std::uint16_t>(XMask::lock | numLock_)};
         for (const auto lock : locks)
             xcb_ungrab_key(connection_, code_, root_, modifiers_ | lock);
-        xcb_flush(connection_);
+        // A round trip, so that the key is free for other programs when this returns.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         code_ = 0;
         down_ = false;
     }
