@@ -1,0 +1,97 @@
+#include "platform/hotkey/qt/qt_key_capture.hpp"
+
+#include "platform/hotkey/key_mapping.hpp"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace tandro::platform::hotkey {
+
+namespace {
+
+// Qt's Control is the stored ⌘ and Meta (Super) the stored ⌃, as the hot key maps them.
+std::int64_t storedModifiers(Qt::KeyboardModifiers m) {
+    std::int64_t out = 0;
+    if (m & Qt::ControlModifier)
+        out |= StoredModifier::command;
+    if (m & Qt::MetaModifier)
+        out |= StoredModifier::control;
+    if (m & Qt::AltModifier)
+        out |= StoredModifier::option;
+    if (m & Qt::ShiftModifier)
+        out |= StoredModifier::shift;
+    return out;
+}
+
+// The stored modifier bit of a modifier key; 0 for any other key.
+std::int64_t modifierOf(int key) {
+    switch (key) {
+    case Qt::Key_Control:
+        return StoredModifier::command;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return StoredModifier::control;
+    case Qt::Key_Alt:
+        return StoredModifier::option;
+    case Qt::Key_Shift:
+        return StoredModifier::shift;
+    default:
+        return 0;
+    }
+}
+
+class QtKeyCapture final : public QObject, public KeyCapture {
+public:
+    ~QtKeyCapture() override { stop(); }
+
+    void start(Handlers handlers) override {
+        stop();
+        handlers_ = std::move(handlers);
+        QCoreApplication::instance()->installEventFilter(this);
+        running_ = true;
+    }
+    void stop() override {
+        if (!running_)
+            return;
+        running_ = false;
+        if (auto* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::ShortcutOverride) {
+            // Accepted, no shortcut or menu key fires; the key press that follows is swallowed below.
+            event->accept();
+            return true;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto mods = storedModifiers(key->modifiers());
+        if (const auto own = modifierOf(key->key())) {
+            // The event's modifiers are those before the change.
+            mods = type == QEvent::KeyPress ? (mods | own) : (mods & ~own);
+            if (handlers_.flags)
+                handlers_.flags(mods);
+        } else if (type == QEvent::KeyPress) {
+            if (const auto code = keyCodeForScanCode(key->nativeScanCode()); code && handlers_.key)
+                handlers_.key(*code, mods);
+        }
+        return true;
+    }
+
+private:
+    Handlers handlers_;
+    bool running_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<KeyCapture> makeQtKeyCapture() {
+    return std::make_unique<QtKeyCapture>();
+}
+
+} // namespace tandro::platform::hotkey

@@ -1,0 +1,17 @@
+#include "platform/hotkey/global_hotkey.hpp"
+
+namespace tandro::platform::hotkey {
+
+namespace {
+class UnavailableGlobalHotkey final : public GlobalHotkey {
+public:
+    bool grab(StoredKey) override { return false; }
+    void release() override {}
+};
+} // namespace
+
+std::unique_ptr<GlobalHotkey> makeUnavailableGlobalHotkey() {
+    return std::make_unique<UnavailableGlobalHotkey>();
+}
+
+} // namespace tandro::platform::hotkey

@@ -1,0 +1,60 @@
+#include "platform/hotkey/desktop_shortcuts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace tandro::platform::hotkey {
+namespace {
+
+// A compiled schema folder holding a window-manager schema and one the reader does not know.
+class GSettingsShortcutSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        folder_ = std::filesystem::temp_directory_path() / ("tandro-schemas-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        std::ofstream(folder_ / "test.gschema.xml") << R"(<schemalist>
+  <schema id="org.gnome.desktop.wm.keybindings" path="/org/gnome/desktop/wm/keybindings/">
+    <key name="switch-windows" type="as"><default>['&lt;Alt&gt;Tab', '&lt;Super&gt;Tab']</default></key>
+    <key name="close" type="as"><default>['&lt;Alt&gt;F4']</default></key>
+    <key name="count" type="i"><default>3</default></key>
+  </schema>
+  <schema id="org.gnome.settings-daemon.plugins.media-keys" path="/org/gnome/settings-daemon/plugins/media-keys/">
+    <key name="screensaver" type="s"><default>'&lt;Super&gt;l'</default></key>
+  </schema>
+  <schema id="org.example.other" path="/org/example/other/">
+    <key name="run" type="as"><default>['&lt;Super&gt;r']</default></key>
+  </schema>
+</schemalist>
+)";
+        const auto command = "glib-compile-schemas " + folder_.string();
+        available_ = std::system(command.c_str()) == 0;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+    bool available_ = false;
+};
+
+TEST_F(GSettingsShortcutSourceTest, ReadsTheKnownSchemasKeysOfAccelerators) {
+    if (!available_)
+        GTEST_SKIP() << "glib-compile-schemas is not available";
+    const auto source = makeGSettingsShortcutSource(folder_);
+    const std::vector<DesktopShortcut> expected{
+        {"org.gnome.desktop.wm.keybindings", "close", {"<Alt>F4"}},
+        {"org.gnome.desktop.wm.keybindings", "switch-windows", {"<Alt>Tab", "<Super>Tab"}},
+        {"org.gnome.settings-daemon.plugins.media-keys", "screensaver", {"<Super>l"}},
+    };
+    EXPECT_EQ(source->read(), expected);
+}
+
+TEST_F(GSettingsShortcutSourceTest, AMissingFolderReadsNothing) {
+    EXPECT_TRUE(makeGSettingsShortcutSource(folder_ / "none")->read().empty());
+}
+
+} // namespace
+} // namespace tandro::platform::hotkey

@@ -1,0 +1,188 @@
+#include "platform/hotkey/xcb_global_hotkey.hpp"
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace tandro::platform::hotkey {
+namespace {
+
+namespace M = StoredModifier;
+
+// A private X server started for the suite; the tests skip when it cannot be started.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd,  "-nolisten",
+                                      "tcp",  "-screen",    "0", "640x480x24"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            pid_ = 0;
+            close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty())
+            return;
+        display_ = ":" + number;
+        // Held for the whole suite, so the server never sees its last client go.
+        keepAlive_ = xcb_connect(display_.c_str(), nullptr);
+    }
+    ~XServer() {
+        if (keepAlive_)
+            xcb_disconnect(keepAlive_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+    xcb_connection_t* keepAlive_ = nullptr;
+};
+
+XServer& server() {
+    static XServer s;
+    return s;
+}
+
+struct Connection {
+    xcb_connection_t* c = nullptr;
+    explicit Connection(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {}
+    ~Connection() { xcb_disconnect(c); }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+};
+
+class XcbGlobalHotkeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (server().display().empty())
+            GTEST_SKIP() << "Xvfb could not be started; the X hot-key test needs it";
+        ours_ = std::make_unique<Connection>(server().display());
+        other_ = std::make_unique<Connection>(server().display());
+        ASSERT_FALSE(xcb_connection_has_error(ours_->c));
+        ASSERT_FALSE(xcb_connection_has_error(other_->c));
+        hotkey_ = XcbGlobalHotkey::make(ours_->c);
+        hotkey_->setHandlers(
+            [this](std::uint32_t t) { events_.push_back("pressed@" + std::to_string(t != 0)); },
+            [this](std::uint32_t) { events_.push_back("released"); });
+        symbols_ = xcb_key_symbols_alloc(other_->c);
+    }
+    void TearDown() override {
+        hotkey_.reset();
+        if (symbols_)
+            xcb_key_symbols_free(symbols_);
+    }
+
+    xcb_keycode_t code(std::uint32_t keysym) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
+        const xcb_keycode_t out = codes ? codes[0] : 0;
+        std::free(codes);
+        return out;
+    }
+    // Types through XTEST on the other client, as a person at the keyboard would.
+    void fake(std::uint8_t type, std::uint32_t keysym) {
+        xcb_test_fake_input(other_->c, type, code(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    // Reads our connection's events until the other client's round trip shows all were delivered.
+    void pump() {
+        xcb_flush(other_->c);
+        std::free(xcb_get_input_focus_reply(other_->c, xcb_get_input_focus(other_->c), nullptr));
+        std::free(xcb_get_input_focus_reply(ours_->c, xcb_get_input_focus(ours_->c), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(ours_->c)) {
+            hotkey_->handle(e);
+            std::free(e);
+        }
+    }
+
+    std::unique_ptr<Connection> ours_, other_;
+    std::unique_ptr<XcbGlobalHotkey> hotkey_;
+    xcb_key_symbols_t* symbols_ = nullptr;
+    std::vector<std::string> events_;
+};
+
+TEST_F(XcbGlobalHotkeyTest, AKeyAnotherClientGrabbedFirstIsRefused) {
+    auto cookie = xcb_grab_key_checked(other_->c, 1, other_->root(), XMask::mod1, code(XKB_KEY_space),
+                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    ASSERT_EQ(xcb_request_check(other_->c, cookie), nullptr);
+    EXPECT_FALSE(hotkey_->grab({49, M::option}));
+    EXPECT_TRUE(hotkey_->grab({49, M::control | M::option})) << "another chord is free";
+    EXPECT_FALSE(hotkey_->grab({103, M::function})) << "fn cannot be grabbed";
+}
+
+TEST_F(XcbGlobalHotkeyTest, OnePressIsOneEventAlsoWithNumLockOn) {
+    ASSERT_TRUE(hotkey_->grab({49, M::option}));
+    auto press = [&] {
+        fake(XCB_KEY_PRESS, XKB_KEY_Alt_L);
+        fake(XCB_KEY_PRESS, XKB_KEY_space);
+        fake(XCB_KEY_PRESS, XKB_KEY_space); // held: a repeat
+        fake(XCB_KEY_RELEASE, XKB_KEY_space);
+        fake(XCB_KEY_RELEASE, XKB_KEY_Alt_L);
+        pump();
+    };
+    press();
+    EXPECT_EQ(events_, (std::vector<std::string>{"pressed@1", "released"}));
+
+    events_.clear();
+    fake(XCB_KEY_PRESS, XKB_KEY_Num_Lock);
+    fake(XCB_KEY_RELEASE, XKB_KEY_Num_Lock);
+    press();
+    fake(XCB_KEY_PRESS, XKB_KEY_Num_Lock);
+    fake(XCB_KEY_RELEASE, XKB_KEY_Num_Lock);
+    pump();
+    EXPECT_EQ(events_, (std::vector<std::string>{"pressed@1", "released"}));
+
+    events_.clear();
+    fake(XCB_KEY_PRESS, XKB_KEY_space);
+    fake(XCB_KEY_RELEASE, XKB_KEY_space);
+    pump();
+    EXPECT_TRUE(events_.empty()) << "space alone is not the chord";
+}
+
+TEST_F(XcbGlobalHotkeyTest, AReleasedKeyIsFreeForOthers) {
+    ASSERT_TRUE(hotkey_->grab({40, M::command | M::shift}));
+    hotkey_->release();
+    auto cookie = xcb_grab_key_checked(other_->c, 1, other_->root(), XMask::control | XMask::shift,
+                                       code(XKB_KEY_k), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    EXPECT_EQ(xcb_request_check(other_->c, cookie), nullptr);
+}
+
+} // namespace
+} // namespace tandro::platform::hotkey
