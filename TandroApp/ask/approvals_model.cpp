@@ -1,10 +1,10 @@
 #include "TandroApp/ask/approvals_model.hpp"
 
 #include "TandroApp/ask/ask_problem.hpp"
+#include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/edit_link.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
-#include "api/wire/assistant/decision_keys.hpp"
 #include "base/json/codec.hpp"
 
 #include <algorithm>
@@ -96,15 +96,15 @@ rt::Task<void> ApprovalsModel::loadTask(std::shared_ptr<ApprovalsModel> self) {
 }
 
 rt::Task<void> ApprovalsModel::approve(Proposal proposal) {
-    return decideTask(shared_from_this(), std::move(proposal), true);
+    return decideTask(shared_from_this(), std::move(proposal), Decision::approve);
 }
 
 rt::Task<void> ApprovalsModel::deny(Proposal proposal) {
-    return decideTask(shared_from_this(), std::move(proposal), false);
+    return decideTask(shared_from_this(), std::move(proposal), Decision::deny);
 }
 
 rt::Task<void> ApprovalsModel::decideTask(std::shared_ptr<ApprovalsModel> self, Proposal proposal,
-                                          bool approve) {
+                                          Decision decision) {
     if (!self->org_ || self->demo.peek() || self->deciding.peek().contains(proposal.id))
         co_return;
     const std::string org = *self->org_;
@@ -112,30 +112,16 @@ rt::Task<void> ApprovalsModel::decideTask(std::shared_ptr<ApprovalsModel> self, 
     // In `deciding` before the owner is asked, so a second click neither opens a second prompt nor posts.
     self->deciding.mutate([&](std::set<std::string>& ids) { ids.insert(id); });
     auto leave = [&] { self->deciding.mutate([&](std::set<std::string>& ids) { ids.erase(id); }); };
-    if (approve && proposal.isMoney()) {
-        rt::Task<bool> asked = self->confirm_->confirm("approve \u201c" + proposal.title + "\u201d");
-        const bool yes = co_await std::move(asked);
-        if (!yes) {
-            leave();
-            co_return;
-        }
+    rt::Task<bool> allowed = ownerAllows(self->confirm_, proposal, decision);
+    if (!co_await std::move(allowed)) {
+        leave();
+        co_return;
     }
     std::exception_ptr failure;
     std::optional<Proposal> decided;
     try {
-        const PathValues path{{"actionId", id}};
-        if (approve) {
-            rt::Task<AssistantApproveResponse> call = self->client_->send<API::AssistantApprove>(
-                AssistantApproveBody{proposal.hash},
-                {.path = path, .idempotencyKey = assistant_keys::approve(id), .org = org});
-            const auto answer = co_await std::move(call);
-            decided = Proposal::from(answer.action);
-        } else {
-            rt::Task<AssistantDenyResponse> call = self->client_->send<API::AssistantDeny>(
-                AssistantDenyBody{}, {.path = path, .idempotencyKey = assistant_keys::deny(id), .org = org});
-            const auto answer = co_await std::move(call);
-            decided = Proposal::from(answer.action);
-        }
+        rt::Task<std::optional<Proposal>> posted = postDecision(self->client_, proposal, decision, org);
+        decided = co_await std::move(posted);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/ask/proposal.hpp"
 #include "base/async/task.hpp"
@@ -48,7 +49,8 @@ public:
 
 private:
     static rt::Task<void> loadTask(std::shared_ptr<ApprovalsModel> self);
-    static rt::Task<void> decideTask(std::shared_ptr<ApprovalsModel> self, Proposal proposal, bool approve);
+    static rt::Task<void> decideTask(std::shared_ptr<ApprovalsModel> self, Proposal proposal,
+                                     Decision decision);
     static rt::Task<void> editTask(std::shared_ptr<ApprovalsModel> self, Proposal proposal);
 
     std::shared_ptr<APIClient> client_;

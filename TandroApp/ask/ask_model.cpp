@@ -1,6 +1,7 @@
 #include "TandroApp/ask/ask_model.hpp"
 
 #include "TandroApp/ask/ask_problem.hpp"
+#include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/edit_link.hpp"
 #include "TandroApp/shell/off_main.hpp"
 #include "api/client/api_client.hpp"
@@ -610,42 +611,16 @@ rt::Task<void> AskModel::decideTask(std::shared_ptr<AskModel> self, Proposal pro
     // In `deciding` before the owner is asked, so a second click neither opens a second prompt nor posts.
     self->deciding.mutate([&](std::set<std::string>& ids) { ids.insert(id); });
     auto leave = [&] { self->deciding.mutate([&](std::set<std::string>& ids) { ids.erase(id); }); };
-    if (decision == Decision::approve && proposal.isMoney()) {
-        rt::Task<bool> asked = self->confirm_->confirm("approve \u201c" + proposal.title + "\u201d");
-        const bool yes = co_await std::move(asked);
-        if (!yes) {
-            leave();
-            co_return;
-        }
+    rt::Task<bool> allowed = ownerAllows(self->confirm_, proposal, decision);
+    if (!co_await std::move(allowed)) {
+        leave();
+        co_return;
     }
     std::exception_ptr failure;
     std::optional<Proposal> decided;
     try {
-        const PathValues path{{"actionId", id}};
-        switch (decision) {
-        case Decision::approve: {
-            rt::Task<AssistantApproveResponse> call = self->client_->send<API::AssistantApprove>(
-                AssistantApproveBody{proposal.hash},
-                {.path = path, .idempotencyKey = assistant_keys::approve(id), .org = org});
-            const auto answer = co_await std::move(call);
-            decided = Proposal::from(answer.action);
-            break;
-        }
-        case Decision::deny: {
-            rt::Task<AssistantDenyResponse> call = self->client_->send<API::AssistantDeny>(
-                AssistantDenyBody{}, {.path = path, .idempotencyKey = assistant_keys::deny(id), .org = org});
-            const auto answer = co_await std::move(call);
-            decided = Proposal::from(answer.action);
-            break;
-        }
-        case Decision::undo: {
-            rt::Task<AssistantUndoResponse> call = self->client_->send<API::AssistantUndo>(
-                AssistantUndoBody{}, {.path = path, .idempotencyKey = assistant_keys::undo(id), .org = org});
-            const auto answer = co_await std::move(call);
-            decided = Proposal::from(answer.action);
-            break;
-        }
-        }
+        rt::Task<std::optional<Proposal>> posted = postDecision(self->client_, proposal, decision, org);
+        decided = co_await std::move(posted);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,6 +2,7 @@
 
 #include "TandroApp/ask/ask_card.hpp"
 #include "TandroApp/ask/ask_turn.hpp"
+#include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/dictating.hpp"
 #include "TandroApp/ask/live_voicing.hpp"
 #include "TandroApp/ask/money_confirming.hpp"
@@ -231,7 +232,6 @@ public:
 
 private:
     struct Pair;
-    enum class Decision { approve, deny, undo };
 
     void update(const std::string& id, const std::function<void(AskTurn&)>& change);
     void stream(const AskTurn& turn, const std::string& org);

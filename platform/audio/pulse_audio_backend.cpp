@@ -308,10 +308,10 @@ private:
         }
     }
 
-    pa_stream* newStream(const char* name, const pa_sample_spec& spec) {
+    pa_stream* newStream(const char* name, const pa_sample_spec& format) {
         pa_proplist* props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-        pa_stream* s = pa_stream_new_with_proplist(context_, name, &spec, nullptr, props);
+        pa_stream* s = pa_stream_new_with_proplist(context_, name, &format, nullptr, props);
         pa_proplist_free(props);
         if (!s) {
             raise("no stream", context_);
