@@ -53,6 +53,10 @@ void MicPathPerBlock(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sent);
     state.counters["blocks"] = static_cast<double>(seq);
+    // Time per block over the 2 ms budget (the rate counter divides the run's time by iterations × 2 ms).
+    state.counters["of_budget"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 0.002,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(MicPathPerBlock)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // links: tandro_platform tandro_test_support tandro_base
 // The WebSocket layer on loopback beside a bare Boost.Beast client doing the same: 100,000 binary messages
 // of 3,200 bytes (one voice uplink block each) one way, and the round trip of a small text message.
+#include "bench/support/ratios.hpp"
 #include "platform/websocket/web_socket_task.hpp"
 #include "tests/support/web_socket_server.hpp"
 
@@ -159,3 +160,8 @@ BENCHMARK(oneWayLayer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 BENCHMARK(oneWayBareBeast)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(roundTripLayer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(roundTripBareBeast)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+int main(int argc, char** argv) {
+    return tandro::bench::runWithRatios(
+        argc, argv, {{"oneWayLayer", "oneWayBareBeast"}, {"roundTripLayer", "roundTripBareBeast"}});
+}
