@@ -644,5 +644,142 @@ TEST_F(SessionTest, AnAudioStartFailureBesideTheWakeEarRetriesOnceAfterTheEarSte
     EXPECT_EQ(session->uplink.waiting.front().flags, LiveUplinkFrame::leadIn);
 }
 
+TEST_F(SessionTest, CommandsSendOnlyWhatChanged) {
+    auto session = upAndRunning();
+    const auto base = texts(0).size();
+    session->setMuted(false);
+    session->setOtherAudio(true);
+    session->setOtherAudio(true);
+    session->sendSessionMetrics(false);
+    session->tapApproval("a1", VoiceApprovalTapAction::approve, ApprovalEdits{"Hi", std::nullopt});
+    session->answerBatch(false);
+    session->sendDevice("speaker", MicCheck::Verdict(MicCheck::Silent{}));
+    const auto sent = texts(0);
+    std::vector<std::string> added(sent.begin() + static_cast<std::ptrdiff_t>(base), sent.end());
+    std::erase_if(added, [](const std::string& t) { return type(t) == "ping"; });
+    EXPECT_EQ(added, (std::vector<std::string>{
+                         R"({"type":"audio-env","otherAudio":true})",
+                         R"({"type":"approval.tap","id":"a1","action":"approve","edits":{"subject":"Hi"}})",
+                         R"({"type":"approval.batch","action":"one-at-a-time"})",
+                         R"({"type":"device","route":"speaker","aec":"guard","micCheck":"silent"})"}));
+    // Unforced metrics at most every 30 s: the keep-alive tick tries every second.
+    auto metrics = [&] {
+        const auto t = types(0);
+        return std::count(t.begin(), t.end(), "metrics");
+    };
+    const auto first = metrics();
+    for (int i = 0; i < 29; ++i) {
+        world.advance(rt::secs(1));
+        serverSays(0, R"({"type":"pong"})");
+    }
+    EXPECT_EQ(metrics(), first);
+    world.advance(rt::secs(1));
+    EXPECT_EQ(metrics(), first + 1);
+}
+
+TEST_F(SessionTest, PauseClosesTheMicAndAFailedResumeStaysPaused) {
+    auto session = upAndRunning();
+    session->pause(LivePauseReason::lid);
+    EXPECT_EQ(texts(0).back(), R"({"type":"pause","on":true,"reason":"lid"})");
+    EXPECT_EQ(audio->stops, 1);
+    EXPECT_TRUE(sink->contains("[live] paused (lid): mic closed"));
+    const auto seq = session->uplink.nextSeq;
+    audio->speak(0.3f);
+    world.runUntilIdle();
+    EXPECT_EQ(session->uplink.nextSeq, seq);
+    audio->failStarts = 1;
+    EXPECT_THROW(session->resumeFromPause(), LiveVoiceSession::AudioFailure);
+    EXPECT_TRUE(session->paused);
+    session->resumeFromPause();
+    EXPECT_FALSE(session->paused);
+    EXPECT_EQ(texts(0).back(), R"({"type":"pause","on":false})");
+}
+
+TEST_F(SessionTest, AnAudioRestartReplaysTheUnplayedSpeechOrReportsTheFailure) {
+    auto session = upAndRunning();
+    const Bytes voice = LiveWire::voiceMessage("", Bytes(480, 3));
+    line(0)->receive(WebSocketMessage::binary(std::string(voice.begin(), voice.end())));
+    world.runUntilIdle();
+    audio->onConfigurationChange()();
+    world.runUntilIdle();
+    ASSERT_EQ(audio->plays.size(), 2u);
+    EXPECT_EQ(audio->plays[1], audio->plays[0]);
+    std::vector<std::string> closed;
+    session->onClosed = [&](const std::string& why) { closed.push_back(why); };
+    audio->failStarts = 1;
+    session->restartAudio();
+    EXPECT_TRUE(sink->contains("[live] audio restart failed:"));
+    EXPECT_EQ(closed, std::vector<std::string>{"The microphone stopped."});
+}
+
+TEST_F(SessionTest, TheGuardHoldsTheAssistantsEchoBackAsDropMarkers) {
+    auto session = upAndRunning();
+    // The server speaks; without voice processing the guard withholds the blocks it hears meanwhile.
+    const Bytes voice = LiveWire::voiceMessage("m", Bytes(48000, 0));
+    line(0)->receive(WebSocketMessage::binary(std::string(voice.begin(), voice.end())));
+    world.runUntilIdle();
+    const auto before = binaries(0).size();
+    for (int i = 0; i < 5; ++i) {
+        audio->speak(0.05f, 0.2f);
+    }
+    world.runUntilIdle();
+    const auto frames = binaries(0);
+    ASSERT_GT(frames.size(), before);
+    for (std::size_t i = before; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].size(), 10u) << i;
+        EXPECT_TRUE(frames[i][9] & LiveUplinkFrame::dropped);
+        EXPECT_TRUE(frames[i][9] & LiveUplinkFrame::playing);
+    }
+    EXPECT_EQ(session->micLevel, 0);
+}
+
+TEST_F(SessionTest, TheServersEchoVerdictIsRememberedToldAndMeasured) {
+    audio->vp = true;
+    auto o = options();
+    o.foundation.route = "speaker";
+    o.foundation.echoMemory->remember(LiveEchoMonitor::Verdict::good, "speaker", rt::clock().wall());
+    auto session = upAndRunning(o);
+    EXPECT_EQ(texts(0).front().find(R"("micGuard":false)") != std::string::npos, true);
+    serverSays(0, R"({"type":"aec","mode":"guard"})");
+    EXPECT_FALSE(session->fullDuplex());
+    EXPECT_TRUE(sink->contains("[live] echo leaking through the canceller (?): the mic guard takes over"));
+    const auto t = texts(0);
+    EXPECT_EQ(t[t.size() - 2], R"({"type":"device","route":"speaker","aec":"guard"})");
+    EXPECT_EQ(type(t.back()), "metrics");
+    EXPECT_EQ(o.foundation.echoMemory->verdict("speaker", rt::clock().wall()),
+              LiveEchoMonitor::Verdict::leaking);
+}
+
+TEST_F(SessionTest, APlainSessionStartsItsAudioAfterReadyAndPingsEveryTwentySeconds) {
+    auto o = options();
+    o.conversation.reset();
+    auto session = make(o);
+    std::vector<std::string> closed;
+    session->onClosed = [&](const std::string& why) { closed.push_back(why); };
+    auto out = launch(session->start());
+    world.runUntilIdle();
+    EXPECT_EQ(audio->starts, 0);
+    EXPECT_EQ(texts(0),
+              (std::vector<std::string>{R"({"type":"hello","client":"desktop","proactive":true,)"
+                                        R"("appVersion":"1.2","openedBy":"key","micGuard":true})"}));
+    serverSays(0, readyText);
+    ASSERT_TRUE(out->ok) << out->text;
+    EXPECT_EQ(audio->starts, 1);
+    EXPECT_FALSE(session->lineUp);
+    world.advance(rt::secs(20));
+    EXPECT_EQ(types(0).back(), "ping");
+    line(0)->fail({WebSocketError::Code::connectionLost, ""});
+    world.runUntilIdle();
+    EXPECT_EQ(closed.size(), 1u);
+    EXPECT_TRUE(session->ended);
+}
+
+TEST_F(SessionTest, TimingIsLoggedWithMinusOneForWhatIsMissing) {
+    auto session = upAndRunning();
+    serverSays(0, R"({"type":"timing","timing":{"stopToEot":120.7}})");
+    EXPECT_TRUE(
+        sink->contains("[live] turn timing stop→eot 120 eot→text -1 text→audio -1 stop→first audio -1 ms"));
+}
+
 } // namespace
 } // namespace tandro::voice
