@@ -213,6 +213,10 @@ TEST_F(StandbyTest, ASessionAdoptsTheReadyLineAndHearsWhatWaitedOnIt) {
     LiveVoiceSession::Options o{.url = config.url,
                                 .token = "tok",
                                 .client = "desktop",
+                                .proactive = false,
+                                .appVersion = "1.2",
+                                .openedBy = "wake",
+                                .otherAudio = std::nullopt,
                                 .conversation = LiveHelloConversation{LiveTrigger::wake, false}};
     o.foundation.watchNetwork = false;
     o.foundation.adoptSocket = [standby = standby] { return standby->take(); };

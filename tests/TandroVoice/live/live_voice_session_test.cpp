@@ -621,7 +621,9 @@ TEST_F(SessionTest, AnApprovalIsAppliedAndEveryMessageReachesBothCallbacks) {
 TEST_F(SessionTest, TurnReportsKeepTheLastFifty) {
     auto session = upAndRunning();
     for (int i = 0; i < 51; ++i) {
-        session->report({.turn = std::to_string(i)});
+        LiveTurnMetrics::Report r;
+        r.turn = std::to_string(i);
+        session->report(r);
     }
     ASSERT_EQ(session->turnReports.size(), 50u);
     EXPECT_EQ(session->turnReports.front().turn, "1");
