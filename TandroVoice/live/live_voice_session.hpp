@@ -256,7 +256,7 @@ public:
     std::vector<MicCheck::Verdict> micChecks;
     bool ownMicStarted = false;
     bool awaitingSound = false;
-    rt::Instant lastMutedSpeech{};
+    std::optional<rt::Instant> lastMutedSpeech;
     std::optional<bool> pttUpPending;
     struct Vision {
         bool camera = false;

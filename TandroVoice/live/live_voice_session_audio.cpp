@@ -67,7 +67,7 @@ void LiveVoiceSession::mic(const LiveMicBlock& block) {
     }
     if (muted_ && block.rms > mutedSpeechRMS) {
         const auto now = rt::clock().now();
-        if (now - lastMutedSpeech > mutedSpeechEvery) {
+        if (!lastMutedSpeech || now - *lastMutedSpeech > mutedSpeechEvery) {
             lastMutedSpeech = now;
             if (onMutedSpeech) {
                 onMutedSpeech();

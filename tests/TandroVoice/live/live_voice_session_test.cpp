@@ -783,5 +783,46 @@ TEST_F(SessionTest, TimingIsLoggedWithMinusOneForWhatIsMissing) {
         sink->contains("[live] turn timing stop→eot 120 eot→text -1 text→audio -1 stop→first audio -1 ms"));
 }
 
+TEST_F(SessionTest, MutedSpeechIsReportedAtOnceThenAtMostEveryTwoSeconds) {
+    auto session = upAndRunning();
+    int reports = 0;
+    session->onMutedSpeech = [&] { ++reports; };
+    session->setMuted(true);
+    audio->speak(0.04f);
+    world.runUntilIdle();
+    EXPECT_EQ(reports, 0);
+    audio->speak(0.2f);
+    world.runUntilIdle();
+    EXPECT_EQ(reports, 1);
+    world.advance(rt::secs(2));
+    audio->speak(0.2f);
+    world.runUntilIdle();
+    EXPECT_EQ(reports, 1);
+    world.advance(std::chrono::milliseconds(1));
+    audio->speak(0.2f);
+    world.runUntilIdle();
+    EXPECT_EQ(reports, 2);
+}
+
+TEST_F(SessionTest, SessionMetricsFollowTheFoundationAndTheMicHotClock) {
+    auto plain = make();
+    const auto m = plain->sessionMetrics();
+    EXPECT_FALSE(m.route || m.bt || m.inRate || m.agc || m.micHotMs);
+    EXPECT_EQ(m.coldLaunch, false);
+    EXPECT_EQ(m.prewarmed, false);
+    EXPECT_EQ(m.standby, false);
+    EXPECT_EQ(m.trigger, "key");
+    EXPECT_EQ(m.aec, "guard");
+    auto o = options();
+    o.foundation.triggerAt = rt::clock().now() - std::chrono::milliseconds(250);
+    o.foundation.route = "speaker";
+    auto session = upAndRunning(o);
+    EXPECT_FALSE(session->sessionMetrics().micHotMs);
+    audio->speak(0.1f);
+    world.runUntilIdle();
+    EXPECT_EQ(session->sessionMetrics().micHotMs, 250.0);
+    EXPECT_EQ(session->sessionMetrics().route, "speaker");
+}
+
 } // namespace
 } // namespace tandro::voice
