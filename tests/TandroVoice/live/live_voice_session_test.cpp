@@ -393,6 +393,10 @@ TEST_F(SessionTest, ADroppedLineBuffersTheMicAndResumesWithTheToken) {
     EXPECT_TRUE(sink->contains("[live] line back: sending 3 buffered mic blocks (300 ms)"));
     EXPECT_TRUE(sink->contains("[live] ready (resumed), session s1, voice:"));
     EXPECT_EQ(session->resumeToken, "r2");
+    // A ready without limits (a server that keeps no conversation) leaves the earlier limits in place.
+    EXPECT_FALSE(session->lastReadyHadConversation);
+    ASSERT_TRUE(session->limits);
+    EXPECT_EQ(session->limits->followUpMs, 9000);
 }
 
 TEST_F(SessionTest, ARefusedResumeLeavesTheSessionForAFreshTryThatCarriesTheSentence) {
