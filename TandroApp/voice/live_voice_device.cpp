@@ -40,9 +40,11 @@ std::vector<std::string> MarkQueue::due() {
     return names;
 }
 
-LiveVoiceDevice::LiveVoiceDevice(std::shared_ptr<voice::LiveAudioIO> io, LiveVoiceDeps::OnMarks onMarks,
+LiveVoiceDevice::LiveVoiceDevice(std::shared_ptr<voice::LiveAudioControl> control,
+                                 std::shared_ptr<voice::LiveAudioIO> io, LiveVoiceDeps::OnMarks onMarks,
                                  LiveVoiceDeps::OnStopped onStopped)
-    : io_(std::move(io)), onMarks_(std::move(onMarks)), onStopped_(std::move(onStopped)) {}
+    : control_(std::move(control)), io_(std::move(io)), onMarks_(std::move(onMarks)),
+      onStopped_(std::move(onStopped)) {}
 
 LiveVoiceDevice::~LiveVoiceDevice() = default;
 
@@ -62,7 +64,7 @@ std::shared_ptr<LiveVoiceDevice> LiveVoiceDevice::make(LiveVoiceDeps::OnFrame on
     if (!backend)
         throw LiveVoiceAudioFailure(LiveVoiceAudioError::failed);
     auto io = std::make_shared<voice::LiveAudioIO>(control, backend);
-    auto device = std::make_shared<LiveVoiceDevice>(io, std::move(onMarks), std::move(onStopped));
+    auto device = std::make_shared<LiveVoiceDevice>(control, io, std::move(onMarks), std::move(onStopped));
 
     const auto permission = options.permission ? options.permission : std::make_shared<SystemMicPermission>();
     if (permission->allowed() == false)
@@ -146,6 +148,10 @@ void LiveVoiceDevice::stop() {
     io_->setOnPlayed(nullptr);
     io_->setOnConfigurationChange(nullptr);
     io_->stop();
+    // The engine stops on its control queue and only while the audio object lives; the device may be let go
+    // at once, so the queue keeps it until then and hands it back to the main queue to be released there.
+    auto hold = std::make_shared<std::shared_ptr<voice::LiveAudioIO>>(io_);
+    control_->async("release", [hold] { rt::mainQueue().post([io = std::move(*hold)] {}); });
 }
 
 void LiveVoiceDevice::played(std::int64_t id) {

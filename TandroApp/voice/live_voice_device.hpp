@@ -18,8 +18,9 @@ namespace platform {
 class AudioBackend;
 }
 namespace voice {
+class LiveAudioControl;
 class LiveAudioIO;
-}
+} // namespace voice
 
 /// Whether the person lets the program use the microphone.
 class MicPermission {
@@ -92,8 +93,8 @@ public:
     [[nodiscard]] const std::shared_ptr<voice::LiveAudioIO>& io() const { return io_; }
 
     /// Use make().
-    LiveVoiceDevice(std::shared_ptr<voice::LiveAudioIO> io, LiveVoiceDeps::OnMarks onMarks,
-                    LiveVoiceDeps::OnStopped onStopped);
+    LiveVoiceDevice(std::shared_ptr<voice::LiveAudioControl> control, std::shared_ptr<voice::LiveAudioIO> io,
+                    LiveVoiceDeps::OnMarks onMarks, LiveVoiceDeps::OnStopped onStopped);
 
 private:
     struct MutedFlag {
@@ -106,6 +107,7 @@ private:
     void report();
     static rt::Task<void> drainTask(std::shared_ptr<LiveVoiceDevice> self, double seconds);
 
+    std::shared_ptr<voice::LiveAudioControl> control_;
     std::shared_ptr<voice::LiveAudioIO> io_;
     std::shared_ptr<MutedFlag> muted_ = std::make_shared<MutedFlag>();
     MarkQueue marks_;

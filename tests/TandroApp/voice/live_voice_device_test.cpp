@@ -187,6 +187,15 @@ TEST_F(DeviceTest, ARefusedMicrophoneOrAFailedStartThrows) {
     }
 }
 
+TEST_F(DeviceTest, TheEngineStopsEvenWhenTheDeviceIsLetGoAtOnce) {
+    auto device = make();
+    EXPECT_TRUE(backend->running());
+    device->stop();
+    device.reset();
+    world.runUntilIdle();
+    EXPECT_FALSE(backend->running());
+}
+
 TEST(MarkQueue, DueTakesFromTheFrontInOrder) {
     MarkQueue q{3, 2, {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 1}}};
     EXPECT_EQ(q.due(), (std::vector<std::string>{"a", "b"}));
