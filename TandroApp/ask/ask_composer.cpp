@@ -4,6 +4,8 @@
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/voice/live_voice_model.hpp"
+#include "TandroApp/voice/live_voice_view.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/spawn.hpp"
 #include "base/text/trim.hpp"
@@ -147,8 +149,12 @@ ui::Node AskView::composer(ui::Context& context) const {
     std::vector<ui::Node> items;
     if (const auto& note = model->note.get())
         items.push_back(NoteView{*note});
-    if (voice.problemCard)
-        items.push_back(voice.problemCard());
+    const auto voice = LiveVoiceModel::of(*model);
+    if (voice) {
+        if (const auto& problem = voice->problem.get())
+            items.push_back(
+                VoiceProblemView{*problem, voice->resetsAt(), [voice] { voice->problem = std::nullopt; }});
+    }
 
     if (!files.empty() || uploading > 0) {
         std::vector<ui::Node> chips;
@@ -221,7 +227,7 @@ ui::Node AskView::composer(ui::Context& context) const {
         .testId("composer-field");
 
     std::vector<ui::Node> row{add, field, micButton(context)};
-    if (voice.available && voice.available() && !inFlight) {
+    if (voice && voice->available() && !inFlight) {
         ui::Node wave = ui::SymbolImage(ui::sym::waveform);
         ui::FrameSpec hit;
         hit.minWidth = 44;

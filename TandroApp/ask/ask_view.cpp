@@ -9,6 +9,8 @@
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/voice/live_voice_model.hpp"
+#include "TandroApp/voice/live_voice_view.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
@@ -24,9 +26,10 @@ rt::Task<void> prepareIfChecking(std::shared_ptr<AskModel> model) {
         co_await model->prepare();
 }
 
-rt::Task<void> checkVoice(std::shared_ptr<AskModel> model, std::function<rt::Task<void>()> refresh) {
-    if (refresh && model->gate.peek().is<AskModel::Gate::ready>())
-        co_await refresh();
+rt::Task<void> checkVoice(std::shared_ptr<AskModel> model) {
+    auto voice = LiveVoiceModel::of(*model);
+    if (voice && model->gate.peek().is<AskModel::Gate::ready>())
+        co_await voice->refresh();
 }
 
 void prepareLater(const std::shared_ptr<AskModel>& model) {
@@ -82,9 +85,19 @@ void intake(const std::shared_ptr<AskModel>& model, const std::vector<ui::DropIt
 } // namespace
 
 std::optional<std::string> AskView::firstWaitingCard(const std::vector<AskTurn>& turns) {
+    // Read in place: a transcript holds many proposals, and this runs at every streamed piece.
+    const auto held = [](const AskCard& card) -> const Proposal* {
+        if (const auto* c = std::get_if<AskCard::proposal>(&card.value))
+            return &c->value;
+        if (const auto* c = std::get_if<AskCard::result>(&card.value))
+            return &c->value;
+        if (const auto* c = std::get_if<AskCard::plan>(&card.value))
+            return &c->value;
+        return nullptr;
+    };
     for (auto turn = turns.rbegin(); turn != turns.rend(); ++turn)
         for (auto card = turn->cards.rbegin(); card != turn->cards.rend(); ++card)
-            if (auto p = card->heldProposal(); p && p->status == "pending")
+            if (const Proposal* p = held(*card); p && p->status == "pending")
                 return p->id;
     return std::nullopt;
 }
@@ -189,10 +202,14 @@ ui::Node AskView::content(ui::Context& context) const {
         stack.padding().testId("ask-failed");
         return stack;
     }
-    if (voice.live && voice.live() && voice.liveScreen)
-        return voice.liveScreen();
-    if (voice.notice && voice.notice() && voice.noticeScreen)
-        return voice.noticeScreen();
+    if (auto voice = LiveVoiceModel::of(*model)) {
+        if (voice->live())
+            return VoiceModeView{voice, model};
+        if (voice->notice.get())
+            return VoiceNoticeView{
+                voice,
+                [voice, model] { rt::spawn(rt::mainQueue(), voice->turnOn(model->conversationId.peek())); }};
+    }
     return ready(context);
 }
 
@@ -284,7 +301,7 @@ ui::Node AskView::body(ui::Context& context) const {
                 })
             .get();
     auto focused = context.focus("composer");
-    const auto voice = this->voice;
+    const auto voice = LiveVoiceModel::of(*model);
 
     ui::Node divider = ui::Divider();
     divider.foreground(kit::color(Palette::line));
@@ -297,25 +314,25 @@ ui::Node AskView::body(ui::Context& context) const {
     if (!turns.empty())
         lastState = turns.back().state;
     std::optional<bool> live;
-    if (voice.live)
-        live = voice.live();
+    if (voice)
+        live = voice->live();
 
     frame.task([model] { return prepareIfChecking(model); })
-        .task(model->gate.get(), [model, refresh = voice.refresh] { return checkVoice(model, refresh); })
+        .task(model->gate.get(), [model] { return checkVoice(model); })
         .onAppear([focused] { focused.set(true); })
-        .onDisappear([model, speaker, end = voice.end] {
+        .onDisappear([model, speaker, voice] {
             model->stopListening(false);
             if (speaker)
                 speaker->stop();
-            if (end)
-                end();
+            if (voice)
+                voice->end();
         })
         .onChange(context.env().scenePhase,
-                  [model, end = voice.end](const ui::ScenePhase& phase) {
+                  [model, voice](const ui::ScenePhase& phase) {
                       if (phase != ui::ScenePhase::background)
                           return;
-                      if (end)
-                          end();
+                      if (voice)
+                          voice->end();
                       model->stopListening(false);
                   })
         .onChange(live,

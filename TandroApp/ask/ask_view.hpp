@@ -19,25 +19,10 @@ namespace platform {
 class SpeechOutput;
 }
 
-/// Stand-in for the live voice views of the Ask screen until the live voice client brings them: whether the
-/// composer's live button may show and the card of a badly ended call, whether a call is live or its
-/// first-use notice is due with the screens for both, the voice check and the end of a call. Every member may
-/// be missing; a screen without them shows no live voice at all.
-struct LiveVoiceSeam {
-    std::function<bool()> available{};
-    /// The card that explains a badly ended call, or Empty.
-    std::function<ui::Node()> problemCard{};
-    std::function<bool()> live{};
-    std::function<bool()> notice{};
-    std::function<ui::Node()> liveScreen{};
-    std::function<ui::Node()> noticeScreen{};
-    std::function<rt::Task<void>()> refresh{};
-    std::function<void()> end{};
-};
-
 /// The whole assistant conversation over one Ask model: the header (orb, title, past chats, spoken answers,
 /// new chat, close), and by the model's gate a spinner, the consent step, a message, a failure with "Try
-/// again", or the transcript over the composer, which takes dropped and pasted files and pictures.
+/// again", or, once ready, the live voice screen during a call, the voice notice when it is due, else the
+/// transcript over the composer, which takes dropped and pasted files and pictures.
 struct AskView {
     std::shared_ptr<AskModel> model;
     /// The web app's address of a service path, for every turn.
@@ -46,7 +31,6 @@ struct AskView {
     std::optional<std::function<void()>> close{};
     /// Makes the synthesiser of the screen's answer speaker, once per screen; none: answers are not spoken.
     std::function<std::shared_ptr<platform::SpeechOutput>()> speech{};
-    LiveVoiceSeam voice{};
 
     ui::Node body(ui::Context& context) const;
 

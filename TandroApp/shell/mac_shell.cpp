@@ -184,14 +184,12 @@ ui::Node MacShell::body(ui::Context& context) const {
     root.sheet(
         ask,
         [session] {
-            return ui::Node(AskView{session->askModel(),
-                                    [session](std::string path) { return session->webPage(path); },
-                                    [session] { session->askOpen = false; },
-                                    [] {
-                                        return std::shared_ptr<platform::SpeechOutput>(
-                                            platform::makeSpeechDispatcherOutput());
-                                    },
-                                    {}});
+            return ui::Node(AskView{
+                session->askModel(), [session](std::string path) { return session->webPage(path); },
+                [session] { session->askOpen = false; },
+                [] {
+                    return std::shared_ptr<platform::SpeechOutput>(platform::makeSpeechDispatcherOutput());
+                }});
         },
         askSize);
     return root;

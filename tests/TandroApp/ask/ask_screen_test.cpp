@@ -2,6 +2,7 @@
 #include "TandroApp/ask/consent_view.hpp"
 #include "TandroApp/ask/turn_view.hpp"
 #include "TandroApp/session/launch.hpp"
+#include "TandroApp/voice/live_voice_model.hpp"
 #include "platform/speech/fake_speech_output.hpp"
 #include "tests/TandroApp/ask/ask_test_support.hpp"
 #include "ui/test/host.hpp"
@@ -33,6 +34,29 @@ struct ScriptedDictation final : Dictating {
     int starts = 0, stops = 0;
 };
 
+/// The voice service's check, answered as the test sets it, counted.
+struct CheckedVoice final : VoiceAPI {
+    VoiceCheckResult answer = VoiceCheckResult::On{VoiceCheck{}};
+    int checks = 0;
+    rt::Task<VoiceCheckResult> check() override { return give(this); }
+    static rt::Task<VoiceCheckResult> give(CheckedVoice* self) {
+        ++self->checks;
+        co_return self->answer;
+    }
+    std::shared_ptr<VoiceSocket> connect(std::optional<std::string>, VoiceSocketEvents) override {
+        return nullptr;
+    }
+};
+
+struct MicAllowed final : MicPermission {
+    std::optional<bool> allowed() const override { return true; }
+    rt::Task<bool> request() override { co_return true; }
+};
+
+rt::Task<void> noticeAccepted() {
+    co_return;
+}
+
 AskTurn turn(std::string id, AskTurn::State state = AskTurn::State{AskTurn::State::done{}},
              std::string reply = "", std::vector<AskCard> cards = {}) {
     AskTurn t;
@@ -57,19 +81,26 @@ struct ScreenTest : Fixture {
     std::optional<std::vector<std::uint8_t>> clipboard;
     int closes = 0;
 
-    std::shared_ptr<AskModel> make() {
-        auto m = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true),
-                                            [this] { return std::shared_ptr<Dictating>(dictation); });
+    std::shared_ptr<CheckedVoice> voiceAPI = std::make_shared<CheckedVoice>();
+
+    std::shared_ptr<LiveVoiceModel> liveVoice() {
+        return LiveVoiceModel::make(
+            voiceAPI, [] { return noticeAccepted(); }, std::make_shared<MicAllowed>());
+    }
+
+    std::shared_ptr<AskModel> make(std::shared_ptr<LiveVoiceModel> voice = nullptr) {
+        auto m = std::make_shared<AskModel>(
+            client, "org-1", std::make_shared<FixedConfirm>(true),
+            [this] { return std::shared_ptr<Dictating>(dictation); }, voice);
         m->gate = Gate{Gate::ready{}};
         return m;
     }
 
-    AskView view(bool withClose = true, LiveVoiceSeam voice = {}) {
+    AskView view(bool withClose = true) {
         AskView v{model, [](std::string path) { return "https://app.example.com" + path; }};
         if (withClose)
             v.close = [this] { ++closes; };
         v.speech = [this] { return std::shared_ptr<platform::SpeechOutput>(synth); };
-        v.voice = std::move(voice);
         return v;
     }
 
@@ -110,7 +141,9 @@ TEST_F(ScreenTest, TheGateDecidesTheContent) {
 }
 
 TEST_F(ScreenTest, ACheckingGatePreparesOnceAndTheReadyGateRefreshesTheVoiceCheck) {
-    model = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true));
+    auto voice = liveVoice();
+    model = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true),
+                                       AskModel::DictationMaker{}, voice);
     transport->setHandler([](const HttpRequest& r) {
         if (r.url.ends_with("assistant/consent"))
             return Step::json(
@@ -122,18 +155,19 @@ TEST_F(ScreenTest, ACheckingGatePreparesOnceAndTheReadyGateRefreshesTheVoiceChec
                 R"({"ready":true,"allowance":{"reached":false,"resetsAt":"2026-03-05T10:00:00Z"},"suggestions":["One?"]})");
         return Step::json(200, R"({"conversations":[]})");
     });
-    int refreshes = 0;
-    LiveVoiceSeam voice;
-    voice.refresh = [&refreshes]() -> rt::Task<void> {
-        ++refreshes;
-        co_return;
-    };
     ui::test::Host host(options());
-    host.mount(view(true, voice));
+    host.mount(view());
     host.settle();
     EXPECT_TRUE(model->gate.peek().is<Gate::ready>());
     EXPECT_EQ(sent("assistant/status").size(), 1u);
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(voiceAPI->checks, 1);
+    EXPECT_TRUE(voice->available());
+
+    // Shown again while ready: no preparation, the voice check again.
+    host.mount(ui::Empty());
+    host.mount(view());
+    EXPECT_EQ(sent("assistant/status").size(), 1u);
+    EXPECT_EQ(voiceAPI->checks, 2);
     EXPECT_TRUE(host.has(by::text("One?")));
 }
 
@@ -328,7 +362,7 @@ TEST_F(ScreenTest, SendAndStopFollowTheComposerAndTheAnswer) {
 
 TEST_F(ScreenTest, TheLiveButtonShowsOnlyWhenVoiceIsAvailableAndNoAnswerIsInFlight) {
     struct Row {
-        bool seam, available, inFlight, shown;
+        bool voiceModel, available, inFlight, shown;
     };
     const std::vector<Row> rows = {
         {false, false, false, false},
@@ -337,14 +371,15 @@ TEST_F(ScreenTest, TheLiveButtonShowsOnlyWhenVoiceIsAvailableAndNoAnswerIsInFlig
         {true, true, true, false},
     };
     for (const auto& row : rows) {
-        model = make();
+        // The screen's voice check gives the answer.
+        voiceAPI->answer = row.available ? VoiceCheckResult{VoiceCheckResult::On{VoiceCheck{}}}
+                                         : VoiceCheckResult{VoiceCheckResult::Off{}};
+        auto voice = row.voiceModel ? liveVoice() : nullptr;
+        model = make(voice);
         if (row.inFlight)
             model->turns = std::vector<AskTurn>{turn("t1", AskTurn::State{AskTurn::State::sending{}})};
-        LiveVoiceSeam voice;
-        if (row.seam)
-            voice.available = [a = row.available] { return a; };
         ui::test::Host host(options());
-        host.mount(view(true, voice));
+        host.mount(view());
         EXPECT_EQ(host.has(by::label("Talk with tandro")), row.shown);
         if (row.shown) {
             EXPECT_EQ(host.find(by::label("Talk with tandro")).hint(), "tandro listens and answers out loud");
@@ -352,15 +387,32 @@ TEST_F(ScreenTest, TheLiveButtonShowsOnlyWhenVoiceIsAvailableAndNoAnswerIsInFlig
     }
 }
 
-TEST_F(ScreenTest, TheVoiceProblemCardAndTheNoteShowAboveTheInput) {
-    bool problem = true;
-    LiveVoiceSeam voice;
-    voice.problemCard = [&problem] { return problem ? ui::Text("The call dropped.") : ui::Empty(); };
-    model->note = Problem{"Couldn\u2019t open it to edit.", "Try again in a moment.", Problem::Tone::bad};
+TEST_F(ScreenTest, TheVoiceProblemCardShowsAboveTheInputUntilDismissed) {
+    auto voice = liveVoice();
+    model = make(voice);
+    voice->problem = VoiceEnding{VoiceEndCode::lost, std::nullopt};
+    const Problem note{"Couldn\u2019t open it to edit.", "Try again in a moment.", Problem::Tone::bad};
+    model->note = note;
     ui::test::Host host(options());
-    host.mount(view(true, voice));
-    EXPECT_TRUE(host.has(by::text("The call dropped.")));
+    host.mount(view());
+    EXPECT_TRUE(host.find(by::testId("composer")).has(by::label("Dismiss")));
     EXPECT_TRUE(host.has(by::text("Couldn\u2019t open it to edit. Try again in a moment.")));
+    host.find(by::label("Dismiss")).tap();
+    EXPECT_FALSE(voice->problem.peek());
+    EXPECT_FALSE(host.has(by::label("Dismiss")));
+    EXPECT_EQ(model->note.peek(), note) << "the model's note stays";
+}
+
+TEST_F(ScreenTest, TheVoiceNoticeTakesThePlaceOfTheConversation) {
+    auto voice = liveVoice();
+    model = make(voice);
+    voice->notice = true;
+    ui::test::Host host(options());
+    host.mount(view());
+    EXPECT_FALSE(host.has(by::testId("composer")));
+    voice->notice = false;
+    host.settle();
+    EXPECT_TRUE(host.has(by::testId("composer")));
 }
 
 TEST_F(ScreenTest, APressLongerThanHalfASecondIsPushToTalk) {
