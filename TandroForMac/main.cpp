@@ -21,6 +21,7 @@
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/transfer.hpp"
 #include "ui/scene/scene_runtime.hpp"
 #include "ui/symbols.hpp"
 
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
     ui::Environment env;
     env.colorScheme = appearance.scheme();
     env.openURL = [browser = platform.browser](const std::string& url) { browser->open(url); };
+    ui::qt::installClipboard(env);
     ui::SceneRuntime scenes(std::move(scenesApp), std::move(env));
     scenesRef = &scenes;
 

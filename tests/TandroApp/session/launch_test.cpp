@@ -1,10 +1,12 @@
 #include "TandroApp/session/launch.hpp"
 
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/mac_shell.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
 #include "tests/base/temp_dir.hpp"
+#include "ui/test/host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,21 @@ TEST_F(LaunchTest, AskAndApprovalsOpenAfterOneAndAHalfSeconds) {
     world.advance(rt::secs(0.1));
     EXPECT_TRUE(ask->askOpen.peek());
     EXPECT_TRUE(approvals->approvalsOpen.peek());
+}
+
+TEST_F(LaunchTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
+    namespace by = ui::test::by;
+    auto session = launch({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    ui::test::Host host;
+    host.mount(MacShell{session});
+    host.advance(rt::secs(1.5));
+    ASSERT_TRUE(session->askOpen.peek());
+    auto ask = host.sheet();
+    EXPECT_TRUE(ask.has(by::text("Has Priya picked up her bike yet?")));
+    EXPECT_TRUE(ask.has(by::testId("approve")));
+    ask.find(by::label("Close")).tap();
+    EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_TRUE(transport->requests().empty()) << "the demo needs no server";
 }
 
 TEST(LaunchDemo, TheDemoDayDecodes) {
