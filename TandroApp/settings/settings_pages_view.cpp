@@ -395,10 +395,11 @@ ui::Node TeamView::body(ui::Context& context) const {
     confirm.title = "Remove " + (whom.empty() ? std::string("them") : whom) + " from the team?";
     confirm.message = "They lose access to this business right away. Their past work stays.";
     confirm.actions = {
+        // The dialog may clear `removing` before it runs the action: the member is taken as it is shown.
         ui::DialogAction{"Remove", ui::ButtonRole::destructive,
-                         [model, removing] {
-                             if (const auto& member = *removing)
-                                 start(model, model->remove(member->memberId));
+                         [model, removing, shown = *removing] {
+                             if (shown)
+                                 start(model, model->remove(shown->memberId));
                              removing.set(std::nullopt);
                          }},
         ui::DialogAction{"Cancel", ui::ButtonRole::cancel, [removing] { removing.set(std::nullopt); }}};

@@ -127,6 +127,7 @@ TEST_F(SettingsModelTest, AStatusMissingARequiredKeyKeepsThePreviousOne) {
     run(model->loadDeletion());
     EXPECT_EQ(model->deletion.peek(), before);
     EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
+    answer("GET me/deletion", 200, deletionJson);
     run(model->load()); // a fresh load clears it first
     EXPECT_EQ(model->problem.peek(), std::nullopt);
 }

@@ -20,7 +20,7 @@ rt::Task<int> answering(int value) {
     co_return value;
 }
 
-APIError server(std::int64_t status, std::string code = "forbidden") {
+APIError refusal(std::int64_t status, std::string code = "forbidden") {
     return APIError(APIError::server{status, APIError::Code(code), "No", std::nullopt, std::nullopt});
 }
 
@@ -59,13 +59,13 @@ TEST_F(SettingsPageTest, TheFailureTable) {
         bool notAllowed;
     };
     const std::vector<Case> cases{
-        {"read 403", false, std::make_exception_ptr(server(403, "reauth_required")), std::nullopt, true},
-        {"write 403 fresh", true, std::make_exception_ptr(server(403, "fresh_sign_in_required")), signInAgain,
+        {"read 403", false, std::make_exception_ptr(refusal(403, "reauth_required")), std::nullopt, true},
+        {"write 403 fresh", true, std::make_exception_ptr(refusal(403, "fresh_sign_in_required")),
+         signInAgain, false},
+        {"write 403 reauth", true, std::make_exception_ptr(refusal(403, "reauth_required")), signInAgain,
          false},
-        {"write 403 reauth", true, std::make_exception_ptr(server(403, "reauth_required")), signInAgain,
-         false},
-        {"write 403 other", true, std::make_exception_ptr(server(403)), refusedWrite, false},
-        {"write 409 with a sign-in code", true, std::make_exception_ptr(server(409, "reauth_required")),
+        {"write 403 other", true, std::make_exception_ptr(refusal(403)), refusedWrite, false},
+        {"write 409 with a sign-in code", true, std::make_exception_ptr(refusal(409, "reauth_required")),
          Problem::didntGoThrough(), false},
         {"read signed out", false, std::make_exception_ptr(APIError(APIError::signedOut{})), std::nullopt,
          false},
@@ -91,7 +91,7 @@ TEST_F(SettingsPageTest, TheFailureTable) {
 }
 
 TEST_F(SettingsPageTest, ARefusedReadLocksThePageForGoodAndASuccessClearsTheOldProblem) {
-    call(false, failing(std::make_exception_ptr(server(403))));
+    call(false, failing(std::make_exception_ptr(refusal(403))));
     ASSERT_TRUE(page->notAllowed.peek());
     call(true, failing(std::make_exception_ptr(APIError(APIError::timedOut{}))));
     EXPECT_EQ(page->problem.peek(), Problem::didntGoThrough());
