@@ -211,7 +211,8 @@ ui::Node BusinessDetailsView::body(ui::Context& context) const {
             options.title = title;
             options.contentType = type;
             options.autocorrect = autocorrect;
-            return ui::TextField(title, ui::bind(model, prop), options);
+            // The renderer draws no field titles of its own: the title stands beside the field.
+            return ui::LabeledRow(title, ui::TextField(title, ui::bind(model, prop), options));
         };
         sections.push_back(
             ui::Section(ui::Text("Who you are"),
@@ -260,7 +261,7 @@ ui::Node rowMenu(std::string accessibility, ui::MenuBuilder items) {
     ui::Node symbol = ui::SymbolImage(ui::sym::ellipsis_circle);
     symbol.frame(44, 44).contentShape(ui::rectangle());
     ui::Node menu = ui::Menu(std::move(symbol), std::move(items), ui::MenuOptions{false, {}});
-    menu.accessibilityLabel(std::move(accessibility));
+    menu.buttonStyle(ui::ButtonStyle::borderless).accessibilityLabel(std::move(accessibility));
     return menu;
 }
 
@@ -430,9 +431,12 @@ ui::Node InviteSheet::body(ui::Context& context) const {
     email.autocorrect = false;
     ui::TextFieldOptions name;
     name.title = "Their name (optional)";
-    sections.push_back(
-        ui::Section({ui::TextField("Their email", ui::bind(model, &TeamModel::inviteEmail), email),
-                     ui::TextField("Their name (optional)", ui::bind(model, &TeamModel::inviteName), name)}));
+    sections.push_back(ui::Section(
+        {ui::LabeledRow("Their email",
+                        ui::TextField("Their email", ui::bind(model, &TeamModel::inviteEmail), email)),
+         ui::LabeledRow(
+             "Their name (optional)",
+             ui::TextField("Their name (optional)", ui::bind(model, &TeamModel::inviteName), name))}));
     // The role picker drawn inline: every choice a row with its name and what it does.
     const std::string chosen = model->inviteRole.get();
     std::vector<ui::Node> choices;
