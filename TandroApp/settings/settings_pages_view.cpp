@@ -385,7 +385,10 @@ ui::Node TeamView::body(ui::Context& context) const {
     form.disabled(model->busy.get());
     form = pageState(std::move(form), *model, !team, businessLocked);
     form.navigationTitle("Team and roles").task([model] { return loadPage(model); });
-    form.sheet(
+    // The sheet and the dialog hang outside the form, which a write disables: the sheet stays usable while
+    // it sends.
+    ui::Node page = ui::Group({std::move(form)});
+    page.sheet(
         inviting.binding(),
         [model, roles, inviting] {
             return ui::Node(InviteSheet{model, roles, [inviting] { inviting.set(false); }});
@@ -404,13 +407,13 @@ ui::Node TeamView::body(ui::Context& context) const {
                              removing.set(std::nullopt);
                          }},
         ui::DialogAction{"Cancel", ui::ButtonRole::cancel, [removing] { removing.set(std::nullopt); }}};
-    form.confirmationDialog(ui::Binding<bool>{[removing] { return removing.get().has_value(); },
+    page.confirmationDialog(ui::Binding<bool>{[removing] { return removing.get().has_value(); },
                                               [removing](bool shown) {
                                                   if (!shown)
                                                       removing.set(std::nullopt);
                                               }},
                             std::move(confirm));
-    return form;
+    return page;
 }
 
 // The invite sheet.

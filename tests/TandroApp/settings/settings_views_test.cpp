@@ -303,6 +303,20 @@ TEST_F(SettingsViews, TheInviteSheetStartsOnAGivableRoleAndClosesWhenSent) {
     EXPECT_TRUE(host.has(by::text("Waiting to join \u00b7 1")));
 }
 
+TEST_F(SettingsViews, WhileAnInviteIsSentOnlyItsButtonWaits) {
+    answer("GET team", 200, teamJson());
+    answers["POST team/invites"] = FakeHttpTransport::Step::never();
+    ui::test::Host host;
+    mount(host, TeamView{session});
+    host.find(by::text("Invite someone")).tap();
+    host.sheet().find(by::placeholder("Their email")).setText("sam@example.com");
+    host.sheet().find(by::button("Send")).tap();
+    EXPECT_FALSE(host.sheet().find(by::button("Sending\u2026")).enabled());
+    EXPECT_TRUE(host.sheet().find(by::placeholder("Their name (optional)")).enabled());
+    EXPECT_TRUE(host.sheet().find(by::button("Cancel")).enabled());
+    EXPECT_EQ(sent("POST team/invites").size(), 1u);
+}
+
 TEST_F(SettingsViews, NotificationRowsOfferEmailOnlyWhereItApplies) {
     answer("GET settings/notifications", 200, notifyJson());
     ui::test::Host host;
