@@ -1,11 +1,10 @@
 #include "TandroApp/settings/memory_model.hpp"
 
+#include "TandroApp/settings/settings_dates.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/settings_team_endpoints.hpp"
 #include "base/env/environment.hpp"
-#include "base/text/date_formatter.hpp"
 #include "base/text/locale.hpp"
-#include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
 
 #include <algorithm>
@@ -22,19 +21,6 @@ std::vector<MemoryModel::Item> itemsOf(const std::vector<MeMemoryResponse::Item>
                                           MemoryModel::sourceText(i.source.kind.rawValue, i.source.label),
                                           i.asked, i.learnedAt, i.canForget});
     return items;
-}
-
-std::optional<std::string> dateText(const std::string& when, text::DateStyle style, const std::string& locale,
-                                    const std::string& timeZone) {
-    const auto instant = iso8601::parse(when);
-    if (!instant)
-        return std::nullopt;
-    try {
-        return text::DateFormatter::fromStyles(style, text::DateStyle::none, text::Locale(locale), timeZone)
-            .format(*instant);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 rt::Task<std::string> forgetCall(std::shared_ptr<APIClient> client, bool personal, std::string id,
@@ -99,7 +85,7 @@ std::string MemoryModel::sourceText(const std::string& kind, const std::optional
 
 std::string MemoryModel::rowLine(const Item& item, const std::string& locale, const std::string& timeZone) {
     std::string line = item.source;
-    if (const auto date = dateText(item.learnedAt, text::DateStyle::medium, locale, timeZone))
+    if (const auto date = settings_dates::date(item.learnedAt, text::DateStyle::medium, locale, timeZone))
         line += (line.empty() ? "" : " \u00b7 ") + *date;
     return line;
 }
@@ -134,7 +120,8 @@ rt::Task<void> MemoryModel::forget(std::string id) {
         items = putBack(items.peek(), before, removed);
         co_return;
     }
-    const std::string by = dateText(*gone, text::DateStyle::long_, locale, timeZone).value_or(*gone);
+    const std::string by =
+        settings_dates::date(*gone, text::DateStyle::long_, locale, timeZone).value_or(*gone);
     forgotNote = "Forgotten. It\u2019s gone from backups by " + by + ".";
 }
 

@@ -3,12 +3,10 @@
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/settings/settings_dates.hpp"
 #include "TandroApp/settings/settings_pages_view.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
-#include "base/text/date_formatter.hpp"
-#include "base/text/locale.hpp"
 #include "base/text/unicode.hpp"
-#include "base/time/iso8601.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro {
@@ -134,16 +132,7 @@ ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
 
 std::string SettingsView::longDate(const std::string& text, const std::string& locale,
                                    const std::string& timeZone) {
-    const auto instant = iso8601::parse(text);
-    if (!instant)
-        return text;
-    try {
-        return text::DateFormatter::fromStyles(text::DateStyle::long_, text::DateStyle::none,
-                                               text::Locale(locale), timeZone)
-            .format(*instant);
-    } catch (const std::exception&) {
-        return text;
-    }
+    return settings_dates::date(text, text::DateStyle::long_, locale, timeZone).value_or(text);
 }
 
 std::string SettingsView::versionText(const std::string& version, const std::string& build) {

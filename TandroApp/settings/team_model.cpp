@@ -1,13 +1,11 @@
 #include "TandroApp/settings/team_model.hpp"
 
 #include "TandroApp/settings/business_details_model.hpp"
+#include "TandroApp/settings/settings_dates.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/settings_team_endpoints.hpp"
-#include "base/text/date_formatter.hpp"
-#include "base/text/locale.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
-#include "base/time/iso8601.hpp"
 
 #include <algorithm>
 #include <map>
@@ -112,15 +110,8 @@ void TeamModel::chooseStartingRole(const std::vector<std::string>& roles) {
 
 std::string TeamModel::inviteLine(const TeamResponse::Invite& invite, const std::string& locale,
                                   const std::string& timeZone) {
-    const auto day = [&](const std::string& when) -> std::optional<std::string> {
-        const auto instant = iso8601::parse(when);
-        if (!instant)
-            return std::nullopt;
-        try {
-            return text::formatDate(*instant, "MMMd", text::Locale(locale), timeZone);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
+    const auto day = [&](const std::string& when) {
+        return settings_dates::date(when, "MMMd", locale, timeZone);
     };
     std::string line = "Sent " + day(invite.createdAt).value_or("");
     if (invite.invitedBy)

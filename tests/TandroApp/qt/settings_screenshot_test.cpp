@@ -9,6 +9,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
 #include "base/settings/settings_store.hpp"
+#include "tests/TandroApp/qt/qt_application.hpp"
 #include "tests/TandroApp/settings/settings_fixtures.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
@@ -28,14 +29,6 @@
 using namespace tandro;
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_TandroApp_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 QString artifact(const std::string& file) {
     const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
@@ -104,8 +97,9 @@ void settle(ui::qt::ViewHost& window) {
 
 // The settings form and each of its pages, drawn in light and in dark and kept under test-artifacts/.
 TEST(SettingsScreenshot, TheFormAndItsPagesInLightAndDark) {
-    application();
-    static rt::qt::QtMainExecutor mainQueue;
+    qt_test::application();
+    // The models' work runs on the Qt loop for the length of this test.
+    rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
     auto sink = std::make_shared<log::MemorySink>();
     log::ScopedSink scoped(sink);
@@ -144,4 +138,8 @@ TEST(SettingsScreenshot, TheFormAndItsPagesInLightAndDark) {
         }
     }
     EXPECT_FALSE(sink->contains("unknown colour token"));
+    // Nothing of the session may wait on the loop once its queue is gone.
+    team.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
 }
