@@ -418,7 +418,7 @@ ui::Node TeamView::body(ui::Context& context) const {
 
 // The invite sheet.
 
-rt::Task<void> sendAndClose(std::shared_ptr<TeamModel> model, std::function<void()> close) {
+static rt::Task<void> sendAndClose(std::shared_ptr<TeamModel> model, std::function<void()> close) {
     auto send = model->sendInvite();
     co_await std::move(send);
     if (model->invited.peek() && close)
