@@ -31,7 +31,7 @@ void decodeInto(std::vector<Item>& out, const std::string& listKey, const std::s
 void MeModel::showDemo(WallTime now) {
     demo = true;
     gate = Gate{Gate::open{}};
-    const Calendar calendar(zone);
+    const Calendar& calendar = zone.calendar();
     const WallTime today = calendar.startOfDay(now).value_or(now);
 
     struct ReminderFixture {

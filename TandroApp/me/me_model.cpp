@@ -11,14 +11,13 @@
 #include "base/text/unicode.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
-#include "base/time/time_zone.hpp"
 
 namespace tandro {
 
 MeModel::MeModel(std::shared_ptr<APIClient> client)
-    : weekStart(monday(rt::clock().wall(), systemTimeZoneId())), clock([] { return rt::clock().wall(); }),
-      zone(systemTimeZoneId()), locale(text::userLocale(Environment::process())), client_(std::move(client)) {
-}
+    : weekStart(monday(rt::clock().wall(), TimeZone::current())), clock([] { return rt::clock().wall(); }),
+      zone(TimeZone::current()), locale(text::userLocale(Environment::process())),
+      client_(std::move(client)) {}
 
 std::string MeModel::GateCode::kept(std::string_view text) {
     std::string out;
@@ -42,8 +41,8 @@ std::string MeModel::writeTime(WallTime time) {
     return iso8601::format(time, iso8601::Fraction::milliseconds);
 }
 
-WallTime MeModel::monday(WallTime time, std::string_view zone) {
-    const Calendar calendar(zone);
+WallTime MeModel::monday(WallTime time, const TimeZone& zone) {
+    const Calendar& calendar = zone.calendar();
     const auto parts = calendar.components(time);
     // Weekday 1 is Sunday: Monday is (weekday + 5) % 7 days back.
     const int back = (parts.weekday + 5) % 7;

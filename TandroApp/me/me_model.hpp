@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/home/time_zone.hpp"
 #include "api/wire/account/me_events.hpp"
 #include "api/wire/account/me_notes.hpp"
 #include "api/wire/account/me_reminders.hpp"
@@ -123,13 +124,13 @@ public:
 
     /// Where "now" comes from for the reminder and week rules.
     std::function<WallTime()> clock;
-    /// The time zone (IANA identifier) of the reminder and week rules and of the calendar screen.
-    std::string zone;
+    /// The time zone of the reminder and week rules and of the calendar screen.
+    TimeZone zone;
     /// The locale of the due words and dates.
     text::Locale locale;
 
     /// Monday 00:00 of the week that holds `time` in `zone` (the first instant of that Monday).
-    static WallTime monday(WallTime time, std::string_view zone);
+    static WallTime monday(WallTime time, const TimeZone& zone);
 
     // Loading.
     rt::Task<void> loadAll();

@@ -1,6 +1,6 @@
 #include "TandroApp/me/me_model.hpp"
 
-#include "TandroApp/me/me_words.hpp"
+#include "TandroApp/home/today_words.hpp"
 #include "TandroApp/me/put_back.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "api/client/api_client.hpp"
@@ -22,8 +22,8 @@ struct DayBounds {
     WallTime afterTomorrow;
 };
 
-DayBounds boundsOf(WallTime now, const std::string& zone) {
-    const Calendar calendar(zone);
+DayBounds boundsOf(WallTime now, const TimeZone& zone) {
+    const Calendar& calendar = zone.calendar();
     const WallTime today = calendar.startOfDay(now).value_or(now);
     return DayBounds{today, calendar.addingDays(today, 1).value_or(today),
                      calendar.addingDays(today, 2).value_or(today)};
@@ -75,12 +75,12 @@ std::string MeModel::due(const Reminder& reminder) const {
         return "Someday";
     const DayBounds bounds = boundsOf(clock(), zone);
     if (*due < bounds.today)
-        return "Overdue since " + text::formatDate(*due, "MMMd", locale, zone);
+        return "Overdue since " + text::formatDate(*due, "MMMd", locale, zone.identifier());
     if (*due < bounds.tomorrow)
-        return "Today " + me::clockText(*due, zone, locale);
+        return "Today " + TodayWords::clock(*due, zone, locale);
     if (*due < bounds.afterTomorrow)
-        return "Tomorrow " + me::clockText(*due, zone, locale);
-    return text::formatDate(*due, "EEEMMMd", locale, zone) + " " + me::clockText(*due, zone, locale);
+        return "Tomorrow " + TodayWords::clock(*due, zone, locale);
+    return TodayWords::dateLine(*due, zone, locale) + " " + TodayWords::clock(*due, zone, locale);
 }
 
 std::optional<std::string> MeModel::promise(const Reminder& reminder) {
@@ -95,9 +95,9 @@ std::optional<std::string> MeModel::readingLine() const {
     if (current->someday) {
         parts.emplace_back("Someday");
     } else if (const auto at = current->at ? readTime(*current->at) : std::nullopt) {
-        std::string day = text::formatDate(*at, "EEEMMMd", locale, zone);
+        std::string day = TodayWords::dateLine(*at, zone, locale);
         if (current->timeGiven)
-            day += " " + me::clockText(*at, zone, locale);
+            day += " " + TodayWords::clock(*at, zone, locale);
         parts.push_back(std::move(day));
     }
     if (auto words = promiseWords(current->promise, current->person))
@@ -118,7 +118,7 @@ rt::Task<void> MeModel::readNewReminder() {
     }
     std::optional<MeReminderReadResponse> answer;
     try {
-        auto call = client_->send<API::MeReminderRead>(MeReminderReadBody{sent, zone});
+        auto call = client_->send<API::MeReminderRead>(MeReminderReadBody{sent, zone.identifier()});
         answer = co_await std::move(call);
     } catch (...) {
     }
@@ -138,7 +138,7 @@ rt::Task<bool> MeModel::addReminder() {
     const auto& read = reading.peek();
     MeReminderAddBody body;
     body.text = read && !read->text.empty() ? read->text : typed;
-    body.timeZone = zone;
+    body.timeZone = zone.identifier();
     if (!read)
         body.at = writeTime(clock());
     else if (!read->someday)

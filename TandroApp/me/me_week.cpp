@@ -12,7 +12,7 @@
 namespace tandro {
 
 WallTime MeModel::dayOfWeek(int index) const {
-    const Calendar calendar(zone);
+    const Calendar& calendar = zone.calendar();
     const WallTime first = calendar.startOfDay(weekStart.get()).value_or(weekStart.get());
     // Calendar days, so every day starts at a local midnight across a daylight-saving change.
     if (const auto moved = calendar.addingDays(first, index))

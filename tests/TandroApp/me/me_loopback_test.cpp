@@ -33,7 +33,7 @@ struct MeLoopback : ::testing::Test {
         [] { return std::vector<std::string>{"en-US"}; });
     std::shared_ptr<MeModel> model = [this] {
         auto m = std::make_shared<MeModel>(client);
-        m->zone = "America/New_York";
+        m->zone = TimeZone("America/New_York");
         m->clock = [] { return at("2026-12-08T15:00:00Z"); };
         return m;
     }();

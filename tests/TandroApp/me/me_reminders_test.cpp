@@ -1,4 +1,4 @@
-#include "TandroApp/me/me_words.hpp"
+#include "TandroApp/home/today_words.hpp"
 #include "tests/TandroApp/me/me_test_support.hpp"
 
 using namespace tandro;
@@ -8,7 +8,7 @@ namespace {
 
 struct Reminders : Fixture {
     std::string clock(const std::string& iso) const {
-        return me::clockText(at(iso), model->zone, model->locale);
+        return TodayWords::clock(at(iso), model->zone, model->locale);
     }
 
     std::vector<std::pair<std::string, std::vector<std::string>>> groups() const {

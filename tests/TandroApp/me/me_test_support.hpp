@@ -91,7 +91,7 @@ struct Fixture : ::testing::Test {
     WallTime now = at("2026-12-08T15:00:00Z");
     std::shared_ptr<MeModel> model = [this] {
         auto m = std::make_shared<MeModel>(client);
-        m->zone = "America/New_York";
+        m->zone = TimeZone("America/New_York");
         m->locale = text::Locale("en_US");
         m->clock = [this] { return now; };
         return m;

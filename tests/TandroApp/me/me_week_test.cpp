@@ -23,7 +23,8 @@ TEST(MeMonday, EveryMomentOfAWeekMapsToItsMondayMidnight) {
         {"2026-11-01T23:00:00-05:00", "America/New_York", "2026-10-26T04:00:00Z"}, // the day clocks go back
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MeModel::monday(at(c.moment), c.zone), at(c.monday)) << c.moment << " in " << c.zone;
+        EXPECT_EQ(MeModel::monday(at(c.moment), TimeZone(c.zone)), at(c.monday))
+            << c.moment << " in " << c.zone;
 }
 
 struct WeekFixture : Fixture {
