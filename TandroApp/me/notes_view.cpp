@@ -13,7 +13,6 @@
 #include "ui/symbols.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tandro {
 
@@ -70,10 +69,8 @@ ui::Node words(std::string text, ui::TextStyle style, const Palette::Named& colo
 std::string voiceLength(std::int64_t ms) {
     const std::int64_t minutes = ms / 60000;
     const std::int64_t seconds = ms / 1000 - 60 * minutes;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(minutes),
-                  static_cast<long long>(seconds));
-    return std::string("Voice note \u00B7 ") + buffer;
+    return "Voice note \u00B7 " + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") +
+           std::to_string(seconds);
 }
 
 ui::Node noteCard(const MeModel::Note& note) {

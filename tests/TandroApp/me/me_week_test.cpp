@@ -88,7 +88,7 @@ TEST_F(WeekFixture, EventsAreListedOnEveryDayTheyTouchAllDayFirstThenByStartText
     };
     EXPECT_EQ(ids(0), std::vector<std::string>{"late"});
     EXPECT_EQ(ids(1), (std::vector<std::string>{"allDay", "late", "seven"}));
-    EXPECT_EQ(ids(2), (std::vector<std::string>{"allDay", "toMidnight"}));
+    EXPECT_EQ(ids(2), std::vector<std::string>{"toMidnight"}); // the all-day event ends at its midnight
     EXPECT_TRUE(ids(3).empty());
     EXPECT_EQ(ids(4), (std::vector<std::string>{"twinA", "twinB"}));
     EXPECT_TRUE(ids(6).empty());

@@ -1,4 +1,5 @@
 #include "../kit/kit_gallery.hpp"
+#include "qt_test_support.hpp"
 
 #include "base/log/memory_sink.hpp"
 #include "ui/qt/screenshot.hpp"
@@ -16,19 +17,8 @@ using namespace tandro;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_TandroApp_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
-QString artifact(const char* file) {
-    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
-    QDir().mkpath(folder);
-    return folder + "/" + file;
-}
+using qt_test::application;
+using qt_test::artifact;
 
 // Whether a pixel is close to a colour token's value in a scheme.
 bool near(QRgb pixel, const ui::Srgb& expected) {
