@@ -57,7 +57,7 @@ ui::Node eventRow(const std::shared_ptr<MeModel>& m, const MeModel::Event& event
                    {std::move(time), ui::VStack(ui::VStackOptions{ui::HAlign::leading, 3}, std::move(column)),
                     ui::Spacer(0)});
     row.padding(ui::EdgeInsets{10, 14, 10, 14});
-    return row;
+    return me::filling(std::move(row));
 }
 
 ui::Node weekButton(ui::Node label, std::function<void()> action) {
@@ -73,9 +73,9 @@ struct CalendarContent {
     ui::Node body(ui::Context&) const {
         const auto m = model;
         const auto addingState = adding;
-        ui::Node header =
+        ui::Node header = me::filling(
             ui::HStack({me::title("Calendar"), ui::Spacer(),
-                        PillButton{"New event", true, [addingState] { addingState.set(true); }}});
+                        PillButton{"New event", true, [addingState] { addingState.set(true); }}}));
         ui::Node before =
             weekButton(ui::SymbolImage(ui::sym::chevron_left), [m] { me::start(m, m->step(-1)); });
         before.frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44}).accessibilityLabel("Week before");
@@ -138,7 +138,7 @@ struct CalendarContent {
                       ui::TextStyle::footnote, Palette::muted));
 
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
-        stack.frame(ui::FrameSpec{.maxWidth = 720})
+        stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding(24);
         ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(stack));

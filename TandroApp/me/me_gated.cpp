@@ -95,7 +95,8 @@ ui::Node ownKey(const std::shared_ptr<MeModel>& m, const MeModel::Gate::closed& 
     stack.push_back(std::move(link));
 
     ui::Node column = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(stack));
-    column.padding(20).frame(ui::FrameSpec{.maxWidth = 520, .alignment = ui::Alignment::leading()});
+    column.padding(20).frame(
+        ui::FrameSpec{.idealWidth = 520, .maxWidth = 520, .alignment = ui::Alignment::leading()});
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(column));
     scroll.frame(ui::FrameSpec{.maxWidth = ui::infinity});
     return scroll;

@@ -17,6 +17,11 @@ ui::Node title(std::string text) {
     return node;
 }
 
+ui::Node filling(ui::Node node) {
+    node.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
+    return node;
+}
+
 void start(const std::shared_ptr<MeModel>& model, rt::Task<void> task) {
     rt::spawn(rt::mainQueue(), app::keepingAlive(model, std::move(task)));
 }

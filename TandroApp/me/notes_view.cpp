@@ -158,7 +158,7 @@ struct NotesContent {
                   ui::TextStyle::caption, Palette::muted));
 
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
-        stack.frame(ui::FrameSpec{.maxWidth = 900})
+        stack.frame(ui::FrameSpec{.idealWidth = 900, .maxWidth = 900})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding(24);
         ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(stack));

@@ -57,7 +57,7 @@ ui::Node composer(const std::shared_ptr<MeModel>& m) {
     }
     ui::Node inner = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 8}, std::move(column));
     inner.padding(14);
-    ui::Node card = TodayCard{std::move(inner)};
+    ui::Node card = TodayCard{me::filling(std::move(inner))};
     card.task(m->newReminder(), [m] { return readBack(m); });
     return card;
 }
@@ -80,16 +80,18 @@ ui::Node row(const std::shared_ptr<MeModel>& m, const MeModel::Reminder& reminde
                                  ui::HStack(ui::HStackOptions{ui::VAlign::center, 6}, std::move(meta))});
     ui::Node line = ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
                                {std::move(done), std::move(words), ui::Spacer(0)});
-    line.padding(ui::EdgeInsets{4, 8, 4, 8}).contextMenu([m, reminder] {
-        ui::MenuItem doneItem =
-            ui::MenuItem::button("Done", [m, reminder] { me::start(m, m->setDone(reminder, true)); });
-        doneItem.symbol = std::string(ui::sym::checkmark);
-        ui::MenuItem deleteItem =
-            ui::MenuItem::button("Delete", [m, reminder] { me::start(m, m->deleteReminder(reminder)); });
-        deleteItem.symbol = std::string(ui::sym::trash);
-        deleteItem.role = ui::ButtonRole::destructive;
-        return std::vector<ui::MenuItem>{doneItem, deleteItem};
-    });
+    line.padding(ui::EdgeInsets{4, 8, 4, 8})
+        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+        .contextMenu([m, reminder] {
+            ui::MenuItem doneItem =
+                ui::MenuItem::button("Done", [m, reminder] { me::start(m, m->setDone(reminder, true)); });
+            doneItem.symbol = std::string(ui::sym::checkmark);
+            ui::MenuItem deleteItem =
+                ui::MenuItem::button("Delete", [m, reminder] { me::start(m, m->deleteReminder(reminder)); });
+            deleteItem.symbol = std::string(ui::sym::trash);
+            deleteItem.role = ui::ButtonRole::destructive;
+            return std::vector<ui::MenuItem>{doneItem, deleteItem};
+        });
     return line;
 }
 
@@ -141,7 +143,7 @@ struct RemindersContent {
         column.push_back(text("Only you see your reminders.", ui::TextStyle::caption, Palette::muted));
 
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 16}, std::move(column));
-        stack.frame(ui::FrameSpec{.maxWidth = 720})
+        stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})
             .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding(24);
         ui::Node scroll = ui::ScrollView(ui::ScrollOptions{}, std::move(stack));
