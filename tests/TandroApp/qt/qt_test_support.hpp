@@ -11,8 +11,9 @@ inline QApplication& application() {
     static int argc = 1;
     static char name[] = "tests_TandroApp_qt";
     static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: Qt's own globals may be gone by the time static destructors run.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 /// Where a picture a test makes is kept: build/test-artifacts/<file>.
