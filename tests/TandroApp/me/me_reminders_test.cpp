@@ -228,3 +228,19 @@ TEST_F(Reminders, SetDoneOnAReminderNoLongerListedSendsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Reminder loads have no stale check: of two overlapping loads, the answer that comes last wins.
+TEST_F(Reminders, TheLastReminderAnswerWins) {
+    transport->enqueue(
+        Step::json(200, list("reminders", {reminderJSON("first", "2026-12-08T18:00:00Z")})).after(2));
+    transport->enqueue(
+        Step::json(200, list("reminders", {reminderJSON("second", "2026-12-08T18:00:00Z")})).after(1));
+    start(model->loadReminders());
+    start(model->loadReminders());
+    world.advance(rt::secs(2));
+    EXPECT_EQ(ids(), std::vector<std::string>{"first"});
+}
+
+} // namespace
