@@ -1,6 +1,9 @@
 #include "TandroApp/shell/section_view.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/me/me_calendar_view.hpp"
+#include "TandroApp/me/notes_view.hpp"
+#include "TandroApp/me/reminders_view.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
@@ -35,9 +38,16 @@ ui::Node SectionView::body(ui::Context&) const {
         return SectionPlaceholder{selected};
     case AppSection::reminders:
     case AppSection::notes:
-    case AppSection::calendar:
-        (void)session->meModel();
-        return SectionPlaceholder{selected};
+    case AppSection::calendar: {
+        const me::WebPage webPage = [session = session](const std::string& path) {
+            return session->webPage(path);
+        };
+        if (selected == AppSection::reminders)
+            return RemindersView{session->meModel(), webPage};
+        if (selected == AppSection::notes)
+            return NotesView{session->meModel(), webPage};
+        return MeCalendarView{session->meModel(), webPage};
+    }
     case AppSection::inbox:
         (void)session->inboxModel();
         break;
