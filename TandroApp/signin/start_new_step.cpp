@@ -5,6 +5,7 @@
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "api/client/url_encoding.hpp"
 #include "base/text/trim.hpp"
 
 #include <boost/url/parse.hpp>
@@ -17,31 +18,8 @@ using namespace ui;
 namespace {
 
 /// What a fragment may hold as it is, less "&", "=" and "+": the words stay one value of one key.
-bool keptInFragment(unsigned char ch) {
-    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'))
-        return true;
-    switch (ch) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case '!':
-    case '$':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case ',':
-    case ';':
-    case ':':
-    case '/':
-    case '?':
-    case '@':
-        return true;
-    default:
-        return false;
-    }
-}
+constexpr CharacterSet
+    fragmentWordAllowed("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$'()*,;:/?@");
 
 } // namespace
 
@@ -52,18 +30,7 @@ std::string StartNewStep::url(const std::string& base, const std::string& words)
     auto parsed = boost::urls::parse_uri_reference(base);
     if (!parsed)
         return base;
-    static const char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : trimmed) {
-        const auto ch = static_cast<unsigned char>(c);
-        if (keptInFragment(ch)) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += hex[ch >> 4];
-            encoded += hex[ch & 0xF];
-        }
-    }
+    const std::string encoded = percentEncode(trimmed, fragmentWordAllowed);
     try {
         boost::urls::url rebuilt(*parsed);
         rebuilt.set_encoded_fragment("p=" + encoded);
