@@ -7,6 +7,7 @@
 #include "base/async/clock.hpp"
 #include "base/async/sleep.hpp"
 #include "base/time/iso8601.hpp"
+#include "platform/host_name/host_name.hpp"
 
 #include <boost/url/parse.hpp>
 
@@ -42,6 +43,11 @@ bool isURL(const std::string& text) {
 PhoneSignInModel::PhoneSignInModel(std::shared_ptr<SessionModel> session_, Now now_, Wait wait_)
     : session(std::move(session_)), now(now_ ? std::move(now_) : Now([] { return rt::clock().wall(); })),
       wait(wait_ ? std::move(wait_) : Wait(sleepSeconds)) {}
+
+std::string PhoneSignInModel::computerName(platform::HostNaming& system) {
+    auto name = system.computerName();
+    return name && !name->empty() ? *name : std::string("This Mac");
+}
 
 rt::Task<void> PhoneSignInModel::run() {
     return runTask(shared_from_this());

@@ -14,6 +14,9 @@
 namespace tandro {
 
 class SessionModel;
+namespace platform {
+class HostNaming;
+}
 
 /// Signs this computer in with the phone: asks the service for a device link, shows it as a QR code and
 /// polls until the phone approves or refuses, or the link runs out. One model is one attempt. Main thread.
@@ -60,6 +63,9 @@ public:
 
     /// One whole attempt: start the link, then poll until it ends or the calling task is cancelled.
     rt::Task<void> run();
+
+    /// This computer's name as the system shows it, or "This Mac" when it gives none.
+    static std::string computerName(platform::HostNaming& system);
 
     /// Seconds between polls, never below 1 (read by tests).
     [[nodiscard]] double pollSeconds() const { return pollSeconds_.peek(); }

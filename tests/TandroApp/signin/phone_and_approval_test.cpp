@@ -4,6 +4,7 @@
 #include "TandroApp/signin/start_new_step.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/time/iso8601.hpp"
+#include "platform/host_name/fake_host_name.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 #include "tests/TandroApp/signin/sign_in_test_support.hpp"
 
@@ -243,4 +244,15 @@ TEST(StartNew, TheWordsTravelInTheFragmentOnly) {
               "https://tandro.app/start#p=a%3Db%2Bc%23d%0Ae?/:@");
 }
 
+} // namespace
+
+namespace {
+TEST(PhoneSignIn, TheComputersNameElseThisMac) {
+    platform::FakeHostName named("Ada\u2019s desk");
+    platform::FakeHostName nameless(std::nullopt);
+    platform::FakeHostName empty(std::string(""));
+    EXPECT_EQ(PhoneSignInModel::computerName(named), "Ada\u2019s desk");
+    EXPECT_EQ(PhoneSignInModel::computerName(nameless), "This Mac");
+    EXPECT_EQ(PhoneSignInModel::computerName(empty), "This Mac");
+}
 } // namespace
