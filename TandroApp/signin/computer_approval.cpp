@@ -6,6 +6,7 @@
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/sign_in_steps.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
@@ -19,20 +20,13 @@ ComputerApprovalModel::ComputerApprovalModel(std::string code_, std::shared_ptr<
     : code(std::move(code_)), client(std::move(client_)), confirm(std::move(confirm_)) {}
 
 Problem ComputerApprovalModel::problem(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError& e) {
-        if (e.is<APIError::server>()) {
-            const auto& refused = e.as<APIError::server>();
-            if (refused.code.rawValue == "not_found" || refused.code.rawValue == "conflict")
-                return Problem{refused.message, "", Problem::Tone::attention};
-        }
-        return problemOf(e);
-    } catch (const std::exception& e) {
-        return problemOf(APIError(APIError::transport{e.what()}));
-    } catch (...) {
-        return problemOf(APIError(APIError::transport{"unknown error"}));
+    const APIError e = signin::apiErrorOf(error);
+    if (e.is<APIError::server>()) {
+        const auto& refused = e.as<APIError::server>();
+        if (refused.code.rawValue == "not_found" || refused.code.rawValue == "conflict")
+            return Problem{refused.message, "", Problem::Tone::attention};
     }
+    return problemOf(e);
 }
 
 std::string ComputerApprovalModel::whereLine(const DeviceLinkResponse& request) {

@@ -2,6 +2,7 @@
 
 #include "TandroApp/session/api_problem.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/signin/api_error_of.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/clock.hpp"
@@ -16,18 +17,6 @@
 namespace tandro {
 
 namespace {
-
-APIError asAPIError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return APIError(APIError::transport{e.what()});
-    } catch (...) {
-        return APIError(APIError::transport{"unknown error"});
-    }
-}
 
 rt::Task<void> sleepSeconds(double seconds) {
     auto pending1 = rt::sleepFor(rt::secs(seconds));
@@ -67,7 +56,7 @@ rt::Task<void> PhoneSignInModel::runTask(std::shared_ptr<PhoneSignInModel> self)
         failure = std::current_exception();
     }
     if (!answer) {
-        m.state = State{State::failed{problemOf(asAPIError(failure))}};
+        m.state = State{State::failed{problemOf(signin::apiErrorOf(failure))}};
         co_return;
     }
     if (!isURL(answer->url)) {
@@ -114,7 +103,7 @@ rt::Task<void> PhoneSignInModel::poll(std::shared_ptr<PhoneSignInModel> self) {
             failure = std::current_exception();
         }
         if (!answer) {
-            const APIError error = asAPIError(failure);
+            const APIError error = signin::apiErrorOf(failure);
             if (error.is<APIError::offline>())
                 continue;
             if (rt::cancelled())

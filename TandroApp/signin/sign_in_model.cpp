@@ -2,6 +2,7 @@
 
 #include "TandroApp/session/api_problem.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/system_apple_sign_in.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
@@ -18,19 +19,6 @@ namespace tandro {
 namespace {
 
 using Tone = Problem::Tone;
-
-/// The error of a call as the model handles it: an APIError, with anything else as a transport error.
-APIError asAPIError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return APIError(APIError::transport{e.what()});
-    } catch (...) {
-        return APIError(APIError::transport{"unknown error"});
-    }
-}
 
 bool refusedWith(const APIError& error, std::string_view code) {
     return error.is<APIError::server>() && error.as<APIError::server>().code.rawValue == code;
@@ -239,7 +227,7 @@ rt::Task<bool> SignInModel::sendCodeSent(Self self) {
         m.sending = false;
         co_return true;
     }
-    m.show(asAPIError(failure));
+    m.show(signin::apiErrorOf(failure));
     m.sending = false;
     co_return false;
 }
@@ -284,7 +272,7 @@ rt::Task<void> SignInModel::verifyTask(Self self) {
         m.checking = false;
         co_return;
     }
-    const APIError error = asAPIError(failure);
+    const APIError error = signin::apiErrorOf(failure);
     if (refusedWith(error, "code_invalid")) {
         m.fieldError = "That code doesn\u2019t match. Check the newest email from tandro.";
     } else if (refusedWith(error, "code_expired")) {
