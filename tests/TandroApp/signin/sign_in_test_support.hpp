@@ -39,10 +39,11 @@ inline rt::Task<void> noPause(double) {
 inline std::shared_ptr<SessionModel> signedOutSession(const std::string& server,
                                                       std::shared_ptr<HttpTransport> transport,
                                                       std::shared_ptr<MemoryTokenStore> tokens,
-                                                      bool passkeys = false) {
+                                                      bool passkeys = false, bool dev = false) {
     AppEnvironment environment;
     environment.server = server;
     environment.passkeys = passkeys;
+    environment.isDev = dev;
     auto client = std::make_shared<APIClient>(
         APIClient::Configuration(server, "ua"), tokens, std::move(transport), noPause,
         [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });

@@ -1,4 +1,5 @@
 #include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/signin/computer_approval.hpp"
 #include "TandroApp/signin/sign_in_parts.hpp"
 #include "TandroApp/signin/sign_in_view.hpp"
@@ -279,6 +280,30 @@ TEST_F(SignInViews, TheApprovalSheetAsksThenShowsTheOutcome) {
     EXPECT_TRUE(host.has(by::text("The computer is signing in now.")));
     host.find(by::button("Done")).tap();
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(SignInViews, TheLaunchArgumentShowsEachDemoStateInDevelopmentBuilds) {
+    const std::pair<const char*, const char*> states[] = {
+        {"offline", "You\u2019re offline. Connect to the internet, then try again."},
+        {"passkey-unknown", "That passkey isn\u2019t on a tandro account. Sign in with an email code, then "
+                            "add your passkey again in "
+                            "Settings \u203A Security."},
+        {"code-expired", "Check your email"},
+        {"too-many", "Too many wrong codes. Wait a minute, then send yourself a new one."},
+        {"apple-link-first", "Use an email code this time"},
+        {"hidden-email", "You chose Hide My Email"}};
+    auto dev = signedOutSession("https://api.example.com", transport, tokens, false, /*dev=*/true);
+    world.runUntilIdle();
+    for (const auto& [state, shown] : states) {
+        ui::test::Host root;
+        root.mount(RootView{dev, {"tandro", "-TandroSignIn", state}});
+        EXPECT_TRUE(root.has(by::text(shown))) << state;
+    }
+    // A release build ignores it.
+    ui::test::Host release;
+    release.mount(RootView{session, {"tandro", "-TandroSignIn", "hidden-email"}});
+    EXPECT_TRUE(release.has(by::testId("start-step")));
+    EXPECT_FALSE(release.has(by::text("You chose Hide My Email")));
 }
 
 TEST(SignInParts, ClockAndTheGoogleMarksGeometry) {
