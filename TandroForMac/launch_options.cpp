@@ -19,6 +19,7 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments) {
     LaunchOptions o;
     o.screenshot = after(arguments, "-TandroScreenshot");
     o.appearance = after(arguments, "-TandroAppearance");
+    o.signIn = after(arguments, "-TandroSignIn");
     return o;
 }
 

@@ -11,6 +11,7 @@
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
+#include "TandroApp/signin/sign_in_platform.hpp"
 #include "TandroForMac/launch_options.hpp"
 #include "TandroForMac/linux_platform.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
     main.minSize = ui::Size{720, 520};
     main.defaultSize = ui::Size{1100, 720};
     main.opensAtLaunch = true;
-    main.content = [session, arguments] { return ui::Node(RootView{session, arguments}); };
+    const SignInPlatform signIn = makeSignInPlatform(environment, platform.transport, platform.browser);
+    main.content = [session, arguments, signIn] { return ui::Node(RootView{session, arguments, signIn}); };
     scenesApp.windows.push_back(std::move(main));
     ui::TrayItem tray;
     tray.symbol = ui::sym::circle_circle_fill;
