@@ -375,7 +375,10 @@ TEST_F(SignInModelTest, AHiddenAddressOnAFirstAuthorisationWaitsForThePerson) {
     const auto before = transport->requests().size();
     run(m->finishHiddenEmail());
     EXPECT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
-    EXPECT_EQ(transport->requests().size(), before + 1); // only the session's own refresh
+    // Nothing more is sent for the sign-in itself: what follows is the session's own loading.
+    const auto& sent = transport->requests();
+    for (auto i = before; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].url.find("/auth/"), std::string::npos) << sent[i].url;
     EXPECT_EQ(m->step.peek(), Step::start);
 
     // Not the first authorisation: a relay address in the answer never asks.
