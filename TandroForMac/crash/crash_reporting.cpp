@@ -62,7 +62,10 @@ std::optional<std::string> readFile(const fs::path& file) {
 }
 
 JSONValue breadcrumbJson(const Breadcrumb& b) {
-    JSONObject o{{"level", b.level}, {"category", b.category}, {"data", b.data}};
+    JSONObject o;
+    o["level"] = b.level;
+    o["category"] = b.category;
+    o["data"] = b.data;
     if (b.type)
         o["type"] = *b.type;
     if (b.timestamp)
@@ -77,7 +80,8 @@ JSONValue breadcrumbJson(const Breadcrumb& b) {
 } // namespace
 
 JSONValue CrashEvent::json() const {
-    JSONObject o{{"level", level}};
+    JSONObject o;
+    o["level"] = level;
     if (user)
         o["user"] = *user;
     if (request)
@@ -94,21 +98,26 @@ JSONValue CrashEvent::json() const {
             list.push_back(breadcrumbJson(b));
         o["breadcrumbs"] = std::move(list);
     }
-    if (message)
-        o["message"] = JSONObject{{"formatted", *message}};
+    if (message) {
+        JSONObject m;
+        m["formatted"] = *message;
+        o["message"] = std::move(m);
+    }
     if (!exceptions.empty()) {
         JSONArray list;
         for (const auto& e : exceptions) {
-            JSONObject x{{"type", e.type}};
+            JSONValue item{JSONObject{}};
+            JSONObject& x = *item.ifObject();
+            x["type"] = e.type;
             if (e.value)
                 x["value"] = *e.value;
             JSONArray frames;
             for (const auto& f : e.frames)
                 frames.push_back(f);
             x["frames"] = std::move(frames);
-            list.push_back(std::move(x));
+            list.push_back(std::move(item));
         }
-        o["exceptions"] = std::move(list);
+        o["exceptions"] = JSONValue(std::move(list));
     }
     if (transaction)
         o["transaction"] = *transaction;
@@ -293,7 +302,10 @@ void CrashReporting::finish(CrashEvent& event) const {
     (*event.tags)["environment"] = environment_;
     (*event.tags)["os.name"] = options_.osName;
     JSONObject context = event.context.value_or(JSONObject{});
-    context["os"] = JSONObject{{"name", options_.osName}, {"version", options_.osRelease}};
+    JSONObject os;
+    os["name"] = options_.osName;
+    os["version"] = options_.osRelease;
+    context["os"] = std::move(os);
     event.context = std::move(context);
     if (!event.timestamp)
         event.timestamp = iso8601::format(rt::clock().wall());
