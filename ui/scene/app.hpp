@@ -34,13 +34,13 @@ struct PanelScene {
     std::string id{};
     std::string title{};
     Size size{};
-    // The smallest size it can be given; its first size when left empty.
-    Size minSize{};
     bool floating = true;
     bool hidesWhenInactive = false;
+    std::function<Node()> content;
+    // The smallest size it can be given; its first size when left empty.
+    Size minSize{};
     // Without the window manager's frame and title bar.
     bool frameless = false;
-    std::function<Node()> content;
     // Called when the panel is hidden (its close button, Escape, or `hide`).
     std::function<void()> onHide{};
 };
