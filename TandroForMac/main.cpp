@@ -35,6 +35,7 @@
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/transfer.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace {
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
     ui::Environment uiEnv;
     uiEnv.colorScheme = appearance.scheme();
     uiEnv.openURL = openPage;
+    ui::qt::installClipboard(uiEnv);
     ui::SceneRuntime scenes(MacApp::make(parts), std::move(uiEnv));
     scenesRef = &scenes;
 

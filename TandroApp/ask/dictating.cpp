@@ -1,20 +1,139 @@
 #include "TandroApp/ask/dictating.hpp"
 
+#include "TandroVoice/speech/analyzer_feed.hpp"
+#include "TandroVoice/speech/speech_listen_module.hpp"
+#include "base/async/serial_queue.hpp"
+#include "base/async/spawn.hpp"
+#include "base/text/locale.hpp"
+#include "base/text/trim.hpp"
+#include "platform/audio/audio_backend.hpp"
+#include "platform/speech/speech_module.hpp"
 #include "platform/speech/speech_output.hpp"
+
+#include <mutex>
 
 namespace tandro {
 
-SystemDictation::SystemDictation(std::function<bool()> hasMicrophone)
-    : hasMicrophone_(hasMicrophone ? std::move(hasMicrophone)
-                                   : std::function<bool()>(platform::hasCaptureDevice)) {}
+using platform::TranscriberKind;
+
+/// One listening session: the transcriber, the feed from the microphone into it, and the text so far.
+struct SystemDictation::Session {
+    std::shared_ptr<platform::SpeechModule> module;
+    voice::AnalyzerFeed feed;
+    std::function<void(std::string)> heard;
+    /// Main thread only: once set, nothing more is handed to `heard`.
+    bool ended = false;
+
+    std::mutex lock;
+    /// The finished utterances, joined by spaces.
+    std::string said;
+
+    /// The whole text heard so far, with this result.
+    std::string text(const platform::Transcription& result) {
+        const std::string piece = text::trimWhitespaceAndNewlines(result.text);
+        std::lock_guard guard(lock);
+        std::string whole = said;
+        if (!piece.empty())
+            whole += (whole.empty() ? "" : " ") + piece;
+        if (result.isFinal)
+            said = whole;
+        return whole;
+    }
+};
+
+SystemDictation::SystemDictation(DictationSources sources) : sources_(std::move(sources)) {
+    if (!sources_.hasMicrophone)
+        sources_.hasMicrophone = platform::hasCaptureDevice;
+    if (!sources_.microphone)
+        sources_.microphone = [] { return platform::makePulseAudioBackend({}); };
+    if (!sources_.recognition)
+        sources_.recognition = platform::makePocketSphinxRecognition();
+    if (sources_.locale.empty())
+        sources_.locale = text::userLocale(Environment::process()).languageTag();
+}
+
+SystemDictation::~SystemDictation() {
+    stop();
+}
 
 rt::Task<bool> SystemDictation::authorize() {
     // The desktop asks nobody for speech recognition; the microphone is allowed when one exists.
-    co_return hasMicrophone_();
+    co_return sources_.hasMicrophone();
 }
 
-void SystemDictation::start(std::function<void(std::string)>) {
-    throw DictationError(DictationError::Code::unavailable);
+void SystemDictation::start(std::function<void(std::string)> heard) {
+    auto& recognition = *sources_.recognition;
+    const TranscriberKind kind = TranscriberKind::dictation;
+    if (!recognition.isAvailable(kind) || recognition.assetInstallation(kind, sources_.locale))
+        throw DictationError(DictationError::Code::unavailable);
+    const std::string locale = recognition.supportedLocale(kind, sources_.locale).value_or("en-US");
+    std::shared_ptr<platform::SpeechModule> module;
+    try {
+        module = recognition.make(kind, locale, platform::TranscriberOptions{true, true});
+    } catch (...) {
+        throw DictationError(DictationError::Code::unavailable);
+    }
+    stop();
+
+    auto session = std::make_shared<Session>();
+    session->module = module;
+    session->heard = std::move(heard);
+    std::weak_ptr<Session> weak = session;
+    module->start(
+        [weak](platform::Transcription result) {
+            auto s = weak.lock();
+            if (!s)
+                return;
+            rt::mainQueue().post([weak, whole = s->text(result)] {
+                if (auto live = weak.lock(); live && !live->ended)
+                    live->heard(whole);
+            });
+        },
+        [](std::exception_ptr) {
+            // Recognition errors end the results; what was heard stays.
+        });
+    auto stream = rt::AsyncStream<voice::AnalyzerFeed::Input>::make();
+    session->feed.configure(module->audioFormat(), stream.second);
+    if (!queue_)
+        queue_ = std::make_unique<rt::SerialQueue>("tandro.dictation");
+    rt::spawn(*queue_, voice::analyze(module, std::move(stream.first)));
+
+    try {
+        if (!microphone_)
+            microphone_ = sources_.microphone();
+        microphone_->setCaptureHandler(
+            [weak](const platform::AudioBuffer& buffer, rt::Instant) {
+                if (auto s = weak.lock())
+                    s->feed.feed(buffer);
+            },
+            1024);
+        microphone_->prepare();
+        microphone_->start();
+    } catch (...) {
+        // No tap and no transcriber survive a microphone that does not start.
+        if (microphone_) {
+            microphone_->setCaptureHandler(nullptr);
+            microphone_->reset();
+        }
+        session->ended = true;
+        session->feed.finish();
+        module->cancel();
+        throw;
+    }
+    session_ = std::move(session);
+}
+
+void SystemDictation::stop() {
+    if (microphone_) {
+        if (microphone_->running())
+            microphone_->stop();
+        microphone_->setCaptureHandler(nullptr);
+    }
+    if (auto session = std::move(session_)) {
+        session->ended = true;
+        // The end of the input finishes the transcriber with what it has.
+        session->feed.finish();
+    }
 }
 
 } // namespace tandro

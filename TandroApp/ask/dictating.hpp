@@ -9,6 +9,14 @@
 
 namespace tandro {
 
+namespace platform {
+class AudioBackend;
+class SpeechRecognition;
+} // namespace platform
+namespace rt {
+class SerialQueue;
+}
+
 /// A dictation source. `heard` runs on the main thread with the whole text recognised so far each time it
 /// changes.
 class Dictating {
@@ -30,18 +38,40 @@ public:
     Code code;
 };
 
-/// The desktop's dictation: the microphone counts as allowed when the machine has a capture device; the
-/// speech recogniser is not on this desktop yet, so starting reports it unavailable.
+/// What the desktop's dictation listens with; each one missing takes the machine's own.
+struct DictationSources {
+    /// The recognition service (PocketSphinx with the packaged models).
+    std::shared_ptr<platform::SpeechRecognition> recognition{};
+    /// Makes the microphone once, at the first start (PulseAudio).
+    std::function<std::unique_ptr<platform::AudioBackend>()> microphone{};
+    /// Whether the machine has a capture device (the desktop's microphone permission).
+    std::function<bool()> hasMicrophone{};
+    /// The locale heard, a BCP 47 tag or POSIX name (the user's locale); others than the installed models'
+    /// are heard as US English.
+    std::string locale{};
+};
+
+/// The desktop's dictation: the microphone's buffers go to the dictation transcriber, and the text heard so
+/// far goes to `heard` on the main thread. No model installed: starting reports it unavailable.
 class SystemDictation final : public Dictating {
 public:
-    explicit SystemDictation(std::function<bool()> hasMicrophone = {});
+    explicit SystemDictation(DictationSources sources = {});
+    ~SystemDictation() override;
+    SystemDictation(const SystemDictation&) = delete;
+    SystemDictation& operator=(const SystemDictation&) = delete;
 
     rt::Task<bool> authorize() override;
     void start(std::function<void(std::string)> heard) override;
-    void stop() override {}
+    void stop() override;
 
 private:
-    std::function<bool()> hasMicrophone_;
+    struct Session;
+
+    DictationSources sources_;
+    std::unique_ptr<platform::AudioBackend> microphone_;
+    std::shared_ptr<Session> session_;
+    // Last, so that it goes first: a recognition step still queued must find the session alive.
+    std::unique_ptr<rt::SerialQueue> queue_;
 };
 
 } // namespace tandro

@@ -12,6 +12,7 @@
 #include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
 #include "core/keychain.hpp"
+#include "platform/websocket/web_socket_task.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,8 +110,11 @@ std::shared_ptr<SessionModel> Launch::session(const AppEnvironment& environment,
         auto tokens =
             std::make_shared<KeychainTokenStore>(Keychain(services.secrets, Keychain::appService()));
         auto client = environment.makeClient(tokens, services.transport);
-        return SessionModel::make(environment, std::move(client), std::move(defaults),
-                                  std::make_shared<FileTodayCache>(services.cacheFolder), services.runners);
+        auto session =
+            SessionModel::make(environment, std::move(client), std::move(defaults),
+                               std::make_shared<FileTodayCache>(services.cacheFolder), services.runners);
+        session->voiceConnector = platform::makeBeastWebSocketConnector();
+        return session;
     }
     if (chosen == Mode::signedIn)
         return signedInSession(environment, launchCheckSuite, defaults, services);

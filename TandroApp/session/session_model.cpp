@@ -4,6 +4,7 @@
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/section_access.hpp"
 #include "TandroApp/shell/keep_alive.hpp"
+#include "TandroApp/voice/live_voice_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/executor.hpp"
@@ -480,8 +481,13 @@ std::string SessionModel::timeZoneForModels() const {
 }
 
 std::shared_ptr<AskModel> SessionModel::askModel() {
-    return lookup(askModels_, modelKey(),
-                  [&] { return std::make_shared<AskModel>(client, modelOrg(), confirm); });
+    return lookup(askModels_, modelKey(), [&] {
+        // A business's Ask model talks live through its own voice model; the personal space has none.
+        std::shared_ptr<LiveVoicing> voice;
+        if (const auto org = modelOrg(); org && voiceConnector)
+            voice = LiveVoiceModel::make(client, org, voiceConnector);
+        return std::make_shared<AskModel>(client, modelOrg(), confirm, AskModel::DictationMaker{}, voice);
+    });
 }
 
 std::shared_ptr<ApprovalsModel> SessionModel::approvalsModel() {

@@ -33,6 +33,10 @@
 
 namespace tandro {
 
+namespace platform {
+class WebSocketConnector;
+}
+
 class APIClient;
 class SettingsStore;
 
@@ -83,6 +87,8 @@ public:
     rt::Prop<std::optional<std::string>> approvingComputer{};
     /// Asked before money moves; handed to the models that move money.
     std::shared_ptr<MoneyConfirming> confirm = std::make_shared<DeviceOwnerConfirm>();
+    /// Opens the live voice sockets of the businesses' Ask models; without one they have no live voice.
+    std::shared_ptr<platform::WebSocketConnector> voiceConnector;
     /// A refresh runs while no business is known yet.
     rt::Prop<bool> loading{false};
     /// Why the last refresh failed.

@@ -172,7 +172,9 @@ ui::Node MacShell::body(ui::Context& context) const {
             return queue;
         },
         options);
-    return split;
+    // The Ask screen shows in the floating Ask panel, never in the main window.
+    ui::Node root = ui::ZStack({split});
+    return root;
 }
 
 } // namespace tandro

@@ -56,6 +56,18 @@ void LivePreroll::setSink(Sink sink) {
     sink_ = std::move(sink);
 }
 
+std::optional<std::vector<Bytes>> LivePreroll::handOver(Sink sink) {
+    std::lock_guard lock(mutex_);
+    if (!open_) {
+        return std::nullopt;
+    }
+    std::vector<Bytes> taken(std::make_move_iterator(pending_.begin()),
+                             std::make_move_iterator(pending_.end()));
+    pending_.clear();
+    sink_ = std::move(sink);
+    return taken;
+}
+
 void LivePreroll::push(const platform::AudioBuffer& buffer) {
     std::vector<Bytes> blocks;
     {

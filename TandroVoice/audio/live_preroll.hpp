@@ -30,6 +30,9 @@ public:
     std::vector<Bytes> pending() const;
     /// Once set, blocks go to the sink instead of being kept.
     void setSink(Sink sink);
+    /// While open, in one step under the lock: takes the kept blocks (oldest first) and sets the sink, so no
+    /// block is lost or reordered between the two. None once the preroll has ended.
+    std::optional<std::vector<Bytes>> handOver(Sink sink);
 
     /// Observer of the handover, called on the main queue; set it before the preroll is shared.
     std::function<void(Handover)> onStepAside;

@@ -8,11 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace tandro::platform {
-class WebSocketTask;
-}
-
 namespace tandro::voice {
+
+class LiveLine;
 
 /// How a live conversation came to be started, made by the controller and read by the session. Copies
 /// share the echo memory and the adopt callback.
@@ -26,7 +24,7 @@ struct LiveFoundationOptions {
     bool prewarmed = false;
     /// Called on the main thread at most once, on a first connect that is not a resume: an open line to use
     /// instead of a new one (a standby line), or null.
-    std::function<std::shared_ptr<platform::WebSocketTask>()> adoptSocket;
+    std::function<std::shared_ptr<LiveLine>()> adoptSocket;
     /// A fresh memory without a store for every set of options unless one is given.
     std::shared_ptr<LiveEchoMemory> echoMemory = std::make_shared<LiveEchoMemory>();
     bool watchNetwork = true;

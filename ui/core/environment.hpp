@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/async/clock.hpp"
 
@@ -34,6 +36,9 @@ struct Environment {
     std::function<void(const std::string&)> openURL;    // opens a link in the browser or its app
     std::function<void(const std::string&)> openWindow; // opens a window scene by id
     std::function<void()> dismiss;                      // closes the presentation the view is in
+    // The clipboard: puts plain text on it, and reads its picture as PNG bytes (none without one).
+    std::function<void(const std::string&)> copyText;
+    std::function<std::optional<std::vector<std::uint8_t>>()> clipboardImage;
 
     // Inherited from the modifiers above a node.
     bool enabled = true;

@@ -133,6 +133,8 @@ void TextFieldContent::fitLines() {
     const int lines = std::clamp(static_cast<int>(multi_->document()->size().height()), minLines_, maxLines_);
     const int frame = 2 * multi_->frameWidth() + static_cast<int>(multi_->document()->documentMargin() * 2);
     const int h = lines * fm.lineSpacing() + frame;
+    // Below its most lines the field grows instead of scrolling.
+    multi_->setVerticalScrollBarPolicy(lines < maxLines_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (multi_->minimumHeight() != h) {
         multi_->setFixedHeight(h);
         host_->updateGeometry();

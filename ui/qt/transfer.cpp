@@ -1,10 +1,32 @@
 #include "ui/qt/transfer.hpp"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QUrl>
 
 namespace tandro::ui::qt {
+
+namespace {
+
+// The first picture on offer: Qt's own image, else the raw bytes of any image type it can read.
+QImage imageFrom(const QMimeData& data) {
+    if (data.hasImage()) {
+        QImage image = qvariant_cast<QImage>(data.imageData());
+        if (!image.isNull())
+            return image;
+    }
+    for (const QString& format : data.formats())
+        if (format.startsWith(QStringLiteral("image/"))) {
+            QImage image = QImage::fromData(data.data(format));
+            if (!image.isNull())
+                return image;
+        }
+    return {};
+}
+
+} // namespace
 
 std::vector<DropItem> itemsFrom(const QMimeData& data) {
     std::vector<DropItem> out;
@@ -21,8 +43,8 @@ std::vector<DropItem> itemsFrom(const QMimeData& data) {
             out.push_back(std::move(item));
         }
     }
-    if (data.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data.imageData());
+    {
+        const QImage image = imageFrom(data);
         if (!image.isNull()) {
             QByteArray png;
             QBuffer buffer(&png);
@@ -42,6 +64,23 @@ std::vector<DropItem> itemsFrom(const QMimeData& data) {
         out.push_back(std::move(item));
     }
     return out;
+}
+
+void installClipboard(Environment& env) {
+    env.copyText = [](const std::string& text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(QString::fromStdString(text));
+    };
+    env.clipboardImage = []() -> std::optional<std::vector<std::uint8_t>> {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data)
+            return std::nullopt;
+        for (auto& item : itemsFrom(*data))
+            if (item.kind == DropItem::Kind::image && item.bytes)
+                return *item.bytes;
+        return std::nullopt;
+    };
 }
 
 } // namespace tandro::ui::qt

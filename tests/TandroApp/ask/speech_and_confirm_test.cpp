@@ -53,21 +53,3 @@ TEST(MoneyConfirming, TheOwnerCheckAnswersAndFixedAnswersItsValue) {
 }
 
 } // namespace
-
-namespace {
-
-TEST(SystemDictation, TheMicrophoneDecidesAndTheRecogniserIsNotThereYet) {
-    rt::test::World world;
-    EXPECT_TRUE(world.run(SystemDictation([] { return true; }).authorize()));
-    EXPECT_FALSE(world.run(SystemDictation([] { return false; }).authorize()));
-    SystemDictation dictation([] { return true; });
-    try {
-        dictation.start([](std::string) {});
-        ADD_FAILURE() << "started without a recogniser";
-    } catch (const DictationError& e) {
-        EXPECT_EQ(e.code, DictationError::Code::unavailable);
-    }
-    dictation.stop();
-}
-
-} // namespace

@@ -1,10 +1,12 @@
 #include "TandroApp/session/launch.hpp"
 
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/mac_shell.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
 #include "tests/base/temp_dir.hpp"
+#include "ui/test/host.hpp"
 
 #include <gtest/gtest.h>
 

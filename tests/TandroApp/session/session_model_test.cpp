@@ -1,6 +1,8 @@
 #include "tests/TandroApp/session/session_fixture.hpp"
 
+#include "TandroApp/voice/live_voice_model.hpp"
 #include "base/async/spawn.hpp"
+#include "platform/websocket/fake_web_socket.hpp"
 
 namespace tandro {
 namespace {
@@ -364,6 +366,19 @@ TEST(SessionQuit, WaitsForThePendingKeychainClear) {
     EXPECT_TRUE(session->finishKeychainWork(rt::secs(3)));
     EXPECT_EQ(store->clears, 1);
     EXPECT_FALSE(store->stored);
+}
+
+TEST_F(SessionFixture, ABusinesssAskModelTalksLiveThePersonalSpacesDoesNot) {
+    make();
+    session->voiceConnector = std::make_shared<platform::FakeWebSocketConnector>();
+    session->setForDemo({Business{"d", "D", "owner", false}, Business{"e", "E", "owner", false}},
+                        std::nullopt);
+    session->switchTo(Space::business("e"));
+    auto ask = session->askModel();
+    ASSERT_TRUE(LiveVoiceModel::of(*ask));
+    EXPECT_EQ(ask->org(), "e");
+    session->switchTo(Space::me());
+    EXPECT_EQ(session->askModel()->voice(), nullptr);
 }
 
 } // namespace
