@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/first_paint.hpp"
@@ -54,14 +56,25 @@ private:
 // A floating panel: a tool window above the others. Closing it (the close button, Escape) only hides it.
 class PanelWindow : public QWidget {
 public:
-    PanelWindow(SceneRuntime& scenes, std::string id, bool floating)
-        : QWidget(nullptr, Qt::Tool | (floating ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+    PanelWindow(SceneRuntime& scenes, std::string id, bool floating, bool frameless)
+        : QWidget(nullptr, Qt::Tool | (floating ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()) |
+                               (frameless ? Qt::FramelessWindowHint : Qt::WindowFlags())),
           scenes_(scenes), id_(std::move(id)) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         scenes_.hide(id_);
+    }
+    // A panel without a frame moves by dragging its background (presses no view took).
+    void mousePressEvent(QMouseEvent* event) override {
+        if ((windowFlags() & Qt::FramelessWindowHint) && event->button() == Qt::LeftButton &&
+            windowHandle()) {
+            windowHandle()->startSystemMove();
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -113,7 +126,7 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
     auto* host = new ViewHost(*w.tree, options_.logger, nullptr, options_.colors);
     host->setColorScheme(appearance_.scheme());
     if (isPanel) {
-        auto* panel = new PanelWindow(scenes_, w.id, w.floating);
+        auto* panel = new PanelWindow(scenes_, w.id, w.floating, w.frameless);
         auto* box = new QVBoxLayout(panel);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(host);
@@ -160,9 +173,13 @@ void AppWindows::sync() {
         QWidget* window = it == shown_.end() ? create(*w) : it->second.window.data();
         if (!window)
             continue;
-        if (w->visible && !window->isVisible())
+        if (w->visible && !window->isVisible()) {
+            if (w->recentre) {
+                w->recentre = false;
+                centre(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
+            }
             window->show();
-        else if (!w->visible && window->isVisible())
+        } else if (!w->visible && window->isVisible())
             window->hide();
     }
     // The offscreen platform has no window stacking.
