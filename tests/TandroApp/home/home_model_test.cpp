@@ -1,5 +1,6 @@
 #include "tests/TandroApp/home/home_test_support.hpp"
 
+#include "api/wire/account/me_reminders.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/spawn.hpp"
 #include "base/json/json.hpp"
@@ -288,4 +289,121 @@ TEST(HomeKeptCopy, AReadThatTakesLongerThanTwoSecondsCountsAsNoCopy) {
         world.runUntilIdle();
         EXPECT_FALSE(home->today.peek());
     }
+}
+
+namespace {
+
+const std::string created =
+    R"({"reminder":{"id":"r9","text":"Call back","dueAt":"2026-01-15T23:00:00.000Z","someday":false,"promise":null,"person":null,"origin":"typed","notify":true,"doneAt":null,"nudgedAt":null,"createdAt":"2026-01-15T15:00:00.000Z"}})";
+
+} // namespace
+
+struct HomeActions : HomeFixture {
+    void SetUp() override {
+        HomeFixture::SetUp();
+        answer("today", Step::json(200, overview("2026-01-15", false)));
+        run(home->load(Space::business("org-1")));
+    }
+    const MeDay::Reminder& reminder(const std::string& id) {
+        for (const auto& r : home->me.peek()->day()->reminders)
+            if (r.id == id)
+                return r;
+        throw std::out_of_range(id);
+    }
+};
+
+TEST_F(HomeActions, MarkDoneHidesAtOnceAndComesBackOnFailure) {
+    answer("me/reminders/r1", Step::json(500, serverError("x")).after(1));
+    auto h = rt::spawn(rt::mainQueue(), home->markDone("r1"));
+    world.runUntilIdle();
+    EXPECT_TRUE(home->reminders().due.empty());
+    EXPECT_EQ(home->needsCount(), 6);
+    world.advance(rt::secs(1));
+    EXPECT_EQ(home->reminders().due.size(), 1u);
+    EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t work. Try again.");
+    EXPECT_EQ(sent("me/reminders/r1").back().body, R"({"done":true})");
+
+    answer("me/reminders/r1", Step::json(200, created));
+    run(home->markDone("r1"));
+    EXPECT_FALSE(home->actionProblem.peek());
+    EXPECT_TRUE(home->done.peek().contains("r1"));
+}
+
+TEST_F(HomeActions, SnoozeMovesTheReminderAndPutsItBackOnFailure) {
+    const WallTime before = reminder("r1").dueAt;
+    answer("me/reminders/r1", Step::json(500, serverError("x")).after(1));
+    auto h = rt::spawn(rt::mainQueue(), home->snooze("r1"));
+    world.runUntilIdle();
+    EXPECT_EQ(reminder("r1").dueAt, at("2026-01-15T23:00:00Z")); // 18:00 in Toronto
+    EXPECT_EQ(home->reminders().later.size(), 2u);
+    world.advance(rt::secs(1));
+    EXPECT_EQ(reminder("r1").dueAt, before);
+    EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t work. Try again.");
+    EXPECT_EQ(sent("me/reminders/r1").back().body, R"({"at":"2026-01-15T23:00:00.000Z"})");
+
+    // An id that is not in the day sends nothing and leaves the message.
+    const auto count = transport->requestCount();
+    run(home->snooze("nope"));
+    EXPECT_EQ(transport->requestCount(), count);
+    EXPECT_TRUE(home->actionProblem.peek());
+}
+
+TEST_F(HomeActions, SetOpenShowsTheChoiceAndRemovesItOnFailure) {
+    answer("me/events/e1/open", Step::json(500, serverError("x")).after(1));
+    auto h = rt::spawn(rt::mainQueue(), home->setOpen("e1", true));
+    world.runUntilIdle();
+    EXPECT_TRUE(home->meEvents().at(0).opened);
+    world.advance(rt::secs(1));
+    EXPECT_FALSE(home->meEvents().at(0).opened);
+    EXPECT_FALSE(home->opened.peek().contains("e1"));
+    EXPECT_EQ(sent("me/events/e1/open").back().body, R"({"open":true})");
+}
+
+TEST_F(HomeActions, AddReminderTrimsWorksOutWhenAndAddsTheAnswer) {
+    EXPECT_FALSE(run(home->addReminder("   \n", RemindWhen::now)));
+    EXPECT_EQ(home->actionProblem.peek(), "Say what to remind you of.");
+    EXPECT_TRUE(sent("me/reminders").empty());
+
+    struct Case {
+        const char* now;
+        RemindWhen when;
+        const char* at;
+    };
+    const Case cases[] = {
+        {"2026-01-15T22:30:00Z", RemindWhen::evening, "2026-01-15T23:00:00.000Z"}, // 17:30 → 18:00
+        {"2026-01-16T00:30:00Z", RemindWhen::evening, "2026-01-16T00:30:00.000Z"}, // 19:30 → now
+        {"2026-01-15T15:00:00Z", RemindWhen::tomorrow, "2026-01-16T13:00:00.000Z"},
+        {"2026-03-08T15:00:00Z", RemindWhen::evening,
+         "2026-03-08T23:00:00.000Z"}, // 23-hour day: 1080 minutes
+        {"2026-03-07T15:00:00Z", RemindWhen::tomorrow, "2026-03-08T13:00:00.000Z"},
+    };
+    answer("me/reminders", Step::json(201, created));
+    for (const auto& c : cases) {
+        now = at(c.now);
+        EXPECT_TRUE(run(home->addReminder("  Call back\n", c.when)));
+        EXPECT_EQ(json::canonical<MeReminderAddBody>(*sent("me/reminders").back().body),
+                  std::string(R"({"at":")") + c.at +
+                      R"(","origin":"typed","text":"Call back","timeZone":"America/Toronto"})")
+            << c.now;
+    }
+    EXPECT_FALSE(home->actionProblem.peek());
+    EXPECT_EQ(reminder("r9").text, "Call back");
+    EXPECT_TRUE(sent("me/reminders").back().header("Idempotency-Key"));
+
+    answer("me/reminders", Step::json(500, serverError("x")));
+    EXPECT_FALSE(run(home->addReminder("Again", RemindWhen::now)));
+    EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t save. Try again.");
+}
+
+TEST_F(HomeActions, ResetClearsTheDayAndTheCopiesButKeepsTheMessageAndFilter) {
+    home->setShow(TodayShow::me);
+    home->actionProblem = std::string("old");
+    ASSERT_TRUE(cache->load("org-1"));
+    home->reset();
+    EXPECT_FALSE(home->today.peek());
+    EXPECT_FALSE(home->me.peek());
+    EXPECT_FALSE(home->orgId.peek());
+    EXPECT_FALSE(cache->load("org-1"));
+    EXPECT_EQ(home->actionProblem.peek(), "old");
+    EXPECT_EQ(home->show.peek(), TodayShow::me);
 }
