@@ -406,8 +406,8 @@ ui::Node HomeView::needRow(const NeedRow& row, ui::Context& context) const {
         .accessibilityLabel("Snooze \u201C" + r.text + "\u201D until " +
                             (snooze.when == RemindWhen::evening ? "this evening" : "tomorrow morning"));
     ui::Node done = PillButton{
-        "Done", false, [h = session->home, id = r.id] { start(app::keepingAlive(h, h->markDone(id))); }};
-    done.accessibilityLabel("Mark \u201C" + r.text + "\u201D done");
+        "Done", false, [h = session->home, id = r.id] { start(app::keepingAlive(h, h->markDone(id))); },
+        "Mark \u201C" + r.text + "\u201D done"};
     return TodayRow{
         MeMark{28},
         r.text,
@@ -639,10 +639,10 @@ ui::Node HomeView::laterBlock(ui::Context&) const {
     if (!r.later.empty()) {
         std::vector<ui::Node> rows;
         for (const auto& reminder : r.later) {
-            ui::Node done = PillButton{"Done", false, [h = session->home, id = reminder.id] {
-                                           start(app::keepingAlive(h, h->markDone(id)));
-                                       }};
-            done.accessibilityLabel("Mark \u201C" + reminder.text + "\u201D done");
+            ui::Node done = PillButton{
+                "Done", false,
+                [h = session->home, id = reminder.id] { start(app::keepingAlive(h, h->markDone(id))); },
+                "Mark \u201C" + reminder.text + "\u201D done"};
             ui::Node row = TodayRow{MeMark{26}, reminder.text, "", "Me. ", {}, done};
             row.id("later-" + reminder.id);
             rows.push_back(std::move(row));

@@ -61,7 +61,7 @@ double HourStrip::gridHeight() const {
 ui::Node HourStrip::body(ui::Context& context) const {
     const text::Locale locale(context.env().locale);
     const TodayRules::HourSpan hours = span();
-    const auto yOf = [&](int m) { return (m - hours.first * 60) * hourHeight / 60 + topInset; };
+    const auto yOf = [first = hours.first](int m) { return (m - first * 60) * hourHeight / 60 + topInset; };
     const double height = (hours.last - hours.first) * hourHeight + topInset + bottomInset;
 
     std::vector<MeDay::Event> allDay, timed;

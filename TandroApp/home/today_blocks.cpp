@@ -61,6 +61,8 @@ ui::Node PillButton::body(ui::Context&) const {
         .contentShape(ui::capsule());
     ui::Node button = ui::Button(label, action);
     button.buttonStyle(ui::ButtonStyle::plain).frame(tall);
+    if (!spokenLabel.empty())
+        button.accessibilityLabel(spokenLabel);
     return button;
 }
 
