@@ -678,7 +678,14 @@ ui::Node HomeView::body(ui::Context& context) const {
         ui::Node right = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16},
                                     {dayBlock(context), bizCard(context)});
         right.frame(half);
-        column.push_back(ui::HStack({.alignment = ui::VAlign::top, .spacing = 18}, {left, right}));
+        // Two cells of equal width, whatever their contents ask for.
+        ui::GridOptions halves;
+        halves.minimum = 280;
+        halves.spacing = 18;
+        halves.rowSpacing = 16;
+        halves.alignment = ui::HAlign::leading;
+        halves.cellAlignment = ui::VAlign::top;
+        column.push_back(ui::AdaptiveGrid(halves, {left, right}));
         if (const auto asOf = home.asOf(); asOf && !home.showingSaved())
             column.push_back(styled(
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),

@@ -1,5 +1,6 @@
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/home/remind_composer.hpp"
+#include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 
 #include "../kit/kit_test_support.hpp"
@@ -188,4 +189,35 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     EXPECT_TRUE(host.has(by::textContaining("Showing what you had at 9:55\u202FAM.")));
     EXPECT_FALSE(host.has(by::button("Try again")));
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
+}
+
+// The demo fills Home for every space from its own day, asking the service nothing.
+TEST(HomeDemo, SwitchingSpacesRefillsTheDayWithoutARequest) {
+    rt::test::World world;
+    auto transport = std::make_shared<FakeHttpTransport>();
+    AppEnvironment dev;
+    dev.isDev = true;
+    const auto folder = std::filesystem::temp_directory_path() / "tandro-home-demo";
+    auto session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
+                                   LaunchServices{nullptr, transport, folder, folder / "cache", {}});
+    ui::test::Host host(us());
+    host.mount(HomeView{session});
+    EXPECT_TRUE(host.has(by::text("NEEDS YOU \u00B7 5")));
+    for (const char* id : {"demo-2", "me", "demo-1"}) {
+        SCOPED_TRACE(id);
+        session->switchTo(std::string(id) == "me" ? Space::me() : Space::business(id));
+        host.settle();
+        EXPECT_TRUE(host.has(by::label("Your day, hour by hour")));
+        if (std::string(id) != "me") {
+            ASSERT_TRUE(session->home->dayBookings.peek());
+            EXPECT_EQ(session->home->dayBookings.peek()->size(), 3u);
+            EXPECT_TRUE(host.has(by::testId("biz-card")));
+        } else {
+            EXPECT_TRUE(host.has(by::text("Me \u00B7 only you see this")));
+        }
+    }
+    EXPECT_EQ(transport->requestCount(), 0u)
+        << (transport->requests().empty() ? "" : transport->requests()[0].url);
+    std::error_code e;
+    std::filesystem::remove_all(folder, e);
 }
