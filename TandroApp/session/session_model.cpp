@@ -454,7 +454,11 @@ std::string SessionModel::webPage(const std::string& path) const {
     }
     if (!path.starts_with("/"))
         return environment.server;
-    page.set_path(path);
+    // A caller that puts an id into one segment escapes it; those escapes are kept as they are.
+    if (const auto encoded = boost::urls::make_pct_string_view(path))
+        page.set_encoded_path(*encoded);
+    else
+        page.set_path(path);
     return std::string(page.buffer());
 }
 

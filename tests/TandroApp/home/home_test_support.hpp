@@ -91,6 +91,7 @@ struct HomeFixture : ::testing::Test {
                                     std::shared_ptr<app::OffMain> files = nullptr) {
         auto model = std::make_shared<HomeModel>(client, std::move(store), defaults, std::move(files));
         model->clock = [this] { return now; };
+        model->locale = text::Locale("en_US");
         return model;
     }
 

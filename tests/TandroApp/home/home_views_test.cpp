@@ -1,9 +1,12 @@
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/home/remind_composer.hpp"
+#include "TandroApp/kit/browser.hpp"
+#include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 
 #include "../kit/kit_test_support.hpp"
+#include "platform/workspace/fake_workspace.hpp"
 #include "tests/TandroApp/home/home_test_support.hpp"
 
 using namespace tandro;
@@ -103,6 +106,7 @@ struct HomeScreen : HomeFixture {
         session = SessionModel::make(environment, client, defaults, cache, {});
         session->setForDemo({Business{"org-1", "Acme Bikes", "owner", true}}, std::nullopt);
         session->home->clock = [this] { return now; };
+        session->home->locale = text::Locale("en_US");
     }
     void show(const std::string& json) {
         session->home->orgId = std::string("org-1");
@@ -220,4 +224,30 @@ TEST(HomeDemo, SwitchingSpacesRefillsTheDayWithoutARequest) {
         << (transport->requests().empty() ? "" : transport->requests()[0].url);
     std::error_code e;
     std::filesystem::remove_all(folder, e);
+}
+
+// An id pasted into an inbox link stays one path segment, whatever it holds.
+TEST_F(HomeScreen, ANewQuestionOpensItsConversationWithTheIdAsOneSegment) {
+    auto workspace = std::make_shared<platform::FakeWorkspace>("tandro.desktop");
+    workspace->setHandler("https", "firefox-esr.desktop");
+    auto browser = std::make_shared<const Browser>(
+        workspace, std::make_shared<app::OffMain>(app::OffMain::workspaceLabel));
+    auto options = us();
+    options.environment.set(browserEnvironment, std::shared_ptr<const Browser>(browser));
+    show(overview());
+    auto day = *session->home->today.peek();
+    day.needs.messages = TodayOverviewResponse::Needs::Messages{
+        std::nullopt,
+        TodayOverviewResponse::Needs::Messages::Latest{"../c/1?x=2#y", "Priya", "Ready?", "2026-01-15"}};
+    session->home->today = day;
+    ui::test::Host host(options);
+    host.mount(HomeView{session});
+    host.find(by::button("Reply")).tap();
+    world.runUntilIdle();
+    std::vector<std::string> opened;
+    for (const auto& call : workspace->calls())
+        if (call.kind == platform::FakeWorkspace::Call::Kind::openWith)
+            opened.push_back(call.url);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].ends_with("/inbox/..%2Fc%2F1%3Fx=2%23y")) << opened[0];
 }
