@@ -8,6 +8,7 @@
 #include "api/contract/endpoints/payments_endpoints.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/when_all.hpp"
+#include "base/env/environment.hpp"
 #include "base/json/codec.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/text/trim.hpp"
@@ -81,8 +82,9 @@ rt::Task<std::vector<Page::Item>> bookingsPage(std::shared_ptr<APIClient> client
 
 HomeModel::HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<TodayCaching> cache,
                      std::shared_ptr<SettingsStore> defaults, std::shared_ptr<app::OffMain> files)
-    : clock([] { return rt::clock().wall(); }), client_(std::move(client)), cache_(std::move(cache)),
-      defaults_(std::move(defaults)), files_(std::move(files)) {
+    : clock([] { return rt::clock().wall(); }), locale(text::userLocale(Environment::process())),
+      client_(std::move(client)), cache_(std::move(cache)), defaults_(std::move(defaults)),
+      files_(std::move(files)) {
     if (defaults_) {
         if (const auto stored = defaults_->getString(showKey))
             show = todayShowFrom(*stored).value_or(TodayShow::all);

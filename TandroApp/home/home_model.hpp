@@ -62,8 +62,8 @@ public:
 
     /// The source of "now" for every rule of the model.
     std::function<WallTime()> clock;
-    /// The locale the money words are written in.
-    text::Locale locale{"en_US"};
+    /// The locale the money words are written in: the user's.
+    text::Locale locale;
 
     /// Stores the filter under `showKey` on every call; notifies only on a change.
     void setShow(TodayShow value);

@@ -31,6 +31,7 @@ ui::Node Eyebrow::body(ui::Context&) const {
 ui::Node MeMark::body(ui::Context&) const {
     ui::Node mark = ui::Text("Me");
     mark.font(ui::Font::system(0.38 * size, ui::Weight::bold))
+        .lineLimit(1)
         .foreground(kit::color(Palette::ink))
         .frame(size, size)
         .background(kit::color(Palette::fill2), ui::circle())
@@ -54,6 +55,8 @@ ui::Node PillButton::body(ui::Context&) const {
     tall.minHeight = 28;
     ui::Node label = ui::Text(title);
     label.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold))
+        .lineLimit(1)
+        .fixedSize()
         .padding(ui::EdgeInsets{0, 12, 0, 12})
         .frame(tall)
         .foreground(kit::color(filled ? Palette::onAccent : Palette::accentText))
@@ -61,6 +64,8 @@ ui::Node PillButton::body(ui::Context&) const {
         .contentShape(ui::capsule());
     ui::Node button = ui::Button(label, action);
     button.buttonStyle(ui::ButtonStyle::plain).frame(tall);
+    if (!spokenLabel.empty())
+        button.accessibilityLabel(spokenLabel);
     return button;
 }
 

@@ -47,6 +47,8 @@ struct PillButton {
     std::string title{};
     bool filled = false;
     std::function<void()> action{};
+    /// Read instead of the title when not empty ("Mark “Call Ann” done").
+    std::string spokenLabel{};
 
     ui::Node body(ui::Context& context) const;
 };

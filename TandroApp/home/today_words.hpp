@@ -14,6 +14,11 @@ namespace TodayWords {
 
 /// The time of day in the zone as the locale's short clock text ("9:30 AM", "09:30").
 std::string clock(WallTime date, const TimeZone& zone, const text::Locale& locale);
+/// The locale's short time-of-day style, without a date ("Updated 9:30 AM").
+std::string shortTime(WallTime date, const TimeZone& zone, const text::Locale& locale);
+/// The hour alone in the locale's digits, with the abbreviated day-period marker only when `marker` is set
+/// ("9 AM" or "9"; "09" in a 24-hour locale either way).
+std::string hour(WallTime date, const TimeZone& zone, const text::Locale& locale, bool marker);
 /// Abbreviated weekday, day number and abbreviated month in the locale's order ("Sat, Dec 19").
 std::string dateLine(WallTime date, const TimeZone& zone, const text::Locale& locale);
 

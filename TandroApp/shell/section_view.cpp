@@ -1,5 +1,6 @@
 #include "TandroApp/shell/section_view.hpp"
 
+#include "TandroApp/home/home_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_calendar_view.hpp"
 #include "TandroApp/me/notes_view.hpp"
@@ -34,8 +35,11 @@ ui::Node SectionView::body(ui::Context&) const {
     switch (selected) {
     case AppSection::sell:
         return ui::Empty();
-    case AppSection::home:
-        return SectionPlaceholder{selected};
+    case AppSection::home: {
+        ui::Node home = HomeView{session};
+        home.id(spaceKey + "/home");
+        return home;
+    }
     case AppSection::reminders:
     case AppSection::notes:
     case AppSection::calendar: {
