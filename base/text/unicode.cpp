@@ -157,6 +157,14 @@ std::string lowercasedFirst(std::string_view utf8, std::string_view localeId) {
     return mapFirstGrapheme(utf8, localeId, Casing::lower);
 }
 
+std::string capitalized(std::string_view utf8, std::string_view localeId) {
+    icu::UnicodeString text = fromUtf8(utf8);
+    const icu::Locale locale(std::string(localeId).c_str());
+    // A null break iterator means ICU's word breaks for the locale.
+    text.toTitle(nullptr, locale);
+    return toStd(text);
+}
+
 std::string caseFolded(std::string_view utf8) {
     return mapCase(utf8, {}, Casing::fold);
 }

@@ -29,6 +29,8 @@ std::string lowercased(std::string_view utf8, std::string_view localeId = {});
 /// The first grapheme cluster upper- or lower-cased (full case mapping), the rest unchanged.
 std::string uppercasedFirst(std::string_view utf8, std::string_view localeId = {});
 std::string lowercasedFirst(std::string_view utf8, std::string_view localeId = {});
+/// Each word's first letter upper-cased and the rest of it lower-cased (ICU title casing over word breaks).
+std::string capitalized(std::string_view utf8, std::string_view localeId = {});
 
 /// Full Unicode case folding, for comparisons that ignore case without any locale.
 std::string caseFolded(std::string_view utf8);

@@ -101,6 +101,13 @@ TEST(Unicode, FirstGraphemeCasing) {
     }
 }
 
+TEST(Unicode, CapitalizedTitlesEachWord) {
+    EXPECT_EQ(text::capitalized("gift cards"), "Gift Cards");
+    EXPECT_EQ(text::capitalized("LOYALTY"), "Loyalty");
+    EXPECT_EQ(text::capitalized("shipping-labels"), "Shipping-Labels");
+    EXPECT_EQ(text::capitalized(""), "");
+}
+
 TEST(Unicode, CaseInsensitiveComparison) {
     EXPECT_TRUE(text::equalsCaseInsensitive("Hello", "hELLO"));
     EXPECT_TRUE(text::equalsCaseInsensitive("STRASSE", "stra\xC3\x9F"

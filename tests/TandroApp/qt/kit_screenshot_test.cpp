@@ -1,4 +1,5 @@
 #include "../kit/kit_gallery.hpp"
+#include "tests/TandroApp/qt/qt_application.hpp"
 
 #include "base/log/memory_sink.hpp"
 #include "ui/qt/screenshot.hpp"
@@ -17,11 +18,7 @@ using namespace tandro;
 namespace {
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_TandroApp_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    return qt_test::application();
 }
 
 QString artifact(const char* file) {

@@ -1,0 +1,128 @@
+#include "TandroApp/settings/memory_model.hpp"
+
+#include "TandroApp/settings/settings_dates.hpp"
+#include "api/client/api_client.hpp"
+#include "api/contract/endpoints/settings_team_endpoints.hpp"
+#include "base/env/environment.hpp"
+#include "base/text/locale.hpp"
+#include "base/time/time_zone.hpp"
+
+#include <algorithm>
+
+namespace tandro {
+
+namespace {
+
+std::vector<MemoryModel::Item> itemsOf(const std::vector<MeMemoryResponse::Item>& answer) {
+    std::vector<MemoryModel::Item> items;
+    items.reserve(answer.size());
+    for (const auto& i : answer)
+        items.push_back(MemoryModel::Item{i.id, i.text,
+                                          MemoryModel::sourceText(i.source.kind.rawValue, i.source.label),
+                                          i.asked, i.learnedAt, i.canForget});
+    return items;
+}
+
+rt::Task<std::string> forgetCall(std::shared_ptr<APIClient> client, bool personal, std::string id,
+                                 std::string org) {
+    if (personal) {
+        auto call = client->send<API::MeMemoryForget>({.path = {{"itemId", id}}});
+        auto answer = co_await std::move(call);
+        co_return answer.goneFromBackupsBy;
+    }
+    auto call = client->send<API::AssistantMemoryForget>({.path = {{"itemId", id}}, .org = org});
+    auto answer = co_await std::move(call);
+    co_return answer.goneFromBackupsBy;
+}
+
+rt::Task<std::vector<MemoryModel::Item>> loadCall(std::shared_ptr<APIClient> client, bool personal,
+                                                  std::string org) {
+    if (personal) {
+        auto call = client->send<API::MeMemory>();
+        auto answer = co_await std::move(call);
+        co_return itemsOf(answer.items);
+    }
+    auto call = client->send<API::AssistantMemory>({.org = org});
+    auto answer = co_await std::move(call);
+    co_return itemsOf(answer.items);
+}
+
+// Puts `removed` (items of `before`, in its order) back into `now`: each after the nearest item that came
+// before it in `before` and is still shown, or first when there is none. Forgets that run at the same time
+// keep what they removed, and items that arrived meanwhile stay.
+std::vector<MemoryModel::Item> putBack(std::vector<MemoryModel::Item> now,
+                                       const std::vector<MemoryModel::Item>& before,
+                                       const std::vector<std::size_t>& removed) {
+    for (const std::size_t index : removed) {
+        std::size_t at = 0;
+        for (std::size_t k = index; k-- > 0;) {
+            const auto it = std::find(now.begin(), now.end(), before[k]);
+            if (it != now.end()) {
+                at = static_cast<std::size_t>(it - now.begin()) + 1;
+                break;
+            }
+        }
+        now.insert(now.begin() + static_cast<std::ptrdiff_t>(at), before[index]);
+    }
+    return now;
+}
+
+} // namespace
+
+MemoryModel::MemoryModel(std::shared_ptr<SessionModel> session, bool personal)
+    : SettingsPage(std::move(session)), personal(personal),
+      locale(text::userLocale(Environment::process()).identifier()), timeZone(systemTimeZoneId()) {}
+
+std::string MemoryModel::sourceText(const std::string& kind, const std::optional<std::string>& label) {
+    if (kind == "connected_account")
+        return label ? "From " + *label : "From a connected account";
+    if (kind == "conversation")
+        return "From a conversation with tandro";
+    if (kind == "manual")
+        return "Typed in";
+    return label.value_or("");
+}
+
+std::string MemoryModel::rowLine(const Item& item, const std::string& locale, const std::string& timeZone) {
+    std::string line = item.source;
+    if (const auto date = settings_dates::date(item.learnedAt, text::DateStyle::medium, locale, timeZone))
+        line += (line.empty() ? "" : " \u00b7 ") + *date;
+    return line;
+}
+
+rt::Task<void> MemoryModel::load() {
+    const auto id = org();
+    if (!personal && !id)
+        co_return;
+    auto read = run(false, loadCall(client(), personal, id.value_or("")));
+    auto answer = co_await std::move(read);
+    if (answer)
+        items = std::move(*answer);
+}
+
+rt::Task<void> MemoryModel::forget(std::string id) {
+    const std::vector<Item> before = items.peek();
+    std::vector<std::size_t> removed;
+    std::vector<Item> kept;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].id == id)
+            removed.push_back(i);
+        else
+            kept.push_back(before[i]);
+    }
+    items = std::move(kept);
+    const auto business = org();
+    if (!personal && !business)
+        co_return;
+    auto write = run(true, forgetCall(client(), personal, id, business.value_or("")));
+    auto gone = co_await std::move(write);
+    if (!gone) {
+        items = putBack(items.peek(), before, removed);
+        co_return;
+    }
+    const std::string by =
+        settings_dates::date(*gone, text::DateStyle::long_, locale, timeZone).value_or(*gone);
+    forgotNote = "Forgotten. It\u2019s gone from backups by " + by + ".";
+}
+
+} // namespace tandro

@@ -1,0 +1,271 @@
+#include "TandroApp/settings/settings_model.hpp"
+
+#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "api/client/api_client.hpp"
+#include "api/contract/endpoints/assistant_endpoints.hpp"
+#include "api/contract/endpoints/shop_register_endpoints.hpp"
+#include "base/async/spawn.hpp"
+#include "base/async/when_all.hpp"
+
+namespace tandro {
+
+namespace {
+
+bool refusedHere(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError& e) {
+        return (e.is<APIError::server>() && e.as<APIError::server>().status == 403) ||
+               e.is<APIError::notAvailable>();
+    } catch (...) {
+        return false;
+    }
+}
+
+Problem loginItemProblem(bool on) {
+    return Problem{
+        on ? "Couldn\u2019t turn on opening at login." : "Couldn\u2019t turn off opening at login.",
+        "You can change it in System Settings \u203a General \u203a Login Items.", Problem::Tone::attention};
+}
+
+} // namespace
+
+SettingsModel::SettingsModel(std::shared_ptr<SessionModel> session, std::shared_ptr<LoginItems> loginItems)
+    : session(std::move(session)), loginItems_(std::move(loginItems)) {}
+
+void SettingsModel::fail(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const APIError& e) {
+        if (!e.is<APIError::signedOut>())
+            problem = problemOf(e);
+    } catch (const std::exception& e) {
+        problem = problemOf(APIError(APIError::transport{e.what()}));
+    } catch (...) {
+        problem = problemOf(APIError(APIError::transport{"unknown error"}));
+    }
+}
+
+void SettingsModel::failAI(std::exception_ptr error) {
+    if (refusedHere(error))
+        consent = std::nullopt;
+    else
+        fail(error);
+}
+
+rt::Task<void> SettingsModel::load() {
+    problem = std::nullopt;
+    std::vector<rt::Task<void>> reads;
+    reads.push_back(loadDeletion());
+    reads.push_back(loadAI());
+    reads.push_back(loadLoginItem());
+    auto all = rt::whenAll(std::move(reads));
+    co_await std::move(all);
+}
+
+rt::Task<void> SettingsModel::loadDeletion() {
+    std::exception_ptr failure;
+    try {
+        rt::Task<std::string> call = session->client->raw<API::DeletionStatus>(NoBody{});
+        const std::string bytes = co_await std::move(call);
+        deletion = json::decode<Deletion>(bytes);
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        fail(failure);
+}
+
+rt::Task<void> SettingsModel::loadAI() {
+    const auto business = session->currentBusiness();
+    if (!business) {
+        consent = std::nullopt;
+        answersOnly = std::nullopt;
+        co_return;
+    }
+    const std::string org = business->id;
+    rt::TaskHandle<std::string> me =
+        rt::spawn(rt::mainQueue(), session->client->raw<API::AssistantMe>(NoBody{}, {.org = org}));
+    std::exception_ptr failure;
+    bool cancelled = false;
+    try {
+        rt::Task<std::string> call = session->client->raw<API::AssistantConsent>(NoBody{}, {.org = org});
+        const std::string bytes = co_await std::move(call);
+        consent = json::decode<AskModel::Consent>(bytes);
+    } catch (const rt::Cancelled&) {
+        cancelled = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure || cancelled) {
+        // The other answer is not waited for: it is cancelled and dropped.
+        me.cancel();
+        try {
+            co_await me.join();
+        } catch (...) {
+        }
+        if (cancelled)
+            throw rt::Cancelled{};
+        failAI(failure);
+        co_return;
+    }
+    try {
+        const std::string bytes = co_await me.join();
+        answersOnly = json::decode<AISettings>(bytes).me.answersOnly;
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        failAI(failure);
+}
+
+rt::Task<void> SettingsModel::loadLoginItem() {
+    if (!loginItems_ || !loginItems_->item || !loginItems_->workspace) {
+        openAtLogin = false;
+        co_return;
+    }
+    auto job = loginItems_->workspace->run(statusLimit, [item = loginItems_->item] {
+        try {
+            return item->status() == platform::LoginItem::Status::enabled;
+        } catch (...) {
+            return false;
+        }
+    });
+    const std::optional<bool> enabled = co_await std::move(job);
+    openAtLogin = enabled.value_or(false);
+}
+
+rt::Task<void> SettingsModel::setAgreed(bool agreed) {
+    const auto business = session->currentBusiness();
+    if (!business || !consent.peek())
+        co_return;
+    busy = true;
+    std::exception_ptr failure;
+    try {
+        rt::Task<std::string> call = session->client->raw<API::AssistantConsentSave>(
+            AssistantConsentSaveBody{consent.peek()->consent.version, agreed}, {.org = business->id});
+        (void)co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        busy = false;
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        fail(failure);
+    } else {
+        auto reload = loadAI();
+        co_await std::move(reload);
+    }
+    busy = false;
+}
+
+rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
+    const auto business = session->currentBusiness();
+    if (!business)
+        co_return;
+    const std::optional<bool> before = answersOnly.peek();
+    answersOnly = on;
+    std::exception_ptr failure;
+    try {
+        AssistantMeSaveBody body;
+        body.answersOnly = on;
+        rt::Task<std::string> call = session->client->raw<API::AssistantMeSave>(body, {.org = business->id});
+        (void)co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        answersOnly = before;
+        fail(failure);
+    }
+}
+
+rt::Task<void> SettingsModel::requestDeletion() {
+    busy = true;
+    const auto& person = session->person.peek();
+    const std::string key = "delete-" + (person ? person->userId : std::string("me"));
+    std::exception_ptr failure;
+    try {
+        rt::Task<std::string> call =
+            session->client->raw<API::RequestDeletion>(RequestDeletionBody{}, {.idempotencyKey = key});
+        (void)co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        busy = false;
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        auto signOut = session->signOut(false);
+        co_await std::move(signOut);
+    } else {
+        bool reauth = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const APIError& e) {
+            reauth = e.is<APIError::server>() && e.as<APIError::server>().code.rawValue == "reauth_required";
+        } catch (...) {
+        }
+        if (reauth)
+            problem =
+                Problem{"Sign in again first.",
+                        "For your safety, deleting your account needs a sign-in from the last 10 minutes.",
+                        Problem::Tone::attention};
+        else
+            fail(failure);
+    }
+    busy = false;
+}
+
+rt::Task<void> SettingsModel::cancelDeletion() {
+    busy = true;
+    std::exception_ptr failure;
+    try {
+        rt::Task<std::string> call = session->client->raw<API::CancelDeletion>(NoBody{});
+        (void)co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        busy = false;
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        fail(failure);
+    } else {
+        auto reload = loadDeletion();
+        co_await std::move(reload);
+    }
+    busy = false;
+}
+
+rt::Task<void> SettingsModel::setOpenAtLogin(bool on) {
+    bool done = false;
+    if (loginItems_ && loginItems_->item && loginItems_->workspace) {
+        auto job = loginItems_->workspace->run(changeLimit, [item = loginItems_->item, on] {
+            try {
+                if (on)
+                    item->register_();
+                else
+                    item->unregister();
+                return true;
+            } catch (...) {
+                return false; // the system's reason is not shown
+            }
+        });
+        done = (co_await std::move(job)).value_or(false);
+    }
+    if (!done)
+        problem = loginItemProblem(on);
+    auto reread = loadLoginItem();
+    co_await std::move(reread);
+}
+
+} // namespace tandro

@@ -1,0 +1,249 @@
+#include "TandroApp/settings/settings_view.hpp"
+
+#include "TandroApp/kit/avatar.hpp"
+#include "TandroApp/kit/note_view.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/settings/settings_dates.hpp"
+#include "TandroApp/settings/settings_pages_view.hpp"
+#include "TandroApp/settings/settings_view_parts.hpp"
+#include "base/text/unicode.hpp"
+#include "ui/symbols.hpp"
+
+namespace tandro {
+
+using namespace settings_parts;
+
+namespace {
+
+rt::Task<void> loadForm(std::shared_ptr<SettingsModel> model) {
+    auto load = model->load();
+    co_await std::move(load);
+}
+
+ui::Node pageLink(std::string title, std::string symbol, std::function<ui::Node()> page) {
+    return ui::NavigationLink(ui::Label(std::move(title), std::move(symbol)), std::move(page));
+}
+
+ui::Node heading(std::string text, ui::Weight weight = ui::Weight::semibold) {
+    ui::Node node = ui::Text(std::move(text));
+    node.font(ui::Font::of(ui::TextStyle::body, weight));
+    return node;
+}
+
+std::vector<ui::Node> deletionRows(const std::shared_ptr<SettingsModel>& model,
+                                   const ui::State<bool>& confirming, const ui::Environment& env) {
+    std::vector<ui::Node> rows;
+    const auto& deletion = model->deletion.get();
+    if (!deletion)
+        return rows;
+    const bool busy = model->busy.get();
+    if (deletion->deletion.status == "scheduled") {
+        const std::string date =
+            deletion->deletion.eraseAt
+                ? SettingsView::longDate(*deletion->deletion.eraseAt, env.locale, env.timeZone)
+                : std::string();
+        ui::Node line = ui::Text("Your account will be erased on " + date + ".");
+        line.foreground(kit::color(Palette::badText));
+        rows.push_back(std::move(line));
+        ui::Node keep = ui::Button("Keep my account", [model] { start(model, model->cancelDeletion()); });
+        keep.buttonStyle(ui::ButtonStyle::plain).disabled(busy);
+        rows.push_back(std::move(keep));
+    } else if (!deletion->blockers.empty()) {
+        std::vector<ui::Node> lines{heading("Delete my account")};
+        for (const auto& blocker : deletion->blockers) {
+            ui::Node message = mutedLine(blocker.message);
+            message.id(blocker.message);
+            lines.push_back(std::move(message));
+        }
+        rows.push_back(ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4}, std::move(lines)));
+    } else if (deletion->reauthRequired) {
+        rows.push_back(ui::VStack(
+            ui::VStackOptions{ui::HAlign::leading, 4},
+            {heading("Delete my account"), mutedLine("For your safety, sign out and sign back in first. Then "
+                                                     "come back here within 10 minutes.")}));
+    } else if (deletion->canRequest) {
+        ui::Node button = ui::Button(
+            "Delete my account\u2026", [confirming] { confirming.set(true); }, ui::ButtonRole::destructive);
+        button.disabled(busy);
+        rows.push_back(std::move(button));
+    }
+    return rows;
+}
+
+ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
+                        const std::shared_ptr<SettingsModel>& model, const std::string& businessName,
+                        ui::State<bool> providersOpen) {
+    std::vector<ui::Node> rows;
+    const auto& consent = model->consent.get();
+    if (!consent) {
+        ui::Node text = ui::Text("Ask tandro isn\u2019t available for your role here.");
+        text.foreground(kit::color(Palette::muted));
+        rows.push_back(std::move(text));
+    } else {
+        if (consent->consent.accepted) {
+            ui::Node agreed = ui::Text("You agreed to how tandro uses AI here.");
+            agreed.foreground(kit::color(Palette::ink));
+            rows.push_back(std::move(agreed));
+            const bool on = model->answersOnly.get().value_or(false);
+            rows.push_back(ui::Toggle(
+                "Only answers",
+                ui::Binding<bool>{[on] { return on; },
+                                  [model](bool value) { start(model, model->setAnswersOnly(value)); }}));
+            rows.push_back(
+                caption("tandro answers your questions but doesn\u2019t prepare changes or messages."));
+            ui::Node takeBack = ui::Button(
+                "Take back my agreement", [model] { start(model, model->setAgreed(false)); },
+                ui::ButtonRole::destructive);
+            takeBack.disabled(model->busy.get());
+            rows.push_back(std::move(takeBack));
+            rows.push_back(caption(consent->disclosure.revoke));
+        } else {
+            ui::Node off =
+                ui::Text("You haven\u2019t agreed to how tandro uses AI here, so Ask tandro is off.");
+            off.foreground(kit::color(Palette::ink));
+            rows.push_back(std::move(off));
+            ui::Node read = ui::Button("Read and agree\u2026", [session] { session->askOpen = true; });
+            read.buttonStyle(ui::ButtonStyle::plain);
+            rows.push_back(std::move(read));
+        }
+        rows.push_back(ui::DisclosureGroup(
+            ui::Text("What goes where"), providersOpen.binding(),
+            [providers = consent->disclosure.providers] {
+                std::vector<ui::Node> list;
+                for (const auto& p : providers) {
+                    ui::Node name = ui::Text(p.name);
+                    name.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold));
+                    ui::Node does = ui::Text(p.does);
+                    does.font(ui::Font::of(ui::TextStyle::caption));
+                    ui::Node where = caption("Where: " + p.where +
+                                             (p.trains ? "" : " \u00b7 Doesn\u2019t train AI on it"));
+                    ui::Node item =
+                        ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {name, does, where});
+                    item.id(p.name);
+                    list.push_back(std::move(item));
+                }
+                return list;
+            }));
+    }
+    return ui::Section(ui::Text("Privacy and AI \u00b7 " + businessName), std::move(rows));
+}
+
+} // namespace
+
+std::string SettingsView::longDate(const std::string& text, const std::string& locale,
+                                   const std::string& timeZone) {
+    return settings_dates::date(text, text::DateStyle::long_, locale, timeZone).value_or(text);
+}
+
+std::string SettingsView::versionText(const std::string& version, const std::string& build) {
+    return version + " (" + build + ")";
+}
+
+std::optional<std::string> SettingsView::buildText(const std::string& gitSHA) {
+    if (gitSHA == "dev")
+        return std::nullopt;
+    return text::graphemePrefix(gitSHA, 7);
+}
+
+ui::Node SettingsView::body(ui::Context& context) const {
+    const ui::Environment& env = context.env();
+    const auto model =
+        context
+            .stateFrom<std::shared_ptr<SettingsModel>>(
+                "model",
+                [&] { return std::make_shared<SettingsModel>(session, env.get(loginItemsEnvironment)); })
+            .get();
+    auto confirmingDelete = context.state<bool>("confirmingDelete", false);
+    auto confirmingSignOut = context.state<bool>("confirmingSignOut", false);
+    auto providersOpen = context.state<bool>("providersOpen", false);
+    const std::string spaceKey = session->space.get().stored();
+    const auto business = session->currentBusiness();
+    const AppEnvironment& app = session->environment;
+
+    std::vector<ui::Node> sections;
+    if (const auto& problem = model->problem.get())
+        sections.push_back(ui::Section({NoteView{*problem}}));
+
+    if (business) {
+        const auto s = session;
+        ui::Node header = ui::Text(business->name);
+        sections.push_back(ui::Section(
+            std::move(header),
+            {pageLink("Business details", ui::sym::building_2,
+                      [s] { return ui::Node(BusinessDetailsView{s}); }),
+             pageLink("Team and roles", ui::sym::person_2, [s] { return ui::Node(TeamView{s}); }),
+             pageLink("Notifications", ui::sym::bell, [s] { return ui::Node(NotificationSettingsView{s}); }),
+             pageLink("Privacy and data", ui::sym::hand_raised, [s] { return ui::Node(PrivacyDataView{s}); }),
+             pageLink("What tandro knows", ui::sym::brain, [s] {
+                 return ui::Node(MemoryView{s, false});
+             })}));
+    }
+
+    const auto& person = session->person.get();
+    const std::string name = person ? person->name : std::string();
+    const std::string email = person ? person->email : std::string();
+    std::vector<ui::Node> account;
+    {
+        ui::Node who = ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
+                                  {Avatar{name, 36}, ui::VStack(ui::VStackOptions{ui::HAlign::leading, 1},
+                                                                {heading(name), mutedLine(email)})});
+        who.accessibilityElement(ui::AccessibilityChildren::combine);
+        account.push_back(std::move(who));
+    }
+    account.push_back(ui::NavigationLink(ui::Text("What tandro knows about you"), [s = session] {
+        return ui::Node(MemoryView{s, true});
+    }));
+    ui::Node signOut = ui::Button("Sign out\u2026", [confirmingSignOut] { confirmingSignOut.set(true); });
+    signOut.buttonStyle(ui::ButtonStyle::plain);
+    account.push_back(std::move(signOut));
+    for (auto& row : deletionRows(model, confirmingDelete, env))
+        account.push_back(std::move(row));
+    sections.push_back(ui::Section(ui::Text("Account"), std::move(account)));
+
+    if (business)
+        sections.push_back(privacySection(session, model, business->name, providersOpen));
+
+    const bool open = model->openAtLogin.get();
+    sections.push_back(ui::Section(
+        ui::Text("This Mac"),
+        {ui::Toggle("Open " + app.displayName + " when you log in",
+                    ui::Binding<bool>{[open] { return open; },
+                                      [model](bool on) { start(model, model->setOpenAtLogin(on)); }})}));
+
+    std::vector<ui::Node> about{ui::LabeledRow("Version", ui::Text(versionText(app.version, app.build)))};
+    if (const auto build = buildText(app.gitSHA))
+        about.push_back(ui::LabeledRow("Build", ui::Text(*build)));
+    sections.push_back(ui::Section(ui::Text("About"), std::move(about)));
+
+    ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
+    form.task(spaceKey, [model] { return loadForm(model); });
+
+    ui::DialogOptions signingOut;
+    signingOut.title = "Sign out of tandro?";
+    signingOut.actions = {
+        ui::DialogAction{"Sign out on this Mac", ui::ButtonRole::destructive,
+                         [s = session] { start(s, s->signOut(false)); }},
+        ui::DialogAction{"Sign out on all devices", ui::ButtonRole::destructive,
+                         [s = session] { start(s, s->signOut(true)); }},
+        ui::DialogAction{"Cancel", ui::ButtonRole::cancel, {}},
+    };
+    form.confirmationDialog(confirmingSignOut.binding(), std::move(signingOut));
+
+    ui::DialogOptions deleting;
+    deleting.title = "Delete your tandro account?";
+    if (const auto& deletion = model->deletion.get())
+        deleting.message =
+            "It\u2019s erased on " + longDate(deletion->eraseAtIfRequested, env.locale, env.timeZone) +
+            ", after " + std::to_string(deletion->graceDays) +
+            " days. You\u2019re signed out everywhere now; signing in again before then keeps your "
+            "account.";
+    deleting.actions = {
+        ui::DialogAction{"Delete my account", ui::ButtonRole::destructive,
+                         [model] { start(model, model->requestDeletion()); }},
+        ui::DialogAction{"Cancel", ui::ButtonRole::cancel, {}},
+    };
+    form.confirmationDialog(confirmingDelete.binding(), std::move(deleting));
+    return ui::NavigationStack(std::move(form));
+}
+
+} // namespace tandro

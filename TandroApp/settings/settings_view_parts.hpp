@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TandroApp/kit/palette.hpp"
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/shell/keep_alive.hpp"
+#include "base/async/spawn.hpp"
+#include "ui/ui.hpp"
+
+#include <memory>
+#include <string>
+
+// Small pieces shared by the settings form and its pages.
+namespace tandro::settings_parts {
+
+/// Starts a model's operation from a control: on the main queue, not tied to the view, holding the model.
+template <class M> void start(const std::shared_ptr<M>& model, rt::Task<void> task) {
+    rt::spawn(rt::mainQueue(), app::keepingAlive(model, std::move(task)));
+}
+
+/// A secondary line: caption font, muted.
+inline ui::Node caption(std::string text) {
+    ui::Node node = ui::Text(std::move(text));
+    node.font(ui::Font::of(ui::TextStyle::caption)).foreground(kit::color(Palette::muted));
+    return node;
+}
+
+/// A row's second line: callout font, muted.
+inline ui::Node mutedLine(std::string text) {
+    ui::Node node = ui::Text(std::move(text));
+    node.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+    return node;
+}
+
+} // namespace tandro::settings_parts

@@ -1,0 +1,129 @@
+#include "platform/autostart/login_item.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace tandro::platform {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+    const auto begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos)
+        return {};
+    const auto end = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(begin, end - begin + 1));
+}
+
+// One line of a string value: line breaks would start a new key, so they become spaces.
+std::string oneLine(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        out += (c == '\n' || c == '\r') ? ' ' : c;
+    return out;
+}
+
+// The program as one quoted argument of Exec: the quoting rules escape " ` $ and \ inside the quotes, the
+// string rules then double every backslash, and a field code's % is doubled.
+std::string execArgument(const std::string& program) {
+    if (program.find_first_of("\n\r") != std::string::npos)
+        throw std::invalid_argument("the program's path holds a line break");
+    std::string quoted = "\"";
+    for (const char c : program) {
+        if (c == '"' || c == '`' || c == '$')
+            quoted += "\\\\";
+        if (c == '\\')
+            quoted += "\\\\\\";
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Whether the file's [Desktop Entry] group says Hidden=true.
+bool hidden(std::istream& in) {
+    std::string line;
+    bool inEntry = false;
+    while (std::getline(in, line)) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text.front() == '#')
+            continue;
+        if (text.front() == '[') {
+            inEntry = text == "[Desktop Entry]";
+            continue;
+        }
+        const auto equals = text.find('=');
+        if (!inEntry || equals == std::string::npos)
+            continue;
+        if (trimmed(std::string_view(text).substr(0, equals)) == "Hidden")
+            return trimmed(std::string_view(text).substr(equals + 1)) == "true";
+    }
+    return false;
+}
+
+class XdgAutostart final : public LoginItem {
+public:
+    XdgAutostart(std::filesystem::path configHome, AutostartEntry entry)
+        : file_(configHome / "autostart" / (entry.appId + ".desktop")), entry_(std::move(entry)) {}
+
+    Status status() override {
+        std::ifstream in(file_);
+        if (!in)
+            return Status::notRegistered;
+        return hidden(in) ? Status::notRegistered : Status::enabled;
+    }
+
+    void register_() override {
+        std::error_code ec;
+        std::filesystem::create_directories(file_.parent_path(), ec);
+        if (ec)
+            throw std::system_error(ec, "autostart folder");
+        // Written beside and moved in place, so that a half-written entry never starts anything.
+        const auto temporary = std::filesystem::path(file_.string() + ".new");
+        {
+            std::ofstream out(temporary, std::ios::trunc);
+            out << autostartFile(entry_);
+            out.close();
+            if (!out)
+                throw std::system_error(std::make_error_code(std::errc::io_error), "autostart entry");
+        }
+        std::filesystem::rename(temporary, file_, ec);
+        if (ec) {
+            std::filesystem::remove(temporary);
+            throw std::system_error(ec, "autostart entry");
+        }
+    }
+
+    void unregister() override {
+        std::error_code ec;
+        std::filesystem::remove(file_, ec);
+        if (ec)
+            throw std::system_error(ec, "autostart entry");
+    }
+
+private:
+    std::filesystem::path file_;
+    AutostartEntry entry_;
+};
+
+} // namespace
+
+std::string autostartFile(const AutostartEntry& entry) {
+    std::ostringstream out;
+    out << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Name=" << oneLine(entry.name) << "\n"
+        << "Exec=" << execArgument(entry.program.string()) << "\n"
+        << "X-GNOME-Autostart-enabled=true\n";
+    return out.str();
+}
+
+std::unique_ptr<LoginItem> makeXdgAutostart(std::filesystem::path configHome, AutostartEntry entry) {
+    return std::make_unique<XdgAutostart>(std::move(configHome), std::move(entry));
+}
+
+} // namespace tandro::platform
