@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/observe/observe.hpp"
+#include "mac/shortcuts/conflict_snapshot.hpp"
 #include "ui/scene/app.hpp"
 #include "ui/scene/scene_runtime.hpp"
 #include "ui/ui.hpp"
@@ -56,6 +57,8 @@ struct MacAppParts {
     /// The Ask key recorder of the Keyboard pane; none until the application holds the Ask hot key (the
     /// pane then shows no Ask key row).
     std::shared_ptr<AskShortcutRecorder> recorder;
+    /// The keys in use on this desktop, which the Keyboard pane says the Ask key was checked against.
+    std::function<mac::ConflictSnapshot()> shortcutSnapshot;
 };
 
 /// The scenes ("main", "settings", "permissions", the Ask panel "tandro.ask", the tray item) and the menu

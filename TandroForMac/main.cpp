@@ -33,6 +33,8 @@
 #include "base/env/environment.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
+#include "mac/shortcuts/conflict_reader.hpp"
+#include "platform/hotkey/desktop_shortcuts.hpp"
 #include "platform/permissions/linux_permissions.hpp"
 #include "platform/permissions/settings_opener.hpp"
 #include "ui/qt/app_windows.hpp"
@@ -203,6 +205,9 @@ int main(int argc, char** argv) {
         platform::makeLinuxDesktopFacts(),
         std::filesystem::path(env.get("HOME").value_or("")) / "Library/Messages/chat.db");
     parts.settingsOpener = platform::makeControlCenterOpener();
+    parts.shortcutSnapshot = [shortcuts = std::shared_ptr(platform::hotkey::makeGSettingsShortcutSource())] {
+        return mac::ConflictReader::snapshot(*shortcuts);
+    };
     auto meImporter = std::make_shared<MeImporter>(macDefaults);
     parts.me = meImporter;
     // The importer works for the signed-in person.
