@@ -229,11 +229,11 @@ int main(int argc, char** argv) {
     ui::qt::AppWindows windows(
         scenes, appearance, ui::qt::AppWindows::Options{logger, {}, [name] { return name; }, &kit::resolve});
     AskPanelController askPanel(session, scenes);
+    panelHidden = [&askPanel] { askPanel.panelHidden(); };
+    scenes.launch();
     // After the first sign-in the permissions window opens by itself, once per defaults store.
     PermissionsFirstRun permissionsFirstRun(session, macDefaults,
                                             [&scenes] { scenes.open(MacApp::permissionsWindow); });
-    panelHidden = [&askPanel] { askPanel.panelHidden(); };
-    scenes.launch();
 
     // A later start's links and files: the main window comes forward and the root view's handler takes them.
     instance.onItems([&scenes, session, openPage](const std::vector<std::string>& items) {
