@@ -7,6 +7,8 @@
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
+#include "TandroMacApp/permissions/permissions_view.hpp"
+#include "TandroMacApp/settings/mac_settings_view.hpp"
 #include "base/async/spawn.hpp"
 #include "platform/speech/speech_output.hpp"
 #include "ui/symbols.hpp"
@@ -26,19 +28,6 @@ bool signedIn(const SessionModel& session) {
 rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
     co_await session->refresh();
 }
-
-// The permissions window's content until the permission checklist joins.
-struct PermissionsPlaceholder {
-    std::function<void()> done;
-
-    ui::Node body(ui::Context&) const {
-        return ui::VStack({ui::Text("Let tandro work on this Mac")
-                               .font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold)),
-                           ui::Spacer(), ui::Button("Done", done)})
-            .padding(20)
-            .frame(ui::FrameSpec{.minWidth = 420, .minHeight = 260});
-    }
-};
 
 } // namespace
 
@@ -137,16 +126,23 @@ ui::App MacApp::make(const MacAppParts& parts) {
     permissions.title = "Let tandro work on this Mac";
     // Done closes this window, whichever window has the focus then; after the tap, since closing ends the
     // window's views.
-    permissions.content = [close = parts.closeWindow] {
-        return ui::Node(
-            PermissionsPlaceholder{[close] { rt::mainQueue().post([close] { close(permissionsWindow); }); }});
+    permissions.content = [close = parts.closeWindow, probe = parts.permissionProbe,
+                           opener = parts.settingsOpener] {
+        // Each opening has its own model, apart from the settings window's.
+        return ui::Node(PermissionsWindow{std::make_shared<PermissionsModel>(probe, opener), [close] {
+                                              rt::mainQueue().post([close] { close(permissionsWindow); });
+                                          }});
     };
     app.windows.push_back(std::move(permissions));
 
     ui::SettingsScene settings;
     settings.title = "Settings";
-    settings.minSize = ui::Size{560, 420};
-    settings.content = [] { return ui::Text("Settings").padding(20); };
+    settings.minSize = ui::Size{MacSettingsView::width, MacSettingsView::height};
+    // The selected pane lives as long as the application: the window opens on the pane chosen last.
+    settings.content = [session, parts, selection = std::make_shared<MacSettingsView::Selection>()] {
+        return ui::Node(MacSettingsView{session, parts.recorder, parts.me, parts.permissionProbe,
+                                        parts.settingsOpener, selection, parts.shortcutSnapshot});
+    };
     app.settings = std::move(settings);
 
     ui::PanelScene panel;

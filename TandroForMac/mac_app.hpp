@@ -2,6 +2,7 @@
 
 #include "TandroApp/signin/sign_in_platform.hpp"
 #include "base/observe/observe.hpp"
+#include "mac/shortcuts/conflict_snapshot.hpp"
 #include "ui/scene/app.hpp"
 #include "ui/scene/scene_runtime.hpp"
 #include "ui/ui.hpp"
@@ -14,8 +15,14 @@
 
 namespace tandro {
 
+class AskShortcutRecorder;
+class MeImporter;
 class SessionModel;
 class SettingsStore;
+namespace platform {
+class PermissionProbing;
+class SystemSettingsOpener;
+} // namespace platform
 
 /// The defaults store of the desktop-only keys: the suite "tandro.launch.<value>" when the arguments hold
 /// "-TandroLaunch <value>" (in every build) and the value is a plain suite name; the standard defaults
@@ -46,6 +53,16 @@ struct MacAppParts {
     std::function<void()> quit;
     /// Called when the Ask panel is hidden by its close button or Escape.
     std::function<void()> askPanelHidden;
+    /// The settings and permissions windows: how permissions are read and where their settings open (each
+    /// window makes its own permissions model over them), and the Me importer of the Me pane.
+    std::shared_ptr<platform::PermissionProbing> permissionProbe;
+    std::shared_ptr<platform::SystemSettingsOpener> settingsOpener;
+    std::shared_ptr<MeImporter> me;
+    /// The Ask key recorder of the Keyboard pane; none until the application holds the Ask hot key (the
+    /// pane then shows no Ask key row).
+    std::shared_ptr<AskShortcutRecorder> recorder;
+    /// The keys in use on this desktop, which the Keyboard pane says the Ask key was checked against.
+    std::function<mac::ConflictSnapshot()> shortcutSnapshot;
 };
 
 /// The scenes ("main", "settings", "permissions", the Ask panel "tandro.ask", the tray item) and the menu

@@ -26,12 +26,18 @@
 #include "TandroForMac/mac_app.hpp"
 #include "TandroForMac/single_instance.hpp"
 #include "TandroForMac/update/updater.hpp"
+#include "TandroMacApp/permissions/permissions_first_run.hpp"
+#include "TandroMacApp/settings/me_importer.hpp"
 #include "api/client/http_transport.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/async/spawn.hpp"
 #include "base/env/environment.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
+#include "mac/shortcuts/conflict_reader.hpp"
+#include "platform/hotkey/desktop_shortcuts.hpp"
+#include "platform/permissions/linux_permissions.hpp"
+#include "platform/permissions/settings_opener.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/first_paint.hpp"
@@ -158,7 +164,6 @@ int main(int argc, char** argv) {
         Launch::session(environment, arguments, platform.defaults, services);
     // The desktop-only keys (the Ask hot key and its first-run check) live here.
     const auto macDefaults = MacDefaults::choose(arguments, platform.paths.config, platform.defaults);
-    (void)macDefaults;
 
     auto openPage = [browser = platform.browser](const std::string& page) { browser->open(page); };
     // Links handed over on the command line (the desktop's handler of the "tandro" scheme).
@@ -197,6 +202,24 @@ int main(int argc, char** argv) {
         if (panelHidden)
             panelHidden();
     };
+    // Permissions are read from the desktop's own services; their settings open in GNOME Settings.
+    parts.permissionProbe = platform::makeLinuxPermissions(
+        platform::makeLinuxDesktopFacts(),
+        std::filesystem::path(env.get("HOME").value_or("")) / "Library/Messages/chat.db");
+    parts.settingsOpener = platform::makeControlCenterOpener();
+    parts.shortcutSnapshot = [shortcuts = std::shared_ptr(platform::hotkey::makeGSettingsShortcutSource())] {
+        return mac::ConflictReader::snapshot(*shortcuts);
+    };
+    auto meImporter = std::make_shared<MeImporter>(macDefaults);
+    parts.me = meImporter;
+    // The importer works for the signed-in person.
+    std::function<void()> followPerson;
+    rt::Tracker personTracker([&followPerson] { followPerson(); });
+    followPerson = [&personTracker, session, meImporter] {
+        const auto person = personTracker.track([&] { return session->person(); });
+        meImporter->use(person ? std::optional(person->userId) : std::nullopt);
+    };
+    followPerson();
 
     ui::Environment uiEnv;
     uiEnv.colorScheme = appearance.scheme();
@@ -210,6 +233,9 @@ int main(int argc, char** argv) {
     AskPanelController askPanel(session, scenes);
     panelHidden = [&askPanel] { askPanel.panelHidden(); };
     scenes.launch();
+    // After the first sign-in the permissions window opens by itself, once per defaults store.
+    PermissionsFirstRun permissionsFirstRun(session, macDefaults,
+                                            [&scenes] { scenes.open(MacApp::permissionsWindow); });
 
     // A later start's links and files: the main window comes forward and the root view's handler takes them.
     instance.onItems([&scenes, session, openPage](const std::vector<std::string>& items) {

@@ -1,9 +1,12 @@
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroForMac/mac_app.hpp"
+#include "TandroMacApp/settings/me_importer.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
+#include "platform/permissions/fake_permission_probing.hpp"
+#include "platform/permissions/fake_settings_opener.hpp"
 #include "tests/base/temp_dir.hpp"
 #include "ui/test/app_host.hpp"
 
@@ -28,6 +31,8 @@ struct MacAppTest : ::testing::Test {
     }();
     AppHost* host = nullptr;
     int updates = 0;
+    std::shared_ptr<platform::FakePermissionProbing> probe =
+        std::make_shared<platform::FakePermissionProbing>();
 
     MacAppParts parts(bool updater) {
         MacAppParts p;
@@ -40,6 +45,9 @@ struct MacAppTest : ::testing::Test {
             p.checkForUpdates = [this] { ++updates; };
         p.about = [] {};
         p.quit = [] {};
+        p.permissionProbe = probe;
+        p.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
+        p.me = std::make_shared<MeImporter>(SettingsStore::inMemory());
         return p;
     }
     static std::vector<std::string> titles(const std::vector<ui::MenuItem>& items) {
@@ -149,6 +157,29 @@ TEST_F(MacAppTest, PermissionsDoneClosesThePermissionsWindow) {
     app.settle();
     EXPECT_FALSE(app.isOpen(MacApp::permissionsWindow));
     EXPECT_TRUE(app.isOpen(MacApp::mainWindow));
+}
+
+// Settings… and Permissions… open the desktop windows: the settings tabs and the permission checklist.
+TEST_F(MacAppTest, TheEditCommandsOpenTheSettingsAndPermissionsWindows) {
+    AppHost app(MacApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    world.runUntilIdle();
+    for (auto& item : MacApp::editMenu(parts(false)))
+        item.action();
+    app.settle();
+    ASSERT_TRUE(app.isOpen(ui::kSettingsWindow));
+    const auto tabs = app.window(ui::kSettingsWindow)
+                          .find(ui::test::by::kind(ui::Kind::TabView))
+                          .props<ui::TabProps>()
+                          .tabs;
+    ASSERT_EQ(tabs.size(), 6u); // signed in (demo): Devices too
+    EXPECT_EQ(tabs.front().title, "General");
+    EXPECT_EQ(tabs.back().title, "Devices");
+    ASSERT_TRUE(app.isOpen(MacApp::permissionsWindow));
+    EXPECT_TRUE(app.window(MacApp::permissionsWindow)
+                    .has(ui::test::by::text("For doing things on your Mac (later, only if you use it)")));
+    EXPECT_EQ(probe->read.size(), 9u);
 }
 
 TEST_F(MacAppTest, TheDesktopOnlyDefaultsSuite) {
