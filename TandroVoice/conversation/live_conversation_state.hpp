@@ -128,15 +128,15 @@ struct LiveConversationPhase {
 
 /// The state the controller holds and publishes.
 struct LiveConversationState {
-    LiveConversationPhase phase;
+    LiveConversationPhase phase{};
     /// A phase waiting beneath a passing one (a pause while connecting, the phase under `cantHear`).
-    std::optional<LiveConversationPhase> underneath;
+    std::optional<LiveConversationPhase> underneath{};
     /// While hearing: the listening or quiet phase to go back to.
-    std::optional<LiveConversationPhase> resting;
+    std::optional<LiveConversationPhase> resting{};
     bool muted = false;
     bool mutedSpeech = false;
-    std::optional<LiveTrigger> trigger;
-    std::optional<std::string> turn;
+    std::optional<LiveTrigger> trigger{};
+    std::optional<std::string> turn{};
 
     bool operator==(const LiveConversationState&) const = default;
 };
