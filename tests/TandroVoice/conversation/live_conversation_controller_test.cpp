@@ -5,9 +5,13 @@
 #include "platform/trace/fake_tracer.hpp"
 #include "platform/websocket/fake_web_socket.hpp"
 #include "tests/TandroVoice/live/live_session_fakes.hpp"
+#include "tests/support/web_socket_server.hpp"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace tandro::voice {
 namespace {
@@ -30,6 +34,7 @@ struct Connects {
     int calls = 0;
     std::optional<rt::OneShot<void>> hold;
     bool fail = false;
+    std::string url = "wss://live.example/api/live";
 };
 
 rt::Task<LiveVoiceSession::Options> connectWith(std::shared_ptr<Connects> connects) {
@@ -42,7 +47,7 @@ rt::Task<LiveVoiceSession::Options> connectWith(std::shared_ptr<Connects> connec
         throw std::runtime_error("no session");
     }
     LiveVoiceSession::Options options;
-    options.url = "wss://live.example/api/live";
+    options.url = connects->url;
     options.token = "tok";
     options.client = "desktop";
     options.appVersion = "1.2";
@@ -242,6 +247,17 @@ TEST_F(ControllerTest, EventNames) {
     for (const auto& [event, name] : cases) {
         EXPECT_EQ(Controller::eventName(event), name);
     }
+}
+
+TEST_F(ControllerTest, PrewarmOnlyWhileNoConversationIsOpen) {
+    std::vector<LiveTrigger> prewarmed;
+    controller->prewarm(LiveTrigger::wake); // the default callback does nothing
+    controller->setFoundation([](const Controller::Start&) { return LiveFoundationOptions{}; },
+                              [&prewarmed](LiveTrigger t) { prewarmed.push_back(t); });
+    controller->prewarm(LiveTrigger::wake);
+    start();
+    controller->prewarm(LiveTrigger::key);
+    EXPECT_EQ(prewarmed, std::vector<LiveTrigger>{LiveTrigger::wake});
 }
 
 TEST_F(ControllerTest, AStartWhileOneIsOpenIsRefused) {
@@ -734,6 +750,79 @@ TEST_F(ControllerTest, AMicThatStopsMidwayEndsTheConversation) {
     EXPECT_EQ(phase(), P(P::Problem{LiveProblem::MicBusy{}}));
     EXPECT_TRUE(logged("[conversation] the mic stopped mid-conversation:"));
     EXPECT_EQ(controller->session.peek(), nullptr);
+}
+
+// The controller end to end against the loopback WebSocket server playing the live voice service; the
+// controller runs on the test world's main queue, the socket's I/O is real.
+struct LoopbackControllerTest : ::testing::Test {
+    rt::test::World world;
+    std::shared_ptr<log::MemorySink> sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped{sink};
+    tandro::test::WebSocketServer server;
+    std::shared_ptr<FakeAudioPort> audio = std::make_shared<FakeAudioPort>();
+    std::shared_ptr<Connects> connects = [this] {
+        auto c = std::make_shared<Connects>();
+        c->url = server.url() + "/api/live";
+        return c;
+    }();
+    std::shared_ptr<Controller> controller =
+        Controller::make({.connect = [c = connects] { return connectWith(c); },
+                          .makeAudio = [a = audio]() -> std::shared_ptr<LiveAudioPort> { return a; },
+                          .micPermission = [] { return LiveMicPermission::granted; },
+                          .route = [] { return std::optional<std::string>(); },
+                          .wait = [](double seconds) { return sleepSeconds(seconds); }},
+                         platform::makeBeastWebSocketConnector());
+
+    ~LoopbackControllerTest() override {
+        if (const auto& session = controller->session.peek()) {
+            session->close();
+        }
+        world.runUntilIdle();
+    }
+    bool pump(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            world.runUntilIdle();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    const P& phase() { return controller->state.peek().phase; }
+};
+
+TEST_F(LoopbackControllerTest, AConversationResumesAfterACutAndEnds) {
+    using tandro::test::WebSocketStep;
+    // After the ready: "mute", "metrics" and, once the controller has the line, "device".
+    server.enqueue({.steps = {WebSocketStep::waitForMessages(1), WebSocketStep::text(readyText),
+                              WebSocketStep::waitForMessages(4),
+                              WebSocketStep::text(R"({"type":"state","state":"thinking","turn":"A"})"),
+                              WebSocketStep::text(R"({"type":"assistant","id":"1","text":"Two bookings."})"),
+                              WebSocketStep::text(R"({"type":"state","state":"listening","ms":10000})"),
+                              WebSocketStep::cut()}});
+    server.enqueue({.steps = {WebSocketStep::waitForMessages(1), WebSocketStep::text(readyText)}});
+    controller->start({.trigger = LiveTrigger::key, .onScreen = false, .otherAudio = std::nullopt, .at = {}});
+    ASSERT_TRUE(pump([&] { return phase().is<P::Reconnecting>(); })) << phase().name();
+    EXPECT_EQ(controller->assistant.peek(), "Two bookings.");
+    EXPECT_EQ(controller->turns.peek(), 1);
+    world.advance(rt::secs(0.5));
+    ASSERT_TRUE(pump([&] { return phase().is<P::Listening>(); })) << phase().name();
+    EXPECT_EQ(server.connection(1).query, "resume=r1");
+    controller->end();
+    ASSERT_TRUE(server.waitFor(1, [](const tandro::test::WebSocketRecord& r) {
+        return r.ended && !r.texts.empty() && r.texts.back() == R"({"type":"end"})";
+    }));
+    EXPECT_EQ(phase().as<P::Ended>().info.reason, LiveEndReason::client);
+}
+
+TEST_F(LoopbackControllerTest, AnUnauthorisedLineAsksForSignIn) {
+    server.enqueue({.refuse = 401});
+    controller->start({.trigger = LiveTrigger::key, .onScreen = false, .otherAudio = std::nullopt, .at = {}});
+    ASSERT_TRUE(pump([&] { return !phase().isOpen(); })) << phase().name();
+    EXPECT_EQ(phase(), P(P::Problem{LiveProblem::Error{LiveErrorKind::signIn}}));
+    EXPECT_EQ(server.connections().size(), 1u);
 }
 
 } // namespace
