@@ -31,34 +31,31 @@ std::optional<LiveErrorKind> liveErrorKind(std::string_view text) {
 
 std::string LiveConversationPhase::name() const {
     using P = LiveConversationPhase;
-    return std::visit(
-        Overload{
-            [](const P::Connecting& p) { return "connecting(" + std::string(rawValue(p.trigger)) + ")"; },
-            [](const P::Listening&) { return std::string("listening"); },
-            [](const P::Quiet&) { return std::string("quiet"); },
-            [](const P::Paused& p) { return "paused(" + std::string(rawValue(p.reason)) + ")"; },
-            [](const P::Reconnecting& p) { return "reconnecting(" + std::to_string(p.attempt) + ")"; },
-            [](const P::Offline&) { return std::string("offline"); },
-            [](const P::Problem& p) {
-                return std::visit(
-                    Overload{
-                        [](const LiveProblem::Error& e) {
-                            return "problem(error:" + std::string(rawValue(e.kind)) + ")";
-                        },
-                        [](const LiveProblem::CantHear&) { return std::string("problem(cantHear)"); },
-                        [](const LiveProblem::MicBusy&) { return std::string("problem(micBusy)"); },
-                        [](const LiveProblem::Denied&) { return std::string("problem(denied)"); },
-                    },
-                    p.problem.value);
-            },
-            [](const P::Ended& p) { return "ended(" + std::string(rawValue(p.info.reason)) + ")"; },
-            [](const P::Idle&) { return std::string("idle"); },
-            [](const P::Hearing&) { return std::string("hearing"); },
-            [](const P::Thinking&) { return std::string("thinking"); },
-            [](const P::Speaking&) { return std::string("speaking"); },
-            [](const P::Yielding&) { return std::string("yielding"); },
-        },
-        value);
+    if (const auto* p = std::get_if<P::Connecting>(&value)) {
+        return "connecting(" + std::string(rawValue(p->trigger)) + ")";
+    }
+    if (const auto* p = std::get_if<P::Paused>(&value)) {
+        return "paused(" + std::string(rawValue(p->reason)) + ")";
+    }
+    if (const auto* p = std::get_if<P::Reconnecting>(&value)) {
+        return "reconnecting(" + std::to_string(p->attempt) + ")";
+    }
+    if (const auto* p = std::get_if<P::Ended>(&value)) {
+        return "ended(" + std::string(rawValue(p->info.reason)) + ")";
+    }
+    if (const auto* p = std::get_if<P::Problem>(&value)) {
+        const auto& problem = p->problem;
+        if (const auto* error = std::get_if<LiveProblem::Error>(&problem.value)) {
+            return "problem(error:" + std::string(rawValue(error->kind)) + ")";
+        }
+        static constexpr std::array<std::string_view, 4> problems = {"", "cantHear", "micBusy", "denied"};
+        return "problem(" + std::string(problems.at(problem.value.index())) + ")";
+    }
+    // The payload-free phases and those whose payload is not shown, in case order.
+    static constexpr std::array<std::string_view, 13> names = {
+        "connecting", "listening", "quiet",   "paused",   "reconnecting", "offline", "problem",
+        "ended",      "idle",      "hearing", "thinking", "speaking",     "yielding"};
+    return std::string(names.at(value.index()));
 }
 
 bool LiveConversationPhase::isFinal() const {
