@@ -82,7 +82,7 @@ void LiveConversationController::apply(const LiveConversationEvent& event) {
         pushingToTalk = false;
     }
     if (!(next.phase == old.phase) || next.muted != old.muted) {
-        const auto& current = session.peek();
+        const auto current = session.peek();
         const std::string id = current && current->sessionId ? *current->sessionId : "-";
         liveNote("[conversation] " + id + " \u00b7 turn " + next.turn.value_or("-") + ": " + phaseText(old) +
                  " \u2192 " + phaseText(next) + " (" + eventName(event) + ")");
@@ -231,7 +231,7 @@ void LiveConversationController::end() {
         return;
     }
     const LiveEndInfo info{LiveEndReason::client, minutes(), turns.peek()};
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->sendEnd();
     }
     finish(info);
@@ -283,7 +283,7 @@ void LiveConversationController::setMuted(bool on) {
     if (!state.peek().phase.isOpen() || on == state.peek().muted) {
         return;
     }
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->setMuted(on);
     }
     liveNote(on ? "[conversation] muted" : "[conversation] unmuted");
@@ -297,7 +297,7 @@ void LiveConversationController::pause(LivePauseReason reason) {
     if (!allowed) {
         return;
     }
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->pause(reason);
     }
     const rt::Instant endsAt = now() + rt::secs(limits.peek().pauseEndMs / 1000.0);
@@ -349,7 +349,7 @@ void LiveConversationController::tryNow() {
         return;
     }
     if (phase.isProblem(LiveProblem::CantHear{})) {
-        if (const auto& current = session.peek()) {
+        if (const auto current = session.peek()) {
             current->restartAudio();
         }
         return;
@@ -365,7 +365,7 @@ void LiveConversationController::pushToTalk(bool down, bool send) {
         return;
     }
     pushingToTalk = down;
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->pushToTalk(down, send);
     } else {
         queued_.emplace_back(Queued::Ptt{down, send});
@@ -378,7 +378,7 @@ void LiveConversationController::summon() {
         return;
     }
     liveNote("[conversation] summoned while " + phase.name() + ": the follow-up window opens again");
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->listen();
     }
 }
@@ -387,7 +387,7 @@ void LiveConversationController::setVision(bool camera, bool screen) {
     if (!state.peek().phase.isOpen()) {
         return;
     }
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->setVision(camera, screen);
     } else {
         queued_.emplace_back(Queued::Vision{camera, screen});
@@ -398,7 +398,7 @@ void LiveConversationController::sendFrame(const LiveFrameHeader& header, Bytes 
     if (!state.peek().phase.isOpen()) {
         return;
     }
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->sendFrame(header, std::move(jpeg));
         return;
     }
@@ -415,7 +415,7 @@ void LiveConversationController::interrupt() {
     if (!phase.is<P::Thinking>() && !phase.is<P::Speaking>() && !phase.is<P::Yielding>()) {
         return;
     }
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->interrupt();
     }
 }

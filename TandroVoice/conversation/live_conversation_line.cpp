@@ -236,7 +236,7 @@ void LiveConversationController::closed(const std::string& reason) {
     if (state.peek().phase.is<P::Ended>()) {
         return;
     }
-    if (const auto& current = session.peek(); current && current->endInfo) {
+    if (const auto current = session.peek(); current && current->endInfo) {
         const LiveEndInfo info = *current->endInfo;
         finish(info);
         return;
@@ -258,7 +258,7 @@ void LiveConversationController::audioFailedMidway(const LiveVoiceSession::Audio
 }
 
 void LiveConversationController::micVerdict(const MicCheck::Verdict& verdict) {
-    if (const auto& current = session.peek()) {
+    if (const auto current = session.peek()) {
         current->sendDevice(deps_.route ? deps_.route() : std::nullopt, verdict);
     }
     if (std::holds_alternative<MicCheck::Silent>(verdict)) {
@@ -271,7 +271,7 @@ void LiveConversationController::micVerdict(const MicCheck::Verdict& verdict) {
 void LiveConversationController::message(const LiveServerMessage& m, const LiveMessageDetail& detail) {
     using M = LiveServerMessage;
     if (m.is<M::Ready>()) {
-        if (const auto& current = session.peek(); current && current->limits) {
+        if (const auto current = session.peek(); current && current->limits) {
             limits = *current->limits;
         }
     } else if (const auto* s = std::get_if<M::State>(&m.value)) {

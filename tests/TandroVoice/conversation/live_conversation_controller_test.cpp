@@ -742,6 +742,22 @@ TEST_F(ControllerTest, MicVerdictsReportTheRouteAndASilentOneIsCantHear) {
     EXPECT_EQ(phase(), P(P::Listening{}));
 }
 
+TEST_F(ControllerTest, TryNowRestartsASilentMic) {
+    listening();
+    controller->session.peek()->onMicVerdict(MicCheck::Silent{});
+    ASSERT_TRUE(phase().isProblem(LiveProblem::CantHear{}));
+    const int starts = audio->starts;
+    controller->tryNow();
+    EXPECT_EQ(audio->starts, starts + 1);
+    EXPECT_TRUE(phase().isProblem(LiveProblem::CantHear{}));
+    // A restart that fails ends the conversation; the session goes while its own call unwinds.
+    audio->failStarts = 1;
+    controller->tryNow();
+    world.runUntilIdle();
+    EXPECT_EQ(phase(), P(P::Problem{LiveProblem::MicBusy{}}));
+    EXPECT_EQ(controller->session.peek(), nullptr);
+}
+
 TEST_F(ControllerTest, AMicThatStopsMidwayEndsTheConversation) {
     listening();
     audio->failStarts = 1;
