@@ -1,6 +1,7 @@
 #include "TandroForMac/launch_options.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 namespace tandro {
 
@@ -19,6 +20,13 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments) {
     LaunchOptions o;
     o.screenshot = after(arguments, "-TandroScreenshot");
     o.appearance = after(arguments, "-TandroAppearance");
+    o.hangAlert = after(arguments, "-TandroHangAlert");
+    if (auto pid = after(arguments, "-TandroRelaunchAfter")) {
+        int value = 0;
+        const auto [end, ec] = std::from_chars(pid->data(), pid->data() + pid->size(), value);
+        if (ec == std::errc() && end == pid->data() + pid->size() && value > 0)
+            o.relaunchAfter = value;
+    }
     return o;
 }
 

@@ -1,29 +1,46 @@
-// The desktop program: a Qt application showing the app's scenes, living in the tray.
+// The desktop program: start-up in a fixed order, the scenes and menus, the Ask panel, crash reports, the
+// hang watch, the update hook and the one running instance.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
+#include <sys/utsname.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/root_view.hpp"
-#include "TandroApp/shell/space_rows.hpp"
+#include "TandroForMac/crash/crash_reporting.hpp"
+#include "TandroForMac/crash/crash_upload.hpp"
+#include "TandroForMac/hang/hang_reporting.hpp"
 #include "TandroForMac/launch_options.hpp"
 #include "TandroForMac/linux_platform.hpp"
+#include "TandroForMac/mac_app.hpp"
+#include "TandroForMac/single_instance.hpp"
+#include "TandroForMac/update/updater.hpp"
+#include "TandroMacApp/permissions/permissions_first_run.hpp"
+#include "TandroMacApp/settings/me_importer.hpp"
+#include "api/client/http_transport.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/async/spawn.hpp"
+#include "base/env/environment.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
+#include "platform/permissions/linux_permissions.hpp"
+#include "platform/permissions/settings_opener.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
 #include "ui/scene/scene_runtime.hpp"
-#include "ui/symbols.hpp"
 
 namespace {
 
@@ -33,53 +50,81 @@ std::string displayName() {
     return AppInfo::main().string(AppInfo::CFBundleDisplayName).value_or("tandro");
 }
 
-// The menu of the tray item before anyone is signed in.
-std::vector<ui::MenuItem> trayMenu(const std::string& name, std::function<void(const std::string&)> open) {
-    std::vector<ui::MenuItem> items;
-    items.push_back(ui::MenuItem::button("Not signed in", {}).withDisabled(true));
-    items.push_back(ui::MenuItem::divider());
-    items.push_back(ui::MenuItem::button("Open " + name, [open] {
-                        open("main");
-                    }).withShortcut(ui::KeyboardShortcut{ui::Key("o"), ui::KeyModifiers::command}));
-    items.push_back(ui::MenuItem::button("Permissions…", [open] { open("permissions"); }));
-    items.push_back(ui::MenuItem::button("Settings…", [open] { open(ui::kSettingsWindow); }));
-    items.push_back(ui::MenuItem::divider());
-    items.push_back(ui::MenuItem::button("Quit " + name, [] {
-                        QApplication::quit();
-                    }).withShortcut(ui::KeyboardShortcut{ui::Key("q"), ui::KeyModifiers::command}));
-    return items;
-}
-
-// The Business menu while signed in: the first eight businesses on Ctrl+1 to 8, then Me.
-std::vector<ui::MenuItem> businessMenu(const std::shared_ptr<SessionModel>& session) {
-    std::vector<ui::MenuItem> items;
-    if (session->phase.peek() != SessionModel::Phase::signedIn)
-        return items;
-    const auto& businesses = session->businesses.peek();
-    for (std::size_t i = 0; i < businesses.size() && i < 8; ++i) {
-        const int number = *SpaceRows::businessShortcut(i);
-        items.push_back(
-            ui::MenuItem::button(businesses[i].name,
-                                 [session, id = businesses[i].id] { session->switchTo(Space::business(id)); })
-                .withShortcut(
-                    ui::KeyboardShortcut{ui::Key(std::to_string(number)), ui::KeyModifiers::command}));
-    }
-    const int me = SpaceRows::meShortcut(businesses.size());
-    items.push_back(
-        ui::MenuItem::button("Me", [session] {
-            session->switchTo(Space::me());
-        }).withShortcut(ui::KeyboardShortcut{ui::Key(std::to_string(me)), ui::KeyModifiers::command}));
-    return items;
+std::string programPath(const std::string& fallback) {
+    std::error_code ec;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? fallback : path.string();
 }
 
 rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
     co_await session->refresh();
 }
 
+rt::Task<std::optional<std::string>> fetchBody(std::shared_ptr<HttpTransport> transport, std::string url) {
+    HttpRequest request;
+    request.url = std::move(url);
+    try {
+        const HttpResponse response = co_await transport->load(std::move(request));
+        if (response.status == 200)
+            co_return response.body;
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}
+
+rt::Task<void> checkForUpdates(std::shared_ptr<Updater> updater, std::shared_ptr<HttpTransport> transport,
+                               std::shared_ptr<Browser> browser, std::string name) {
+    const Updater::Result result =
+        co_await updater->check([transport](std::string url) { return fetchBody(transport, std::move(url)); },
+                                AppInfo::main().text(AppInfo::CFBundleShortVersionString).value_or(""));
+    const QString title = QString::fromStdString(name);
+    switch (result.outcome) {
+    case Updater::Result::Outcome::available: {
+        const auto answer =
+            QMessageBox::question(nullptr, title,
+                                  QString::fromStdString(name + " " + result.version +
+                                                         " is available. Open the download page to get it?"));
+        if (answer == QMessageBox::Yes)
+            browser->open(result.page);
+        break;
+    }
+    case Updater::Result::Outcome::upToDate:
+        QMessageBox::information(nullptr, title,
+                                 QString::fromStdString("You have the latest version of " + name + "."));
+        break;
+    case Updater::Result::Outcome::failed:
+        QMessageBox::warning(nullptr, title,
+                             QStringLiteral("Couldn\u2019t check for updates. Try again later."));
+        break;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    std::vector<std::string> arguments(argv, argv + argc);
+    const LaunchOptions launch = LaunchOptions::parse(arguments);
+    const std::string name = displayName();
+
+    // The restart offer of a stuck instance, shown by a process of its own.
+    if (launch.hangAlert)
+        return HangRecovery::runAlert(*launch.hangAlert);
+    // A restart waits until the instance it replaces has gone.
+    if (launch.relaunchAfter)
+        HangRecovery::waitForPrevious(*launch.relaunchAfter, rt::secs(10));
+
+    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
+
+    // One instance per person: a later start hands its links and files over and ends.
+    SingleInstance instance;
+    const std::string bundleId = AppInfo::main().string(AppInfo::CFBundleIdentifier).value_or("tandro");
+    if (auto folder = SingleInstance::folder(platform.paths.runtime)) {
+        const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
+        if (instance.claim(*folder, bundleId, items) == SingleInstance::Role::forwarded)
+            return 0;
+    }
+
     // For the start-up benchmark: say so at the first paint and end.
     if (qEnvironmentVariableIsSet("TANDRO_EXIT_AFTER_FIRST_PAINT"))
         ui::qt::afterFirstPaint(
@@ -87,71 +132,110 @@ int main(int argc, char** argv) {
             [] {
                 std::puts("first paint");
                 std::fflush(stdout);
-                QApplication::exit(0);
+                if (!qEnvironmentVariableIsSet("TANDRO_STAY_AFTER_FIRST_PAINT"))
+                    QApplication::exit(0);
             },
             60'000);
-    const std::string name = displayName();
     QApplication::setApplicationName(QStringLiteral("tandro"));
     QApplication::setApplicationDisplayName(QString::fromStdString(name));
     QApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
 
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
-
-    std::vector<std::string> arguments(argv, argv + argc);
-    const LaunchOptions launch = LaunchOptions::parse(arguments);
     const log::Logger logger(KitBrand::current().id, "ui");
 
-    // The composition root: the platform's services, the environment and the one session.
-    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
+    // Start-up, in order: the update hook, crash reporting, the environment, the session, the chrome (the
+    // Ask panel), and last the hang watch.
+    auto updater = std::make_shared<Updater>(AppInfo::main());
+    utsname system{};
+    ::uname(&system);
+    const Environment env = Environment::process();
+    auto crash = CrashReporting::start(AppInfo::main(),
+                                       CrashReporting::Options{platform.paths.data / "crash-reports",
+                                                               env.get("HOME").value_or(""), system.sysname,
+                                                               system.release, &postCrashReport, true});
     const AppEnvironment environment = AppEnvironment::current(AppInfo::main(), *platform.defaults);
     LaunchServices services{platform.secrets, platform.transport, platform.paths.config,
                             platform.paths.cache / "today", platform.runners};
     std::shared_ptr<SessionModel> session =
         Launch::session(environment, arguments, platform.defaults, services);
+    // The desktop-only keys (the Ask hot key and its first-run check) live here.
+    const auto macDefaults = MacDefaults::choose(arguments, platform.paths.config, platform.defaults);
+
+    auto openPage = [browser = platform.browser](const std::string& page) { browser->open(page); };
     // Links handed over on the command line (the desktop's handler of the "tandro" scheme).
-    for (std::size_t i = 1; i < arguments.size(); ++i)
-        if (arguments[i].starts_with("tandro:") || arguments[i].starts_with("https:"))
-            RootView::handleURL(session, arguments[i],
-                                [&](const std::string& page) { platform.browser->open(page); });
-    // The keep-fresh loop of the menu-bar item, for the life of the program.
+    for (const auto& item : SingleInstance::forwardable(arguments, std::filesystem::current_path()))
+        RootView::handleURL(session, item, openPage);
+    // The keep-fresh loop of the tray item, for the life of the program.
     rt::ScopedTask keepFresh(rt::mainQueue(), session->keepFresh(300));
 
     ui::qt::AppearanceMonitor appearance(ui::qt::appearanceSettingFrom(launch.appearance.value_or("")));
 
     ui::SceneRuntime* scenesRef = nullptr;
-    auto open = [&scenesRef](const std::string& id) {
+    std::function<void()> panelHidden;
+    MacAppParts parts;
+    parts.session = session;
+    parts.arguments = arguments;
+    parts.name = name;
+    parts.openWindow = [&scenesRef](const std::string& id) {
         if (scenesRef)
             scenesRef->open(id);
     };
+    parts.closeWindow = [&scenesRef](const std::string& id) {
+        if (scenesRef)
+            scenesRef->close(id);
+    };
+    if (updater->controller())
+        parts.checkForUpdates = [updater, transport = platform.transport, browser = platform.browser, name] {
+            rt::spawn(rt::mainQueue(), checkForUpdates(updater, transport, browser, name));
+        };
+    parts.about = [name] {
+        QMessageBox::about(nullptr, QString::fromStdString("About " + name),
+                           QString::fromStdString(name + " " + TANDRO_VERSION));
+    };
+    parts.quit = [] { QApplication::quit(); };
+    parts.askPanelHidden = [&panelHidden] {
+        if (panelHidden)
+            panelHidden();
+    };
+    // Permissions are read from the desktop's own services; their settings open in GNOME Settings.
+    parts.permissionProbe = platform::makeLinuxPermissions(
+        platform::makeLinuxDesktopFacts(),
+        std::filesystem::path(env.get("HOME").value_or("")) / "Library/Messages/chat.db");
+    parts.settingsOpener = platform::makeControlCenterOpener();
+    auto meImporter = std::make_shared<MeImporter>(macDefaults);
+    parts.me = meImporter;
+    // The importer works for the signed-in person.
+    std::function<void()> followPerson;
+    rt::Tracker personTracker([&followPerson] { followPerson(); });
+    followPerson = [&personTracker, session, meImporter] {
+        const auto person = personTracker.track([&] { return session->person(); });
+        meImporter->use(person ? std::optional(person->userId) : std::nullopt);
+    };
+    followPerson();
 
-    ui::App scenesApp;
-    scenesApp.name = name;
-    ui::WindowScene main;
-    main.id = "main";
-    main.title = name;
-    main.minSize = ui::Size{720, 520};
-    main.defaultSize = ui::Size{1100, 720};
-    main.opensAtLaunch = true;
-    main.content = [session, arguments] { return ui::Node(RootView{session, arguments}); };
-    scenesApp.windows.push_back(std::move(main));
-    ui::TrayItem tray;
-    tray.symbol = ui::sym::circle_circle_fill;
-    tray.menu = [name, open] { return trayMenu(name, open); };
-    scenesApp.tray = std::move(tray);
-    scenesApp.commandMenus.push_back(
-        ui::CommandMenu{"Business", [session] { return businessMenu(session); }});
-
-    ui::Environment env;
-    env.colorScheme = appearance.scheme();
-    env.openURL = [browser = platform.browser](const std::string& url) { browser->open(url); };
-    ui::qt::installClipboard(env);
-    ui::SceneRuntime scenes(std::move(scenesApp), std::move(env));
+    ui::Environment uiEnv;
+    uiEnv.colorScheme = appearance.scheme();
+    uiEnv.openURL = openPage;
+    ui::qt::installClipboard(uiEnv);
+    ui::SceneRuntime scenes(MacApp::make(parts), std::move(uiEnv));
     scenesRef = &scenes;
 
     ui::qt::AppWindows windows(
         scenes, appearance, ui::qt::AppWindows::Options{logger, {}, [name] { return name; }, &kit::resolve});
+    AskPanelController askPanel(session, scenes);
+    // After the first sign-in the permissions window opens by itself, once per defaults store.
+    PermissionsFirstRun permissionsFirstRun(session, macDefaults,
+                                            [&scenes] { scenes.open(MacApp::permissionsWindow); });
+    panelHidden = [&askPanel] { askPanel.panelHidden(); };
     scenes.launch();
+
+    // A later start's links and files: the main window comes forward and the root view's handler takes them.
+    instance.onItems([&scenes, session, openPage](const std::vector<std::string>& items) {
+        scenes.open(MacApp::mainWindow);
+        for (const auto& item : items)
+            RootView::handleURL(session, item, openPage);
+    });
 
     // Coming back to the front refreshes the signed-in session.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
@@ -163,11 +247,24 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [session] { (void)session->finishKeychainWork(rt::secs(3)); });
 
+    // Last: the hang watch, unless a debugger is attached.
+    const std::string program = programPath(arguments.front());
+    HangRecovery::Hooks hooks;
+    hooks.show = [program](const std::string& appName) { return HangRecovery::spawnAlert(program, appName); };
+    hooks.wait = [](rt::Duration d) { std::this_thread::sleep_for(d); };
+    hooks.relaunch = [program, arguments] {
+        HangRecovery::relaunch(HangRecovery::relaunchArguments(program, arguments, ::getpid()));
+    };
+    const auto hangLogger = log::Logger(KitBrand::current().id, "hangs");
+    const auto watch = HangReporting::start(
+        environment.displayName, crash, hangLogger,
+        [](std::function<void()> job) { rt::mainQueue().post(std::move(job)); }, hooks);
+
     if (launch.screenshot) {
         // Without a display: picture the main window once it has drawn, then end.
         const QString path = QString::fromStdString(*launch.screenshot);
         QTimer::singleShot(400, &app, [&windows, path] {
-            QWidget* window = windows.window("main");
+            QWidget* window = windows.window(MacApp::mainWindow);
             const bool ok = window && ui::qt::saveScreenshot(*window, path);
             std::fprintf(ok ? stdout : stderr,
                          ok ? "Screenshot of the main window: %s\n" : "Could not write %s\n",

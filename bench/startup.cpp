@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,9 @@
 
 // Start to the first painted window: the program against a bare Qt Widgets window, each started on a fresh
 // session bus (dbus-run-session), in interleaved runs of the same process. Needs a display (run it under
-// xvfb-run). Prints the medians and their ratio ("ratio", goal at most 1.5).
+// xvfb-run). Prints the medians and their ratio ("ratio", goal at most 1.5). A second benchmark keeps both
+// running after the first paint and reads their resident memory 5 s later and the processor time they use
+// in the 5 s after that, while nothing changes.
 
 extern char** environ;
 
@@ -31,6 +34,9 @@ constexpr int runs = 7;
 
 // The bare window: paints once, says so and ends.
 class BareWindow : public QWidget {
+public:
+    explicit BareWindow(bool stay) : stay_(stay) {}
+
 protected:
     void paintEvent(QPaintEvent*) override {
         if (said_)
@@ -38,16 +44,18 @@ protected:
         said_ = true;
         std::puts("first paint");
         std::fflush(stdout);
-        QTimer::singleShot(0, [] { QApplication::exit(0); });
+        if (!stay_)
+            QTimer::singleShot(0, [] { QApplication::exit(0); });
     }
 
 private:
+    bool stay_;
     bool said_ = false;
 };
 
-int bareWindow(int argc, char** argv) {
+int bareWindow(int argc, char** argv, bool stay) {
     QApplication app(argc, argv);
-    BareWindow window;
+    BareWindow window(stay);
     window.resize(1100, 720);
     window.show();
     return QApplication::exec();
@@ -59,8 +67,51 @@ std::string self() {
     return n > 0 ? std::string(path.data(), static_cast<size_t>(n)) : std::string();
 }
 
-// Milliseconds from starting the command to its line at the first paint; nothing when it never comes.
-std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool flagged) {
+// What a process that stays after its first paint uses: resident memory 5 s after the paint (MB, of the
+// process and its children) and processor time in the next 5 s (ms).
+struct Idle {
+    double rssMb = 0;
+    double cpuMs = 0;
+};
+
+// The resident set and processor ticks of a process and all its descendants.
+std::pair<double, double> usage(pid_t root) {
+    double rssKb = 0, ticks = 0;
+    std::vector<pid_t> pids = {root};
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        const std::string base = "/proc/" + std::to_string(pids[i]);
+        if (FILE* f = std::fopen((base + "/status").c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::strncmp(line, "VmRSS:", 6) == 0)
+                    rssKb += std::atof(line + 6);
+            std::fclose(f);
+        }
+        if (FILE* f = std::fopen((base + "/stat").c_str(), "r")) {
+            char buffer[1024] = {};
+            const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+            std::fclose(f);
+            const char* close = std::strrchr(buffer, ')');
+            if (n > 0 && close) {
+                // Fields after the command: state is 3rd; utime and stime are the 14th and 15th.
+                unsigned long utime = 0, stime = 0;
+                std::sscanf(close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+                ticks += static_cast<double>(utime + stime);
+            }
+        }
+        if (FILE* f = std::fopen((base + "/task/" + std::to_string(pids[i]) + "/children").c_str(), "r")) {
+            int child = 0;
+            while (std::fscanf(f, "%d", &child) == 1)
+                pids.push_back(child);
+            std::fclose(f);
+        }
+    }
+    return {rssKb / 1024.0, ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK))};
+}
+
+// Milliseconds from starting the command to its line at the first paint; nothing when it never comes. With
+// `idle`, the process is left running after the paint and measured (then ended).
+std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool flagged, Idle* idle = nullptr) {
     int out[2];
     if (pipe(out) != 0)
         return std::nullopt;
@@ -74,6 +125,8 @@ std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool fl
             env.emplace_back(*e);
     if (flagged)
         env.emplace_back("TANDRO_EXIT_AFTER_FIRST_PAINT=1");
+    if (flagged && idle)
+        env.emplace_back("TANDRO_STAY_AFTER_FIRST_PAINT=1");
     std::vector<char*> argv, envp;
     for (auto& a : command)
         argv.push_back(a.data());
@@ -99,6 +152,16 @@ std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool fl
         }
         if (got.find("first paint") != std::string::npos)
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (idle && ms) {
+            sleep(5);
+            const auto [rss, before] = usage(pid);
+            sleep(5);
+            const auto [rss2, after] = usage(pid);
+            (void)rss2;
+            idle->rssMb = rss;
+            idle->cpuMs = after - before;
+            kill(pid, SIGTERM);
+        }
         int status = 0;
         waitpid(pid, &status, 0);
     }
@@ -147,11 +210,35 @@ void BM_StartToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Resident memory 5 s after the first paint (goal: at most 80 MB) and processor time while idle (goal: none).
+// The program runs directly (not under dbus-run-session) so that only its own process tree is measured.
+void BM_ResidentAndIdle(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Idle bare, program;
+    for (auto _ : state) {
+        timeToFirstPaint({self(), "--bare-window-stay"}, false, &bare);
+        if (!timeToFirstPaint({TANDRO_PROGRAM, "-TandroLaunch", "demo"}, true, &program)) {
+            state.SkipWithError("the program never painted");
+            return;
+        }
+    }
+    state.counters["bare_rss_mb"] = bare.rssMb;
+    state.counters["tandro_rss_mb"] = program.rssMb;
+    state.counters["bare_idle_cpu_ms"] = bare.cpuMs;
+    state.counters["tandro_idle_cpu_ms"] = program.cpuMs;
+}
+BENCHMARK(BM_ResidentAndIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--bare-window")
-        return bareWindow(argc, argv);
+        return bareWindow(argc, argv, false);
+    if (argc > 1 && std::string(argv[1]) == "--bare-window-stay")
+        return bareWindow(argc, argv, true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -79,6 +79,16 @@ inline constexpr std::array<Named, 8> avatars = {
     Named{"avatar8", adaptive(TandroTokens::Light::avatar8, TandroTokens::Light::avatar8)},
 };
 
+/// The desktop's plain system colours (the permission tiles), light first, dark second.
+inline constexpr std::array<Named, 6> systemColors = {
+    Named{"system.red", adaptive(ui::Srgb::hex(0xFF3B30), ui::Srgb::hex(0xFF453A))},
+    Named{"system.gray", adaptive(ui::Srgb::hex(0x8E8E93), ui::Srgb::hex(0x98989D))},
+    Named{"system.teal", adaptive(ui::Srgb::hex(0x30B0C7), ui::Srgb::hex(0x40C8E0))},
+    Named{"system.indigo", adaptive(ui::Srgb::hex(0x5856D6), ui::Srgb::hex(0x5E5CE6))},
+    Named{"system.purple", adaptive(ui::Srgb::hex(0xAF52DE), ui::Srgb::hex(0xBF5AF2))},
+    Named{"system.pink", adaptive(ui::Srgb::hex(0xFF2D55), ui::Srgb::hex(0xFF375F))},
+};
+
 /// The avatar colour of a name: a 16-bit hash over its Unicode scalars, as they are.
 const Named& avatar(std::string_view name);
 

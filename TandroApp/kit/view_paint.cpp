@@ -75,6 +75,10 @@ std::optional<ui::Srgb> resolve(std::string_view token, ui::ColorScheme scheme) 
         if (r.role == token)
             return r.color.resolve(scheme);
     }
+    for (const auto& named : Palette::systemColors) {
+        if (named.token == token)
+            return named.resolve(scheme);
+    }
     // The view layer's own.
     if (token == "white")
         return ui::Srgb::hex(0xFFFFFF);

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tandro::platform {
 
@@ -129,6 +130,30 @@ public:
 };
 
 } // namespace
+
+bool soundServerHasSource() {
+    Session s;
+    if (!s.loop || !s.connect()) {
+        return false;
+    }
+    bool found = false;
+    std::pair<Session*, bool*> context{&s, &found};
+    // One callback per source, then one more with eol set; monitors of outputs do not count.
+    const bool answered = s.await(pa_context_get_source_info_list(
+        s.context,
+        [](pa_context*, const pa_source_info* info, int eol, void* self) {
+            auto* pair = static_cast<std::pair<Session*, bool*>*>(self);
+            if (eol != 0) {
+                pair->first->answered = true;
+                return;
+            }
+            if (info && info->monitor_of_sink == PA_INVALID_INDEX) {
+                *pair->second = true;
+            }
+        },
+        &context));
+    return answered && found;
+}
 
 std::unique_ptr<OutputProbe> makeLinuxOutputProbe() {
     return std::make_unique<LinuxOutputProbe>();

@@ -17,4 +17,8 @@ public:
 /// two seconds without an answer.
 std::unique_ptr<OutputProbe> makeLinuxOutputProbe();
 
+/// Whether the sound server offers a source that is not the monitor of an output (a microphone, or a
+/// virtual one). Synchronous, any thread; the same connection rules and limit as the output probe.
+bool soundServerHasSource();
+
 } // namespace tandro::platform

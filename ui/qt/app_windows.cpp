@@ -54,8 +54,9 @@ private:
 // A floating panel: a tool window above the others. Closing it (the close button, Escape) only hides it.
 class PanelWindow : public QWidget {
 public:
-    PanelWindow(SceneRuntime& scenes, std::string id, bool floating)
-        : QWidget(nullptr, Qt::Tool | (floating ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+    PanelWindow(SceneRuntime& scenes, std::string id, bool floating, bool frameless)
+        : QWidget(nullptr, Qt::Tool | (floating ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()) |
+                               (frameless ? Qt::FramelessWindowHint : Qt::WindowFlags())),
           scenes_(scenes), id_(std::move(id)) {}
 
 protected:
@@ -113,7 +114,7 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
     auto* host = new ViewHost(*w.tree, options_.logger, nullptr, options_.colors);
     host->setColorScheme(appearance_.scheme());
     if (isPanel) {
-        auto* panel = new PanelWindow(scenes_, w.id, w.floating);
+        auto* panel = new PanelWindow(scenes_, w.id, w.floating, w.frameless);
         auto* box = new QVBoxLayout(panel);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(host);
@@ -160,8 +161,13 @@ void AppWindows::sync() {
         QWidget* window = it == shown_.end() ? create(*w) : it->second.window.data();
         if (!window)
             continue;
-        if (w->visible && !window->isVisible())
+        if (w->visible && !window->isVisible()) {
+            if (w->recentre) {
+                w->recentre = false;
+                centre(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
+            }
             window->show();
+        }
         else if (!w->visible && window->isVisible())
             window->hide();
     }

@@ -37,6 +37,12 @@ struct PanelScene {
     bool floating = true;
     bool hidesWhenInactive = false;
     std::function<Node()> content;
+    // The smallest size it can be given; its first size when left empty.
+    Size minSize{};
+    // Without the window manager's frame and title bar.
+    bool frameless = false;
+    // Called when the panel is hidden (its close button, Escape, or `hide`).
+    std::function<void()> onHide{};
 };
 
 // The menu-bar (tray) item: a title or symbol and the menu it opens, built each time it opens.

@@ -79,9 +79,10 @@ bool SceneRuntime::open(const std::string& id) {
                ps != app_.panels.end()) {
         w.title = ps->title;
         w.size = ps->size;
-        w.minSize = ps->size;
+        w.minSize = ps->minSize.width > 0 || ps->minSize.height > 0 ? ps->minSize : ps->size;
         w.panel = true;
         w.floating = ps->floating;
+        w.frameless = ps->frameless;
         content = ps->content;
     } else if (id == kSettingsWindow && app_.settings) {
         w.title = app_.settings->title;
@@ -91,6 +92,8 @@ bool SceneRuntime::open(const std::string& id) {
     } else {
         return false;
     }
+    if (nextSize_)
+        w.size = *nextSize_;
     w.tree = std::make_unique<Tree>(env_);
     w.tree->setDefaultOfferedSize(w.size);
     Tree* tree = w.tree.get();
@@ -99,6 +102,20 @@ bool SceneRuntime::open(const std::string& id) {
     tree->mount(content ? content() : Node());
     notify();
     return true;
+}
+
+bool SceneRuntime::show(const std::string& id, Size size) {
+    if (auto it = windows_.find(id); it != windows_.end() && !it->second.visible) {
+        it->second.size = size;
+        it->second.recentre = true;
+        it->second.tree->setDefaultOfferedSize(size);
+    } else if (it == windows_.end()) {
+        nextSize_ = size;
+        const bool opened = open(id);
+        nextSize_.reset();
+        return opened;
+    }
+    return open(id);
 }
 
 void SceneRuntime::close(const std::string& id) {
@@ -119,10 +136,16 @@ void SceneRuntime::hide(const std::string& id) {
     auto it = windows_.find(id);
     if (it == windows_.end())
         return;
+    const bool wasVisible = it->second.visible;
     it->second.visible = false;
     std::erase(order_, id);
     order_.push_back(id);
     notify();
+    if (wasVisible)
+        if (auto ps = std::find_if(app_.panels.begin(), app_.panels.end(),
+                                   [&](const auto& s) { return s.id == id; });
+            ps != app_.panels.end() && ps->onHide)
+            ps->onHide();
 }
 
 bool SceneRuntime::isOpen(const std::string& id) const {

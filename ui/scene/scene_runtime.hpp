@@ -23,6 +23,9 @@ public:
         bool panel = false;
         bool floating = false;
         bool visible = true;
+        bool frameless = false;
+        // Set when it is to be centred at `size` the next time it is shown.
+        bool recentre = false;
         std::unique_ptr<Tree> tree;
     };
 
@@ -36,6 +39,8 @@ public:
     // Opens (or shows and brings to the front) a window, panel or the settings window; false for an
     // unknown id.
     bool open(const std::string& id);
+    // As open; a window that was not showing takes this size and is centred again.
+    bool show(const std::string& id, Size size);
     // Closes a window: its content and state end.
     void close(const std::string& id);
     // Hides a window or panel without closing it; `open` shows it again as it was.
@@ -68,6 +73,7 @@ private:
     std::map<std::string, Window> windows_{};
     std::vector<std::string> order_{}; // front first
     std::function<void()> changed_;
+    std::optional<Size> nextSize_;
 };
 
 } // namespace tandro::ui

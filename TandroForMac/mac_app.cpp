@@ -1,0 +1,212 @@
+#include "TandroForMac/mac_app.hpp"
+
+#include "TandroApp/ask/ask_model.hpp"
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/shell/root_view.hpp"
+#include "TandroApp/shell/space_rows.hpp"
+#include "TandroMacApp/permissions/permissions_view.hpp"
+#include "TandroMacApp/settings/mac_settings_view.hpp"
+#include "base/async/spawn.hpp"
+#include "ui/symbols.hpp"
+
+namespace tandro {
+
+namespace {
+
+ui::KeyboardShortcut command(const std::string& key) {
+    return ui::KeyboardShortcut{ui::Key(key), ui::KeyModifiers::command};
+}
+
+bool signedIn(const SessionModel& session) {
+    return session.phase.peek() == SessionModel::Phase::signedIn;
+}
+
+rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
+    co_await session->refresh();
+}
+
+// The Ask view the panel shows until the Ask screen joins: the conversation of the space's model.
+struct AskPanelChat {
+    std::shared_ptr<AskModel> model;
+    std::function<void()> close;
+
+    ui::Node body(ui::Context&) const {
+        std::vector<ui::Node> rows;
+        for (const auto& turn : model->turns()) {
+            rows.push_back(
+                ui::Text(turn.question).font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold)));
+            if (!turn.reply.empty())
+                rows.push_back(ui::Text(turn.reply).foreground(ui::Color("muted")));
+        }
+        ui::Node header = ui::HStack(
+            {ui::Text("Ask tandro").font(ui::Font::of(ui::TextStyle::headline, ui::Weight::semibold)),
+             ui::Spacer(), ui::Button("Close", close)});
+        return ui::VStack({std::move(header).padding(12),
+                           ui::ScrollView(ui::VStack(std::move(rows)).padding(12)), ui::Spacer()})
+            .background(ui::Color("bg"));
+    }
+};
+
+} // namespace
+
+std::shared_ptr<SettingsStore> MacDefaults::choose(const std::vector<std::string>& arguments,
+                                                   const std::filesystem::path& folder,
+                                                   std::shared_ptr<SettingsStore> standard) {
+    const auto value = Launch::value("-TandroLaunch", arguments);
+    if (!value)
+        return standard;
+    // The value names a file: Launch::suite takes plain names only and falls back otherwise.
+    return Launch::suite(folder, "tandro.launch." + *value, std::move(standard));
+}
+
+ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close) {
+    return ui::Node(AskPanelChat{session->askModel(), std::move(close)}).id(session->space().stored());
+}
+
+std::vector<ui::MenuItem> MacApp::fileMenu(const MacAppParts& parts) {
+    std::vector<ui::MenuItem> items;
+    auto session = parts.session;
+    if (signedIn(*session)) {
+        items.push_back(ui::MenuItem::button("Ask tandro…", [session] {
+                            session->askOpen = true;
+                        }).withShortcut(command("k")));
+        items.push_back(ui::MenuItem::button("Needs your OK…", [session] { session->approvalsOpen = true; }));
+        items.push_back(ui::MenuItem::divider());
+    }
+    items.push_back(ui::MenuItem::button("Quit " + parts.name, parts.quit).withShortcut(command("q")));
+    return items;
+}
+
+std::vector<ui::MenuItem> MacApp::editMenu(const MacAppParts& parts) {
+    auto open = parts.openWindow;
+    return {ui::MenuItem::button("Settings…", [open] { open(ui::kSettingsWindow); }),
+            ui::MenuItem::button("Permissions…", [open] { open(permissionsWindow); })};
+}
+
+std::vector<ui::MenuItem> MacApp::viewMenu(const MacAppParts& parts) {
+    std::vector<ui::MenuItem> items;
+    auto session = parts.session;
+    if (signedIn(*session))
+        items.push_back(ui::MenuItem::button("Refresh", [session] {
+                            rt::spawn(rt::mainQueue(), refreshSession(session));
+                        }).withShortcut(command("r")));
+    return items;
+}
+
+std::vector<ui::MenuItem> MacApp::businessMenu(const std::shared_ptr<SessionModel>& session) {
+    std::vector<ui::MenuItem> items;
+    if (!signedIn(*session))
+        return items;
+    const auto& businesses = session->businesses.peek();
+    for (std::size_t i = 0; i < businesses.size() && i < 8; ++i) {
+        const int number = *SpaceRows::businessShortcut(i);
+        items.push_back(ui::MenuItem::button(businesses[i].name, [session, id = businesses[i].id] {
+                            session->switchTo(Space::business(id));
+                        }).withShortcut(command(std::to_string(number))));
+    }
+    const int me = SpaceRows::meShortcut(businesses.size());
+    items.push_back(ui::MenuItem::button("Me", [session] {
+                        session->switchTo(Space::me());
+                    }).withShortcut(command(std::to_string(me))));
+    return items;
+}
+
+std::vector<ui::MenuItem> MacApp::helpMenu(const MacAppParts& parts) {
+    std::vector<ui::MenuItem> items;
+    if (parts.checkForUpdates)
+        items.push_back(ui::MenuItem::button("Check for Updates…", parts.checkForUpdates));
+    items.push_back(ui::MenuItem::button("About " + parts.name, parts.about));
+    return items;
+}
+
+ui::App MacApp::make(const MacAppParts& parts) {
+    ui::App app;
+    app.name = parts.name;
+    auto session = parts.session;
+
+    ui::WindowScene main;
+    main.id = mainWindow;
+    main.title = parts.name;
+    main.minSize = ui::Size{720, 520};
+    main.defaultSize = ui::Size{1100, 720};
+    main.opensAtLaunch = true;
+    main.content = [session, arguments = parts.arguments] { return ui::Node(RootView{session, arguments}); };
+    app.windows.push_back(std::move(main));
+
+    ui::WindowScene permissions;
+    permissions.id = permissionsWindow;
+    permissions.title = "Let tandro work on this Mac";
+    // Done closes this window, whichever window has the focus then; after the tap, since closing ends the
+    // window's views.
+    permissions.content = [close = parts.closeWindow, probe = parts.permissionProbe,
+                           opener = parts.settingsOpener] {
+        // Each opening has its own model, apart from the settings window's.
+        return ui::Node(PermissionsWindow{std::make_shared<PermissionsModel>(probe, opener), [close] {
+                                              rt::mainQueue().post([close] { close(permissionsWindow); });
+                                          }});
+    };
+    app.windows.push_back(std::move(permissions));
+
+    ui::SettingsScene settings;
+    settings.title = "Settings";
+    settings.minSize = ui::Size{MacSettingsView::width, MacSettingsView::height};
+    // The selected pane lives as long as the application: the window opens on the pane chosen last.
+    settings.content = [session, parts, selection = std::make_shared<MacSettingsView::Selection>()] {
+        return ui::Node(MacSettingsView{session, parts.recorder, parts.me, parts.permissionProbe,
+                                        parts.settingsOpener, selection});
+    };
+    app.settings = std::move(settings);
+
+    ui::PanelScene panel;
+    panel.id = askPanel;
+    panel.title = "Ask tandro";
+    panel.size = chatSize;
+    panel.minSize = panelMinimum;
+    panel.floating = true;
+    panel.frameless = true;
+    panel.content = [session] { return askPanelContent(session, [session] { session->askOpen = false; }); };
+    panel.onHide = parts.askPanelHidden;
+    app.panels.push_back(std::move(panel));
+
+    ui::TrayItem tray;
+    tray.symbol = ui::sym::circle_circle_fill;
+    tray.menu = [parts] {
+        std::vector<ui::MenuItem> items;
+        auto open = parts.openWindow;
+        items.push_back(ui::MenuItem::button("Open " + parts.name, [open] {
+                            open(mainWindow);
+                        }).withShortcut(command("o")));
+        for (auto& item : fileMenu(parts))
+            items.push_back(std::move(item));
+        return items;
+    };
+    app.tray = std::move(tray);
+
+    app.commandMenus.push_back(ui::CommandMenu{"File", [parts] { return fileMenu(parts); }});
+    app.commandMenus.push_back(ui::CommandMenu{"Edit", [parts] { return editMenu(parts); }});
+    app.commandMenus.push_back(ui::CommandMenu{"View", [parts] { return viewMenu(parts); }});
+    app.commandMenus.push_back(ui::CommandMenu{"Business", [session] { return businessMenu(session); }});
+    app.commandMenus.push_back(ui::CommandMenu{"Help", [parts] { return helpMenu(parts); }});
+    return app;
+}
+
+AskPanelController::AskPanelController(std::shared_ptr<SessionModel> session, ui::SceneRuntime& scenes)
+    : session_(std::move(session)), scenes_(scenes), tracker_([this] { follow(); }) {
+    follow();
+}
+
+void AskPanelController::follow() {
+    const bool open = tracker_.track([&] { return session_->askOpen(); });
+    if (open)
+        scenes_.show(MacApp::askPanel, MacApp::chatSize);
+    else if (scenes_.isVisible(MacApp::askPanel))
+        scenes_.hide(MacApp::askPanel);
+}
+
+void AskPanelController::panelHidden() {
+    if (session_->askOpen.peek())
+        session_->askOpen = false;
+}
+
+} // namespace tandro

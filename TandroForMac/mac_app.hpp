@@ -1,0 +1,98 @@
+#pragma once
+
+#include "base/observe/observe.hpp"
+#include "ui/scene/app.hpp"
+#include "ui/scene/scene_runtime.hpp"
+#include "ui/ui.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tandro {
+
+class AskShortcutRecorder;
+class MeImporter;
+class SessionModel;
+class SettingsStore;
+namespace platform {
+class PermissionProbing;
+class SystemSettingsOpener;
+} // namespace platform
+
+/// The defaults store of the desktop-only keys: the suite "tandro.launch.<value>" when the arguments hold
+/// "-TandroLaunch <value>" (in every build) and the value is a plain suite name; the standard defaults
+/// otherwise.
+struct MacDefaults {
+    static std::shared_ptr<SettingsStore> choose(const std::vector<std::string>& arguments,
+                                                 const std::filesystem::path& folder,
+                                                 std::shared_ptr<SettingsStore> standard);
+};
+
+/// The Ask panel's content: the chat of the current space's Ask model, rebuilt when the space changes.
+ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close);
+
+/// What the scenes and menus need from the program.
+struct MacAppParts {
+    std::shared_ptr<SessionModel> session;
+    std::vector<std::string> arguments;
+    std::string name;
+    /// Brings up a window by id; closes one.
+    std::function<void(const std::string&)> openWindow;
+    std::function<void(const std::string&)> closeWindow;
+    /// Present only when the update hook has a controller.
+    std::function<void()> checkForUpdates;
+    std::function<void()> about;
+    std::function<void()> quit;
+    /// Called when the Ask panel is hidden by its close button or Escape.
+    std::function<void()> askPanelHidden;
+    /// The settings and permissions windows: how permissions are read and where their settings open (each
+    /// window makes its own permissions model over them), and the Me importer of the Me pane.
+    std::shared_ptr<platform::PermissionProbing> permissionProbe;
+    std::shared_ptr<platform::SystemSettingsOpener> settingsOpener;
+    std::shared_ptr<MeImporter> me;
+    /// The Ask key recorder of the Keyboard pane; none until the application holds the Ask hot key (the
+    /// pane then shows no Ask key row).
+    std::shared_ptr<AskShortcutRecorder> recorder;
+};
+
+/// The scenes ("main", "settings", "permissions", the Ask panel "tandro.ask", the tray item) and the menu
+/// commands: File (Ask, approvals, quit), Edit (Settings, Permissions), View (Refresh), Business, Help
+/// (Check for Updates, About).
+struct MacApp {
+    static constexpr const char* mainWindow = "main";
+    static constexpr const char* permissionsWindow = "permissions";
+    static constexpr const char* askPanel = "tandro.ask";
+    static constexpr ui::Size chatSize{760, 580};
+    static constexpr ui::Size paletteSize{720, 470};
+    static constexpr ui::Size panelMinimum{520, 360};
+
+    static ui::App make(const MacAppParts& parts);
+    /// The items of each menu as they stand now.
+    static std::vector<ui::MenuItem> fileMenu(const MacAppParts& parts);
+    static std::vector<ui::MenuItem> editMenu(const MacAppParts& parts);
+    static std::vector<ui::MenuItem> viewMenu(const MacAppParts& parts);
+    static std::vector<ui::MenuItem> businessMenu(const std::shared_ptr<SessionModel>& session);
+    static std::vector<ui::MenuItem> helpMenu(const MacAppParts& parts);
+};
+
+/// Opens and hides the Ask panel as the session's `askOpen` says: opening shows the chat at 760 by 580,
+/// centred when it was hidden; closing hides it. A panel hidden by Escape or its close button clears
+/// `askOpen`.
+class AskPanelController {
+public:
+    AskPanelController(std::shared_ptr<SessionModel> session, ui::SceneRuntime& scenes);
+    /// The panel was hidden from its own window.
+    void panelHidden();
+
+private:
+    void follow();
+
+    std::shared_ptr<SessionModel> session_;
+    ui::SceneRuntime& scenes_;
+    rt::Tracker tracker_;
+};
+
+} // namespace tandro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tandro {
+
+/// One running program per person: the first start listens on a local socket in a private folder of
+/// $XDG_RUNTIME_DIR (mode 0700, a socket only the user can reach, peers of another user refused); a later
+/// start hands its links and files to it and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    /// The folder of the socket (the program's runtime folder), made 0700; none when it is not a folder of
+    /// this user's or cannot be kept from others.
+    static std::optional<std::filesystem::path> folder(const std::filesystem::path& dir);
+
+    /// The links and files among the arguments, files made absolute against `cwd`.
+    static std::vector<std::string> forwardable(const std::vector<std::string>& arguments,
+                                                const std::filesystem::path& cwd);
+
+    enum class Role { primary, forwarded, alone };
+
+    /// Connects to a running instance and sends it `items` (then the caller ends: `forwarded`), or starts
+    /// listening (`primary`); `alone` when no private folder can be made (the program runs unguarded).
+    Role claim(const std::filesystem::path& socketFolder, const std::string& name,
+               const std::vector<std::string>& items);
+
+    /// Called on the main thread with each item another start forwarded.
+    void onItems(std::function<void(const std::vector<std::string>&)> f) { onItems_ = std::move(f); }
+
+    ~SingleInstance() override;
+
+private:
+    void accept();
+
+    std::unique_ptr<QLocalServer> server_;
+    std::function<void(const std::vector<std::string>&)> onItems_;
+};
+
+} // namespace tandro

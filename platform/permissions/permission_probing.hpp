@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/async/task.hpp"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tandro::platform {
+
+/// The privacy permissions the client and the device layer use, in the order of every permission list.
+enum class MacPermission {
+    notifications,
+    microphone,
+    contacts,
+    localNetwork,
+    calendars,
+    fullDiskAccess,
+    accessibility,
+    screenRecording,
+    automation,
+};
+
+inline constexpr std::array<MacPermission, 9> allPermissions{
+    MacPermission::notifications, MacPermission::microphone,      MacPermission::contacts,
+    MacPermission::localNetwork,  MacPermission::calendars,       MacPermission::fullDiskAccess,
+    MacPermission::accessibility, MacPermission::screenRecording, MacPermission::automation,
+};
+
+/// The case name.
+std::string_view rawValue(MacPermission permission);
+/// Exactly the nine case names, compared case-sensitively.
+std::optional<MacPermission> macPermissionFrom(std::string_view raw);
+
+enum class PermissionStatus { allowed, denied, notAsked, notNeeded, unknown };
+
+/// Reads and asks for a permission. Neither operation throws.
+class PermissionProbing {
+public:
+    virtual ~PermissionProbing() = default;
+    /// The current status, without asking the person anything.
+    virtual rt::Task<PermissionStatus> status(MacPermission permission) = 0;
+    /// Asks the system for the permission, then reads the status afresh.
+    virtual rt::Task<PermissionStatus> request(MacPermission permission) = 0;
+};
+
+} // namespace tandro::platform

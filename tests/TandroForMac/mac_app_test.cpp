@@ -1,0 +1,178 @@
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroForMac/mac_app.hpp"
+#include "TandroMacApp/settings/me_importer.hpp"
+#include "api/client/fake_http_transport.hpp"
+#include "base/async/test_world.hpp"
+#include "base/settings/settings_store.hpp"
+#include "platform/permissions/fake_permission_probing.hpp"
+#include "platform/permissions/fake_settings_opener.hpp"
+#include "tests/base/temp_dir.hpp"
+#include "ui/test/app_host.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tandro {
+namespace {
+
+using ui::test::AppHost;
+
+struct MacAppTest : ::testing::Test {
+    rt::test::World world;
+    TempDir folder;
+    std::shared_ptr<SettingsStore> standard = SettingsStore::inMemory();
+    std::shared_ptr<SessionModel> session = [this] {
+        AppEnvironment dev;
+        dev.isDev = true;
+        return Launch::session(
+            dev, {"tandro", "-TandroLaunch", "demo"}, standard,
+            LaunchServices{
+                nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}});
+    }();
+    AppHost* host = nullptr;
+    int updates = 0;
+    std::shared_ptr<platform::FakePermissionProbing> probe =
+        std::make_shared<platform::FakePermissionProbing>();
+
+    MacAppParts parts(bool updater) {
+        MacAppParts p;
+        p.session = session;
+        p.arguments = {"tandro"};
+        p.name = "tandro";
+        p.openWindow = [this](const std::string& id) { host->open(id); };
+        p.closeWindow = [this](const std::string& id) { host->close(id); };
+        if (updater)
+            p.checkForUpdates = [this] { ++updates; };
+        p.about = [] {};
+        p.quit = [] {};
+        p.permissionProbe = probe;
+        p.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
+        p.me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+        return p;
+    }
+    static std::vector<std::string> titles(const std::vector<ui::MenuItem>& items) {
+        std::vector<std::string> t;
+        for (const auto& i : items)
+            if (i.type != ui::MenuItem::Type::divider)
+                t.push_back(i.title);
+        return t;
+    }
+};
+
+TEST_F(MacAppTest, MenusFollowThePhaseAndTheUpdater) {
+    world.runUntilIdle();
+    const auto signedIn = parts(true);
+    EXPECT_EQ(titles(MacApp::fileMenu(signedIn)),
+              (std::vector<std::string>{"Ask tandro…", "Needs your OK…", "Quit tandro"}));
+    EXPECT_EQ(titles(MacApp::editMenu(signedIn)), (std::vector<std::string>{"Settings…", "Permissions…"}));
+    EXPECT_EQ(titles(MacApp::viewMenu(signedIn)), (std::vector<std::string>{"Refresh"}));
+    EXPECT_EQ(titles(MacApp::helpMenu(signedIn)),
+              (std::vector<std::string>{"Check for Updates…", "About tandro"}));
+    EXPECT_EQ(titles(MacApp::helpMenu(parts(false))), (std::vector<std::string>{"About tandro"}));
+    const auto business = MacApp::businessMenu(session);
+    ASSERT_FALSE(business.empty());
+    EXPECT_EQ(business.back().title, "Me");
+
+    session->phase = SessionModel::Phase::signedOut;
+    EXPECT_EQ(titles(MacApp::fileMenu(signedIn)), (std::vector<std::string>{"Quit tandro"}));
+    EXPECT_TRUE(MacApp::viewMenu(signedIn).empty());
+    EXPECT_TRUE(MacApp::businessMenu(session).empty());
+    EXPECT_EQ(titles(MacApp::editMenu(signedIn)), (std::vector<std::string>{"Settings…", "Permissions…"}));
+}
+
+TEST_F(MacAppTest, CtrlKOpensTheAskPanelAtTheChatSizeAndEscapeClearsIt) {
+    auto p = parts(false);
+    std::function<void()> hidden;
+    p.askPanelHidden = [&hidden] { hidden(); };
+    AppHost app(MacApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime());
+    hidden = [&controller] { controller.panelHidden(); };
+    app.settle();
+    EXPECT_FALSE(app.isOpen(MacApp::askPanel));
+
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("k"), ui::KeyModifiers::command}));
+    app.settle();
+    EXPECT_TRUE(session->askOpen.peek());
+    ASSERT_TRUE(app.isVisible(MacApp::askPanel));
+    const auto* panel = app.runtime().window(MacApp::askPanel);
+    EXPECT_EQ(panel->size, MacApp::chatSize);
+    EXPECT_EQ(panel->minSize, MacApp::panelMinimum);
+    EXPECT_TRUE(panel->floating && panel->frameless);
+
+    // Escape hides the panel (the renderer's part); that clears askOpen, and the next Ctrl+K opens it again.
+    app.hide(MacApp::askPanel);
+    app.settle();
+    EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_TRUE(app.isOpen(MacApp::askPanel)); // hidden, not closed
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("k"), ui::KeyModifiers::command}));
+    app.settle();
+    EXPECT_TRUE(app.isVisible(MacApp::askPanel));
+    EXPECT_TRUE(app.runtime().window(MacApp::askPanel)->recentre);
+
+    session->askOpen = false;
+    app.settle();
+    EXPECT_FALSE(app.isVisible(MacApp::askPanel));
+}
+
+// Done in the permissions window closes that window, even when another window is in front.
+TEST_F(MacAppTest, PermissionsDoneClosesThePermissionsWindow) {
+    AppHost app(MacApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    app.open(MacApp::permissionsWindow);
+    app.open(MacApp::mainWindow); // the main window is in front now
+    app.settle();
+    app.window(MacApp::permissionsWindow).find(ui::test::by::button("Done")).tap();
+    app.settle();
+    EXPECT_FALSE(app.isOpen(MacApp::permissionsWindow));
+    EXPECT_TRUE(app.isOpen(MacApp::mainWindow));
+}
+
+// Settings… and Permissions… open the desktop windows: the settings tabs and the permission checklist.
+TEST_F(MacAppTest, TheEditCommandsOpenTheSettingsAndPermissionsWindows) {
+    AppHost app(MacApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    world.runUntilIdle();
+    for (auto& item : MacApp::editMenu(parts(false)))
+        item.action();
+    app.settle();
+    ASSERT_TRUE(app.isOpen(ui::kSettingsWindow));
+    const auto tabs = app.window(ui::kSettingsWindow)
+                          .find(ui::test::by::kind(ui::Kind::TabView))
+                          .props<ui::TabProps>()
+                          .tabs;
+    ASSERT_EQ(tabs.size(), 6u); // signed in (demo): Devices too
+    EXPECT_EQ(tabs.front().title, "General");
+    EXPECT_EQ(tabs.back().title, "Devices");
+    ASSERT_TRUE(app.isOpen(MacApp::permissionsWindow));
+    EXPECT_TRUE(app.window(MacApp::permissionsWindow)
+                    .has(ui::test::by::text("For doing things on your Mac (later, only if you use it)")));
+    EXPECT_EQ(probe->read.size(), 9u);
+}
+
+TEST_F(MacAppTest, TheDesktopOnlyDefaultsSuite) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ownSuite;
+    };
+    const Case cases[] = {{{"tandro", "-TandroLaunch", "demo"}, true},
+                          {{"tandro", "-TandroLaunch", "demo", "-TandroLaunch", "freeze"}, true},
+                          {{"tandro", "-TandroLaunch"}, false},
+                          {{"tandro"}, false},
+                          {{"tandro", "-TandroLaunch", "../../escape"}, false},
+                          {{"tandro", "-TandroLaunch", "a/b"}, false}};
+    for (const auto& c : cases) {
+        const auto chosen = MacDefaults::choose(c.args, folder.path(), standard);
+        EXPECT_EQ(chosen != standard, c.ownSuite) << c.args.back();
+    }
+    MacDefaults::choose({"tandro", "-TandroLaunch", "demo", "-TandroLaunch", "freeze"}, folder.path(),
+                        standard)
+        ->setBool("k", true);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tandro.launch.demo.json"));
+}
+
+} // namespace
+} // namespace tandro

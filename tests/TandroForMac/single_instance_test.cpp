@@ -1,0 +1,131 @@
+#include "TandroForMac/single_instance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using tandro::SingleInstance;
+namespace fs = std::filesystem;
+
+// A started probe and the lines it prints.
+struct Probe {
+    pid_t pid = -1;
+    int out = -1;
+    std::string got;
+
+    explicit Probe(std::vector<std::string> args) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        args.insert(args.begin(), TANDRO_PROBE);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid, TANDRO_PROBE, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out = fds[0];
+    }
+    // Waits (at most 10 s) until the output holds `text`.
+    bool saw(const std::string& text) {
+        pollfd p{out, POLLIN, 0};
+        char buffer[512];
+        while (got.find(text) == std::string::npos && ::poll(&p, 1, 10'000) > 0) {
+            const ssize_t n = ::read(out, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got.find(text) != std::string::npos;
+    }
+    int wait() {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~Probe() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            wait();
+        }
+        ::close(out);
+    }
+};
+
+fs::path runtimeFolder() {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tandro-single-" + std::to_string(::getpid())) / "tandro";
+    fs::remove_all(dir.parent_path());
+    return dir;
+}
+
+TEST(SingleInstance, TheFolderIsPrivate) {
+    const fs::path dir = runtimeFolder();
+    const auto folder = SingleInstance::folder(dir);
+    ASSERT_TRUE(folder);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A folder others could reach is closed again; a file in its place is refused.
+    ::chmod(folder->c_str(), 0777);
+    ASSERT_TRUE(SingleInstance::folder(dir));
+    ::stat(folder->c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const fs::path file = dir.parent_path() / "plain";
+    ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
+    EXPECT_FALSE(SingleInstance::folder(file));
+    EXPECT_FALSE(SingleInstance::folder("relative/dir"));
+}
+
+TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
+    const fs::path dir = runtimeFolder().parent_path();
+    fs::create_directories(dir);
+    ::close(::open((dir / "note.txt").c_str(), O_CREAT | O_WRONLY, 0600));
+    EXPECT_EQ(SingleInstance::forwardable({"tandro", "-TandroLaunch", "demo", "tandro://home", "note.txt",
+                                           "missing.txt", "https://tandro.example/approve/1"},
+                                          dir),
+              (std::vector<std::string>{"tandro://home", "file://" + (dir / "note.txt").string(),
+                                        "https://tandro.example/approve/1"}));
+}
+
+// Two real processes: the second start hands its links to the first and ends.
+TEST(SingleInstance, ASecondStartForwardsToTheFirst) {
+    const auto folder = SingleInstance::folder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    struct stat st {};
+    ASSERT_EQ(::stat((*folder / "probe.socket").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+
+    Probe second({folder->string(), "tandro://home/b1", "tandro://me"});
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(first.saw("got tandro://home/b1 tandro://me\n")) << first.got;
+    EXPECT_EQ(first.wait(), 0);
+
+    // With the first gone, its socket left behind does not stop the next start.
+    Probe third({folder->string()});
+    EXPECT_TRUE(third.saw("primary\n")) << third.got;
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroMacApp/permissions/permissions_view.hpp"
+#include "TandroMacApp/settings/mac_settings_view.hpp"
+#include "base/async/qt/qt_main_executor.hpp"
+#include "base/log/memory_sink.hpp"
+#include "platform/permissions/fake_permission_probing.hpp"
+#include "platform/permissions/fake_settings_opener.hpp"
+#include "tests/TandroApp/qt/qt_application.hpp"
+#include "tests/TandroMacApp/pane_support.hpp"
+#include "ui/qt/screenshot.hpp"
+#include "ui/qt/view_host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+
+using namespace tandro;
+
+namespace {
+
+QString artifact(const std::string& file) {
+    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(folder);
+    return folder + "/" + QString::fromStdString(file);
+}
+
+void settle(ui::qt::ViewHost& window) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+        window.flushNow();
+    }
+}
+
+} // namespace
+
+// The settings window on each of its panes and the permissions window, in light and in dark, kept under
+// test-artifacts/.
+TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    auto sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped(sink);
+    pane_test::ScriptedSession scripted;
+    scripted.answer(
+        "GET orgs/b-1/notifications", 200,
+        R"({"device":"owner","lockScreen":"hidden","teamDetails":{"on":false,"canChange":true}})");
+    scripted.answer("GET me/devices", 200, R"({"devices":[
+      {"id":"d-0","label":"Ada’s desktop","kind":"computer","place":"Berlin","lastActiveAt":"2026-03-01T09:30:00Z","current":true},
+      {"id":"d-1","label":"Ada’s phone","kind":"phone","place":"Berlin","lastActiveAt":"2026-03-01T09:30:00Z","current":false},
+      {"id":"d-2","label":"Shop tablet","kind":"tablet","lastActiveAt":"2026-02-20T09:30:00Z","current":false}]})");
+    using enum PermissionStatus;
+    auto probe = std::make_shared<platform::FakePermissionProbing>();
+    probe->statuses = {{MacPermission::notifications, allowed}, {MacPermission::microphone, allowed},
+                       {MacPermission::contacts, denied},       {MacPermission::localNetwork, notNeeded},
+                       {MacPermission::calendars, allowed},     {MacPermission::automation, unknown}};
+    auto opener = std::make_shared<platform::FakeSettingsOpener>();
+    auto me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+    me->use("u-1");
+    me->state = MeImportState{true, true};
+    me->setSelfHandles({"+442079460958", "ada@example.com"});
+
+    struct Screen {
+        std::string name;
+        std::function<ui::Node()> make;
+        ui::Size size;
+    };
+    std::vector<Screen> screens;
+    for (const auto pane : {MacSettingsView::Pane::general, MacSettingsView::Pane::notifications,
+                            MacSettingsView::Pane::keyboard, MacSettingsView::Pane::me,
+                            MacSettingsView::Pane::permissions, MacSettingsView::Pane::devices}) {
+        auto selection = std::make_shared<MacSettingsView::Selection>();
+        selection->pane = pane;
+        screens.push_back(
+            {"desktop-settings-" + MacSettingsView::rawValue(pane),
+             [=, session = scripted.session] {
+                 return ui::Node(MacSettingsView{session, nullptr, me, probe, opener, selection});
+             },
+             ui::Size{MacSettingsView::width, MacSettingsView::height}});
+    }
+    screens.push_back(
+        {"desktop-permissions",
+         [=] {
+             return ui::Node(PermissionsWindow{std::make_shared<PermissionsModel>(probe, opener), [] {}});
+         },
+         ui::Size{PermissionsWindow::width, 760}});
+    for (const auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+        const bool dark = scheme == ui::ColorScheme::dark;
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(screen.name + (dark ? " dark" : " light"));
+            ui::Environment env;
+            env.colorScheme = scheme;
+            ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+            window.resize(static_cast<int>(screen.size.width), static_cast<int>(screen.size.height));
+            window.mount(screen.make());
+            window.show();
+            settle(window);
+            const QImage image = ui::qt::renderWindow(window);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(artifact(screen.name + (dark ? "-dark.png" : "-light.png")), "PNG"));
+        }
+    }
+    EXPECT_FALSE(sink->contains("unknown colour token"));
+    EXPECT_FALSE(sink->contains("unknown symbol"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
