@@ -1,13 +1,16 @@
 #include "TandroForMac/mac_app.hpp"
 
 #include "TandroApp/ask/ask_model.hpp"
+#include "TandroApp/ask/ask_view.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
 #include "TandroMacApp/permissions/permissions_view.hpp"
 #include "TandroMacApp/settings/mac_settings_view.hpp"
+#include "TandroApp/voice/live_voice_model.hpp"
 #include "base/async/spawn.hpp"
+#include "platform/speech/speech_output.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro {
@@ -26,28 +29,6 @@ rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
     co_await session->refresh();
 }
 
-// The Ask view the panel shows until the Ask screen joins: the conversation of the space's model.
-struct AskPanelChat {
-    std::shared_ptr<AskModel> model;
-    std::function<void()> close;
-
-    ui::Node body(ui::Context&) const {
-        std::vector<ui::Node> rows;
-        for (const auto& turn : model->turns()) {
-            rows.push_back(
-                ui::Text(turn.question).font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold)));
-            if (!turn.reply.empty())
-                rows.push_back(ui::Text(turn.reply).foreground(ui::Color("muted")));
-        }
-        ui::Node header = ui::HStack(
-            {ui::Text("Ask tandro").font(ui::Font::of(ui::TextStyle::headline, ui::Weight::semibold)),
-             ui::Spacer(), ui::Button("Close", close)});
-        return ui::VStack({std::move(header).padding(12),
-                           ui::ScrollView(ui::VStack(std::move(rows)).padding(12)), ui::Spacer()})
-            .background(ui::Color("bg"));
-    }
-};
-
 } // namespace
 
 std::shared_ptr<SettingsStore> MacDefaults::choose(const std::vector<std::string>& arguments,
@@ -61,7 +42,11 @@ std::shared_ptr<SettingsStore> MacDefaults::choose(const std::vector<std::string
 }
 
 ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close) {
-    return ui::Node(AskPanelChat{session->askModel(), std::move(close)}).id(session->space().stored());
+    ui::Node screen = AskView{
+        session->askModel(), [session](std::string path) { return session->webPage(path); }, std::move(close),
+        [] { return std::shared_ptr<platform::SpeechOutput>(platform::makeSpeechDispatcherOutput()); }};
+    // A change of space brings that space's conversation.
+    return screen.id(session->space().stored());
 }
 
 std::vector<ui::MenuItem> MacApp::fileMenu(const MacAppParts& parts) {
@@ -198,15 +183,26 @@ AskPanelController::AskPanelController(std::shared_ptr<SessionModel> session, ui
 
 void AskPanelController::follow() {
     const bool open = tracker_.track([&] { return session_->askOpen(); });
-    if (open)
+    if (open) {
         scenes_.show(MacApp::askPanel, MacApp::chatSize);
-    else if (scenes_.isVisible(MacApp::askPanel))
+        return;
+    }
+    if (scenes_.isVisible(MacApp::askPanel)) {
+        endLiveVoice();
         scenes_.hide(MacApp::askPanel);
+    }
 }
 
 void AskPanelController::panelHidden() {
+    endLiveVoice();
     if (session_->askOpen.peek())
         session_->askOpen = false;
+}
+
+void AskPanelController::endLiveVoice() {
+    // Hiding Ask ends a live call of the current space; without one this does nothing.
+    if (auto voice = LiveVoiceModel::of(*session_->askModel()))
+        voice->end();
 }
 
 } // namespace tandro

@@ -31,7 +31,8 @@ struct MacDefaults {
                                                  std::shared_ptr<SettingsStore> standard);
 };
 
-/// The Ask panel's content: the chat of the current space's Ask model, rebuilt when the space changes.
+/// The Ask panel's content: the Ask screen over the current space's Ask model, rebuilt when the space
+/// changes.
 ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close);
 
 /// What the scenes and menus need from the program.
@@ -79,8 +80,8 @@ struct MacApp {
 };
 
 /// Opens and hides the Ask panel as the session's `askOpen` says: opening shows the chat at 760 by 580,
-/// centred when it was hidden; closing hides it. A panel hidden by Escape or its close button clears
-/// `askOpen`.
+/// centred when it was hidden; closing hides it and ends a live voice call. A panel hidden by Escape or its
+/// close button clears `askOpen`.
 class AskPanelController {
 public:
     AskPanelController(std::shared_ptr<SessionModel> session, ui::SceneRuntime& scenes);
@@ -89,6 +90,7 @@ public:
 
 private:
     void follow();
+    void endLiveVoice();
 
     std::shared_ptr<SessionModel> session_;
     ui::SceneRuntime& scenes_;

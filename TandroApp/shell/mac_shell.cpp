@@ -1,6 +1,5 @@
 #include "TandroApp/shell/mac_shell.hpp"
 
-#include "TandroApp/ask/ask_view.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/space_tile.hpp"
@@ -9,7 +8,6 @@
 #include "TandroApp/shell/section_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
 #include "base/async/spawn.hpp"
-#include "platform/speech/speech_output.hpp"
 
 namespace tandro {
 
@@ -174,24 +172,8 @@ ui::Node MacShell::body(ui::Context& context) const {
             return queue;
         },
         options);
-    // Until the floating Ask panel takes it over, the Ask screen opens over the main window.
-    ui::Binding<bool> ask{[session] { return session->askOpen.get(); },
-                          [session](bool open) { session->askOpen = open; }};
-    ui::SheetOptions askSize;
-    askSize.minSize = ui::Size{560, 420};
-    askSize.idealSize = ui::Size{760, 580};
+    // The Ask screen shows in the floating Ask panel, never in the main window.
     ui::Node root = ui::ZStack({split});
-    root.sheet(
-        ask,
-        [session] {
-            return ui::Node(AskView{
-                session->askModel(), [session](std::string path) { return session->webPage(path); },
-                [session] { session->askOpen = false; },
-                [] {
-                    return std::shared_ptr<platform::SpeechOutput>(platform::makeSpeechDispatcherOutput());
-                }});
-        },
-        askSize);
     return root;
 }
 

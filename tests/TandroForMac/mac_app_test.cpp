@@ -100,6 +100,9 @@ TEST_F(MacAppTest, CtrlKOpensTheAskPanelAtTheChatSizeAndEscapeClearsIt) {
     EXPECT_EQ(panel->size, MacApp::chatSize);
     EXPECT_EQ(panel->minSize, MacApp::panelMinimum);
     EXPECT_TRUE(panel->floating && panel->frameless);
+    // The panel shows the Ask screen over the demo business's conversation; the main window shows none.
+    EXPECT_TRUE(app.window(MacApp::askPanel).has(ui::test::by::text("Has Priya picked up her bike yet?")));
+    EXPECT_FALSE(app.window(MacApp::mainWindow).has(ui::test::by::text("Has Priya picked up her bike yet?")));
 
     // Escape hides the panel (the renderer's part); that clears askOpen, and the next Ctrl+K opens it again.
     app.hide(MacApp::askPanel);
@@ -114,6 +117,32 @@ TEST_F(MacAppTest, CtrlKOpensTheAskPanelAtTheChatSizeAndEscapeClearsIt) {
     session->askOpen = false;
     app.settle();
     EXPECT_FALSE(app.isVisible(MacApp::askPanel));
+}
+
+// "-TandroOpen ask" opens the Ask panel at launch on the demo turn and its proposal card; the screen's Close
+// closes the panel. No server is needed.
+TEST_F(MacAppTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
+    namespace by = ui::test::by;
+    AppEnvironment dev;
+    dev.isDev = true;
+    auto transport = std::make_shared<FakeHttpTransport>();
+    session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"}, standard,
+                              LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}});
+    AppHost app(MacApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime());
+    app.advance(rt::secs(1.5));
+    ASSERT_TRUE(session->askOpen.peek());
+    ASSERT_TRUE(app.isVisible(MacApp::askPanel));
+    auto& ask = app.window(MacApp::askPanel);
+    EXPECT_TRUE(ask.has(by::text("Has Priya picked up her bike yet?")));
+    EXPECT_TRUE(ask.has(by::testId("approve")));
+    ask.find(by::label("Close")).tap();
+    app.settle();
+    EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_FALSE(app.isVisible(MacApp::askPanel));
+    EXPECT_TRUE(transport->requests().empty()) << "the demo needs no server";
 }
 
 // Done in the permissions window closes that window, even when another window is in front.

@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/first_paint.hpp"
@@ -63,6 +65,16 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         scenes_.hide(id_);
+    }
+    // A panel without a frame moves by dragging its background (presses no view took).
+    void mousePressEvent(QMouseEvent* event) override {
+        if ((windowFlags() & Qt::FramelessWindowHint) && event->button() == Qt::LeftButton &&
+            windowHandle()) {
+            windowHandle()->startSystemMove();
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -167,8 +179,7 @@ void AppWindows::sync() {
                 centre(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
             }
             window->show();
-        }
-        else if (!w->visible && window->isVisible())
+        } else if (!w->visible && window->isVisible())
             window->hide();
     }
     // The offscreen platform has no window stacking.

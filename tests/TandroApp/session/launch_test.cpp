@@ -188,21 +188,6 @@ TEST_F(LaunchTest, AskAndApprovalsOpenAfterOneAndAHalfSeconds) {
     EXPECT_TRUE(approvals->approvalsOpen.peek());
 }
 
-TEST_F(LaunchTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
-    namespace by = ui::test::by;
-    auto session = launch({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
-    ui::test::Host host;
-    host.mount(MacShell{session});
-    host.advance(rt::secs(1.5));
-    ASSERT_TRUE(session->askOpen.peek());
-    auto ask = host.sheet();
-    EXPECT_TRUE(ask.has(by::text("Has Priya picked up her bike yet?")));
-    EXPECT_TRUE(ask.has(by::testId("approve")));
-    ask.find(by::label("Close")).tap();
-    EXPECT_FALSE(session->askOpen.peek());
-    EXPECT_TRUE(transport->requests().empty()) << "the demo needs no server";
-}
-
 TEST(LaunchDemo, TheDemoDayDecodes) {
     const auto now = rt::WallTime(std::chrono::seconds(1767628800)); // 2026-01-05T16:00:00Z
     const auto today = Launch::demoToday(now, "America/Toronto");
