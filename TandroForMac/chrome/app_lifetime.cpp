@@ -1,8 +1,6 @@
 #include "TandroForMac/chrome/app_lifetime.hpp"
 
-#include "TandroApp/ask/ask_model.hpp"
-#include "TandroApp/voice/live_voice_model.hpp"
-#include "TandroMacApp/me_importer.hpp"
+#include "TandroMacApp/settings/me_importer.hpp"
 #include "base/async/sleep.hpp"
 
 namespace tandro {
@@ -16,8 +14,6 @@ std::optional<std::string> signedInPerson(const SessionModel& session) {
     return person ? std::optional<std::string>(person->userId) : std::nullopt;
 }
 
-// One run per phase: outside signedIn it only forgets the person; signed in, a pass now and then one 60 s
-// after the end of each pass.
 rt::Task<void> importWhileSignedIn(std::weak_ptr<SessionModel> weak, std::shared_ptr<MeImporter> me) {
     {
         const auto session = weak.lock();
@@ -33,18 +29,17 @@ rt::Task<void> importWhileSignedIn(std::weak_ptr<SessionModel> weak, std::shared
             me->use(signedInPerson(*session));
         }
         co_await me->run();
+        // A sleep cut short by a change of phase ends the loop at the check above.
         (void)co_await rt::sleepFor(AppLifetime::importPause);
     }
 }
 
 } // namespace
 
-AppLifetime::AppLifetime(std::shared_ptr<SessionModel> session, std::shared_ptr<MeImporter> me, Panel panel)
-    : session_(std::move(session)), me_(std::move(me)), panel_(std::move(panel)),
-      keepFresh_(rt::mainQueue(), session_->keepFresh(keepFreshSeconds)), phase_([this] { followPhase(); }),
-      askOpen_([this] { followAskOpen(); }) {
+AppLifetime::AppLifetime(std::shared_ptr<SessionModel> session, std::shared_ptr<MeImporter> me)
+    : session_(std::move(session)), me_(std::move(me)),
+      keepFresh_(rt::mainQueue(), session_->keepFresh(keepFreshSeconds)), phase_([this] { followPhase(); }) {
     followPhase();
-    wasOpen_ = askOpen_.track([&] { return session_->askOpen(); });
 }
 
 void AppLifetime::followPhase() {
@@ -52,23 +47,6 @@ void AppLifetime::followPhase() {
     import_.update(phase, [&](SessionModel::Phase) {
         return importWhileSignedIn(std::weak_ptr<SessionModel>(session_), me_);
     });
-}
-
-void AppLifetime::followAskOpen() {
-    const bool open = askOpen_.track([&] { return session_->askOpen(); });
-    if (open == wasOpen_)
-        return;
-    wasOpen_ = open;
-    if (open) {
-        if (panel_.show)
-            panel_.show();
-        return;
-    }
-    // Hiding Ask ends a live call of the space it showed.
-    if (auto voice = std::dynamic_pointer_cast<LiveVoiceModel>(session_->askModel()->voice()))
-        voice->end();
-    if (panel_.hide)
-        panel_.hide();
 }
 
 } // namespace tandro

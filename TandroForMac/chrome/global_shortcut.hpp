@@ -19,8 +19,9 @@ public:
     using Action = std::function<void()>;
 
     /// Registers `chord` when there is one; whether it took shows in `label`.
-    GlobalShortcut(std::shared_ptr<platform::hotkey::GlobalHotkey> hotkey, std::optional<mac::KeyChord> chord,
-                   Action pressed, Action released = [] {});
+    GlobalShortcut(
+        std::shared_ptr<platform::hotkey::GlobalHotkey> hotkey, std::optional<mac::KeyChord> chord,
+        Action pressed, Action released = [] {});
     ~GlobalShortcut() override;
     GlobalShortcut(const GlobalShortcut&) = delete;
     GlobalShortcut& operator=(const GlobalShortcut&) = delete;

@@ -1,6 +1,7 @@
 #include "TandroForMac/chrome/mac_first_run.hpp"
 
 #include "TandroForMac/chrome/global_shortcut.hpp"
+#include "TandroMacApp/permissions/permissions_model.hpp"
 #include "base/settings/settings_store.hpp"
 #include "mac/shortcuts/ask_shortcut.hpp"
 
@@ -12,11 +13,7 @@ void MacFirstRun::check(bool signedIn) {
     if (!signedIn)
         return;
     SettingsStore& store = *parts_.defaults;
-    if (!store.getBool(permissionsShownKey).value_or(false)) {
-        store.setBool(permissionsShownKey, true);
-        if (parts_.openWindow)
-            parts_.openWindow("permissions");
-    }
+    PermissionChecklist::openOnFirstRun(true, store, parts_.openPermissions);
     const auto shortcut = parts_.shortcut.lock();
     // With the Ask key off nothing is checked, so a later start checks once there is a chord.
     if (store.getBool(mac::AskShortcut::firstRunKey).value_or(false) || !shortcut || !shortcut->chord())

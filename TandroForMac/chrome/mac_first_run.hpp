@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tandro {
 
@@ -21,9 +20,6 @@ class SettingsStore;
 /// the Ask hot key clashes with a key already in use, offering a free one in a prompt. Main thread only.
 class MacFirstRun final : public rt::Observable {
 public:
-    /// Set just before the first run opens the permissions window.
-    static constexpr std::string_view permissionsShownKey = "tandro.mac.permissionsShown";
-
     struct Conflict {
         mac::ShortcutClash clash;
         std::optional<mac::KeyChord> suggestion;
@@ -37,7 +33,8 @@ public:
         std::weak_ptr<GlobalShortcut> shortcut;
         bool isDev = false;
         std::function<mac::ConflictSnapshot()> snapshot;
-        std::function<void(const std::string& windowId)> openWindow;
+        /// Brings up the permissions window.
+        std::function<void()> openPermissions;
         /// Shows the hot key's label in the Ask panel (none when nothing is registered).
         std::function<void(std::optional<std::string>)> showLabel;
     };

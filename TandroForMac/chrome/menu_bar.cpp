@@ -1,5 +1,7 @@
 #include "TandroForMac/chrome/menu_bar.hpp"
 
+#include "TandroApp/session/session_model.hpp"
+
 #include <algorithm>
 
 namespace tandro {
@@ -11,6 +13,20 @@ bool showsPerson(const MenuBarState& state) {
 }
 
 } // namespace
+
+MenuBarState MenuBarState::of(const SessionModel& session, std::string displayName,
+                              std::optional<std::string> shortcutLabel) {
+    MenuBarState state;
+    state.displayName = std::move(displayName);
+    state.signedIn = session.phase() == SessionModel::Phase::signedIn;
+    if (const auto& person = session.person())
+        state.person = person->name;
+    if (const auto business = session.currentBusiness())
+        state.business = business->name;
+    state.hasToday = session.home->today().has_value();
+    state.shortcutLabel = std::move(shortcutLabel);
+    return state;
+}
 
 std::int64_t MenuBarLabel::count(const MenuBarState& state) {
     return state.signedIn ? std::max<std::int64_t>(state.needsCount, 0) : 0;
@@ -63,7 +79,8 @@ std::vector<MenuBarMenu::Row> MenuBarMenu::rows(const MenuBarState& state) {
     return rows;
 }
 
-std::vector<ui::MenuItem> MenuBarMenu::items(const std::vector<Row>& rows, std::function<void(Action)> perform) {
+std::vector<ui::MenuItem> MenuBarMenu::items(const std::vector<Row>& rows,
+                                             std::function<void(Action)> perform) {
     std::vector<ui::MenuItem> items;
     for (const Row& row : rows) {
         switch (row.kind) {

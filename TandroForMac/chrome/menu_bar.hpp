@@ -10,6 +10,8 @@
 
 namespace tandro {
 
+class SessionModel;
+
 /// What the tray item shows, read from the session, Home and the hot key when its menu opens.
 struct MenuBarState {
     std::string displayName{};
@@ -26,6 +28,10 @@ struct MenuBarState {
     std::optional<std::string> shortcutLabel{};
 
     bool operator==(const MenuBarState&) const = default;
+
+    /// As the session stands now; the reads are observed, so a tracker redraws the tray when any changes.
+    static MenuBarState of(const SessionModel& session, std::string displayName,
+                           std::optional<std::string> shortcutLabel);
 };
 
 /// The small label in the tray: the symbol, the waiting count and what a screen reader says for it.

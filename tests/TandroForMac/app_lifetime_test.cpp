@@ -1,40 +1,32 @@
 #include "TandroForMac/chrome/app_lifetime.hpp"
 
-#include "TandroMacApp/me_importer.hpp"
+#include "TandroMacApp/settings/me_importer.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 
 namespace tandro {
 namespace {
 
 using session_test::SessionFixture;
+using Line = MeImporter::Line;
 
-// Counts the import passes: each pass asks the sources once.
-struct CountingSources final : MeSources {
-    mutable int passes = 0;
-    bool available() const override {
-        ++passes;
-        return false;
-    }
-};
-
+// Built without any tray: the keep-fresh loop and the import belong to the program.
 struct AppLifetimeTest : SessionFixture {
-    std::shared_ptr<CountingSources> sources = std::make_shared<CountingSources>();
-    std::shared_ptr<MeImporter> me;
-    std::vector<std::string> panel;
+    std::shared_ptr<MeImporter> me = std::make_shared<MeImporter>(SettingsStore::inMemory());
     std::unique_ptr<AppLifetime> lifetime;
 
     void start() {
         make();
-        me = std::make_shared<MeImporter>(std::make_shared<MeNotesSink>(), sources, SettingsStore::inMemory(),
-                                          [] { return rt::clock().wall(); });
-        lifetime = std::make_unique<AppLifetime>(
-            session, me,
-            AppLifetime::Panel{[this] { panel.push_back("show"); }, [this] { panel.push_back("hide"); }});
+        lifetime = std::make_unique<AppLifetime>(session, me);
         world.runUntilIdle();
+    }
+    // A pass writes the line of a switched-on import; clearing it shows whether the next pass ran.
+    bool passed() {
+        const bool ran = !me->messagesLine.peek().is<Line::Off>();
+        me->messagesLine = Line{};
+        return ran;
     }
 };
 
-// The keep-fresh loop and the import belong to the program, not to the tray item: they run with no tray.
 TEST_F(AppLifetimeTest, KeepsTheSessionFreshEveryFiveMinutes) {
     start();
     ASSERT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
@@ -49,37 +41,32 @@ TEST_F(AppLifetimeTest, KeepsTheSessionFreshEveryFiveMinutes) {
 
 TEST_F(AppLifetimeTest, ImportsAtOnceThenAMinuteAfterEachPass) {
     start();
-    EXPECT_EQ(sources->passes, 1);
-    EXPECT_EQ(me->person.peek(), "u-1");
-    EXPECT_EQ(me->messagesLine.peek(), "No messages to import on this computer.");
+    EXPECT_EQ(me->person(), "u-1") << "the first pass starts at once, for the signed-in person";
+    world.run(me->setMessages(true));
+    EXPECT_TRUE(passed());
     world.advance(rt::secs(59));
-    EXPECT_EQ(sources->passes, 1);
+    EXPECT_FALSE(passed());
     world.advance(rt::secs(1));
-    EXPECT_EQ(sources->passes, 2);
+    EXPECT_TRUE(passed());
+    world.advance(rt::secs(60));
+    EXPECT_TRUE(passed());
 }
 
-TEST_F(AppLifetimeTest, SigningOutStopsTheImportAndForgetsThePerson) {
+TEST_F(AppLifetimeTest, SigningOutEndsTheImportAndForgetsThePerson) {
     start();
+    world.run(me->setMessages(true));
+    passed();
     session->phase = SessionModel::Phase::signedOut;
     world.runUntilIdle();
-    EXPECT_EQ(me->person.peek(), std::nullopt);
-    EXPECT_EQ(me->messagesLine.peek(), std::nullopt);
+    EXPECT_EQ(me->person(), std::nullopt);
     world.advance(rt::secs(600));
-    EXPECT_EQ(sources->passes, 1) << "no pass while signed out";
+    EXPECT_FALSE(passed()) << "no pass while signed out";
 
     session->phase = SessionModel::Phase::signedIn;
     world.runUntilIdle();
-    EXPECT_EQ(sources->passes, 2) << "signing in again starts a pass at once";
-}
-
-TEST_F(AppLifetimeTest, FollowsAskOpenAfterItsFirstValue) {
-    start();
-    EXPECT_TRUE(panel.empty()) << "the first value is not a change";
-    session->askOpen = true;
-    world.runUntilIdle();
-    session->askOpen = false;
-    world.runUntilIdle();
-    EXPECT_EQ(panel, (std::vector<std::string>{"show", "hide"}));
+    EXPECT_EQ(me->person(), "u-1");
+    EXPECT_TRUE(me->state.peek().messages) << "the person's stored switches come back";
+    EXPECT_TRUE(passed()) << "signing in again starts a pass at once";
 }
 
 } // namespace

@@ -25,7 +25,8 @@ struct GlobalShortcutTest : ::testing::Test {
     int pressed = 0, released = 0;
 
     std::unique_ptr<GlobalShortcut> make(std::optional<mac::KeyChord> chord) {
-        return std::make_unique<GlobalShortcut>(hotkey, chord, [this] { ++pressed; }, [this] { ++released; });
+        return std::make_unique<GlobalShortcut>(
+            hotkey, chord, [this] { ++pressed; }, [this] { ++released; });
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TandroForMac/chrome/mac_first_run.hpp"
 
 #include "TandroForMac/chrome/global_shortcut.hpp"
+#include "TandroMacApp/permissions/permissions_model.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
 #include "mac/shortcuts/ask_shortcut.hpp"
@@ -34,10 +35,10 @@ struct MacFirstRunTest : ::testing::Test {
                 ++snapshots;
                 return inUse;
             },
-            [this](const std::string& id) {
+            [this] {
                 // The flag is already set when the window opens.
-                EXPECT_EQ(defaults->getBool(MacFirstRun::permissionsShownKey), true);
-                opened.push_back(id);
+                EXPECT_EQ(defaults->getBool(PermissionChecklist::firstRunKey), true);
+                opened.push_back("permissions");
             },
             [this](std::optional<std::string> label) { labels.push_back(std::move(label)); }});
     }

@@ -65,16 +65,24 @@ TEST(MenuBarMenu, RowsPerState) {
         {"a person but not signed in", starting, with({{K::line, "Not signed in"}})},
         {"the personal space", me, with({who, {K::line, "Me"}, divider, ask})},
         {"before the day has loaded", loading, with({who, cafe, divider, ask, approvals})},
-        {"nothing waits",
-         signedIn(),
-         with({who, cafe, divider, {K::button, "Nothing needs you right now", A::showMain}, divider, ask,
+        {"nothing waits", signedIn(),
+         with({who,
+               cafe,
+               divider,
+               {K::button, "Nothing needs you right now", A::showMain},
+               divider,
+               ask,
                approvals})},
-        {"one thing and today's money",
-         one,
-         with({who, cafe, divider, {K::button, "1 thing needs you", A::showMain}, {K::line, "Today: £12.50"},
-               divider, ask, approvals})},
-        {"twelve things",
-         many,
+        {"one thing and today's money", one,
+         with({who,
+               cafe,
+               divider,
+               {K::button, "1 thing needs you", A::showMain},
+               {K::line, "Today: £12.50"},
+               divider,
+               ask,
+               approvals})},
+        {"twelve things", many,
          with({who, cafe, divider, {K::button, "12 things need you", A::showMain}, divider, ask, approvals})},
         {"no hot key", noKey, with({who, cafe, divider, {K::button, "Ask tandro…", A::ask}, approvals})},
     };
@@ -96,7 +104,8 @@ TEST(MenuBarLabel, CountAndSpokenLabel) {
 
 TEST(MenuBarMenu, ItemsCarryTheirActionsAndKeys) {
     std::vector<A> performed;
-    const auto items = MenuBarMenu::items(MenuBarMenu::rows(signedIn()), [&](A a) { performed.push_back(a); });
+    const auto items =
+        MenuBarMenu::items(MenuBarMenu::rows(signedIn()), [&](A a) { performed.push_back(a); });
     ASSERT_EQ(items.size(), 13u);
     EXPECT_TRUE(items[0].disabled) << "a line cannot be chosen";
     EXPECT_EQ(items[2].type, ui::MenuItem::Type::divider);
