@@ -18,7 +18,7 @@ class MeImporter;
 class AppLifetime {
 public:
     static constexpr double keepFreshSeconds = 300;
-    static constexpr rt::Duration importPause = rt::secs(60);
+    static constexpr rt::Duration importPause = std::chrono::seconds(60);
 
     /// Starts both at once.
     AppLifetime(std::shared_ptr<SessionModel> session, std::shared_ptr<MeImporter> me);

@@ -97,8 +97,8 @@ std::vector<ui::MenuItem> MenuBarMenu::items(const std::vector<Row>& rows,
                     perform(action);
             });
             if (row.key)
-                item = std::move(item).withShortcut(
-                    ui::KeyboardShortcut{ui::Key(std::string(1, *row.key)), ui::KeyModifiers::command});
+                item.shortcut =
+                    ui::KeyboardShortcut{ui::Key(std::string(1, *row.key)), ui::KeyModifiers::command};
             items.push_back(std::move(item));
             break;
         }

@@ -60,7 +60,7 @@ TEST_F(GlobalShortcutTest, OffRefusedPausedAndResumed) {
     EXPECT_EQ(shortcut->label(), std::nullopt);
     EXPECT_EQ(hotkey->held, std::nullopt);
 
-    hotkey->refuse(controlSpace);
+    hotkey->refuse(stored(controlSpace));
     EXPECT_FALSE(shortcut->useShortcut(controlSpace));
     EXPECT_EQ(shortcut->label(), std::nullopt);
     EXPECT_EQ(shortcut->chord(), controlSpace) << "a refused chord stays stored";
@@ -88,9 +88,9 @@ TEST_F(GlobalShortcutTest, OffRefusedPausedAndResumed) {
 // When the default and every alternative are taken, the hot key holds the default as the person's
 // choice, shown as refused, and nothing is stored.
 TEST_F(GlobalShortcutTest, NoFreeAlternativeLeavesTheDefaultRefused) {
-    hotkey->refuse(optionSpace);
+    hotkey->refuse(stored(optionSpace));
     for (const auto& chord : mac::AskShortcut::alternatives(false))
-        hotkey->refuse(chord);
+        hotkey->refuse(stored(chord));
     auto shortcut = make(std::nullopt);
     const auto start = mac::AskShortcut::startUp(*shortcut, optionSpace, false);
     EXPECT_FALSE(start.registered);

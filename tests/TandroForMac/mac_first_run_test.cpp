@@ -106,7 +106,7 @@ TEST_F(MacFirstRunTest, UseStoresRegistersAndShowsTheLabel) {
 
 TEST_F(MacFirstRunTest, AChosenChordThatIsRefusedIsStoredAndShowsNoLabel) {
     auto firstRun = make();
-    hotkey->refuse(controlOptionSpace);
+    hotkey->refuse({controlOptionSpace.keyCode, controlOptionSpace.modifiers.rawValue});
     firstRun->use(controlOptionSpace);
     EXPECT_EQ(AskShortcut::load(*defaults, false), controlOptionSpace);
     EXPECT_EQ(labels, (std::vector<std::optional<std::string>>{std::nullopt}));
