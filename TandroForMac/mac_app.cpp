@@ -152,7 +152,7 @@ rt::Task<void> checkFirstRun(std::shared_ptr<MacFirstRun> firstRun, bool signedI
 
 ui::Node MacApp::mainContent(const MacAppParts& parts) {
     const auto& session = parts.session;
-    ui::Node root = RootView{session, parts.arguments};
+    ui::Node root = RootView{session, parts.arguments, parts.signIn};
     const auto firstRun = parts.firstRun;
     if (!firstRun)
         return root;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/signin/sign_in_platform.hpp"
 #include "base/observe/observe.hpp"
 #include "mac/shortcuts/conflict_snapshot.hpp"
 #include "ui/scene/app.hpp"
@@ -46,6 +47,8 @@ struct MacAppParts {
     std::shared_ptr<SessionModel> session;
     std::vector<std::string> arguments;
     std::string name;
+    /// The sign-in providers of this system.
+    SignInPlatform signIn;
     /// Brings up a window by id; closes one.
     std::function<void(const std::string&)> openWindow;
     std::function<void(const std::string&)> closeWindow;

@@ -19,6 +19,7 @@
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/settings/settings_view.hpp"
 #include "TandroApp/shell/root_view.hpp"
+#include "TandroApp/signin/sign_in_platform.hpp"
 #include "TandroForMac/chrome/app_lifetime.hpp"
 #include "TandroForMac/chrome/global_shortcut.hpp"
 #include "TandroForMac/chrome/mac_first_run.hpp"
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
     parts.session = session;
     parts.arguments = arguments;
     parts.name = name;
+    parts.signIn = makeSignInPlatform(environment, platform.transport, platform.browser);
     parts.openWindow = [&scenesRef](const std::string& id) {
         if (scenesRef)
             scenesRef->open(id);

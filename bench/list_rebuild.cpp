@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/observe/observe.hpp"
+#include "bench/support/goal_clock.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -57,27 +58,7 @@ std::shared_ptr<Rows> makeRows() {
     return model;
 }
 
-// Times each iteration itself so that the ratio to the goal can be printed.
-class GoalClock {
-public:
-    explicit GoalClock(benchmark::State& state, double goalMs) : state_(state), goalMs_(goalMs) {}
-    ~GoalClock() {
-        const double ms = total_ / static_cast<double>(std::max<std::int64_t>(state_.iterations(), 1));
-        state_.counters["ms"] = ms;
-        state_.counters["goal"] = ms / goalMs_;
-    }
-    template <class F> void time(F&& f) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const auto end = std::chrono::steady_clock::now();
-        total_ += std::chrono::duration<double, std::milli>(end - start).count();
-    }
-
-private:
-    benchmark::State& state_;
-    double goalMs_;
-    double total_ = 0;
-};
+using tandro::bench::GoalClock;
 
 void BM_MountList(benchmark::State& state) {
     auto model = makeRows();

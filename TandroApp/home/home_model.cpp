@@ -1,28 +1,575 @@
 #include "TandroApp/home/home_model.hpp"
 
+#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/session/api_problem.hpp"
 #include "TandroApp/shell/off_main.hpp"
+#include "api/client/api_client.hpp"
+#include "api/contract/endpoints/bookings_products_endpoints.hpp"
+#include "api/contract/endpoints/payments_endpoints.hpp"
+#include "api/contract/endpoints/sign_in_endpoints.hpp"
+#include "base/async/when_all.hpp"
+#include "base/env/environment.hpp"
+#include "base/json/codec.hpp"
+#include "base/settings/settings_store.hpp"
+#include "base/text/trim.hpp"
+#include "base/time/iso8601.hpp"
+#include "base/time/time_zone.hpp"
+
+#include <algorithm>
+
+namespace tandro::home_detail {
+
+// The bookings list as Home reads it: only what a day block shows, every key required.
+struct Page {
+    struct Kind {
+        std::string name;
+    };
+    struct Item {
+        std::string id;
+        std::string status;
+        std::string startsAt;
+        std::string endsAt;
+        std::string name;
+        Kind type;
+    };
+    std::vector<Item> items;
+};
+BOOST_DESCRIBE_STRUCT(Page::Kind, (), (name))
+BOOST_DESCRIBE_STRUCT(Page::Item, (), (id, status, startsAt, endsAt, name, type))
+BOOST_DESCRIBE_STRUCT(Page, (), (items))
+
+} // namespace tandro::home_detail
+
+TANDRO_JSON_CODEC(tandro::home_detail::Page)
 
 namespace tandro {
 
-std::optional<MeState> MeState::from(const std::optional<TodayOverviewResponse::Me>& me) {
-    if (!me)
-        return std::nullopt;
-    return MeState{*me};
+using home_detail::Page;
+
+namespace {
+
+constexpr const char* didntWork = "That didn\u2019t work. Try again.";
+
+bool isRoleRefusal(const APIError& e) {
+    if (!e.is<APIError::server>())
+        return false;
+    const auto& s = e.as<APIError::server>();
+    return s.status == 403 || s.code == APIError::Code::forbidden || s.code == APIError::Code::notAMember;
 }
+
+bool isStatus(const APIError& e, std::initializer_list<std::int64_t> statuses) {
+    if (!e.is<APIError::server>())
+        return false;
+    const auto status = e.as<APIError::server>().status;
+    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+}
+
+std::string stamp(WallTime t) {
+    return iso8601::format(t, iso8601::Fraction::milliseconds);
+}
+
+rt::Task<std::vector<Page::Item>> bookingsPage(std::shared_ptr<APIClient> client, BookingsQuery query,
+                                               std::string org) {
+    APIClient::Options<BookingsQuery> options;
+    options.query = std::move(query);
+    options.org = std::move(org);
+    auto call = client->raw<API::Bookings>(NoBody{}, std::move(options));
+    const std::string bytes = co_await std::move(call);
+    co_return json::decode<Page>(bytes).items;
+}
+
+} // namespace
 
 HomeModel::HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<TodayCaching> cache,
                      std::shared_ptr<SettingsStore> defaults, std::shared_ptr<app::OffMain> files)
-    : client_(std::move(client)), cache_(std::move(cache)), defaults_(std::move(defaults)),
-      files_(std::move(files)) {}
+    : clock([] { return rt::clock().wall(); }), locale(text::userLocale(Environment::process())),
+      client_(std::move(client)), cache_(std::move(cache)), defaults_(std::move(defaults)),
+      files_(std::move(files)) {
+    if (defaults_) {
+        if (const auto stored = defaults_->getString(showKey))
+            show = todayShowFrom(*stored).value_or(TodayShow::all);
+    }
+}
+
+void HomeModel::setShow(TodayShow value) {
+    show = value;
+    if (defaults_) {
+        try {
+            defaults_->setString(showKey, rawValue(value));
+        } catch (const std::exception&) {
+            // The filter still applies for this session.
+        }
+    }
+}
+
+std::optional<WallTime> HomeModel::asOf() const {
+    const auto& day = today.get();
+    if (!day)
+        return std::nullopt;
+    return iso8601::parse(day->at);
+}
+
+std::optional<std::string> HomeModel::moneyToday() const {
+    const auto& day = today.get();
+    if (!day || !day->money)
+        return std::nullopt;
+    return HomeFormat::money(day->money->total, day->currency, locale);
+}
+
+bool HomeModel::showingSaved() const {
+    return problem.get().has_value() && today.get().has_value();
+}
+
+std::int64_t HomeModel::needsCount(const TodayOverviewResponse::Needs& needs) {
+    std::int64_t n = 0;
+    if (needs.overdueInvoices)
+        n += needs.overdueInvoices->count;
+    if (needs.orders)
+        n += needs.orders->toSend + needs.orders->toGetReady;
+    if (needs.messages && needs.messages->needsReply)
+        n += *needs.messages->needsReply;
+    if (needs.approvals)
+        n += needs.approvals->count;
+    return n;
+}
+
+std::int64_t HomeModel::needsCount() const {
+    const auto& day = today.get();
+    return (day ? needsCount(day->needs) : 0) + static_cast<std::int64_t>(reminders().due.size());
+}
+
+std::vector<MeDay::Reminder> HomeModel::dueReminders() const {
+    return reminders().due;
+}
+
+std::optional<MeDay> HomeModel::meDay() const {
+    const auto& state = me.get();
+    if (!state)
+        return std::nullopt;
+    if (const MeDay* day = state->day())
+        return *day;
+    return std::nullopt;
+}
+
+bool HomeModel::hasFilter() const {
+    if (!orgId.get())
+        return false;
+    const auto& state = me.get();
+    return state && state->day();
+}
+
+bool HomeModel::showMe() const {
+    return !orgId.get() || !hasFilter() || show.get() != TodayShow::biz;
+}
+
+bool HomeModel::showBiz() const {
+    return orgId.get() && (!hasFilter() || show.get() != TodayShow::me);
+}
+
+TimeZone HomeModel::zone() const {
+    if (const auto& state = me.get(); state && state->day())
+        return state->day()->timeZone;
+    if (const auto& day = today.get(); day && isKnownTimeZone(day->timeZone))
+        return TimeZone(day->timeZone);
+    return TimeZone::current();
+}
+
+std::vector<MeDay::Event> HomeModel::meEvents() const {
+    const auto& state = me.get();
+    if (!showMe() || !state || !state->day())
+        return {};
+    std::vector<MeDay::Event> events = state->day()->events;
+    const auto& chosen = opened.get();
+    for (auto& e : events)
+        if (auto found = chosen.find(e.id); found != chosen.end())
+            e.opened = found->second;
+    return events;
+}
+
+TodayRules::ReminderSplit HomeModel::reminders() const {
+    const auto& state = me.get();
+    if (!showMe() || !state || !state->day())
+        return {{}, {}, "today"};
+    const auto& gone = done.get();
+    std::vector<MeDay::Reminder> left;
+    for (const auto& r : state->day()->reminders)
+        if (!gone.contains(r.id))
+            left.push_back(r);
+    const WallTime now = clock();
+    const TimeZone z = zone();
+    return TodayRules::splitReminders(left, now, z, TodayRules::shownDay(now, z).today.upperBound);
+}
+
+// Loading.
 
 rt::Task<void> HomeModel::load(Space space) {
-    // The day itself is read by the Home screen's own work; here the model follows the space.
-    if (orgId.peek() != space.businessId) {
-        orgId = space.businessId;
-        today = std::nullopt;
-        dayBookings = std::nullopt;
+    if (space.businessId)
+        return loadBusiness(shared_from_this(), *space.businessId);
+    return loadMe(shared_from_this(), std::nullopt);
+}
+
+void HomeModel::clearBusiness() {
+    today = std::nullopt;
+    me = std::nullopt;
+    dayBookings = std::nullopt;
+    problem = std::nullopt;
+    notForThisRole = false;
+    done = std::set<std::string>{};
+    opened = std::map<std::string, bool>{};
+}
+
+void HomeModel::files(std::function<void(TodayCaching&)> work) {
+    if (cache_->instant() || !files_) {
+        work(*cache_);
+        return;
     }
-    co_return;
+    files_->send([cache = cache_, work = std::move(work)] { work(*cache); });
+}
+
+rt::Task<std::optional<TodayOverviewResponse>> HomeModel::keptCopy(std::shared_ptr<HomeModel> self,
+                                                                   std::string id) {
+    if (self->cache_->instant() || !self->files_)
+        co_return self->cache_->load(id);
+    auto read = self->files_->run(2.0, [cache = self->cache_, id] { return cache->load(id); });
+    auto copy = co_await std::move(read);
+    if (!copy)
+        co_return std::nullopt;
+    co_return std::move(*copy);
+}
+
+rt::Task<void> HomeModel::loadBusiness(std::shared_ptr<HomeModel> self, std::string id) {
+    if (self->orgId.peek() == id) {
+        self->loading = !self->today.peek().has_value();
+    } else {
+        self->orgId = id;
+        self->clearBusiness();
+        auto read = keptCopy(self, id);
+        auto copy = co_await std::move(read);
+        if (self->orgId.peek() != id)
+            co_return;
+        if (!self->today.peek())
+            self->today = std::move(copy);
+        self->loading = !self->today.peek().has_value();
+    }
+
+    std::optional<TodayOverviewResponse> answer;
+    std::optional<APIError> failure;
+    bool otherFailure = false;
+    try {
+        APIClient::Options<NoQuery> options;
+        options.org = id;
+        auto call = self->client_->send<API::TodayOverview>(std::move(options));
+        answer = co_await std::move(call);
+    } catch (const APIError& e) {
+        failure = e;
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        otherFailure = true;
+    }
+
+    if (self->orgId.peek() != id)
+        co_return;
+    if (answer) {
+        self->today = *answer;
+        self->me = answer->me ? MeState::from(*answer->me) : std::nullopt;
+        self->done = std::set<std::string>{};
+        self->opened = std::map<std::string, bool>{};
+        self->problem = std::nullopt;
+        self->notForThisRole = false;
+        self->files([copy = *answer, id](TodayCaching& cache) { cache.save(copy, id); });
+        if (answer->bookings) {
+            auto day = loadDay(self, id);
+            co_await std::move(day);
+        } else {
+            self->dayBookings = std::nullopt;
+        }
+    } else if (otherFailure) {
+        self->problem = Problem::didntGoThrough();
+    } else if (failure) {
+        const APIError& e = *failure;
+        if (isRoleRefusal(e)) {
+            self->today = std::nullopt;
+            self->dayBookings = std::nullopt;
+            self->notForThisRole = true;
+            self->files([id](TodayCaching& cache) { cache.remove(id); });
+            auto own = loadMe(self, id);
+            co_await std::move(own);
+        } else if (e.is<APIError::signedOut>()) {
+            // The session shows sign-in.
+        } else if (e.is<APIError::notAvailable>()) {
+            self->today = std::nullopt;
+        } else {
+            self->problem = problemOf(e);
+        }
+    }
+    if (self->orgId.peek() == id)
+        self->loading = false;
+}
+
+rt::Task<void> HomeModel::loadMe(std::shared_ptr<HomeModel> self, std::optional<std::string> keepOrg) {
+    if (!keepOrg) {
+        if (self->orgId.peek() || self->today.peek())
+            self->me = std::nullopt;
+        self->orgId = std::nullopt;
+        self->today = std::nullopt;
+        self->dayBookings = std::nullopt;
+        self->problem = std::nullopt;
+        self->notForThisRole = false;
+    }
+    self->loading = !self->me.peek().has_value() && !keepOrg;
+
+    std::optional<MeTodayResponse> answer;
+    std::optional<APIError> failure;
+    bool otherFailure = false;
+    try {
+        APIClient::Options<MeTodayQuery> options;
+        options.query = MeTodayQuery{TimeZone::current().identifier()};
+        auto call = self->client_->send<API::MeToday>(std::move(options));
+        answer = co_await std::move(call);
+    } catch (const APIError& e) {
+        failure = e;
+    } catch (const rt::Cancelled&) {
+        self->loading = false;
+        throw;
+    } catch (const std::exception&) {
+        otherFailure = true;
+    }
+
+    if (self->orgId.peek() == keepOrg) {
+        if (answer) {
+            self->me = MeState::from(*answer);
+            self->done = std::set<std::string>{};
+            self->opened = std::map<std::string, bool>{};
+            if (!keepOrg)
+                self->problem = std::nullopt;
+        } else if (otherFailure) {
+            if (!keepOrg)
+                self->problem = Problem::didntGoThrough();
+        } else if (failure) {
+            const APIError& e = *failure;
+            if (isStatus(e, {403, 404}) || e.is<APIError::signedOut>() || e.is<APIError::notAvailable>())
+                self->me = std::nullopt;
+            else if (!keepOrg)
+                self->problem = problemOf(e);
+        }
+    }
+    self->loading = false;
+}
+
+rt::Task<void> HomeModel::loadDay(std::shared_ptr<HomeModel> self, std::string org) {
+    const TodayRules::ShownDay shown = TodayRules::shownDay(self->clock(), self->zone());
+    const auto query = [&](BookingsQuery::View view) {
+        BookingsQuery q;
+        q.view = std::move(view);
+        q.from = stamp(shown.range.lowerBound);
+        q.to = stamp(shown.range.upperBound);
+        q.limit = 100;
+        return q;
+    };
+    std::vector<rt::Task<std::vector<Page::Item>>> requests;
+    requests.push_back(bookingsPage(self->client_, query(BookingsQuery::View::past), org));
+    requests.push_back(bookingsPage(self->client_, query(BookingsQuery::View::upcoming), org));
+
+    std::optional<std::vector<std::vector<Page::Item>>> pages;
+    std::optional<APIError> failure;
+    try {
+        auto both = rt::whenAll(std::move(requests));
+        pages = co_await std::move(both);
+    } catch (const APIError& e) {
+        failure = e;
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // An unreadable page: the day on screen stays.
+    }
+
+    if (self->orgId.peek() != org)
+        co_return;
+    if (failure && isStatus(*failure, {403, 404})) {
+        self->dayBookings = std::nullopt;
+        co_return;
+    }
+    if (!pages)
+        co_return;
+
+    std::set<std::string> seen;
+    std::vector<DayBooking> bookings;
+    for (const auto& page : *pages) {
+        for (const auto& item : page) {
+            if (item.status != "confirmed" || seen.contains(item.id))
+                continue;
+            seen.insert(item.id);
+            const auto start = iso8601::parse(item.startsAt);
+            const auto end = iso8601::parse(item.endsAt);
+            if (!start || !end)
+                continue;
+            bookings.push_back({item.id, *start, *end, item.name, item.type.name});
+        }
+    }
+    std::stable_sort(bookings.begin(), bookings.end(),
+                     [](const DayBooking& a, const DayBooking& b) { return a.start < b.start; });
+    self->dayBookings = std::move(bookings);
+}
+
+// Actions.
+
+rt::Task<void> HomeModel::markDone(std::string id) {
+    return markDoneTask(shared_from_this(), std::move(id));
+}
+
+rt::Task<void> HomeModel::markDoneTask(std::shared_ptr<HomeModel> self, std::string id) {
+    self->actionProblem = std::nullopt;
+    auto marked = self->done.peek();
+    marked.insert(id);
+    self->done = std::move(marked);
+    bool ok = true;
+    try {
+        APIClient::Options<NoQuery> options;
+        options.path = {{"reminderId", id}};
+        auto call = self->client_->send<API::MeReminderChange>(
+            MeReminderChangeBody{me_reminder_change::Variant1{true}}, std::move(options));
+        co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        auto back = self->done.peek();
+        back.erase(id);
+        self->done = std::move(back);
+        self->actionProblem = std::string(didntWork);
+    }
+}
+
+rt::Task<void> HomeModel::snooze(std::string id) {
+    return snoozeTask(shared_from_this(), std::move(id));
+}
+
+rt::Task<void> HomeModel::snoozeTask(std::shared_ptr<HomeModel> self, std::string id) {
+    const auto find = [&id](MeDay& day) {
+        auto it = std::find_if(day.reminders.begin(), day.reminders.end(),
+                               [&](const MeDay::Reminder& r) { return r.id == id; });
+        return it == day.reminders.end() ? nullptr : &*it;
+    };
+    auto state = self->me.peek();
+    MeDay* day = state ? state->day() : nullptr;
+    MeDay::Reminder* reminder = day ? find(*day) : nullptr;
+    if (!reminder)
+        co_return;
+    self->actionProblem = std::nullopt;
+    const MeDay::Reminder before = *reminder;
+    const TodayRules::Snooze target = TodayRules::snoozeTo(self->clock(), self->zone(), 8);
+    reminder->dueAt = target.at;
+    self->me = state;
+
+    bool ok = true;
+    try {
+        APIClient::Options<NoQuery> options;
+        options.path = {{"reminderId", id}};
+        auto call = self->client_->send<API::MeReminderChange>(
+            MeReminderChangeBody{me_reminder_change::Variant2{stamp(target.at)}}, std::move(options));
+        co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok)
+        co_return;
+    auto now = self->me.peek();
+    if (MeDay* current = now ? now->day() : nullptr) {
+        if (MeDay::Reminder* again = find(*current)) {
+            *again = before;
+            self->me = now;
+        }
+    }
+    self->actionProblem = std::string(didntWork);
+}
+
+rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
+    return setOpenTask(shared_from_this(), std::move(eventId), open);
+}
+
+rt::Task<void> HomeModel::setOpenTask(std::shared_ptr<HomeModel> self, std::string eventId, bool open) {
+    self->actionProblem = std::nullopt;
+    std::optional<bool> before;
+    if (auto found = self->opened.peek().find(eventId); found != self->opened.peek().end())
+        before = found->second;
+    auto chosen = self->opened.peek();
+    chosen[eventId] = open;
+    self->opened = std::move(chosen);
+    bool ok = true;
+    try {
+        APIClient::Options<NoQuery> options;
+        options.path = {{"eventId", eventId}};
+        auto call = self->client_->send<API::MeEventOpen>(MeEventOpenBody{open}, std::move(options));
+        co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok)
+        co_return;
+    auto back = self->opened.peek();
+    if (before)
+        back[eventId] = *before;
+    else
+        back.erase(eventId);
+    self->opened = std::move(back);
+    self->actionProblem = std::string(didntWork);
+}
+
+rt::Task<bool> HomeModel::addReminder(std::string text, RemindWhen when) {
+    return addReminderTask(shared_from_this(), std::move(text), when);
+}
+
+rt::Task<bool> HomeModel::addReminderTask(std::shared_ptr<HomeModel> self, std::string typed,
+                                          RemindWhen when) {
+    const std::string trimmed = text::trimWhitespaceAndNewlines(typed);
+    if (trimmed.empty()) {
+        self->actionProblem = std::string("Say what to remind you of.");
+        co_return false;
+    }
+    self->actionProblem = std::nullopt;
+    const WallTime now = self->clock();
+    const TimeZone z = self->zone();
+    WallTime at = now;
+    if (when == RemindWhen::evening)
+        at = std::max(now, TodayRules::dayPoint(now, z, 0, 1080));
+    else if (when == RemindWhen::tomorrow)
+        at = TodayRules::dayPoint(now, z, 1, 480);
+
+    MeReminderAddBody body{};
+    body.text = trimmed;
+    body.timeZone = z.identifier();
+    body.at = stamp(at);
+    body.origin = MeReminderAddBody::Origin::typed;
+
+    std::optional<MeReminderAddResponse> answer;
+    try {
+        auto call = self->client_->send<API::MeReminderAdd>(std::move(body));
+        answer = co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+    if (!answer) {
+        self->actionProblem = std::string("That didn\u2019t save. Try again.");
+        co_return false;
+    }
+    auto state = self->me.peek();
+    if (MeDay* day = state ? state->day() : nullptr) {
+        const auto& made = answer->reminder;
+        if (const auto due = iso8601::parse(made.dueAt)) {
+            day->reminders.push_back(
+                {made.id, made.text, *due, iso8601::parse(made.createdAt).value_or(self->clock())});
+            self->me = std::move(state);
+        }
+    }
+    co_return true;
 }
 
 void HomeModel::reset() {
@@ -32,10 +579,10 @@ void HomeModel::reset() {
     dayBookings = std::nullopt;
     problem = std::nullopt;
     loading = false;
-    if (cache_->loadsInstantly() || !files_)
-        cache_->clear();
-    else
-        files_->send([cache = cache_] { cache->clear(); });
+    notForThisRole = false;
+    done = std::set<std::string>{};
+    opened = std::map<std::string, bool>{};
+    files([](TodayCaching& cache) { cache.removeAll(); });
 }
 
 } // namespace tandro

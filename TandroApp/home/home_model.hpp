@@ -1,16 +1,24 @@
 #pragma once
 
+#include "TandroApp/home/me_day.hpp"
+#include "TandroApp/home/time_zone.hpp"
 #include "TandroApp/home/today_caching.hpp"
+#include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/session/space.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
 #include "base/async/task.hpp"
-#include "base/async/time.hpp"
 #include "base/observe/observe.hpp"
+#include "base/text/locale.hpp"
+#include "base/time/wall_time.hpp"
 #include "core/problem.hpp"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandro {
@@ -22,48 +30,87 @@ namespace app {
 class OffMain;
 }
 
-/// One booking of the day as Home shows it.
-struct DayBooking {
-    std::string id{};
-    rt::WallTime start{};
-    rt::WallTime end{};
-    std::string name{};
-    std::string type{};
-
-    bool operator==(const DayBooking&) const = default;
-};
-
-/// The personal part of Home: the person's own day, or why it is closed.
-struct MeState {
-    TodayOverviewResponse::Me day;
-
-    bool operator==(const MeState&) const = default;
-
-    /// From the `me` part of a day overview; none without one.
-    static std::optional<MeState> from(const std::optional<TodayOverviewResponse::Me>& me);
-};
-
-/// The Home screen's model of the day across the current space. Loading the day comes with the Home screen.
-class HomeModel final : public rt::Observable {
+/// The Home screen's model: the current business's day and the person's own day, one per session, main
+/// thread only. Every derived value is worked out again at each read from the fields and `clock`.
+class HomeModel final : public rt::Observable, public std::enable_shared_from_this<HomeModel> {
 public:
+    /// The user default that keeps the filter.
+    static constexpr std::string_view showKey = "tandro.today.show";
+
+    /// `files` runs the cache's work when the cache is not instant; without one it runs where it is called.
     HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<TodayCaching> cache,
               std::shared_ptr<SettingsStore> defaults, std::shared_ptr<app::OffMain> files);
 
     rt::Prop<std::optional<std::string>> orgId{};
     rt::Prop<std::optional<TodayOverviewResponse>> today{};
     rt::Prop<std::optional<MeState>> me{};
+    /// The confirmed bookings of the shown day, by start; none when not loaded or not offered.
     rt::Prop<std::optional<std::vector<DayBooking>>> dayBookings{};
-    rt::Prop<std::optional<Problem>> problem{};
+    /// A load runs and nothing was on screen when it began.
     rt::Prop<bool> loading{false};
+    rt::Prop<std::optional<Problem>> problem{};
+    /// The service refused the business's day to the person's role.
+    rt::Prop<bool> notForThisRole{false};
+    /// The last failed personal action, in one sentence.
+    rt::Prop<std::optional<std::string>> actionProblem{};
+    /// The filter; change it with `setShow`, which also stores it.
+    rt::Prop<TodayShow> show{TodayShow::all};
+    /// Reminders marked done since the day was last loaded.
+    rt::Prop<std::set<std::string>> done{};
+    /// Per event, the open-for-bookings choice made since the day was last loaded.
+    rt::Prop<std::map<std::string, bool>> opened{};
 
-    /// Loads the day of the space. Failures end up in `problem`; never throws.
+    /// The source of "now" for every rule of the model.
+    std::function<WallTime()> clock;
+    /// The locale the money words are written in: the user's.
+    text::Locale locale;
+
+    /// Stores the filter under `showKey` on every call; notifies only on a change.
+    void setShow(TodayShow value);
+
+    // Derived values.
+    std::optional<WallTime> asOf() const;
+    std::optional<std::string> moneyToday() const;
+    bool showingSaved() const;
+    static std::int64_t needsCount(const TodayOverviewResponse::Needs& needs);
+    std::int64_t needsCount() const;
+    std::vector<MeDay::Reminder> dueReminders() const;
+    std::optional<MeDay> meDay() const;
+    bool hasFilter() const;
+    bool showMe() const;
+    bool showBiz() const;
+    TimeZone zone() const;
+    std::vector<MeDay::Event> meEvents() const;
+    TodayRules::ReminderSplit reminders() const;
+
+    /// Fills the model for the space. Never throws; failures end in `problem`.
     rt::Task<void> load(Space space);
-    /// Clears the model and empties the day cache (off the main thread when the cache is not instant).
+    rt::Task<void> markDone(std::string id);
+    rt::Task<void> snooze(std::string id);
+    rt::Task<void> setOpen(std::string eventId, bool open);
+    /// True when the service created the reminder.
+    rt::Task<bool> addReminder(std::string text, RemindWhen when);
+    /// Clears the model and every kept copy (at sign-out). `actionProblem` and `show` stay.
     void reset();
-    /// Puts the demo's bookings of the day in place; no request.
+    /// The demo's bookings of the day; no request.
     void showDemoDay(std::vector<DayBooking> bookings) { dayBookings = std::move(bookings); }
 
 private:
+    static rt::Task<void> loadBusiness(std::shared_ptr<HomeModel> self, std::string id);
+    static rt::Task<void> loadMe(std::shared_ptr<HomeModel> self, std::optional<std::string> keepOrg);
+    static rt::Task<std::optional<TodayOverviewResponse>> keptCopy(std::shared_ptr<HomeModel> self,
+                                                                   std::string id);
+    static rt::Task<void> loadDay(std::shared_ptr<HomeModel> self, std::string org);
+    static rt::Task<void> markDoneTask(std::shared_ptr<HomeModel> self, std::string id);
+    static rt::Task<void> snoozeTask(std::shared_ptr<HomeModel> self, std::string id);
+    static rt::Task<void> setOpenTask(std::shared_ptr<HomeModel> self, std::string eventId, bool open);
+    static rt::Task<bool> addReminderTask(std::shared_ptr<HomeModel> self, std::string typed,
+                                          RemindWhen when);
+
+    /// Runs cache work at once when the cache is instant, else posts it to the file queue.
+    void files(std::function<void(TodayCaching&)> work);
+    void clearBusiness();
+
     std::shared_ptr<APIClient> client_;
     std::shared_ptr<TodayCaching> cache_;
     std::shared_ptr<SettingsStore> defaults_;

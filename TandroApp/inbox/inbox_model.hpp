@@ -12,6 +12,9 @@ namespace tandro {
 
 class APIClient;
 
+/// The views of the inbox, in menu order; the raw value is the list query's `view`.
+enum class InboxShown { inbox, reply, drafts, mine, waiting, snoozed, sent, done, updates };
+
 /// The inbox of one business. The list, conversations and replies come with the Inbox screen.
 class InboxModel final : public rt::Observable {
 public:
@@ -22,6 +25,8 @@ public:
 
     /// The counts of the last list answer; none until a list has loaded.
     rt::Prop<std::optional<InboxListResponse::Counts>> counts{};
+    /// The view shown.
+    rt::Prop<InboxShown> shown{InboxShown::inbox};
     /// The open conversation.
     rt::Prop<std::optional<std::string>> selected{};
     rt::Prop<bool> canReply{true};

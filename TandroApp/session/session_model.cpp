@@ -394,6 +394,7 @@ void SessionModel::fillHomeFromDemo() {
         home->today = *today;
         home->me = MeState::from(today->me);
         home->problem = std::nullopt;
+        home->showDemoDay(Launch::demoDay(rt::clock().wall(), today->timeZone));
         sections = demoBusinessSections();
     } else {
         home->orgId = std::nullopt;
@@ -454,7 +455,11 @@ std::string SessionModel::webPage(const std::string& path) const {
     }
     if (!path.starts_with("/"))
         return environment.server;
-    page.set_path(path);
+    // A caller that puts an id into one segment escapes it; those escapes are kept as they are.
+    if (const auto encoded = boost::urls::make_pct_string_view(path))
+        page.set_encoded_path(*encoded);
+    else
+        page.set_path(path);
     return std::string(page.buffer());
 }
 
@@ -491,8 +496,15 @@ std::shared_ptr<AskModel> SessionModel::askModel() {
 }
 
 std::shared_ptr<ApprovalsModel> SessionModel::approvalsModel() {
-    return lookup(approvalModels_, modelKey(),
-                  [&] { return std::make_shared<ApprovalsModel>(client, modelOrg(), confirm); });
+    return lookup(approvalModels_, modelKey(), [&] {
+        auto model = std::make_shared<ApprovalsModel>(client, modelOrg(), confirm);
+        // Every demo business waits on the demo proposal, so that Home asks the service nothing.
+        if (demo_.peek()) {
+            const auto& proposal = Launch::demoProposal();
+            model->showDemo(proposal ? std::vector<Proposal>{*proposal} : std::vector<Proposal>{});
+        }
+        return model;
+    });
 }
 
 std::shared_ptr<InboxModel> SessionModel::inboxModel() {

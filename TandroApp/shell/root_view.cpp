@@ -6,6 +6,7 @@
 #include "TandroApp/shell/shell_view.hpp"
 #include "TandroApp/shell/sign_in_again_sheet.hpp"
 #include "TandroApp/shell/starting_splash.hpp"
+#include "TandroApp/signin/computer_approval.hpp"
 #include "TandroApp/signin/sign_in_model.hpp"
 #include "TandroApp/signin/sign_in_view.hpp"
 
@@ -16,6 +17,30 @@ namespace {
 rt::Task<void> startSession(std::shared_ptr<SessionModel> session) {
     co_await session->start();
 }
+
+std::shared_ptr<SignInModel> makeSignIn(const std::shared_ptr<SessionModel>& session,
+                                        const SignInPlatform& platform) {
+    auto google = platform.google ? platform.google(session->environment.googleClientID) : nullptr;
+    auto model = SignInModel::make(session, platform.passkeys, std::move(google));
+    model->computerName = platform.computerName;
+    return model;
+}
+
+/// The approval sheet of one code, with its model made once.
+struct ComputerApprovalPresenter {
+    std::shared_ptr<SessionModel> session;
+    std::string code;
+
+    ui::Node body(ui::Context& context) const {
+        auto s = session;
+        const auto model = context.stateFrom<std::shared_ptr<ComputerApprovalModel>>(
+            "model", [&] { return std::make_shared<ComputerApprovalModel>(code, s->client, s->confirm); });
+        return ComputerApprovalSheet{*model, [s] {
+                                         if (s->approvingComputer.peek())
+                                             s->approvingComputer = std::nullopt;
+                                     }};
+    }
+};
 
 } // namespace
 
@@ -30,17 +55,17 @@ void RootView::handleURL(const std::shared_ptr<SessionModel>& session, const std
 
 ui::Node RootView::body(ui::Context& context) const {
     auto session = this->session;
-    const bool passkeys = session->environment.passkeys;
     const auto arguments = this->arguments;
+    const auto& platform = this->signIn;
     const auto signIn = context.stateFrom<std::shared_ptr<SignInModel>>("signIn", [&] {
-        auto model = std::make_shared<SignInModel>(session, passkeys);
+        auto model = makeSignIn(session, platform);
         if (session->environment.isDev)
             if (auto state = Launch::value("-TandroSignIn", arguments))
                 model->showDemo(*state);
         return model;
     });
     const auto again = context.stateFrom<std::shared_ptr<SignInModel>>(
-        "againModel", [&] { return std::make_shared<SignInModel>(session, passkeys); });
+        "againModel", [&] { return makeSignIn(session, platform); });
 
     ui::Node content = ui::Empty();
     switch (session->phase.get()) {
@@ -62,17 +87,8 @@ ui::Node RootView::body(ui::Context& context) const {
         [session](std::optional<std::string> code) { session->approvingComputer = std::move(code); }};
     root.sheet(
         approving, [](const std::string& code) { return code; },
-        [session](const std::string& code) {
-            // The approval itself comes with the sign-in issue; the sheet names the request and closes.
-            ui::Node title = ui::Text("Approve a sign-in on another computer");
-            title.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold));
-            ui::Node done = ui::Button("Close", [session] {
-                if (session->approvingComputer.peek())
-                    session->approvingComputer = std::nullopt;
-            });
-            ui::Node sheet = ui::VStack(ui::VStackOptions{ui::HAlign::center, 16}, {title, done});
-            sheet.padding(24).testId("approve-" + code.substr(0, 8));
-            return sheet;
+        [session](const std::string& code) -> ui::Node {
+            return ComputerApprovalPresenter{session, code};
         });
 
     ui::Binding<bool> ended{[session] { return session->sessionEnded.get(); },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/signin/sign_in_platform.hpp"
 #include "ui/ui.hpp"
 
 #include <functional>
@@ -18,6 +19,8 @@ struct RootView {
     std::shared_ptr<SessionModel> session;
     /// The launch arguments, read in development builds for the sign-in screen's demo state.
     std::vector<std::string> arguments{};
+    /// The platform's sign-in providers and this computer's name.
+    SignInPlatform signIn{};
 
     ui::Node body(ui::Context& context) const;
 

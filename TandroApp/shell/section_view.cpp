@@ -1,6 +1,10 @@
 #include "TandroApp/shell/section_view.hpp"
 
+#include "TandroApp/home/home_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/me/me_calendar_view.hpp"
+#include "TandroApp/me/notes_view.hpp"
+#include "TandroApp/me/reminders_view.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
@@ -31,13 +35,23 @@ ui::Node SectionView::body(ui::Context&) const {
     switch (selected) {
     case AppSection::sell:
         return ui::Empty();
-    case AppSection::home:
-        return SectionPlaceholder{selected};
+    case AppSection::home: {
+        ui::Node home = HomeView{session};
+        home.id(spaceKey + "/home");
+        return home;
+    }
     case AppSection::reminders:
     case AppSection::notes:
-    case AppSection::calendar:
-        (void)session->meModel();
-        return SectionPlaceholder{selected};
+    case AppSection::calendar: {
+        const me::WebPage webPage = [session = session](const std::string& path) {
+            return session->webPage(path);
+        };
+        if (selected == AppSection::reminders)
+            return RemindersView{session->meModel(), webPage};
+        if (selected == AppSection::notes)
+            return NotesView{session->meModel(), webPage};
+        return MeCalendarView{session->meModel(), webPage};
+    }
     case AppSection::inbox:
         (void)session->inboxModel();
         break;

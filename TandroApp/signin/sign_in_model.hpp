@@ -1,52 +1,146 @@
 #pragma once
 
+#include "TandroApp/signin/sign_in_sources.hpp"
+#include "api/client/stored_session.hpp"
 #include "base/async/task.hpp"
+#include "base/async/time.hpp"
 #include "base/observe/observe.hpp"
 #include "core/problem.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace tandro {
 
+class APIError;
 class SessionModel;
 
-/// The sign-in flows' model: the steps and their state. The ways of signing in (code, passkey, Apple,
-/// Google, the phone) come with the sign-in screen; until then its operations change nothing.
-class SignInModel final : public rt::Observable {
+/// The model behind the sign-in screen and the sign-in-again sheet: the step shown, what is typed, the busy
+/// flags of each way, the notice and field message, and the two clocks of the e-mail code. Every way that
+/// succeeds hands the new session to the session model and resets the model. Failures are state, never
+/// thrown. Main thread only.
+class SignInModel final : public rt::Observable, public std::enable_shared_from_this<SignInModel> {
 public:
     enum class Step { start, email, code, appleLinkFirst, hiddenEmail, iphone, startNew };
+    enum class Way { passkey, google, apple };
+    using Now = std::function<rt::WallTime()>;
 
-    SignInModel(std::shared_ptr<SessionModel> session, bool passkeys)
-        : session(std::move(session)), passkeys(passkeys) {}
-
-    const std::shared_ptr<SessionModel> session;
-    /// The model holds a passkey provider (fixed at creation).
-    const bool passkeys;
+    /// `passkeys` is kept only when the environment offers passkeys; `apple` defaults to the system's when
+    /// the environment offers Sign in with Apple. Google is offered only through the given source (the
+    /// composition root makes the system one from the environment's client id).
+    static std::shared_ptr<SignInModel> make(std::shared_ptr<SessionModel> session,
+                                             std::shared_ptr<PasskeySignIn> passkeys = nullptr,
+                                             std::shared_ptr<GoogleIDTokenSource> google = nullptr,
+                                             std::shared_ptr<AppleCredentialSource> apple = nullptr,
+                                             Now now = {});
 
     rt::Prop<Step> step{Step::start};
+    rt::Prop<std::string> email{};
+    /// At most six decimal digits; write it through `setCode`.
+    rt::Prop<std::string> code{};
+    rt::Prop<bool> sending{false};
+    rt::Prop<bool> checking{false};
+    rt::Prop<bool> waitingForPasskey{false};
+    rt::Prop<bool> googleOffered{false};
+    rt::Prop<bool> waitingForGoogle{false};
+    rt::Prop<bool> appleOffered{false};
+    rt::Prop<bool> waitingForApple{false};
+    rt::Prop<std::optional<std::string>> appleAddress{};
+    rt::Prop<bool> tooManyCodes{false};
+    rt::Prop<std::optional<Way>> lastWay{};
+    rt::Prop<bool> passkeyUnknown{false};
     rt::Prop<std::optional<Problem>> problem{};
     rt::Prop<std::optional<std::string>> fieldError{};
-    rt::Prop<std::string> email{};
-    rt::Prop<bool> sending{false};
-    rt::Prop<bool> waitingForPasskey{false};
-    rt::Prop<bool> demo{false};
-    /// The demo state the development argument "-TandroSignIn" asked for.
-    rt::Prop<std::optional<std::string>> demoState{};
+    rt::Prop<std::optional<rt::WallTime>> resendAt{};
+    rt::Prop<std::optional<rt::WallTime>> blockedUntil{};
 
-    void showDemo(std::string state) {
-        demo = true;
-        demoState = std::move(state);
-    }
-    /// Sends a code to the address again, for the same person.
-    rt::Task<void> signInAgain(std::string address) {
-        email = std::move(address);
-        if (step.peek() != Step::email)
-            step = Step::email;
-        co_return;
-    }
-    rt::Task<void> usePasskey() { co_return; }
+    const std::shared_ptr<SessionModel> session;
+    const std::shared_ptr<PasskeySignIn> passkeys;
+    const std::shared_ptr<GoogleIDTokenSource> google;
+    const std::shared_ptr<AppleCredentialSource> apple;
+    const Now now;
+    /// This computer's name as the system shows it, for the phone sign-in step (read once at start-up).
+    std::string computerName = "This Mac";
+
+    /// The placeholder of the e-mail field and the sample of its message.
+    static constexpr std::string_view sampleAddress = "name@example.com";
+    /// The service's public web address, named where an account is missing.
+    static constexpr std::string_view publicWeb = "tandro.app";
+
+    // Derived values.
+    [[nodiscard]] std::string normalizedEmail() const;
+    [[nodiscard]] bool emailLooksRight() const;
+    [[nodiscard]] bool codeComplete() const;
+    [[nodiscard]] bool canUsePasskey() const { return passkeys != nullptr; }
+    [[nodiscard]] bool isOffline() const;
+    [[nodiscard]] std::string passkeyLinkTitle() const;
+    [[nodiscard]] bool isDemo() const { return demo_; }
+
+    /// Keeps the digits of `typed`, at most six; a changed code clears the field message.
+    void setCode(const std::string& typed);
+
+    // Moving between steps.
+    void continueWithEmail();
+    void signInWithIPhone();
+    void startNew();
+    void useDifferentEmail();
+    void otherWays();
+
+    // The e-mail code.
+    rt::Task<void> sendCode();
+    rt::Task<void> resend();
+    rt::Task<void> verify();
+    rt::Task<void> signInAgain(std::string email);
+
+    // Passkeys, Google and Apple.
+    rt::Task<void> loadProviders();
+    rt::Task<void> usePasskey();
+    rt::Task<void> passkeyInstead();
+    rt::Task<void> continueWithGoogle();
+    rt::Task<void> continueWithApple();
+    rt::Task<void> finishHiddenEmail();
+    rt::Task<void> emailCodeInstead();
+    rt::Task<void> tryAgain();
+
+    /// Whole seconds left until `resendAt` (rounded up; 0 when none or past).
+    [[nodiscard]] long resendSeconds(rt::WallTime at) const;
+    /// Whole seconds left until `blockedUntil`.
+    [[nodiscard]] long blockedSeconds(rt::WallTime at) const;
+
+    /// One of the named demo states of the development builds.
+    void showDemo(const std::string& state);
+
+    SignInModel(std::shared_ptr<SessionModel> session, std::shared_ptr<PasskeySignIn> passkeys,
+                std::shared_ptr<GoogleIDTokenSource> google, std::shared_ptr<AppleCredentialSource> apple,
+                Now now);
+
+private:
+    using Self = std::shared_ptr<SignInModel>;
+    static rt::Task<void> sendCodeTask(Self self);
+    /// Whether a code went out.
+    static rt::Task<bool> sendCodeSent(Self self);
+    static rt::Task<void> resendTask(Self self);
+    static rt::Task<void> verifyTask(Self self);
+    static rt::Task<void> signInAgainTask(Self self, std::string email);
+    static rt::Task<void> loadProvidersTask(Self self);
+    static rt::Task<void> usePasskeyTask(Self self);
+    static rt::Task<void> passkeyInsteadTask(Self self);
+    static rt::Task<void> googleTask(Self self);
+    static rt::Task<void> appleTask(Self self);
+    static rt::Task<void> finishHiddenEmailTask(Self self);
+    static rt::Task<void> emailCodeInsteadTask(Self self);
+    static rt::Task<void> tryAgainTask(Self self);
+    static rt::Task<void> finish(Self self, StoredSession session);
+
+    void show(const APIError& error);
+    void reset();
+    [[nodiscard]] long secondsUntil(const std::optional<rt::WallTime>& until, rt::WallTime at) const;
+
+    /// A session held back while the hidden-address question is open.
+    std::optional<StoredSession> pendingSession_{};
+    bool demo_ = false;
 };
 
 } // namespace tandro

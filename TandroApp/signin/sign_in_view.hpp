@@ -7,7 +7,8 @@
 
 namespace tandro {
 
-/// The sign-in screen. Its steps come with the sign-in issue; meanwhile it names what it is.
+/// The sign-in screen: the view of the model's step in a centred column on the window background, with the
+/// new-business footer under the start step.
 struct SignInView {
     std::shared_ptr<SignInModel> model;
 

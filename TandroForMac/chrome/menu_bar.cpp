@@ -24,6 +24,8 @@ MenuBarState MenuBarState::of(const SessionModel& session, std::string displayNa
     if (const auto business = session.currentBusiness())
         state.business = business->name;
     state.hasToday = session.home->today().has_value();
+    state.needsCount = session.home->needsCount();
+    state.moneyToday = session.home->moneyToday();
     state.shortcutLabel = std::move(shortcutLabel);
     return state;
 }

@@ -70,4 +70,14 @@ bool containsLetterOrDigit(std::string_view utf8) {
     return false;
 }
 
+bool isNumber(std::string_view character) {
+    if (character.empty()) {
+        return false;
+    }
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(character.data(), i, static_cast<int32_t>(character.size()), c);
+    return c >= 0 && u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
 } // namespace tandro::text

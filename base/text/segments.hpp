@@ -19,5 +19,8 @@ std::vector<std::string> sentences(std::string_view utf8, const Locale& locale);
 bool isLetterOrDigit(char32_t c);
 /// Whether the text holds at least one letter or number.
 bool containsLetterOrDigit(std::string_view utf8);
+/// Whether a user-perceived character stands for a number: its first code point has a numeric value
+/// (decimal digits of any script, and other numerals such as "½" or "Ⅻ").
+bool isNumber(std::string_view character);
 
 } // namespace tandro::text

@@ -41,15 +41,15 @@ TEST(FirstWindow, TheDemoOpensTheSignedInShellAtTheDefaultSize) {
     ASSERT_FALSE(light.isNull());
     EXPECT_EQ(light.size(), QSize(1100, 720));
     EXPECT_EQ(light.pixelColor(5, 400).name(), "#f2f3f7");
-    EXPECT_EQ(light.pixelColor(1095, 715).name(), "#f2f3f7");
-    EXPECT_TRUE(somethingNear(light, 34, 97, QColor("#f2f3f7")));   // the business tile
-    EXPECT_TRUE(somethingNear(light, 674, 390, QColor("#f2f3f7"))); // the Home screen's symbol and title
+    EXPECT_EQ(light.pixelColor(1075, 715).name(), "#f2f3f7");      // beside the Home page's scroll bar
+    EXPECT_TRUE(somethingNear(light, 34, 97, QColor("#f2f3f7")));  // the business tile
+    EXPECT_TRUE(somethingNear(light, 300, 97, QColor("#f2f3f7"))); // the Home screen's title
 
     const QImage dark = firstWindow("dark", "demo-shell-dark.png");
     ASSERT_FALSE(dark.isNull());
     EXPECT_EQ(dark.pixelColor(5, 400).name(), "#050608");
     EXPECT_TRUE(somethingNear(dark, 34, 97, QColor("#050608")));
-    EXPECT_TRUE(somethingNear(dark, 674, 390, QColor("#050608")));
+    EXPECT_TRUE(somethingNear(dark, 300, 97, QColor("#050608")));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "base/text/segments.hpp"
 #include "base/text/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -131,4 +132,11 @@ TEST(Unicode, FoldingIgnoresCaseAndDiacritics) {
     EXPECT_EQ(text::foldedIgnoringCaseAndDiacritics("\xC3\x89lan Caf\xC3\xA9"), "elan cafe");
     EXPECT_EQ(text::foldedIgnoringCaseAndDiacritics("Cafe\xCC\x81"), "cafe");
     EXPECT_EQ(text::foldedIgnoringCaseAndDiacritics("plain"), "plain");
+}
+
+TEST(Unicode, NumberCharactersOfAnyScript) {
+    for (const char* number : {"7", "\u0663", "\uFF15", "\u00BD", "\u216B", "4\u20E3"})
+        EXPECT_TRUE(text::isNumber(number)) << number;
+    for (const char* other : {"", "a", "-", " ", "\u00B7"})
+        EXPECT_FALSE(text::isNumber(other)) << other;
 }

@@ -7,6 +7,7 @@
 #include "api/client/stored_session.hpp"
 #include "base/async/test_world.hpp"
 #include "base/log/memory_sink.hpp"
+#include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
 #include "ui/qt/view_host.hpp"
@@ -24,19 +25,8 @@ using Gate = AskModel::Gate;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_TandroApp_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
-QString artifact(const std::string& file) {
-    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
-    QDir().mkpath(folder);
-    return folder + "/" + QString::fromStdString(file);
-}
+using qt_test::application;
+using qt_test::artifact;
 
 rt::Task<void> noPause(double) {
     co_return;

@@ -1,5 +1,5 @@
 #include "../kit/kit_gallery.hpp"
-#include "tests/TandroApp/qt/qt_application.hpp"
+#include "qt_test_support.hpp"
 
 #include "base/log/memory_sink.hpp"
 #include "ui/qt/screenshot.hpp"
@@ -17,15 +17,8 @@ using namespace tandro;
 
 namespace {
 
-QApplication& application() {
-    return qt_test::application();
-}
-
-QString artifact(const char* file) {
-    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
-    QDir().mkpath(folder);
-    return folder + "/" + file;
-}
+using qt_test::application;
+using qt_test::artifact;
 
 // Whether a pixel is close to a colour token's value in a scheme.
 bool near(QRgb pixel, const ui::Srgb& expected) {

@@ -9,7 +9,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
 #include "base/settings/settings_store.hpp"
-#include "tests/TandroApp/qt/qt_application.hpp"
+#include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "tests/TandroApp/settings/settings_fixtures.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
@@ -30,11 +30,8 @@ using namespace tandro;
 
 namespace {
 
-QString artifact(const std::string& file) {
-    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
-    QDir().mkpath(folder);
-    return folder + "/" + QString::fromStdString(file);
-}
+using qt_test::application;
+using qt_test::artifact;
 
 std::string path(const HttpRequest& request) {
     const auto start = request.url.find("/api/m/v1/");

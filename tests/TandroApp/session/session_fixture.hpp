@@ -61,6 +61,10 @@ struct SessionFixture : ::testing::Test {
                 return FakeHttpTransport::Step::json(200, meBody);
             if (path(request) == "auth/session")
                 return FakeHttpTransport::Step::json(200, R"({"signedOut":1})");
+            if (path(request) == "today") // Home loads the day at each refresh: a quiet day
+                return FakeHttpTransport::Step::json(
+                    200,
+                    R"({"day":"2026-03-05","timeZone":"UTC","currency":"CAD","at":"2026-03-05T09:00:00Z","needs":{}})");
             return FakeHttpTransport::Step::json(200, "{}");
         });
     }

@@ -122,7 +122,7 @@ TEST_F(ShellViews, TheSectionListSelectsAndTheRouterShowsTheSection) {
     run(session->loadSections());
     host.settle();
     EXPECT_EQ(session->section.peek(), AppSection::home);
-    EXPECT_TRUE(host.has(by::testId("section-home")));
+    EXPECT_TRUE(host.has(by::testId("home")));
 }
 
 // The worked slice end to end: the account menu of the view asks the model, which calls the service.

@@ -3,6 +3,7 @@
 #include "TandroVoice/basics/live_wire.hpp"
 #include "base/async/test_world.hpp"
 #include "platform/audio/file_audio_backend.hpp"
+#include "tests/TandroApp/voice/voice_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,33 +12,13 @@
 namespace tandro {
 namespace {
 
-// Voice processing that leaves the samples alone.
-class PassThrough final : public platform::VoiceProcessor {
-public:
-    void analyzeRender(std::span<const float>) override {}
-    void processCapture(std::span<float>) override {}
-    void setDelayMs(int) override {}
-    bool gainControl() const override { return true; }
-};
-
-struct FixedPermission final : MicPermission {
-    std::optional<bool> answer;
-    explicit FixedPermission(std::optional<bool> a) : answer(a) {}
-    std::optional<bool> allowed() const override { return answer; }
-    rt::Task<bool> request() override { co_return answer.value_or(false); }
-};
-
 Bytes chunk(std::size_t samples) {
     return voice::LiveWire::pcm16(std::vector<float>(samples, 0.2f));
 }
 
 struct DeviceTest : ::testing::Test {
     rt::test::World world;
-    std::shared_ptr<platform::FileAudioBackend> backend = [] {
-        platform::FileAudioOptions o;
-        o.makeProcessor = [] { return std::make_unique<PassThrough>(); };
-        return std::make_shared<platform::FileAudioBackend>(o);
-    }();
+    std::shared_ptr<platform::FileAudioBackend> backend = voice_test::fileBackend();
     std::optional<bool> allowed = true;
     std::mutex mutex;
     std::vector<Bytes> frames;
@@ -53,7 +34,7 @@ struct DeviceTest : ::testing::Test {
             [this](std::vector<std::string> names) { reported.push_back(std::move(names)); },
             [this](std::optional<LiveVoiceAudioError> e) { stops.push_back(e); },
             {.backend = [this] { return backend; },
-             .permission = std::make_shared<FixedPermission>(allowed)});
+             .permission = std::make_shared<voice_test::FixedPermission>(allowed)});
     }
     std::vector<Bytes> takeFrames() {
         std::lock_guard lock(mutex);

@@ -7,6 +7,7 @@
 #include "platform/audio/file_audio_backend.hpp"
 #include "platform/websocket/web_socket_task.hpp"
 #include "tests/TandroApp/ask/ask_test_support.hpp"
+#include "tests/TandroApp/voice/voice_test_support.hpp"
 #include "tests/support/web_socket_server.hpp"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,6 @@ using test::WebSocketRecord;
 using test::WebSocketServer;
 using test::WebSocketStep;
 
-class PassThrough final : public platform::VoiceProcessor {
-public:
-    void analyzeRender(std::span<const float>) override {}
-    void processCapture(std::span<float>) override {}
-    void setDelayMs(int) override {}
-    bool gainControl() const override { return true; }
-};
-
-struct Allowed final : MicPermission {
-    std::optional<bool> allowed() const override { return true; }
-    rt::Task<bool> request() override { co_return true; }
-};
-
 struct LoopbackTest : ::testing::Test {
     rt::test::World world;
     WebSocketServer server;
@@ -45,14 +33,11 @@ struct LoopbackTest : ::testing::Test {
         std::make_shared<MemoryTokenStore>(ask_test::session, "dev-1"), transport,
         [](double s) { return ask_test::noPause(s); }, [](double) { return 0.0; },
         [] { return std::vector<std::string>{"en-US"}; });
-    std::shared_ptr<platform::FileAudioBackend> backend = [] {
-        platform::FileAudioOptions o;
-        o.makeProcessor = [] { return std::make_unique<PassThrough>(); };
-        return std::make_shared<platform::FileAudioBackend>(o);
-    }();
-    std::shared_ptr<LiveVoiceModel> voice = LiveVoiceModel::make(
-        client, "org-1", platform::makeBeastWebSocketConnector(),
-        {.backend = [this] { return backend; }, .permission = std::make_shared<Allowed>()});
+    std::shared_ptr<platform::FileAudioBackend> backend = voice_test::fileBackend();
+    std::shared_ptr<LiveVoiceModel> voice =
+        LiveVoiceModel::make(client, "org-1", platform::makeBeastWebSocketConnector(),
+                             {.backend = [this] { return backend; },
+                              .permission = std::make_shared<voice_test::FixedPermission>(true)});
     std::shared_ptr<AskModel> ask = std::make_shared<AskModel>(
         client, "org-1", std::make_shared<FixedConfirm>(true), AskModel::DictationMaker{}, voice);
 

@@ -23,12 +23,6 @@ struct NoAPI final : VoiceAPI {
     }
 };
 
-struct Permission final : MicPermission {
-    std::optional<bool> answer = true;
-    std::optional<bool> allowed() const override { return answer; }
-    rt::Task<bool> request() override { co_return true; }
-};
-
 rt::Task<void> accepted() {
     co_return;
 }
@@ -38,7 +32,8 @@ Proposal pending(std::string id) {
 }
 
 struct ViewTest : voice_test::ClientFixture {
-    std::shared_ptr<Permission> permission = std::make_shared<Permission>();
+    std::shared_ptr<voice_test::FixedPermission> permission =
+        std::make_shared<voice_test::FixedPermission>(true);
     std::shared_ptr<LiveVoiceModel> voice = LiveVoiceModel::make(
         std::make_shared<NoAPI>(), [] { return accepted(); }, permission, {},
         [this](LiveVoiceModel& m) {

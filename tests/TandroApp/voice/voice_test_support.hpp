@@ -1,8 +1,11 @@
 #pragma once
 
 #include "TandroApp/voice/live_voice_client.hpp"
+#include "TandroApp/voice/live_voice_device.hpp"
 #include "base/async/sleep.hpp"
 #include "base/async/test_world.hpp"
+#include "platform/audio/file_audio_backend.hpp"
+#include "platform/audio/voice_processor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,30 @@ struct FakeAudio final : LiveVoiceAudio {
         const bool slept = co_await rt::sleepFor(rt::secs(seconds));
         (void)slept;
     }
+};
+
+/// Voice processing that leaves the samples alone, so the tests can follow them.
+class PassThrough final : public platform::VoiceProcessor {
+public:
+    void analyzeRender(std::span<const float>) override {}
+    void processCapture(std::span<float>) override {}
+    void setDelayMs(int) override {}
+    bool gainControl() const override { return true; }
+};
+
+/// The file device with voice processing that changes nothing.
+inline std::shared_ptr<platform::FileAudioBackend> fileBackend() {
+    platform::FileAudioOptions o;
+    o.makeProcessor = [] { return std::make_unique<PassThrough>(); };
+    return std::make_shared<platform::FileAudioBackend>(o);
+}
+
+/// A microphone permission with a fixed answer; asking gives it (refused when none).
+struct FixedPermission final : MicPermission {
+    std::optional<bool> answer;
+    explicit FixedPermission(std::optional<bool> a) : answer(a) {}
+    std::optional<bool> allowed() const override { return answer; }
+    rt::Task<bool> request() override { co_return answer.value_or(false); }
 };
 
 inline VoiceCheckResult plainCheck() {

@@ -1,0 +1,271 @@
+#include "TandroApp/me/me_model.hpp"
+
+#include "TandroApp/sales/sales_model.hpp"
+#include "api/client/api_client.hpp"
+#include "api/contract/endpoints/sign_in_endpoints.hpp"
+#include "base/async/clock.hpp"
+#include "base/async/when_all.hpp"
+#include "base/env/environment.hpp"
+#include "base/text/segments.hpp"
+#include "base/text/trim.hpp"
+#include "base/text/unicode.hpp"
+#include "base/time/calendar.hpp"
+#include "base/time/iso8601.hpp"
+
+namespace tandro {
+
+MeModel::MeModel(std::shared_ptr<APIClient> client)
+    : weekStart(monday(rt::clock().wall(), TimeZone::current())), clock([] { return rt::clock().wall(); }),
+      zone(TimeZone::current()), locale(text::userLocale(Environment::process())),
+      client_(std::move(client)) {}
+
+std::string MeModel::GateCode::kept(std::string_view text) {
+    std::string out;
+    std::size_t count = 0;
+    for (const auto& character : text::graphemes(text)) {
+        if (count == 6)
+            break;
+        if (text::isNumber(character)) {
+            out += character;
+            ++count;
+        }
+    }
+    return out;
+}
+
+std::optional<WallTime> MeModel::readTime(std::string_view text) {
+    return iso8601::parse(text);
+}
+
+std::string MeModel::writeTime(WallTime time) {
+    return iso8601::format(time, iso8601::Fraction::milliseconds);
+}
+
+WallTime MeModel::monday(WallTime time, const TimeZone& zone) {
+    const Calendar& calendar = zone.calendar();
+    const auto parts = calendar.components(time);
+    // Weekday 1 is Sunday: Monday is (weekday + 5) % 7 days back.
+    const int back = (parts.weekday + 5) % 7;
+    if (const auto day = calendar.addingDays(time, -back))
+        if (const auto start = calendar.startOfDay(*day))
+            return *start;
+    return calendar.startOfDay(time).value_or(time);
+}
+
+rt::Task<void> MeModel::loadAll() {
+    std::vector<rt::Task<void>> loads;
+    loads.push_back(loadReminders());
+    loads.push_back(loadNotes());
+    loads.push_back(loadWeek());
+    co_await rt::whenAll(std::move(loads));
+}
+
+rt::Task<void> MeModel::loadReminders() {
+    if (demo.peek()) {
+        remindersLoaded = true;
+        co_return;
+    }
+    std::optional<MeReminderListResponse> answer;
+    std::exception_ptr error;
+    try {
+        auto call = client_->send<API::MeReminderList>();
+        answer = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (answer) {
+        reminders = std::move(answer->reminders);
+        remindersLoaded = true;
+        problem = std::nullopt;
+    } else {
+        fail(error);
+        remindersLoaded = true;
+    }
+}
+
+rt::Task<void> MeModel::loadNotes() {
+    if (demo.peek()) {
+        notesLoaded = true;
+        co_return;
+    }
+    const std::string search = text::trimSpacesAndTabs(noteSearch.peek());
+    MeNoteListQuery query;
+    if (!search.empty())
+        query.q = search;
+    query.limit = 100;
+    std::optional<MeNoteListResponse> answer;
+    std::exception_ptr error;
+    try {
+        auto call = client_->send<API::MeNoteList>({.query = query});
+        answer = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (answer) {
+        // The person typed on while this ran: a later load answers for the new text.
+        if (text::trimSpacesAndTabs(noteSearch.peek()) != search)
+            co_return;
+        notes = std::move(answer->notes);
+        notesLoaded = true;
+        problem = std::nullopt;
+    } else {
+        fail(error);
+        notesLoaded = true;
+    }
+}
+
+rt::Task<void> MeModel::loadWeek() {
+    if (demo.peek()) {
+        eventsLoaded = true;
+        co_return;
+    }
+    const WallTime start = weekStart.peek();
+    MeEventListQuery query{writeTime(start), writeTime(weekEnd())};
+    std::optional<MeEventListResponse> answer;
+    std::exception_ptr error;
+    try {
+        auto call = client_->send<API::MeEventList>({.query = query});
+        answer = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (answer) {
+        // The week moved while this ran.
+        if (weekStart.peek() != start)
+            co_return;
+        events = std::move(answer->events);
+        staleSince = answer->staleSince ? readTime(*answer->staleSince) : std::nullopt;
+        eventsLoaded = true;
+        problem = std::nullopt;
+    } else {
+        fail(error);
+        eventsLoaded = true;
+    }
+}
+
+void MeModel::fail(const std::exception_ptr& error) {
+    if (rt::cancelled())
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const rt::Cancelled&) {
+        return;
+    } catch (const APIError& e) {
+        if (const auto* server = std::get_if<APIError::server>(&e.value())) {
+            if (server->status == 404) {
+                gate = Gate{Gate::off{}};
+                return;
+            }
+            if (server->code.rawValue == "forbidden") {
+                gate = Gate{Gate::closed{"no_key", false, std::nullopt}};
+                return;
+            }
+        }
+        if (e.is<APIError::notAvailable>()) {
+            gate = Gate{Gate::off{}};
+            return;
+        }
+        problem = SalesModel::problem(error);
+    } catch (...) {
+        problem = SalesModel::problem(error);
+    }
+}
+
+namespace {
+
+/// The gate an answer of the space stands for: the closed shape, the open shape, or anything else (off).
+template <class Answer> MeModel::Gate gateOf(const Answer& answer) {
+    if (const auto* closed = answer.template as<typename Answer::Variant2>())
+        return MeModel::Gate{
+            MeModel::Gate::closed{closed->reason.rawValue, closed->hasPasskey,
+                                  static_cast<const std::optional<std::string>&>(closed->personalEmail)}};
+    if (answer.template is<typename Answer::Variant1>())
+        return MeModel::Gate{MeModel::Gate::open{}};
+    return MeModel::Gate{MeModel::Gate::off{}};
+}
+
+} // namespace
+
+rt::Task<void> MeModel::loadGate() {
+    if (demo.peek()) {
+        gate = Gate{Gate::open{}};
+        co_return;
+    }
+    std::optional<MeSpaceResponse> answer;
+    std::exception_ptr error;
+    try {
+        auto call = client_->send<API::MeSpace>();
+        answer = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (answer) {
+        gate = gateOf(*answer);
+        problem = std::nullopt;
+    } else {
+        fail(error);
+    }
+}
+
+rt::Task<void> MeModel::sendGateCode() {
+    const std::string email = text::lowercased(text::trimSpacesAndTabs(gateEmail.peek()));
+    if (gateBusy.peek())
+        co_return;
+    if (const auto* closed = gate.peek().as<Gate::closed>();
+        closed && !closed->personalEmail && email.find('@') == std::string::npos) {
+        gateProblem = std::string("Enter your own email address.");
+        co_return;
+    }
+    gateBusy = true;
+    gateProblem = std::nullopt;
+    MeSpaceCodeBody body;
+    if (!email.empty())
+        body.email = email;
+    std::optional<MeSpaceCodeResponse> answer;
+    std::exception_ptr error;
+    try {
+        auto call = client_->send<API::MeSpaceCode>(body);
+        answer = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (answer) {
+        codeSentTo = answer->sentTo;
+    } else {
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError& e) {
+            if (const auto* server = std::get_if<APIError::server>(&e.value()))
+                gateProblem = server->message;
+            else
+                gateProblem = SalesModel::words(error).headline;
+        } catch (...) {
+            gateProblem = SalesModel::words(error).headline;
+        }
+    }
+    gateBusy = false;
+}
+
+rt::Task<void> MeModel::confirmGateCode() {
+    if (text::graphemeCount(gateCode.peek()) != 6 || gateBusy.peek())
+        co_return;
+    gateBusy = true;
+    gateProblem = std::nullopt;
+    std::optional<MeSpaceConfirmResponse> answer;
+    try {
+        auto call = client_->send<API::MeSpaceConfirm>(MeSpaceConfirmBody{gateCode.peek()});
+        answer = co_await std::move(call);
+    } catch (...) {
+    }
+    if (answer && answer->is<MeSpaceConfirmResponse::Variant1>()) {
+        gate = Gate{Gate::open{}};
+        codeSentTo = std::nullopt;
+        gateCode = "";
+        co_await loadAll();
+    } else {
+        gateProblem = std::string("That code didn\u2019t work. Check it, or send a new one.");
+    }
+    gateBusy = false;
+}
+
+} // namespace tandro

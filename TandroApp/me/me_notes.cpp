@@ -1,0 +1,112 @@
+#include "TandroApp/me/me_model.hpp"
+
+#include "TandroApp/me/put_back.hpp"
+#include "TandroApp/sales/sales_model.hpp"
+#include "api/client/api_client.hpp"
+#include "api/contract/endpoints/sign_in_endpoints.hpp"
+#include "base/text/trim.hpp"
+
+#include <algorithm>
+
+namespace tandro {
+
+namespace {
+
+auto byId(const std::string& id) {
+    return [id](const MeModel::Note& note) { return note.id == id; };
+}
+
+} // namespace
+
+std::vector<MeModel::Note> MeModel::sortedNotes() const {
+    std::vector<Note> out = notes.get();
+    std::stable_sort(out.begin(), out.end(), [](const Note& a, const Note& b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        return b.updatedAt < a.updatedAt;
+    });
+    return out;
+}
+
+rt::Task<std::optional<MeModel::Note>> MeModel::addNote(std::string text) {
+    const std::string trimmed = text::trimWhitespaceAndNewlines(text);
+    if (trimmed.empty())
+        co_return std::nullopt;
+    std::optional<MeNoteAddResponse> answer;
+    std::exception_ptr error;
+    try {
+        auto call = client_->send<API::MeNoteAdd>(MeNoteAddBody{trimmed, std::nullopt});
+        answer = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!answer) {
+        problem = SalesModel::words(error);
+        co_return std::nullopt;
+    }
+    Note note = answer->note;
+    notes.mutate([&](auto& list) { list.insert(list.begin(), note); });
+    co_return note;
+}
+
+rt::Task<bool> MeModel::saveNote(std::string id, std::optional<std::string> title,
+                                 std::optional<std::string> body, std::optional<bool> pinned) {
+    const auto& list = notes.peek();
+    const auto found = std::find_if(list.begin(), list.end(), byId(id));
+    if (found == list.end())
+        co_return false;
+    const Note before = *found;
+    const auto change = [&](auto edit) {
+        notes.mutate([&](auto& items) {
+            const auto at = std::find_if(items.begin(), items.end(), byId(id));
+            if (at != items.end())
+                edit(*at);
+        });
+    };
+    if (title)
+        change([&](Note& note) { note.title = *title; });
+    if (body)
+        change([&](Note& note) { note.body = *body; });
+    if (pinned)
+        change([&](Note& note) { note.pinned = *pinned; });
+    if (demo.peek())
+        co_return true;
+    std::optional<MeNoteEditResponse> answer;
+    std::exception_ptr error;
+    try {
+        auto call =
+            client_->send<API::MeNoteEdit>(MeNoteEditBody{title, body, pinned}, {.path = {{"noteId", id}}});
+        answer = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (answer) {
+        // Deleted meanwhile: the answer does not bring it back.
+        change([&](Note& note) { note = answer->note; });
+        co_return true;
+    }
+    change([&](Note& note) { note = before; });
+    problem = SalesModel::words(error);
+    co_return false;
+}
+
+rt::Task<void> MeModel::deleteNote(std::string id) {
+    const std::vector<Note> before = notes.peek();
+    notes.mutate([&](auto& items) { std::erase_if(items, byId(id)); });
+    if (demo.peek())
+        co_return;
+    std::exception_ptr error;
+    try {
+        auto call = client_->send<API::MeNoteDelete>({.path = {{"noteId", id}}});
+        co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error)
+        co_return;
+    // Only what this deletion removed comes back: another change or deletion made meanwhile stays.
+    notes.mutate([&](auto& items) { me::putBack(items, before, id); });
+    problem = SalesModel::words(error);
+}
+
+} // namespace tandro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tandro::me {
+
+/// After a refused deletion: puts the items with `id` that `before` held back into `list`, each right after
+/// the nearest item that preceded it in `before` and is still listed (at the front when none is). Nothing
+/// else in `list` changes, so other changes made meanwhile (another deletion, a change of another item)
+/// stay. Nothing is put back when `list` holds that id again (a load brought it back).
+template <class Item>
+void putBack(std::vector<Item>& list, const std::vector<Item>& before, const std::string& id) {
+    const auto indexOf = [&list](const std::string& wanted) -> std::ptrdiff_t {
+        auto found =
+            std::find_if(list.rbegin(), list.rend(), [&](const Item& item) { return item.id == wanted; });
+        return found == list.rend() ? -1 : static_cast<std::ptrdiff_t>(list.rend() - found) - 1;
+    };
+    if (indexOf(id) >= 0)
+        return;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].id != id)
+            continue;
+        std::ptrdiff_t at = 0;
+        for (std::size_t j = i; j-- > 0;) {
+            if (const auto index = indexOf(before[j].id); index >= 0) {
+                at = index + 1;
+                break;
+            }
+        }
+        list.insert(list.begin() + at, before[i]);
+    }
+}
+
+} // namespace tandro::me

@@ -1,0 +1,409 @@
+#include "tests/TandroApp/home/home_test_support.hpp"
+
+#include "api/wire/account/me_reminders.hpp"
+#include "base/async/clock.hpp"
+#include "base/async/spawn.hpp"
+#include "base/json/json.hpp"
+
+using namespace tandro;
+using namespace tandro::home_test;
+
+namespace {
+
+std::string queryOf(const HttpRequest& r) {
+    const auto q = r.url.find('?');
+    return q == std::string::npos ? "" : r.url.substr(q + 1);
+}
+
+TodayOverviewResponse decoded(const std::string& json) {
+    return json::decode<TodayOverviewResponse>(json);
+}
+
+} // namespace
+
+TEST_F(HomeFixture, TheFilterIsReadFromTheDefaultsAndWrittenOnEveryAssignment) {
+    struct Case {
+        const char* stored;
+        TodayShow show;
+    };
+    for (const Case& c : {Case{"biz", TodayShow::biz}, Case{"me", TodayShow::me}, Case{"BIZ", TodayShow::all},
+                          Case{"", TodayShow::all}, Case{"x", TodayShow::all}}) {
+        defaults->setString(HomeModel::showKey, c.stored);
+        EXPECT_EQ(make(cache)->show.peek(), c.show) << c.stored;
+        EXPECT_EQ(defaults->getString(HomeModel::showKey), c.stored); // construction writes nothing back
+    }
+    auto model = make(cache);
+    defaults->remove(HomeModel::showKey);
+    model->setShow(TodayShow::all);
+    EXPECT_EQ(defaults->getString(HomeModel::showKey), "all");
+    model->setShow(TodayShow::biz);
+    EXPECT_EQ(defaults->getString(HomeModel::showKey), "biz");
+}
+
+TEST_F(HomeFixture, LoadingABusinessShowsTheCopyThenTheAnswerAndAsksTwiceForTheBookings) {
+    cache->save(decoded(overview("2026-01-14")), "org-1");
+    answer("today", Step::json(200, overview()).after(1));
+    answer("bookings", Step::json(200, page({})));
+    routes["bookings"] = [](const HttpRequest& r) {
+        if (queryOf(r).find("view=past") != std::string::npos)
+            return Step::json(200,
+                              page({item("b2", "2026-01-15T14:00:00Z", "2026-01-15T15:00:00Z"),
+                                    item("x", "2026-01-15T13:00:00Z", "2026-01-15T14:00:00Z", "cancelled"),
+                                    item("bad", "2026-01-15T13:00:00Z", "soon")}));
+        return Step::json(
+            200, page({item("b2", "2026-01-15T16:00:00Z", "2026-01-15T17:00:00Z", "confirmed", "Dup"),
+                       item("b1", "2026-01-15T14:00:00Z", "2026-01-15T14:30:00Z", "confirmed", "Ben"),
+                       item("b0", "2026-01-15T12:00:00Z", "2026-01-15T12:30:00Z", "Confirmed")}));
+    };
+
+    auto handle = rt::spawn(rt::mainQueue(), home->load(Space::business("org-1")));
+    world.runUntilIdle();
+    ASSERT_TRUE(home->today.peek());
+    EXPECT_EQ(home->today.peek()->day, "2026-01-14"); // the kept copy at once
+    EXPECT_FALSE(home->loading.peek());
+    world.advance(rt::secs(1));
+    ASSERT_TRUE(handle.done());
+
+    EXPECT_EQ(home->today.peek()->day, "2026-01-15");
+    EXPECT_EQ(cache->load("org-1")->day, "2026-01-15");
+    EXPECT_EQ(sent("today")[0].header("X-Korvanel-Org"), "org-1");
+    const auto bookings = sent("bookings");
+    ASSERT_EQ(bookings.size(), 2u);
+    EXPECT_EQ(queryOf(bookings[0]),
+              "from=2026-01-15T05%3A00%3A00.000Z&limit=100&to=2026-01-16T05%3A00%3A00.000Z&view=past");
+    EXPECT_EQ(queryOf(bookings[1]),
+              "from=2026-01-15T05%3A00%3A00.000Z&limit=100&to=2026-01-16T05%3A00%3A00.000Z&view=upcoming");
+    EXPECT_EQ(bookings[1].header("X-Korvanel-Org"), "org-1");
+    ASSERT_TRUE(home->dayBookings.peek());
+    std::vector<std::string> ids;
+    for (const auto& b : *home->dayBookings.peek())
+        ids.push_back(b.id + ":" + b.name);
+    EXPECT_EQ(ids, (std::vector<std::string>{"b2:Ann", "b1:Ben"})); // "past" wins, by start, stable
+
+    // The derived values of the day.
+    EXPECT_EQ(home->moneyToday(), "CA$1,250.00");
+    EXPECT_EQ(home->asOf(), at("2026-01-15T14:55:00.250Z"));
+    EXPECT_EQ(HomeModel::needsCount(home->today.peek()->needs), 6);
+    EXPECT_EQ(home->needsCount(), 7); // and the one reminder due
+    EXPECT_EQ(home->zone().identifier(), "America/Toronto");
+    const auto split = home->reminders();
+    ASSERT_EQ(split.due.size(), 1u);
+    ASSERT_EQ(split.later.size(), 1u);
+    EXPECT_EQ(split.when, "today"); // the later one is due at 16:00
+    EXPECT_TRUE(home->hasFilter());
+}
+
+TEST_F(HomeFixture, TheFilterFlagsFollowTheSpaceAndThePersonalDay) {
+    answer("today", Step::json(200, overview("2026-01-15", false)));
+    run(home->load(Space::business("org-1")));
+    EXPECT_FALSE(home->dayBookings.peek()); // no bookings part: none asked for
+    EXPECT_TRUE(sent("bookings").empty());
+
+    home->setShow(TodayShow::me);
+    EXPECT_TRUE(home->showMe());
+    EXPECT_FALSE(home->showBiz());
+    home->setShow(TodayShow::biz);
+    EXPECT_FALSE(home->showMe());
+    EXPECT_TRUE(home->meEvents().empty());
+    EXPECT_TRUE(home->reminders().due.empty());
+    EXPECT_EQ(home->reminders().when, "today");
+    EXPECT_EQ(home->needsCount(), 6);
+
+    home->me = MeState{MeState::Closed{"no_key"}};
+    EXPECT_FALSE(home->hasFilter());
+    EXPECT_TRUE(home->showMe());
+    EXPECT_TRUE(home->showBiz());
+
+    home->orgId = std::nullopt;
+    EXPECT_TRUE(home->showMe());
+    EXPECT_FALSE(home->showBiz());
+}
+
+TEST_F(HomeFixture, AStaleAnswerAfterASwitchChangesNothing) {
+    routes["today"] = [](const HttpRequest& r) {
+        if (r.header("X-Korvanel-Org") == "org-a")
+            return Step::json(200, overview("A")).after(2);
+        return Step::json(200, overview("B", false)).after(1);
+    };
+    auto a = rt::spawn(rt::mainQueue(), home->load(Space::business("org-a")));
+    world.runUntilIdle();
+    EXPECT_TRUE(home->loading.peek()); // nothing kept: loading
+    auto b = rt::spawn(rt::mainQueue(), home->load(Space::business("org-b")));
+    world.advance(rt::secs(1));
+    EXPECT_EQ(home->today.peek()->day, "B");
+    EXPECT_FALSE(home->loading.peek());
+    world.advance(rt::secs(1));
+    ASSERT_TRUE(a.done());
+    EXPECT_EQ(home->orgId.peek(), "org-b");
+    EXPECT_EQ(home->today.peek()->day, "B");
+    EXPECT_FALSE(cache->load("org-a")); // the dropped answer is not kept either
+    EXPECT_TRUE(sent("bookings").empty());
+}
+
+TEST_F(HomeFixture, TheFailureTable) {
+    struct Case {
+        const char* name;
+        Step step;
+        bool roleRefused;
+        bool problem;
+        bool todayKept;
+    };
+    const auto refusal = [](std::int64_t status, const char* code) {
+        return Step::json(status, serverError(code));
+    };
+    Case cases[] = {
+        {"403", refusal(403, "nope"), true, false, false},
+        {"\"forbidden\"", refusal(400, "forbidden"), true, false, false},
+        {"\"not_a_member\"", refusal(409, "not_a_member"), true, false, false},
+        {"404", refusal(404, "not_found"), false, true, true},
+        {"signed out", refusal(401, "unauthorized"), false, false, true},
+        {"not available", Step::json(501, ""), false, false, false},
+        {"unreadable", Step::json(200, R"({"day":1})"), false, true, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->save(decoded(overview("kept", false)), "org-1");
+        auto model = make(cache);
+        routes.clear();
+        answer("today", c.step);
+        answer("me/today", Step::json(200, meDay()));
+        run(model->load(Space::business("org-1")));
+        EXPECT_EQ(model->notForThisRole.peek(), c.roleRefused);
+        EXPECT_EQ(model->problem.peek().has_value(), c.problem);
+        EXPECT_EQ(model->today.peek().has_value(), c.todayKept);
+        EXPECT_EQ(model->showingSaved(), c.problem && c.todayKept);
+        EXPECT_FALSE(model->loading.peek());
+        EXPECT_EQ(cache->load("org-1").has_value(), !c.roleRefused);
+        if (c.roleRefused) {
+            // The person's own day inside the business, asked in the host's zone.
+            ASSERT_TRUE(model->meDay());
+            EXPECT_EQ(model->orgId.peek(), "org-1");
+            EXPECT_NE(queryOf(sent("me/today").back()).find("timeZone="), std::string::npos);
+        }
+    }
+}
+
+TEST_F(HomeFixture, AnOfflineFailureWithNothingOnScreenShowsTheProblem) {
+    answer("today", Step::fail(-1009));
+    run(home->load(Space::business("org-1")));
+    ASSERT_TRUE(home->problem.peek());
+    EXPECT_FALSE(home->today.peek());
+    EXPECT_FALSE(home->showingSaved());
+}
+
+TEST_F(HomeFixture, ThePersonalSpaceLoadsOnlyThePersonsOwnDay) {
+    answer("today", Step::json(200, overview()));
+    answer("bookings", Step::json(200, page({})));
+    run(home->load(Space::business("org-1")));
+    answer("me/today", Step::json(200, meDay()).after(1));
+    auto h = rt::spawn(rt::mainQueue(), home->load(Space::me()));
+    world.runUntilIdle();
+    EXPECT_FALSE(home->today.peek());
+    EXPECT_FALSE(home->me.peek()); // the business's own day is gone at once
+    EXPECT_TRUE(home->loading.peek());
+    world.advance(rt::secs(1));
+    ASSERT_TRUE(home->meDay());
+    EXPECT_FALSE(home->loading.peek());
+
+    // A refresh keeps the day on screen; a 403 or 404 clears it without a problem.
+    for (std::int64_t status : {403, 404}) {
+        answer("me/today", Step::json(status, serverError("x")).after(1));
+        auto again = rt::spawn(rt::mainQueue(), home->load(Space::me()));
+        world.runUntilIdle();
+        EXPECT_FALSE(home->loading.peek());
+        world.advance(rt::secs(1));
+        EXPECT_FALSE(home->me.peek());
+        EXPECT_FALSE(home->problem.peek());
+        answer("me/today", Step::json(200, meDay()));
+        run(home->load(Space::me()));
+    }
+}
+
+TEST_F(HomeFixture, BookingsFailuresKeepOrClearTheDay) {
+    answer("today", Step::json(200, overview()));
+    answer("bookings", Step::json(200, page({item("b1", "2026-01-15T14:00:00Z", "2026-01-15T15:00:00Z")})));
+    run(home->load(Space::business("org-1")));
+    ASSERT_EQ(home->dayBookings.peek()->size(), 1u);
+    // A page whose item lacks a key cannot be read: the day stays.
+    answer("bookings", Step::json(200, R"({"items":[{"id":"b"}]})"));
+    run(home->load(Space::business("org-1")));
+    EXPECT_EQ(home->dayBookings.peek()->size(), 1u);
+    answer("bookings", Step::json(404, serverError("not_found")));
+    run(home->load(Space::business("org-1")));
+    EXPECT_FALSE(home->dayBookings.peek());
+}
+
+TEST_F(HomeFixture, InTheEveningTheBookingsOfTomorrowAreAsked) {
+    now = at("2026-01-15T22:00:00Z"); // 17:00
+    answer("today", Step::json(200, overview()));
+    answer("bookings", Step::json(200, page({})));
+    run(home->load(Space::business("org-1")));
+    EXPECT_EQ(queryOf(sent("bookings")[0]),
+              "from=2026-01-16T05%3A00%3A00.000Z&limit=100&to=2026-01-17T05%3A00%3A00.000Z&view=past");
+    EXPECT_EQ(home->reminders().when, "tonight");
+}
+
+namespace {
+
+// A store whose reads take three seconds.
+class SlowCache final : public TodayCaching {
+public:
+    std::optional<TodayOverviewResponse> copy;
+    std::optional<TodayOverviewResponse> load(const std::string&) override {
+        rt::blockingSleep(rt::secs(3));
+        return copy;
+    }
+    void save(const TodayOverviewResponse&, const std::string&) override {}
+    void remove(const std::string&) override {}
+    void removeAll() override {}
+};
+
+} // namespace
+
+TEST(HomeKeptCopy, AReadThatTakesLongerThanTwoSecondsCountsAsNoCopy) {
+    rt::test::World world(rt::test::World::Threads::real);
+    auto transport = std::make_shared<FakeHttpTransport>();
+    transport->setHandler([](const HttpRequest&) { return Step::never(); });
+    auto client = std::make_shared<APIClient>(
+        APIClient::Configuration("https://api.example.com", "ua"),
+        std::make_shared<MemoryTokenStore>(
+            StoredSession{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "a@x", false}, "dev-1"),
+        transport, [](double s) { return noPause(s); }, [](double) { return 0.0; },
+        [] { return std::vector<std::string>{"en-US"}; });
+    auto cache = std::make_shared<SlowCache>();
+    cache->copy = json::decode<TodayOverviewResponse>(overview("kept"));
+    {
+        auto files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
+        auto home = std::make_shared<HomeModel>(client, cache, SettingsStore::inMemory(), files);
+        auto h = rt::spawn(rt::mainQueue(), home->load(Space::business("org-1")));
+        world.runUntilIdle();
+        world.advance(rt::secs(1.9));
+        EXPECT_TRUE(transport->requests().empty()); // still waiting for the copy
+        world.advance(rt::secs(0.2));
+        world.runUntilIdle();
+        EXPECT_FALSE(home->today.peek());
+        EXPECT_TRUE(home->loading.peek());
+        EXPECT_EQ(transport->requestCount(), 1u); // the overview is asked for anyway
+        h.cancel();
+        world.advance(rt::secs(1)); // the late read ends and is dropped
+        world.runUntilIdle();
+        EXPECT_FALSE(home->today.peek());
+    }
+}
+
+namespace {
+
+const std::string created =
+    R"({"reminder":{"id":"r9","text":"Call back","dueAt":"2026-01-15T23:00:00.000Z","someday":false,"promise":null,"person":null,"origin":"typed","notify":true,"doneAt":null,"nudgedAt":null,"createdAt":"2026-01-15T15:00:00.000Z"}})";
+
+} // namespace
+
+struct HomeActions : HomeFixture {
+    void SetUp() override {
+        HomeFixture::SetUp();
+        answer("today", Step::json(200, overview("2026-01-15", false)));
+        run(home->load(Space::business("org-1")));
+    }
+    const MeDay::Reminder& reminder(const std::string& id) {
+        for (const auto& r : home->me.peek()->day()->reminders)
+            if (r.id == id)
+                return r;
+        throw std::out_of_range(id);
+    }
+};
+
+TEST_F(HomeActions, MarkDoneHidesAtOnceAndComesBackOnFailure) {
+    answer("me/reminders/r1", Step::json(500, serverError("x")).after(1));
+    auto h = rt::spawn(rt::mainQueue(), home->markDone("r1"));
+    world.runUntilIdle();
+    EXPECT_TRUE(home->reminders().due.empty());
+    EXPECT_EQ(home->needsCount(), 6);
+    world.advance(rt::secs(1));
+    EXPECT_EQ(home->reminders().due.size(), 1u);
+    EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t work. Try again.");
+    EXPECT_EQ(sent("me/reminders/r1").back().body, R"({"done":true})");
+
+    answer("me/reminders/r1", Step::json(200, created));
+    run(home->markDone("r1"));
+    EXPECT_FALSE(home->actionProblem.peek());
+    EXPECT_TRUE(home->done.peek().contains("r1"));
+}
+
+TEST_F(HomeActions, SnoozeMovesTheReminderAndPutsItBackOnFailure) {
+    const WallTime before = reminder("r1").dueAt;
+    answer("me/reminders/r1", Step::json(500, serverError("x")).after(1));
+    auto h = rt::spawn(rt::mainQueue(), home->snooze("r1"));
+    world.runUntilIdle();
+    EXPECT_EQ(reminder("r1").dueAt, at("2026-01-15T23:00:00Z")); // 18:00 in Toronto
+    EXPECT_EQ(home->reminders().later.size(), 2u);
+    world.advance(rt::secs(1));
+    EXPECT_EQ(reminder("r1").dueAt, before);
+    EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t work. Try again.");
+    EXPECT_EQ(sent("me/reminders/r1").back().body, R"({"at":"2026-01-15T23:00:00.000Z"})");
+
+    // An id that is not in the day sends nothing and leaves the message.
+    const auto count = transport->requestCount();
+    run(home->snooze("nope"));
+    EXPECT_EQ(transport->requestCount(), count);
+    EXPECT_TRUE(home->actionProblem.peek());
+}
+
+TEST_F(HomeActions, SetOpenShowsTheChoiceAndRemovesItOnFailure) {
+    answer("me/events/e1/open", Step::json(500, serverError("x")).after(1));
+    auto h = rt::spawn(rt::mainQueue(), home->setOpen("e1", true));
+    world.runUntilIdle();
+    EXPECT_TRUE(home->meEvents().at(0).opened);
+    world.advance(rt::secs(1));
+    EXPECT_FALSE(home->meEvents().at(0).opened);
+    EXPECT_FALSE(home->opened.peek().contains("e1"));
+    EXPECT_EQ(sent("me/events/e1/open").back().body, R"({"open":true})");
+}
+
+TEST_F(HomeActions, AddReminderTrimsWorksOutWhenAndAddsTheAnswer) {
+    EXPECT_FALSE(run(home->addReminder("   \n", RemindWhen::now)));
+    EXPECT_EQ(home->actionProblem.peek(), "Say what to remind you of.");
+    EXPECT_TRUE(sent("me/reminders").empty());
+
+    struct Case {
+        const char* now;
+        RemindWhen when;
+        const char* at;
+    };
+    const Case cases[] = {
+        {"2026-01-15T22:30:00Z", RemindWhen::evening, "2026-01-15T23:00:00.000Z"}, // 17:30 → 18:00
+        {"2026-01-16T00:30:00Z", RemindWhen::evening, "2026-01-16T00:30:00.000Z"}, // 19:30 → now
+        {"2026-01-15T15:00:00Z", RemindWhen::tomorrow, "2026-01-16T13:00:00.000Z"},
+        {"2026-03-08T15:00:00Z", RemindWhen::evening,
+         "2026-03-08T23:00:00.000Z"}, // 23-hour day: 1080 minutes
+        {"2026-03-07T15:00:00Z", RemindWhen::tomorrow, "2026-03-08T13:00:00.000Z"},
+    };
+    answer("me/reminders", Step::json(201, created));
+    for (const auto& c : cases) {
+        now = at(c.now);
+        EXPECT_TRUE(run(home->addReminder("  Call back\n", c.when)));
+        EXPECT_EQ(json::canonical<MeReminderAddBody>(*sent("me/reminders").back().body),
+                  std::string(R"({"at":")") + c.at +
+                      R"(","origin":"typed","text":"Call back","timeZone":"America/Toronto"})")
+            << c.now;
+    }
+    EXPECT_FALSE(home->actionProblem.peek());
+    EXPECT_EQ(reminder("r9").text, "Call back");
+    EXPECT_TRUE(sent("me/reminders").back().header("Idempotency-Key"));
+
+    answer("me/reminders", Step::json(500, serverError("x")));
+    EXPECT_FALSE(run(home->addReminder("Again", RemindWhen::now)));
+    EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t save. Try again.");
+}
+
+TEST_F(HomeActions, ResetClearsTheDayAndTheCopiesButKeepsTheMessageAndFilter) {
+    home->setShow(TodayShow::me);
+    home->actionProblem = std::string("old");
+    ASSERT_TRUE(cache->load("org-1"));
+    home->reset();
+    EXPECT_FALSE(home->today.peek());
+    EXPECT_FALSE(home->me.peek());
+    EXPECT_FALSE(home->orgId.peek());
+    EXPECT_FALSE(cache->load("org-1"));
+    EXPECT_EQ(home->actionProblem.peek(), "old");
+    EXPECT_EQ(home->show.peek(), TodayShow::me);
+}
