@@ -148,33 +148,45 @@ rt::Task<void> checkFirstRun(std::shared_ptr<MacFirstRun> firstRun, bool signedI
     co_return;
 }
 
+// The root view with the first-run checks: run when the window shows and again at each change of phase, and
+// the clash prompt as a sheet.
+struct FirstRunRoot {
+    std::shared_ptr<SessionModel> session;
+    std::vector<std::string> arguments;
+    SignInPlatform signIn;
+    std::shared_ptr<MacFirstRun> firstRun;
+
+    ui::Node body(ui::Context&) const {
+        ui::Node root = RootView{session, arguments, signIn};
+        const SessionModel::Phase phase = session->phase.get();
+        root.task(static_cast<int>(phase),
+                  [firstRun = firstRun, signedIn = phase == SessionModel::Phase::signedIn] {
+                      return checkFirstRun(firstRun, signedIn);
+                  });
+        using Conflict = MacFirstRun::Conflict;
+        ui::Binding<std::optional<Conflict>> conflict{
+            [firstRun = firstRun] { return firstRun->conflict.get(); },
+            [firstRun = firstRun](std::optional<Conflict> c) {
+                if (!c)
+                    firstRun->keep();
+            }};
+        root.sheet(
+            conflict, [](const Conflict& c) { return c.clash.title(); },
+            [firstRun = firstRun](const Conflict& c) {
+                return ui::Node(
+                    ShortcutConflictPrompt{c.clash, c.suggestion, [firstRun] { firstRun->keep(); },
+                                           [firstRun](mac::KeyChord chord) { firstRun->use(chord); }});
+            });
+        return root;
+    }
+};
+
 } // namespace
 
 ui::Node MacApp::mainContent(const MacAppParts& parts) {
-    const auto& session = parts.session;
-    ui::Node root = RootView{session, parts.arguments, parts.signIn};
-    const auto firstRun = parts.firstRun;
-    if (!firstRun)
-        return root;
-    // Run when the window shows and again at each change of phase.
-    const SessionModel::Phase phase = session->phase();
-    root.task(static_cast<int>(phase), [firstRun, signedIn = phase == SessionModel::Phase::signedIn] {
-        return checkFirstRun(firstRun, signedIn);
-    });
-    using Conflict = MacFirstRun::Conflict;
-    ui::Binding<std::optional<Conflict>> conflict{[firstRun] { return firstRun->conflict.get(); },
-                                                  [firstRun](std::optional<Conflict> c) {
-                                                      if (!c)
-                                                          firstRun->keep();
-                                                  }};
-    root.sheet(
-        conflict, [](const Conflict& c) { return c.clash.title(); },
-        [firstRun](const Conflict& c) {
-            return ui::Node(
-                ShortcutConflictPrompt{c.clash, c.suggestion, [firstRun] { firstRun->keep(); },
-                                       [firstRun](mac::KeyChord chord) { firstRun->use(chord); }});
-        });
-    return root;
+    if (!parts.firstRun)
+        return RootView{parts.session, parts.arguments, parts.signIn};
+    return FirstRunRoot{parts.session, parts.arguments, parts.signIn, parts.firstRun};
 }
 
 ui::App MacApp::make(const MacAppParts& parts) {
