@@ -296,7 +296,8 @@ int main(int argc, char** argv) {
     panelHidden = [&askPanel] { askPanel.panelHidden(); };
     scenes.launch();
 
-    // A later start's links and files: the main window comes forward and the root view's handler takes them.
+    // A later start's links and files: files to Ask's chat, links to the session (the main window or the
+    // browser).
     instance.onItems([session, opened](const std::vector<std::string>& items) {
         OpenedItems::open(session, items, opened);
     });
