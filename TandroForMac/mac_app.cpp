@@ -223,7 +223,8 @@ ui::App MacApp::make(const MacAppParts& parts) {
     // The selected pane lives as long as the application: the window opens on the pane chosen last.
     settings.content = [session, parts, selection = std::make_shared<MacSettingsView::Selection>()] {
         return ui::Node(MacSettingsView{session, parts.recorder, parts.me, parts.permissionProbe,
-                                        parts.settingsOpener, selection, parts.snapshot, parts.capture});
+                                        parts.settingsOpener, selection, parts.shortcutSnapshot,
+                                        parts.capture});
     };
     app.settings = std::move(settings);
 

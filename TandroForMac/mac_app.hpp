@@ -66,8 +66,9 @@ struct MacAppParts {
     /// The Ask key recorder of the Keyboard pane; none until the application holds the Ask hot key (the
     /// pane then shows no Ask key row).
     std::shared_ptr<AskShortcutRecorder> recorder;
-    /// For the Keyboard pane: the keys in use on this desktop, and the keys typed while recording.
-    std::function<mac::ConflictSnapshot()> snapshot;
+    /// The keys in use on this desktop, which the Keyboard pane says the Ask key was checked against.
+    std::function<mac::ConflictSnapshot()> shortcutSnapshot;
+    /// The keys typed while the Keyboard pane records a new Ask key.
     std::shared_ptr<platform::hotkey::KeyCapture> capture;
     /// The Ask hot key's label, shown in the tray menu; none while no key is registered.
     std::function<std::optional<std::string>()> shortcutLabel;

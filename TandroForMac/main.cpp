@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     auto meImporter = std::make_shared<MeImporter>(macDefaults);
     parts.me = meImporter;
     parts.recorder = recorder;
-    parts.snapshot = snapshot;
+    parts.shortcutSnapshot = snapshot;
     parts.capture = platform::hotkey::makeQtKeyCapture();
     parts.shortcutLabel = [shortcut] { return shortcut->label(); };
     // The first signed-in start opens the permissions window once and checks the Ask key for a clash once.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/wire/account/me.hpp"
+#include "api/wire/common/server_time.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
 #include "base/time/wall_time.hpp"
@@ -17,12 +18,6 @@ namespace tandro {
 
 class APIClient;
 class SessionModel;
-
-/// Reads a timestamp of the service: "2026-03-01T09:30:00.250Z" or "2026-03-01T09:30:00Z" (an offset is
-/// written without a colon); none for anything else.
-namespace ServerTime {
-std::optional<WallTime> date(std::string_view text);
-}
 
 /// The person's signed-in devices, and signing one of the others out. Main thread only.
 class DevicesModel : public rt::Observable {

@@ -64,7 +64,7 @@ ui::Node MePane::body(ui::Context& context) const {
             messages.push_back(ui::Button("Open Full Disk Access", openFullDiskAccess));
         ui::Node field = ui::TextField("+44 20 7946 0958, you@example.com", handles.binding());
         field.textFieldStyle(ui::TextFieldStyle::roundedBorder)
-            .frame(ui::FrameSpec{.maxWidth = 260})
+            .frame(ui::FrameSpec{.width = 260})
             .onSubmit([me, handles] {
                 const auto parsed = SelfHandles::parse(*handles);
                 me->setSelfHandles(parsed.valid);

@@ -77,12 +77,12 @@ TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
                             MacSettingsView::Pane::permissions, MacSettingsView::Pane::devices}) {
         auto selection = std::make_shared<MacSettingsView::Selection>();
         selection->pane = pane;
-        screens.push_back(
-            {"desktop-settings-" + MacSettingsView::rawValue(pane),
-             [=, session = scripted.session] {
-                 return ui::Node(MacSettingsView{session, nullptr, me, probe, opener, selection});
-             },
-             ui::Size{MacSettingsView::width, MacSettingsView::height}});
+        screens.push_back({"desktop-settings-" + MacSettingsView::rawValue(pane),
+                           [=, session = scripted.session] {
+                               return ui::Node(MacSettingsView{session, nullptr, me, probe, opener, selection,
+                                                               [] { return mac::ConflictSnapshot{}; }});
+                           },
+                           ui::Size{MacSettingsView::width, MacSettingsView::height}});
     }
     screens.push_back(
         {"desktop-permissions",
