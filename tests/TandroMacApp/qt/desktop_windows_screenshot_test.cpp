@@ -5,7 +5,7 @@
 #include "base/log/memory_sink.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
 #include "platform/permissions/fake_settings_opener.hpp"
-#include "tests/TandroApp/qt/qt_application.hpp"
+#include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "tests/TandroMacApp/pane_support.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
@@ -21,11 +21,7 @@ using namespace tandro;
 
 namespace {
 
-QString artifact(const std::string& file) {
-    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
-    QDir().mkpath(folder);
-    return folder + "/" + QString::fromStdString(file);
-}
+using qt_test::artifact;
 
 void settle(ui::qt::ViewHost& window) {
     QElapsedTimer timer;
