@@ -7,7 +7,10 @@
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
+#include "TandroForMac/chrome/mac_first_run.hpp"
+#include "TandroForMac/chrome/menu_bar.hpp"
 #include "TandroMacApp/permissions/permissions_view.hpp"
+#include "TandroMacApp/settings/keyboard_pane.hpp"
 #include "TandroMacApp/settings/mac_settings_view.hpp"
 #include "base/async/spawn.hpp"
 #include "platform/speech/speech_output.hpp"
@@ -105,6 +108,87 @@ std::vector<ui::MenuItem> MacApp::helpMenu(const MacAppParts& parts) {
     return items;
 }
 
+std::vector<ui::MenuItem> MacApp::trayMenu(const MacAppParts& parts) {
+    const auto state = MenuBarState::of(*parts.session, parts.name,
+                                        parts.shortcutLabel ? parts.shortcutLabel() : std::nullopt);
+    auto perform = [session = parts.session, open = parts.openWindow,
+                    quit = parts.quit](MenuBarMenu::Action a) {
+        using A = MenuBarMenu::Action;
+        switch (a) {
+        case A::none:
+            break;
+        case A::showMain:
+            open(mainWindow);
+            break;
+        case A::ask:
+            session->askOpen = true;
+            break;
+        case A::approvals:
+            open(mainWindow);
+            session->approvalsOpen = true;
+            break;
+        case A::permissions:
+            open(permissionsWindow);
+            break;
+        case A::settings:
+            open(ui::kSettingsWindow);
+            break;
+        case A::quit:
+            quit();
+            break;
+        }
+    };
+    return MenuBarMenu::items(MenuBarMenu::rows(state), perform);
+}
+
+namespace {
+
+rt::Task<void> checkFirstRun(std::shared_ptr<MacFirstRun> firstRun, bool signedIn) {
+    firstRun->check(signedIn);
+    co_return;
+}
+
+// The root view with the first-run checks: run when the window shows and again at each change of phase, and
+// the clash prompt as a sheet.
+struct FirstRunRoot {
+    std::shared_ptr<SessionModel> session;
+    std::vector<std::string> arguments;
+    SignInPlatform signIn;
+    std::shared_ptr<MacFirstRun> firstRun;
+
+    ui::Node body(ui::Context&) const {
+        ui::Node root = RootView{session, arguments, signIn};
+        const SessionModel::Phase phase = session->phase.get();
+        root.task(static_cast<int>(phase),
+                  [firstRun = firstRun, signedIn = phase == SessionModel::Phase::signedIn] {
+                      return checkFirstRun(firstRun, signedIn);
+                  });
+        using Conflict = MacFirstRun::Conflict;
+        ui::Binding<std::optional<Conflict>> conflict{
+            [firstRun = firstRun] { return firstRun->conflict.get(); },
+            [firstRun = firstRun](std::optional<Conflict> c) {
+                if (!c)
+                    firstRun->keep();
+            }};
+        root.sheet(
+            conflict, [](const Conflict& c) { return c.clash.title(); },
+            [firstRun = firstRun](const Conflict& c) {
+                return ui::Node(
+                    ShortcutConflictPrompt{c.clash, c.suggestion, [firstRun] { firstRun->keep(); },
+                                           [firstRun](mac::KeyChord chord) { firstRun->use(chord); }});
+            });
+        return root;
+    }
+};
+
+} // namespace
+
+ui::Node MacApp::mainContent(const MacAppParts& parts) {
+    if (!parts.firstRun)
+        return RootView{parts.session, parts.arguments, parts.signIn};
+    return FirstRunRoot{parts.session, parts.arguments, parts.signIn, parts.firstRun};
+}
+
 ui::App MacApp::make(const MacAppParts& parts) {
     ui::App app;
     app.name = parts.name;
@@ -116,9 +200,7 @@ ui::App MacApp::make(const MacAppParts& parts) {
     main.minSize = ui::Size{720, 520};
     main.defaultSize = ui::Size{1100, 720};
     main.opensAtLaunch = true;
-    main.content = [session, arguments = parts.arguments, signIn = parts.signIn] {
-        return ui::Node(RootView{session, arguments, signIn});
-    };
+    main.content = [parts] { return mainContent(parts); };
     app.windows.push_back(std::move(main));
 
     ui::WindowScene permissions;
@@ -141,7 +223,8 @@ ui::App MacApp::make(const MacAppParts& parts) {
     // The selected pane lives as long as the application: the window opens on the pane chosen last.
     settings.content = [session, parts, selection = std::make_shared<MacSettingsView::Selection>()] {
         return ui::Node(MacSettingsView{session, parts.recorder, parts.me, parts.permissionProbe,
-                                        parts.settingsOpener, selection, parts.shortcutSnapshot});
+                                        parts.settingsOpener, selection, parts.shortcutSnapshot,
+                                        parts.capture});
     };
     app.settings = std::move(settings);
 
@@ -158,16 +241,7 @@ ui::App MacApp::make(const MacAppParts& parts) {
 
     ui::TrayItem tray;
     tray.symbol = ui::sym::circle_circle_fill;
-    tray.menu = [parts] {
-        std::vector<ui::MenuItem> items;
-        auto open = parts.openWindow;
-        items.push_back(ui::MenuItem::button("Open " + parts.name, [open] {
-                            open(mainWindow);
-                        }).withShortcut(command("o")));
-        for (auto& item : fileMenu(parts))
-            items.push_back(std::move(item));
-        return items;
-    };
+    tray.menu = [parts] { return trayMenu(parts); };
     app.tray = std::move(tray);
 
     app.commandMenus.push_back(ui::CommandMenu{"File", [parts] { return fileMenu(parts); }});

@@ -10,16 +10,21 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tandro {
 
 class AskShortcutRecorder;
+class MacFirstRun;
 class MeImporter;
 class SessionModel;
 class SettingsStore;
 namespace platform {
+namespace hotkey {
+class KeyCapture;
+}
 class PermissionProbing;
 class SystemSettingsOpener;
 } // namespace platform
@@ -63,6 +68,12 @@ struct MacAppParts {
     std::shared_ptr<AskShortcutRecorder> recorder;
     /// The keys in use on this desktop, which the Keyboard pane says the Ask key was checked against.
     std::function<mac::ConflictSnapshot()> shortcutSnapshot;
+    /// The keys typed while the Keyboard pane records a new Ask key.
+    std::shared_ptr<platform::hotkey::KeyCapture> capture;
+    /// The Ask hot key's label, shown in the tray menu; none while no key is registered.
+    std::function<std::optional<std::string>()> shortcutLabel;
+    /// The first-run checks of the main window; none leaves them out.
+    std::shared_ptr<MacFirstRun> firstRun;
 };
 
 /// The scenes ("main", "settings", "permissions", the Ask panel "tandro.ask", the tray item) and the menu
@@ -83,6 +94,10 @@ struct MacApp {
     static std::vector<ui::MenuItem> viewMenu(const MacAppParts& parts);
     static std::vector<ui::MenuItem> businessMenu(const std::shared_ptr<SessionModel>& session);
     static std::vector<ui::MenuItem> helpMenu(const MacAppParts& parts);
+    /// The tray item's menu (its rows come from MenuBarMenu).
+    static std::vector<ui::MenuItem> trayMenu(const MacAppParts& parts);
+    /// The main window's content: the root view with the first-run checks.
+    static ui::Node mainContent(const MacAppParts& parts);
 };
 
 /// Opens and hides the Ask panel as the session's `askOpen` says: opening shows the chat at 760 by 580,

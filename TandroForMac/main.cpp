@@ -14,10 +14,17 @@
 #include <vector>
 
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/settings/settings_view.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/signin/sign_in_platform.hpp"
+#include "TandroForMac/chrome/app_lifetime.hpp"
+#include "TandroForMac/chrome/global_shortcut.hpp"
+#include "TandroForMac/chrome/mac_first_run.hpp"
+#include "TandroForMac/chrome/menu_bar.hpp"
+#include "TandroForMac/chrome/opened_items.hpp"
 #include "TandroForMac/crash/crash_reporting.hpp"
 #include "TandroForMac/crash/crash_upload.hpp"
 #include "TandroForMac/hang/hang_reporting.hpp"
@@ -26,7 +33,7 @@
 #include "TandroForMac/mac_app.hpp"
 #include "TandroForMac/single_instance.hpp"
 #include "TandroForMac/update/updater.hpp"
-#include "TandroMacApp/permissions/permissions_first_run.hpp"
+#include "TandroMacApp/ask_shortcut_recorder.hpp"
 #include "TandroMacApp/settings/me_importer.hpp"
 #include "api/client/http_transport.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
@@ -34,8 +41,11 @@
 #include "base/env/environment.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
+#include "mac/shortcuts/ask_shortcut.hpp"
 #include "mac/shortcuts/conflict_reader.hpp"
-#include "platform/hotkey/desktop_shortcuts.hpp"
+#include "platform/autostart/login_item.hpp"
+#include "platform/hotkey/qt/qt_global_hotkey.hpp"
+#include "platform/hotkey/qt/qt_key_capture.hpp"
 #include "platform/permissions/linux_permissions.hpp"
 #include "platform/permissions/settings_opener.hpp"
 #include "ui/qt/app_windows.hpp"
@@ -166,15 +176,39 @@ int main(int argc, char** argv) {
     const auto macDefaults = MacDefaults::choose(arguments, platform.paths.config, platform.defaults);
 
     auto openPage = [browser = platform.browser](const std::string& page) { browser->open(page); };
-    // Links handed over on the command line (the desktop's handler of the "tandro" scheme).
-    for (const auto& item : SingleInstance::forwardable(arguments, std::filesystem::current_path()))
-        RootView::handleURL(session, item, openPage);
-    // The keep-fresh loop of the tray item, for the life of the program.
-    rt::ScopedTask keepFresh(rt::mainQueue(), session->keepFresh(300));
+    ui::SceneRuntime* scenesRef = nullptr;
+    auto showMain = [&scenesRef] {
+        if (scenesRef)
+            scenesRef->open(MacApp::mainWindow);
+    };
+    const OpenedItems::Hooks opened{showMain, openPage};
+    // Links and files handed over on the command line (the desktop's handler of the "tandro" scheme).
+    OpenedItems::open(session, SingleInstance::forwardable(arguments, std::filesystem::current_path()),
+                      opened);
+
+    // The Ask hot key: signed in it opens Ask, otherwise it brings the main window (and sign-in) forward.
+    // Only a default chord that is taken falls back to the alternatives, in memory only.
+    auto shortcut = std::make_shared<GlobalShortcut>(
+        std::shared_ptr<platform::hotkey::GlobalHotkey>(platform::hotkey::makeQtGlobalHotkey()), std::nullopt,
+        [weak = std::weak_ptr<SessionModel>(session), showMain] {
+            const auto s = weak.lock();
+            if (!s)
+                return;
+            if (s->phase.peek() == SessionModel::Phase::signedIn)
+                s->askOpen = true;
+            else
+                showMain();
+        });
+    (void)mac::AskShortcut::startUp(*shortcut, mac::AskShortcut::load(*macDefaults, environment.isDev),
+                                    environment.isDev);
+    std::shared_ptr<platform::hotkey::DesktopShortcutSource> desktopKeys =
+        platform::hotkey::makeGSettingsShortcutSource();
+    auto snapshot = [desktopKeys] { return mac::ConflictReader::snapshot(*desktopKeys); };
+    auto recorder = std::make_shared<AskShortcutRecorder>(shortcut->chord(), macDefaults, shortcut, snapshot,
+                                                          makeLoggingAnnouncer());
 
     ui::qt::AppearanceMonitor appearance(ui::qt::appearanceSettingFrom(launch.appearance.value_or("")));
 
-    ui::SceneRuntime* scenesRef = nullptr;
     std::function<void()> panelHidden;
     MacAppParts parts;
     parts.session = session;
@@ -207,41 +241,65 @@ int main(int argc, char** argv) {
         platform::makeLinuxDesktopFacts(),
         std::filesystem::path(env.get("HOME").value_or("")) / "Library/Messages/chat.db");
     parts.settingsOpener = platform::makeControlCenterOpener();
-    parts.shortcutSnapshot = [shortcuts = std::shared_ptr(platform::hotkey::makeGSettingsShortcutSource())] {
-        return mac::ConflictReader::snapshot(*shortcuts);
-    };
     auto meImporter = std::make_shared<MeImporter>(macDefaults);
     parts.me = meImporter;
-    // The importer works for the signed-in person.
-    std::function<void()> followPerson;
-    rt::Tracker personTracker([&followPerson] { followPerson(); });
-    followPerson = [&personTracker, session, meImporter] {
-        const auto person = personTracker.track([&] { return session->person(); });
-        meImporter->use(person ? std::optional(person->userId) : std::nullopt);
-    };
-    followPerson();
+    parts.recorder = recorder;
+    parts.shortcutSnapshot = snapshot;
+    parts.capture = platform::hotkey::makeQtKeyCapture();
+    parts.shortcutLabel = [shortcut] { return shortcut->label(); };
+    // The first signed-in start opens the permissions window once and checks the Ask key for a clash once.
+    parts.firstRun =
+        std::make_shared<MacFirstRun>(MacFirstRun::Parts{macDefaults,
+                                                         shortcut,
+                                                         environment.isDev,
+                                                         snapshot,
+                                                         [&scenesRef] {
+                                                             if (scenesRef)
+                                                                 scenesRef->open(MacApp::permissionsWindow);
+                                                         },
+                                                         {}});
+    // Keep-fresh and the Me import run for the life of the program, tray or no tray.
+    AppLifetime lifetime(session, meImporter);
 
     ui::Environment uiEnv;
     uiEnv.colorScheme = appearance.scheme();
     uiEnv.openURL = openPage;
+    uiEnv.set(browserEnvironment, std::shared_ptr<const Browser>(platform.browser));
+    // Open at login: the desktop's autostart entry of this program.
+    uiEnv.set(loginItemsEnvironment,
+              std::make_shared<LoginItems>(
+                  LoginItems{platform::makeXdgAutostart(
+                                 platform.paths.config.parent_path(),
+                                 platform::AutostartEntry{bundleId, name, programPath(arguments.front())}),
+                             platform.runners.workspace}));
     ui::qt::installClipboard(uiEnv);
     ui::SceneRuntime scenes(MacApp::make(parts), std::move(uiEnv));
     scenesRef = &scenes;
 
+    // The tray icon carries the waiting count, and what a screen reader says for it as its tooltip.
+    auto trayState = [session, name, shortcut] {
+        return MenuBarState::of(*session, name, shortcut->label());
+    };
     ui::qt::AppWindows windows(
-        scenes, appearance, ui::qt::AppWindows::Options{logger, {}, [name] { return name; }, &kit::resolve});
+        scenes, appearance,
+        ui::qt::AppWindows::Options{
+            logger, [trayState] { return static_cast<int>(MenuBarLabel::count(trayState())); },
+            [trayState] { return MenuBarLabel::accessibilityLabel(trayState()); }, &kit::resolve});
+    std::function<void()> redrawTray;
+    rt::Tracker trayTracker([&redrawTray] { redrawTray(); });
+    redrawTray = [&trayTracker, &windows, trayState] {
+        (void)trayTracker.track(trayState);
+        windows.refresh();
+    };
+    redrawTray();
     AskPanelController askPanel(session, scenes);
     panelHidden = [&askPanel] { askPanel.panelHidden(); };
     scenes.launch();
-    // After the first sign-in the permissions window opens by itself, once per defaults store.
-    PermissionsFirstRun permissionsFirstRun(session, macDefaults,
-                                            [&scenes] { scenes.open(MacApp::permissionsWindow); });
 
-    // A later start's links and files: the main window comes forward and the root view's handler takes them.
-    instance.onItems([&scenes, session, openPage](const std::vector<std::string>& items) {
-        scenes.open(MacApp::mainWindow);
-        for (const auto& item : items)
-            RootView::handleURL(session, item, openPage);
+    // A later start's links and files: files to Ask's chat, links to the session (the main window or the
+    // browser).
+    instance.onItems([session, opened](const std::vector<std::string>& items) {
+        OpenedItems::open(session, items, opened);
     });
 
     // Coming back to the front refreshes the signed-in session.

@@ -27,7 +27,10 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t")
             return false;
-        return grab_->handle(static_cast<const xcb_generic_event_t*>(message));
+        // Qt sees the hot key's event too: it finds no window of its own for it, but takes its time as the
+        // time of the last user action, without which activating a window afterwards is refused.
+        (void)grab_->handle(static_cast<const xcb_generic_event_t*>(message));
+        return false;
     }
 
 private:

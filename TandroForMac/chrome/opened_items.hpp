@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/async/task.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tandro {
+
+class SessionModel;
+
+/// Files and links opened with the program: on its command line, or handed over by a later start.
+namespace OpenedItems {
+
+struct Split {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> links;
+    bool operator==(const Split&) const = default;
+};
+/// Keeps the order of each kind; a "file://" item is a file.
+Split split(const std::vector<std::string>& items);
+
+struct Hooks {
+    /// Brings the main window forward.
+    std::function<void()> showMain;
+    /// Opens a web page in the browser.
+    std::function<void(const std::string&)> openPage;
+};
+
+/// The files first, all at once, as attachments of the Ask chat (dropped while signed out, the main window
+/// brought forward instead); then each link through the session, a page it names opening in the browser
+/// and any other link showing in the main window. Links that are not the program's are ignored.
+void open(const std::shared_ptr<SessionModel>& session, const std::vector<std::string>& items,
+          const Hooks& hooks);
+
+/// Attaches the files to the current space's Ask model, preparing it first while it is still checking.
+rt::Task<void> attach(std::shared_ptr<SessionModel> session, std::vector<std::filesystem::path> files);
+
+} // namespace OpenedItems
+
+} // namespace tandro

@@ -1,0 +1,72 @@
+#include "TandroForMac/chrome/global_shortcut.hpp"
+#include "TandroForMac/chrome/mac_first_run.hpp"
+#include "TandroForMac/mac_app.hpp"
+
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroMacApp/settings/me_importer.hpp"
+#include "api/client/fake_http_transport.hpp"
+#include "base/async/test_world.hpp"
+#include "base/settings/settings_store.hpp"
+#include "mac/shortcuts/ask_shortcut.hpp"
+#include "platform/hotkey/fake_global_hotkey.hpp"
+#include "platform/permissions/fake_permission_probing.hpp"
+#include "platform/permissions/fake_settings_opener.hpp"
+#include "tests/base/temp_dir.hpp"
+#include "ui/test/app_host.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tandro {
+namespace {
+
+namespace by = ui::test::by;
+using mac::AskShortcut::optionSpace;
+
+// The main window's first run: once signed in the permissions window opens and a clash of the Ask key is
+// offered over the main window; Keep closes the prompt.
+TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
+    rt::test::World world;
+    TempDir folder;
+    AppEnvironment dev;
+    dev.isDev = true;
+    auto session = Launch::session(
+        dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
+        LaunchServices{
+            nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}});
+    auto defaults = SettingsStore::inMemory();
+    auto shortcut = std::make_shared<GlobalShortcut>(std::make_shared<platform::hotkey::FakeGlobalHotkey>(),
+                                                     optionSpace, [] {});
+    mac::ConflictSnapshot inUse;
+    inUse.systemHotkeys = {mac::SystemHotkey{std::nullopt, optionSpace, true}};
+
+    ui::test::AppHost* host = nullptr;
+    MacAppParts parts;
+    parts.session = session;
+    parts.arguments = {"tandro"};
+    parts.name = "tandro";
+    parts.openWindow = [&](const std::string& id) { host->open(id); };
+    parts.closeWindow = [&](const std::string& id) { host->close(id); };
+    parts.quit = [] {};
+    parts.permissionProbe = std::make_shared<platform::FakePermissionProbing>();
+    parts.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
+    parts.me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+    parts.firstRun = std::make_shared<MacFirstRun>(MacFirstRun::Parts{
+        defaults, shortcut, true, [&] { return inUse; }, [&] { host->open(MacApp::permissionsWindow); }, {}});
+    ui::test::AppHost app(MacApp::make(parts));
+    host = &app;
+    app.launch();
+    app.settle();
+
+    ASSERT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
+    EXPECT_TRUE(app.isOpen(MacApp::permissionsWindow));
+    auto& main = app.window(MacApp::mainWindow);
+    ASSERT_TRUE(main.sheet().has(by::text("Keep ⌥Space")));
+    main.sheet().find(by::text("Keep ⌥Space")).tap();
+    app.settle();
+    EXPECT_FALSE(parts.firstRun->conflict.peek());
+    EXPECT_FALSE(defaults->contains(mac::AskShortcut::chordKey)) << "keeping stores nothing";
+}
+
+} // namespace
+} // namespace tandro
