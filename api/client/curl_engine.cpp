@@ -86,13 +86,14 @@ struct CurlEngine::Impl {
     Impl() {
         static GlobalInit init;
         multi = curl_multi_init();
-        thread = std::thread([this] { loop(); });
     }
 
     ~Impl() {
         running = false;
         curl_multi_wakeup(multi);
-        thread.join();
+        if (thread.joinable()) {
+            thread.join();
+        }
         curl_multi_cleanup(multi);
     }
 
@@ -100,6 +101,10 @@ struct CurlEngine::Impl {
         {
             std::lock_guard lock(mutex);
             commands.push_back(std::move(command));
+            // The I/O thread starts with the first transfer.
+            if (!thread.joinable()) {
+                thread = std::thread([this] { loop(); });
+            }
         }
         curl_multi_wakeup(multi);
     }
@@ -326,7 +331,9 @@ struct CurlEngine::Impl {
                 finish(*t, code);
                 release(id);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            // libcurl shortens the wait to its own next timeout; with nothing running only a command (or the
+            // end) wakes the thread.
+            curl_multi_poll(multi, nullptr, 0, transfers.empty() ? 24 * 3600 * 1000 : 1000, nullptr);
         }
         for (auto& [id, t] : transfers) {
             curl_multi_remove_handle(multi, t->easy);

@@ -56,12 +56,18 @@ struct Engine : std::enable_shared_from_this<Engine> {
             }
         }
     }
+    // The thread starts with the first task.
     void start() {
-        thread = std::thread([self = shared_from_this()]() mutable {
-            self->io.run();
-            self.reset();
+        std::call_once(started, [this] {
+            running = true;
+            thread = std::thread([self = shared_from_this()]() mutable {
+                self->io.run();
+                self.reset();
+            });
         });
     }
+    std::once_flag started;
+    std::atomic<bool> running{false};
     rt::Executor& timerExecutor() const { return timers ? *timers : rt::pool(); }
 };
 
@@ -501,14 +507,15 @@ private:
 
 class BeastConnector final : public WebSocketConnector {
 public:
-    explicit BeastConnector(rt::Executor* timers) : engine_(std::make_shared<Engine>(timers)) {
-        engine_->start();
-    }
+    explicit BeastConnector(rt::Executor* timers) : engine_(std::make_shared<Engine>(timers)) {}
     ~BeastConnector() override {
-        asio::post(engine_->io, [engine = engine_] { engine->work.reset(); });
+        if (engine_->running) {
+            asio::post(engine_->io, [engine = engine_] { engine->work.reset(); });
+        }
     }
 
     std::shared_ptr<WebSocketTask> makeTask(WebSocketRequest request, WebSocketTask::Events events) override {
+        engine_->start();
         auto url = WebSocketURL::parse(request.url);
         if (!url) {
             return std::make_shared<FailedTask>(engine_, std::move(events),
