@@ -83,30 +83,33 @@ struct CurlEngine::Impl {
     std::atomic<std::uint64_t> nextId{1};
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
 
-    Impl() {
-        static GlobalInit init;
-        multi = curl_multi_init();
-    }
+    Impl() = default;
 
     ~Impl() {
         running = false;
-        curl_multi_wakeup(multi);
         if (thread.joinable()) {
+            curl_multi_wakeup(multi);
             thread.join();
         }
-        curl_multi_cleanup(multi);
+        if (multi) {
+            curl_multi_cleanup(multi);
+        }
     }
 
     void post(Command command) {
+        CURLM* m = nullptr;
         {
             std::lock_guard lock(mutex);
             commands.push_back(std::move(command));
-            // The I/O thread starts with the first transfer.
+            // libcurl (and the TLS library under it) and the I/O thread start with the first transfer.
             if (!thread.joinable()) {
+                static GlobalInit init;
+                multi = curl_multi_init();
                 thread = std::thread([this] { loop(); });
             }
+            m = multi;
         }
-        curl_multi_wakeup(multi);
+        curl_multi_wakeup(m);
     }
 
     static size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
