@@ -282,8 +282,14 @@ TEST_F(WebSocketTaskTest, AnUnansweredUpgradeTimesOutOnTheRuntimeClock) {
     rt::test::World world;
     WebSocketServer server;
     server.enqueue({.silent = true});
+    const rt::Instant t0 = rt::clock().now();
     auto task = start({.url = server.url(), .handshakeTimeout = rt::secs(10)});
     ASSERT_TRUE(server.waitUntil([](const auto& c) { return !c.empty(); }));
+    // The I/O thread sets the handshake's limit once connected, which can be after the server has accepted.
+    ASSERT_TRUE(probe.waitFor([&] {
+        const auto deadline = world.nextDeadline();
+        return deadline && *deadline <= t0 + rt::secs(10);
+    }));
     world.advance(rt::secs(9.9));
     EXPECT_EQ(probe.completions, 0);
     world.advance(rt::secs(0.2));
