@@ -180,6 +180,9 @@ TEST_F(WebSocketTaskTest, QueuedMessagesGoOutWholeAndInOrderBesidePings) {
     EXPECT_EQ(r.pings, 2u);
     EXPECT_TRUE(probe.waitFor([&] { return task->queuedBytes() == 0; }));
     EXPECT_EQ(probe.completions, 0);
+    // Ended here, so that no event reaches the probe after the test.
+    task->cancel(1000, "done");
+    EXPECT_TRUE(probe.waitCompleted());
 }
 
 TEST_F(WebSocketTaskTest, PingsAreAnsweredAndCounted) {
