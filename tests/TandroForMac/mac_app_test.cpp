@@ -27,7 +27,7 @@ struct MacAppTest : ::testing::Test {
         return Launch::session(
             dev, {"tandro", "-TandroLaunch", "demo"}, standard,
             LaunchServices{
-                nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}});
+                nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}, {}});
     }();
     AppHost* host = nullptr;
     int updates = 0;
@@ -127,7 +127,7 @@ TEST_F(MacAppTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
     dev.isDev = true;
     auto transport = std::make_shared<FakeHttpTransport>();
     session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"}, standard,
-                              LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}});
+                              LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
     AppHost app(MacApp::make(parts(false)));
     host = &app;
     app.launch();
