@@ -169,7 +169,7 @@ SessionDevices sessionDevices(const LinuxPlatform& platform) {
 // Seconds a read of the desktop's keys is waited for, and what quitting waits for the keychain and the
 // settings files.
 constexpr double desktopKeysLimit = 2.0;
-constexpr rt::Duration quitLimit = rt::secs(3);
+const rt::Duration quitLimit = std::chrono::seconds(3);
 
 /// The desktop application over the platform's services, built in start-up order: the update hook, crash
 /// reporting, the environment, the session, the chrome (the Ask hot key, the scenes, the tray, the Ask

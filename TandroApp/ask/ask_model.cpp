@@ -801,7 +801,8 @@ rt::Task<AskModel::FileRead> AskModel::readOffMain(std::filesystem::path path) c
     return readOn(seams_.files, std::move(path));
 }
 
-rt::Task<AskModel::FileRead> AskModel::readOn(std::shared_ptr<app::OffMain> files, std::filesystem::path path) {
+rt::Task<AskModel::FileRead> AskModel::readOn(std::shared_ptr<app::OffMain> files,
+                                              std::filesystem::path path) {
     if (!files)
         co_return FileRead{};
     // Built before the await: g++ 12 mishandles temporaries in an awaited call's arguments.

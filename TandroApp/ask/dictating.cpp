@@ -14,7 +14,6 @@ namespace tandro {
 
 using platform::TranscriberKind;
 
-/// One listening session: the transcriber, the feed from the microphone into it, and the text so far.
 namespace {
 
 // Seconds the microphone's start is waited for.
@@ -31,6 +30,7 @@ struct SystemDictation::Microphone {
     void stop();
 };
 
+/// One listening session: the transcriber, the feed from the microphone into it, and the text so far.
 struct SystemDictation::Session {
     std::shared_ptr<platform::SpeechModule> module;
     voice::AnalyzerFeed feed;
@@ -64,7 +64,7 @@ SystemDictation::~SystemDictation() {
 
 rt::Task<bool> SystemDictation::authorize() {
     // The desktop asks nobody for speech recognition; the microphone is allowed when one exists.
-    co_return sources_.hasMicrophone && sources_.hasMicrophone();
+    co_return sources_.hasMicrophone&& sources_.hasMicrophone();
 }
 
 void SystemDictation::start(std::function<void(std::string)> heard) {
@@ -136,6 +136,8 @@ void SystemDictation::Microphone::start(const std::function<std::unique_ptr<plat
                                         platform::AudioBackend::CaptureHandler handler) {
     if (!device)
         device = make();
+    if (!device)
+        throw DictationError(DictationError::Code::unavailable);
     try {
         device->setCaptureHandler(std::move(handler), 1024);
         device->prepare();

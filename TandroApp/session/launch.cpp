@@ -116,9 +116,8 @@ std::shared_ptr<SessionModel> Launch::session(const AppEnvironment& environment,
                                               LaunchServices services) {
     const Mode chosen = mode(environment, arguments);
     if (chosen == Mode::normal) {
-        auto tokens =
-            std::make_shared<KeychainTokenStore>(
-                Keychain(services.secrets, Keychain::appService(), services.runners.keychain->shared()));
+        auto tokens = std::make_shared<KeychainTokenStore>(
+            Keychain(services.secrets, Keychain::appService(), services.runners.keychain->shared()));
         auto client = environment.makeClient(tokens, services.transport);
         auto session =
             SessionModel::make(environment, std::move(client), std::move(defaults),

@@ -22,7 +22,8 @@ public:
     /// The queue of cache files and other file reads and writes.
     static constexpr std::string_view filesLabel = "tandro.offmain.files";
 
-    explicit OffMain(std::string_view label) : queue_(std::make_shared<rt::SerialQueue>(std::string(label))) {}
+    explicit OffMain(std::string_view label)
+        : queue_(std::make_shared<rt::SerialQueue>(std::string(label))) {}
 
     /// Queues the job and returns at once; cannot fail.
     void send(rt::Job job) { queue_->send(std::move(job)); }

@@ -37,15 +37,16 @@ SignInPlatform makeSignInPlatform(const AppEnvironment& environment, std::shared
                                   SignInServices services) {
     SignInPlatform out;
     if (services.securityKeys)
-        out.passkeys = std::make_shared<SystemPasskeys>(std::move(services.securityKeys),
-                                                        SystemPasskeys::ownRelyingParties(environment.server));
+        out.passkeys = std::make_shared<SystemPasskeys>(
+            std::move(services.securityKeys), SystemPasskeys::ownRelyingParties(environment.server));
     out.google = [transport, authorization = std::move(services.browserAuthorization)](
                      const std::optional<std::string>& clientID) {
         return std::shared_ptr<GoogleIDTokenSource>(
             SystemGoogleSignIn::make(clientID, transport, authorization));
     };
     if (services.hostName && services.runner) {
-        auto read = std::make_shared<ReadName>(ReadName{std::move(services.hostName), std::move(services.runner), {}});
+        auto read = std::make_shared<ReadName>(
+            ReadName{std::move(services.hostName), std::move(services.runner), {}});
         out.computerName = [read] { return readName(read); };
     }
     return out;

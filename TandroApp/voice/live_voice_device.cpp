@@ -26,7 +26,7 @@ std::optional<bool> SystemMicPermission::allowed() const {
 }
 
 rt::Task<bool> SystemMicPermission::request() {
-    co_return hasMicrophone_ && hasMicrophone_();
+    co_return hasMicrophone_&& hasMicrophone_();
 }
 
 std::vector<std::string> MarkQueue::due() {

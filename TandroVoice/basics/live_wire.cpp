@@ -240,8 +240,7 @@ std::optional<Voice> parseVoice(std::span<const std::uint8_t> m) {
         return std::nullopt;
     }
     const auto mark = m.subspan(2, length);
-    if (!text::isWellFormedUtf8(
-            std::string_view(reinterpret_cast<const char*>(mark.data()), mark.size()))) {
+    if (!text::isWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(mark.data()), mark.size()))) {
         return std::nullopt;
     }
     return Voice{std::string(mark.begin(), mark.end()), Bytes(m.begin() + 2 + length, m.end())};

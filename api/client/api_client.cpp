@@ -173,7 +173,8 @@ void APIClient::Shared::fireSignedOut() {
     }
 }
 
-rt::Task<void> APIClient::Shared::signOutAfterRefusal(std::shared_ptr<Shared> shared, std::string refusedToken) {
+rt::Task<void> APIClient::Shared::signOutAfterRefusal(std::shared_ptr<Shared> shared,
+                                                      std::string refusedToken) {
     // Only the session the refused request carried is ended: a newer sign-in that stored another token while
     // the request was under way survives, and of several refusals of one session only the first signs out.
     {

@@ -179,7 +179,7 @@ struct SettingsStore::State : std::enable_shared_from_this<State> {
     std::optional<std::filesystem::path> file;
     std::shared_ptr<SettingsWriter> writer;
     mutable std::mutex mutex;
-    bj::object values; // guarded by mutex
+    bj::object values;        // guarded by mutex
     bool writeQueued = false; // guarded by mutex
 
     // The value under `key` as `convert` reads it; absent when missing or of another kind.
@@ -230,7 +230,8 @@ struct SettingsStore::State : std::enable_shared_from_this<State> {
 SettingsStore::SettingsStore(std::shared_ptr<State> state) : state_(std::move(state)) {}
 SettingsStore::~SettingsStore() = default;
 
-std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& folder, std::string_view suite,
+std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& folder,
+                                                   std::string_view suite,
                                                    std::shared_ptr<SettingsWriter> writer) {
     if (!validSuite(suite)) {
         throw std::invalid_argument("invalid settings suite name \"" + std::string(suite) + "\"");

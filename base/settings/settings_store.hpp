@@ -23,8 +23,8 @@ class SettingsStore {
 public:
     /// Loads "<folder>/<suite>.json" (a missing or unreadable file starts empty; it is replaced at the first
     /// change). A value no JSON can hold (a number beyond the double range) reads as absent under its own key
-    /// and is left out of the next write; the other keys stand. The suite name is letters, digits, ".", "-" and "_", not starting with "."; anything else
-    /// throws std::invalid_argument.
+    /// and is left out of the next write; the other keys stand. The suite name is letters, digits, ".", "-"
+    /// and "_", not starting with "."; anything else throws std::invalid_argument.
     ///
     /// With a `writer`, a change is in the store at once and its file is written behind (the changes that
     /// come meanwhile go into the same write); a failed write is logged, and the next change writes again.

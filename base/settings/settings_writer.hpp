@@ -15,7 +15,9 @@ public:
     void send(rt::Job write) { queue_.send(std::move(write)); }
 
     /// Waits (blocking, at most `limit`) until the writes queued so far have ended; false at the limit.
-    bool flush(rt::Duration limit) { return queue_.syncFor(limit, [] {}); }
+    bool flush(rt::Duration limit) {
+        return queue_.syncFor(limit, [] {});
+    }
 
 private:
     rt::SerialQueue queue_;

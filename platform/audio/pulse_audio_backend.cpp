@@ -72,10 +72,9 @@ public:
         ConnectLimit late{loop_};
         pa_time_event* limit =
             failure ? nullptr
-                    : pa_context_rttime_new(context_,
-                                            pa_rtclock_now() +
-                                                static_cast<pa_usec_t>(options_.connectSeconds * 1e6),
-                                            &PulseAudioBackend::onConnectLimit, &late);
+                    : pa_context_rttime_new(
+                          context_, pa_rtclock_now() + static_cast<pa_usec_t>(options_.connectSeconds * 1e6),
+                          &PulseAudioBackend::onConnectLimit, &late);
         while (!failure) {
             const pa_context_state_t state = pa_context_get_state(context_);
             if (state == PA_CONTEXT_READY) {

@@ -274,9 +274,9 @@ public:
 TEST(PhoneSignIn, TheComputersNameIsReadOffTheMainQueueOnce) {
     rt::test::World world;
     auto host = std::make_shared<CountingHostName>();
-    const auto platform =
-        makeSignInPlatform(AppEnvironment{}, nullptr,
-                           SignInServices{nullptr, nullptr, host, std::make_shared<rt::SerialQueue>("test.host")});
+    const auto platform = makeSignInPlatform(
+        AppEnvironment{}, nullptr,
+        SignInServices{nullptr, nullptr, host, std::make_shared<rt::SerialQueue>("test.host")});
     ASSERT_TRUE(platform.computerName);
     EXPECT_EQ(world.run(platform.computerName()), "Ada\u2019s desk");
     EXPECT_EQ(world.run(platform.computerName()), "Ada\u2019s desk");
