@@ -190,6 +190,9 @@ TEST_F(WebSocketTaskTest, QueuedMessagesGoOutWholeAndInOrderBesidePings) {
     EXPECT_EQ(r.pings, 2u);
     EXPECT_TRUE(probe.waitFor([&] { return task->queuedBytes() == 0; }));
     EXPECT_EQ(probe.completions, 0);
+    // Ended here, so that no event reaches the probe after the test.
+    task->cancel(1000, "done");
+    EXPECT_TRUE(probe.waitCompleted());
 }
 
 TEST_F(WebSocketTaskTest, PingsAreAnsweredAndCounted) {
@@ -282,14 +285,12 @@ TEST_F(WebSocketTaskTest, AnUnansweredUpgradeTimesOutOnTheRuntimeClock) {
     rt::test::World world;
     WebSocketServer server;
     server.enqueue({.silent = true});
-    const rt::Instant t0 = rt::clock().now();
     auto task = start({.url = server.url(), .handshakeTimeout = rt::secs(10)});
     ASSERT_TRUE(server.waitUntil([](const auto& c) { return !c.empty(); }));
-    // The I/O thread sets the handshake's limit once connected, which can be after the server has accepted.
-    ASSERT_TRUE(probe.waitFor([&] {
-        const auto deadline = world.nextDeadline();
-        return deadline && *deadline <= t0 + rt::secs(10);
-    }));
+    // The server's accept can come before the client's I/O thread has seen its connect and set the
+    // handshake's timer: wait for that timer.
+    const rt::Instant due = world.now() + rt::secs(10);
+    ASSERT_TRUE(probe.waitFor([&] { return world.nextDeadline().value_or(rt::kNever) <= due; }));
     world.advance(rt::secs(9.9));
     EXPECT_EQ(probe.completions, 0);
     world.advance(rt::secs(0.2));
