@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "TandroApp/cards/card_payments.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
                             platform.paths.cache / "today", platform.runners};
     std::shared_ptr<SessionModel> session =
         Launch::session(environment, arguments, platform.defaults, services);
+    // The one card-payments coordinator. No card-terminal kit exists for Linux, so it gets no kit factory:
+    // no reader is offered and every card operation answers `notSupported`.
+    const auto cards = std::make_shared<CardPayments>(ReaderStore(platform.defaults), nullptr,
+                                                      CardPayments::tapToPayBuild(AppInfo::main()));
     // The desktop-only keys (the Ask hot key and its first-run check) live here.
     const auto macDefaults = MacDefaults::choose(arguments, platform.paths.config, platform.defaults);
 

@@ -59,7 +59,8 @@ rt::Task<RefundResult> refundUnderDeadline(std::shared_ptr<TerminalSDK> sdk, dou
 
 BluetoothCardReader::BluetoothCardReader(std::shared_ptr<TerminalSDK> sdk, ReaderStore store,
                                          LocationProvider location, AccessCheck access)
-    : sdk_(std::move(sdk)), store_(std::move(store)), location_(std::move(location)), access_(std::move(access)) {
+    : sdk_(std::move(sdk)), store_(std::move(store)), location_(std::move(location)),
+      access_(std::move(access)) {
     state.set(rest());
 }
 
@@ -165,7 +166,8 @@ rt::Task<std::optional<ReaderFailure>> BluetoothCardReader::pair(std::string ser
 
 rt::Task<ReaderOutcome<ReaderInfo>> BluetoothCardReader::kitConnect(std::weak_ptr<BluetoothCardReader> weak,
                                                                     std::shared_ptr<TerminalSDK> sdk,
-                                                                    std::string serial, std::string locationId) {
+                                                                    std::string serial,
+                                                                    std::string locationId) {
     std::weak_ptr<ReaderEvents> events;
     if (auto self = weak.lock()) {
         events = self;
@@ -265,8 +267,8 @@ rt::Task<std::optional<ReaderFailure>> BluetoothCardReader::connect() {
                 }
             }
         } catch (const ReaderSDKError& e) {
-            failure = S::failed{paired, e.reason == ReaderFailure::timedOut ? ReaderFailure::noReader : e.reason,
-                                e.detail};
+            failure = S::failed{
+                paired, e.reason == ReaderFailure::timedOut ? ReaderFailure::noReader : e.reason, e.detail};
         } catch (...) {
             failure = S::failed{paired, ReaderFailure::unknown, std::nullopt};
         }
@@ -322,27 +324,15 @@ std::optional<ReaderFailure> BluetoothCardReader::installUpdate() {
 }
 
 rt::Task<CardResult> BluetoothCardReader::collect(std::string clientSecret) {
-    rt::Task<std::optional<ReaderFailure>> connecting = connect();
-    if (const std::optional<ReaderFailure> failure = co_await std::move(connecting)) {
-        co_return CardResult::failed{*failure, std::nullopt};
-    }
-    collecting = true;
-    rt::Task<CardResult> taking = card_kit::collectUnderDeadline(sdk_, collectSeconds, std::move(clientSecret));
-    CardResult result = co_await std::move(taking);
-    collecting = false;
-    co_return result;
+    return card_kit::connectedThen<CardResult>(*this, [sdk = sdk_, seconds = collectSeconds, clientSecret] {
+        return card_kit::collectUnderDeadline(sdk, seconds, clientSecret);
+    });
 }
 
 rt::Task<RefundResult> BluetoothCardReader::refund(InPersonRefund refund) {
-    rt::Task<std::optional<ReaderFailure>> connecting = connect();
-    if (const std::optional<ReaderFailure> failure = co_await std::move(connecting)) {
-        co_return RefundResult::failed{*failure, std::nullopt};
-    }
-    collecting = true;
-    rt::Task<RefundResult> giving = card_kit::refundUnderDeadline(sdk_, collectSeconds, std::move(refund));
-    RefundResult result = co_await std::move(giving);
-    collecting = false;
-    co_return result;
+    return card_kit::connectedThen<RefundResult>(*this, [sdk = sdk_, seconds = collectSeconds, refund] {
+        return card_kit::refundUnderDeadline(sdk, seconds, refund);
+    });
 }
 
 void BluetoothCardReader::cancel() {
@@ -374,7 +364,8 @@ void BluetoothCardReader::updateFinished(std::optional<ReaderFailure> failure) {
     if (optionalUpdate_) {
         optionalUpdate_ = false;
         updatePending_ = failure.has_value();
-        state = S::ready{lastInfo_.value_or(ReaderInfo{u->serial, std::nullopt, false, false}), updatePending_};
+        state =
+            S::ready{lastInfo_.value_or(ReaderInfo{u->serial, std::nullopt, false, false}), updatePending_};
     } else if (failure) {
         state = S::failed{u->serial, *failure, std::nullopt};
     }

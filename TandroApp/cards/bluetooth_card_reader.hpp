@@ -72,8 +72,8 @@ private:
     rt::Task<std::optional<ReaderFailure>> connectTo(std::string serial);
     static rt::Task<void> runSearch(std::shared_ptr<BluetoothCardReader> self);
     static rt::Task<ReaderOutcome<ReaderInfo>> kitConnect(std::weak_ptr<BluetoothCardReader> weak,
-                                                           std::shared_ptr<TerminalSDK> sdk, std::string serial,
-                                                           std::string locationId);
+                                                          std::shared_ptr<TerminalSDK> sdk,
+                                                          std::string serial, std::string locationId);
 
     std::shared_ptr<TerminalSDK> sdk_;
     ReaderStore store_;
@@ -94,8 +94,23 @@ rt::Task<void> disconnect(std::shared_ptr<TerminalSDK> sdk);
 rt::Task<CardResult> collect(std::shared_ptr<TerminalSDK> sdk, std::string clientSecret);
 rt::Task<RefundResult> refund(std::shared_ptr<TerminalSDK> sdk, InPersonRefund refund);
 /// The kit call under its deadline, with the kit's cancel on time-out.
-rt::Task<CardResult> collectUnderDeadline(std::shared_ptr<TerminalSDK> sdk, double seconds, std::string clientSecret);
-rt::Task<RefundResult> refundUnderDeadline(std::shared_ptr<TerminalSDK> sdk, double seconds, InPersonRefund refund);
+rt::Task<CardResult> collectUnderDeadline(std::shared_ptr<TerminalSDK> sdk, double seconds,
+                                          std::string clientSecret);
+rt::Task<RefundResult> refundUnderDeadline(std::shared_ptr<TerminalSDK> sdk, double seconds,
+                                           InPersonRefund refund);
+/// Connects the reader, then runs the kit call with `collecting` set; a failed connect is the result.
+template <class Result, class Reader>
+rt::Task<Result> connectedThen(Reader& reader, std::function<rt::Task<Result>()> call) {
+    rt::Task<std::optional<ReaderFailure>> connecting = reader.connect();
+    if (const std::optional<ReaderFailure> failure = co_await std::move(connecting)) {
+        co_return typename Result::failed{*failure, std::nullopt};
+    }
+    reader.collecting = true;
+    rt::Task<Result> running = call();
+    Result result = co_await std::move(running);
+    reader.collecting = false;
+    co_return result;
+}
 } // namespace card_kit
 
 } // namespace tandro

@@ -51,8 +51,8 @@ template <class R> rt::Task<void> disconnecting(std::shared_ptr<R> reader) {
 
 CardPayments::CardPayments(ReaderStore store, std::shared_ptr<TerminalSDK> sdk, bool tapToPayInBuild,
                            TerminalSDKFactory makeSDK)
-    : choice(store.choice()), store_(std::move(store)), sdk_(std::move(sdk)), tapToPayInBuild_(tapToPayInBuild),
-      makeSDK_(std::move(makeSDK)) {}
+    : choice(store.choice()), store_(std::move(store)), sdk_(std::move(sdk)),
+      tapToPayInBuild_(tapToPayInBuild), makeSDK_(std::move(makeSDK)) {}
 
 bool CardPayments::tapToPayBuild(const AppInfo& info) {
     const AppInfo::Value* value = info.find(AppInfo::TandroTapToPay);
@@ -60,8 +60,8 @@ bool CardPayments::tapToPayBuild(const AppInfo& info) {
     return text && *text == "YES";
 }
 
-void CardPayments::use(std::shared_ptr<APIClient> client, std::string org, std::string shopName, bool cardReader,
-                       bool tapToPayOn, bool manage) {
+void CardPayments::use(std::shared_ptr<APIClient> client, std::string org, std::string shopName,
+                       bool cardReader, bool tapToPayOn, bool manage) {
     const bool changed = org_ && *org_ != org;
     client_ = std::move(client);
     org_ = std::move(org);
@@ -79,7 +79,8 @@ void CardPayments::use(std::shared_ptr<APIClient> client, std::string org, std::
     LocationProvider location = [weak] { return locationVia(weak); };
     if (!bluetooth.peek()) {
         const std::weak_ptr<TerminalSDK> kit = sdk_;
-        bluetooth = std::make_shared<BluetoothCardReader>(sdk_, store_, location, [kit] { return accessVia(kit); });
+        bluetooth =
+            std::make_shared<BluetoothCardReader>(sdk_, store_, location, [kit] { return accessVia(kit); });
     }
     if (!tapToPay.peek()) {
         tapToPay = std::make_shared<TapToPayReader>(
@@ -118,7 +119,8 @@ rt::Task<std::string> CardPayments::connectionToken() {
     }
     const std::shared_ptr<APIClient> client = client_;
     const std::string org = *org_;
-    rt::Task<ConnectionTokenResponse> call = client->send<API::ConnectionToken>(ConnectionTokenBody{}, {.org = org});
+    rt::Task<ConnectionTokenResponse> call =
+        client->send<API::ConnectionToken>(ConnectionTokenBody{}, {.org = org});
     ConnectionTokenResponse answer = co_await std::move(call);
     locations_[org] = answer.locationId;
     co_return std::move(answer.secret);
@@ -141,8 +143,9 @@ rt::Task<ReaderOutcome<std::string>> CardPayments::location() {
         locations_[org] = answer.locationId;
         co_return answer.locationId;
     } catch (const APIError& e) {
-        failure = e.is<APIError::offline>() ? ReaderSDKError(ReaderFailure::offline, std::nullopt)
-                                            : ReaderSDKError(ReaderFailure::serverRefused, std::string(e.what()));
+        failure = e.is<APIError::offline>()
+                      ? ReaderSDKError(ReaderFailure::offline, std::nullopt)
+                      : ReaderSDKError(ReaderFailure::serverRefused, std::string(e.what()));
     } catch (const rt::Cancelled&) {
         throw;
     } catch (...) {

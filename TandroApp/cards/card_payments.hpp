@@ -2,8 +2,8 @@
 
 #include "TandroApp/cards/bluetooth_card_reader.hpp"
 #include "TandroApp/cards/reader_store.hpp"
-#include "TandroApp/cards/tap_to_pay_reader.hpp"
 #include "TandroApp/cards/reader_words.hpp"
+#include "TandroApp/cards/tap_to_pay_reader.hpp"
 #include "TandroApp/cards/till_org.hpp"
 
 #include <map>

@@ -36,7 +36,8 @@ inline rt::Duration step(double idle) {
 }
 
 template <class T>
-rt::Task<void> work(std::function<rt::Task<T>()> call, std::shared_ptr<DeadlineOnce> once, rt::OneShot<T> shot) {
+rt::Task<void> work(std::function<rt::Task<T>()> call, std::shared_ptr<DeadlineOnce> once,
+                    rt::OneShot<T> shot) {
     std::optional<T> value;
     std::exception_ptr error;
     try {
@@ -60,9 +61,9 @@ rt::Task<void> work(std::function<rt::Task<T>()> call, std::shared_ptr<DeadlineO
 }
 
 template <class T>
-rt::Task<void> watch(double idle, std::function<rt::Instant()> activity, std::function<void()> onTimeout, T timedOut,
-                     std::shared_ptr<DeadlineOnce> once, rt::OneShot<T> shot, rt::TaskHandle<void> worker,
-                     rt::Instant start) {
+rt::Task<void> watch(double idle, std::function<rt::Instant()> activity, std::function<void()> onTimeout,
+                     T timedOut, std::shared_ptr<DeadlineOnce> once, rt::OneShot<T> shot,
+                     rt::TaskHandle<void> worker, rt::Instant start) {
     const rt::Duration each = step(idle);
     const rt::Duration limit = rt::secs(idle);
     while (!once->done) {
@@ -103,8 +104,9 @@ inline rt::Instant noActivity() {
 /// result: the call's, or `timedOut` after running `onTimeout` once and cancelling the call. An empty
 /// `activity` counts from the start. Main queue.
 template <class T>
-rt::Task<T> withReaderDeadline(double idle, std::function<rt::Instant()> activity, std::function<void()> onTimeout,
-                               T timedOut, std::function<rt::Task<T>()> call) {
+rt::Task<T> withReaderDeadline(double idle, std::function<rt::Instant()> activity,
+                               std::function<void()> onTimeout, T timedOut,
+                               std::function<rt::Task<T>()> call) {
     auto once = std::make_shared<DeadlineOnce>();
     const rt::Instant start = rt::clock().now();
     rt::OneShot<T> shot;

@@ -12,7 +12,8 @@ std::string ReaderWords::problem(ReaderFailure failure) {
     case ReaderFailure::offline:
         return "No internet: take cash or send a link.";
     case ReaderFailure::serverRefused:
-        return "tandro couldn\u2019t set up card payments for your business. Check your business address, then "
+        return "tandro couldn\u2019t set up card payments for your business. Check your business address, "
+               "then "
                "try again.";
     case ReaderFailure::locationOff:
         return "Card payments are off until this device\u2019s location is on.";
@@ -31,7 +32,8 @@ std::string ReaderWords::problem(ReaderFailure failure) {
     case ReaderFailure::readerLost:
         return "The card reader disconnected. Keep it close and switched on, then try again.";
     case ReaderFailure::termsNotAccepted:
-        return "Tap to Pay isn\u2019t turned on for this iPhone yet. An owner or admin turns it on here first.";
+        return "Tap to Pay isn\u2019t turned on for this iPhone yet. An owner or admin turns it on here "
+               "first.";
     case ReaderFailure::passcodeOff:
         return "Tap to Pay needs a passcode on this iPhone. Set one in Settings \u203a Face ID & Passcode.";
     case ReaderFailure::busy:
@@ -71,8 +73,9 @@ std::optional<std::string> ReaderWords::line(const MobileReaderState& state) {
     }
     if (const auto* u = state.get<S::updating>()) {
         const std::string p = std::to_string(percent(u->progress));
-        return u->required ? "Card reader updating \u00b7 " + p + "%. Card payments wait until it\u2019s done."
-                           : "Card reader updating \u00b7 " + p + "%";
+        return u->required
+                   ? "Card reader updating \u00b7 " + p + "%. Card payments wait until it\u2019s done."
+                   : "Card reader updating \u00b7 " + p + "%";
     }
     if (const auto* r = state.get<S::ready>()) {
         if (!r->info.battery) {

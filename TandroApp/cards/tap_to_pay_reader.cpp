@@ -11,14 +11,14 @@ namespace tandro {
 using T = TapToPayState;
 
 TapToPayReader::TapToPayReader(std::shared_ptr<TerminalSDK> sdk, LocationProvider location,
-                               std::function<std::string()> merchantName, std::function<bool()> mayAcceptTerms)
+                               std::function<std::string()> merchantName,
+                               std::function<bool()> mayAcceptTerms)
     : state(T::notConnected{}), sdk_(std::move(sdk)), location_(std::move(location)),
       merchantName_(std::move(merchantName)), mayAcceptTerms_(std::move(mayAcceptTerms)) {}
 
-rt::Task<std::optional<ReaderSDKError>> TapToPayReader::kitConnect(std::weak_ptr<TapToPayReader> weak,
-                                                                   std::shared_ptr<TerminalSDK> sdk,
-                                                                   std::string locationId, std::string merchantName,
-                                                                   bool mayAcceptTerms) {
+rt::Task<std::optional<ReaderSDKError>>
+TapToPayReader::kitConnect(std::weak_ptr<TapToPayReader> weak, std::shared_ptr<TerminalSDK> sdk,
+                           std::string locationId, std::string merchantName, bool mayAcceptTerms) {
     std::weak_ptr<ReaderEvents> events;
     if (auto self = weak.lock()) {
         events = self;
@@ -72,7 +72,9 @@ rt::Task<std::optional<ReaderFailure>> TapToPayReader::connect() {
         },
         [sdk] { rt::spawn(rt::mainQueue(), card_kit::disconnect(sdk)); },
         ReaderSDKError(ReaderFailure::timedOut, std::nullopt),
-        [weak, sdk, locationId, name, mayAccept] { return kitConnect(weak, sdk, locationId, name, mayAccept); });
+        [weak, sdk, locationId, name, mayAccept] {
+            return kitConnect(weak, sdk, locationId, name, mayAccept);
+        });
     const std::optional<ReaderSDKError> error = co_await std::move(bounded);
     connectingNow_ = false;
     if (!error) {
@@ -84,27 +86,15 @@ rt::Task<std::optional<ReaderFailure>> TapToPayReader::connect() {
 }
 
 rt::Task<CardResult> TapToPayReader::collect(std::string clientSecret) {
-    rt::Task<std::optional<ReaderFailure>> connecting = connect();
-    if (const std::optional<ReaderFailure> failure = co_await std::move(connecting)) {
-        co_return CardResult::failed{*failure, std::nullopt};
-    }
-    collecting = true;
-    rt::Task<CardResult> taking = card_kit::collectUnderDeadline(sdk_, collectSeconds, std::move(clientSecret));
-    CardResult result = co_await std::move(taking);
-    collecting = false;
-    co_return result;
+    return card_kit::connectedThen<CardResult>(*this, [sdk = sdk_, seconds = collectSeconds, clientSecret] {
+        return card_kit::collectUnderDeadline(sdk, seconds, clientSecret);
+    });
 }
 
 rt::Task<RefundResult> TapToPayReader::refund(InPersonRefund refund) {
-    rt::Task<std::optional<ReaderFailure>> connecting = connect();
-    if (const std::optional<ReaderFailure> failure = co_await std::move(connecting)) {
-        co_return RefundResult::failed{*failure, std::nullopt};
-    }
-    collecting = true;
-    rt::Task<RefundResult> giving = card_kit::refundUnderDeadline(sdk_, collectSeconds, std::move(refund));
-    RefundResult result = co_await std::move(giving);
-    collecting = false;
-    co_return result;
+    return card_kit::connectedThen<RefundResult>(*this, [sdk = sdk_, seconds = collectSeconds, refund] {
+        return card_kit::refundUnderDeadline(sdk, seconds, refund);
+    });
 }
 
 void TapToPayReader::cancel() {

@@ -38,8 +38,8 @@ public:
 private:
     static rt::Task<std::optional<ReaderSDKError>> kitConnect(std::weak_ptr<TapToPayReader> weak,
                                                               std::shared_ptr<TerminalSDK> sdk,
-                                                              std::string locationId, std::string merchantName,
-                                                              bool mayAcceptTerms);
+                                                              std::string locationId,
+                                                              std::string merchantName, bool mayAcceptTerms);
 
     std::shared_ptr<TerminalSDK> sdk_;
     LocationProvider location_;

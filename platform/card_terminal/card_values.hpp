@@ -38,11 +38,21 @@ enum class ReaderFailure {
 
 /// Every failure, in declaration order.
 inline constexpr ReaderFailure kReaderFailures[] = {
-    ReaderFailure::notSupported,       ReaderFailure::offline,          ReaderFailure::serverRefused,
-    ReaderFailure::locationOff,        ReaderFailure::locationNotAllowed, ReaderFailure::bluetoothOff,
-    ReaderFailure::bluetoothNotAllowed, ReaderFailure::noReader,         ReaderFailure::updating,
-    ReaderFailure::lowBattery,         ReaderFailure::readerLost,       ReaderFailure::termsNotAccepted,
-    ReaderFailure::passcodeOff,        ReaderFailure::busy,             ReaderFailure::timedOut,
+    ReaderFailure::notSupported,
+    ReaderFailure::offline,
+    ReaderFailure::serverRefused,
+    ReaderFailure::locationOff,
+    ReaderFailure::locationNotAllowed,
+    ReaderFailure::bluetoothOff,
+    ReaderFailure::bluetoothNotAllowed,
+    ReaderFailure::noReader,
+    ReaderFailure::updating,
+    ReaderFailure::lowBattery,
+    ReaderFailure::readerLost,
+    ReaderFailure::termsNotAccepted,
+    ReaderFailure::passcodeOff,
+    ReaderFailure::busy,
+    ReaderFailure::timedOut,
     ReaderFailure::unknown,
 };
 
@@ -198,7 +208,8 @@ public:
     struct notPaired {
         bool operator==(const notPaired&) const = default;
     };
-    using Case = std::variant<searching, connecting, updating, ready, reconnecting, notConnected, failed, notPaired>;
+    using Case =
+        std::variant<searching, connecting, updating, ready, reconnecting, notConnected, failed, notPaired>;
 
     MobileReaderState() : value_(notPaired{}) {}
     template <class C>

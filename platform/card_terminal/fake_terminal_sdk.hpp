@@ -57,8 +57,8 @@ public:
         std::deque<Step> steps_;
     };
 
-    /// One discovery: the lists it gives, then its end (finished, or failed with `error`); an `open` one stays
-    /// running until the test ends it through `openDiscovery`.
+    /// One discovery: the lists it gives, then its end (finished, or failed with `error`); an `open` one
+    /// stays running until the test ends it through `openDiscovery`.
     struct Discovery {
         std::vector<std::vector<FoundReader>> lists{};
         std::exception_ptr error{};

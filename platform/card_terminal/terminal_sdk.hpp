@@ -50,8 +50,8 @@ public:
     /// None when this device can take Tap to Pay.
     virtual std::optional<ReaderFailure> tapToPaySupport() = 0;
     /// On return the device can take cards.
-    virtual rt::Task<void> connectTapToPay(std::string locationId, std::string merchantName, bool mayAcceptTerms,
-                                           std::weak_ptr<ReaderEvents> events) = 0;
+    virtual rt::Task<void> connectTapToPay(std::string locationId, std::string merchantName,
+                                           bool mayAcceptTerms, std::weak_ptr<ReaderEvents> events) = 0;
     /// Starts the available reader update; progress arrives as events.
     virtual void installUpdate() = 0;
     /// Returns once the reader in use is disconnected.

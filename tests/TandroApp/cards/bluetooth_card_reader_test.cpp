@@ -44,11 +44,13 @@ TEST_F(BluetoothReaderTest, ASearchListsWhatTheKitFindsAndEndsDone) {
     const std::vector<Case> cases{
         {{{{{"S1", 0.5}}, two}, nullptr}, S::searching{two, true}},
         {{{}, nullptr}, S::searching{{}, true}},
-        {{{two}, std::make_exception_ptr(ReaderSDKError(F::timedOut, std::nullopt))}, S::searching{two, true}},
+        {{{two}, std::make_exception_ptr(ReaderSDKError(F::timedOut, std::nullopt))},
+         S::searching{two, true}},
         {{{}, std::make_exception_ptr(ReaderSDKError(F::noReader, std::nullopt))}, S::searching{{}, true}},
         {{{two}, std::make_exception_ptr(ReaderSDKError(F::bluetoothOff, std::string("radio")))},
          S::failed{std::nullopt, F::bluetoothOff, std::string("radio")}},
-        {{{}, std::make_exception_ptr(std::runtime_error("odd"))}, S::failed{std::nullopt, F::unknown, std::nullopt}},
+        {{{}, std::make_exception_ptr(std::runtime_error("odd"))},
+         S::failed{std::nullopt, F::unknown, std::nullopt}},
     };
     for (const Case& c : cases) {
         auto reader = bluetooth();
@@ -108,18 +110,62 @@ TEST_F(BluetoothReaderTest, ConnectFailuresTable) {
     const Kit::Discovery finds{{{{"S1", std::nullopt}}}};
     const std::vector<Case> cases{
         {"not paired", false, {}, {}, nullptr, {}, F::noReader, S::notPaired{}},
-        {"access", true, F::bluetoothOff, {}, nullptr, {}, F::bluetoothOff, S::failed{"S1", F::bluetoothOff, {}}},
+        {"access",
+         true,
+         F::bluetoothOff,
+         {},
+         nullptr,
+         {},
+         F::bluetoothOff,
+         S::failed{"S1", F::bluetoothOff, {}}},
         {"missed", true, {}, {{{{"S2", {}}}}}, nullptr, {}, F::noReader, S::failed{"S1", F::noReader, {}}},
-        {"discovery timed out", true, {}, {{}, err(F::timedOut)}, nullptr, {}, F::noReader,
+        {"discovery timed out",
+         true,
+         {},
+         {{}, err(F::timedOut)},
+         nullptr,
+         {},
+         F::noReader,
          S::failed{"S1", F::noReader, {}}},
-        {"discovery odd", true, {}, {{}, std::make_exception_ptr(std::runtime_error("x"))}, nullptr, {}, F::unknown,
+        {"discovery odd",
+         true,
+         {},
+         {{}, std::make_exception_ptr(std::runtime_error("x"))},
+         nullptr,
+         {},
+         F::unknown,
          S::failed{"S1", F::unknown, {}}},
-        {"location", true, {}, finds, nullptr, ReaderSDKError(F::offline, std::nullopt), F::offline,
+        {"location",
+         true,
+         {},
+         finds,
+         nullptr,
+         ReaderSDKError(F::offline, std::nullopt),
+         F::offline,
          S::failed{"S1", F::offline, {}}},
-        {"kit timed out", true, {}, finds, err(F::timedOut), {}, F::noReader, S::failed{"S1", F::noReader, {}}},
-        {"kit refused", true, {}, finds, err(F::readerLost, "gone"), {}, F::readerLost,
+        {"kit timed out",
+         true,
+         {},
+         finds,
+         err(F::timedOut),
+         {},
+         F::noReader,
+         S::failed{"S1", F::noReader, {}}},
+        {"kit refused",
+         true,
+         {},
+         finds,
+         err(F::readerLost, "gone"),
+         {},
+         F::readerLost,
          S::failed{"S1", F::readerLost, std::string("gone")}},
-        {"kit odd", true, {}, finds, std::make_exception_ptr(std::runtime_error("boom")), {}, F::unknown,
+        {"kit odd",
+         true,
+         {},
+         finds,
+         std::make_exception_ptr(std::runtime_error("boom")),
+         {},
+         F::unknown,
          S::failed{"S1", F::unknown, std::string("boom")}},
     };
     for (const Case& c : cases) {
@@ -179,8 +225,8 @@ TEST_F(BluetoothReaderTest, UpdateEventsKeepAConnectAliveAndSilenceEndsIt) {
     EXPECT_EQ(**out, F::noReader);
     EXPECT_EQ(reader->state(), S(S::failed{"S1", F::noReader, std::nullopt}));
     world.runUntilIdle();
-    EXPECT_EQ(kit->calls, (Calls{"bluetoothAccess", "discover(20)", "bluetoothAccess", "connectReader(S1,tml_1)",
-                                 "disconnect"}));
+    EXPECT_EQ(kit->calls, (Calls{"bluetoothAccess", "discover(20)", "bluetoothAccess",
+                                 "connectReader(S1,tml_1)", "disconnect"}));
     held.resolve(s1Info); // too late: dropped
     world.runUntilIdle();
     EXPECT_EQ(reader->state(), S(S::failed{"S1", F::noReader, std::nullopt}));

@@ -34,7 +34,8 @@ struct CardFixture {
 
     std::shared_ptr<BluetoothCardReader> bluetooth() {
         std::shared_ptr<platform::FakeTerminalSDK> sdk = kit;
-        return std::make_shared<BluetoothCardReader>(kit, store, location(), [sdk] { return sdk->bluetoothAccess(); });
+        return std::make_shared<BluetoothCardReader>(kit, store, location(),
+                                                     [sdk] { return sdk->bluetoothAccess(); });
     }
 
     /// Starts a task on the main queue and runs what is ready; the result lands in `out`.

@@ -31,7 +31,8 @@ std::shared_ptr<APIClient> clientOf(const std::string& url) {
     return std::make_shared<APIClient>(
         APIClient::Configuration(url, "ua"),
         std::make_shared<MemoryTokenStore>(
-            StoredSession{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false}, "dev-1"),
+            StoredSession{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false},
+            "dev-1"),
         makeCurlTransport(), [](double s) { return noPause(s); });
 }
 
@@ -46,7 +47,8 @@ struct CardPaymentsTest : ::testing::Test, test::CardFixture {
 
     CardPaymentsTest() {
         reply("terminal/location", Reply::json(200, R"({"locationId":"tml_9","created":true})"));
-        reply("terminal/connection-token", Reply::json(200, R"({"secret":"pst_SECRET_1","locationId":"tml_tok"})"));
+        reply("terminal/connection-token",
+              Reply::json(200, R"({"secret":"pst_SECRET_1","locationId":"tml_tok"})"));
         server.setHandler([this](const test::RecordedRequest& r) {
             std::lock_guard lock(mutex);
             const auto found = replies.find(r.target.substr(std::string("/api/m/v1/").size()));
@@ -118,7 +120,8 @@ TEST_F(CardPaymentsTest, WithoutAKitNothingIsOfferedAndEveryOperationIsNotSuppor
     EXPECT_FALSE(cards->takesCards());
     EXPECT_EQ(cards->line(), std::nullopt);
     EXPECT_EQ(pumped(cards->connect()), F::notSupported);
-    EXPECT_EQ(pumped(cards->collect("pi_secret")), CardResult(CardResult::failed{F::notSupported, std::nullopt}));
+    EXPECT_EQ(pumped(cards->collect("pi_secret")),
+              CardResult(CardResult::failed{F::notSupported, std::nullopt}));
     EXPECT_EQ(pumped(cards->refundInPerson(InPersonRefund{"ch_1", 100, "chf", {}, false})),
               RefundResult(RefundResult::failed{F::notSupported, std::nullopt}));
     cards->use(client, "b2", "Other", true, true, true); // a change of business starts nothing either
@@ -168,11 +171,11 @@ TEST_F(CardPaymentsTest, OffersFollowTheBusinessTheBuildAndTheDevice) {
 TEST_F(CardPaymentsTest, TheBuildKeyMustSayYesExactly) {
     AppInfo info{};
     EXPECT_FALSE(CardPayments::tapToPayBuild(info));
-    for (const auto& [value, on] : std::vector<std::pair<AppInfo::Value, bool>>{
-             {std::string("YES"), true},
-             {std::string("yes"), false},
-             {std::string("$(TANDRO_TAP_TO_PAY)"), false},
-             {true, false}}) {
+    for (const auto& [value, on] :
+         std::vector<std::pair<AppInfo::Value, bool>>{{std::string("YES"), true},
+                                                      {std::string("yes"), false},
+                                                      {std::string("$(TANDRO_TAP_TO_PAY)"), false},
+                                                      {true, false}}) {
         info.set(std::string(AppInfo::TandroTapToPay), value);
         EXPECT_EQ(CardPayments::tapToPayBuild(info), on);
     }
@@ -230,7 +233,8 @@ TEST_F(CardPaymentsTest, AnUnreachableServiceIsOfflineAndARefusalCarriesItsText)
     }
     auto cards = withKit();
     cards->use(clientOf(closed), "b1", "Shop", true, false, false);
-    EXPECT_EQ(pumped(cards->location()), ReaderOutcome<std::string>(ReaderSDKError(F::offline, std::nullopt)));
+    EXPECT_EQ(pumped(cards->location()),
+              ReaderOutcome<std::string>(ReaderSDKError(F::offline, std::nullopt)));
 
     reply("terminal/location", Reply::json(500, R"({"error":{"code":"failed","message":"Broken"}})"));
     cards->use(client, "b2", "Shop", true, false, false);
@@ -273,12 +277,11 @@ TEST_F(CardPaymentsTest, ChoosingStoresTheChoiceAndDisconnectsTheOtherReader) {
 
     // The Bluetooth reader takes the payment now.
     kit->discoveries.push_back({{{{"S1", std::nullopt}}}});
-    EXPECT_EQ(pumped(cards->collect("pi_secret")), CardResult(CardResult::approved{"pi_1", std::nullopt, std::nullopt}));
+    EXPECT_EQ(pumped(cards->collect("pi_secret")),
+              CardResult(CardResult::approved{"pi_1", std::nullopt, std::nullopt}));
     EXPECT_EQ(kit->calls.back(), "collect(pi_secret)");
     EXPECT_EQ(kit->calls[kit->calls.size() - 2], "connectReader(S1,tml_9)");
 }
-
-
 
 } // namespace
 
@@ -310,7 +313,8 @@ TEST(TillOrgTest, AnyRecordThatFitsBecomesATillOrgAndOneThatDoesNotIsNone) {
     ASSERT_TRUE(org);
     EXPECT_EQ(*org, (TillOrg{"Ann's", {true, false}, std::nullopt, {true, std::nullopt}}));
     // A shop that is a text, not a record, does not fit.
-    EXPECT_EQ(TillOrg::from(cards_test::Business{"Ann's", {true, false}, std::string("Corner"), {true}}), std::nullopt);
+    EXPECT_EQ(TillOrg::from(cards_test::Business{"Ann's", {true, false}, std::string("Corner"), {true}}),
+              std::nullopt);
 }
 
 } // namespace

@@ -37,7 +37,8 @@ TEST(CardValuesTest, SerialsAndEquality) {
     EXPECT_EQ(S(S::notPaired{}).serial(), std::nullopt);
     EXPECT_EQ(S(S::searching{{{"S1", 0.5}}, false}).serial(), std::nullopt);
     EXPECT_EQ(S(S::ready{ReaderInfo{"S7", std::nullopt, false, false}, false}).serial(), "S7");
-    EXPECT_NE(S(S::ready{ReaderInfo{"S7", {}, false, false}, false}), S(S::ready{ReaderInfo{"S7", {}, false, false}, true}));
+    EXPECT_NE(S(S::ready{ReaderInfo{"S7", {}, false, false}, false}),
+              S(S::ready{ReaderInfo{"S7", {}, false, false}, true}));
     EXPECT_NE(S(S::searching{{{"A", {}}, {"B", {}}}, false}), S(S::searching{{{"B", {}}, {"A", {}}}, false}));
     EXPECT_NE(CardResult(CardResult::failed{F::unknown, std::string("a")}),
               CardResult(CardResult::failed{F::unknown, std::string("b")}));
@@ -55,18 +56,22 @@ TEST(ReaderWordsTest, EveryFailureHasItsOwnSentence) {
     const std::vector<std::pair<F, std::string>> table{
         {F::notSupported, "This device can’t take cards right now."},
         {F::offline, "No internet: take cash or send a link."},
-        {F::serverRefused, "tandro couldn’t set up card payments for your business. Check your business address, "
-                           "then try again."},
+        {F::serverRefused,
+         "tandro couldn’t set up card payments for your business. Check your business address, "
+         "then try again."},
         {F::locationOff, "Card payments are off until this device’s location is on."},
         {F::locationNotAllowed, "Card payments are off until tandro may use location."},
         {F::bluetoothOff, "Card payments are off until Bluetooth is on."},
-        {F::bluetoothNotAllowed, "Card payments are off until tandro may use Bluetooth. Allow it in Settings › tandro."},
+        {F::bluetoothNotAllowed,
+         "Card payments are off until tandro may use Bluetooth. Allow it in Settings › tandro."},
         {F::noReader, "The card reader isn’t nearby. Switch it on and keep it close."},
         {F::updating, "The card reader is updating. Card payments wait until it’s done."},
         {F::lowBattery, "The card reader’s battery is too low. Charge it, then try again."},
         {F::readerLost, "The card reader disconnected. Keep it close and switched on, then try again."},
-        {F::termsNotAccepted, "Tap to Pay isn’t turned on for this iPhone yet. An owner or admin turns it on here first."},
-        {F::passcodeOff, "Tap to Pay needs a passcode on this iPhone. Set one in Settings › Face ID & Passcode."},
+        {F::termsNotAccepted,
+         "Tap to Pay isn’t turned on for this iPhone yet. An owner or admin turns it on here first."},
+        {F::passcodeOff,
+         "Tap to Pay needs a passcode on this iPhone. Set one in Settings › Face ID & Passcode."},
         {F::busy, "Another payment is still on the reader. Finish it first."},
         {F::timedOut, "That took too long, so nothing was charged. Try again."},
         {F::unknown, "The card couldn’t be read. Try again."},
@@ -87,11 +92,14 @@ TEST(ReaderWordsTest, TheStatusLineOfEveryState) {
         {S::connecting{"S1"}, "Connecting to the card reader…"},
         {S::reconnecting{"S1"}, "Connecting to the card reader…"},
         {S::updating{"S1", 0, false, std::string("2 min")}, "Card reader updating · 0%"},
-        {S::updating{"S1", 0.125, true, std::nullopt}, "Card reader updating · 13%. Card payments wait until it’s done."},
-        {S::ready{ReaderInfo{"S1", 0.125, false, true}, false}, "Card reader battery low (13%): charge it soon"},
+        {S::updating{"S1", 0.125, true, std::nullopt},
+         "Card reader updating · 13%. Card payments wait until it’s done."},
+        {S::ready{ReaderInfo{"S1", 0.125, false, true}, false},
+         "Card reader battery low (13%): charge it soon"},
         {S::ready{ReaderInfo{"S1", 1.0, true, false}, true}, "Card reader connected · battery 100%"},
         {S::ready{ReaderInfo{"S1", std::nullopt, false, true}, false}, "Card reader connected"},
-        {S::failed{std::nullopt, F::busy, std::string("x")}, "The card reader needs a look: open Settings › Card reader."},
+        {S::failed{std::nullopt, F::busy, std::string("x")},
+         "The card reader needs a look: open Settings › Card reader."},
         {S::notPaired{}, "No card reader paired yet: pair one in Settings › Card reader."},
     };
     for (const auto& [state, text] : table) {
@@ -104,8 +112,8 @@ TEST(ReaderWordsTest, PercentagesRoundHalfAwayAndNonFiniteValuesStayDefined) {
     const std::int64_t most = std::numeric_limits<std::int64_t>::max();
     const std::int64_t least = std::numeric_limits<std::int64_t>::min();
     const std::vector<std::pair<double, std::int64_t>> table{
-        {0.125, 13}, {-0.125, -13}, {0.5, 50}, {1.0, 100}, {0, 0}, {std::nan(""), 0}, {inf, most}, {-inf, least},
-        {1e300, most}, {-1e300, least}};
+        {0.125, 13},       {-0.125, -13}, {0.5, 50},     {1.0, 100},    {0, 0},
+        {std::nan(""), 0}, {inf, most},   {-inf, least}, {1e300, most}, {-1e300, least}};
     for (const auto& [fraction, percent] : table) {
         EXPECT_EQ(ReaderWords::percent(fraction), percent) << fraction;
     }

@@ -42,11 +42,23 @@ TEST_F(TapToPayReaderTest, ConnectFailuresTable) {
     };
     const std::vector<Case> cases{
         {"unsupported", F::passcodeOff, {}, nullptr, F::passcodeOff, T::unavailable{F::passcodeOff}},
-        {"location", {}, ReaderSDKError(F::serverRefused, std::string("500")), nullptr, F::serverRefused,
+        {"location",
+         {},
+         ReaderSDKError(F::serverRefused, std::string("500")),
+         nullptr,
+         F::serverRefused,
          T::failed{F::serverRefused, std::string("500")}},
-        {"kit refused", {}, {}, std::make_exception_ptr(ReaderSDKError(F::termsNotAccepted, std::nullopt)),
-         F::termsNotAccepted, T::failed{F::termsNotAccepted, std::nullopt}},
-        {"kit odd", {}, {}, std::make_exception_ptr(std::runtime_error("boom")), F::unknown,
+        {"kit refused",
+         {},
+         {},
+         std::make_exception_ptr(ReaderSDKError(F::termsNotAccepted, std::nullopt)),
+         F::termsNotAccepted,
+         T::failed{F::termsNotAccepted, std::nullopt}},
+        {"kit odd",
+         {},
+         {},
+         std::make_exception_ptr(std::runtime_error("boom")),
+         F::unknown,
          T::failed{F::unknown, std::string("boom")}},
     };
     for (const Case& c : cases) {
@@ -56,7 +68,8 @@ TEST_F(TapToPayReaderTest, ConnectFailuresTable) {
         if (c.kitError) {
             kit->tapToPayConnects.pushError(c.kitError);
         }
-        auto fresh = std::make_shared<TapToPayReader>(kit, location(), [] { return std::string(); }, [] { return false; });
+        auto fresh = std::make_shared<TapToPayReader>(
+            kit, location(), [] { return std::string(); }, [] { return false; });
         EXPECT_EQ(run(fresh->connect()), c.result);
         EXPECT_EQ(fresh->state(), c.state);
         run(fresh->disconnect());
@@ -70,7 +83,8 @@ TEST_F(TapToPayReaderTest, ASecondConnectIsBusyAfterTheSupportCheckAndSilenceTim
     start(reader->connect(), first);
     EXPECT_EQ(reader->state(), T(T::connecting{std::nullopt}));
     EXPECT_EQ(run(reader->connect()), F::busy);
-    EXPECT_EQ(kit->calls, (Calls{"tapToPaySupport", "connectTapToPay(tml_1,Corner Shop,true)", "tapToPaySupport"}));
+    EXPECT_EQ(kit->calls,
+              (Calls{"tapToPaySupport", "connectTapToPay(tml_1,Corner Shop,true)", "tapToPaySupport"}));
 
     // Progress every 80 s keeps it alive; 90 s of silence ends it with timedOut.
     auto events = kit->events();
@@ -109,7 +123,8 @@ TEST_F(TapToPayReaderTest, EventsActInEveryState) {
 
 TEST_F(TapToPayReaderTest, CollectAndRefundGoToTheKitAndEndAfterThreeMinutes) {
     kit->collects.push(CardResult::declined{std::string("insufficient funds")});
-    EXPECT_EQ(run(reader->collect("pi_secret")), CardResult(CardResult::declined{std::string("insufficient funds")}));
+    EXPECT_EQ(run(reader->collect("pi_secret")),
+              CardResult(CardResult::declined{std::string("insufficient funds")}));
     const InPersonRefund refund{"ch_1", 1250, "chf", {{"refund_id", "r1"}, {"order_id", "o1"}}, true};
     EXPECT_EQ(run(reader->refund(refund)), RefundResult(RefundResult::refunded{"re_1", std::nullopt}));
 
@@ -124,9 +139,11 @@ TEST_F(TapToPayReaderTest, CollectAndRefundGoToTheKitAndEndAfterThreeMinutes) {
 
     // A device without support never reaches the kit's collect.
     kit->support = F::notSupported;
-    auto other = std::make_shared<TapToPayReader>(kit, location(), [] { return std::string(); }, [] { return false; });
+    auto other = std::make_shared<TapToPayReader>(
+        kit, location(), [] { return std::string(); }, [] { return false; });
     kit->calls.clear();
-    EXPECT_EQ(run(other->collect("pi_secret")), CardResult(CardResult::failed{F::notSupported, std::nullopt}));
+    EXPECT_EQ(run(other->collect("pi_secret")),
+              CardResult(CardResult::failed{F::notSupported, std::nullopt}));
     EXPECT_EQ(kit->calls, Calls{"tapToPaySupport"});
 }
 
