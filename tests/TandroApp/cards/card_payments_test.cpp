@@ -73,6 +73,10 @@ struct CardPaymentsTest : ::testing::Test, test::CardFixture {
         }
         box->done = true;
     }
+    static rt::Task<bool> ended(rt::Task<void> task) {
+        co_await std::move(task);
+        co_return true;
+    }
     // Runs a task on the main queue while the client's requests go out for real (time stands still).
     template <class T> T pumped(rt::Task<T> task) {
         auto box = std::make_shared<Box<T>>();
@@ -281,6 +285,33 @@ TEST_F(CardPaymentsTest, ChoosingStoresTheChoiceAndDisconnectsTheOtherReader) {
               CardResult(CardResult::approved{"pi_1", std::nullopt, std::nullopt}));
     EXPECT_EQ(kit->calls.back(), "collect(pi_secret)");
     EXPECT_EQ(kit->calls[kit->calls.size() - 2], "connectReader(S1,tml_9)");
+}
+
+TEST_F(CardPaymentsTest, PrepareBindsToTheBusinessRecordAndAFailureChangesNothing) {
+    auto cards = withKit();
+    pumped(ended(cards->prepare(client, "b1"))); // 404: nothing
+    EXPECT_EQ(factoryCalls, 0);
+    EXPECT_EQ(cards->current(), std::nullopt);
+
+    reply("orgs/b1",
+          Reply::json(200,
+                      R"({"id":"b1","name":"Ann's Cakes","role":"owner","demo":false,"permissions":[],)"
+                      R"("can":{"viewOrders":true,"charge":true,"refund":true,"refundNeedsApproval":false,)"
+                      R"("void":true,"voidNeedsApproval":false,"customDiscount":true,)"
+                      R"("customDiscountNeedsApproval":true,"approve":false,"manageRegister":false,)"
+                      R"("settingsEdit":true},"shop":{"name":"Corner","currency":"chf","country":"CH",)"
+                      R"("enabled":true,"paymentsReady":true,"termsAccepted":true},)"
+                      R"("fees":{"onlineBps":290},"pos":{"paymentTypes":["tap"],"tips":{"enabled":false,)"
+                      R"("presets":[],"custom":false},"quickAmounts":[],"autoLockSeconds":300},)"
+                      R"("features":{"tapToPay":true,"twintQr":false,"smsReceipts":false,)"
+                      R"("registerMode":false,"cardReader":true}})"));
+    pumped(ended(cards->prepare(client, "b1")));
+    EXPECT_TRUE(cards->cardReaderOffered());
+    EXPECT_TRUE(cards->tapToPayOffered());
+    EXPECT_TRUE(cards->canManage());
+    EXPECT_EQ(cards->current(), ReaderChoice::phone);
+    EXPECT_EQ(pumped(cards->connect()), std::nullopt);
+    EXPECT_EQ(kit->calls.back(), "connectTapToPay(tml_9,Corner,true)");
 }
 
 } // namespace
