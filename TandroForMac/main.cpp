@@ -211,8 +211,8 @@ private:
                                 platform_.paths.config, platform_.paths.cache / "today",
                                 platform_.runners,      sessionDevices(platform_)};
         session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
-        // The one card-payments coordinator. No card-terminal kit exists for Linux, so it gets no kit factory:
-        // no reader is offered and every card operation answers `notSupported`.
+        // The one card-payments coordinator. No card-terminal kit exists for Linux, so it gets no kit
+        // factory: no reader is offered and every card operation answers `notSupported`.
         cards_ = std::make_shared<CardPayments>(ReaderStore(platform_.defaults), nullptr,
                                                 CardPayments::tapToPayBuild(AppInfo::main()));
         // The desktop-only keys (the Ask hot key and its first-run check) live here.
