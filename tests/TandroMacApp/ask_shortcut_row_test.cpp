@@ -139,7 +139,7 @@ TEST_F(RowTest, AChordRefusedOnResumeIsReported) {
     press(held.keyCode, held.modifiers);
     EXPECT_EQ(recorder->current(), held);
     EXPECT_EQ(host->label(), std::nullopt);
-    EXPECT_EQ(ui.find(by::testId("status")).text(), "Another app already has ⇧⌘Y. Pick another.");
+    EXPECT_EQ(ui.find(by::testId("status")).text(), "Another app already has Ctrl+Shift+Y. Pick another.");
 }
 
 TEST_F(RowTest, TheRowGoingAwayCancelsTheRecording) {

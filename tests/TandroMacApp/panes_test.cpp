@@ -98,7 +98,7 @@ TEST_F(DevicesTest, ThePaneListsConfirmsAndSignsOut) {
     host.mount(DevicesPane{scripted.session});
     host.settle();
     EXPECT_TRUE(host.has(by::text("Signed in")));
-    EXPECT_TRUE(host.has(by::text("Berlin · This Mac")));
+    EXPECT_TRUE(host.has(by::text("Berlin · This computer")));
     ASSERT_EQ(host.count(by::text("Sign out…")), 3u);
     host.findAll(by::text("Sign out…"))[1].tap(); // the phone
     EXPECT_EQ(host.dialog().title, "Sign out Phone?");
@@ -184,7 +184,7 @@ TEST_F(NotificationsTest, DeniedOrNeverAskedAndThePersonalSpace) {
     host.settle();
     EXPECT_FALSE(host.has(by::button("Send a test notification")));
     EXPECT_EQ(scripted.count("GET orgs/b-1/notifications"), 0u);
-    host.find(by::button("Turn on in System Settings")).tap();
+    host.find(by::button("Turn on in Settings")).tap();
     EXPECT_EQ(opener->opened, (std::vector<std::string>{MacPermissions::settingsURL(P::notifications)}));
 
     probe->statuses[P::notifications] = notAsked;
@@ -268,7 +268,7 @@ TEST(KeyboardPane, FixedKeysAndTheCheckedLineReadEachTimeShown) {
         EXPECT_TRUE(host.has(by::text(key.label)));
         EXPECT_TRUE(host.has(by::text(key.keys)));
     }
-    EXPECT_TRUE(host.has(by::text("⌘1 … ⌘9")));
+    EXPECT_TRUE(host.has(by::text("Ctrl+1 … Ctrl+9")));
     EXPECT_EQ(host.find(by::testId("checked")).text(),
               mac::AskShortcut::checkedLine(mac::ConflictSnapshot{}));
     host.mount(ui::Empty());
@@ -349,7 +349,7 @@ TEST_F(SettingsWindowTest, NotificationsAndPermissionsShareOneModelFreshOnActiva
     host.mount(MacSettingsView{scripted.session, nullptr, me, probe, opener, selection});
     host.settle();
     EXPECT_EQ(probe->read.size(), 9u);
-    EXPECT_EQ(host.count(by::text("Open System Settings")), 3u); // calendars, accessibility, screen recording
+    EXPECT_EQ(host.count(by::text("Open Settings")), 3u); // calendars, accessibility, screen recording
     host.changeEnvironment([](ui::Environment& env) { env.scenePhase = ui::ScenePhase::background; });
     host.changeEnvironment([](ui::Environment& env) { env.scenePhase = ui::ScenePhase::active; });
     EXPECT_EQ(probe->read.size(), 18u);

@@ -176,7 +176,7 @@ TEST(PermissionsWindow, FirstRunListAndTurnOnDisablesEveryTurnOnWhileAsking) {
     int done = 0;
     host.mount(PermissionsWindow{model, [&] { ++done; }});
     host.settle();
-    EXPECT_TRUE(host.has(by::text("Let tandro work on this Mac")));
+    EXPECT_TRUE(host.has(by::text("Let tandro work on this computer")));
     ASSERT_EQ(host.count(by::text("Turn on")), 3u);
     EXPECT_TRUE(host.has(by::text("Not needed")));
     EXPECT_TRUE(host.has(by::text("For doing things on your Mac (later, only if you use it)")));
@@ -211,7 +211,7 @@ TEST(PermissionRows, InSettingsOnlyPagesThisDesktopHasGetAButton) {
     host.settle();
     // Notifications, calendars, accessibility and screen recording have a page; full disk access and
     // automation have none.
-    const auto buttons = host.findAll(by::text("Open System Settings"));
+    const auto buttons = host.findAll(by::text("Open Settings"));
     EXPECT_EQ(buttons.size(), 4u);
     buttons.front().tap();
     EXPECT_EQ(opener->opened, (std::vector<std::string>{MacPermissions::settingsURL(P::notifications)}));
