@@ -81,11 +81,14 @@ constexpr std::array kSpokenModifiers{
 };
 
 constexpr std::array kKeyGlyphs{
-    Words{"\u21a9", "Enter"}, Words{"\u232b", "Backspace"}, Words{"\u2326", "Delete"},
-    Words{"\u238b", "Esc"},   Words{"\u21e5", "Tab"},       Words{"\u2423", "Space"},
-    Words{"\u2191", "Up"},    Words{"\u2193", "Down"},      Words{"\u2190", "Left"},
-    Words{"\u2192", "Right"}, Words{"\u21de", "Page Up"},   Words{"\u21df", "Page Down"},
-    Words{"\u2196", "Home"},  Words{"\u2198", "End"},
+    Words{"\u21a9", "Enter"},   Words{"\u232b", "Backspace"},
+    Words{"\u2326", "Delete"},  Words{"\u238b", "Esc"},
+    Words{"\u21e5", "Tab"},     Words{"\u2423", "Space"},
+    Words{"\u2191", "Up"},      Words{"\u2193", "Down"},
+    Words{"\u2190", "Left"},    Words{"\u2192", "Right"},
+    Words{"\u21de", "Page Up"}, Words{"\u21df", "Page Down"},
+    Words{"\u2196", "Home"},    Words{"\u2198", "End"},
+    Words{"\u2026", "\u2026"}, // modifiers held, the key still to come
 };
 // Key names in words, as the original platform says them, and as Linux does.
 constexpr std::array kKeyWords{

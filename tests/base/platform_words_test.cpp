@@ -52,6 +52,7 @@ TEST(PlatformWords, NamesTheDesktopAndItsKeys) {
         {"Add \u2303, \u2325 or \u2318.", "Add Super, Alt or Ctrl."},
         {"\u21e7\u2318 starts the screenshot keys.", "Ctrl+Shift starts the screenshot keys."},
         {"Right \u2318", "Right Ctrl"},
+        {"\u2303\u2325\u2026", "Alt+Super+\u2026"},
         {"Off. Open Ask tandro from the menu bar or with \u2318K in tandro.",
          "Off. Open Ask tandro from the menu bar or with Ctrl+K in tandro."},
         // Chords read out.
