@@ -35,8 +35,9 @@ struct Probe {
         int fds[2], input[2] = {-1, -1};
         EXPECT_EQ(::pipe(fds), 0);
         const bool waits = std::find(args.begin(), args.end(), "-go") != args.end();
-        if (waits)
+        if (waits) {
             EXPECT_EQ(::pipe(input), 0);
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
