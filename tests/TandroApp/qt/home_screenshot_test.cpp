@@ -36,7 +36,7 @@ TEST(HomeScreenshot, TheDemoDayInLightAndDark) {
     const std::filesystem::path config = folder.path().toStdString();
     const auto session = Launch::session(
         environment, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
-        LaunchServices{nullptr, std::make_shared<FakeHttpTransport>(), config, config / "cache", {}});
+        LaunchServices{nullptr, std::make_shared<FakeHttpTransport>(), config, config / "cache", {}, {}});
     ASSERT_TRUE(session->home->today.peek());
     for (const auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
         const bool dark = scheme == ui::ColorScheme::dark;
