@@ -121,11 +121,11 @@ TEST(SystemDictation, HandsTheWholeTextSoFarToTheMainThreadUntilStopped) {
     EXPECT_EQ(heard, (std::vector<std::string>{"book", "book a table", "book a table for two"}));
 
     dictation.stop();
+    // A result still on its way when the stop came; the transcriber goes once it has finished.
+    module->emit({"late", false});
     world.runUntilIdle();
     EXPECT_TRUE(record->finished) << "stopping ends the audio, so the transcriber finishes";
     EXPECT_FALSE(rig.mic->running());
-    module->emit({"late", false});
-    world.runUntilIdle();
     EXPECT_EQ(heard.size(), 3u) << "nothing is handed on after stop";
     dictation.stop();
 }
