@@ -1,5 +1,6 @@
 #include "TandroApp/me/me_calendar_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/home/today_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
@@ -7,7 +8,6 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/trim.hpp"
 #include "base/time/time_zone.hpp"

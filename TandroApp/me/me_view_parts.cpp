@@ -1,9 +1,9 @@
 #include "TandroApp/me/me_view_parts.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 
 namespace tandro::me {

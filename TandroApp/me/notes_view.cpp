@@ -1,5 +1,6 @@
 #include "TandroApp/me/notes_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
@@ -7,7 +8,6 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/sleep.hpp"
 #include "base/text/trim.hpp"
 #include "ui/symbols.hpp"

@@ -1,9 +1,9 @@
 #include "TandroApp/session/session_model.hpp"
 
-#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/section_access.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
@@ -184,7 +184,7 @@ rt::Task<void> SessionModel::refresh() {
         throw;
     } catch (const APIError& error) {
         if (!error.is<APIError::signedOut>() && generation_ == askedIn)
-            problem = problemOf(error);
+            problem = app::problemOf(error);
         co_return;
     } catch (...) {
         if (generation_ == askedIn)

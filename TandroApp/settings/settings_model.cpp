@@ -1,6 +1,5 @@
 #include "TandroApp/settings/settings_model.hpp"
 
-#include "TandroApp/session/api_problem.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
@@ -34,26 +33,11 @@ Problem loginItemProblem(bool on) {
 SettingsModel::SettingsModel(std::shared_ptr<SessionModel> session, std::shared_ptr<LoginItems> loginItems)
     : session(std::move(session)), loginItems_(std::move(loginItems)) {}
 
-void SettingsModel::fail(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const APIError& e) {
-        if (!e.is<APIError::signedOut>())
-            problem = problemOf(e);
-    } catch (const std::exception& e) {
-        problem = problemOf(APIError(APIError::transport{e.what()}));
-    } catch (...) {
-        problem = problemOf(APIError(APIError::transport{"unknown error"}));
-    }
-}
-
 void SettingsModel::failAI(std::exception_ptr error) {
     if (refusedHere(error))
         consent = std::nullopt;
     else
-        fail(error);
+        record(app::Call::read, error);
 }
 
 rt::Task<void> SettingsModel::load() {
@@ -67,18 +51,12 @@ rt::Task<void> SettingsModel::load() {
 }
 
 rt::Task<void> SettingsModel::loadDeletion() {
-    std::exception_ptr failure;
-    try {
-        rt::Task<std::string> call = session->client->raw<API::DeletionStatus>(NoBody{});
-        const std::string bytes = co_await std::move(call);
-        deletion = json::decode<Deletion>(bytes);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        fail(failure);
+    auto reading = read([](std::shared_ptr<APIClient> client) -> rt::Task<Deletion> {
+        rt::Task<std::string> call = client->raw<API::DeletionStatus>(NoBody{});
+        co_return json::decode<Deletion>(co_await std::move(call));
+    }(session->client));
+    if (auto answer = co_await std::move(reading))
+        deletion = std::move(*answer);
 }
 
 rt::Task<void> SettingsModel::loadAI() {
@@ -159,7 +137,7 @@ rt::Task<void> SettingsModel::setAgreed(bool agreed) {
         failure = std::current_exception();
     }
     if (failure) {
-        fail(failure);
+        record(app::Call::write, failure);
     } else {
         auto reload = loadAI();
         co_await std::move(reload);
@@ -171,21 +149,13 @@ rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
     const auto business = session->currentBusiness();
     if (!business)
         co_return;
-    const std::optional<bool> before = answersOnly.peek();
-    answersOnly = on;
-    std::exception_ptr failure;
-    try {
-        AssistantMeSaveBody body;
-        body.answersOnly = on;
-        rt::Task<std::string> call = session->client->raw<API::AssistantMeSave>(body, {.org = business->id});
-        (void)co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        answersOnly = before;
-        fail(failure);
-    }
+    AssistantMeSaveBody body;
+    body.answersOnly = on;
+    auto saving = change(
+        answersOnly, [on](std::optional<bool>& value) { value = on; },
+        [](std::optional<bool>& now, const std::optional<bool>& before) { now = before; },
+        session->client->raw<API::AssistantMeSave>(body, {.org = business->id}));
+    (void)co_await std::move(saving);
 }
 
 rt::Task<void> SettingsModel::requestDeletion() {
@@ -220,7 +190,7 @@ rt::Task<void> SettingsModel::requestDeletion() {
                         "For your safety, deleting your account needs a sign-in from the last 10 minutes.",
                         Problem::Tone::attention};
         else
-            fail(failure);
+            record(app::Call::write, failure);
     }
     busy = false;
 }
@@ -238,7 +208,7 @@ rt::Task<void> SettingsModel::cancelDeletion() {
         failure = std::current_exception();
     }
     if (failure) {
-        fail(failure);
+        record(app::Call::write, failure);
     } else {
         auto reload = loadDeletion();
         co_await std::move(reload);

@@ -1,5 +1,6 @@
 #include "TandroApp/settings/settings_pages_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
@@ -11,7 +12,6 @@
 #include "TandroApp/settings/privacy_data_model.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
 #include "TandroApp/settings/team_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 #include "core/business.hpp"
 #include "ui/symbols.hpp"

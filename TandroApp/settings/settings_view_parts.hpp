@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/ui.hpp"
 

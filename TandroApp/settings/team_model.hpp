@@ -46,7 +46,7 @@ public:
 
 private:
     /// A write's answer replaces the team when it reads as one; true when the call went through.
-    rt::Task<bool> write(rt::Task<std::string> call);
+    rt::Task<bool> save(rt::Task<std::string> call);
 };
 
 } // namespace tandro

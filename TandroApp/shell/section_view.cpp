@@ -6,7 +6,7 @@
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
 #include "TandroApp/session/session_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
+#include "TandroApp/app/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 
 #include <algorithm>

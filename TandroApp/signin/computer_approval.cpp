@@ -5,7 +5,7 @@
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/sign_in_steps.hpp"
 #include "api/client/api_client.hpp"
@@ -26,7 +26,7 @@ Problem ComputerApprovalModel::problem(const std::exception_ptr& error) {
         if (refused.code.rawValue == "not_found" || refused.code.rawValue == "conflict")
             return Problem{refused.message, "", Problem::Tone::attention};
     }
-    return problemOf(e);
+    return app::problemOf(e);
 }
 
 std::string ComputerApprovalModel::whereLine(const DeviceLinkResponse& request) {

@@ -1,6 +1,6 @@
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/home/remind_composer.hpp"
-#include "TandroApp/kit/browser.hpp"
+#include "TandroApp/app/browser.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"

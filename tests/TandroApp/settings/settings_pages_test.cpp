@@ -3,7 +3,7 @@
 #include "TandroApp/settings/notification_settings_model.hpp"
 #include "TandroApp/settings/privacy_data_model.hpp"
 #include "TandroApp/settings/team_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
+#include "TandroApp/app/keep_alive.hpp"
 #include "base/time/iso8601.hpp"
 #include "tests/TandroApp/settings/settings_fixtures.hpp"
 #include "tests/TandroApp/settings/settings_test_support.hpp"
