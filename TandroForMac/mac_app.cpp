@@ -47,7 +47,8 @@ std::shared_ptr<SettingsStore> MacDefaults::choose(const std::vector<std::string
 ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close) {
     ui::Node screen = AskView{
         session->askModel(), [session](std::string path) { return session->webPage(path); }, std::move(close),
-        [] { return std::shared_ptr<platform::SpeechOutput>(platform::makeSpeechDispatcherOutput()); }};
+        [] { return std::shared_ptr<platform::SpeechOutput>(platform::makeSpeechDispatcherOutput()); },
+        session->askVoice()};
     // A change of space brings that space's conversation.
     return screen.id(session->space().stored());
 }
@@ -277,7 +278,7 @@ void AskPanelController::panelHidden() {
 
 void AskPanelController::endLiveVoice() {
     // Hiding Ask ends a live call of the current space; without one this does nothing.
-    if (auto voice = LiveVoiceModel::of(*session_->askModel()))
+    if (auto voice = session_->liveVoiceModel())
         voice->end();
 }
 

@@ -4,8 +4,6 @@
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/voice/live_voice_model.hpp"
-#include "TandroApp/voice/live_voice_view.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/spawn.hpp"
 #include "base/text/trim.hpp"
@@ -149,12 +147,9 @@ ui::Node AskView::composer(ui::Context& context) const {
     std::vector<ui::Node> items;
     if (const auto& note = model->note.get())
         items.push_back(NoteView{*note});
-    const auto voice = LiveVoiceModel::of(*model);
-    if (voice) {
-        if (const auto& problem = voice->problem.get())
-            items.push_back(
-                VoiceProblemView{*problem, voice->resetsAt(), [voice] { voice->problem = std::nullopt; }});
-    }
+    if (voice)
+        if (auto card = voice->problemCard())
+            items.push_back(std::move(*card));
 
     if (!files.empty() || uploading > 0) {
         std::vector<ui::Node> chips;

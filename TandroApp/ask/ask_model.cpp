@@ -1,9 +1,9 @@
 #include "TandroApp/ask/ask_model.hpp"
 
 #include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/off_main.hpp"
 #include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/edit_link.hpp"
-#include "TandroApp/app/off_main.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
 #include "api/wire/assistant/decision_keys.hpp"

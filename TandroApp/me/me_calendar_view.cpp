@@ -50,7 +50,7 @@ ui::Node eventRow(const std::shared_ptr<MeModel>& m, const MeModel::Event& event
         const auto to = MeModel::readTime(event.closed->to);
         if (from && to)
             column.push_back(GuardLine{MeDay::Closed{*from, *to}, event.opened, m->zone,
-                                       [m, event](bool open) { me::start(m, m->setOpen(event, open)); }});
+                                       [m, event](bool open) { app::start(m, m->setOpen(event, open)); }});
     }
     ui::Node row =
         ui::HStack(ui::HStackOptions{ui::VAlign::top, 12},
@@ -77,10 +77,10 @@ struct CalendarContent {
             ui::HStack({me::title("Calendar"), ui::Spacer(),
                         PillButton{"New event", true, [addingState] { addingState.set(true); }}}));
         ui::Node before =
-            weekButton(ui::SymbolImage(ui::sym::chevron_left), [m] { me::start(m, m->step(-1)); });
+            weekButton(ui::SymbolImage(ui::sym::chevron_left), [m] { app::start(m, m->step(-1)); });
         before.frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44}).accessibilityLabel("Week before");
         ui::Node after =
-            weekButton(ui::SymbolImage(ui::sym::chevron_right), [m] { me::start(m, m->step(1)); });
+            weekButton(ui::SymbolImage(ui::sym::chevron_right), [m] { app::start(m, m->step(1)); });
         after.frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44}).accessibilityLabel("Week after");
         ui::Node title = words(MeCalendarView::weekTitle(*m), ui::TextStyle::subheadline, Palette::muted);
         title.fontWeight(ui::Weight::semibold);
@@ -88,7 +88,7 @@ struct CalendarContent {
             std::move(header),
             ui::HStack(ui::HStackOptions{ui::VAlign::center, 8},
                        {std::move(before),
-                        weekButton(ui::Text("This week"), [m] { me::start(m, m->thisWeek()); }),
+                        weekButton(ui::Text("This week"), [m] { app::start(m, m->thisWeek()); }),
                         std::move(after), std::move(title)})};
         if (const auto& stale = m->staleSince()) {
             const std::string when =
@@ -210,7 +210,7 @@ ui::Node NewEventSheet::body(ui::Context& context) const {
     ui::Node add = ui::Button(*saving ? "Saving\u2026" : "Add", [m, title, start, minutes, blocks, saving,
                                                                  close = close] {
         saving.set(true);
-        me::start(m, addAndClose(m, title.get(), start.get(), minutes.get(), blocks.get(), close, saving));
+        app::start(m, addAndClose(m, title.get(), start.get(), minutes.get(), blocks.get(), close, saving));
     });
     add.defaultAction().disabled(text::trimSpacesAndTabs(*title).empty() || *saving);
     form.navigationTitle("New event")

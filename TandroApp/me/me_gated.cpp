@@ -1,5 +1,6 @@
 #include "TandroApp/me/me_gated.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/primary_button.hpp"
@@ -61,7 +62,7 @@ ui::Node ownKey(const std::shared_ptr<MeModel>& m, const MeModel::Gate::closed& 
             stack.push_back(std::move(field));
         }
         stack.push_back(PrimaryButton{"Send the code", "Sending\u2026", busy, std::nullopt, false,
-                                      [m] { me::start(m, m->sendGateCode()); }});
+                                      [m] { app::start(m, m->sendGateCode()); }});
     } else {
         stack.push_back(line("Enter the 6-digit code we sent to " + *sentTo + ".", Palette::ink));
         ui::Binding<std::string> code{[m] { return m->gateCode(); }, [m](std::string v) { m->gateCode = v; }};
@@ -71,14 +72,14 @@ ui::Node ownKey(const std::shared_ptr<MeModel>& m, const MeModel::Gate::closed& 
             .monospacedDigit()
             .onChange(m->gateCode(), [m](const std::string& now) {
                 if (text::graphemeCount(now) == 6)
-                    me::start(m, m->confirmGateCode());
+                    app::start(m, m->confirmGateCode());
             });
         stack.push_back(std::move(field));
         stack.push_back(PrimaryButton{"Open my Me", "Checking\u2026", busy, std::nullopt,
                                       text::graphemeCount(m->gateCode()) != 6,
-                                      [m] { me::start(m, m->confirmGateCode()); }});
+                                      [m] { app::start(m, m->confirmGateCode()); }});
         stack.push_back(QuietLink{"Send a new code", std::nullopt, true, false,
-                                  [m] { me::start(m, m->sendGateCode()); }});
+                                  [m] { app::start(m, m->sendGateCode()); }});
     }
     if (const auto& problem = m->gateProblem())
         stack.push_back(line(*problem, Palette::badText, ui::TextStyle::footnote));

@@ -22,8 +22,4 @@ ui::Node filling(ui::Node node) {
     return node;
 }
 
-void start(const std::shared_ptr<MeModel>& model, rt::Task<void> task) {
-    rt::spawn(rt::mainQueue(), app::keepingAlive(model, std::move(task)));
-}
-
 } // namespace tandro::me

@@ -102,7 +102,7 @@ ui::Node noteCard(const MeModel::Note& note) {
 ui::MenuItem pinItem(const std::shared_ptr<MeModel>& m, const MeModel::Note& note) {
     ui::MenuItem item =
         ui::MenuItem::button(note.pinned ? "Unpin" : "Pin", [m, id = note.id, pinned = note.pinned] {
-            me::start(m, togglePin(m, id, pinned));
+            app::start(m, togglePin(m, id, pinned));
         });
     item.symbol = std::string(ui::sym::pin);
     return item;
@@ -123,7 +123,7 @@ struct NotesContent {
         ui::Node field = ui::TextField("Jot something down\u2026", draft.binding(),
                                        ui::TextFieldOptions{.minLines = 1, .maxLines = 6});
         field.textFieldStyle(ui::TextFieldStyle::plain);
-        ui::Node save = PillButton{"Save", true, [m, draftState] { me::start(m, addDraft(m, draftState)); }};
+        ui::Node save = PillButton{"Save", true, [m, draftState] { app::start(m, addDraft(m, draftState)); }};
         save.disabled(text::trimSpacesAndTabs(draft.get()).empty());
         ui::Node composer =
             ui::HStack(ui::HStackOptions{ui::VAlign::bottom, 8}, {std::move(field), std::move(save)});
@@ -142,7 +142,7 @@ struct NotesContent {
                 ui::Button(noteCard(note), [editingState, id = note.id] { editingState.set(id); });
             button.buttonStyle(ui::ButtonStyle::plain).id(note.id).contextMenu([m, note] {
                 ui::MenuItem remove =
-                    ui::MenuItem::button("Delete", [m, id = note.id] { me::start(m, m->deleteNote(id)); });
+                    ui::MenuItem::button("Delete", [m, id = note.id] { app::start(m, m->deleteNote(id)); });
                 remove.symbol = std::string(ui::sym::trash);
                 remove.role = ui::ButtonRole::destructive;
                 return std::vector<ui::MenuItem>{pinItem(m, note), remove};
@@ -199,19 +199,19 @@ ui::Node NoteEditor::body(ui::Context& context) const {
         ui::TextField("Note", text.binding(), ui::TextFieldOptions{.minLines = 6, .maxLines = 30});
     rows.push_back(ui::Section({ui::TextField("Title", title.binding()), std::move(body)}));
     if (note) {
-        ui::Node pin =
-            ui::Button(ui::Label(note->pinned ? "Unpin" : "Pin", ui::sym::pin),
-                       [m, id = note->id, pinned = note->pinned] { me::start(m, togglePin(m, id, pinned)); });
+        ui::Node pin = ui::Button(
+            ui::Label(note->pinned ? "Unpin" : "Pin", ui::sym::pin),
+            [m, id = note->id, pinned = note->pinned] { app::start(m, togglePin(m, id, pinned)); });
         ui::Node remove = ui::Button(
             ui::Label("Delete", ui::sym::trash),
-            [m, id = note->id, close = close] { me::start(m, deleteAndClose(m, id, close)); },
+            [m, id = note->id, close = close] { app::start(m, deleteAndClose(m, id, close)); },
             ui::ButtonRole::destructive);
         rows.push_back(ui::Section({std::move(pin), std::move(remove)}));
     }
     ui::Node cancel = ui::Button("Cancel", close);
     cancel.cancelAction();
     ui::Node done = ui::Button("Done", [m, id = id, title, text, close = close, failed] {
-        me::start(m, saveAndClose(m, id, title.get(), text.get(), close, failed));
+        app::start(m, saveAndClose(m, id, title.get(), text.get(), close, failed));
     });
     done.defaultAction();
     ui::Node form = ui::Form(std::move(rows), ui::FormStyle::grouped);

@@ -43,8 +43,8 @@ ui::Node composer(const std::shared_ptr<MeModel>& m) {
     const bool blank = text::trimSpacesAndTabs(m->newReminder()).empty();
     ui::Node field = ui::TextField("Remind me to\u2026", ui::bind(m, &MeModel::newReminder),
                                    ui::TextFieldOptions{.minLines = 1, .maxLines = 3});
-    field.textFieldStyle(ui::TextFieldStyle::plain).onSubmit([m] { me::start(m, addTyped(m)); });
-    ui::Node add = PillButton{adding ? "Adding\u2026" : "Add", true, [m] { me::start(m, addTyped(m)); }};
+    field.textFieldStyle(ui::TextFieldStyle::plain).onSubmit([m] { app::start(m, addTyped(m)); });
+    ui::Node add = PillButton{adding ? "Adding\u2026" : "Add", true, [m] { app::start(m, addTyped(m)); }};
     add.disabled(blank || adding);
     std::vector<ui::Node> column{
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 8}, {std::move(field), std::move(add)})};
@@ -65,7 +65,7 @@ ui::Node composer(const std::shared_ptr<MeModel>& m) {
 ui::Node row(const std::shared_ptr<MeModel>& m, const MeModel::Reminder& reminder) {
     ui::Node circle = ui::SymbolImage(ui::sym::circle);
     circle.font(ui::Font::of(ui::TextStyle::title3)).foreground(kit::color(Palette::muted));
-    ui::Node done = ui::Button(circle, [m, reminder] { me::start(m, m->setDone(reminder, true)); });
+    ui::Node done = ui::Button(circle, [m, reminder] { app::start(m, m->setDone(reminder, true)); });
     done.buttonStyle(ui::ButtonStyle::plain)
         .frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44})
         .accessibilityLabel("Mark \u201c" + reminder.text + "\u201d done");
@@ -84,10 +84,10 @@ ui::Node row(const std::shared_ptr<MeModel>& m, const MeModel::Reminder& reminde
         .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
         .contextMenu([m, reminder] {
             ui::MenuItem doneItem =
-                ui::MenuItem::button("Done", [m, reminder] { me::start(m, m->setDone(reminder, true)); });
+                ui::MenuItem::button("Done", [m, reminder] { app::start(m, m->setDone(reminder, true)); });
             doneItem.symbol = std::string(ui::sym::checkmark);
             ui::MenuItem deleteItem =
-                ui::MenuItem::button("Delete", [m, reminder] { me::start(m, m->deleteReminder(reminder)); });
+                ui::MenuItem::button("Delete", [m, reminder] { app::start(m, m->deleteReminder(reminder)); });
             deleteItem.symbol = std::string(ui::sym::trash);
             deleteItem.role = ui::ButtonRole::destructive;
             return std::vector<ui::MenuItem>{doneItem, deleteItem};

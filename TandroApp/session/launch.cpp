@@ -1,7 +1,7 @@
 #include "TandroApp/session/launch.hpp"
 
-#include "TandroApp/session/session_model.hpp"
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/session/session_model.hpp"
 #include "api/adapters/keychain_token_store.hpp"
 #include "api/adapters/memory_token_store.hpp"
 #include "base/async/executor.hpp"

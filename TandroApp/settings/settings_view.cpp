@@ -1,5 +1,6 @@
 #include "TandroApp/settings/settings_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/session/session_model.hpp"
@@ -45,7 +46,8 @@ std::vector<ui::Node> deletionRows(const std::shared_ptr<SettingsModel>& model,
         ui::Node line = ui::Text("Your account will be erased on " + date + ".");
         line.foreground(kit::color(Palette::badText));
         rows.push_back(std::move(line));
-        ui::Node keep = ui::Button("Keep my account", [model] { start(model, model->cancelDeletion()); });
+        ui::Node keep =
+            ui::Button("Keep my account", [model] { app::start(model, model->cancelDeletion()); });
         keep.buttonStyle(ui::ButtonStyle::plain).disabled(busy);
         rows.push_back(std::move(keep));
     } else if (!deletion->blockers.empty()) {
@@ -88,11 +90,11 @@ ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
             rows.push_back(ui::Toggle(
                 "Only answers",
                 ui::Binding<bool>{[on] { return on; },
-                                  [model](bool value) { start(model, model->setAnswersOnly(value)); }}));
+                                  [model](bool value) { app::start(model, model->setAnswersOnly(value)); }}));
             rows.push_back(
                 caption("tandro answers your questions but doesn\u2019t prepare changes or messages."));
             ui::Node takeBack = ui::Button(
-                "Take back my agreement", [model] { start(model, model->setAgreed(false)); },
+                "Take back my agreement", [model] { app::start(model, model->setAgreed(false)); },
                 ui::ButtonRole::destructive);
             takeBack.disabled(model->busy.get());
             rows.push_back(std::move(takeBack));
@@ -208,7 +210,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
         ui::Text("This Mac"),
         {ui::Toggle("Open " + app.displayName + " when you log in",
                     ui::Binding<bool>{[open] { return open; },
-                                      [model](bool on) { start(model, model->setOpenAtLogin(on)); }})}));
+                                      [model](bool on) { app::start(model, model->setOpenAtLogin(on)); }})}));
 
     std::vector<ui::Node> about{ui::LabeledRow("Version", ui::Text(versionText(app.version, app.build)))};
     if (const auto build = buildText(app.gitSHA))
@@ -222,9 +224,9 @@ ui::Node SettingsView::body(ui::Context& context) const {
     signingOut.title = "Sign out of tandro?";
     signingOut.actions = {
         ui::DialogAction{"Sign out on this Mac", ui::ButtonRole::destructive,
-                         [s = session] { start(s, s->signOut(false)); }},
+                         [s = session] { app::start(s, s->signOut(false)); }},
         ui::DialogAction{"Sign out on all devices", ui::ButtonRole::destructive,
-                         [s = session] { start(s, s->signOut(true)); }},
+                         [s = session] { app::start(s, s->signOut(true)); }},
         ui::DialogAction{"Cancel", ui::ButtonRole::cancel, {}},
     };
     form.confirmationDialog(confirmingSignOut.binding(), std::move(signingOut));
@@ -239,7 +241,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
             "account.";
     deleting.actions = {
         ui::DialogAction{"Delete my account", ui::ButtonRole::destructive,
-                         [model] { start(model, model->requestDeletion()); }},
+                         [model] { app::start(model, model->requestDeletion()); }},
         ui::DialogAction{"Cancel", ui::ButtonRole::cancel, {}},
     };
     form.confirmationDialog(confirmingDelete.binding(), std::move(deleting));

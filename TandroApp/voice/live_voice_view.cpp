@@ -286,4 +286,37 @@ ui::Node VoiceProblemView::body(ui::Context&) const {
                        ui::VStack(ui::VStackOptions{ui::HAlign::center, 4}, std::move(side))});
 }
 
+rt::Task<void> LiveVoiceScreens::refresh() {
+    return voice_->refresh();
+}
+
+bool LiveVoiceScreens::live() const {
+    return voice_->live();
+}
+
+bool LiveVoiceScreens::available() const {
+    return voice_->available();
+}
+
+void LiveVoiceScreens::end() {
+    voice_->end();
+}
+
+std::optional<ui::Node> LiveVoiceScreens::screen(const std::shared_ptr<AskModel>& ask) const {
+    if (voice_->live())
+        return VoiceModeView{voice_, ask};
+    if (voice_->notice.get())
+        return VoiceNoticeView{voice_, [voice = voice_, ask] {
+                                   rt::spawn(rt::mainQueue(), voice->turnOn(ask->conversationId.peek()));
+                               }};
+    return std::nullopt;
+}
+
+std::optional<ui::Node> LiveVoiceScreens::problemCard() const {
+    if (const auto& problem = voice_->problem.get())
+        return VoiceProblemView{*problem, voice_->resetsAt(),
+                                [voice = voice_] { voice->problem = std::nullopt; }};
+    return std::nullopt;
+}
+
 } // namespace tandro

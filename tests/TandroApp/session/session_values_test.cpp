@@ -1,7 +1,7 @@
-#include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/session/app_environment.hpp"
 #include "TandroApp/app/app_section.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/space.hpp"
+#include "TandroApp/session/app_environment.hpp"
 #include "api/client/api_error.hpp"
 #include "base/settings/settings_store.hpp"
 #include "core/app_info.hpp"
@@ -49,9 +49,9 @@ TEST(Problem, FromServiceErrors) {
     const APIError rateLimited(APIError::server{429, APIError::Code("rate_limited"), "slow", 5, {}});
     EXPECT_EQ(app::problemOf(rateLimited),
               (Problem{"Too many tries.", "Wait a minute, then try again.", Problem::Tone::bad, 5}));
-    EXPECT_EQ(
-        app::problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", {}, {}})).waitSeconds,
-        60);
+    EXPECT_EQ(app::problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", {}, {}}))
+                  .waitSeconds,
+              60);
     EXPECT_EQ(app::problemOf(APIError(APIError::server{429, APIError::Code("busy"), "", 5, {}})), failed);
     const Problem offline = app::problemOf(APIError(APIError::offline{}));
     EXPECT_TRUE(offline.isOffline);
