@@ -517,7 +517,7 @@ ui::Node HomeView::bizCard(ui::Context& context) const {
         page = "/bookings";
     }
     ui::Node button = ui::Button(card, [s = session, target, page, web = webOpener(context)] {
-        if (canOpen(*s, target))
+        if (s->shows(target))
             s->showSection(target);
         else
             web(page);
