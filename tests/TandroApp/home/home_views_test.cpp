@@ -180,7 +180,7 @@ TEST_F(HomeScreen, ThePersonalSpaceHasNoFilterAndSaysOnlyYouSeeIt) {
     host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("Me \u00B7 only you see this")));
     EXPECT_FALSE(host.has(by::testId("chip-all")));
-    EXPECT_EQ(HomeView{session->home, session}.approvalsKey(), "me-0");
+    EXPECT_EQ((HomeView{session->home, session}.approvalsKey()), "me-0");
     EXPECT_TRUE(host.has(by::label("Your day, hour by hour")));
     EXPECT_TRUE(host.has(by::text("LATER \u00B7 TODAY")));
 }
