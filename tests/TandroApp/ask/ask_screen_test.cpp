@@ -150,6 +150,7 @@ TEST_F(ScreenTest, ACheckingGatePreparesOnceAndTheReadyGateRefreshesTheVoiceChec
     auto voice = liveVoice();
     model = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true),
                                        AskModel::DictationMaker{}, voice);
+    liveModel = voice;
     transport->setHandler([](const HttpRequest& r) {
         if (r.url.ends_with("assistant/consent"))
             return Step::json(
