@@ -518,7 +518,7 @@ private:
             }
             const std::uint32_t channels = self->deviceFormat_.channels;
             std::vector<float> samples(size / sizeof(float) / channels * channels, 0.0f);
-            if (bytes) {
+            if (bytes && !samples.empty()) {
                 std::memcpy(samples.data(), bytes, samples.size() * sizeof(float));
             }
             pa_stream_drop(s);
