@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TandroApp/app/app_environment.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/ask/proposal.hpp"
 #include "TandroApp/home/home_model.hpp"
-#include "TandroApp/session/app_environment.hpp"
 #include "api/client/stored_session.hpp"
 #include "base/async/time.hpp"
 #include "core/business.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/app_environment.hpp"
 #include "TandroApp/app/app_section.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/app/space.hpp"
@@ -14,8 +15,8 @@
 #include "TandroApp/me/me_model.hpp"
 #include "TandroApp/products/products_model.hpp"
 #include "TandroApp/sales/sales_model.hpp"
-#include "TandroApp/session/app_environment.hpp"
 #include "TandroApp/session/deep_link.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/till/till_model.hpp"
 #include "TandroApp/website/website_model.hpp"
 #include "api/client/stored_session.hpp"
@@ -48,6 +49,7 @@ class SettingsStore;
 /// by the launch code and handed to every view.
 class SessionModel final : public rt::Observable,
                            public HomeSession,
+                           public SettingsSession,
                            public std::enable_shared_from_this<SessionModel> {
 public:
     enum class Phase { starting, signedOut, signedIn };
@@ -116,7 +118,7 @@ public:
     /// The service refused the signed-in session (a 401).
     void serverEndedSession();
     /// Signs out of this device or of every device, then forgets everything.
-    rt::Task<void> signOut(bool everywhere);
+    rt::Task<void> signOut(bool everywhere) override;
     /// `signOut` started from a menu: at most one runs, a newer choice replaces it.
     void signOutSoon(bool everywhere);
     void signInAsSomeoneElse();
@@ -141,6 +143,13 @@ public:
     rt::Task<void> reloadHome() override;
     void showSection(AppSection to) override { section = to; }
     void showApprovals() override { approvalsOpen = true; }
+
+    // What the settings screens ask of the session.
+    [[nodiscard]] std::shared_ptr<APIClient> serviceClient() const override { return client; }
+    [[nodiscard]] const AppEnvironment& appEnvironment() const override { return environment; }
+    [[nodiscard]] Space currentSpace() const override { return space.get(); }
+    [[nodiscard]] std::optional<StoredSession> signedInPerson() const override { return person.get(); }
+    void showAsk() override { askOpen = true; }
 
     // Feature models of the current space, made on first use and kept until `forget()`.
     std::shared_ptr<AskModel> askModel();

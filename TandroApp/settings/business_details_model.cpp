@@ -24,7 +24,7 @@ std::optional<std::string> difference(const std::string& edited, const json::Nul
 
 } // namespace
 
-BusinessDetailsModel::BusinessDetailsModel(std::shared_ptr<SessionModel> session)
+BusinessDetailsModel::BusinessDetailsModel(std::shared_ptr<SettingsSession> session)
     : SettingsPage(std::move(session)) {}
 
 void BusinessDetailsModel::show(const BusinessDetailsResponse& answer) {

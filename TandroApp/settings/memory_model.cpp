@@ -50,7 +50,7 @@ rt::Task<std::vector<MemoryModel::Item>> loadCall(std::shared_ptr<APIClient> cli
 
 } // namespace
 
-MemoryModel::MemoryModel(std::shared_ptr<SessionModel> session, bool personal)
+MemoryModel::MemoryModel(std::shared_ptr<SettingsSession> session, bool personal)
     : SettingsPage(std::move(session)), personal(personal),
       locale(text::userLocale(Environment::process()).identifier()), timeZone(systemTimeZoneId()) {}
 

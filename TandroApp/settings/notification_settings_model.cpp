@@ -14,7 +14,7 @@
 
 namespace tandro {
 
-NotificationSettingsModel::NotificationSettingsModel(std::shared_ptr<SessionModel> session)
+NotificationSettingsModel::NotificationSettingsModel(std::shared_ptr<SettingsSession> session)
     : SettingsPage(std::move(session)) {}
 
 rt::Task<void> NotificationSettingsModel::load() {

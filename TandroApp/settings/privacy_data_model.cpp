@@ -5,7 +5,7 @@
 
 namespace tandro {
 
-PrivacyDataModel::PrivacyDataModel(std::shared_ptr<SessionModel> session)
+PrivacyDataModel::PrivacyDataModel(std::shared_ptr<SettingsSession> session)
     : SettingsPage(std::move(session)) {}
 
 rt::Task<void> PrivacyDataModel::load() {

@@ -1,6 +1,6 @@
 #include "TandroApp/settings/settings_model.hpp"
 
-#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
 #include "api/contract/endpoints/shop_register_endpoints.hpp"
@@ -30,7 +30,7 @@ Problem loginItemProblem(bool on) {
 
 } // namespace
 
-SettingsModel::SettingsModel(std::shared_ptr<SessionModel> session, std::shared_ptr<LoginItems> loginItems)
+SettingsModel::SettingsModel(std::shared_ptr<SettingsSession> session, std::shared_ptr<LoginItems> loginItems)
     : session(std::move(session)), loginItems_(std::move(loginItems)) {}
 
 void SettingsModel::failAI(std::exception_ptr error) {
@@ -54,7 +54,7 @@ rt::Task<void> SettingsModel::loadDeletion() {
     auto reading = read([](std::shared_ptr<APIClient> client) -> rt::Task<Deletion> {
         rt::Task<std::string> call = client->raw<API::DeletionStatus>(NoBody{});
         co_return json::decode<Deletion>(co_await std::move(call));
-    }(session->client));
+    }(session->serviceClient()));
     if (auto answer = co_await std::move(reading))
         deletion = std::move(*answer);
 }
@@ -68,11 +68,12 @@ rt::Task<void> SettingsModel::loadAI() {
     }
     const std::string org = business->id;
     rt::TaskHandle<std::string> me =
-        rt::spawn(rt::mainQueue(), session->client->raw<API::AssistantMe>(NoBody{}, {.org = org}));
+        rt::spawn(rt::mainQueue(), session->serviceClient()->raw<API::AssistantMe>(NoBody{}, {.org = org}));
     std::exception_ptr failure;
     bool cancelled = false;
     try {
-        rt::Task<std::string> call = session->client->raw<API::AssistantConsent>(NoBody{}, {.org = org});
+        rt::Task<std::string> call =
+            session->serviceClient()->raw<API::AssistantConsent>(NoBody{}, {.org = org});
         const std::string bytes = co_await std::move(call);
         consent = json::decode<AskModel::Consent>(bytes);
     } catch (const rt::Cancelled&) {
@@ -127,7 +128,7 @@ rt::Task<void> SettingsModel::setAgreed(bool agreed) {
     busy = true;
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = session->client->raw<API::AssistantConsentSave>(
+        rt::Task<std::string> call = session->serviceClient()->raw<API::AssistantConsentSave>(
             AssistantConsentSaveBody{consent.peek()->consent.version, agreed}, {.org = business->id});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
@@ -154,18 +155,18 @@ rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
     auto saving = change(
         answersOnly, [on](std::optional<bool>& value) { value = on; },
         [](std::optional<bool>& now, const std::optional<bool>& before) { now = before; },
-        session->client->raw<API::AssistantMeSave>(body, {.org = business->id}));
+        session->serviceClient()->raw<API::AssistantMeSave>(body, {.org = business->id}));
     (void)co_await std::move(saving);
 }
 
 rt::Task<void> SettingsModel::requestDeletion() {
     busy = true;
-    const auto& person = session->person.peek();
+    const auto& person = session->signedInPerson();
     const std::string key = "delete-" + (person ? person->userId : std::string("me"));
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call =
-            session->client->raw<API::RequestDeletion>(RequestDeletionBody{}, {.idempotencyKey = key});
+        rt::Task<std::string> call = session->serviceClient()->raw<API::RequestDeletion>(
+            RequestDeletionBody{}, {.idempotencyKey = key});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
         busy = false;
@@ -199,7 +200,7 @@ rt::Task<void> SettingsModel::cancelDeletion() {
     busy = true;
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = session->client->raw<API::CancelDeletion>(NoBody{});
+        rt::Task<std::string> call = session->serviceClient()->raw<API::CancelDeletion>(NoBody{});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
         busy = false;

@@ -17,7 +17,7 @@
 
 namespace tandro {
 
-class SessionModel;
+class SettingsSession;
 
 /// The system's login item with the workspace queue its calls run on; made once by the composition root.
 struct LoginItems {
@@ -71,14 +71,14 @@ public:
     static constexpr double changeLimit = 5.0;
 
     /// Without `loginItems` opening at login reads as off and cannot be changed.
-    explicit SettingsModel(std::shared_ptr<SessionModel> session,
+    explicit SettingsModel(std::shared_ptr<SettingsSession> session,
                            std::shared_ptr<LoginItems> loginItems = {});
 
     rt::Prop<std::optional<Deletion>> deletion{};
     rt::Prop<std::optional<AskModel::Consent>> consent{};
     rt::Prop<std::optional<bool>> answersOnly{};
     rt::Prop<bool> openAtLogin{false};
-    const std::shared_ptr<SessionModel> session;
+    const std::shared_ptr<SettingsSession> session;
 
     /// Clears the problem, then reads the deletion, the assistant values and the login item side by side.
     rt::Task<void> load();

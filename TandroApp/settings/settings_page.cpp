@@ -1,14 +1,14 @@
 #include "TandroApp/settings/settings_page.hpp"
 
-#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "api/client/api_error.hpp"
 
 namespace tandro {
 
-SettingsPage::SettingsPage(std::shared_ptr<SessionModel> session) : session(std::move(session)) {}
+SettingsPage::SettingsPage(std::shared_ptr<SettingsSession> session) : session(std::move(session)) {}
 
 std::shared_ptr<APIClient> SettingsPage::client() const {
-    return session->client;
+    return session->serviceClient();
 }
 
 std::optional<std::string> SettingsPage::org() const {

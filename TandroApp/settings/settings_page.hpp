@@ -12,7 +12,7 @@
 namespace tandro {
 
 class APIClient;
-class SessionModel;
+class SettingsSession;
 
 /// The base of the business settings pages' models: the page state every page shows (the runner's loading,
 /// busy and problem, and `notAllowed`), the way to the service, and the pages' own refusal words. Main
@@ -25,11 +25,11 @@ class SessionModel;
 /// A refused read (403) locks the page for the model's life; a refused write says who may change it.
 class SettingsPage : public rt::Observable, public app::ModelCalls {
 public:
-    explicit SettingsPage(std::shared_ptr<SessionModel> session);
+    explicit SettingsPage(std::shared_ptr<SettingsSession> session);
 
     /// The service refused to let this person read the page; never set back.
     rt::Prop<bool> notAllowed{false};
-    const std::shared_ptr<SessionModel> session;
+    const std::shared_ptr<SettingsSession> session;
 
     /// The session's one client.
     [[nodiscard]] std::shared_ptr<APIClient> client() const;

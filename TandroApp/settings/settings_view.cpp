@@ -3,9 +3,9 @@
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
-#include "TandroApp/session/session_model.hpp"
 #include "TandroApp/settings/settings_dates.hpp"
 #include "TandroApp/settings/settings_pages_view.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
 #include "base/text/unicode.hpp"
 #include "ui/symbols.hpp"
@@ -72,7 +72,7 @@ std::vector<ui::Node> deletionRows(const std::shared_ptr<SettingsModel>& model,
     return rows;
 }
 
-ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
+ui::Node privacySection(const std::shared_ptr<SettingsSession>& session,
                         const std::shared_ptr<SettingsModel>& model, const std::string& businessName,
                         ui::State<bool> providersOpen) {
     std::vector<ui::Node> rows;
@@ -104,7 +104,7 @@ ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
                 ui::Text("You haven\u2019t agreed to how tandro uses AI here, so Ask tandro is off.");
             off.foreground(kit::color(Palette::ink));
             rows.push_back(std::move(off));
-            ui::Node read = ui::Button("Read and agree\u2026", [session] { session->askOpen = true; });
+            ui::Node read = ui::Button("Read and agree\u2026", [session] { session->showAsk(); });
             read.buttonStyle(ui::ButtonStyle::plain);
             rows.push_back(std::move(read));
         }
@@ -158,9 +158,9 @@ ui::Node SettingsView::body(ui::Context& context) const {
     auto confirmingDelete = context.state<bool>("confirmingDelete", false);
     auto confirmingSignOut = context.state<bool>("confirmingSignOut", false);
     auto providersOpen = context.state<bool>("providersOpen", false);
-    const std::string spaceKey = session->space.get().stored();
+    const std::string spaceKey = session->currentSpace().stored();
     const auto business = session->currentBusiness();
-    const AppEnvironment& app = session->environment;
+    const AppEnvironment& app = session->appEnvironment();
 
     std::vector<ui::Node> sections;
     if (const auto& problem = model->problem.get())
@@ -181,7 +181,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
              })}));
     }
 
-    const auto& person = session->person.get();
+    const auto& person = session->signedInPerson();
     const std::string name = person ? person->name : std::string();
     const std::string email = person ? person->email : std::string();
     std::vector<ui::Node> account;

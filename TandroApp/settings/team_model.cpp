@@ -12,7 +12,7 @@
 
 namespace tandro {
 
-TeamModel::TeamModel(std::shared_ptr<SessionModel> session) : SettingsPage(std::move(session)) {}
+TeamModel::TeamModel(std::shared_ptr<SettingsSession> session) : SettingsPage(std::move(session)) {}
 
 rt::Task<void> TeamModel::load() {
     const auto id = org();
