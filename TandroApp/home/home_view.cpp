@@ -16,6 +16,7 @@
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/space_tile.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/sales/sales_model.hpp"
@@ -28,12 +29,6 @@
 namespace tandro {
 
 namespace {
-
-ui::Node styled(std::string s, ui::Font font, const Palette::Named& color) {
-    ui::Node t = ui::Text(std::move(s));
-    t.font(font).foreground(kit::color(color));
-    return t;
-}
 
 ui::Node divider() {
     ui::Node d = ui::Divider();
@@ -246,11 +241,11 @@ ui::Node HomeView::header(ui::Context& context) const {
         .accessibilityTraits(ui::AccessibilityTrait::header);
     std::vector<ui::Node> lines{title};
     if (!showsDay())
-        lines.push_back(styled(greeting(session->firstName(), rt::clock().wall(), TimeZone::current()),
-                               ui::Font::of(ui::TextStyle::callout), Palette::muted));
+        lines.push_back(kit::Text(greeting(session->firstName(), rt::clock().wall(), TimeZone::current()),
+                                  {.style = ui::TextStyle::callout, .color = Palette::muted}));
     if (!session->currentBusiness())
-        lines.push_back(
-            styled("Me \u00B7 only you see this", ui::Font::of(ui::TextStyle::callout), Palette::muted));
+        lines.push_back(kit::Text("Me \u00B7 only you see this",
+                                  {.style = ui::TextStyle::callout, .color = Palette::muted}));
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 4}, std::move(lines));
 }
 
@@ -319,7 +314,7 @@ ui::Node HomeView::briefCard(ui::Context& context) const {
     std::vector<ui::Node> lines;
     std::string spoken = "Your brief.";
     for (const auto& s : sentences) {
-        ui::Node line = styled(s, ui::Font::of(ui::TextStyle::body), Palette::ink);
+        ui::Node line = kit::Text(s, {.style = ui::TextStyle::body, .color = Palette::ink});
         line.fixedSize(false, true);
         lines.push_back(std::move(line));
         spoken += " " + s;
@@ -458,9 +453,10 @@ ui::Node HomeView::needsBlock(ui::Context& context) const {
               : std::string("Nothing needs you.");
     ui::Node row = ui::HStack(
         {.alignment = ui::VAlign::center, .spacing = 12},
-        {check, ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1},
-                           {styled("All clear", ui::Font::of(ui::TextStyle::headline), Palette::ink),
-                            styled(subtitle, ui::Font::of(ui::TextStyle::caption), Palette::muted)})});
+        {check,
+         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1},
+                    {kit::Text("All clear", {.style = ui::TextStyle::headline, .color = Palette::ink}),
+                     kit::Text(subtitle, {.style = ui::TextStyle::caption, .color = Palette::muted})})});
     row.padding(14);
     ui::Node card = TodayCard{row};
     card.accessibilityElement(ui::AccessibilityChildren::combine).testId("all-clear");
@@ -488,12 +484,13 @@ ui::Node HomeView::bizCard(ui::Context& context) const {
         lines.push_back(std::to_string(*day->needs.messages->needsReply) + " waiting for a reply");
 
     ui::Node name =
-        styled(business->name, ui::Font::of(ui::TextStyle::body, ui::Weight::semibold), Palette::ink);
+        kit::Text(business->name,
+                  {.style = ui::TextStyle::body, .weight = ui::Weight::semibold, .color = Palette::ink});
     name.lineLimit(1);
     ui::Node detail = ui::Empty();
     if (!lines.empty()) {
-        detail = styled(joined(lines, " \u00B7 ", lines.size()), ui::Font::of(ui::TextStyle::caption),
-                        Palette::muted);
+        detail = kit::Text(joined(lines, " \u00B7 ", lines.size()),
+                           {.style = ui::TextStyle::caption, .color = Palette::muted});
         detail.lineLimit(1);
     }
     ui::Node chevron = ui::SymbolImage("chevron.right");
@@ -529,20 +526,21 @@ ui::Node HomeView::bizCard(ui::Context& context) const {
 }
 
 ui::Node HomeView::meClosedCard(ui::Context& context) const {
-    ui::Node add =
-        ui::Button(styled("Add a passkey", ui::Font::of(ui::TextStyle::subheadline, ui::Weight::semibold),
-                          Palette::accentText),
-                   [web = webOpener(context)] { web("/settings/security"); });
+    ui::Node add = ui::Button(kit::Text("Add a passkey", {.style = ui::TextStyle::subheadline,
+                                                          .weight = ui::Weight::semibold,
+                                                          .color = Palette::accentText}),
+                              [web = webOpener(context)] { web("/settings/security"); });
     add.buttonStyle(ui::ButtonStyle::plain).frame(minHeight(44));
-    ui::Node explain = styled("Sign in with a passkey or a personal email to see them.",
-                              ui::Font::of(ui::TextStyle::footnote), Palette::muted);
+    ui::Node explain = kit::Text("Sign in with a passkey or a personal email to see them.",
+                                 {.style = ui::TextStyle::footnote, .color = Palette::muted});
     explain.fixedSize(false, true);
     ui::Node row =
         ui::HStack({.alignment = ui::VAlign::top, .spacing = 12},
                    {MeMark{28},
                     ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
-                               {styled("Your own things show here",
-                                       ui::Font::of(ui::TextStyle::body, ui::Weight::semibold), Palette::ink),
+                               {kit::Text("Your own things show here", {.style = ui::TextStyle::body,
+                                                                        .weight = ui::Weight::semibold,
+                                                                        .color = Palette::ink}),
                                 explain}),
                     ui::Spacer(8), add});
     row.padding(14);
@@ -554,11 +552,11 @@ ui::Node HomeView::meClosedCard(ui::Context& context) const {
 ui::Node HomeView::clearCard(ui::Context&) const {
     ui::Node top = ui::HStack(
         {.alignment = ui::VAlign::top, .spacing = 12},
-        {MeMark{28},
-         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
-                    {styled("Your day is clear", ui::Font::of(ui::TextStyle::headline), Palette::ink),
-                     styled("Tell tandro anything you want to remember. It goes here.",
-                            ui::Font::of(ui::TextStyle::footnote), Palette::muted)})});
+        {MeMark{28}, ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
+                                {kit::Text("Your day is clear",
+                                           {.style = ui::TextStyle::headline, .color = Palette::ink}),
+                                 kit::Text("Tell tandro anything you want to remember. It goes here.",
+                                           {.style = ui::TextStyle::footnote, .color = Palette::muted})})});
     ui::Node stack =
         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, {top, RemindComposer{model}});
     stack.padding(14);
@@ -610,8 +608,8 @@ ui::Node HomeView::dayBlock(ui::Context& context) const {
         wide.maxWidth = ui::infinity;
         wide.minHeight = 52;
         wide.alignment = ui::Alignment::leading();
-        ui::Node none = styled(shown.evening ? "No bookings tomorrow." : "No bookings today.",
-                               ui::Font::of(ui::TextStyle::body), Palette::muted);
+        ui::Node none = kit::Text(shown.evening ? "No bookings tomorrow." : "No bookings today.",
+                                  {.style = ui::TextStyle::body, .color = Palette::muted});
         none.frame(wide).padding(ui::EdgeInsets{0, 14, 0, 14});
         column.push_back(TodayCard{none});
     }
@@ -675,9 +673,9 @@ ui::Node HomeView::body(ui::Context& context) const {
         halves.cellAlignment = ui::VAlign::top;
         column.push_back(ui::AdaptiveGrid(halves, {left, right}));
         if (const auto asOf = home.asOf(); asOf && !home.showingSaved())
-            column.push_back(styled(
+            column.push_back(kit::Text(
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),
-                ui::Font::of(ui::TextStyle::caption), Palette::muted));
+                {.style = ui::TextStyle::caption, .color = Palette::muted}));
     }
     ui::FrameSpec page;
     page.maxWidth = 1040;

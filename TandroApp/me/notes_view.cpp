@@ -5,6 +5,7 @@
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/search_box.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"
@@ -60,12 +61,6 @@ rt::Task<void> saveAndClose(std::shared_ptr<MeModel> model, std::string id, std:
     close();
 }
 
-ui::Node words(std::string text, ui::TextStyle style, const Palette::Named& colour) {
-    ui::Node node = ui::Text(std::move(text));
-    node.font(ui::Font::of(style)).foreground(kit::color(colour));
-    return node;
-}
-
 std::string voiceLength(std::int64_t ms) {
     const std::int64_t minutes = ms / 60000;
     const std::int64_t seconds = ms / 1000 - 60 * minutes;
@@ -74,8 +69,8 @@ std::string voiceLength(std::int64_t ms) {
 }
 
 ui::Node noteCard(const MeModel::Note& note) {
-    std::vector<ui::Node> top{
-        words(note.title.empty() ? "Note" : note.title, ui::TextStyle::headline, Palette::ink)};
+    std::vector<ui::Node> top{kit::Text(note.title.empty() ? "Note" : note.title,
+                                        {.style = ui::TextStyle::headline, .color = Palette::ink})};
     top.back().lineLimit(1);
     top.push_back(ui::Spacer());
     if (note.pinned) {
@@ -86,11 +81,12 @@ ui::Node noteCard(const MeModel::Note& note) {
         top.push_back(std::move(pin));
     }
     std::vector<ui::Node> card{ui::HStack(std::move(top))};
-    ui::Node body = words(note.body, ui::TextStyle::subheadline, Palette::muted);
+    ui::Node body = kit::Text(note.body, {.style = ui::TextStyle::subheadline, .color = Palette::muted});
     body.lineLimit(4).multilineAlignment(ui::HAlign::leading);
     card.push_back(std::move(body));
     if (note.spokenMs)
-        card.push_back(words(voiceLength(*note.spokenMs), ui::TextStyle::caption, Palette::muted));
+        card.push_back(kit::Text(voiceLength(*note.spokenMs),
+                                 {.style = ui::TextStyle::caption, .color = Palette::muted}));
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4}, std::move(card));
     stack
         .frame(ui::FrameSpec{
@@ -133,8 +129,8 @@ struct NotesContent {
         if (const auto& problem = m->problem())
             column.push_back(NoteView{*problem});
         if (m->notesLoaded() && m->notes().empty())
-            column.push_back(words("No notes yet. Whatever you jot down stays here.", ui::TextStyle::body,
-                                   Palette::muted));
+            column.push_back(kit::Text("No notes yet. Whatever you jot down stays here.",
+                                       {.style = ui::TextStyle::body, .color = Palette::muted}));
 
         std::vector<ui::Node> cards;
         for (const auto& note : m->sortedNotes()) {
@@ -153,9 +149,9 @@ struct NotesContent {
             ui::AdaptiveGrid(ui::GridOptions{240, std::nullopt, 10, 10, ui::HAlign::leading, ui::VAlign::top},
                              std::move(cards)));
         column.push_back(
-            words("Only you see your notes. A note reaches your business only if you save it to a "
-                  "customer, one at a time.",
-                  ui::TextStyle::caption, Palette::muted));
+            kit::Text("Only you see your notes. A note reaches your business only if you save it to a "
+                      "customer, one at a time.",
+                      {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 900, .maxWidth = 900})
