@@ -500,10 +500,11 @@ std::shared_ptr<AskModel> SessionModel::askModel() {
         // A business's Ask model talks live through its own voice model; the personal space has none.
         std::shared_ptr<LiveVoiceModel> voice;
         if (const auto org = modelOrg(); org && voiceConnector) {
-            voice = LiveVoiceModel::make(client, org, voiceConnector);
+            voice = LiveVoiceModel::make(client, org, voiceConnector, voiceAudio);
             voiceModels_[modelKey()] = voice;
         }
-        return std::make_shared<AskModel>(client, modelOrg(), confirm, AskModel::DictationMaker{}, voice);
+        return std::make_shared<AskModel>(client, modelOrg(), confirm, dictation, voice,
+                                          AskModel::Seams{.files = runners_.files});
     });
 }
 
