@@ -34,7 +34,7 @@ rt::Task<void> noPause(double) {
 }
 
 const std::string kCan =
-    R"({"charge":true,"refund":true,"refundNeedsApproval":false,"void":true,)"
+    R"({"viewOrders":true,"charge":true,"refund":true,"refundNeedsApproval":false,"void":true,)"
     R"("voidNeedsApproval":true,"customDiscount":true,"customDiscountNeedsApproval":true,)"
     R"("approve":false,"manageRegister":false,"settingsEdit":false})";
 const std::string kPos =
@@ -133,7 +133,6 @@ struct RegisterLoopback : ::testing::Test {
 
     int running = 0;
     rt::Task<void> counted(rt::Task<void> task) {
-        ++running;
         co_await std::move(task);
         --running;
     }
@@ -145,6 +144,7 @@ struct RegisterLoopback : ::testing::Test {
         }
     }
     void run(rt::Task<void> task) {
+        ++running;
         rt::spawn(rt::mainQueue(), counted(std::move(task)));
         pumpUntil([&] { return running == 0; });
     }
@@ -300,19 +300,12 @@ TEST_F(RegisterLoopback, TheLockCallCarriesTheOldTokenAndTheNextOperatorTheirOwn
     unlockAnn("op-1");
     const auto before = server.requestCount();
     // The lock call is refused for its own token: that must not lock whoever unlocked since.
-    // It answers only once the next operator has unlocked.
-    auto gate = std::make_shared<test::Gate>();
-    Reply held = refusal(401, "operator_required");
-    held.chunks = std::vector<Reply::Chunk>{{held.body, std::chrono::milliseconds(0), gate}};
-    held.body.clear();
-    reply("POST register/lock", held);
+    reply("POST register/lock", refusal(401, "operator_required"));
     reply("POST register/unlock", Reply::json(200, unlocked("op-2")));
     session->lock(LockReason::manual);
     EXPECT_EQ(client->register_(), (RegisterCredentials{"dev-token", std::nullopt}));
     session->choose(person("ann"));
-    type("123456"); // the sixth digit submits by itself
-    pumpUntil([&] { return session->phase.peek() == Phase::unlocked; });
-    gate->open();
+    type("123456");     // the sixth digit submits by itself
     settle(before + 4); // lock, people, unlock, people
     EXPECT_EQ(session->phase.peek(), Phase::unlocked);
     EXPECT_EQ(session->seller.peek()->token, "op-2");

@@ -1,5 +1,5 @@
+#include "TandroApp/cards/till_org.hpp"
 #include "TandroApp/till/register_session.hpp"
-#include "TandroApp/till/till_org.hpp"
 #include "api/client/api_error.hpp"
 
 #include <gtest/gtest.h>
