@@ -9,8 +9,6 @@
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/voice/live_voice_model.hpp"
-#include "TandroApp/voice/live_voice_view.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
@@ -26,8 +24,7 @@ rt::Task<void> prepareIfChecking(std::shared_ptr<AskModel> model) {
         co_await model->prepare();
 }
 
-rt::Task<void> checkVoice(std::shared_ptr<AskModel> model) {
-    auto voice = LiveVoiceModel::of(*model);
+rt::Task<void> checkVoice(std::shared_ptr<AskModel> model, std::shared_ptr<AskVoice> voice) {
     if (voice && model->gate.peek().is<AskModel::Gate::ready>())
         co_await voice->refresh();
 }
@@ -202,14 +199,9 @@ ui::Node AskView::content(ui::Context& context) const {
         stack.padding().testId("ask-failed");
         return stack;
     }
-    if (auto voice = LiveVoiceModel::of(*model)) {
-        if (voice->live())
-            return VoiceModeView{voice, model};
-        if (voice->notice.get())
-            return VoiceNoticeView{
-                voice,
-                [voice, model] { rt::spawn(rt::mainQueue(), voice->turnOn(model->conversationId.peek())); }};
-    }
+    if (voice)
+        if (auto screen = voice->screen(model))
+            return std::move(*screen);
     return ready(context);
 }
 
@@ -301,7 +293,7 @@ ui::Node AskView::body(ui::Context& context) const {
                 })
             .get();
     auto focused = context.focus("composer");
-    const auto voice = LiveVoiceModel::of(*model);
+    const auto voice = this->voice;
 
     ui::Node divider = ui::Divider();
     divider.foreground(kit::color(Palette::line));
@@ -318,7 +310,7 @@ ui::Node AskView::body(ui::Context& context) const {
         live = voice->live();
 
     frame.task([model] { return prepareIfChecking(model); })
-        .task(model->gate.get(), [model] { return checkVoice(model); })
+        .task(model->gate.get(), [model, voice] { return checkVoice(model, voice); })
         .onAppear([focused] { focused.set(true); })
         .onDisappear([model, speaker, voice] {
             model->stopListening(false);

@@ -83,9 +83,19 @@ struct Probe {
 struct WebSocketTaskTest : ::testing::Test {
     std::shared_ptr<WebSocketConnector> connector = makeBeastWebSocketConnector();
     Probe probe;
+    std::vector<std::shared_ptr<WebSocketTask>> started;
+
+    // The I/O thread outlives the connector: every task ends before the probe it reports to goes.
+    ~WebSocketTaskTest() override {
+        for (auto& task : started) {
+            task->cancel(1000, "test over");
+        }
+        probe.waitFor([&] { return probe.completions >= static_cast<int>(started.size()); });
+    }
 
     std::shared_ptr<WebSocketTask> start(WebSocketRequest request) {
         auto task = connector->makeTask(std::move(request), probe.events());
+        started.push_back(task);
         task->resume();
         return task;
     }
