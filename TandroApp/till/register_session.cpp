@@ -1,6 +1,6 @@
 #include "TandroApp/till/register_session.hpp"
 
-#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/shop_register_endpoints.hpp"
 #include "base/async/sleep.hpp"
@@ -315,7 +315,7 @@ rt::Task<void> RegisterSession::pair(std::optional<std::string> name) {
         if (code == "pairing_code_invalid" || code == "invalid" || code == "bad_request") {
             badCode = true;
         } else {
-            pairProblem = problemOf(e);
+            pairProblem = app::problemOf(e);
         }
     } catch (const rt::Cancelled&) {
         pairBusy = false;
@@ -366,7 +366,7 @@ rt::Task<void> RegisterSession::load() {
             serverCode(e) == "register_removed") {
             co_return; // the refusal report forgets the pairing
         }
-        notice = Problem{"Can\u2019t open the register.", problemOf(e).detail, Problem::Tone::attention};
+        notice = Problem{"Can\u2019t open the register.", app::problemOf(e).detail, Problem::Tone::attention};
         if (phase.peek() == Phase::opening) {
             phase = Phase::locked;
         }
@@ -402,7 +402,7 @@ rt::Task<void> RegisterSession::loadPeople() {
         people = std::move(answer.people);
         peopleProblem = std::nullopt;
     } catch (const APIError& e) {
-        peopleProblem = problemOf(e);
+        peopleProblem = app::problemOf(e);
     } catch (const rt::Cancelled&) {
         peopleLoading = false;
         throw;
@@ -591,7 +591,7 @@ std::string RegisterSession::words(const APIError& error) {
             }
         }
     }
-    return problemOf(error).headline;
+    return app::problemOf(error).headline;
 }
 
 // ---- Manager approval ----
@@ -870,7 +870,7 @@ rt::Task<std::optional<Problem>> RegisterSession::save(std::optional<bool> lockA
     } catch (const APIError& e) {
         co_return Problem{serverCode(e) == "forbidden" ? "Only an owner or admin can change this."
                                                        : "That didn\u2019t save.",
-                          problemOf(e).detail, Problem::Tone::attention};
+                          app::problemOf(e).detail, Problem::Tone::attention};
     } catch (const rt::Cancelled&) {
         throw;
     } catch (...) {
@@ -899,7 +899,7 @@ rt::Task<std::optional<Problem>> RegisterSession::remove() {
         }
         co_return Problem{code == "forbidden" ? "Only an owner or admin can remove this register."
                                               : "It wasn\u2019t removed.",
-                          problemOf(e).detail, Problem::Tone::attention};
+                          app::problemOf(e).detail, Problem::Tone::attention};
     } catch (const rt::Cancelled&) {
         throw;
     } catch (...) {

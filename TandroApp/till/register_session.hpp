@@ -4,8 +4,8 @@
 // context and people, stays locked until someone signs in with a PIN, lets a manager approve a first PIN,
 // locks by hand, after a sale and when idle, and keeps its own lock settings. No screen opens it yet.
 
+#include "TandroApp/app/off_main.hpp"
 #include "TandroApp/cards/till_org.hpp"
-#include "TandroApp/shell/off_main.hpp"
 #include "api/adapters/register_key_storing.hpp"
 #include "api/client/api_error.hpp"
 #include "api/wire/till/register.hpp"
