@@ -34,9 +34,7 @@ rt::Task<void> attachPhotos(std::shared_ptr<AskModel> model, std::vector<ui::Pho
 
 // Stop and Send stand as tall as the microphone beside them.
 ui::FrameSpec lastHit() {
-    ui::FrameSpec f;
-    f.minWidth = 34;
-    f.minHeight = 44;
+    ui::FrameSpec f{.minWidth = 34, .minHeight = 44};
     return f;
 }
 
@@ -207,9 +205,7 @@ ui::Node AskView::micButton(ui::Context& context) const {
         .foreground(kit::color(listening ? Palette::onAccent : Palette::accentText))
         .frame(34, 34)
         .background(listening ? kit::color(Palette::badText) : ui::Color("clear"), ui::circle());
-    ui::FrameSpec hit;
-    hit.minWidth = 44;
-    hit.minHeight = 44;
+    ui::FrameSpec hit{.minWidth = 44, .minHeight = 44};
     auto toggle = [model] { rt::spawn(rt::mainQueue(), model->toggleListening(false)); };
     symbol.frame(hit)
         .contentShape(ui::rectangle())

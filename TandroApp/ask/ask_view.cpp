@@ -48,10 +48,7 @@ ui::Node iconButton(const char* symbol, std::string label, std::function<void()>
 
 ui::Node rowButton(std::string title, const char* symbol, std::function<void()> action) {
     ui::Node label = ui::Label(std::move(title), symbol);
-    ui::FrameSpec f;
-    f.maxWidth = ui::infinity;
-    f.minHeight = 32;
-    f.alignment = ui::Alignment::leading();
+    ui::FrameSpec f{.maxWidth = ui::infinity, .minHeight = 32, .alignment = ui::Alignment::leading()};
     label.frame(f).contentShape(ui::rectangle());
     ui::Node button = ui::Button(label, std::move(action));
     button.buttonStyle(ui::ButtonStyle::plain).foreground(kit::color(Palette::ink));
@@ -142,8 +139,7 @@ ui::Node AskView::header(ui::Context& context, const std::shared_ptr<AnswerSpeak
     if (close)
         items.push_back(iconButton(ui::sym::xmark, "Close", *close));
     ui::Node row = ui::HStack(ui::HStackOptions{ui::VAlign::center, 10}, std::move(items));
-    ui::FrameSpec high;
-    high.minHeight = 48;
+    ui::FrameSpec high{.minHeight = 48};
     row.padding(ui::Edge::horizontal, 16)
         .frame(high)
         .font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
@@ -155,8 +151,7 @@ ui::Node AskView::header(ui::Context& context, const std::shared_ptr<AnswerSpeak
 ui::Node AskView::message(const std::string& text, bool retry) const {
     auto model = this->model;
     ui::Node words = ui::Text(text);
-    ui::FrameSpec limit;
-    limit.maxWidth = 420;
+    ui::FrameSpec limit{.maxWidth = 420};
     words.multilineAlignment(ui::HAlign::center).foreground(kit::color(Palette::ink)).frame(limit);
     std::vector<ui::Node> items{ui::Spacer(), Orb{40, false}, words};
     if (retry)
@@ -173,8 +168,7 @@ ui::Node AskView::content(ui::Context& context) const {
     auto model = this->model;
     const AskModel::Gate gate = model->gate.get();
     if (gate.is<AskModel::Gate::checking>()) {
-        ui::FrameSpec wide;
-        wide.maxWidth = ui::infinity;
+        ui::FrameSpec wide{.maxWidth = ui::infinity};
         ui::Node spinner = ui::VStack({ui::Spacer(), ui::Spinner(), ui::Spacer()});
         spinner.frame(wide).testId("ask-checking");
         return spinner;
@@ -186,13 +180,11 @@ ui::Node AskView::content(ui::Context& context) const {
         return message(gate.as<AskModel::Gate::unavailable>().text, true);
     if (gate.is<AskModel::Gate::failed>()) {
         ui::Node note = NoteView{gate.as<AskModel::Gate::failed>().problem};
-        ui::FrameSpec noteWidth;
-        noteWidth.maxWidth = 420;
+        ui::FrameSpec noteWidth{.maxWidth = 420};
         note.frame(noteWidth);
         ui::Node retry = SecondaryButton{"Try again", std::string(ui::sym::arrow_clockwise), false, false,
                                          [model] { prepareLater(model); }};
-        ui::FrameSpec buttonWidth;
-        buttonWidth.maxWidth = 200;
+        ui::FrameSpec buttonWidth{.maxWidth = 200};
         retry.frame(buttonWidth);
         ui::Node stack =
             ui::VStack(ui::VStackOptions{ui::HAlign::center, 12}, {ui::Spacer(), note, retry, ui::Spacer()});

@@ -29,9 +29,7 @@ ui::Node providerCard(const AskModel::Consent::Provider& p) {
     lines.push_back(
         kit::Text(ConsentView::whereLine(p), {.style = ui::TextStyle::caption, .color = Palette::muted}));
     ui::Node card = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4}, std::move(lines));
-    ui::FrameSpec wide;
-    wide.maxWidth = ui::infinity;
-    wide.alignment = ui::Alignment::leading();
+    ui::FrameSpec wide{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()};
     card.padding(12).frame(wide).background(kit::color(Palette::surface), ui::roundedRectangle(12));
     return card;
 }
@@ -74,12 +72,9 @@ ui::Node ConsentView::body(ui::Context&) const {
     items.push_back(ui::HStack(ui::HStackOptions{ui::VAlign::center, 10}, std::move(buttons)));
 
     ui::Node column = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(items));
-    ui::FrameSpec limit;
-    limit.maxWidth = 560;
-    limit.alignment = ui::Alignment::leading();
+    ui::FrameSpec limit{.maxWidth = 560, .alignment = ui::Alignment::leading()};
     column.padding(20).frame(limit);
-    ui::FrameSpec centred;
-    centred.maxWidth = ui::infinity;
+    ui::FrameSpec centred{.maxWidth = ui::infinity};
     ui::Node centre = ui::VStack({column});
     centre.frame(centred);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true}, centre);

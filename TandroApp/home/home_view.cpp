@@ -37,8 +37,7 @@ ui::Node divider() {
 }
 
 ui::FrameSpec minHeight(double h) {
-    ui::FrameSpec f;
-    f.minHeight = h;
+    ui::FrameSpec f{.minHeight = h};
     return f;
 }
 
@@ -263,9 +262,7 @@ std::vector<ui::Node> HomeView::status(ui::Context& context) const {
         items.push_back(std::move(row));
     }
     const auto tryAgain = [](std::function<void()> action) {
-        ui::FrameSpec narrow;
-        narrow.maxWidth = 240;
-        narrow.alignment = ui::Alignment::leading();
+        ui::FrameSpec narrow{.maxWidth = 240, .alignment = ui::Alignment::leading()};
         ui::Node button = SecondaryButton{"Try again", "arrow.clockwise", false, false, std::move(action)};
         button.frame(narrow);
         return button;
@@ -604,10 +601,7 @@ ui::Node HomeView::dayBlock(ui::Context& context) const {
     } else if (meDay && home.showMe()) {
         column.push_back(clearCard(context));
     } else if (home.showBiz()) {
-        ui::FrameSpec wide;
-        wide.maxWidth = ui::infinity;
-        wide.minHeight = 52;
-        wide.alignment = ui::Alignment::leading();
+        ui::FrameSpec wide{.maxWidth = ui::infinity, .minHeight = 52, .alignment = ui::Alignment::leading()};
         ui::Node none = kit::Text(shown.evening ? "No bookings tomorrow." : "No bookings today.",
                                   {.style = ui::TextStyle::body, .color = Palette::muted});
         none.frame(wide).padding(ui::EdgeInsets{0, 14, 0, 14});
@@ -655,9 +649,7 @@ ui::Node HomeView::body(ui::Context& context) const {
     if (const auto& message = home.actionProblem.get())
         column.push_back(NoteView{Problem{*message, "", Problem::Tone::bad}});
     if (showsDay()) {
-        ui::FrameSpec half;
-        half.maxWidth = ui::infinity;
-        half.alignment = ui::Alignment::topLeading();
+        ui::FrameSpec half{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
         ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16},
                                    {briefCard(context), needsBlock(context), laterBlock(context)});
         left.frame(half);
@@ -677,14 +669,10 @@ ui::Node HomeView::body(ui::Context& context) const {
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),
                 {.style = ui::TextStyle::caption, .color = Palette::muted}));
     }
-    ui::FrameSpec page;
-    page.maxWidth = 1040;
-    page.alignment = ui::Alignment::topLeading();
+    ui::FrameSpec page{.maxWidth = 1040, .alignment = ui::Alignment::topLeading()};
     ui::Node content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16}, std::move(column));
     content.frame(page).padding(24);
-    ui::FrameSpec fill;
-    fill.maxWidth = ui::infinity;
-    fill.alignment = ui::Alignment::topLeading();
+    ui::FrameSpec fill{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
     content.frame(fill);
 
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, nullptr}, content);

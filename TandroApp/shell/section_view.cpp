@@ -20,9 +20,7 @@ ui::Node SectionPlaceholder::body(ui::Context&) const {
     name.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold))
         .tracking(-0.3)
         .foreground(kit::color(Palette::ink));
-    ui::FrameSpec fill;
-    fill.maxWidth = ui::infinity;
-    fill.maxHeight = ui::infinity;
+    ui::FrameSpec fill{.maxWidth = ui::infinity, .maxHeight = ui::infinity};
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 12}, {symbol, name});
     stack.frame(fill).testId("section-" + std::string(rawValue(section)));
     return stack;
