@@ -13,6 +13,7 @@
 #include "base/observe/observation.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
+#include "ui/core/list_cache.hpp"
 #include "ui/core/node_data.hpp"
 
 namespace tandro::ui {
@@ -100,6 +101,7 @@ private:
     std::vector<std::shared_ptr<const Environment>> envSteps_;
     std::shared_ptr<Scope> scope_;
     std::function<Node()> builder_; // presentation content and pages
+    detail::ListCaches lists_;      // the rows the lists of its build kept
     std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state_;
     std::map<std::string, std::type_index, std::less<>> stateTypes_;
 
