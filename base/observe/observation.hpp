@@ -82,7 +82,8 @@ public:
             ObservationScope* scope;
             ~Resubscribe() {
                 auto deps = scope->take();
-                self->observation_ = deps.empty() ? Observation() : Observation(std::move(deps), self->onChange_);
+                self->observation_ =
+                    deps.empty() ? Observation() : Observation(std::move(deps), self->onChange_);
             }
         } resubscribe{this, &scope};
         return std::forward<F>(build)();

@@ -23,7 +23,7 @@ namespace tandro::ui::detail {
 // anything the enclosing build computed) has its rows built every time.
 template <class Fn, class Item>
 concept KeepsRows = std::equality_comparable<Item> && std::copy_constructible<Item> &&
-                    (std::is_empty_v<Fn> || (std::equality_comparable<Fn> && std::copy_constructible<Fn>));
+    (std::is_empty_v<Fn> || (std::equality_comparable<Fn> && std::copy_constructible<Fn>));
 
 // The rows one `ForEach` made in the last build, in order, each with the element it was made from.
 template <class Item, class Fn> struct RowCache final : ListCache {

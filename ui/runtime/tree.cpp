@@ -438,18 +438,17 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     };
     // Children that stand where they stood, with the same key (or both without one) and kind, match
     // without a search; from the first that does not, by key, then unkeyed ones in order.
+    // Each is reconciled as it is matched, so that a long list is walked once.
     size_t matched = 0;
     for (; matched < nodes.size() && matched < old.size(); ++matched) {
         const Node& n = nodes[matched];
-        const Node& was = old[matched]->node();
-        if (n.data().key != was.data().key || !sameIdentity(was, n))
+        Instance& was = *old[matched];
+        if (n.data().key != was.node().data().key || !sameIdentity(was.node(), n))
             break;
+        reconcile(was, n, envOf(matched));
     }
-    if (matched == nodes.size() && matched == old.size()) {
-        for (size_t j = 0; j < nodes.size(); ++j)
-            reconcile(*old[j], nodes[j], envOf(j));
+    if (matched == nodes.size() && matched == old.size())
         return;
-    }
     std::vector<std::unique_ptr<Instance>> result(nodes.size());
     for (size_t j = 0; j < matched; ++j)
         result[j] = std::move(old[j]);
@@ -486,13 +485,15 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
             unmount(*o);
     auto removed = std::move(old);
     old = std::move(result);
-    for (size_t j = 0; j < nodes.size(); ++j)
+    for (size_t j = matched; j < nodes.size(); ++j)
         reconcile(*old[j], nodes[j], envOf(j));
 }
 
 void Tree::present(
     Instance& inst,
     const std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>>& records) {
+    if (records.empty() && layers_.empty())
+        return;
     auto find = [&](size_t ordinal) -> Layer* {
         for (auto& l : layers_)
             if (l->owner == &inst && l->ordinal == ordinal)
@@ -557,6 +558,8 @@ void Tree::removeLayer(Layer* layer) {
 
 void Tree::lifecycle(Instance& inst, bool first) {
     (void)first;
+    if (inst.node_.data().modifiers.empty() && inst.tasks_.empty() && inst.changeValues_.empty())
+        return;
     startTasks(inst);
     size_t ci = 0;
     for (const auto* oc : inst.node_.modifiers<mod::OnChange>()) {

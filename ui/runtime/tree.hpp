@@ -94,7 +94,8 @@ private:
     [[nodiscard]] bool unchanged(const Instance& inst, const Node& node,
                                  const std::shared_ptr<const Environment>& inherited) const;
     // Sets the instance's environments from its inherited one and its node's modifiers.
-    Outside applyModifiers(Instance& inst, const std::shared_ptr<const Environment>& inherited, bool reuseEnv);
+    Outside applyModifiers(Instance& inst, const std::shared_ptr<const Environment>& inherited,
+                           bool reuseEnv);
     Built build(Instance& inst, bool first);
     // Slots, children (when built), attachments and pages.
     void reconcileParts(Instance& inst, const std::optional<Built>& built, const Outside& outside);
