@@ -1,6 +1,6 @@
 #include "TandroForMac/single_instance.hpp"
 
-#include "core/json_value.hpp"
+#include "TandroForMac/forwarded_message.hpp"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -75,10 +75,7 @@ SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const s
         QLocalSocket socket;
         socket.connectToServer(path);
         if (socket.waitForConnected(connectMs)) {
-            JSONArray list;
-            for (const auto& item : items)
-                list.push_back(item);
-            const std::string message = JSONValue(std::move(list)).dump() + "\n";
+            const std::string message = ForwardedMessage::write(items);
             socket.write(message.data(), static_cast<qint64>(message.size()));
             socket.waitForBytesWritten(connectMs);
             socket.disconnectFromServer();
@@ -111,22 +108,13 @@ void SingleInstance::accept() {
         auto finish = [this, socket, buffer, handled] {
             if (*handled)
                 return;
-            const auto nl = buffer->find('\n');
-            if (nl == std::string::npos)
+            auto items = ForwardedMessage::read(*buffer);
+            if (!items)
                 return;
             *handled = true;
-            std::vector<std::string> items;
-            try {
-                const JSONValue value = JSONValue::parse(std::string_view(*buffer).substr(0, nl));
-                if (const JSONArray* list = value.ifArray())
-                    for (const auto& v : *list)
-                        if (const std::string* s = v.ifString())
-                            items.push_back(*s);
-            } catch (const std::exception&) {
-            }
             socket->disconnectFromServer();
             if (onItems_)
-                onItems_(items);
+                onItems_(*items);
         };
         connect(socket, &QLocalSocket::readyRead, this, [socket, buffer, finish] {
             const QByteArray got = socket->readAll();

@@ -3,6 +3,7 @@
 
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
+#include "api/client/curl_engine.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "api/client/http_transport.hpp"
 #include "base/async/test_world.hpp"
@@ -11,6 +12,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 
 // What one `send` costs on top of the HTTP exchange itself: the same small GET to a server on 127.0.0.1,
@@ -189,3 +191,26 @@ static void BM_WaitForAPoolTask(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WaitForAPoolTask)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The I/O thread alone: the same GET through the curl engine, waited for by this thread (two hand-overs:
+// to the I/O thread and back).
+static void BM_CurlEngineAlone(benchmark::State& state) {
+    tandro::CurlEngine engine;
+    const std::string url = bench::server().url() + "/api/m/v1/ping";
+    for (auto _ : state) {
+        std::atomic<int> done{-1};
+        tandro::HttpRequest request;
+        request.url = url;
+        request.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer tok"}};
+        engine.start(std::move(request), {{}, {}, [&done](int code) {
+                                              done = code;
+                                              done.notify_one();
+                                          }});
+        done.wait(-1);
+        if (done != 0) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CurlEngineAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
-// Start to the first painted window: the program against a bare Qt Widgets window, each started on a fresh
-// session bus (dbus-run-session), in interleaved runs of the same process. Needs a display (run it under
+// Start to the first painted window: the demo shell (and the signed-out start) against a bare Qt Widgets
+// window, on a fresh session bus for each start (dbus-run-session) and on one warm bus, in interleaved runs
+// of the same process. Needs a display (run it under
 // xvfb-run). Prints the medians and their ratio ("ratio", goal at most 1.5). A second benchmark keeps both
 // running after the first paint and reads their resident memory 5 s later and the processor time they use
 // in the 5 s after that, while nothing changes.
@@ -174,20 +175,79 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A session bus of the benchmark's own, started once and shared by every later start (a warm bus).
+class WarmBus {
+public:
+    WarmBus() {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
+                        const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv, environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char buffer[512] = {};
+        pollfd fd{out[0], POLLIN, 0};
+        if (pid_ && poll(&fd, 1, 5000) > 0) {
+            const ssize_t n = read(out[0], buffer, sizeof buffer - 1);
+            address_.assign(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+            while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r'))
+                address_.pop_back();
+        }
+        close(out[0]);
+    }
+    ~WarmBus() {
+        if (pid_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    WarmBus(const WarmBus&) = delete;
+    WarmBus& operator=(const WarmBus&) = delete;
+    const std::string& address() const { return address_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string address_;
+};
+
+// Arguments: the bus (0 a fresh one for each start, 1 a warm one) and the launch (0 the demo shell, 1 the
+// signed-out start, which shows the sign-in screen).
 void BM_StartToFirstPaint(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    // STARTUP_DBUS_CONFIG names a bus configuration of one's own, such as one whose settings portal is slow
-    // to start.
-    std::vector<std::string> bus = {"dbus-run-session"};
-    if (const char* config = std::getenv("STARTUP_DBUS_CONFIG"))
-        bus.push_back(std::string("--config-file=") + config);
-    bus.emplace_back("--");
-    std::vector<std::string> bare = bus, program = bus;
+    const bool warm = state.range(0) == 1;
+    const bool signedOut = state.range(1) == 1;
+    std::optional<WarmBus> bus;
+    std::vector<std::string> prefix;
+    if (warm) {
+        bus.emplace();
+        if (bus->address().empty()) {
+            state.SkipWithError("no dbus-daemon");
+            return;
+        }
+        prefix = {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus->address()};
+    } else {
+        // STARTUP_DBUS_CONFIG names a bus configuration of one's own, such as one whose settings portal is
+        // slow to start.
+        prefix = {"dbus-run-session"};
+        if (const char* config = std::getenv("STARTUP_DBUS_CONFIG"))
+            prefix.push_back(std::string("--config-file=") + config);
+        prefix.emplace_back("--");
+    }
+    std::vector<std::string> bare = prefix, program = prefix;
     bare.insert(bare.end(), {self(), "--bare-window"});
-    program.insert(program.end(), {TANDRO_PROGRAM, "-TandroLaunch", "demo"});
+    program.emplace_back(TANDRO_PROGRAM);
+    if (!signedOut)
+        program.insert(program.end(), {"-TandroLaunch", "demo"});
     std::vector<double> bareMs, programMs;
     for (auto _ : state) {
         // One start of each first, to warm the disk cache.
@@ -208,7 +268,14 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     state.counters["tandro_ms"] = median(programMs);
     state.counters["ratio"] = median(programMs) / median(bareMs);
 }
-BENCHMARK(BM_StartToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPaint)
+    ->ArgNames({"warm_bus", "signed_out"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Resident memory 5 s after the first paint (goal: at most 80 MB) and processor time while idle (goal: none).
 // The program runs directly (not under dbus-run-session) so that only its own process tree is measured.

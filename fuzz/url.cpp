@@ -90,7 +90,8 @@ TANDRO_FUZZ_TARGET(url) {
     fuzz::require(std::string_view(parsed->encoded_path()).ends_with("/" + filled),
                   "the URL ends with the path");
     std::vector<std::pair<std::string, std::string>> back;
-    if (parsed->has_query()) {
+    // (Boost.URL 1.81 cannot walk the items of an empty query that a fragment follows.)
+    if (!parsed->encoded_query().empty()) {
         for (const auto& param : parsed->params()) {
             back.emplace_back(param.key, param.has_value ? param.value : std::string());
         }

@@ -20,9 +20,14 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// The first item of that name; its value counts only when present and not empty.
+// The first item of that name; its value counts only when present and not empty. "+" is a plus, as in any
+// URL query. (Boost.URL 1.81 walks off the end of an empty query that a fragment follows: "?#x".)
 std::optional<std::string> query(const urls::url_view& url, std::string_view name) {
-    for (const auto& param : url.params()) {
+    if (url.encoded_query().empty())
+        return std::nullopt;
+    urls::encoding_opts literalPlus;
+    literalPlus.space_as_plus = false;
+    for (const auto& param : url.params(literalPlus)) {
         if (param.key != name)
             continue;
         if (!param.has_value || param.value.empty())
@@ -58,7 +63,45 @@ std::optional<DeepLink> openLink(std::optional<std::string> org, std::optional<s
     if (org)
         page.params().append({"org", *org});
     page.params().append({"to", target});
+    // The web app may read its query form-style, where a bare "+" is a space.
+    std::string items(page.encoded_query());
+    for (std::size_t at = items.find('+'); at != std::string::npos; at = items.find('+', at + 3))
+        items.replace(at, 1, "%2B");
+    page.set_encoded_query(items);
     return DeepLink{DeepLink::web{std::string(page.buffer())}};
+}
+
+// The pieces of a text between its slashes, empty ones included: "/a//b" gives "", "a", "", "b".
+std::vector<std::string_view> betweenSlashes(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('/', start);
+        out.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return out;
+        start = end + 1;
+    }
+}
+
+// An absolute path with its "." and ".." segments applied; escaped dots and slashes are not segments.
+std::string withoutDotSegments(std::string_view path) {
+    const auto segments = betweenSlashes(path.substr(1));
+    std::vector<std::string_view> kept;
+    bool trailingSlash = false;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const bool dots = segments[i] == "." || segments[i] == "..";
+        if (segments[i] == ".." && !kept.empty())
+            kept.pop_back();
+        if (!dots)
+            kept.push_back(segments[i]);
+        trailingSlash = dots && i + 1 == segments.size();
+    }
+    std::string out;
+    for (const auto segment : kept)
+        out.append("/").append(segment);
+    if (out.empty() || trailingSlash)
+        out += "/";
+    return out;
 }
 
 } // namespace
@@ -70,10 +113,12 @@ std::optional<DeepLink> DeepLink::parse(std::string_view text, std::string_view 
     const urls::url_view url = *parsed;
     const std::string scheme = lower(url.scheme());
     if (scheme == "tandro") {
+        // The decoded path's segments: an escaped "/" divides them too.
+        const std::string path = url.path();
         std::vector<std::string> segments;
-        for (const auto& segment : url.segments())
+        for (const auto segment : betweenSlashes(path))
             if (!segment.empty())
-                segments.push_back(segment);
+                segments.emplace_back(segment);
         if (!url.has_authority() || url.host().empty())
             return std::nullopt;
         const std::string host = lower(url.host());
@@ -124,12 +169,16 @@ std::optional<DeepLink> DeepLink::parsePushLink(std::string_view pushLink, std::
         return std::nullopt;
     const auto base = urls::parse_uri(server);
     const auto relative = urls::parse_relative_ref(pushLink);
-    if (!base || !relative)
+    if (!base || !relative || !base->has_authority())
         return std::nullopt;
-    urls::url resolved;
-    if (!urls::resolve(*base, *relative, resolved))
-        return std::nullopt;
-    return parse(resolved.buffer(), server);
+    // Resolved by hand: Boost.URL 1.81's resolve decodes escapes such as "%2F", which changes the path.
+    std::string absolute = std::string(base->scheme()) + "://" + std::string(base->encoded_authority()) +
+                           withoutDotSegments(relative->encoded_path());
+    if (relative->has_query())
+        absolute += "?" + std::string(relative->encoded_query());
+    if (relative->has_fragment())
+        absolute += "#" + std::string(relative->encoded_fragment());
+    return parse(absolute, server);
 }
 
 } // namespace tandro

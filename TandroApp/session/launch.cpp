@@ -1,5 +1,6 @@
 #include "TandroApp/session/launch.hpp"
 
+#include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/keep_alive.hpp"
 #include "api/adapters/keychain_token_store.hpp"
@@ -30,9 +31,9 @@ std::string at(rt::WallTime time) {
     return iso8601::format(time);
 }
 
-// The start of the day Home shows for `now` (its own rules come with the Home screen): today's start.
-rt::WallTime dayStart(const Calendar& calendar, rt::WallTime now) {
-    return calendar.startOfDay(now).value_or(now);
+// The start of the day Home shows for `now`: tomorrow's from 17:00, so an evening demo has a day to show.
+rt::WallTime dayStart(const std::string& zone, rt::WallTime now) {
+    return TodayRules::shownDay(now, TimeZone(zone)).range.lowerBound;
 }
 
 rt::WallTime plus(rt::WallTime start, int hours, int minutes) {
@@ -294,7 +295,7 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
     char day[16];
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", parts.year ? parts.year : 2026,
                   parts.month ? parts.month : 1, parts.day ? parts.day : 1);
-    const rt::WallTime start = dayStart(calendar, now);
+    const rt::WallTime start = dayStart(zone, now);
     const rt::WallTime today = calendar.startOfDay(now).value_or(now);
     const auto laterAt = [&](int hours, int minutes) {
         return std::max(now + std::chrono::minutes(30), plus(today, hours, minutes));
@@ -340,8 +341,7 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
 }
 
 std::vector<DayBooking> Launch::demoDay(rt::WallTime now, const std::string& zoneId) {
-    const Calendar calendar(knownZone(zoneId));
-    const rt::WallTime start = dayStart(calendar, now);
+    const rt::WallTime start = dayStart(knownZone(zoneId), now);
     return {
         DayBooking{"demo-b2", plus(start, 9, 0), plus(start, 9, 30), "Owen Marsh", "Tune-up"},
         DayBooking{"demo-b3", plus(start, 10, 30), plus(start, 10, 45), "Lena Ortiz", "Bike fitting"},

@@ -1,6 +1,7 @@
 #include "api/adapters/voice_api.hpp"
 
 #include "api/client/api_client_internal.hpp"
+#include "base/json/codec.hpp"
 #include "base/log/logger.hpp"
 
 #include <boost/json.hpp>
@@ -128,10 +129,13 @@ std::optional<HttpRequest> TandroVoiceAPI::request(const std::string& url) const
 
 VoiceCheckResult TandroVoiceAPI::read(std::int64_t status, const std::string& body) {
     if (status >= 200 && status <= 299) {
-        boost::system::error_code ec;
-        const auto value =
-            boost::json::parse(body.empty() ? std::string_view("{}") : std::string_view(body), ec);
-        if (ec || !value.is_object()) {
+        boost::json::value value;
+        try {
+            value = json::detail::parseText(body.empty() ? std::string_view("{}") : std::string_view(body));
+        } catch (const json::DecodeError&) {
+            return VoiceCheckResult::Unknown{};
+        }
+        if (!value.is_object()) {
             return VoiceCheckResult::Unknown{};
         }
         return VoiceCheckResult::On{checkOf(value.get_object())};

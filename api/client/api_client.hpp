@@ -218,7 +218,9 @@ public:
             return std::nullopt;
         }
     }
-    /// What `decode` reads a frame from, as JSON text.
+    /// A description of what `decode` reads a frame as, for logs and tests. Not a text to decode again: it
+    /// nests one level deeper than the data, so data at the nesting limit gives a text past it (`readFrame`
+    /// builds the value itself for that reason).
     static std::string frameJSON(const SSEFrame& frame);
     /// Hands `read` the value of `frameJSON`, built from the parsed data rather than parsed as a whole, so
     /// that data at the nesting limit is not pushed past it by the wrapping object.

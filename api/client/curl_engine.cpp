@@ -83,25 +83,33 @@ struct CurlEngine::Impl {
     std::atomic<std::uint64_t> nextId{1};
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
 
-    Impl() {
-        static GlobalInit init;
-        multi = curl_multi_init();
-        thread = std::thread([this] { loop(); });
-    }
+    Impl() = default;
 
     ~Impl() {
         running = false;
-        curl_multi_wakeup(multi);
-        thread.join();
-        curl_multi_cleanup(multi);
+        if (thread.joinable()) {
+            curl_multi_wakeup(multi);
+            thread.join();
+        }
+        if (multi) {
+            curl_multi_cleanup(multi);
+        }
     }
 
     void post(Command command) {
+        CURLM* m = nullptr;
         {
             std::lock_guard lock(mutex);
             commands.push_back(std::move(command));
+            // libcurl (and the TLS library under it) and the I/O thread start with the first transfer.
+            if (!thread.joinable()) {
+                static GlobalInit init;
+                multi = curl_multi_init();
+                thread = std::thread([this] { loop(); });
+            }
+            m = multi;
         }
-        curl_multi_wakeup(multi);
+        curl_multi_wakeup(m);
     }
 
     static size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
@@ -326,7 +334,9 @@ struct CurlEngine::Impl {
                 finish(*t, code);
                 release(id);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            // libcurl shortens the wait to its own next timeout; with nothing running only a command (or the
+            // end) wakes the thread.
+            curl_multi_poll(multi, nullptr, 0, transfers.empty() ? 24 * 3600 * 1000 : 1000, nullptr);
         }
         for (auto& [id, t] : transfers) {
             curl_multi_remove_handle(multi, t->easy);

@@ -7,29 +7,33 @@
 #include <deque>
 #include <mutex>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
-#include <vector>
 
 namespace tandro::rt::detail {
 
 struct ThreadExecutor::Core {
     std::string label;
     bool virtualTime = false;
+    unsigned limit = 1;
+    Duration idleLimit{};
     std::mutex mutex;
     // Idle threads wait on `cv` for jobs. At most one thread (the watcher) waits on `timerCv` for the
     // earliest deadline, so that setting a timer wakes one thread, not all of them.
     std::condition_variable cv;
     std::condition_variable timerCv;
+    std::condition_variable ended; // a thread ended while stopping
     std::deque<Job> jobs;
     TimerQueue<Job> timers;
     std::atomic<bool> hasWork{false};
     bool stopping = false;
+    unsigned live = 0;    // running threads
     unsigned idle = 0;    // threads waiting on cv
     unsigned wakeups = 0; // of those, how many were told to get up
     bool watching = false;
-    Instant watched = kNever; // the watcher's deadline
+    bool watcherTold = false; // the watcher was told to get up for a job
+    Instant watched = kNever; // when the watcher gets up
     std::atomic<uint64_t> wakes{0};
-    std::vector<std::thread> threads;
 
     /// Under the lock: claims an idle thread that was not told to get up yet.
     bool claimIdle() {
@@ -40,16 +44,38 @@ struct ThreadExecutor::Core {
         return false;
     }
 
+    /// Under the lock: whether a new thread is to start for work nobody can take (counted as running).
+    bool claimNew() {
+        if (virtualTime || stopping || live >= limit) {
+            return false;
+        }
+        ++live;
+        return true;
+    }
+
     void loop();
 };
 
 namespace {
 thread_local const ThreadExecutor::Core* currentCore = nullptr;
+
+// Starts a thread claimed with claimNew(); outside the lock.
+void startThread(const std::shared_ptr<ThreadExecutor::Core>& core) {
+    try {
+        std::thread([core] { core->loop(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread now: the running ones (or the next post) take the work.
+        std::lock_guard lock(core->mutex);
+        --core->live;
+        core->ended.notify_all();
+    }
 }
+} // namespace
 
 void ThreadExecutor::Core::loop() {
     currentCore = this;
     setWorkerThread(true);
+    pthread_setname_np(pthread_self(), label.substr(0, 15).c_str());
     std::unique_lock lock(mutex);
     while (true) {
         while (auto due = timers.popDue(clock().now())) {
@@ -80,23 +106,28 @@ void ThreadExecutor::Core::loop() {
             clock().park(&hasWork, deadline);
             lock.lock();
         } else if (deadline != kNever && !watching) {
+            // Deadlines are on the boot-time clock, the wait on the steady one, which stands still while the
+            // system sleeps: wait in slices and re-read, so that a deadline passed in sleep is late by at
+            // most one slice.
+            const Instant now = clock().now();
+            const Duration left = std::min(deadline - now, Duration(std::chrono::seconds(10)));
             watching = true;
-            watched = deadline;
-            const Duration left = deadline - clock().now();
+            watched = now + left; // when it gets up in any case: a timer due after that needs no wake-up
             if (left > Duration::zero()) {
-                // Deadlines are on the boot-time clock, the wait on the steady one: wait in slices and
-                // re-read.
-                timerCv.wait_for(lock, std::min(left, Duration(std::chrono::seconds(1))));
+                timerCv.wait_for(lock, left);
                 wakes.fetch_add(1, std::memory_order_relaxed);
             }
             watching = false;
+            watcherTold = false;
         } else {
             ++idle;
-            cv.wait(lock, [&] { return wakeups > 0 || stopping; });
+            const bool told = cv.wait_for(lock, idleLimit, [&] { return wakeups > 0 || stopping; });
             wakes.fetch_add(1, std::memory_order_relaxed);
             --idle;
             if (wakeups > 0) {
                 --wakeups;
+            } else if (!told && jobs.empty() && (timers.empty() || watching)) {
+                break; // idle long enough: let the thread go
             }
         }
     }
@@ -106,17 +137,27 @@ void ThreadExecutor::Core::loop() {
     }
     setWorkerThread(false);
     currentCore = nullptr;
+    lock.lock();
+    --live;
+    ended.notify_all();
 }
 
-ThreadExecutor::ThreadExecutor(std::string label, unsigned threads) : core_(std::make_shared<Core>()) {
+ThreadExecutor::ThreadExecutor(std::string label, unsigned threads, Duration idleLimit)
+    : core_(std::make_shared<Core>()) {
     core_->label = std::move(label);
     core_->virtualTime = clock().isVirtual();
-    for (unsigned i = 0; i < std::max(1u, threads); ++i) {
-        if (core_->virtualTime) {
-            clock().workerStarted(); // counted from now, so the test world waits for it to settle
+    core_->limit = std::max(1u, threads);
+    core_->idleLimit = idleLimit;
+    if (!core_->virtualTime) {
+        return; // threads start with the first work
+    }
+    for (unsigned i = 0; i < core_->limit; ++i) {
+        clock().workerStarted(); // counted from now, so the test world waits for it to settle
+        {
+            std::lock_guard lock(core_->mutex);
+            ++core_->live;
         }
-        core_->threads.emplace_back([core = core_] { core->loop(); });
-        pthread_setname_np(core_->threads.back().native_handle(), core_->label.substr(0, 15).c_str());
+        std::thread([core = core_] { core->loop(); }).detach();
     }
 }
 
@@ -132,31 +173,34 @@ ThreadExecutor::~ThreadExecutor() {
     }
     core_->cv.notify_all();
     core_->timerCv.notify_all();
-    for (auto& t : core_->threads) {
-        if (t.get_id() == std::this_thread::get_id()) {
-            t.detach(); // the last owner let go from inside a job: the thread ends on its own
-        } else {
-            t.join();
-        }
-    }
+    // The last owner may let go from inside a job: that thread ends on its own afterwards.
+    const unsigned self = isCurrent() ? 1 : 0;
+    std::unique_lock lock(core_->mutex);
+    core_->ended.wait(lock, [&] { return core_->live <= self; });
 }
 
 void ThreadExecutor::post(Job job) {
     bool idleThread = false;
     bool watcher = false;
+    bool fresh = false;
     {
         std::lock_guard lock(core_->mutex);
         core_->jobs.push_back(std::move(job));
         core_->hasWork.store(true, std::memory_order_release);
         idleThread = core_->claimIdle();
-        watcher = !idleThread && core_->watching;
+        // Every other thread is busy: the watcher takes the job, unless it was told of one already.
+        watcher = !idleThread && core_->watching && !core_->watcherTold;
+        core_->watcherTold = core_->watcherTold || watcher;
+        fresh = !idleThread && !watcher && core_->claimNew();
     }
     if (core_->virtualTime) {
         clock().unpark();
     } else if (idleThread) {
         core_->cv.notify_one();
     } else if (watcher) {
-        core_->timerCv.notify_one(); // every other thread is busy
+        core_->timerCv.notify_one();
+    } else if (fresh) {
+        startThread(core_);
     }
 }
 
@@ -164,14 +208,16 @@ TimerId ThreadExecutor::at(Instant when, Job job) {
     TimerId id;
     bool idleThread = false;
     bool watcher = false;
+    bool fresh = false;
     {
         std::lock_guard lock(core_->mutex);
         id = core_->timers.add(when, std::move(job));
         core_->hasWork.store(true, std::memory_order_release);
         if (core_->watching) {
             watcher = when < core_->watched; // it has to wake earlier
-        } else {
-            idleThread = when != kNever && core_->claimIdle(); // it becomes the watcher
+        } else if (when != kNever) {
+            idleThread = core_->claimIdle(); // it becomes the watcher
+            fresh = !idleThread && core_->claimNew();
         }
     }
     if (core_->virtualTime) {
@@ -180,6 +226,8 @@ TimerId ThreadExecutor::at(Instant when, Job job) {
         core_->cv.notify_one();
     } else if (watcher) {
         core_->timerCv.notify_one();
+    } else if (fresh) {
+        startThread(core_);
     }
     return id;
 }
@@ -206,6 +254,11 @@ bool ThreadExecutor::cancel(TimerId id) {
 
 uint64_t ThreadExecutor::wakeups() const {
     return core_->wakes.load(std::memory_order_relaxed);
+}
+
+unsigned ThreadExecutor::threads() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->live;
 }
 
 bool ThreadExecutor::isCurrent() const {

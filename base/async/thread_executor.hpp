@@ -8,11 +8,14 @@
 
 namespace tandro::rt::detail {
 
-/// An executor on threads of its own (one for a serial queue, several for the pool), with its own timers.
-/// Destroying it runs the jobs already queued, drops pending timers and joins the threads.
+/// An executor on threads of its own (one for a serial queue, up to several for the pool), with its own
+/// timers. Threads start when there is work no running thread can take, and one that has waited
+/// `idleLimit` with nothing to do ends (a thread watching a timer stays). Under the test world's virtual
+/// clock every thread starts at once and stays. Destroying it runs the jobs already queued, drops pending
+/// timers and waits for the threads to end.
 class ThreadExecutor final : public Executor {
 public:
-    ThreadExecutor(std::string label, unsigned threads);
+    ThreadExecutor(std::string label, unsigned threads, Duration idleLimit = std::chrono::seconds(5));
     ~ThreadExecutor() override;
 
     void post(Job job) override;
@@ -22,6 +25,8 @@ public:
 
     /// How often its threads got up from waiting for work or a deadline (tests of the wake-up policy).
     uint64_t wakeups() const;
+    /// How many of its threads are running now.
+    unsigned threads() const;
 
     struct Core;
 

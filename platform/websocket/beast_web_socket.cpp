@@ -20,6 +20,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -38,15 +39,12 @@ namespace {
 struct Engine : std::enable_shared_from_this<Engine> {
     asio::io_context io{1};
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
-    asio::ssl::context tls{asio::ssl::context::tls_client};
+    // Made with the first task, like the thread: the TLS library starts when a connection is wanted.
+    std::optional<asio::ssl::context> tls;
     rt::Executor* timers;
     std::thread thread;
 
-    explicit Engine(rt::Executor* timers) : timers(timers) {
-        tls.set_default_verify_paths();
-        tls.set_verify_mode(asio::ssl::verify_peer);
-        SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
-    }
+    explicit Engine(rt::Executor* timers) : timers(timers) {}
     ~Engine() {
         if (thread.joinable()) {
             if (thread.get_id() == std::this_thread::get_id()) {
@@ -56,12 +54,22 @@ struct Engine : std::enable_shared_from_this<Engine> {
             }
         }
     }
+    // The thread (and the TLS context) start with the first task.
     void start() {
-        thread = std::thread([self = shared_from_this()]() mutable {
-            self->io.run();
-            self.reset();
+        std::call_once(started, [this] {
+            tls.emplace(asio::ssl::context::tls_client);
+            tls->set_default_verify_paths();
+            tls->set_verify_mode(asio::ssl::verify_peer);
+            SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION);
+            running = true;
+            thread = std::thread([self = shared_from_this()]() mutable {
+                self->io.run();
+                self.reset();
+            });
         });
     }
+    std::once_flag started;
+    std::atomic<bool> running{false};
     rt::Executor& timerExecutor() const { return timers ? *timers : rt::pool(); }
 };
 
@@ -140,7 +148,7 @@ private:
         if constexpr (std::is_same_v<Next, tcp::socket>) {
             return Stream(engine_->io);
         } else {
-            return Stream(engine_->io, engine_->tls);
+            return Stream(engine_->io, *engine_->tls);
         }
     }
 
@@ -501,14 +509,15 @@ private:
 
 class BeastConnector final : public WebSocketConnector {
 public:
-    explicit BeastConnector(rt::Executor* timers) : engine_(std::make_shared<Engine>(timers)) {
-        engine_->start();
-    }
+    explicit BeastConnector(rt::Executor* timers) : engine_(std::make_shared<Engine>(timers)) {}
     ~BeastConnector() override {
-        asio::post(engine_->io, [engine = engine_] { engine->work.reset(); });
+        if (engine_->running) {
+            asio::post(engine_->io, [engine = engine_] { engine->work.reset(); });
+        }
     }
 
     std::shared_ptr<WebSocketTask> makeTask(WebSocketRequest request, WebSocketTask::Events events) override {
+        engine_->start();
         auto url = WebSocketURL::parse(request.url);
         if (!url) {
             return std::make_shared<FailedTask>(engine_, std::move(events),

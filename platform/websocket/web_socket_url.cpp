@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace tandro::platform {
 
@@ -46,16 +47,25 @@ std::optional<WebSocketURL> WebSocketURL::parse(std::string_view text) {
         url.host = std::string(parsed->host()); // percent-escapes decoded for the resolver
     }
     url.isAddress = parsed->host_type() != boost::urls::host_type::name;
+    // Boost.URL 1.81 takes "h:44x/p" as port 44 and path "x/p", and wraps a port above 65535: the port is
+    // read here, and the path must be absolute.
     if (parsed->has_port()) {
-        if (parsed->port().empty() || parsed->port_number() == 0) {
+        const std::string_view port = parsed->port();
+        std::uint32_t number = 0;
+        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
+        if (port.empty() || ec != std::errc() || end != port.data() + port.size() || number == 0 ||
+            number > 65535) {
             return std::nullopt;
         }
-        url.port = parsed->port_number();
+        url.port = static_cast<std::uint16_t>(number);
     } else {
         url.port = url.secure ? 443 : 80;
     }
     url.hostHeader = std::string(written);
     url.target = std::string(parsed->encoded_path());
+    if (!url.target.empty() && url.target.front() != '/') {
+        return std::nullopt;
+    }
     if (url.target.empty()) {
         url.target = "/";
     }

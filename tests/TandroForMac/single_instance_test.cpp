@@ -1,3 +1,4 @@
+#include "TandroForMac/forwarded_message.hpp"
 #include "TandroForMac/single_instance.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ extern char** environ;
 namespace {
 
 using tandro::SingleInstance;
+namespace ForwardedMessage = tandro::ForwardedMessage;
 namespace fs = std::filesystem;
 
 // A started probe and the lines it prints.
@@ -104,6 +106,23 @@ TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
                                           dir),
               (std::vector<std::string>{"tandro://home", "file://" + (dir / "note.txt").string(),
                                         "https://tandro.example/approve/1"}));
+}
+
+TEST(SingleInstance, TheForwardedMessageIsOneLineOfTexts) {
+    const std::vector<std::string> items{"tandro://home", "file:///tmp/a \"b\"\n.txt", ""};
+    EXPECT_EQ(ForwardedMessage::read(ForwardedMessage::write(items)), items);
+    using Items = std::optional<std::vector<std::string>>;
+    const std::vector<std::pair<std::string, Items>> cases{
+        {R"(["a",1,null,["b"],"c"])"
+         "\n",
+         Items({"a", "c"})},
+        {"[\"a\"]\n[\"ignored\"]\n", Items({"a"})},
+        {"{\"a\":\"b\"}\n", Items(std::vector<std::string>{})},
+        {"[\"a\"\n", Items(std::vector<std::string>{})},
+        {"[\"a\"]", std::nullopt},
+    };
+    for (const auto& [message, want] : cases)
+        EXPECT_EQ(ForwardedMessage::read(message), want) << message;
 }
 
 // Two real processes: the second start hands its links to the first and ends.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -94,6 +95,9 @@ private:
 
 AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Options options)
     : scenes_(scenes), appearance_(appearance), options_(std::move(options)), symbols_(options_.logger) {
+    // Qt's raster engine fills large areas on the global thread pool: let its threads go soon after a
+    // paint instead of keeping a dozen idle for half a minute.
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
     if (scenes_.app().tray) {
         // The app lives in the tray: closing its last window leaves it running. A desktop without a tray
         // would leave nothing to come back from, so there the last window ends the app.

@@ -3,6 +3,23 @@
 #include <gtest/gtest.h>
 
 namespace tandro {
+
+void PrintTo(const DeepLink& link, std::ostream* out) {
+    std::visit(
+        [out](const auto& l) {
+            using L = std::decay_t<decltype(l)>;
+            if constexpr (std::is_same_v<L, DeepLink::home>)
+                *out << "home(" << l.org.value_or("-") << ")";
+            else if constexpr (std::is_same_v<L, DeepLink::web>)
+                *out << "web(" << l.url << ")";
+            else if constexpr (std::is_same_v<L, DeepLink::approveComputer>)
+                *out << "approve(" << l.code << ")";
+            else
+                *out << "me";
+        },
+        link.value);
+}
+
 namespace {
 
 using L = DeepLink;
@@ -40,6 +57,17 @@ TEST(DeepLink, ParsesEveryFormAndRefusesTheRest) {
         {"tandro://open?to=//x", home()},
         {"tandro://open?org=b-1&to=https://evil.example/", home("b-1")},
         {"tandro://open?org=b-1&to=word", home("b-1")},
+        // An empty query before a fragment; "+" is a plus, and the built page escapes it.
+        {"tandro://home?#x", home()},
+        {"tandro://home?#org=b-9", home()},
+        {"tandro://home?&#org=b-9", home()},
+        {"tandro://home?", home()},
+        {"tandro://home?org=a+b", home("a+b")},
+        {"tandro://home?org=a%2Bb%20c", home("a+b c")},
+        {"tandro://open?org=a+b&to=/a+b", web("https://api.example.com/open?org=a%2Bb&to=/a%2Bb")},
+        // The decoded path is what is split.
+        {"tandro://business/a%2Fb", home("a")},
+        {"tandro://business/%2Fb", home("b")},
         // https on the service's own hosts or the server's.
         {"https://tandro.app/", home()},
         {"https://WWW.TANDRO.APP/home?org=b-2", home("b-2")},
@@ -54,6 +82,11 @@ TEST(DeepLink, ParsesEveryFormAndRefusesTheRest) {
         {"https://tandro.app/approve/mac/", web("https://tandro.app/approve/mac/")},
         {"https://tandro.app:8443/open?to=/inbox", web("https://tandro.app:8443/open?to=/inbox")},
         {"https://tandro.app/open?org=b-1&to=//evil", home("b-1")},
+        {"https://tandro.app/home?#", home()},
+        {"https://tandro.app/home?#org=b-9", home()},
+        {"https://tandro.app/?#x", home()},
+        {"https://tandro.app/open?to=/a+b", web("https://tandro.app/open?to=/a%2Bb")},
+        {"https://tandro.app/open?to=/a%2Bb", web("https://tandro.app/open?to=/a%2Bb")},
         // Anything else.
         {"https://evil.example/home", std::nullopt},
         {"https://tandro.app.evil.example/", std::nullopt},
@@ -69,12 +102,29 @@ TEST(DeepLink, ParsesEveryFormAndRefusesTheRest) {
 }
 
 TEST(DeepLink, PushLinksResolveAgainstTheServer) {
-    EXPECT_EQ(DeepLink::parsePushLink("/home?org=b-1", server), home("b-1"));
-    EXPECT_EQ(DeepLink::parsePushLink("/sales/orders/o-1", server),
-              web("https://api.example.com/sales/orders/o-1"));
-    EXPECT_EQ(DeepLink::parsePushLink("home", server), std::nullopt);
-    EXPECT_EQ(DeepLink::parsePushLink("//evil.example/home", server), std::nullopt);
+    struct Case {
+        std::string link;
+        std::optional<DeepLink> want;
+    };
+    const std::vector<Case> cases{
+        {"/home?org=b-1", home("b-1")},
+        {"/home?#x", home()},
+        {"/sales/orders/o-1", web("https://api.example.com/sales/orders/o-1")},
+        // Escapes stay as they were sent; dot segments are applied.
+        {"/sales/orders/a%2Fb", web("https://api.example.com/sales/orders/a%2Fb")},
+        {"/sales/a%2F..%2Fb", web("https://api.example.com/sales/a%2F..%2Fb")},
+        {"/inbox/%3Bc-1?x=%26#m", web("https://api.example.com/inbox/%3Bc-1?x=%26#m")},
+        {"/sales/./orders/../home?org=b-2", web("https://api.example.com/sales/home?org=b-2")},
+        {"/sales/../home?org=b-2", home("b-2")},
+        {"/..", home()},
+        {"/open?to=/a+b", web("https://api.example.com/open?to=/a%2Bb")},
+        {"home", std::nullopt},
+        {"//evil.example/home", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeepLink::parsePushLink(c.link, server), c.want) << c.link;
     EXPECT_EQ(DeepLink::parsePushLink("/home", "http://localhost:8080"), std::nullopt); // https only
+    EXPECT_EQ(DeepLink::parsePushLink("/home?org=b-1", "https://api.example.com:8443/v1?q#f"), home("b-1"));
 }
 
 } // namespace

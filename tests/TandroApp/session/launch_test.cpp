@@ -4,7 +4,9 @@
 #include "TandroApp/shell/mac_shell.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
+#include "base/json/json.hpp"
 #include "base/settings/settings_store.hpp"
+#include "base/time/iso8601.hpp"
 #include "tests/base/temp_dir.hpp"
 #include "ui/test/host.hpp"
 
@@ -201,6 +203,35 @@ TEST(LaunchDemo, TheDemoDayDecodes) {
     ASSERT_EQ(day.size(), 3u);
     EXPECT_EQ(day[0].id, "demo-b2");
     EXPECT_EQ(day[0].end - day[0].start, std::chrono::minutes(30));
+}
+
+TEST(LaunchDemo, FromFivePmTheDemoDayIsTomorrow) {
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    const rt::WallTime midnightUtc(seconds(1767571200)); // 2026-01-05T00:00:00Z
+    struct Case {
+        const char* zone;
+        rt::WallTime fourFiftyNine; // 16:59 there on 5 January
+        rt::WallTime nine;          // 09:00 there on 5 January
+    };
+    for (const Case c :
+         {Case{"America/Toronto", midnightUtc + hours(21) + minutes(59), midnightUtc + hours(14)},
+          Case{"Asia/Kolkata", midnightUtc + hours(11) + minutes(29),
+               midnightUtc + hours(3) + minutes(30)}}) {
+        for (const auto& [now, shown] : {std::pair{c.fourFiftyNine, c.nine},
+                                         std::pair{c.fourFiftyNine + minutes(1), c.nine + hours(24)}}) {
+            const auto day = Launch::demoDay(now, c.zone);
+            ASSERT_EQ(day.size(), 3u);
+            EXPECT_EQ(day[0].start, shown) << c.zone << " " << iso8601::format(now);
+            const auto today = Launch::demoToday(now, c.zone);
+            ASSERT_TRUE(today);
+            EXPECT_EQ(today->day, "2026-01-05") << c.zone;
+            const std::string supplierCall = "\"start\":\"" + iso8601::format(shown + hours(5)) + "\"";
+            EXPECT_NE(json::encode(*today).find(supplierCall), std::string::npos)
+                << c.zone << " " << iso8601::format(now);
+        }
+    }
 }
 
 } // namespace

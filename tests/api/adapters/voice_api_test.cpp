@@ -51,6 +51,12 @@ TEST(TandroVoiceAPI, ReadsTheAnswerLeniently) {
     for (const char* body : {"[]", "not json", "\"text\""}) {
         EXPECT_TRUE(TandroVoiceAPI::read(200, body).is<VoiceCheckResult::Unknown>()) << body;
     }
+    // Nesting is read as deep as every other answer, not to Boost's default of 32.
+    const auto nested = [](std::size_t depth) {
+        return R"({"minutesLeft":5,"extra":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    EXPECT_EQ(TandroVoiceAPI::read(200, nested(40)).as<On>().check.minutesLeft, 5);
+    EXPECT_TRUE(TandroVoiceAPI::read(200, nested(600)).is<VoiceCheckResult::Unknown>());
     for (int status : {401, 403, 404}) {
         EXPECT_TRUE(TandroVoiceAPI::read(status, "{}").is<VoiceCheckResult::Off>()) << status;
     }

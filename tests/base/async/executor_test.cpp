@@ -209,3 +209,26 @@ TEST(RealExecutors, PoolTimersFireWhetherItsThreadsAreIdleOrBusy) {
     waitFor(met, 3);
     EXPECT_EQ(fired.load(), 4);
 }
+
+TEST(RealExecutors, PoolThreadsStartWithWorkAndIdleOnesEnd) {
+    rt::detail::ThreadExecutor pool("lazy-test", 4, std::chrono::milliseconds(1));
+    EXPECT_EQ(pool.threads(), 0u);
+    // Three jobs at once need three threads, never more than the limit.
+    Hold hold;
+    hold.occupy(pool, 3);
+    EXPECT_EQ(pool.threads(), 3u);
+    hold.release();
+    while (pool.threads() > 0) {
+        std::this_thread::yield();
+    }
+    // Work after the threads have gone starts one again; a pending timer keeps its watcher.
+    std::atomic<int> ran{0};
+    const auto far = pool.at(rt::clock().now() + std::chrono::hours(1), [] {});
+    pool.post([&] {
+        ++ran;
+        ran.notify_all();
+    });
+    waitFor(ran, 1);
+    EXPECT_GE(pool.threads(), 1u);
+    EXPECT_TRUE(pool.cancel(far));
+}

@@ -203,7 +203,9 @@ TEST_F(WebSocketTaskTest, BadRequestsFailBeforeAnythingIsSent) {
     WebSocketServer server;
     for (WebSocketRequest request :
          {WebSocketRequest{.url = "http://127.0.0.1/"}, WebSocketRequest{.url = "ws://"},
-          WebSocketRequest{.url = server.url(), .headers = {{"X-A", "a\r\nX-B: b"}}}}) {
+          WebSocketRequest{.url = server.url(), .headers = {{"X-A", "a\r\nX-B: b"}}},
+          // The server's own port, but not a well-formed address.
+          WebSocketRequest{.url = server.url() + "x/"}}) {
         Probe local;
         connector->makeTask(request, local.events())->resume();
         ASSERT_TRUE(local.waitCompleted());
@@ -272,8 +274,22 @@ TEST(WebSocketURL, TakesWsAndWssApart) {
     EXPECT_EQ(url->hostHeader, "[::1]:8080");
     EXPECT_EQ(url->target, "/");
     EXPECT_TRUE(url->isAddress);
-    for (const char* bad : {"https://a/", "ws:///x", "ws://u:p@a/", "ws://a/#f", "ws://a:0/", "nonsense"}) {
+    for (const char* bad : {"https://a/", "ws:///x", "ws://u:p@a/", "ws://a/#f", "ws://a:0/", "nonsense",
+                            "wss://h:44x/p", "ws://h:1a", "ws://h:1a/", "ws://h:65536/", "ws://h:99999/",
+                            "ws://h:65616/", "ws://h:4294967376/", "ws://h:/", "ws://h:+80/"}) {
         EXPECT_FALSE(WebSocketURL::parse(bad)) << bad;
+    }
+    struct Good {
+        const char* url;
+        std::uint16_t port;
+        const char* target;
+    };
+    for (const Good good : {Good{"ws://h:65535", 65535, "/"}, Good{"ws://h:080/x?y", 80, "/x?y"},
+                            Good{"wss://h?q", 443, "/?q"}}) {
+        const auto url = WebSocketURL::parse(good.url);
+        ASSERT_TRUE(url) << good.url;
+        EXPECT_EQ(url->port, good.port) << good.url;
+        EXPECT_EQ(url->target, good.target) << good.url;
     }
 }
 
