@@ -44,10 +44,11 @@ std::shared_ptr<SettingsStore> MacDefaults::choose(const std::vector<std::string
     return Launch::suite(folder, "tandro.launch." + *value, std::move(standard));
 }
 
-ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close) {
-    ui::Node screen = AskView{
-        session->askModel(), [session](std::string path) { return session->webPage(path); }, std::move(close),
-        [] { return std::shared_ptr<platform::SpeechOutput>(platform::makeSpeechDispatcherOutput()); }};
+ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close,
+                         std::function<std::shared_ptr<platform::SpeechOutput>()> speech) {
+    ui::Node screen =
+        AskView{session->askModel(), [session](std::string path) { return session->webPage(path); },
+                std::move(close), std::move(speech)};
     // A change of space brings that space's conversation.
     return screen.id(session->space().stored());
 }
@@ -235,7 +236,10 @@ ui::App MacApp::make(const MacAppParts& parts) {
     panel.minSize = panelMinimum;
     panel.floating = true;
     panel.frameless = true;
-    panel.content = [session] { return askPanelContent(session, [session] { session->askOpen = false; }); };
+    panel.content = [session, speech = parts.speech] {
+        return askPanelContent(
+            session, [session] { session->askOpen = false; }, speech);
+    };
     panel.onHide = parts.askPanelHidden;
     app.panels.push_back(std::move(panel));
 

@@ -26,6 +26,7 @@ namespace hotkey {
 class KeyCapture;
 }
 class PermissionProbing;
+class SpeechOutput;
 class SystemSettingsOpener;
 } // namespace platform
 
@@ -38,9 +39,10 @@ struct MacDefaults {
                                                  std::shared_ptr<SettingsStore> standard);
 };
 
-/// The Ask panel's content: the Ask screen over the current space's Ask model, rebuilt when the space
-/// changes.
-ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close);
+/// The Ask panel's content: the Ask screen over the current space's Ask model (answers spoken by a
+/// `speech` output), rebuilt when the space changes.
+ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close,
+                         std::function<std::shared_ptr<platform::SpeechOutput>()> speech);
 
 /// What the scenes and menus need from the program.
 struct MacAppParts {
@@ -74,6 +76,8 @@ struct MacAppParts {
     std::function<std::optional<std::string>()> shortcutLabel;
     /// The first-run checks of the main window; none leaves them out.
     std::shared_ptr<MacFirstRun> firstRun;
+    /// Makes the speech output the Ask panel speaks answers with; none leaves them unspoken.
+    std::function<std::shared_ptr<platform::SpeechOutput>()> speech;
 };
 
 /// The scenes ("main", "settings", "permissions", the Ask panel "tandro.ask", the tray item) and the menu

@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "TandroApp/ask/dictating.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
@@ -20,6 +22,7 @@
 #include "TandroApp/settings/settings_view.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/signin/sign_in_platform.hpp"
+#include "TandroApp/voice/live_voice_device.hpp"
 #include "TandroForMac/chrome/app_lifetime.hpp"
 #include "TandroForMac/chrome/global_shortcut.hpp"
 #include "TandroForMac/chrome/mac_first_run.hpp"
@@ -39,15 +42,12 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/async/spawn.hpp"
 #include "base/env/environment.hpp"
+#include "base/settings/settings_writer.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
 #include "mac/shortcuts/ask_shortcut.hpp"
 #include "mac/shortcuts/conflict_reader.hpp"
-#include "platform/autostart/login_item.hpp"
-#include "platform/hotkey/qt/qt_global_hotkey.hpp"
-#include "platform/hotkey/qt/qt_key_capture.hpp"
-#include "platform/permissions/linux_permissions.hpp"
-#include "platform/permissions/settings_opener.hpp"
+#include "platform/audio/audio_backend.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/first_paint.hpp"
@@ -112,33 +112,29 @@ rt::Task<void> checkForUpdates(std::shared_ptr<Updater> updater, std::shared_ptr
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    std::vector<std::string> arguments(argv, argv + argc);
-    const LaunchOptions launch = LaunchOptions::parse(arguments);
-    const std::string name = displayName();
-
-    // The restart offer of a stuck instance, shown by a process of its own.
+// The restart offer of a stuck instance, shown by a process of its own; a restart waits until the instance
+// it replaces has gone. A value: end with it.
+std::optional<int> alertOrWait(const LaunchOptions& launch) {
     if (launch.hangAlert)
         return HangRecovery::runAlert(*launch.hangAlert);
-    // A restart waits until the instance it replaces has gone.
     if (launch.relaunchAfter)
         HangRecovery::waitForPrevious(*launch.relaunchAfter, rt::secs(10));
+    return std::nullopt;
+}
 
-    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
-
-    // One instance per person: a later start hands its links and files over and ends.
-    SingleInstance instance;
+// One instance per person: a later start hands its links and files over; true when this one should end.
+bool handedOver(SingleInstance& instance, const LinuxPlatform& platform,
+                const std::vector<std::string>& arguments) {
     const std::string bundleId = AppInfo::main().string(AppInfo::CFBundleIdentifier).value_or("tandro");
-    if (auto folder = SingleInstance::folder(platform.paths.runtime)) {
-        const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
-        if (instance.claim(*folder, bundleId, items) == SingleInstance::Role::forwarded)
-            return 0;
-    }
+    const auto folder = SingleInstance::folder(platform.paths.runtime);
+    if (!folder)
+        return false;
+    const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
+    return instance.claim(*folder, bundleId, items) == SingleInstance::Role::forwarded;
+}
 
-    // For the start-up benchmark: say so at the first paint and end.
+// The application's names, and for the start-up benchmark: say so at the first paint and end.
+void nameApplication(QApplication& app, const std::string& name) {
     if (qEnvironmentVariableIsSet("TANDRO_EXIT_AFTER_FIRST_PAINT"))
         ui::qt::afterFirstPaint(
             &app,
@@ -152,184 +148,237 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tandro"));
     QApplication::setApplicationDisplayName(QString::fromStdString(name));
     QApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
+}
 
-    rt::qt::QtMainExecutor mainQueue;
-    mainQueue.install();
-    const log::Logger logger(KitBrand::current().id, "ui");
+// The machine's devices of the session's feature models, from the platform.
+SessionDevices sessionDevices(const LinuxPlatform& platform) {
+    SessionDevices devices;
+    devices.ownerCheck = platform.ownerCheck;
+    devices.webSockets = platform.webSockets;
+    devices.voiceAudio.backend = [make = platform.audioBackend] {
+        return std::shared_ptr<platform::AudioBackend>(make());
+    };
+    devices.voiceAudio.permission = std::make_shared<SystemMicPermission>(platform.hasMicrophone);
+    devices.dictation = [sources = DictationSources{platform.speechIn, platform.audioBackend,
+                                                    platform.hasMicrophone, platform.locale}] {
+        return std::shared_ptr<Dictating>(std::make_shared<SystemDictation>(sources));
+    };
+    return devices;
+}
 
-    // Start-up, in order: the update hook, crash reporting, the environment, the session, the chrome (the
-    // Ask panel), and last the hang watch.
-    auto updater = std::make_shared<Updater>(AppInfo::main());
-    utsname system{};
-    ::uname(&system);
-    const Environment env = Environment::process();
-    auto crash = CrashReporting::start(AppInfo::main(),
-                                       CrashReporting::Options{platform.paths.data / "crash-reports",
+// Seconds a read of the desktop's keys is waited for, and what quitting waits for the keychain and the
+// settings files.
+constexpr double desktopKeysLimit = 2.0;
+const rt::Duration quitLimit = std::chrono::seconds(3);
+
+/// The desktop application over the platform's services, built in start-up order: the update hook, crash
+/// reporting, the environment, the session, the chrome (the Ask hot key, the scenes, the tray, the Ask
+/// panel), and last the hang watch.
+class DesktopApp {
+public:
+    DesktopApp(LinuxPlatform& platform, std::vector<std::string> arguments, LaunchOptions launch)
+        : platform_(platform), arguments_(std::move(arguments)), launch_(std::move(launch)) {
+        startReporting();
+        startSession();
+        startShortcut();
+        showScenes();
+    }
+
+    int run(QApplication& app, SingleInstance& instance) {
+        connect(app, instance);
+        startHangWatch();
+        if (launch_.screenshot)
+            takeScreenshot(app, *launch_.screenshot);
+        return QApplication::exec();
+    }
+
+private:
+    void startReporting() {
+        updater_ = std::make_shared<Updater>(AppInfo::main());
+        utsname system{};
+        ::uname(&system);
+        const Environment env = Environment::process();
+        crash_ = CrashReporting::start(AppInfo::main(),
+                                       CrashReporting::Options{platform_.paths.data / "crash-reports",
                                                                env.get("HOME").value_or(""), system.sysname,
                                                                system.release, &postCrashReport, true});
-    const AppEnvironment environment = AppEnvironment::current(AppInfo::main(), *platform.defaults);
-    LaunchServices services{platform.secrets, platform.transport, platform.paths.config,
-                            platform.paths.cache / "today", platform.runners};
-    std::shared_ptr<SessionModel> session =
-        Launch::session(environment, arguments, platform.defaults, services);
-    // The desktop-only keys (the Ask hot key and its first-run check) live here.
-    const auto macDefaults = MacDefaults::choose(arguments, platform.paths.config, platform.defaults);
+    }
 
-    auto openPage = [browser = platform.browser](const std::string& page) { browser->open(page); };
-    ui::SceneRuntime* scenesRef = nullptr;
-    auto showMain = [&scenesRef] {
-        if (scenesRef)
-            scenesRef->open(MacApp::mainWindow);
-    };
-    const OpenedItems::Hooks opened{showMain, openPage};
-    // Links and files handed over on the command line (the desktop's handler of the "tandro" scheme).
-    OpenedItems::open(session, SingleInstance::forwardable(arguments, std::filesystem::current_path()),
-                      opened);
+    void startSession() {
+        environment_ = AppEnvironment::current(AppInfo::main(), *platform_.defaults);
+        LaunchServices services{platform_.secrets,      platform_.transport,
+                                platform_.paths.config, platform_.paths.cache / "today",
+                                platform_.runners,      sessionDevices(platform_)};
+        session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
+        // The desktop-only keys (the Ask hot key and its first-run check) live here.
+        macDefaults_ = MacDefaults::choose(arguments_, platform_.paths.config, platform_.defaults);
+        opened_ = OpenedItems::Hooks{
+            [this] { open(MacApp::mainWindow); },
+            [browser = platform_.browser](const std::string& page) { browser->open(page); }};
+        // Links and files handed over on the command line (the desktop's handler of the "tandro" scheme).
+        OpenedItems::open(session_, SingleInstance::forwardable(arguments_, std::filesystem::current_path()),
+                          opened_);
+    }
 
     // The Ask hot key: signed in it opens Ask, otherwise it brings the main window (and sign-in) forward.
     // Only a default chord that is taken falls back to the alternatives, in memory only.
-    auto shortcut = std::make_shared<GlobalShortcut>(
-        std::shared_ptr<platform::hotkey::GlobalHotkey>(platform::hotkey::makeQtGlobalHotkey()), std::nullopt,
-        [weak = std::weak_ptr<SessionModel>(session), showMain] {
-            const auto s = weak.lock();
-            if (!s)
-                return;
-            if (s->phase.peek() == SessionModel::Phase::signedIn)
-                s->askOpen = true;
-            else
-                showMain();
-        });
-    (void)mac::AskShortcut::startUp(*shortcut, mac::AskShortcut::load(*macDefaults, environment.isDev),
-                                    environment.isDev);
-    std::shared_ptr<platform::hotkey::DesktopShortcutSource> desktopKeys =
-        platform::hotkey::makeGSettingsShortcutSource();
-    auto snapshot = [desktopKeys] { return mac::ConflictReader::snapshot(*desktopKeys); };
-    auto recorder = std::make_shared<AskShortcutRecorder>(shortcut->chord(), macDefaults, shortcut, snapshot,
-                                                          makeLoggingAnnouncer());
-
-    ui::qt::AppearanceMonitor appearance(ui::qt::appearanceSettingFrom(launch.appearance.value_or("")));
-
-    std::function<void()> panelHidden;
-    MacAppParts parts;
-    parts.session = session;
-    parts.arguments = arguments;
-    parts.name = name;
-    parts.signIn = makeSignInPlatform(environment, platform.transport, platform.browser);
-    parts.openWindow = [&scenesRef](const std::string& id) {
-        if (scenesRef)
-            scenesRef->open(id);
-    };
-    parts.closeWindow = [&scenesRef](const std::string& id) {
-        if (scenesRef)
-            scenesRef->close(id);
-    };
-    if (updater->controller())
-        parts.checkForUpdates = [updater, transport = platform.transport, browser = platform.browser, name] {
-            rt::spawn(rt::mainQueue(), checkForUpdates(updater, transport, browser, name));
+    void startShortcut() {
+        shortcut_ = std::make_shared<GlobalShortcut>(
+            platform_.hotKey, std::nullopt,
+            [weak = std::weak_ptr<SessionModel>(session_), showMain = opened_.showMain] {
+                const auto s = weak.lock();
+                if (!s)
+                    return;
+                if (s->phase.peek() == SessionModel::Phase::signedIn)
+                    s->askOpen = true;
+                else
+                    showMain();
+            });
+        (void)mac::AskShortcut::startUp(*shortcut_, mac::AskShortcut::load(*macDefaults_, environment_.isDev),
+                                        environment_.isDev);
+        // The desktop's keys are GSettings reads: made on the workspace queue, waited for a little.
+        snapshot_ = [keys = platform_.desktopShortcuts, queue = platform_.runners.workspace] {
+            return queue->queue()
+                .syncFor(rt::secs(desktopKeysLimit), [keys] { return mac::ConflictReader::snapshot(*keys); })
+                .value_or(mac::ConflictSnapshot{});
         };
-    parts.about = [name] {
-        QMessageBox::about(nullptr, QString::fromStdString("About " + name),
-                           QString::fromStdString(name + " " + TANDRO_VERSION));
-    };
-    parts.quit = [] { QApplication::quit(); };
-    parts.askPanelHidden = [&panelHidden] {
-        if (panelHidden)
-            panelHidden();
-    };
-    // Permissions are read from the desktop's own services; their settings open in GNOME Settings.
-    parts.permissionProbe = platform::makeLinuxPermissions(
-        platform::makeLinuxDesktopFacts(),
-        std::filesystem::path(env.get("HOME").value_or("")) / "Library/Messages/chat.db");
-    parts.settingsOpener = platform::makeControlCenterOpener();
-    auto meImporter = std::make_shared<MeImporter>(macDefaults);
-    parts.me = meImporter;
-    parts.recorder = recorder;
-    parts.shortcutSnapshot = snapshot;
-    parts.capture = platform::hotkey::makeQtKeyCapture();
-    parts.shortcutLabel = [shortcut] { return shortcut->label(); };
-    // The first signed-in start opens the permissions window once and checks the Ask key for a clash once.
-    parts.firstRun =
-        std::make_shared<MacFirstRun>(MacFirstRun::Parts{macDefaults,
-                                                         shortcut,
-                                                         environment.isDev,
-                                                         snapshot,
-                                                         [&scenesRef] {
-                                                             if (scenesRef)
-                                                                 scenesRef->open(MacApp::permissionsWindow);
-                                                         },
-                                                         {}});
-    // Keep-fresh and the Me import run for the life of the program, tray or no tray.
-    AppLifetime lifetime(session, meImporter);
+        recorder_ = std::make_shared<AskShortcutRecorder>(shortcut_->chord(), macDefaults_, shortcut_,
+                                                          snapshot_, makeLoggingAnnouncer());
+    }
 
-    ui::Environment uiEnv;
-    uiEnv.colorScheme = appearance.scheme();
-    uiEnv.openURL = openPage;
-    uiEnv.set(browserEnvironment, std::shared_ptr<const Browser>(platform.browser));
-    // Open at login: the desktop's autostart entry of this program.
-    uiEnv.set(loginItemsEnvironment,
-              std::make_shared<LoginItems>(
-                  LoginItems{platform::makeXdgAutostart(
-                                 platform.paths.config.parent_path(),
-                                 platform::AutostartEntry{bundleId, name, programPath(arguments.front())}),
-                             platform.runners.workspace}));
-    ui::qt::installClipboard(uiEnv);
-    ui::SceneRuntime scenes(MacApp::make(parts), std::move(uiEnv));
-    scenesRef = &scenes;
+    MacAppParts makeParts() {
+        MacAppParts parts;
+        parts.session = session_;
+        parts.arguments = arguments_;
+        parts.name = name_;
+        parts.signIn =
+            makeSignInPlatform(environment_, platform_.transport,
+                               SignInServices{platform_.securityKeys, platform_.browserAuthorization,
+                                              platform_.hostName, platform_.runners.workspace->shared()});
+        parts.openWindow = [this](const std::string& id) { open(id); };
+        parts.closeWindow = [this](const std::string& id) {
+            if (scenes_)
+                scenes_->close(id);
+        };
+        if (updater_->controller())
+            parts.checkForUpdates = [updater = updater_, transport = platform_.transport,
+                                     browser = platform_.browser, name = name_] {
+                rt::spawn(rt::mainQueue(), checkForUpdates(updater, transport, browser, name));
+            };
+        parts.about = [name = name_] {
+            QMessageBox::about(nullptr, QString::fromStdString("About " + name),
+                               QString::fromStdString(name + " " + TANDRO_VERSION));
+        };
+        parts.quit = [] { QApplication::quit(); };
+        parts.askPanelHidden = [this] {
+            if (askPanel_)
+                askPanel_->panelHidden();
+        };
+        parts.permissionProbe = platform_.permissions;
+        parts.settingsOpener = platform_.settingsOpener;
+        parts.me = meImporter_;
+        parts.recorder = recorder_;
+        parts.shortcutSnapshot = snapshot_;
+        parts.capture = platform_.keyCapture;
+        parts.shortcutLabel = [shortcut = shortcut_] { return shortcut->label(); };
+        parts.speech = platform_.speechOut;
+        // The first signed-in start opens the permissions window once and checks the Ask key for a clash
+        // once.
+        parts.firstRun =
+            std::make_shared<MacFirstRun>(MacFirstRun::Parts{macDefaults_,
+                                                             shortcut_,
+                                                             environment_.isDev,
+                                                             snapshot_,
+                                                             [this] { open(MacApp::permissionsWindow); },
+                                                             {}});
+        return parts;
+    }
 
-    // The tray icon carries the waiting count, and what a screen reader says for it as its tooltip.
-    auto trayState = [session, name, shortcut] {
-        return MenuBarState::of(*session, name, shortcut->label());
-    };
-    ui::qt::AppWindows windows(
-        scenes, appearance,
-        ui::qt::AppWindows::Options{
-            logger, [trayState] { return static_cast<int>(MenuBarLabel::count(trayState())); },
-            [trayState] { return MenuBarLabel::accessibilityLabel(trayState()); }, &kit::resolve});
-    std::function<void()> redrawTray;
-    rt::Tracker trayTracker([&redrawTray] { redrawTray(); });
-    redrawTray = [&trayTracker, &windows, trayState] {
-        (void)trayTracker.track(trayState);
-        windows.refresh();
-    };
-    redrawTray();
-    AskPanelController askPanel(session, scenes);
-    panelHidden = [&askPanel] { askPanel.panelHidden(); };
-    scenes.launch();
+    // The scenes and menus, the tray icon and the Ask panel.
+    void showScenes() {
+        appearance_ = std::make_unique<ui::qt::AppearanceMonitor>(
+            ui::qt::appearanceSettingFrom(launch_.appearance.value_or("")));
+        meImporter_ = std::make_shared<MeImporter>(macDefaults_);
+        const MacAppParts parts = makeParts();
+        // Keep-fresh and the Me import run for the life of the program, tray or no tray.
+        lifetime_ = std::make_unique<AppLifetime>(session_, meImporter_);
 
-    // A later start's links and files: files to Ask's chat, links to the session (the main window or the
-    // browser).
-    instance.onItems([session, opened](const std::vector<std::string>& items) {
-        OpenedItems::open(session, items, opened);
-    });
+        ui::Environment uiEnv;
+        uiEnv.colorScheme = appearance_->scheme();
+        uiEnv.openURL = opened_.openPage;
+        uiEnv.set(browserEnvironment, std::shared_ptr<const Browser>(platform_.browser));
+        uiEnv.set(loginItemsEnvironment,
+                  std::make_shared<LoginItems>(LoginItems{platform_.autostart, platform_.runners.workspace}));
+        ui::qt::installClipboard(uiEnv);
+        scenes_ = std::make_unique<ui::SceneRuntime>(MacApp::make(parts), std::move(uiEnv));
 
-    // Coming back to the front refreshes the signed-in session.
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
-                     [session](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
-                             rt::spawn(rt::mainQueue(), refreshSession(session));
-                     });
-    // A sign-out hands the keychain clear to its queue; quitting waits a little for it.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
-                     [session] { (void)session->finishKeychainWork(rt::secs(3)); });
+        // The tray icon carries the waiting count, and what a screen reader says for it as its tooltip.
+        auto trayState = [session = session_, name = name_, shortcut = shortcut_] {
+            return MenuBarState::of(*session, name, shortcut->label());
+        };
+        windows_ = std::make_unique<ui::qt::AppWindows>(
+            *scenes_, *appearance_,
+            ui::qt::AppWindows::Options{
+                logger_, [trayState] { return static_cast<int>(MenuBarLabel::count(trayState())); },
+                [trayState] { return MenuBarLabel::accessibilityLabel(trayState()); }, &kit::resolve});
+        trayTracker_ = std::make_unique<rt::Tracker>([this] { redrawTray_(); });
+        redrawTray_ = [this, trayState] {
+            (void)trayTracker_->track(trayState);
+            windows_->refresh();
+        };
+        redrawTray_();
+        askPanel_ = std::make_unique<AskPanelController>(session_, *scenes_);
+        scenes_->launch();
+    }
+
+    void open(const std::string& id) {
+        if (scenes_)
+            scenes_->open(id);
+    }
+
+    void connect(QApplication& app, SingleInstance& instance) {
+        // A later start's links and files: files to Ask's chat, links to the session (the main window or the
+        // browser).
+        instance.onItems([session = session_, opened = opened_](const std::vector<std::string>& items) {
+            OpenedItems::open(session, items, opened);
+        });
+        // Coming back to the front refreshes the signed-in session.
+        QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+                         [session = session_](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive)
+                                 rt::spawn(rt::mainQueue(), refreshSession(session));
+                         });
+        // A sign-out hands the keychain clear to its queue, and settings are written behind their changes;
+        // quitting waits a little for both.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                         [session = session_, writer = platform_.settingsWriter] {
+                             (void)session->finishKeychainWork(quitLimit);
+                             (void)writer->flush(quitLimit);
+                         });
+    }
 
     // Last: the hang watch, unless a debugger is attached.
-    const std::string program = programPath(arguments.front());
-    HangRecovery::Hooks hooks;
-    hooks.show = [program](const std::string& appName) { return HangRecovery::spawnAlert(program, appName); };
-    hooks.wait = [](rt::Duration d) { std::this_thread::sleep_for(d); };
-    hooks.relaunch = [program, arguments] {
-        HangRecovery::relaunch(HangRecovery::relaunchArguments(program, arguments, ::getpid()));
-    };
-    const auto hangLogger = log::Logger(KitBrand::current().id, "hangs");
-    const auto watch = HangReporting::start(
-        environment.displayName, crash, hangLogger,
-        [](std::function<void()> job) { rt::mainQueue().post(std::move(job)); }, hooks);
+    void startHangWatch() {
+        const std::string program = programPath(arguments_.front());
+        HangRecovery::Hooks hooks;
+        hooks.show = [program](const std::string& appName) {
+            return HangRecovery::spawnAlert(program, appName);
+        };
+        hooks.wait = [](rt::Duration d) { std::this_thread::sleep_for(d); };
+        hooks.relaunch = [program, arguments = arguments_] {
+            HangRecovery::relaunch(HangRecovery::relaunchArguments(program, arguments, ::getpid()));
+        };
+        const auto hangLogger = log::Logger(KitBrand::current().id, "hangs");
+        watch_ = HangReporting::start(
+            environment_.displayName, crash_, hangLogger,
+            [](std::function<void()> job) { rt::mainQueue().post(std::move(job)); }, hooks);
+    }
 
-    if (launch.screenshot) {
-        // Without a display: picture the main window once it has drawn, then end.
-        const QString path = QString::fromStdString(*launch.screenshot);
-        QTimer::singleShot(400, &app, [&windows, path] {
-            QWidget* window = windows.window(MacApp::mainWindow);
+    // Without a display: picture the main window once it has drawn, then end.
+    void takeScreenshot(QApplication& app, const std::string& file) {
+        const QString path = QString::fromStdString(file);
+        QTimer::singleShot(400, &app, [this, path] {
+            QWidget* window = windows_->window(MacApp::mainWindow);
             const bool ok = window && ui::qt::saveScreenshot(*window, path);
             std::fprintf(ok ? stdout : stderr,
                          ok ? "Screenshot of the main window: %s\n" : "Could not write %s\n",
@@ -337,5 +386,50 @@ int main(int argc, char** argv) {
             QApplication::exit(ok ? 0 : 1);
         });
     }
-    return QApplication::exec();
+
+    LinuxPlatform& platform_;
+    const std::vector<std::string> arguments_;
+    const LaunchOptions launch_;
+    const std::string name_ = displayName();
+    const log::Logger logger_{KitBrand::current().id, "ui"};
+    std::shared_ptr<Updater> updater_;
+    std::shared_ptr<CrashReporting> crash_;
+    AppEnvironment environment_;
+    std::shared_ptr<SessionModel> session_;
+    std::shared_ptr<SettingsStore> macDefaults_;
+    OpenedItems::Hooks opened_;
+    std::shared_ptr<GlobalShortcut> shortcut_;
+    std::function<mac::ConflictSnapshot()> snapshot_;
+    std::shared_ptr<AskShortcutRecorder> recorder_;
+    std::unique_ptr<ui::qt::AppearanceMonitor> appearance_;
+    std::shared_ptr<MeImporter> meImporter_;
+    std::unique_ptr<AppLifetime> lifetime_;
+    std::unique_ptr<ui::SceneRuntime> scenes_;
+    std::unique_ptr<ui::qt::AppWindows> windows_;
+    std::function<void()> redrawTray_;
+    std::unique_ptr<rt::Tracker> trayTracker_;
+    std::unique_ptr<AskPanelController> askPanel_;
+    std::shared_ptr<HangWatch> watch_;
+};
+
+} // namespace
+
+// Platform, then the application over it, then the event loop.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::vector<std::string> arguments(argv, argv + argc);
+    LaunchOptions launch = LaunchOptions::parse(arguments);
+    if (const auto ended = alertOrWait(launch))
+        return *ended;
+
+    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
+    SingleInstance instance;
+    if (handedOver(instance, platform, arguments))
+        return 0;
+    nameApplication(app, displayName());
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+
+    DesktopApp desktop(platform, std::move(arguments), std::move(launch));
+    return desktop.run(app, instance);
 }

@@ -26,14 +26,17 @@ const std::string& Keychain::appService() {
     return service;
 }
 
-// Made on first use, so that a keychain built before a test world still runs its queue inside it.
+// The root's queue, or one made on first use, so that a keychain built before a test world still runs its
+// queue inside it.
 struct Keychain::Queue {
     std::once_flag once;
-    std::unique_ptr<rt::SerialQueue> queue;
+    std::shared_ptr<rt::SerialQueue> queue;
 
     rt::SerialQueue& get() {
         std::call_once(once, [this] {
-            queue = std::make_unique<rt::SerialQueue>(KitBrand::current().id + ".keychain");
+            if (!queue) {
+                queue = std::make_shared<rt::SerialQueue>(KitBrand::current().id + ".keychain");
+            }
         });
         return *queue;
     }
@@ -70,8 +73,11 @@ rt::Task<bool> deleteOn(rt::SerialQueue* queue, Keychain keychain, std::string k
 
 } // namespace
 
-Keychain::Keychain(std::shared_ptr<platform::SecretStore> store, std::string service)
-    : store_(std::move(store)), queue_(std::make_shared<Queue>()), service_(std::move(service)) {}
+Keychain::Keychain(std::shared_ptr<platform::SecretStore> store, std::string service,
+                   std::shared_ptr<rt::SerialQueue> queue)
+    : store_(std::move(store)), queue_(std::make_shared<Queue>()), service_(std::move(service)) {
+    queue_->queue = std::move(queue);
+}
 
 rt::Task<void> Keychain::setOffMain(Bytes data, std::string key) const {
     return setOn(&queue_->get(), *this, std::move(data), std::move(key));

@@ -16,6 +16,9 @@
 
 namespace tandro {
 
+namespace rt {
+class SerialQueue;
+}
 struct KitBrand;
 class AppInfo;
 
@@ -39,7 +42,10 @@ public:
     /// `serviceFor` of the brand in force and this build's identifier, decided once.
     static const std::string& appService();
 
-    Keychain(std::shared_ptr<platform::SecretStore> store, std::string service);
+    /// The `OffMain` calls run on `queue`, the composition root's keychain queue shared with everything else
+    /// that waits on the keychain; none (tests) makes the keychain's own on first use.
+    Keychain(std::shared_ptr<platform::SecretStore> store, std::string service,
+             std::shared_ptr<rt::SerialQueue> queue = nullptr);
 
     const std::string& service() const { return service_; }
     /// The access group meant for shared items; never applied to any item.
@@ -56,8 +62,8 @@ public:
     /// The read behind `get`, telling "no item" (notFound) from "could not read" (any other failure).
     platform::SecretRead lookup(const std::string& key) const;
 
-    /// The same operations for code on the main thread: they run one after another on the keychain's own
-    /// queue (shared by copies of this keychain), and the caller waits without blocking.
+    /// The same operations for code on the main thread: they run one after another on the keychain's queue
+    /// (shared by copies of this keychain), and the caller waits without blocking.
     rt::Task<void> setOffMain(Bytes data, std::string key) const;
     rt::Task<std::optional<Bytes>> getOffMain(std::string key) const;
     rt::Task<bool> deleteOffMain(std::string key) const;

@@ -23,7 +23,9 @@ rt::Task<void> attachPhotos(std::shared_ptr<AskModel> model, std::vector<ui::Pho
     int number = 0;
     for (const auto& photo : photos) {
         ++number;
-        auto read = AskModel::readFile(photo.path);
+        // Up to 20 MB: read on the model's files queue, never here.
+        rt::Task<AskModel::FileRead> reading = model->readOffMain(photo.path);
+        AskModel::FileRead read = co_await std::move(reading);
         if (!read.bytes)
             continue;
         auto upload = AskView::photoUpload(number, photo.path);

@@ -149,7 +149,7 @@ AskModel::AskModel(std::shared_ptr<APIClient> client, std::optional<std::string>
     : client_(std::move(client)), org_(std::move(org)), confirm_(std::move(confirm)),
       dictationMaker_(std::move(dictation)), voice_(std::move(voice)), seams_(std::move(seams)) {
     if (!dictationMaker_)
-        dictationMaker_ = [] { return std::make_shared<SystemDictation>(); };
+        dictationMaker_ = [] { return std::make_shared<SystemDictation>(DictationSources{}); };
     if (seams_.defaults)
         speakAnswers.set(seams_.defaults->getBool(speakKey).value_or(false));
     lastFrameAt_ = rt::clock().now();
@@ -805,23 +805,34 @@ AskModel::FileRead AskModel::readFile(const std::filesystem::path& path) {
     return FileRead{false, out.str()};
 }
 
+rt::Task<AskModel::FileRead> AskModel::readOffMain(std::filesystem::path path) const {
+    return readOn(seams_.files, std::move(path));
+}
+
+rt::Task<AskModel::FileRead> AskModel::readOn(std::shared_ptr<app::OffMain> files,
+                                              std::filesystem::path path) {
+    if (!files)
+        co_return FileRead{};
+    // Built before the await: g++ 12 mishandles temporaries in an awaited call's arguments.
+    auto reading = files->run(readLimit, [path] { return readFile(path); });
+    auto read = co_await std::move(reading);
+    co_return read ? std::move(*read) : FileRead{};
+}
+
 rt::Task<void> AskModel::attachPathsTask(std::shared_ptr<AskModel> self,
                                          std::vector<std::filesystem::path> paths) {
-    if (!self->gate.peek().is<Gate::ready>())
+    if (!self->gate.peek().is<Gate::ready>() || !self->seams_.files)
         co_return;
-    if (!self->seams_.files)
-        self->seams_.files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
     const auto files = self->seams_.files;
     for (const auto& path : paths) {
         self->uploading = self->uploading.peek() + 1;
         const std::string name = path.filename().string();
-        // Built before the await: g++ 12 mishandles temporaries in an awaited call's arguments.
-        auto reading = files->run(10.0, [path] { return readFile(path); });
-        auto read = co_await std::move(reading);
-        if (read && read->tooBig) {
+        rt::Task<FileRead> reading = readOn(files, path);
+        FileRead read = co_await std::move(reading);
+        if (read.tooBig) {
             self->note = tooBigProblem(name);
-        } else if (read && read->bytes) {
-            rt::Task<void> upload = attachDataTask(self, std::move(*read->bytes), name, contentType(path));
+        } else if (read.bytes) {
+            rt::Task<void> upload = attachDataTask(self, std::move(*read.bytes), name, contentType(path));
             co_await std::move(upload);
         } else {
             self->note = plainProblem("Couldn\u2019t read " + name + ".",

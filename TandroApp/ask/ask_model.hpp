@@ -220,6 +220,8 @@ public:
         std::optional<std::string> bytes;
     };
     static FileRead readFile(const std::filesystem::path& path);
+    /// `readFile` on the files queue (a file may hold up to 20 MB); nothing read without that queue.
+    rt::Task<FileRead> readOffMain(std::filesystem::path path) const;
     /// The content type of a file name: its extension's registered MIME type, else
     /// "application/octet-stream".
     static std::string contentType(const std::filesystem::path& path);
@@ -248,6 +250,9 @@ private:
     static rt::Task<void> editTask(std::shared_ptr<AskModel> self, Proposal proposal);
     static rt::Task<void> loadRecentTask(std::shared_ptr<AskModel> self);
     static rt::Task<void> openTask(std::weak_ptr<AskModel> weak, std::string conversationId);
+    /// Seconds a file read on the files queue is waited for.
+    static constexpr double readLimit = 10.0;
+    static rt::Task<FileRead> readOn(std::shared_ptr<app::OffMain> files, std::filesystem::path path);
     static rt::Task<void> attachPathsTask(std::shared_ptr<AskModel> self,
                                           std::vector<std::filesystem::path> paths);
     static rt::Task<void> attachDataTask(std::shared_ptr<AskModel> self, std::string data, std::string name,

@@ -4,17 +4,31 @@
 #include "TandroVoice/speech/speech_listen_module.hpp"
 #include "base/async/serial_queue.hpp"
 #include "base/async/spawn.hpp"
-#include "base/text/locale.hpp"
 #include "base/text/trim.hpp"
 #include "platform/audio/audio_backend.hpp"
 #include "platform/speech/speech_module.hpp"
-#include "platform/speech/speech_output.hpp"
 
 #include <mutex>
 
 namespace tandro {
 
 using platform::TranscriberKind;
+
+namespace {
+
+// Seconds the microphone's start is waited for.
+constexpr double microphoneLimit = 5.0;
+
+} // namespace
+
+/// The microphone, made at the first start; only ever touched on the dictation's queue.
+struct SystemDictation::Microphone {
+    std::unique_ptr<platform::AudioBackend> device;
+
+    void start(const std::function<std::unique_ptr<platform::AudioBackend>()>& make,
+               platform::AudioBackend::CaptureHandler handler);
+    void stop();
+};
 
 /// One listening session: the transcriber, the feed from the microphone into it, and the text so far.
 struct SystemDictation::Session {
@@ -41,16 +55,8 @@ struct SystemDictation::Session {
     }
 };
 
-SystemDictation::SystemDictation(DictationSources sources) : sources_(std::move(sources)) {
-    if (!sources_.hasMicrophone)
-        sources_.hasMicrophone = platform::hasCaptureDevice;
-    if (!sources_.microphone)
-        sources_.microphone = [] { return platform::makePulseAudioBackend({}); };
-    if (!sources_.recognition)
-        sources_.recognition = platform::makePocketSphinxRecognition();
-    if (sources_.locale.empty())
-        sources_.locale = text::userLocale(Environment::process()).languageTag();
-}
+SystemDictation::SystemDictation(DictationSources sources)
+    : sources_(std::move(sources)), microphone_(std::make_shared<Microphone>()) {}
 
 SystemDictation::~SystemDictation() {
     stop();
@@ -58,10 +64,12 @@ SystemDictation::~SystemDictation() {
 
 rt::Task<bool> SystemDictation::authorize() {
     // The desktop asks nobody for speech recognition; the microphone is allowed when one exists.
-    co_return sources_.hasMicrophone();
+    co_return sources_.hasMicrophone&& sources_.hasMicrophone();
 }
 
 void SystemDictation::start(std::function<void(std::string)> heard) {
+    if (!sources_.recognition || !sources_.microphone)
+        throw DictationError(DictationError::Code::unavailable);
     auto& recognition = *sources_.recognition;
     const TranscriberKind kind = TranscriberKind::dictation;
     if (!recognition.isAvailable(kind) || recognition.assetInstallation(kind, sources_.locale))
@@ -98,23 +106,24 @@ void SystemDictation::start(std::function<void(std::string)> heard) {
         queue_ = std::make_unique<rt::SerialQueue>("tandro.dictation");
     rt::spawn(*queue_, voice::analyze(module, std::move(stream.first)));
 
+    // The microphone's calls block (the sound server's connect and streams): they run on the dictation's
+    // queue, waited for with a limit.
+    auto microphone = microphone_;
+    bool started = false;
     try {
-        if (!microphone_)
-            microphone_ = sources_.microphone();
-        microphone_->setCaptureHandler(
-            [weak](const platform::AudioBuffer& buffer, rt::Instant) {
+        started = queue_->syncFor(rt::secs(microphoneLimit), [microphone, weak, make = sources_.microphone] {
+            microphone->start(make, [weak](const platform::AudioBuffer& buffer, rt::Instant) {
                 if (auto s = weak.lock())
                     s->feed.feed(buffer);
-            },
-            1024);
-        microphone_->prepare();
-        microphone_->start();
-    } catch (...) {
-        // No tap and no transcriber survive a microphone that does not start.
-        if (microphone_) {
-            microphone_->setCaptureHandler(nullptr);
-            microphone_->reset();
+            });
+        });
+        if (!started) {
+            // Too late: the start still ends on the queue, and this stop follows it there.
+            queue_->send([microphone] { microphone->stop(); });
+            throw DictationError(DictationError::Code::unavailable);
         }
+    } catch (...) {
+        // No transcriber survives a microphone that does not start.
         session->ended = true;
         session->feed.finish();
         module->cancel();
@@ -123,12 +132,35 @@ void SystemDictation::start(std::function<void(std::string)> heard) {
     session_ = std::move(session);
 }
 
-void SystemDictation::stop() {
-    if (microphone_) {
-        if (microphone_->running())
-            microphone_->stop();
-        microphone_->setCaptureHandler(nullptr);
+void SystemDictation::Microphone::start(const std::function<std::unique_ptr<platform::AudioBackend>()>& make,
+                                        platform::AudioBackend::CaptureHandler handler) {
+    if (!device)
+        device = make();
+    if (!device)
+        throw DictationError(DictationError::Code::unavailable);
+    try {
+        device->setCaptureHandler(std::move(handler), 1024);
+        device->prepare();
+        device->start();
+    } catch (...) {
+        // No tap survives a microphone that does not start.
+        device->setCaptureHandler(nullptr);
+        device->reset();
+        throw;
     }
+}
+
+void SystemDictation::Microphone::stop() {
+    if (!device)
+        return;
+    if (device->running())
+        device->stop();
+    device->setCaptureHandler(nullptr);
+}
+
+void SystemDictation::stop() {
+    if (queue_)
+        queue_->send([microphone = microphone_] { microphone->stop(); });
     if (auto session = std::move(session_)) {
         session->ended = true;
         // The end of the input finishes the transcriber with what it has.

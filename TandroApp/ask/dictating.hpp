@@ -38,11 +38,12 @@ public:
     Code code;
 };
 
-/// What the desktop's dictation listens with; each one missing takes the machine's own.
+/// What the desktop's dictation listens with, from the composition root; one missing: dictation is not
+/// allowed (no microphone check) or unavailable (no recognition or microphone).
 struct DictationSources {
     /// The recognition service (PocketSphinx with the packaged models).
     std::shared_ptr<platform::SpeechRecognition> recognition{};
-    /// Makes the microphone once, at the first start (PulseAudio).
+    /// Makes the microphone once, at the first start, on the dictation's queue (PulseAudio).
     std::function<std::unique_ptr<platform::AudioBackend>()> microphone{};
     /// Whether the machine has a capture device (the desktop's microphone permission).
     std::function<bool()> hasMicrophone{};
@@ -65,10 +66,12 @@ public:
     void stop() override;
 
 private:
+    struct Microphone;
     struct Session;
 
     DictationSources sources_;
-    std::unique_ptr<platform::AudioBackend> microphone_;
+    // Shared with the calls queued for it.
+    std::shared_ptr<Microphone> microphone_;
     std::shared_ptr<Session> session_;
     // Last, so that it goes first: a recognition step still queued must find the session alive.
     std::unique_ptr<rt::SerialQueue> queue_;

@@ -8,12 +8,12 @@
 
 namespace tandro {
 
-DeviceOwnerConfirm::DeviceOwnerConfirm() : check_(platform::makeLinuxOwnerCheck(actionId)) {}
-
 DeviceOwnerConfirm::DeviceOwnerConfirm(std::shared_ptr<platform::OwnerChecking> check)
     : check_(std::move(check)) {}
 
 rt::Task<bool> DeviceOwnerConfirm::confirm(std::string reason) {
+    if (!check_)
+        co_return false;
     std::string failure;
     try {
         rt::Task<bool> asked = check_->evaluate(std::move(reason));

@@ -35,8 +35,7 @@ public:
     /// The polkit action the program installs for this check.
     static constexpr const char* actionId = "app.tandro.desktop.confirm-owner";
 
-    /// Over the system's owner check for `actionId`.
-    DeviceOwnerConfirm();
+    /// Over the system's owner check for `actionId` (the composition root's); none answers no.
     explicit DeviceOwnerConfirm(std::shared_ptr<platform::OwnerChecking> check);
 
     rt::Task<bool> confirm(std::string reason) override;

@@ -13,7 +13,6 @@
 #include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
 #include "core/keychain.hpp"
-#include "platform/websocket/web_socket_task.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +39,13 @@ rt::WallTime plus(rt::WallTime start, int hours, int minutes) {
     return start + std::chrono::hours(hours) + std::chrono::minutes(minutes);
 }
 
+// What every mode's session gets of the machine.
+void equip(SessionModel& session, const SessionDevices& devices) {
+    session.confirm = std::make_shared<DeviceOwnerConfirm>(devices.ownerCheck);
+    session.voiceAudio = devices.voiceAudio;
+    session.dictation = devices.dictation;
+}
+
 // A mode's own client, store and cache, signed in as the placeholder person.
 std::shared_ptr<SessionModel> signedInSession(const AppEnvironment& environment, std::string_view suiteName,
                                               const std::shared_ptr<SettingsStore>& defaults,
@@ -47,9 +53,11 @@ std::shared_ptr<SessionModel> signedInSession(const AppEnvironment& environment,
     auto tokens =
         std::make_shared<MemoryTokenStore>(Launch::launchCheckSession(), std::string(Launch::launchDeviceId));
     auto client = environment.makeClient(tokens, services.transport);
-    return SessionModel::make(environment, std::move(client),
-                              Launch::suite(services.configFolder, suiteName, defaults),
-                              std::make_shared<MemoryTodayCache>(), services.runners);
+    auto session = SessionModel::make(environment, std::move(client),
+                                      Launch::suite(services.configFolder, suiteName, defaults),
+                                      std::make_shared<MemoryTodayCache>(), services.runners);
+    equip(*session, services.devices);
+    return session;
 }
 
 void later(double seconds, std::function<void()> job) {
@@ -96,7 +104,8 @@ std::shared_ptr<SettingsStore> Launch::suite(const std::filesystem::path& folder
     if (!plain.matchesWhole(name))
         return fallback;
     try {
-        return SettingsStore::open(folder, name);
+        // Beside the standard defaults, written the same way.
+        return SettingsStore::open(folder, name, fallback ? fallback->writer() : nullptr);
     } catch (const std::exception&) {
         return fallback;
     }
@@ -108,13 +117,14 @@ std::shared_ptr<SessionModel> Launch::session(const AppEnvironment& environment,
                                               LaunchServices services) {
     const Mode chosen = mode(environment, arguments);
     if (chosen == Mode::normal) {
-        auto tokens =
-            std::make_shared<KeychainTokenStore>(Keychain(services.secrets, Keychain::appService()));
+        auto tokens = std::make_shared<KeychainTokenStore>(
+            Keychain(services.secrets, Keychain::appService(), services.runners.keychain->shared()));
         auto client = environment.makeClient(tokens, services.transport);
         auto session =
             SessionModel::make(environment, std::move(client), std::move(defaults),
                                std::make_shared<FileTodayCache>(services.cacheFolder), services.runners);
-        session->voiceConnector = platform::makeBeastWebSocketConnector();
+        equip(*session, services.devices);
+        session->voiceConnector = services.devices.webSockets;
         return session;
     }
     if (chosen == Mode::signedIn)

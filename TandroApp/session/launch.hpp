@@ -1,9 +1,11 @@
 #pragma once
 
+#include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/ask/proposal.hpp"
 #include "TandroApp/home/home_model.hpp"
 #include "TandroApp/session/app_environment.hpp"
 #include "TandroApp/shell/off_main.hpp"
+#include "TandroApp/voice/live_voice_device.hpp"
 #include "api/client/stored_session.hpp"
 #include "base/async/time.hpp"
 #include "core/business.hpp"
@@ -23,8 +25,20 @@ class SettingsStore;
 class TokenStoring;
 struct AskTurn;
 namespace platform {
+class OwnerChecking;
 class SecretStore;
-}
+class WebSocketConnector;
+} // namespace platform
+
+/// The machine's devices the session's feature models use (the composition root's).
+struct SessionDevices {
+    /// The owner check money confirmations ask (none: they answer no).
+    std::shared_ptr<platform::OwnerChecking> ownerCheck;
+    /// Opens the live voice sockets (the normal start only).
+    std::shared_ptr<platform::WebSocketConnector> webSockets;
+    LiveVoiceDevice::Options voiceAudio;
+    AskModel::DictationMaker dictation;
+};
 
 /// What the launch code builds the session from: the platform's pieces of the composition root.
 struct LaunchServices {
@@ -36,6 +50,7 @@ struct LaunchServices {
     /// Where the day cache lives.
     std::filesystem::path cacheFolder;
     app::OffMainRunners runners;
+    SessionDevices devices{};
 };
 
 /// How the one session of the process is built: a normal start on the keychain, or in development builds one
@@ -61,7 +76,8 @@ struct Launch {
     /// The argument after the first occurrence of `flag`, or none.
     static std::optional<std::string> value(std::string_view flag, const std::vector<std::string>& arguments);
     /// The defaults suite of that name in the folder; the given defaults when the name is not made of
-    /// letters, digits, ".", "_" and "-" only, or the suite cannot be opened.
+    /// letters, digits, ".", "_" and "-" only, or the suite cannot be opened. It writes its file the way the
+    /// given defaults do (behind the changes, with their writer).
     static std::shared_ptr<SettingsStore> suite(const std::filesystem::path& folder, std::string_view name,
                                                 std::shared_ptr<SettingsStore> fallback);
 

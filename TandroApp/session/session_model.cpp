@@ -490,8 +490,9 @@ std::shared_ptr<AskModel> SessionModel::askModel() {
         // A business's Ask model talks live through its own voice model; the personal space has none.
         std::shared_ptr<LiveVoicing> voice;
         if (const auto org = modelOrg(); org && voiceConnector)
-            voice = LiveVoiceModel::make(client, org, voiceConnector);
-        return std::make_shared<AskModel>(client, modelOrg(), confirm, AskModel::DictationMaker{}, voice);
+            voice = LiveVoiceModel::make(client, org, voiceConnector, voiceAudio);
+        return std::make_shared<AskModel>(client, modelOrg(), confirm, dictation, voice,
+                                          AskModel::Seams{.files = runners_.files});
     });
 }
 

@@ -16,6 +16,7 @@
 #include "TandroApp/session/space.hpp"
 #include "TandroApp/shell/off_main.hpp"
 #include "TandroApp/till/till_model.hpp"
+#include "TandroApp/voice/live_voice_device.hpp"
 #include "TandroApp/website/website_model.hpp"
 #include "api/client/stored_session.hpp"
 #include "base/async/task.hpp"
@@ -85,10 +86,15 @@ public:
     rt::Prop<bool> approvalsOpen{false};
     /// The code of another computer's sign-in waiting for approval.
     rt::Prop<std::optional<std::string>> approvingComputer{};
-    /// Asked before money moves; handed to the models that move money.
-    std::shared_ptr<MoneyConfirming> confirm = std::make_shared<DeviceOwnerConfirm>();
+    // The machine's devices the feature models use, set by the composition root.
+    /// Asked before money moves; handed to the models that move money. Without an owner check it answers no.
+    std::shared_ptr<MoneyConfirming> confirm = std::make_shared<DeviceOwnerConfirm>(nullptr);
     /// Opens the live voice sockets of the businesses' Ask models; without one they have no live voice.
     std::shared_ptr<platform::WebSocketConnector> voiceConnector;
+    /// The live voice's microphone and speaker.
+    LiveVoiceDevice::Options voiceAudio;
+    /// Makes the Ask models' dictation; none: dictation is unavailable.
+    AskModel::DictationMaker dictation;
     /// A refresh runs while no business is known yet.
     rt::Prop<bool> loading{false};
     /// Why the last refresh failed.

@@ -22,22 +22,25 @@ public:
     /// The queue of cache files and other file reads and writes.
     static constexpr std::string_view filesLabel = "tandro.offmain.files";
 
-    explicit OffMain(std::string_view label) : queue_(std::string(label)) {}
+    explicit OffMain(std::string_view label)
+        : queue_(std::make_shared<rt::SerialQueue>(std::string(label))) {}
 
     /// Queues the job and returns at once; cannot fail.
-    void send(rt::Job job) { queue_.send(std::move(job)); }
+    void send(rt::Job job) { queue_->send(std::move(job)); }
 
     /// The work's value, or none when `seconds` pass first (for work without a value: true, or false at the
     /// limit). Never throws for the limit; the late result is dropped. Work must turn its own failures into
     /// its value.
     template <class F> auto run(double seconds, F work) {
-        return queue_.run(rt::secs(seconds), std::move(work));
+        return queue_->run(rt::secs(seconds), std::move(work));
     }
 
-    rt::SerialQueue& queue() { return queue_; }
+    rt::SerialQueue& queue() { return *queue_; }
+    /// The queue itself, for a lower layer that runs its own calls on it (the keychain).
+    const std::shared_ptr<rt::SerialQueue>& shared() const { return queue_; }
 
 private:
-    rt::SerialQueue queue_;
+    std::shared_ptr<rt::SerialQueue> queue_;
 };
 
 /// The runners of the application layer, made once in the composition root.

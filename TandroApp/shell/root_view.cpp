@@ -9,6 +9,7 @@
 #include "TandroApp/signin/computer_approval.hpp"
 #include "TandroApp/signin/sign_in_model.hpp"
 #include "TandroApp/signin/sign_in_view.hpp"
+#include "base/async/spawn.hpp"
 
 namespace tandro {
 
@@ -18,11 +19,19 @@ rt::Task<void> startSession(std::shared_ptr<SessionModel> session) {
     co_await session->start();
 }
 
+rt::Task<void> nameComputer(std::weak_ptr<SignInModel> weak, std::function<rt::Task<std::string>()> read) {
+    rt::Task<std::string> reading = read();
+    std::string name = co_await std::move(reading);
+    if (auto model = weak.lock())
+        model->computerName = std::move(name);
+}
+
 std::shared_ptr<SignInModel> makeSignIn(const std::shared_ptr<SessionModel>& session,
                                         const SignInPlatform& platform) {
     auto google = platform.google ? platform.google(session->environment.googleClientID) : nullptr;
     auto model = SignInModel::make(session, platform.passkeys, std::move(google));
-    model->computerName = platform.computerName;
+    if (platform.computerName)
+        rt::spawn(rt::mainQueue(), nameComputer(model, platform.computerName));
     return model;
 }
 

@@ -62,7 +62,7 @@ std::vector<Node> PhoneSignInStep::content(const std::shared_ptr<PhoneSignInMode
         return {spinner};
     }
     if (state.is<S::showing>())
-        return {qrCard(state.as<S::showing>().url, model->computerName), instructions()};
+        return {qrCard(state.as<S::showing>().url, model->computerName.get()), instructions()};
     if (state.is<S::failed>())
         return {NoteView{state.as<S::failed>().problem},
                 SecondaryButton{"Try again", "arrow.clockwise", true, false, again}};

@@ -61,8 +61,9 @@ public:
     const std::shared_ptr<GoogleIDTokenSource> google;
     const std::shared_ptr<AppleCredentialSource> apple;
     const Now now;
-    /// This computer's name as the system shows it, for the phone sign-in step (read once at start-up).
-    std::string computerName = "This Mac";
+    /// This computer's name as the system shows it, for the phone sign-in step (read off the main queue
+    /// when the model is made).
+    rt::Prop<std::string> computerName{std::string("This Mac")};
 
     /// The placeholder of the e-mail field and the sample of its message.
     static constexpr std::string_view sampleAddress = "name@example.com";

@@ -7,26 +7,26 @@
 #include "base/async/sleep.hpp"
 #include "core/kit_brand.hpp"
 #include "platform/audio/audio_backend.hpp"
-#include "platform/speech/speech_output.hpp"
 
 namespace tandro {
 
 namespace {
 
 constexpr double pollSeconds = 0.05;
+// Seconds the sound device's connect is waited for (the sound server's own limit is shorter).
+constexpr double connectSeconds = 6.0;
 
 } // namespace
 
 SystemMicPermission::SystemMicPermission(std::function<bool()> hasMicrophone)
-    : hasMicrophone_(hasMicrophone ? std::move(hasMicrophone)
-                                   : std::function<bool()>(platform::hasCaptureDevice)) {}
+    : hasMicrophone_(std::move(hasMicrophone)) {}
 
 std::optional<bool> SystemMicPermission::allowed() const {
-    return hasMicrophone_();
+    return hasMicrophone_ && hasMicrophone_();
 }
 
 rt::Task<bool> SystemMicPermission::request() {
-    co_return hasMicrophone_();
+    co_return hasMicrophone_&& hasMicrophone_();
 }
 
 std::vector<std::string> MarkQueue::due() {
@@ -54,12 +54,18 @@ std::shared_ptr<LiveVoiceDevice> LiveVoiceDevice::make(LiveVoiceDeps::OnFrame on
     auto control = std::make_shared<voice::LiveAudioControl>(KitBrand::current().id + ".audio-control",
                                                              voice::LiveAudioControl::watchdogSeconds);
     std::shared_ptr<platform::AudioBackend> backend;
-    try {
-        backend = options.backend
-                      ? options.backend()
-                      : std::shared_ptr<platform::AudioBackend>(platform::makePulseAudioBackend({}));
-    } catch (const std::exception&) {
-        throw LiveVoiceAudioFailure(LiveVoiceAudioError::failed);
+    if (options.backend) {
+        // The sound server's connect blocks: it runs on the control queue, waited for with a limit.
+        auto made = control->sync("connect", connectSeconds,
+                                  [make = options.backend]() -> std::shared_ptr<platform::AudioBackend> {
+                                      try {
+                                          return make();
+                                      } catch (const std::exception&) {
+                                          return nullptr;
+                                      }
+                                  });
+        if (made.done)
+            backend = std::move(*made.done);
     }
     if (!backend)
         throw LiveVoiceAudioFailure(LiveVoiceAudioError::failed);

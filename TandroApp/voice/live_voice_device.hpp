@@ -32,7 +32,8 @@ public:
 };
 
 /// The desktop's microphone permission: a desktop program needs no grant, so the microphone counts as
-/// allowed when the machine has a capture device and as refused when it has none; there is nothing to ask.
+/// allowed when the machine has a capture device and as refused when it has none (or nothing can tell);
+/// there is nothing to ask.
 class SystemMicPermission final : public MicPermission {
 public:
     explicit SystemMicPermission(std::function<bool()> hasMicrophone = {});
@@ -69,9 +70,10 @@ struct MarkQueue {
 class LiveVoiceDevice final : public LiveVoiceAudio, public std::enable_shared_from_this<LiveVoiceDevice> {
 public:
     struct Options {
-        /// Makes the sound device; by default PulseAudio (or PipeWire's Pulse server).
+        /// Makes the sound device (the composition root's: PulseAudio or PipeWire's Pulse server), on the
+        /// device's control queue; none: no audio.
         std::function<std::shared_ptr<platform::AudioBackend>()> backend;
-        /// By default the system's.
+        /// None: a `SystemMicPermission` that can tell nothing (refused).
         std::shared_ptr<MicPermission> permission;
     };
 

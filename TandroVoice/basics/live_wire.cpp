@@ -1,6 +1,7 @@
 #include "TandroVoice/basics/live_wire.hpp"
 
 #include "base/json/writer.hpp"
+#include "base/text/utf8.hpp"
 
 #include <boost/json.hpp>
 
@@ -21,46 +22,6 @@ void putU32(Bytes& out, std::uint32_t v) {
 std::uint32_t getU32(std::span<const std::uint8_t> in, std::size_t at) {
     return static_cast<std::uint32_t>(in[at]) | static_cast<std::uint32_t>(in[at + 1]) << 8 |
            static_cast<std::uint32_t>(in[at + 2]) << 16 | static_cast<std::uint32_t>(in[at + 3]) << 24;
-}
-
-// Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
-bool validUtf8(std::span<const std::uint8_t> s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::uint8_t c = s[i];
-        std::size_t n = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= n; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = cp << 6 | (s[i + k] & 0x3F);
-        }
-        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (n == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return false;
-        }
-        i += n + 1;
-    }
-    return true;
 }
 
 template <class E, std::size_t N>
@@ -279,7 +240,7 @@ std::optional<Voice> parseVoice(std::span<const std::uint8_t> m) {
         return std::nullopt;
     }
     const auto mark = m.subspan(2, length);
-    if (!validUtf8(mark)) {
+    if (!text::isWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(mark.data()), mark.size()))) {
         return std::nullopt;
     }
     return Voice{std::string(mark.begin(), mark.end()), Bytes(m.begin() + 2 + length, m.end())};

@@ -34,8 +34,7 @@ LiveConversationController::LiveConversationController(
     Dependencies dependencies, std::shared_ptr<platform::WebSocketConnector> connector,
     const platform::TracerFactory& tracers)
     : deps_(std::move(dependencies)), connector_(std::move(connector)),
-      signposter_((tracers ? tracers : platform::TracerFactory(platform::makeTracer))(KitBrand::current().id,
-                                                                                      "voice")) {}
+      signposter_(tracers(KitBrand::current().id, "voice")) {}
 
 void LiveConversationController::setFoundation(std::function<LiveFoundationOptions(const Start&)> foundation,
                                                std::function<void(LiveTrigger)> prewarm) {

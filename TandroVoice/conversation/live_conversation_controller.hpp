@@ -94,10 +94,11 @@ public:
     /// Pictures kept while no session exists: the session keeps no more while its line is down.
     static constexpr std::size_t queuedFramesKept = 3;
 
-    /// `connector` opens the sessions' lines; `tracers` makes the signposter (the desktop's does nothing).
+    /// `connector` opens the sessions' lines; `tracers` makes the signposter (the composition root's; the
+    /// desktop's does nothing).
     static std::shared_ptr<LiveConversationController>
     make(Dependencies dependencies, std::shared_ptr<platform::WebSocketConnector> connector,
-         platform::TracerFactory tracers = platform::makeTracer);
+         platform::TracerFactory tracers);
     /// Use make().
     LiveConversationController(Dependencies dependencies,
                                std::shared_ptr<platform::WebSocketConnector> connector,

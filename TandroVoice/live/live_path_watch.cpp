@@ -1,7 +1,6 @@
 #include "TandroVoice/live/live_path_watch.hpp"
 
 #include "base/async/executor.hpp"
-#include "core/kit_brand.hpp"
 #include "platform/live_system/path_monitor.hpp"
 
 #include <atomic>
@@ -26,9 +25,11 @@ LivePathWatch::LivePathWatch(std::unique_ptr<platform::PathMonitor> monitor,
     });
 }
 
-LivePathWatch::LivePathWatch(std::function<void(LivePathPolicy::Path)> onChange)
-    : LivePathWatch(platform::makeLinuxPathMonitor(KitBrand::current().id + ".live-path"),
-                    std::move(onChange)) {}
+LivePathWatch::Maker LivePathWatch::on(std::function<std::unique_ptr<platform::PathMonitor>()> monitors) {
+    return [monitors = std::move(monitors)](std::function<void(LivePathPolicy::Path)> onChange) {
+        return std::make_unique<LivePathWatch>(monitors(), std::move(onChange));
+    };
+}
 
 LivePathWatch::~LivePathWatch() {
     // The monitor's thread must not outlive the watch that owns it.

@@ -16,8 +16,9 @@ class LivePathWatch {
 public:
     LivePathWatch(std::unique_ptr<platform::PathMonitor> monitor,
                   std::function<void(LivePathPolicy::Path)> onChange);
-    /// The real watch: rtnetlink on a thread labelled with the brand id followed by ".live-path".
-    explicit LivePathWatch(std::function<void(LivePathPolicy::Path)> onChange);
+    /// Makes a watch for each owner on a monitor of `monitors` (the composition root's path monitor).
+    using Maker = std::function<std::unique_ptr<LivePathWatch>(std::function<void(LivePathPolicy::Path)>)>;
+    static Maker on(std::function<std::unique_ptr<platform::PathMonitor>()> monitors);
     ~LivePathWatch();
     LivePathWatch(const LivePathWatch&) = delete;
     LivePathWatch& operator=(const LivePathWatch&) = delete;

@@ -19,11 +19,7 @@ std::shared_ptr<LiveStandby> LiveStandby::make(ConfigSource config,
 }
 
 LiveStandby::LiveStandby(ConfigSource config, std::shared_ptr<platform::WebSocketConnector> connector)
-    : config_(std::move(config)), connector_(std::move(connector)) {
-    makePathWatch = [](std::function<void(LivePathPolicy::Path)> onChange) {
-        return std::make_unique<LivePathWatch>(std::move(onChange));
-    };
-}
+    : config_(std::move(config)), connector_(std::move(connector)) {}
 
 LiveStandby::~LiveStandby() {
     pingTask_.cancel();

@@ -38,8 +38,7 @@ public:
     enum class State { off, connecting, ready, backingOff };
     /// Asked afresh before every open; may throw.
     using ConfigSource = std::function<rt::Task<Config>()>;
-    using PathWatchMaker =
-        std::function<std::unique_ptr<LivePathWatch>(std::function<void(LivePathPolicy::Path)>)>;
+    using PathWatchMaker = LivePathWatch::Maker;
 
     static constexpr rt::Duration pingEvery = std::chrono::seconds(15);
     static constexpr rt::Duration reopenAfterTake = std::chrono::milliseconds(500);
@@ -50,7 +49,7 @@ public:
     LiveStandby(ConfigSource config, std::shared_ptr<platform::WebSocketConnector> connector);
     ~LiveStandby();
 
-    /// The real network watch by default; tests hand in their own (or null for none).
+    /// `LivePathWatch::on` the composition root's path monitor; none: no network watch.
     PathWatchMaker makePathWatch;
 
     void start();

@@ -146,9 +146,6 @@ LiveVoiceSession::LiveVoiceSession(Options options, std::shared_ptr<LiveAudioPor
     if (options_.foundation.triggerAt) {
         micHot.emplace(*options_.foundation.triggerAt);
     }
-    makePathWatch = [](std::function<void(LivePathPolicy::Path)> onChange) {
-        return std::make_unique<LivePathWatch>(std::move(onChange));
-    };
 }
 
 LiveVoiceSession::~LiveVoiceSession() {

@@ -124,9 +124,9 @@ public:
     static constexpr std::size_t bufferBlocks = LiveUplink::capacity;
     static constexpr int turnReportsKept = 50;
 
-    /// Makes a network watch for a connected session (the real one by default; tests hand in their own).
-    using PathWatchMaker =
-        std::function<std::unique_ptr<LivePathWatch>(std::function<void(LivePathPolicy::Path)>)>;
+    /// Makes a network watch for a connected session (`LivePathWatch::on` the composition root's path
+    /// monitor; none: the session does not watch the network).
+    using PathWatchMaker = LivePathWatch::Maker;
 
     static std::shared_ptr<LiveVoiceSession> make(Options options, std::shared_ptr<LiveAudioPort> audio,
                                                   std::shared_ptr<LivePreroll> preroll,

@@ -37,6 +37,10 @@ rt::Task<void> KeychainTokenStore::preload() {
     co_await std::move(queued);
 }
 
+rt::Task<void> KeychainTokenStore::clearOffMain() {
+    return keychain_.runOffMain([session = session_] { session->clear(); });
+}
+
 std::string KeychainTokenStore::randomId() {
     return base64UrlEncode(secureRandomBytes(32));
 }

@@ -22,6 +22,7 @@ public:
     /// Throws the encoder's error or KeychainError.
     void save(const StoredSession& session) override { session_->save(session); }
     void clear() override { session_->clear(); }
+    rt::Task<void> clearOffMain() override;
     std::string deviceId() override { return deviceId_->get(); }
     /// True once the session has been read into memory.
     bool loadsInstantly() const override { return session_->known(); }

@@ -173,21 +173,26 @@ void APIClient::Shared::fireSignedOut() {
     }
 }
 
-void APIClient::Shared::signOutAfterRefusal(const std::string& refusedToken) {
+rt::Task<void> APIClient::Shared::signOutAfterRefusal(std::shared_ptr<Shared> shared,
+                                                      std::string refusedToken) {
     // Only the session the refused request carried is ended: a newer sign-in that stored another token while
     // the request was under way survives, and of several refusals of one session only the first signs out.
-    bool signedOut = false;
     {
-        std::lock_guard guard(signOutLock);
-        auto stored = tokens->load();
-        if (stored && stored->token == refusedToken) {
-            tokens->clear();
-            signedOut = true;
+        std::lock_guard guard(shared->signOutLock);
+        auto stored = shared->tokens->load();
+        if (!stored || stored->token != refusedToken || shared->endingToken == refusedToken) {
+            co_return;
         }
+        shared->endingToken = refusedToken;
     }
-    if (signedOut) {
-        fireSignedOut();
+    // The keychain refuses its blocking calls on the main queue: the clear goes to the store's own queue.
+    rt::Task<void> clearing = shared->tokens->clearOffMain();
+    co_await std::move(clearing);
+    {
+        std::lock_guard guard(shared->signOutLock);
+        shared->endingToken.reset();
     }
+    shared->fireSignedOut();
 }
 
 std::string APIClient::userAgent(const std::string& version, const std::string& os,

@@ -79,7 +79,8 @@ rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, Htt
         }
         APIError error = serverError(response->head(), response->body);
         if (response->status == 401 && bearer) {
-            shared->signOutAfterRefusal(*bearer);
+            rt::Task<void> ending = Shared::signOutAfterRefusal(shared, *bearer);
+            co_await std::move(ending);
             throw APIError(APIError::signedOut{});
         }
         if (response->status == 401 && carriedRegister) {

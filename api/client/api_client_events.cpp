@@ -101,7 +101,8 @@ rt::Task<void> connectAndRead(std::shared_ptr<APIClient::Shared> shared,
         errorBody += *piece;
     }
     if (head.status == 401 && authorization && authorization->starts_with("Bearer ")) {
-        shared->signOutAfterRefusal(authorization->substr(7));
+        rt::Task<void> ending = APIClient::Shared::signOutAfterRefusal(shared, authorization->substr(7));
+        co_await std::move(ending);
         throw APIError(APIError::signedOut{});
     }
     throw APIClient::serverError(head, errorBody);

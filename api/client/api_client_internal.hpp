@@ -37,8 +37,10 @@ struct APIClient::Shared {
     std::optional<RegisterCredentials> register_;
     std::function<void(Code)> onRegisterRefused;
 
-    // Serialises sign-outs after refused sessions; never held while a callback runs.
+    // Serialises sign-outs after refused sessions; never held while a callback runs or across a wait.
     std::mutex signOutLock;
+    /// The refused session whose clear is under way (guarded by signOutLock).
+    std::optional<std::string> endingToken;
 
     /// What a request is built from besides its endpoint.
     struct Parts {
@@ -72,7 +74,9 @@ struct APIClient::Shared {
                                         std::function<void(const SSEFrame&)> dispatch);
 
     void signOutLocally();
-    void signOutAfterRefusal(const std::string& refusedToken);
+    /// Ends the stored session when it is the one the refused request carried: the store's clear runs off
+    /// the calling thread and is awaited, and only then is the sign-out announced.
+    static rt::Task<void> signOutAfterRefusal(std::shared_ptr<Shared> shared, std::string refusedToken);
     void fireSignedOut();
 };
 

@@ -21,6 +21,12 @@ public:
     virtual void save(const StoredSession& session) = 0;
     /// Removes the stored session (never the device id); never fails.
     virtual void clear() = 0;
+    /// `clear()` off the calling thread (a keychain store's on the keychain's queue, after the calls queued
+    /// there), so that it may be awaited on the main queue; never fails.
+    virtual rt::Task<void> clearOffMain() {
+        clear();
+        co_return;
+    }
     /// This installation's device id; never empty.
     virtual std::string deviceId() = 0;
     /// Whether `load()` is cheap enough to call on the main thread.

@@ -170,7 +170,13 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
     };
 
     struct Strand final : Executor {
-        Strand(Impl* world, bool isMain) : world(world), isMain(isMain) {}
+        Strand(Impl* world, bool isMain, bool serial = false)
+            : world(world), isMain(isMain), serial(serial) {}
+        ~Strand() override {
+            if (serial && world) {
+                world->release(this);
+            }
+        }
         void post(Job job) override { world->enqueue(this, std::move(job)); }
         TimerId at(Instant when, Job job) override {
             std::lock_guard lock(world->mutex);
@@ -187,8 +193,10 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
             return world->drainStrand(this, done, deadline);
         }
 
-        Impl* const world;
+        // Cleared when the world ends before the queue does.
+        Impl* world;
         const bool isMain;
+        const bool serial;
     };
 
     Impl(Threads threads)
@@ -203,10 +211,40 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
         if (realThreads) {
             return std::make_shared<detail::ThreadExecutor>(label, 1);
         }
-        auto strand = std::make_shared<Strand>(this, false);
+        auto strand = std::make_shared<Strand>(this, false, true);
         std::lock_guard lock(mutex);
-        serials.push_back(strand);
+        serials.insert(strand.get());
         return strand;
+    }
+
+    /// A serial queue went: as its own thread would, the strand runs the jobs already sent and drops its
+    /// timers, so that nothing it was handed outlives the queue's owner.
+    void release(Strand* strand) {
+        {
+            std::lock_guard lock(mutex);
+            serials.erase(strand);
+        }
+        while (true) {
+            std::optional<Entry> job;
+            std::vector<Entry> dropped;
+            {
+                std::lock_guard lock(mutex);
+                const auto it = std::find_if(ready.begin(), ready.end(),
+                                             [&](const Entry& e) { return e.strand == strand; });
+                if (it != ready.end()) {
+                    job = std::move(*it);
+                    ready.erase(it);
+                } else {
+                    dropped = timers.extractIf([&](const Entry& e) { return e.strand == strand; });
+                }
+            }
+            if (job) {
+                runEntry(*job);
+            } else if (dropped.empty()) {
+                return;
+            }
+            // Dropped jobs are destroyed outside the lock: what they own may post again.
+        }
     }
 
     bool inTestBody() const override { return std::this_thread::get_id() == home && running == nullptr; }
@@ -376,6 +414,12 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
             }
             dropQueued();
         }
+        // Queues that outlive the world have nothing left to release.
+        std::lock_guard lock(mutex);
+        for (auto* strand : serials) {
+            strand->world = nullptr;
+        }
+        serials.clear();
     }
 
     const bool realThreads;
@@ -388,7 +432,7 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
     detail::TimerQueue<Entry> timers;
     Strand mainStrand;
     Strand poolStrand;
-    std::vector<std::shared_ptr<Strand>> serials;
+    std::set<Strand*> serials;
     Strand* running = nullptr;
     bool mainHeld = false;
     std::mutex rootsMutex;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tandro::rt::detail {
 
@@ -44,6 +45,21 @@ public:
         auto node = timers_.extract(timers_.begin());
         deadlines_.erase(node.key().second);
         return std::move(node.mapped());
+    }
+
+    /// Removes the timers whose payload matches, in deadline order.
+    template <class Pred> std::vector<Payload> extractIf(Pred matches) {
+        std::vector<Payload> out;
+        for (auto it = timers_.begin(); it != timers_.end();) {
+            if (matches(it->second)) {
+                deadlines_.erase(it->first.second);
+                out.push_back(std::move(it->second));
+                it = timers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return out;
     }
 
     bool empty() const { return timers_.empty(); }

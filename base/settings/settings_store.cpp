@@ -1,8 +1,11 @@
 #include "base/settings/settings_store.hpp"
 
+#include "base/async/blocking.hpp"
 #include "base/codec/base64.hpp"
 #include "base/json/codec.hpp"
+#include "base/log/logger.hpp"
 #include "base/paths/app_paths.hpp"
+#include "base/settings/settings_writer.hpp"
 
 #include <boost/json.hpp>
 
@@ -15,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,6 +126,7 @@ void writeAll(int fd, std::string_view data, const std::string& name) {
 
 // Whole-file replacement: a crash leaves either the old file or the new one, never a mix.
 void save(const std::filesystem::path& file, const bj::object& object) {
+    rt::assertBlockingAllowed("SettingsStore::save");
     const auto folder = file.parent_path();
     ensureFolder(folder);
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
@@ -170,10 +175,12 @@ const bj::value* tagged(const bj::value& v, std::string_view tag) {
 
 } // namespace
 
-struct SettingsStore::State {
+struct SettingsStore::State : std::enable_shared_from_this<State> {
     std::optional<std::filesystem::path> file;
+    std::shared_ptr<SettingsWriter> writer;
     mutable std::mutex mutex;
-    bj::object values; // guarded by mutex
+    bj::object values;        // guarded by mutex
+    bool writeQueued = false; // guarded by mutex
 
     // The value under `key` as `convert` reads it; absent when missing or of another kind.
     template <class T, class Convert> std::optional<T> read(std::string_view key, Convert convert) const {
@@ -182,11 +189,19 @@ struct SettingsStore::State {
         return v ? convert(*v) : std::nullopt;
     }
 
-    // Applies a change to a copy, writes it, and keeps it only once it is on disk.
+    // Applies a change to a copy, writes it, and keeps it only once it is on disk; with a writer, keeps it at
+    // once and queues one write unless one is queued already.
     template <class Change> void update(Change change) {
         std::lock_guard lock(mutex);
         if (!file) {
             change(values);
+            return;
+        }
+        if (writer) {
+            change(values);
+            if (!std::exchange(writeQueued, true)) {
+                writer->send([self = shared_from_this()] { self->writeBehind(); });
+            }
             return;
         }
         bj::object next = values;
@@ -194,24 +209,42 @@ struct SettingsStore::State {
         save(*file, next);
         values = std::move(next);
     }
+
+    // On the writer's thread: the store as it stands now, with every change made since the write was queued.
+    void writeBehind() {
+        bj::object now;
+        {
+            std::lock_guard lock(mutex);
+            writeQueued = false;
+            now = values;
+        }
+        try {
+            save(*file, now);
+        } catch (const std::exception& e) {
+            static const log::Logger logger("tandro", "settings");
+            logger.error("settings file %{private}s not written: %{public}s", file->string(), e.what());
+        }
+    }
 };
 
-SettingsStore::SettingsStore(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SettingsStore::SettingsStore(std::shared_ptr<State> state) : state_(std::move(state)) {}
 SettingsStore::~SettingsStore() = default;
 
 std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& folder,
-                                                   std::string_view suite) {
+                                                   std::string_view suite,
+                                                   std::shared_ptr<SettingsWriter> writer) {
     if (!validSuite(suite)) {
         throw std::invalid_argument("invalid settings suite name \"" + std::string(suite) + "\"");
     }
-    auto state = std::make_unique<State>();
+    auto state = std::make_shared<State>();
     state->file = folder / (std::string(suite) + ".json");
+    state->writer = std::move(writer);
     state->values = load(*state->file);
     return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(state)));
 }
 
 std::shared_ptr<SettingsStore> SettingsStore::inMemory() {
-    return std::shared_ptr<SettingsStore>(new SettingsStore(std::make_unique<State>()));
+    return std::shared_ptr<SettingsStore>(new SettingsStore(std::make_shared<State>()));
 }
 
 std::optional<bool> SettingsStore::getBool(std::string_view key) const {
@@ -352,6 +385,10 @@ std::vector<std::string> SettingsStore::keys() const {
 
 const std::optional<std::filesystem::path>& SettingsStore::file() const {
     return state_->file;
+}
+
+const std::shared_ptr<SettingsWriter>& SettingsStore::writer() const {
+    return state_->writer;
 }
 
 } // namespace tandro

@@ -13,17 +13,23 @@
 
 namespace tandro {
 
+class SettingsWriter;
+
 /// The user-defaults store: typed values under string keys, in one named suite. File-backed stores keep the
-/// suite in "<folder>/<suite>.json" and rewrite it atomically (temporary file, fsync, rename; mode 0600) on
-/// every change; in-memory stores are for tests. A value read as another type than it was written reads as
-/// absent. Thread-safe.
+/// suite in "<folder>/<suite>.json" and rewrite it atomically (temporary file, fsync, rename; mode 0600):
+/// on every change, or, opened with a writer, behind the changes on the writer's thread. In-memory stores are
+/// for tests. A value read as another type than it was written reads as absent. Thread-safe.
 class SettingsStore {
 public:
     /// Loads "<folder>/<suite>.json" (a missing or unreadable file starts empty; it is replaced at the first
     /// change). A value no JSON can hold (a number beyond the double range) reads as absent under its own key
-    /// and is left out of the next write; the other keys stand. The suite name is letters, digits, ".", "-" and "_", not starting with "."; anything else
-    /// throws std::invalid_argument.
-    static std::shared_ptr<SettingsStore> open(const std::filesystem::path& folder, std::string_view suite);
+    /// and is left out of the next write; the other keys stand. The suite name is letters, digits, ".", "-"
+    /// and "_", not starting with "."; anything else throws std::invalid_argument.
+    ///
+    /// With a `writer`, a change is in the store at once and its file is written behind (the changes that
+    /// come meanwhile go into the same write); a failed write is logged, and the next change writes again.
+    static std::shared_ptr<SettingsStore> open(const std::filesystem::path& folder, std::string_view suite,
+                                               std::shared_ptr<SettingsWriter> writer = nullptr);
     static std::shared_ptr<SettingsStore> inMemory();
 
     ~SettingsStore();
@@ -39,8 +45,8 @@ public:
     /// A JSON value as compact JSON text.
     std::optional<std::string> getJson(std::string_view key) const;
 
-    // Setters replace any value under the key. A failed file write throws std::system_error and leaves the
-    // store as it was.
+    // Setters replace any value under the key. Without a writer, a failed file write throws
+    // std::system_error and leaves the store as it was.
     void setBool(std::string_view key, bool value);
     void setInt(std::string_view key, std::int64_t value);
     /// Throws std::invalid_argument for NaN or infinity.
@@ -58,11 +64,14 @@ public:
     std::vector<std::string> keys() const;
     /// The backing file; none for an in-memory store.
     const std::optional<std::filesystem::path>& file() const;
+    /// The writer the file is written behind by; none for a store that writes at once.
+    const std::shared_ptr<SettingsWriter>& writer() const;
 
 private:
     struct State;
-    explicit SettingsStore(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    explicit SettingsStore(std::shared_ptr<State> state);
+    // Shared with the writes queued behind the changes, which may outlive the store.
+    std::shared_ptr<State> state_;
 };
 
 } // namespace tandro

@@ -1,6 +1,6 @@
 #include "base/text/collation.hpp"
 
-#include "base/text/icu_support.hpp"
+#include "base/icu/icu_support.hpp"
 
 #include <unicode/coll.h>
 #include <unicode/stsearch.h>
@@ -10,6 +10,9 @@
 #include <memory>
 
 namespace tandro::text {
+
+using icu_support::check;
+using icu_support::fromUtf8;
 
 namespace {
 

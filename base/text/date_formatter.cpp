@@ -1,7 +1,7 @@
 #include "base/text/date_formatter.hpp"
 
-#include "base/text/icu_support.hpp"
-#include "base/time/icu_time_zone.hpp"
+#include "base/icu/icu_support.hpp"
+#include "base/icu/icu_time_zone.hpp"
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -10,6 +10,10 @@
 #include <mutex>
 
 namespace tandro::text {
+
+using icu_support::check;
+using icu_support::fromUtf8;
+using icu_support::toStd;
 
 namespace {
 
@@ -38,7 +42,7 @@ struct DateFormatter::State {
 
     static std::shared_ptr<State> make(const icu::UnicodeString& pattern, const Locale& locale,
                                        std::string_view timeZoneId) {
-        auto zone = requireIcuTimeZone(timeZoneId);
+        auto zone = icu_support::requireTimeZone(timeZoneId);
         auto state = std::make_shared<State>();
         UErrorCode status = U_ZERO_ERROR;
         state->format = std::make_unique<icu::SimpleDateFormat>(
@@ -64,7 +68,7 @@ DateFormatter DateFormatter::fromSkeleton(std::string_view skeleton, const Local
 DateFormatter DateFormatter::fromStyles(DateStyle date, DateStyle time, const Locale& locale,
                                         std::string_view timeZoneId) {
     if (date == DateStyle::none && time == DateStyle::none) {
-        requireIcuTimeZone(timeZoneId); // refuse unknown zones here too
+        icu_support::requireTimeZone(timeZoneId); // refuse unknown zones here too
         return DateFormatter(std::make_shared<State>());
     }
     std::unique_ptr<icu::DateFormat> styled(icu::DateFormat::createDateTimeInstance(

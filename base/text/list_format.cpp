@@ -1,12 +1,16 @@
 #include "base/text/list_format.hpp"
 
-#include "base/text/icu_support.hpp"
+#include "base/icu/icu_support.hpp"
 
 #include <unicode/listformatter.h>
 
 #include <memory>
 
 namespace tandro::text {
+
+using icu_support::check;
+using icu_support::fromUtf8;
+using icu_support::toStd;
 
 std::string formatList(const std::vector<std::string>& items, const Locale& locale, ListType type) {
     UErrorCode status = U_ZERO_ERROR;

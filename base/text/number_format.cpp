@@ -1,7 +1,7 @@
 #include "base/text/number_format.hpp"
 #include "base/text/money_format.hpp"
 
-#include "base/text/icu_support.hpp"
+#include "base/icu/icu_support.hpp"
 
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>
@@ -9,6 +9,10 @@
 #include <algorithm>
 
 namespace tandro::text {
+
+using icu_support::check;
+using icu_support::fromUtf8;
+using icu_support::toStd;
 
 namespace {
 

@@ -1,11 +1,15 @@
 #include "base/text/regex.hpp"
 
-#include "base/text/icu_support.hpp"
+#include "base/icu/icu_support.hpp"
 
 #include <unicode/regex.h>
 #include <unicode/utext.h>
 
 namespace tandro::text {
+
+using icu_support::check;
+using icu_support::fromUtf8;
+using icu_support::toStd;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/text/segments.hpp"
 
-#include "base/text/icu_support.hpp"
+#include "base/icu/icu_support.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -9,6 +9,10 @@
 #include <memory>
 
 namespace tandro::text {
+
+using icu_support::check;
+using icu_support::fromUtf8;
+using icu_support::toStd;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/text/unicode.hpp"
 
-#include "base/text/icu_support.hpp"
+#include "base/icu/icu_support.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
@@ -14,6 +14,10 @@
 #include <stdexcept>
 
 namespace tandro::text {
+
+using icu_support::check;
+using icu_support::fromUtf8;
+using icu_support::toStd;
 
 namespace {
 

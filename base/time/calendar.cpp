@@ -1,7 +1,7 @@
 #include "base/time/calendar.hpp"
 
-#include "base/text/icu_support.hpp"
-#include "base/time/icu_time_zone.hpp"
+#include "base/icu/icu_support.hpp"
+#include "base/icu/icu_time_zone.hpp"
 #include "base/time/time_zone.hpp"
 
 #include <unicode/gregocal.h>
@@ -51,7 +51,7 @@ std::optional<WallTime> join(UDate millis, nanoseconds rest = {}) {
     return WallTime(nanoseconds(static_cast<std::int64_t>(count)));
 }
 
-using text::check;
+using icu_support::check;
 
 DateComponents read(icu::Calendar& cal, WallTime time) {
     UErrorCode status = U_ZERO_ERROR;
@@ -90,24 +90,8 @@ std::optional<UDate> compose(icu::Calendar& cal, int year, int month, int day, i
 
 } // namespace
 
-std::unique_ptr<icu::TimeZone> icuTimeZone(std::string_view id) {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(text::fromUtf8(id)));
-    if (!zone || *zone == icu::TimeZone::getUnknown()) {
-        return nullptr;
-    }
-    return zone;
-}
-
-std::unique_ptr<icu::TimeZone> requireIcuTimeZone(std::string_view id) {
-    auto zone = icuTimeZone(id);
-    if (!zone) {
-        throw std::invalid_argument("unknown time zone \"" + std::string(id) + "\"");
-    }
-    return zone;
-}
-
 bool isKnownTimeZone(std::string_view id) {
-    return icuTimeZone(id) != nullptr;
+    return icu_support::timeZone(id) != nullptr;
 }
 
 std::string systemTimeZoneId() {
@@ -117,7 +101,7 @@ std::string systemTimeZoneId() {
     }
     icu::UnicodeString id;
     zone->getID(id);
-    return text::toStd(id);
+    return icu_support::toStd(id);
 }
 
 struct Calendar::State {
@@ -127,7 +111,7 @@ struct Calendar::State {
 };
 
 Calendar::Calendar(std::string_view timeZoneId) : state_(std::make_shared<State>()) {
-    auto zone = requireIcuTimeZone(timeZoneId);
+    auto zone = icu_support::requireTimeZone(timeZoneId);
     UErrorCode status = U_ZERO_ERROR;
     state_->id = std::string(timeZoneId);
     state_->calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), status); // adopts the zone

@@ -73,6 +73,8 @@ struct PulseAudioOptions {
     std::string applicationName = "tandro";
     /// Server address (none: the default, $PULSE_SERVER).
     std::optional<std::string> server;
+    /// How long the connect waits for the server to answer before it raises.
+    double connectSeconds = 5.0;
     double playbackRate = 24000;
     std::function<std::unique_ptr<VoiceProcessor>()> makeProcessor = makeWebRtcVoiceProcessor;
 };
@@ -80,7 +82,8 @@ struct PulseAudioOptions {
 /// A device made of files, timed by the runtime's clock (so the virtual clock drives it in tests).
 std::unique_ptr<AudioBackend> makeFileAudioBackend(FileAudioOptions options);
 /// PulseAudio (or PipeWire's Pulse server) through libpulse's asynchronous API; streams carry
-/// media.role=phone, so the desktop ducks other audio. Raises PlatformException when no server answers.
+/// media.role=phone, so the desktop ducks other audio. Connects at once (a blocking call: never on the main
+/// queue); raises PlatformException when no server answers within the options' limit.
 std::unique_ptr<AudioBackend> makePulseAudioBackend(PulseAudioOptions options);
 
 } // namespace tandro::platform

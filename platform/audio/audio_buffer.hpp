@@ -46,7 +46,9 @@ struct AudioBuffer {
         b.format = {SampleFormat::float32, rate, channels, true};
         b.frames = static_cast<std::uint32_t>(interleaved.size() / channels);
         b.planes.emplace_back(interleaved.size() * sizeof(float));
-        std::memcpy(b.planes[0].data(), interleaved.data(), b.planes[0].size());
+        if (!interleaved.empty()) { // an empty span may hold no pointer at all
+            std::memcpy(b.planes[0].data(), interleaved.data(), b.planes[0].size());
+        }
         return b;
     }
 

@@ -1,3 +1,4 @@
+#include "base/async/blocking.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/serial_queue.hpp"
 #include "platform/audio/audio_backend.hpp"
@@ -39,6 +40,7 @@ class PulseAudioBackend final : public AudioBackend {
 public:
     explicit PulseAudioBackend(PulseAudioOptions options)
         : options_(std::move(options)), delivery_("pulse-audio") {
+        rt::assertBlockingAllowed("PulseAudio connect");
         loop_ = pa_threaded_mainloop_new();
         if (!loop_) {
             throw PlatformException("PulseAudio", "no main loop");
@@ -66,6 +68,13 @@ public:
                                PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             failure = pa_strerror(pa_context_errno(context_));
         }
+        // A server that takes the connection but never answers must not hold the caller for ever.
+        ConnectLimit late{loop_};
+        pa_time_event* limit =
+            failure ? nullptr
+                    : pa_context_rttime_new(
+                          context_, pa_rtclock_now() + static_cast<pa_usec_t>(options_.connectSeconds * 1e6),
+                          &PulseAudioBackend::onConnectLimit, &late);
         while (!failure) {
             const pa_context_state_t state = pa_context_get_state(context_);
             if (state == PA_CONTEXT_READY) {
@@ -75,7 +84,14 @@ public:
                 failure = pa_strerror(pa_context_errno(context_));
                 break;
             }
+            if (late.passed) {
+                failure = "no answer within " + std::to_string(options_.connectSeconds) + " s";
+                break;
+            }
             pa_threaded_mainloop_wait(loop_);
+        }
+        if (limit) {
+            pa_threaded_mainloop_get_api(loop_)->time_free(limit);
         }
         if (!failure) {
             if (pa_operation* op =
@@ -458,6 +474,17 @@ private:
         });
     }
 
+    // The constructor waits under the loop's lock for this signal; the limit lives on its stack till then.
+    struct ConnectLimit {
+        pa_threaded_mainloop* loop;
+        bool passed = false;
+    };
+    static void onConnectLimit(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+        auto* limit = static_cast<ConnectLimit*>(data);
+        limit->passed = true;
+        pa_threaded_mainloop_signal(limit->loop, 0);
+    }
+
     static void onContextState(pa_context*, void* self) {
         pa_threaded_mainloop_signal(static_cast<PulseAudioBackend*>(self)->loop_, 0);
     }
@@ -518,7 +545,7 @@ private:
             }
             const std::uint32_t channels = self->deviceFormat_.channels;
             std::vector<float> samples(size / sizeof(float) / channels * channels, 0.0f);
-            if (bytes) {
+            if (bytes && !samples.empty()) {
                 std::memcpy(samples.data(), bytes, samples.size() * sizeof(float));
             }
             pa_stream_drop(s);

@@ -1,5 +1,7 @@
 #include "platform/host_name/host_name.hpp"
 
+#include "base/async/blocking.hpp"
+
 #include <gio/gio.h>
 #include <unistd.h>
 
@@ -42,6 +44,7 @@ std::optional<std::string> prettyHostName() {
 class LinuxHostName final : public HostNaming {
 public:
     std::optional<std::string> computerName() override {
+        rt::assertBlockingAllowed("host name");
         if (auto pretty = prettyHostName())
             return pretty;
         char buf[HOST_NAME_MAX + 1] = {};

@@ -1,3 +1,4 @@
+#include "base/async/blocking.hpp"
 #include "platform/hotkey/desktop_shortcuts.hpp"
 
 #include <gio/gio.h>
@@ -55,6 +56,7 @@ public:
         : folder_(std::move(folder)) {}
 
     std::vector<DesktopShortcut> read() override {
+        rt::assertBlockingAllowed("GSettings read");
         GSettingsSchemaSource* source = nullptr;
         if (folder_) {
             source = g_settings_schema_source_new_from_directory(folder_->c_str(), nullptr, FALSE, nullptr);

@@ -1,5 +1,7 @@
 #include "platform/keychain/secret_store.hpp"
 
+#include "base/async/blocking.hpp"
+
 #include <libsecret/secret.h>
 
 namespace tandro::platform {
@@ -85,6 +87,7 @@ class LinuxSecretStore final : public SecretStore {
 public:
     SecretStatus store(const std::string& service, const std::string& account,
                        std::span<const std::uint8_t> data) override {
+        rt::assertBlockingAllowed("Secret Service store");
         SecretValue* value = secret_value_new(reinterpret_cast<const gchar*>(data.data()),
                                               static_cast<gssize>(data.size()), "application/octet-stream");
         const std::string label = service + " " + account;
@@ -101,6 +104,7 @@ public:
     }
 
     SecretRead read(const std::string& service, const std::string& account) override {
+        rt::assertBlockingAllowed("Secret Service read");
         GError* error = nullptr;
         SecretValue* value = secret_password_lookup_binary_sync(
             schema(), nullptr, &error, "service", service.c_str(), "account", account.c_str(), nullptr);
@@ -125,6 +129,7 @@ public:
     }
 
     SecretStatus remove(const std::string& service, const std::string& account) override {
+        rt::assertBlockingAllowed("Secret Service remove");
         GError* error = nullptr;
         gboolean removed = secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(),
                                                       "account", account.c_str(), nullptr);

@@ -1,3 +1,4 @@
+#include "base/async/blocking.hpp"
 #include "platform/audio/output_probe.hpp"
 #include "platform/permissions/desktop_facts.hpp"
 
@@ -67,11 +68,21 @@ bool activatable(const std::string& name) {
 
 class LinuxDesktopFacts final : public DesktopFacts {
 public:
-    bool busNameOwned(const std::string& name) override { return hasOwner(name); }
-    bool busNameReachable(const std::string& name) override { return hasOwner(name) || activatable(name); }
-    bool soundSource() override { return soundServerHasSource(); }
+    bool busNameOwned(const std::string& name) override {
+        rt::assertBlockingAllowed("desktop facts: bus name");
+        return hasOwner(name);
+    }
+    bool busNameReachable(const std::string& name) override {
+        rt::assertBlockingAllowed("desktop facts: bus name");
+        return hasOwner(name) || activatable(name);
+    }
+    bool soundSource() override {
+        rt::assertBlockingAllowed("desktop facts: sound source");
+        return soundServerHasSource();
+    }
 
     bool readable(const std::filesystem::path& file) override {
+        rt::assertBlockingAllowed("desktop facts: readable file");
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
@@ -80,6 +91,7 @@ public:
     }
 
     bool accessibilityBus() override {
+        rt::assertBlockingAllowed("desktop facts: accessibility bus");
         GVariant* reply = call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr, "(s)");
         if (!reply)
             return false;

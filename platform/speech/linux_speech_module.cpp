@@ -103,7 +103,9 @@ public:
             return;
         }
         std::vector<std::int16_t> samples(std::min<std::size_t>(buffer.frames, buffer.planes[0].size() / 2));
-        std::memcpy(samples.data(), buffer.planes[0].data(), samples.size() * 2);
+        if (!samples.empty()) {
+            std::memcpy(samples.data(), buffer.planes[0].data(), samples.size() * 2);
+        }
         {
             std::lock_guard lock(mutex_);
             if (ended_) {

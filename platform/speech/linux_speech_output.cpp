@@ -1,58 +1,73 @@
 #include "platform/speech/speech_output.hpp"
 
+#include "base/async/blocking.hpp"
+#include "base/async/serial_queue.hpp"
 #include "base/log/logger.hpp"
 
 #include <libspeechd.h>
 
 #include <filesystem>
-#include <mutex>
 #include <string_view>
 
 namespace tandro::platform {
 
 namespace {
 
+// The connection and its calls, on the output's own queue: speech-dispatcher answers over a socket (and may
+// have to be started first), which the caller must not wait for.
+struct Dispatcher {
+    SPDConnection* connection = nullptr;
+    bool failed = false;
+
+    ~Dispatcher() {
+        if (connection)
+            spd_close(connection);
+    }
+
+    bool open() {
+        rt::assertBlockingAllowed("speech output");
+        if (connection)
+            return true;
+        if (failed)
+            return false;
+        connection = spd_open("tandro", "answers", nullptr, SPD_MODE_THREADED);
+        if (!connection) {
+            failed = true;
+            log::Logger("tandro", "speech").error("speech-dispatcher is not reachable; answers stay silent");
+        }
+        return connection != nullptr;
+    }
+};
+
 class SpeechDispatcherOutput final : public SpeechOutput {
 public:
     ~SpeechDispatcherOutput() override {
-        std::lock_guard lock(mutex_);
-        if (connection_)
-            spd_close(connection_);
+        // The queue goes first and runs what was sent; the connection closes after the last call.
+        queue_.reset();
     }
 
     void speak(const std::string& text, const std::string& language) override {
-        std::lock_guard lock(mutex_);
-        if (!open())
-            return;
-        spd_cancel(connection_);
-        // Unknown languages leave the module's default voice in place.
-        spd_set_language(connection_, language.c_str());
-        spd_say(connection_, SPD_TEXT, text.c_str());
+        queue_->send([dispatcher = dispatcher_, text, language] {
+            if (!dispatcher->open())
+                return;
+            spd_cancel(dispatcher->connection);
+            // Unknown languages leave the module's default voice in place.
+            spd_set_language(dispatcher->connection, language.c_str());
+            spd_say(dispatcher->connection, SPD_TEXT, text.c_str());
+        });
     }
 
     void stop() override {
-        std::lock_guard lock(mutex_);
-        if (connection_)
-            spd_cancel(connection_);
+        queue_->send([dispatcher = dispatcher_] {
+            rt::assertBlockingAllowed("speech output");
+            if (dispatcher->connection)
+                spd_cancel(dispatcher->connection);
+        });
     }
 
 private:
-    bool open() {
-        if (connection_)
-            return true;
-        if (failed_)
-            return false;
-        connection_ = spd_open("tandro", "answers", nullptr, SPD_MODE_THREADED);
-        if (!connection_) {
-            failed_ = true;
-            log::Logger("tandro", "speech").error("speech-dispatcher is not reachable; answers stay silent");
-        }
-        return connection_ != nullptr;
-    }
-
-    std::mutex mutex_;
-    SPDConnection* connection_ = nullptr;
-    bool failed_ = false;
+    std::shared_ptr<Dispatcher> dispatcher_ = std::make_shared<Dispatcher>();
+    std::unique_ptr<rt::SerialQueue> queue_ = std::make_unique<rt::SerialQueue>("tandro.speech");
 };
 
 } // namespace

@@ -16,7 +16,8 @@ public:
     virtual void stop() = 0;
 };
 
-/// speech-dispatcher. When its daemon cannot be reached the output stays silent (and logs that once).
+/// speech-dispatcher, reached on a queue of its own. When its daemon cannot be reached the output stays
+/// silent (and logs that once).
 std::unique_ptr<SpeechOutput> makeSpeechDispatcherOutput();
 
 /// Whether the machine has an audio capture device (the desktop's microphone permission: granted when one

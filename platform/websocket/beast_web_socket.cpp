@@ -2,7 +2,9 @@
 
 #include "base/async/clock.hpp"
 #include "platform/websocket/beast_receive.hpp"
+#include "platform/websocket/client_frame.hpp"
 #include "platform/websocket/web_socket_url.hpp"
+#include "platform/websocket/whole_writes.hpp"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -14,6 +16,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace tandro::platform {
 
@@ -87,7 +91,7 @@ public:
 template <class Next>
 class Connection final : public TaskBase, public std::enable_shared_from_this<Connection<Next>> {
 public:
-    using Stream = websocket::stream<Next>;
+    using Stream = websocket::stream<WholeWrites<Next>>;
 
     Connection(std::shared_ptr<Engine> engine, WebSocketRequest request, Events events, WebSocketURL url)
         : engine_(std::move(engine)), request_(std::move(request)), events_(std::move(events)),
@@ -141,6 +145,12 @@ private:
         enum Kind { message, ping, close } kind;
         WebSocketMessage value;
         Completion done;
+    };
+    // Messages written together: their frame heads and the buffers of the one write.
+    struct Batch {
+        std::vector<Item> items;
+        std::vector<ClientFrameHead> heads;
+        std::vector<asio::const_buffer> buffers;
     };
     enum class Phase { connecting, handshaking, open, closing, over };
 
@@ -237,7 +247,7 @@ private:
         if constexpr (std::is_same_v<Next, tcp::socket>) {
             handshake();
         } else {
-            auto& tls = ws_.next_layer();
+            auto& tls = ws_.next_layer().next_layer();
             // SNI names a host, never an address.
             if (!url_.isAddress && !SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str())) {
                 return fail({Code::tls, "cannot set the server name"});
@@ -357,12 +367,7 @@ private:
         auto self = this->shared_from_this();
         switch (item->kind) {
         case Item::message:
-            ws_.text(item->value.kind == WebSocketMessage::Kind::text);
-            ws_.async_write(asio::buffer(item->value.data), [self, item](beast::error_code ec, std::size_t) {
-                self->writing_ = false;
-                self->finishItem(*item, !ec);
-                self->pump();
-            });
+            writeMessages(std::move(item));
             break;
         case Item::ping:
             ws_.async_ping({}, [self, item](beast::error_code ec) {
@@ -384,6 +389,52 @@ private:
             });
             break;
         }
+    }
+
+    // The message first in line and the messages queued right behind it go out together, in one write of
+    // whole frames of our own (framed and masked here, as Beast would) under the stream.
+    void writeMessages(std::shared_ptr<Item> first) {
+        constexpr std::size_t maxMessages = 64;
+        constexpr std::size_t maxBytes = 1 << 20;
+        auto batch = std::make_shared<Batch>();
+        batch->items.push_back(std::move(*first));
+        std::size_t bytes = batch->items.front().value.data.size();
+        while (!queue_.empty() && queue_.front().kind == Item::message && batch->items.size() < maxMessages &&
+               bytes + queue_.front().value.data.size() <= maxBytes) {
+            bytes += queue_.front().value.data.size();
+            batch->items.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
+        const std::size_t n = batch->items.size();
+        std::vector<std::array<std::uint8_t, 4>> keys(n);
+        if (RAND_bytes(keys.front().data(), static_cast<int>(4 * n)) != 1) {
+            writing_ = false;
+            for (auto& item : batch->items) {
+                finishItem(item, false);
+            }
+            fail({Code::protocol, "no random masking key"});
+            return;
+        }
+        batch->heads.reserve(n);
+        batch->buffers.reserve(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            WebSocketMessage& m = batch->items[i].value;
+            batch->heads.push_back(
+                clientFrameHead(m.kind == WebSocketMessage::Kind::text, m.data.size(), keys[i]));
+            maskPayload(m.data, keys[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            batch->buffers.emplace_back(batch->heads[i].bytes.data(), batch->heads[i].size);
+            batch->buffers.emplace_back(batch->items[i].value.data.data(), batch->items[i].value.data.size());
+        }
+        ws_.next_layer().async_write_some(
+            batch->buffers, [self = this->shared_from_this(), batch](beast::error_code ec, std::size_t) {
+                self->writing_ = false;
+                for (auto& item : batch->items) {
+                    self->finishItem(item, !ec);
+                }
+                self->pump();
+            });
     }
 
     void cancelNow(std::uint16_t code, std::string reason) {

@@ -20,6 +20,13 @@ namespace {
 using namespace tandro;
 namespace fs = std::filesystem;
 
+// The fault under test: a store through a null pointer the compiler cannot see. UBSan would stop it before it
+// faults, so it is left unchecked here: the child must die of the signal itself.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void storeThroughNull() {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
 fs::path freshFolder(const std::string& name) {
     const fs::path dir =
         fs::temp_directory_path() / ("tandro-crash-" + name + "-" + std::to_string(::getpid()));
@@ -202,8 +209,7 @@ TEST(CrashReporting, ACrashFileFromARealSignalIsReportedAtTheNextStart) {
     if (child == 0) {
         if (!CrashHandler::install(file))
             ::_exit(3);
-        volatile int* nowhere = nullptr;
-        *nowhere = 1; // NOLINT: the crash under test
+        storeThroughNull();
         ::_exit(4);
     }
     int status = 0;

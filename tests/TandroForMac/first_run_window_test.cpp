@@ -33,7 +33,7 @@ TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
     auto session = Launch::session(
         dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
         LaunchServices{
-            nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}});
+            nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}, {}});
     auto defaults = SettingsStore::inMemory();
     auto shortcut = std::make_shared<GlobalShortcut>(std::make_shared<platform::hotkey::FakeGlobalHotkey>(),
                                                      optionSpace, [] {});

@@ -24,10 +24,13 @@ struct MacAppTest : ::testing::Test {
     std::shared_ptr<SessionModel> session = [this] {
         AppEnvironment dev;
         dev.isDev = true;
-        return Launch::session(
-            dev, {"tandro", "-TandroLaunch", "demo"}, standard,
-            LaunchServices{
-                nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}});
+        return Launch::session(dev, {"tandro", "-TandroLaunch", "demo"}, standard,
+                               LaunchServices{nullptr,
+                                              std::make_shared<FakeHttpTransport>(),
+                                              folder.path(),
+                                              folder.path() / "cache",
+                                              {},
+                                              {}});
     }();
     AppHost* host = nullptr;
     int updates = 0;
@@ -126,8 +129,9 @@ TEST_F(MacAppTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
     AppEnvironment dev;
     dev.isDev = true;
     auto transport = std::make_shared<FakeHttpTransport>();
-    session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"}, standard,
-                              LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}});
+    session =
+        Launch::session(dev, {"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"}, standard,
+                        LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
     AppHost app(MacApp::make(parts(false)));
     host = &app;
     app.launch();

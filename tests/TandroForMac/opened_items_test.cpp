@@ -25,7 +25,7 @@ struct OpenedItemsTest : ::testing::Test {
         dev.server = "https://api.example.com";
         return Launch::session(
             dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
-            LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}});
+            LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
     }();
     int mainShown = 0;
     std::vector<std::string> pages;

@@ -1,6 +1,6 @@
 // The program itself, as separate processes: a second start forwarding a link, and the Ask hot key typed on
 // a private X server.
-#include "tests/base/temp_dir.hpp"
+#include "tests/TandroForMac/program_support.hpp"
 #include "tests/support/x_server.hpp"
 
 #include <xcb/xcb_keysyms.h>
@@ -25,114 +25,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Polls `done` every 50 ms for at most `limit`.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
-
-// A home of its own for the program: its folders, no session bus, and a stand-in for the desktop's link
-// opener that writes each link it is given into "opened".
-struct Home {
-    TempDir dir;
-    std::map<std::string, std::string> env;
-
-    Home() {
-        for (const char* sub : {"config", "data", "cache", "run", "share", "bin"})
-            fs::create_directories(dir.path() / sub);
-        ::chmod((dir.path() / "run").c_str(), 0700);
-        const fs::path opener = dir.path() / "bin" / "xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir.path() / "opened").string()
-                              << "'\n";
-        fs::permissions(opener, fs::perms::owner_all);
-        for (char** e = environ; *e; ++e) {
-            const std::string entry(*e);
-            const auto eq = entry.find('=');
-            if (eq != std::string::npos)
-                env[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-        env.erase("DBUS_SESSION_BUS_ADDRESS");
-        env["HOME"] = dir.path().string();
-        env["XDG_CONFIG_HOME"] = (dir.path() / "config").string();
-        env["XDG_DATA_HOME"] = (dir.path() / "data").string();
-        env["XDG_CACHE_HOME"] = (dir.path() / "cache").string();
-        env["XDG_RUNTIME_DIR"] = (dir.path() / "run").string();
-        // No desktop files: no browser of the desktop's own, so links go to the opener.
-        env["XDG_DATA_DIRS"] = (dir.path() / "share").string();
-        env["PATH"] = (dir.path() / "bin").string() + ":" + env["PATH"];
-    }
-    std::string opened() const {
-        std::ifstream in(dir.path() / "opened");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    bool hasSocket() const {
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(dir.path() / "run", ec))
-            if (e.is_socket())
-                return true;
-        return false;
-    }
-};
-
-// One run of the program.
-struct Program {
-    pid_t pid = -1;
-
-    Program(const Home& home, std::vector<std::string> args) {
-        args.insert(args.begin(), TANDRO_PROGRAM);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> entries;
-        for (const auto& [k, v] : home.env)
-            entries.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (auto& e : entries)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        EXPECT_EQ(::posix_spawn(&pid, TANDRO_PROGRAM, &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    // The exit status once it has ended within `limit`; none while it still runs.
-    std::optional<int> exited(std::chrono::milliseconds limit) {
-        std::optional<int> code;
-        waitFor(
-            [&] {
-                int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) != pid)
-                    return false;
-                pid = -1;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return true;
-            },
-            limit);
-        return code;
-    }
-    ~Program() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            if (!exited(5s)) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    }
-};
+using tandro::test::Home;
+using tandro::test::Program;
+using tandro::test::waitFor;
 
 // Two real processes: a second start with a "tandro:" link hands it to the running one and ends; the
 // running one follows it (here a page of the web app, opened in the browser).

@@ -22,7 +22,7 @@ TEST(Tray, TheDemoShowsWhatWaitsAndTheAskKey) {
     auto session = Launch::session(
         dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
         LaunchServices{
-            nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}});
+            nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}, {}});
     world.runUntilIdle();
 
     const auto state = MenuBarState::of(*session, "tandro", "⌃Space");

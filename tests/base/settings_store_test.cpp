@@ -1,4 +1,9 @@
+#include "base/async/async.hpp"
+#include "base/async/blocking.hpp"
+#include "base/async/test_world.hpp"
+#include "base/log/memory_sink.hpp"
 #include "base/settings/settings_store.hpp"
+#include "base/settings/settings_writer.hpp"
 
 #include "temp_dir.hpp"
 
@@ -245,4 +250,76 @@ TEST(SettingsStore, RefusesSuiteNamesThatAreNotPlainFileNames) {
         EXPECT_THROW(SettingsStore::open(dir.path(), bad), std::invalid_argument) << bad;
     }
     EXPECT_NO_THROW(SettingsStore::open(dir.path(), "group.com.example-app_2"));
+}
+
+TEST(SettingsStoreWritingBehind, AChangeIsReadAtOnceAndWrittenByTheWriterWithTheChangesMeanwhile) {
+    TempDir dir;
+    rt::test::World world;
+    auto writer = std::make_shared<SettingsWriter>();
+    auto s = SettingsStore::open(dir.path(), "s", writer);
+    EXPECT_EQ(s->writer(), writer);
+    // On the main queue: nothing here waits on the disk.
+    world.run([](std::shared_ptr<SettingsStore> store) -> rt::Task<void> {
+        store->setInt("n", 1);
+        store->setString("name", "Ada");
+        store->setInt("n", 2);
+        store->remove("name");
+        store->setBool("b", true);
+        EXPECT_EQ(store->getInt("n"), 2);
+        co_return;
+    }(s));
+    world.runUntilIdle();
+    EXPECT_EQ(readFile(dir.path() / "s.json"), R"({"n":2,"b":true})");
+    s->setInt("n", 3);
+    world.runUntilIdle();
+    EXPECT_EQ(SettingsStore::open(dir.path(), "s")->getInt("n"), 3);
+}
+
+TEST(SettingsStoreWritingBehind, AFlushAtExitLosesNothingOfAStoreAlreadyLetGo) {
+    TempDir dir;
+    auto writer = std::make_shared<SettingsWriter>();
+    {
+        auto s = SettingsStore::open(dir.path(), "s", writer);
+        fill(*s);
+    }
+    EXPECT_TRUE(writer->flush(rt::secs(30)));
+    expectFilled(*SettingsStore::open(dir.path(), "s"));
+}
+
+TEST(SettingsStoreWritingBehind, AFailedWriteIsLoggedAndTheNextChangeWritesAgain) {
+    auto sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped(sink);
+    TempDir dir;
+    writeFile(dir.path() / "blocker", "a file where the folder should be");
+    auto writer = std::make_shared<SettingsWriter>();
+    auto s = SettingsStore::open(dir.path() / "blocker" / "tandro", "s", writer);
+    s->setInt("n", 1);
+    EXPECT_EQ(s->getInt("n"), 1);
+    ASSERT_TRUE(writer->flush(rt::secs(30)));
+    ASSERT_EQ(sink->records().size(), 1u);
+    EXPECT_EQ(sink->records()[0].level, log::Level::error);
+    EXPECT_EQ(sink->records()[0].category, "settings");
+    std::filesystem::remove(dir.path() / "blocker");
+    s->setInt("m", 2);
+    ASSERT_TRUE(writer->flush(rt::secs(30)));
+    const auto again = SettingsStore::open(dir.path() / "blocker" / "tandro", "s");
+    EXPECT_EQ(again->getInt("n"), 1);
+    EXPECT_EQ(again->getInt("m"), 2);
+}
+
+TEST(SettingsStoreDeathTest, AWriteAtOnceOnTheMainQueueStopsTheProgram) {
+    if (!rt::checksBlockingCalls()) {
+        GTEST_SKIP() << "a Release build has no thread checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    EXPECT_DEATH(
+        {
+            rt::test::World world;
+            world.run([](std::filesystem::path folder) -> rt::Task<void> {
+                SettingsStore::open(folder, "s")->setInt("n", 1);
+                co_return;
+            }(dir.path()));
+        },
+        "blocking call SettingsStore::save on the main queue");
 }

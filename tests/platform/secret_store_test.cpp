@@ -1,3 +1,5 @@
+#include "base/async/blocking.hpp"
+#include "base/async/test_world.hpp"
 #include "platform/keychain/fake_secret_store.hpp"
 #include "platform/keychain/secret_store.hpp"
 
@@ -211,3 +213,34 @@ TEST(FakeSecretStore, AFailedStoreKeepsTheEarlierItem) {
 }
 
 } // namespace
+
+// Every Secret Service call is a D-Bus round trip (a prompt may be up): never on the main queue.
+TEST(LinuxSecretStoreDeathTest, ACallOnTheMainQueueStopsTheProgram) {
+    if (!tandro::rt::checksBlockingCalls()) {
+        GTEST_SKIP() << "a Release build has no thread checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::shared_ptr<SecretStore> store = makeLinuxSecretStore();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Bytes data{1};
+    const Case cases[] = {
+        {"Secret Service read", [&] { (void)store->read("app.tandro.test", "a"); }},
+        {"Secret Service store", [&] { (void)store->store("app.tandro.test", "a", data); }},
+        {"Secret Service remove", [&] { (void)store->remove("app.tandro.test", "a"); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                tandro::rt::test::World world;
+                world.run([](std::function<void()> call) -> tandro::rt::Task<void> {
+                    call();
+                    co_return;
+                }(c.call));
+            },
+            std::string("blocking call ") + c.what + " on the main queue")
+            << c.what;
+    }
+}

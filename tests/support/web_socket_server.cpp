@@ -346,10 +346,13 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
             }
             connection = live[index];
         }
-        asio::post(connection->io, [connection, step = std::move(step)]() mutable {
-            connection->steps.push_back(std::move(step));
-            if (connection->kick) {
-                connection->kick();
+        // Held weakly: a job left in the queue of a connection that is over would otherwise keep it alive.
+        asio::post(connection->io, [weak = std::weak_ptr(connection), step = std::move(step)]() mutable {
+            if (auto connection = weak.lock()) {
+                connection->steps.push_back(std::move(step));
+                if (connection->kick) {
+                    connection->kick();
+                }
             }
         });
     }
@@ -366,8 +369,8 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
         {
             std::lock_guard lock(mutex);
             for (auto& connection : live) {
-                asio::post(connection->io, [connection] {
-                    if (connection->cut) {
+                asio::post(connection->io, [weak = std::weak_ptr(connection)] {
+                    if (auto connection = weak.lock(); connection && connection->cut) {
                         connection->cut();
                     }
                 });

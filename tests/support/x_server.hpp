@@ -18,13 +18,13 @@ namespace tandro::test {
 // A private X server started for the suite; the tests skip when it cannot be started.
 class XServer {
 public:
-    XServer() {
+    // `screen` is the size and depth of its one screen.
+    explicit XServer(std::string screen = "640x480x24") {
         int fds[2];
         if (pipe(fds) != 0)
             return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd,  "-nolisten",
-                                      "tcp",  "-screen",    "0", "640x480x24"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", screen};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

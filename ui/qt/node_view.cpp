@@ -94,21 +94,45 @@ void NodeView::sync(Instance& inst, const Inherit& in) {
     updateGeometry();
 }
 
+// What a node's modifiers ask of its widget, gathered in their order.
+struct NodeView::Plan {
+    std::vector<ChainStep> steps;
+    std::vector<std::pair<Instance*, ChainAttachment>> attachments;
+    std::vector<Decorations::Border> borders;
+    double opacity = 1;
+    bool hidden = false;
+    std::optional<mod::Shadow> shadow;
+    QString tooltip, accessibleName, accessibleDescription;
+};
+
 void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
-    const NodeData& d = inst.data();
+    const Plan plan = readModifiers(inst);
+    syncAttachments(plan, in);
+    syncDecorations(plan);
+    syncEffects(plan);
+
+    setToolTip(plan.tooltip);
+    setAccessibleName(plan.accessibleName);
+    setAccessibleDescription(plan.accessibleDescription);
+    setObjectName(text(testId_));
+    setEnabled(inst.env().enabled);
+    setMouseTracking(static_cast<bool>(onHover_));
+    setAttribute(Qt::WA_Hover, static_cast<bool>(onHover_));
+    setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    setAcceptDrops(onDrop_.has_value());
+    syncPaste();
+    setVisible(!plan.hidden);
+    updateMask();
+}
+
+NodeView::Plan NodeView::readModifiers(Instance& inst) {
     std::vector<Instance*> attachments;
     for (const auto& c : inst.childrenInOrder())
         if (c.place == Place::attachment)
             attachments.push_back(c.instance);
 
-    std::vector<ChainStep> steps;
-    std::vector<std::pair<Instance*, ChainAttachment>> wanted;
-    std::vector<Decorations::Border> borders;
+    Plan plan;
     size_t next = 0;
-    double opacity = 1;
-    bool hidden = false;
-    std::optional<mod::Shadow> shadow;
-    QString tooltip, accessibleName, accessibleDescription;
     testId_.clear();
     onTap_ = {};
     pressBegan_ = {};
@@ -118,80 +142,93 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     onDrop_.reset();
     onPaste_.reset();
     clip_.reset();
+    facts_.traits = AccessibilityTrait::none;
+    facts_.group = false;
 
-    for (const auto& m : d.modifiers) {
+    auto step = [&plan](ChainStep::Type type) -> ChainStep& {
+        ChainStep s;
+        s.type = type;
+        plan.steps.push_back(s);
+        return plan.steps.back();
+    };
+    auto attach = [&](Alignment alignment, bool behind) {
+        if (next < attachments.size())
+            plan.attachments.push_back(
+                {attachments[next++], ChainAttachment{plan.steps.size(), nullptr, alignment, {}, behind}});
+    };
+    for (const auto& m : inst.data().modifiers) {
         if (const auto* p = std::get_if<mod::Padding>(&m)) {
-            ChainStep s;
-            s.type = ChainStep::Type::padding;
-            s.insets = p->insets;
-            steps.push_back(s);
+            step(ChainStep::Type::padding).insets = p->insets;
         } else if (const auto* f = std::get_if<mod::Frame>(&m)) {
-            ChainStep s;
-            s.type = ChainStep::Type::frame;
-            s.frame = f->frame;
-            steps.push_back(s);
+            step(ChainStep::Type::frame).frame = f->frame;
         } else if (const auto* fs = std::get_if<mod::FixedSize>(&m)) {
-            ChainStep s;
-            s.type = ChainStep::Type::fixedSize;
+            ChainStep& s = step(ChainStep::Type::fixedSize);
             s.horizontal = fs->horizontal;
             s.vertical = fs->vertical;
-            steps.push_back(s);
         } else if (const auto* o = std::get_if<mod::Offset>(&m)) {
-            ChainStep s;
-            s.type = ChainStep::Type::offset;
+            ChainStep& s = step(ChainStep::Type::offset);
             s.dx = o->x;
             s.dy = o->y;
-            steps.push_back(s);
         } else if (const auto* b = std::get_if<mod::Background>(&m)) {
-            if (next < attachments.size())
-                wanted.push_back(
-                    {attachments[next++], ChainAttachment{steps.size(), nullptr, b->alignment, {}, true}});
+            attach(b->alignment, true);
         } else if (const auto* ov = std::get_if<mod::Overlay>(&m)) {
-            if (next < attachments.size())
-                wanted.push_back(
-                    {attachments[next++], ChainAttachment{steps.size(), nullptr, ov->alignment, {}, false}});
+            attach(ov->alignment, false);
         } else if (const auto* t = std::get_if<mod::Toolbar>(&m)) {
             // Toolbar items belong to the window's bar, which the host draws.
             next += t->items.size();
         } else if (const auto* br = std::get_if<mod::Border>(&m)) {
-            borders.push_back({steps.size(), *br});
+            plan.borders.push_back({plan.steps.size(), *br});
         } else if (const auto* c = std::get_if<mod::ClipShape>(&m)) {
             clip_ = c->shape;
-            clipLevel_ = steps.size();
+            clipLevel_ = plan.steps.size();
         } else if (const auto* sh = std::get_if<mod::Shadow>(&m)) {
-            shadow = *sh;
+            plan.shadow = *sh;
         } else if (const auto* op = std::get_if<mod::Opacity>(&m)) {
-            opacity *= op->value;
+            plan.opacity *= op->value;
         } else if (const auto* h = std::get_if<mod::Hidden>(&m)) {
-            hidden = hidden || h->on;
-        } else if (const auto* help = std::get_if<mod::Help>(&m)) {
-            tooltip = text(help->text);
-        } else if (const auto* id = std::get_if<mod::TestId>(&m)) {
-            testId_ = id->id;
-        } else if (const auto* tap = std::get_if<mod::OnTap>(&m)) {
-            onTap_ = tap->action;
-        } else if (const auto* press = std::get_if<mod::OnPress>(&m)) {
-            pressBegan_ = press->began;
-            pressEnded_ = press->ended;
-        } else if (const auto* hover = std::get_if<mod::OnHover>(&m)) {
-            onHover_ = hover->action;
-        } else if (const auto* menu = std::get_if<mod::ContextMenu>(&m)) {
-            contextMenu_ = menu->items;
-        } else if (const auto* drop = std::get_if<mod::OnDrop>(&m)) {
-            onDrop_ = *drop;
-        } else if (const auto* paste = std::get_if<mod::OnPaste>(&m)) {
-            onPaste_ = *paste;
-        } else if (const auto* al = std::get_if<mod::AccessibilityLabel>(&m)) {
-            accessibleName = text(al->text);
-        } else if (const auto* ah = std::get_if<mod::AccessibilityHint>(&m)) {
-            accessibleDescription = text(ah->text);
+            plan.hidden = plan.hidden || h->on;
+        } else {
+            readHandler(m, plan);
         }
     }
+    facts_.tappable = static_cast<bool>(onTap_) && !content_->interactive();
+    return plan;
+}
 
+void NodeView::readHandler(const Modifier& m, Plan& plan) {
+    if (const auto* help = std::get_if<mod::Help>(&m)) {
+        plan.tooltip = text(help->text);
+    } else if (const auto* id = std::get_if<mod::TestId>(&m)) {
+        testId_ = id->id;
+    } else if (const auto* tap = std::get_if<mod::OnTap>(&m)) {
+        onTap_ = tap->action;
+    } else if (const auto* press = std::get_if<mod::OnPress>(&m)) {
+        pressBegan_ = press->began;
+        pressEnded_ = press->ended;
+    } else if (const auto* hover = std::get_if<mod::OnHover>(&m)) {
+        onHover_ = hover->action;
+    } else if (const auto* menu = std::get_if<mod::ContextMenu>(&m)) {
+        contextMenu_ = menu->items;
+    } else if (const auto* drop = std::get_if<mod::OnDrop>(&m)) {
+        onDrop_ = *drop;
+    } else if (const auto* paste = std::get_if<mod::OnPaste>(&m)) {
+        onPaste_ = *paste;
+    } else if (const auto* al = std::get_if<mod::AccessibilityLabel>(&m)) {
+        plan.accessibleName = text(al->text);
+    } else if (const auto* ah = std::get_if<mod::AccessibilityHint>(&m)) {
+        plan.accessibleDescription = text(ah->text);
+    } else if (const auto* traits = std::get_if<mod::AccessibilityTraits>(&m)) {
+        facts_.traits = (facts_.traits | traits->add) & ~traits->remove;
+    } else if (const auto* element = std::get_if<mod::AccessibilityElement>(&m)) {
+        facts_.group = element->children == AccessibilityChildren::contain;
+    }
+}
+
+void NodeView::syncAttachments(const Plan& plan, const Inherit& in) {
     // Attached views, matched to the previous ones by identity.
     std::vector<std::pair<Instance*, NodeView*>> kept;
     std::vector<ChainAttachment> placed;
-    for (auto& [ai, a] : wanted) {
+    for (auto [ai, a] : plan.attachments) {
         NodeView* view = nullptr;
         for (auto& e : attached_)
             if (e.first == ai && e.second && e.second->matches(*ai)) {
@@ -212,7 +249,7 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     for (auto& e : attached_)
         delete e.second;
     attached_ = std::move(kept);
-    layout_->setSteps(std::move(steps));
+    layout_->setSteps(plan.steps);
     layout_->setAttachments(placed);
     for (const auto& a : placed) {
         if (a.behind)
@@ -222,54 +259,52 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
         if (!a.behind)
             a.widget->raise();
     }
+}
 
-    if (!borders.empty() && !decorations_)
+void NodeView::syncDecorations(const Plan& plan) {
+    if (!plan.borders.empty() && !decorations_)
         decorations_ = new Decorations(*this, ctx_);
     if (decorations_) {
-        static_cast<Decorations*>(decorations_)->borders = std::move(borders);
-        decorations_->setGeometry(rect());
-        decorations_->raise();
-        decorations_->setVisible(!static_cast<Decorations*>(decorations_)->borders.empty());
-        decorations_->update();
+        auto* d = static_cast<Decorations*>(decorations_);
+        d->borders = plan.borders;
+        d->setGeometry(rect());
+        d->raise();
+        d->setVisible(!d->borders.empty());
+        d->update();
     }
+}
 
+void NodeView::syncEffects(const Plan& plan) {
     // One graphics effect per widget: the shadow goes on the content when the node is also translucent.
     QWidget* body = content_->widget();
-    if (shadow) {
-        QWidget* target = opacity < 1 ? body : static_cast<QWidget*>(this);
+    if (plan.shadow) {
+        QWidget* target = plan.opacity < 1 ? body : static_cast<QWidget*>(this);
         auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(target->graphicsEffect());
         if (!effect) {
             effect = new QGraphicsDropShadowEffect(target);
             target->setGraphicsEffect(effect);
         }
-        effect->setColor(ctx_.colors.color(shadow->color));
+        effect->setColor(ctx_.colors.color(plan.shadow->color));
         // A blur radius covers about twice the shadow radius of the views.
-        effect->setBlurRadius(shadow->radius * 2);
-        effect->setOffset(shadow->x, shadow->y);
+        effect->setBlurRadius(plan.shadow->radius * 2);
+        effect->setOffset(plan.shadow->x, plan.shadow->y);
     } else if (body && qobject_cast<QGraphicsDropShadowEffect*>(body->graphicsEffect())) {
         body->setGraphicsEffect(nullptr);
     }
-    if (opacity < 1) {
+    if (plan.opacity < 1) {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
         if (!effect) {
             effect = new QGraphicsOpacityEffect(this);
             setGraphicsEffect(effect);
         }
-        effect->setOpacity(std::max(0.0, opacity));
+        effect->setOpacity(std::max(0.0, plan.opacity));
     } else if (qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()) ||
-               (!shadow && qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))) {
+               (!plan.shadow && qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))) {
         setGraphicsEffect(nullptr);
     }
+}
 
-    setToolTip(tooltip);
-    setAccessibleName(accessibleName);
-    setAccessibleDescription(accessibleDescription);
-    setObjectName(text(testId_));
-    setEnabled(inst.env().enabled);
-    setMouseTracking(static_cast<bool>(onHover_));
-    setAttribute(Qt::WA_Hover, static_cast<bool>(onHover_));
-    setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
-    setAcceptDrops(onDrop_.has_value());
+void NodeView::syncPaste() {
     if (onPaste_ && !paste_) {
         paste_ = new QShortcut(QKeySequence::Paste, this);
         paste_->setContext(Qt::WidgetWithChildrenShortcut);
@@ -286,8 +321,16 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
         delete paste_;
         paste_ = nullptr;
     }
-    setVisible(!hidden);
-    updateMask();
+}
+
+void NodeView::setListRow(std::optional<bool> selected) {
+    facts_.listRow = true;
+    facts_.rowSelected = selected;
+}
+
+void NodeView::tap() {
+    if (onTap_ && isEnabled())
+        onTap_();
 }
 
 void NodeView::dragEnterEvent(QDragEnterEvent* event) {

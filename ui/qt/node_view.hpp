@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/qt/accessibility.hpp"
 #include "ui/qt/chain_layout.hpp"
 #include "ui/qt/render_context.hpp"
 #include "ui/runtime/instance.hpp"
@@ -55,6 +56,11 @@ public:
     [[nodiscard]] RenderContext& context() const { return ctx_; }
     // The test id of the node, if any (also the widget's object name).
     [[nodiscard]] const std::string& testId() const { return testId_; }
+    [[nodiscard]] const AccessibleFacts& accessibleFacts() const { return facts_; }
+    // Marks the node as a row of a list; `selected` is set when the list has a selection.
+    void setListRow(std::optional<bool> selected);
+    // Runs the node's tap handler, as a click would.
+    void tap();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,7 +74,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    struct Plan;
     void syncModifiers(Instance& inst, const Inherit& in);
+    Plan readModifiers(Instance& inst);
+    void readHandler(const Modifier& m, Plan& plan);
+    void syncAttachments(const Plan& plan, const Inherit& in);
+    void syncDecorations(const Plan& plan);
+    void syncEffects(const Plan& plan);
+    void syncPaste();
     void syncShortcuts(Instance& inst);
     void updateMask();
 
@@ -83,6 +96,7 @@ private:
     std::vector<QShortcut*> shortcuts_;
     Qt::Orientations expanding_;
     std::string testId_;
+    AccessibleFacts facts_;
 
     std::function<void()> onTap_;
     std::function<void()> pressBegan_;

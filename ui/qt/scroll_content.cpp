@@ -195,7 +195,7 @@ public:
     }
 
     void set(const std::vector<Instance*>& rows, const Inherit& in, QMargins margins, int spacing,
-             bool separators, bool card, std::optional<std::string> selected) {
+             bool separators, bool card, std::optional<std::string> selected, bool selectable) {
         if (children_.sync(rows, in)) {
             while (QLayoutItem* item = box_->takeAt(0))
                 delete item;
@@ -211,6 +211,9 @@ public:
         separators_ = separators;
         card_ = card;
         selected_ = std::move(selected);
+        for (NodeView* v : children_.views())
+            v->setListRow(selectable ? std::optional<bool>(selected_ && tagOf(v->instance()) == selected_)
+                                     : std::nullopt);
         update();
     }
     [[nodiscard]] std::vector<NodeView*> views() const { return children_.views(); }
@@ -288,6 +291,8 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
     bool card = false;
     selection_.reset();
     std::optional<std::string> selected;
+    // Lists and their sections read as lists of items; forms as forms.
+    bool list = false;
     switch (kind_) {
     case Kind::List: {
         const auto& props = inst.data().as<ListProps>();
@@ -300,6 +305,7 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
         selection_ = props.selection;
         if (selection_ && selection_->get)
             selected = selection_->get();
+        list = true;
         break;
     }
     case Kind::Form:
@@ -328,10 +334,14 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
         separators = inForm && card;
         // Headers read as captions unless the tree styles them.
         inner.foreground = in.foreground;
+        list = !inForm;
         break;
     }
     }
-    rows_->set(rows, inner, margins, spacing, separators, card, selected);
+    rows_->set(rows, inner, margins, spacing, separators, card, selected, selection_.has_value());
+    setAccessibleRole(*rows_, list                  ? QAccessible::List
+                              : kind_ == Kind::Form ? QAccessible::Form
+                                                    : QAccessible::Grouping);
     for (NodeView* v : rows_->views())
         v->installEventFilter(this);
     if (area_)

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "ui/qt/accessibility.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/styling.hpp"
@@ -36,6 +37,7 @@ ViewHost::ViewHost(Tree& tree, log::Logger logger, QWidget* parent, TokenResolve
 }
 
 void ViewHost::setUp() {
+    installAccessibility();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -1,5 +1,7 @@
 #include "tests/TandroApp/ask/ask_test_support.hpp"
 
+#include "TandroApp/shell/off_main.hpp"
+
 #include "api/client/url_error.hpp"
 #include "base/async/spawn.hpp"
 #include "base/text/locale.hpp"
@@ -26,10 +28,12 @@ std::string status(bool ready, bool reached, std::string resetsAt = "2026-03-05T
 
 struct AskTest : Fixture {
     std::shared_ptr<FixedConfirm> yes = std::make_shared<FixedConfirm>(true);
+    std::shared_ptr<app::OffMain> files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
 
     std::shared_ptr<AskModel> model(std::optional<std::string> org = "org-1",
                                     std::shared_ptr<MoneyConfirming> confirm = nullptr) {
-        auto m = std::make_shared<AskModel>(client, org, confirm ? confirm : yes);
+        auto m = std::make_shared<AskModel>(client, org, confirm ? confirm : yes, AskModel::DictationMaker{},
+                                            nullptr, AskModel::Seams{.files = files});
         m->gate = Gate{Gate::ready{}};
         return m;
     }

@@ -74,6 +74,7 @@ AskCard proposalCard(const std::string& id, const std::string& status = "pending
 }
 
 struct ScreenTest : Fixture {
+    std::shared_ptr<app::OffMain> files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
     std::shared_ptr<ScriptedDictation> dictation = std::make_shared<ScriptedDictation>();
     std::shared_ptr<platform::FakeSpeechOutput> synth = std::make_shared<platform::FakeSpeechOutput>();
     std::shared_ptr<AskModel> model = make();
@@ -91,7 +92,7 @@ struct ScreenTest : Fixture {
     std::shared_ptr<AskModel> make(std::shared_ptr<LiveVoiceModel> voice = nullptr) {
         auto m = std::make_shared<AskModel>(
             client, "org-1", std::make_shared<FixedConfirm>(true),
-            [this] { return std::shared_ptr<Dictating>(dictation); }, voice);
+            [this] { return std::shared_ptr<Dictating>(dictation); }, voice, AskModel::Seams{.files = files});
         m->gate = Gate{Gate::ready{}};
         return m;
     }

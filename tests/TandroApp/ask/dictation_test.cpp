@@ -51,6 +51,31 @@ TEST(SystemDictation, TheMicrophoneDecidesWhetherItMayRun) {
     no.hasMicrophone = [] { return false; };
     EXPECT_TRUE(world.run(SystemDictation(yes).authorize()));
     EXPECT_FALSE(world.run(SystemDictation(no).authorize()));
+    // Without the machine's sources (nothing from the composition root) nothing is allowed or started.
+    SystemDictation none(DictationSources{});
+    EXPECT_FALSE(world.run(none.authorize()));
+    EXPECT_THROW(none.start([](std::string) {}), DictationError);
+}
+
+TEST(SystemDictation, TheMicrophoneIsMadeAndStartedOffTheMainQueue) {
+    rt::test::World world;
+    Rig rig;
+    auto sources = rig.sources();
+    bool madeOnMain = true;
+    sources.microphone = [&, make = sources.microphone] {
+        madeOnMain = rt::mainQueue().isCurrent();
+        return make();
+    };
+    SystemDictation dictation(sources);
+    world.run([](SystemDictation* d) -> rt::Task<void> {
+        d->start([](std::string) {});
+        co_return;
+    }(&dictation));
+    EXPECT_FALSE(madeOnMain);
+    EXPECT_TRUE(rig.mic->running());
+    dictation.stop();
+    world.runUntilIdle();
+    EXPECT_FALSE(rig.mic->running());
 }
 
 TEST(SystemDictation, NoModelInstalledIsUnavailableAndTouchesNothing) {

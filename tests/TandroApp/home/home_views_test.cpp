@@ -203,7 +203,7 @@ TEST(HomeDemo, SwitchingSpacesRefillsTheDayWithoutARequest) {
     dev.isDev = true;
     const auto folder = std::filesystem::temp_directory_path() / "tandro-home-demo";
     auto session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
-                                   LaunchServices{nullptr, transport, folder, folder / "cache", {}});
+                                   LaunchServices{nullptr, transport, folder, folder / "cache", {}, {}});
     ui::test::Host host(us());
     host.mount(HomeView{session});
     EXPECT_TRUE(host.has(by::text("NEEDS YOU \u00B7 5")));

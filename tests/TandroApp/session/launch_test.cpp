@@ -32,7 +32,7 @@ struct LaunchTest : ::testing::Test {
         arguments.insert(arguments.begin(), "tandro");
         return Launch::session(
             dev, arguments, standard,
-            LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}});
+            LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
     }
 };
 

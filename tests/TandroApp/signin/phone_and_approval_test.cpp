@@ -1,6 +1,7 @@
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/signin/computer_approval.hpp"
 #include "TandroApp/signin/phone_sign_in_model.hpp"
+#include "TandroApp/signin/sign_in_platform.hpp"
 #include "TandroApp/signin/start_new_step.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/time/iso8601.hpp"
@@ -254,5 +255,32 @@ TEST(PhoneSignIn, TheComputersNameElseThisMac) {
     EXPECT_EQ(PhoneSignInModel::computerName(named), "Ada\u2019s desk");
     EXPECT_EQ(PhoneSignInModel::computerName(nameless), "This Mac");
     EXPECT_EQ(PhoneSignInModel::computerName(empty), "This Mac");
+}
+} // namespace
+
+namespace {
+// The host name is a system-bus call: the sign-in screens read it on a runner, once.
+class CountingHostName final : public platform::HostNaming {
+public:
+    std::optional<std::string> computerName() override {
+        ++calls;
+        onMain = onMain || rt::mainQueue().isCurrent();
+        return "Ada\u2019s desk";
+    }
+    int calls = 0;
+    bool onMain = false;
+};
+
+TEST(PhoneSignIn, TheComputersNameIsReadOffTheMainQueueOnce) {
+    rt::test::World world;
+    auto host = std::make_shared<CountingHostName>();
+    const auto platform = makeSignInPlatform(
+        AppEnvironment{}, nullptr,
+        SignInServices{nullptr, nullptr, host, std::make_shared<rt::SerialQueue>("test.host")});
+    ASSERT_TRUE(platform.computerName);
+    EXPECT_EQ(world.run(platform.computerName()), "Ada\u2019s desk");
+    EXPECT_EQ(world.run(platform.computerName()), "Ada\u2019s desk");
+    EXPECT_EQ(host->calls, 1);
+    EXPECT_FALSE(host->onMain);
 }
 } // namespace

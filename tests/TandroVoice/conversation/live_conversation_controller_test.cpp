@@ -787,7 +787,7 @@ struct LoopbackControllerTest : ::testing::Test {
                           .micPermission = [] { return LiveMicPermission::granted; },
                           .route = [] { return std::optional<std::string>(); },
                           .wait = [](double seconds) { return sleepSeconds(seconds); }},
-                         platform::makeBeastWebSocketConnector());
+                         platform::makeBeastWebSocketConnector(), platform::makeTracer);
 
     ~LoopbackControllerTest() override {
         if (const auto& session = controller->session.peek()) {

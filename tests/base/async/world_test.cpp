@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,4 +194,32 @@ TEST(World, TearsDownTasksStillSuspendedWhenItEnds) {
         EXPECT_EQ(alive.use_count(), 2);
     }
     EXPECT_EQ(alive.use_count(), 1);
+}
+
+// As a queue on its own thread does when it goes: what was sent runs, pending timers are dropped, so that a
+// timer whose job points at the queue's owner never fires after the owner is gone.
+TEST(World, AQueueThatGoesRunsWhatWasSentAndDropsItsTimers) {
+    rt::test::World world;
+    auto log = makeLog();
+    auto held = std::make_shared<int>(0);
+    {
+        rt::SerialQueue queue("going");
+        queue.post([log] { log->push_back("sent"); });
+        queue.at(rt::clock().now() + rt::secs(1), [log, held] { log->push_back("later timer"); });
+    }
+    EXPECT_EQ(*log, (std::vector<std::string>{"sent"}));
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_FALSE(world.nextDeadline());
+    world.advance(rt::secs(2));
+    EXPECT_EQ(*log, (std::vector<std::string>{"sent"}));
+}
+
+TEST(World, AQueueMayOutliveTheWorld) {
+    std::optional<rt::SerialQueue> queue;
+    {
+        rt::test::World world;
+        queue.emplace("outliving");
+        queue->at(rt::clock().now() + rt::secs(1), [] {});
+    }
+    queue.reset();
 }

@@ -1,5 +1,6 @@
 // The backend contract, run on the file backend (virtual clock) and on PulseAudio (a private server with a
 // null sink and source that scripts/test starts; the suite is skipped, saying why, when none answers).
+#include "base/async/blocking.hpp"
 #include "base/async/test_world.hpp"
 #include "platform/audio/file_audio_backend.hpp"
 #include "platform/audio/wav_file.hpp"
@@ -12,6 +13,10 @@
 #include <mutex>
 #include <numbers>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tandro::platform {
 namespace {
@@ -214,6 +219,65 @@ TEST(FileAudioBackend, SwitchesFailTheWayADeviceWould) {
     backend.changeConfiguration();
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(backend.running());
+}
+
+} // namespace
+} // namespace tandro::platform
+
+namespace tandro::platform {
+namespace {
+
+// A sound server that takes the connection and never says a word.
+struct MuteServer {
+    std::filesystem::path folder;
+    int listener = -1;
+    MuteServer() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tandro-mute-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (folder / "native").string();
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 4) != 0)
+            throw std::runtime_error("no socket");
+    }
+    ~MuteServer() {
+        ::close(listener);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string address() const { return "unix:" + (folder / "native").string(); }
+};
+
+TEST(PulseAudioBackend, AServerThatNeverAnswersFailsTheConnectAtItsLimit) {
+    MuteServer server;
+    PulseAudioOptions options;
+    options.server = server.address();
+    options.connectSeconds = 0.2;
+    try {
+        (void)makePulseAudioBackend(options);
+        ADD_FAILURE() << "connected to a server that never answered";
+    } catch (const PlatformException& e) {
+        EXPECT_NE(std::string(e.what()).find("no answer within"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PulseAudioBackendDeathTest, AConnectOnTheMainQueueStopsTheProgram) {
+    if (!rt::checksBlockingCalls()) {
+        GTEST_SKIP() << "a Release build has no thread checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            rt::test::World world;
+            world.run([]() -> rt::Task<void> {
+                (void)makePulseAudioBackend({});
+                co_return;
+            }());
+        },
+        "blocking call PulseAudio connect on the main queue");
 }
 
 } // namespace

@@ -147,6 +147,41 @@ TEST_F(WebSocketTaskTest, WritesGoOutOneAtATimeInOrder) {
     EXPECT_TRUE(probe.waitFor([&] { return task->queuedBytes() == 0; }));
 }
 
+// Messages queued behind the one in flight go out together, as frames of every length form (short, 16-bit and
+// 64-bit lengths, empty), between pings written by the stream itself.
+TEST_F(WebSocketTaskTest, QueuedMessagesGoOutWholeAndInOrderBesidePings) {
+    WebSocketServer server;
+    auto task = start({.url = server.url()});
+    std::vector<std::string> texts, binaries;
+    std::atomic<int> written = 0, pongs = 0;
+    int sent = 0;
+    for (std::size_t size : {0, 1, 125, 126, 127, 65535, 65536, 70000, 3200}) {
+        for (bool text : {true, false}) {
+            std::string data(size, text ? 'a' : '\0');
+            for (std::size_t i = 0; i < size; ++i) {
+                data[i] = static_cast<char>(text ? 'a' + i % 26 : i % 251);
+            }
+            (text ? texts : binaries).push_back(data);
+            task->send(text ? WebSocketMessage::text(data) : WebSocketMessage::binary(data),
+                       [&](bool ok) { written += ok ? 1 : 100; });
+            ++sent;
+        }
+        if (size == 126 || size == 65536) {
+            task->sendPing([&](bool ok) { pongs += ok ? 1 : 100; });
+        }
+    }
+    ASSERT_TRUE(server.waitFor(0, [&](const WebSocketRecord& r) { return r.messages == std::size_t(sent); }));
+    ASSERT_TRUE(probe.waitFor([&] { return written.load() >= sent && pongs.load() >= 2; }));
+    EXPECT_EQ(written, sent);
+    EXPECT_EQ(pongs, 2);
+    const WebSocketRecord r = server.connection(0);
+    EXPECT_EQ(r.texts, texts);
+    EXPECT_EQ(r.binaries, binaries);
+    EXPECT_EQ(r.pings, 2u);
+    EXPECT_TRUE(probe.waitFor([&] { return task->queuedBytes() == 0; }));
+    EXPECT_EQ(probe.completions, 0);
+}
+
 TEST_F(WebSocketTaskTest, PingsAreAnsweredAndCounted) {
     WebSocketServer server;
     auto task = start({.url = server.url()});

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string_view>
 
-namespace tandro {
+namespace tandro::icu_support {
 
 /// The zone, or null when ICU does not know the identifier.
-std::unique_ptr<icu::TimeZone> icuTimeZone(std::string_view id);
+std::unique_ptr<icu::TimeZone> timeZone(std::string_view id);
 /// The zone; throws std::invalid_argument when ICU does not know the identifier.
-std::unique_ptr<icu::TimeZone> requireIcuTimeZone(std::string_view id);
+std::unique_ptr<icu::TimeZone> requireTimeZone(std::string_view id);
 
-} // namespace tandro
+} // namespace tandro::icu_support

@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal helpers shared by the ICU-backed sources; not for use outside base/.
+// Helpers shared by the ICU-backed sources of base/ (text, time); not for use outside base/.
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tandro::text {
+namespace tandro::icu_support {
 
 inline icu::UnicodeString fromUtf8(std::string_view utf8) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
@@ -27,4 +27,4 @@ inline void check(UErrorCode status, const char* what) {
     }
 }
 
-} // namespace tandro::text
+} // namespace tandro::icu_support

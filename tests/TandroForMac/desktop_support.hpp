@@ -1,0 +1,110 @@
+#pragma once
+// A desktop for the program tests: a private X server with the openbox window manager, a private session bus
+// with the accessibility bus, the program's windows as the X server holds them, and its tree as a screen
+// reader reads it over AT-SPI.
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "tests/support/x_server.hpp"
+
+namespace tandro::test {
+
+// A process the desktop started, ended with it.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child();
+    // Starts `args` in a process group of its own; `out` (if not -1) becomes its standard output.
+    bool start(const std::vector<std::string>& args, const std::vector<std::string>& env, int out = -1);
+
+private:
+    pid_t pid_ = 0;
+};
+
+// The picture of a window's contents, from the X server.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0xRRGGBB
+    [[nodiscard]] std::size_t colours() const;
+    bool savePng(const std::string& path) const;
+};
+
+// A shown top-level window of a program.
+struct ShownWindow {
+    xcb_window_t id = 0;
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0; // on the screen
+};
+
+// One node of a program's accessible tree, as read once.
+struct AccessibleNode {
+    std::string role;
+    std::string name;
+    bool checked = false;
+    bool selected = false;
+    bool showing = false;
+    int x = 0, y = 0, width = 0, height = 0; // on the screen
+    std::vector<AccessibleNode> children;
+
+    // The first node (this one included) that `match` accepts, depth first.
+    [[nodiscard]] const AccessibleNode* find(const std::function<bool(const AccessibleNode&)>& match) const;
+    [[nodiscard]] const AccessibleNode* find(const std::string& role, const std::string& name) const;
+    void collect(const std::function<bool(const AccessibleNode&)>& match,
+                 std::vector<const AccessibleNode*>& out) const;
+};
+
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Why the desktop cannot run (empty when it runs), and why its accessibility bus cannot.
+    [[nodiscard]] const std::string& missing() const { return missing_; }
+    [[nodiscard]] const std::string& accessibilityMissing() const { return a11yMissing_; }
+    [[nodiscard]] const std::string& display() const { return server_.display(); }
+    [[nodiscard]] const std::string& busAddress() const { return bus_; }
+
+    // The program's shown top-level windows (the clients the window manager framed), by process id.
+    [[nodiscard]] std::vector<ShownWindow> windows(pid_t pid) const;
+    // The window's own contents, whatever covers it (the X server keeps each top level off screen).
+    [[nodiscard]] std::optional<WindowPicture> picture(const ShownWindow& w) const;
+    // Asks the window manager to bring a window to the front and give it the keyboard; true once it is the
+    // front one.
+    bool activate(const ShownWindow& w) const;
+    // A click of the first button at a point of the screen, through XTEST.
+    void click(int x, int y) const;
+    // A chord through XTEST: the modifiers held, the key typed.
+    void chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const;
+
+    // The accessible tree of the program with this process id, when it has joined the accessibility bus.
+    [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;
+
+private:
+    [[nodiscard]] xcb_atom_t atom(const char* name) const;
+    [[nodiscard]] xcb_window_t topLevelOf(xcb_window_t w) const;
+
+    XServer server_;
+    Child windowManager_;
+    Child busDaemon_;
+    std::string bus_;
+    std::string missing_;
+    std::string a11yMissing_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+// The one desktop of the test program.
+Desktop& desktop();
+
+} // namespace tandro::test

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::settle;
+
+struct Seen {
+    QAccessible::Role role;
+    std::string name;
+    QAccessible::State state;
+    QAccessibleInterface* iface;
+};
+
+void walk(QAccessibleInterface* a, std::vector<Seen>& out) {
+    if (!a)
+        return;
+    out.push_back({a->role(), a->text(QAccessible::Name).toStdString(), a->state(), a});
+    for (int i = 0; i < a->childCount(); ++i)
+        walk(a->child(i), out);
+}
+
+const Seen* find(const std::vector<Seen>& seen, QAccessible::Role role, const std::string& name) {
+    for (const auto& s : seen)
+        if (s.role == role && s.name == name)
+            return &s;
+    return nullptr;
+}
+
+// What a screen reader reads: texts are static text (a header a heading), a set of buttons one of which is
+// selected are radio buttons with their checked state, a view with a tap a button that presses, a list a list
+// of items with the selected one selected.
+TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
+    testing::app();
+    auto tapped = std::make_shared<int>(0);
+    auto picked = std::make_shared<std::optional<std::string>>("b");
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 480);
+    host.show();
+    Node row = Text("Tap me");
+    row.padding(4).onTap([tapped] { ++*tapped; });
+    std::vector<Node> rows;
+    for (const char* tag : {"a", "b"}) {
+        Node r = HStack({Text(std::string("Row ") + tag)});
+        r.tag(tag);
+        rows.push_back(std::move(r));
+    }
+    Node chosen = Button("One", [] {});
+    chosen.accessibilityTraits(AccessibilityTrait::selected);
+    Node heading = Text("Title");
+    heading.accessibilityTraits(AccessibilityTrait::header);
+    host.mount(
+        VStack({heading, Text("Plain"), HStack({chosen, Button("Two", [] {})}), Button("Alone", [] {}), row,
+                List(ListOptions{ListStyle::sidebar,
+                                 Binding<std::optional<std::string>>{
+                                     [picked] { return *picked; },
+                                     [picked](std::optional<std::string> p) { *picked = std::move(p); }}},
+                     std::move(rows))}));
+    settle(host);
+
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    EXPECT_TRUE(find(seen, QAccessible::Heading, "Title"));
+    EXPECT_TRUE(find(seen, QAccessible::StaticText, "Plain"));
+    const Seen* one = find(seen, QAccessible::RadioButton, "One");
+    const Seen* two = find(seen, QAccessible::RadioButton, "Two");
+    ASSERT_TRUE(one && two);
+    EXPECT_TRUE(one->state.checkable && one->state.checked);
+    EXPECT_TRUE(two->state.checkable && !two->state.checked);
+    EXPECT_TRUE(find(seen, QAccessible::Button, "Alone")) << "a button alone is a push button";
+
+    const Seen* tap = find(seen, QAccessible::Button, "Tap me");
+    ASSERT_TRUE(tap) << "a view with a tap is a button named by its text";
+    ASSERT_TRUE(tap->iface->actionInterface());
+    tap->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(*tapped, 1);
+
+    EXPECT_TRUE(
+        std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return s.role == QAccessible::List; }));
+    const Seen* a = find(seen, QAccessible::ListItem, "Row a");
+    const Seen* b = find(seen, QAccessible::ListItem, "Row b");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->state.selectable && !a->state.selected);
+    EXPECT_TRUE(b->state.selectable && b->state.selected);
+}
+
+} // namespace
+} // namespace tandro::ui::qt

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAccessible>
+#include <QWidget>
+
+#include <optional>
+
+#include "ui/core/styles.hpp"
+
+namespace tandro::ui::qt {
+
+class NodeView;
+
+// What a screen reader needs to know about a node beyond its widget: its traits from the tree, whether it
+// is a row of a list (and whether that row is the selected one), and whether a tap on it acts.
+struct AccessibleFacts {
+    AccessibilityTrait traits = AccessibilityTrait::none;
+    bool tappable = false;
+    // An element that contains its children under a label of its own.
+    bool group = false;
+    bool listRow = false;
+    // Set for the rows of a list that has a selection.
+    std::optional<bool> rowSelected;
+};
+
+// Gives the renderer's widgets real roles on the desktop's accessibility bus (AT-SPI through Qt's bridge):
+// texts are static text (headers headings), pressable views buttons, a button among siblings one of which is
+// marked selected a radio button with its checked state, lists lists of list items with the selected row
+// selected. Installed once for the process; every host installs it.
+void installAccessibility();
+
+// The role a node's own widget takes, from its facts and its siblings.
+QAccessible::Role nodeRole(const NodeView& view);
+// Whether a button is one of a set of choices (a sibling or itself carries the selected trait).
+bool isChoice(const NodeView& view);
+
+// Marks a plain widget of the renderer (a list's column of rows) with the role it plays.
+void setAccessibleRole(QWidget& widget, QAccessible::Role role);
+
+} // namespace tandro::ui::qt
