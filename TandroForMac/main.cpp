@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TandroApp/ask/dictating.hpp"
+#include "TandroApp/cards/card_payments.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
@@ -210,6 +211,10 @@ private:
                                 platform_.paths.config, platform_.paths.cache / "today",
                                 platform_.runners,      sessionDevices(platform_)};
         session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
+        // The one card-payments coordinator. No card-terminal kit exists for Linux, so it gets no kit
+        // factory: no reader is offered and every card operation answers `notSupported`.
+        cards_ = std::make_shared<CardPayments>(ReaderStore(platform_.defaults), nullptr,
+                                                CardPayments::tapToPayBuild(AppInfo::main()));
         // The desktop-only keys (the Ask hot key and its first-run check) live here.
         macDefaults_ = MacDefaults::choose(arguments_, platform_.paths.config, platform_.defaults);
         opened_ = OpenedItems::Hooks{
@@ -396,6 +401,7 @@ private:
     std::shared_ptr<CrashReporting> crash_;
     AppEnvironment environment_;
     std::shared_ptr<SessionModel> session_;
+    std::shared_ptr<CardPayments> cards_;
     std::shared_ptr<SettingsStore> macDefaults_;
     OpenedItems::Hooks opened_;
     std::shared_ptr<GlobalShortcut> shortcut_;

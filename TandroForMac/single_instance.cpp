@@ -5,6 +5,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +23,8 @@ namespace {
 
 constexpr qint64 maxMessage = 64 * 1024;
 constexpr int connectMs = 1000;
+// How long a start waits for the lock's holder to listen.
+constexpr int lockWaitMs = 3000;
 
 bool isLink(const std::string& a) {
     return a.starts_with("tandro:") || a.starts_with("https://") || a.starts_with("http://");
@@ -68,28 +76,50 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
     return items;
 }
 
+namespace {
+
+// Hands the items to the instance listening at `path`; false when none answers.
+bool forward(const QString& path, const std::vector<std::string>& items) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(connectMs))
+        return false;
+    const std::string message = ForwardedMessage::write(items);
+    socket.write(message.data(), static_cast<qint64>(message.size()));
+    socket.waitForBytesWritten(connectMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(connectMs);
+    return true;
+}
+
+} // namespace
+
 SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const std::string& name,
                                            const std::vector<std::string>& items) {
     const QString path = QString::fromStdString((socketFolder / (name + ".socket")).string());
-    {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (socket.waitForConnected(connectMs)) {
-            const std::string message = ForwardedMessage::write(items);
-            socket.write(message.data(), static_cast<qint64>(message.size()));
-            socket.waitForBytesWritten(connectMs);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(connectMs);
-            return Role::forwarded;
+    // The primary holds the lock for as long as it runs, so two starts at the same moment cannot both
+    // listen. A start that finds it taken hands its items over once the holder listens.
+    const fs::path lockFile = socketFolder / (name + ".lock");
+    lock_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0)
+        return Role::alone;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
+    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        const bool handed = forward(path, items);
+        if (handed || std::chrono::steady_clock::now() > giveUp) {
+            ::close(std::exchange(lock_, -1));
+            return handed ? Role::forwarded : Role::alone;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // No one answers: a socket left by a program that ended is removed, then we listen.
+    // With the lock held, a socket found here was left by a program that ended.
     QLocalServer::removeServer(path);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(path)) {
         server_.reset();
+        ::close(std::exchange(lock_, -1));
         return Role::alone;
     }
     connect(server_.get(), &QLocalServer::newConnection, this, [this] { accept(); });
@@ -132,6 +162,8 @@ void SingleInstance::accept() {
 SingleInstance::~SingleInstance() {
     if (server_)
         server_->close();
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 } // namespace tandro

@@ -12,9 +12,9 @@
 
 namespace tandro {
 
-/// One running program per person: the first start listens on a local socket in a private folder of
-/// $XDG_RUNTIME_DIR (mode 0700, a socket only the user can reach, peers of another user refused); a later
-/// start hands its links and files to it and ends.
+/// One running program per person: the first start takes a lock file and listens on a local socket in a
+/// private folder of $XDG_RUNTIME_DIR (mode 0700, a socket only the user can reach, peers of another user
+/// refused); a later start hands its links and files to it and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +42,7 @@ private:
     void accept();
 
     std::unique_ptr<QLocalServer> server_;
+    int lock_ = -1; // the lock file, held while this instance is the primary
     std::function<void(const std::vector<std::string>&)> onItems_;
 };
 

@@ -24,10 +24,12 @@ function(tandro_library folder)
     set(TANDRO_LAST_LIBRARY ${name} PARENT_SCOPE)
 endfunction()
 
-# tandro_tests(<folder> LIBS <lib>...)
+# tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...])
 # One GoogleTest executable per library: every .cpp in tests/<folder>/ (recursively), registered with CTest.
+# The tests whose suites match a TSAN pattern (GoogleTest filter syntax, e.g. "WebSocket*") run real threads
+# or the loopback servers, and get the label "tsan" for the ThreadSanitizer run (scripts/test --tsan).
 function(tandro_tests folder)
-    cmake_parse_arguments(ARG "" "NAME" "LIBS;EXCLUDE;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
     set(name tests_${folder})
     if(ARG_NAME)
         set(name ${ARG_NAME})
@@ -48,5 +50,15 @@ function(tandro_tests folder)
     if(ARG_LABELS)
         set(props PROPERTIES LABELS "${ARG_LABELS}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
+    if(NOT ARG_TSAN)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
+        return()
+    endif()
+    list(TRANSFORM ARG_TSAN APPEND ".*" REGEX "^[^.]*$")
+    list(JOIN ARG_TSAN ":" threaded)
+    set(labels tsan ${ARG_LABELS})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}"
+                         PROPERTIES LABELS "${labels}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}"
+                         ${props})
 endfunction()

@@ -1,6 +1,6 @@
 // The crash-report scrub rules over any text: nothing throws, no e-mail address survives the text rule,
 // a bare URL keeps no query, fragment or credentials, and only allowed tags remain.
-#include "TandroForMac/crash/crash_scrub.hpp"
+#include "TandroVoice/basics/crash_scrub.hpp"
 #include "base/text/regex.hpp"
 #include "fuzz/support/target.hpp"
 

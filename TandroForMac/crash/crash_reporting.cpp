@@ -1,7 +1,7 @@
 #include "TandroForMac/crash/crash_reporting.hpp"
 
 #include "TandroForMac/crash/crash_handler.hpp"
-#include "TandroForMac/crash/crash_scrub.hpp"
+#include "TandroVoice/basics/crash_scrub.hpp"
 #include "base/async/clock.hpp"
 #include "base/random/uuid.hpp"
 #include "base/time/iso8601.hpp"

@@ -218,8 +218,11 @@ rt::Task<void> LiveAudioIO::begin(std::shared_ptr<LiveAudioIO> self) {
     if (!self->beforeStart()) {
         co_return;
     }
-    auto outcome = co_await LiveAudioControl::awaitJob(self->control_.get(), "start", startTimeout,
-                                                       [self] { return self->startJob(); });
+    // Named first, as in awaitJob: GCC 12 destroys temporaries of a co_await expression twice, and one of
+    // them holds `self`.
+    auto wait = LiveAudioControl::awaitJob(self->control_.get(), "start", startTimeout,
+                                           [self] { return self->startJob(); });
+    auto outcome = co_await std::move(wait);
     self->afterStart(outcome);
 }
 

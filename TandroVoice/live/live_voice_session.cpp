@@ -8,6 +8,7 @@
 #include <boost/url.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tandro::voice {
@@ -765,7 +766,19 @@ void LiveVoiceSession::end() {
         return;
     }
     sendSessionMetrics(true);
-    send(LiveClientMessage::End{});
+    // Cancelling the line fails what is still queued on it, so the line is taken out of the shutdown and
+    // closed once "end" (and all before it) has been written, or after endFlushLimit at most.
+    if (auto line = std::exchange(task_, nullptr)) {
+        auto closed = std::make_shared<std::atomic<bool>>(false);
+        auto close = [line, closed] {
+            if (!closed->exchange(true)) {
+                line->cancel();
+            }
+        };
+        line->send(WebSocketMessage::text(LiveClientMessage(LiveClientMessage::End{}).json()),
+                   [close](bool) { close(); });
+        rt::mainQueue().at(rt::after(rt::clock().now(), endFlushLimit), close);
+    }
     shutdown();
 }
 

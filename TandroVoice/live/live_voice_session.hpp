@@ -181,7 +181,10 @@ public:
                      std::optional<ApprovalEdits> edits);
     void answerBatch(bool approveAll);
     void sendEnd();
+    /// Sends metrics and "end" and shuts down; the line closes once they are written, or after
+    /// endFlushLimit.
     void end();
+    static constexpr rt::Duration endFlushLimit = std::chrono::seconds(1);
     void close();
     void flushUplink();
     void sendSessionMetrics(bool force);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandro::platform::hotkey {
@@ -28,8 +29,13 @@ public:
 /// The schemas read: the window manager's, the shell's and the media keys.
 const std::vector<std::string>& desktopShortcutSchemas();
 
+/// Whether the session's desktop (`XDG_CURRENT_DESKTOP`, a colon-separated list) is GNOME or one of its
+/// variants, the only desktops that act on the schemas above.
+bool gnomeShortcutsApply(std::string_view currentDesktop);
+
 /// The desktop's GSettings. With a schema folder, schemas are looked up there only (tests); otherwise in the
-/// installed ones.
+/// installed ones, and only while the session's desktop is GNOME: elsewhere GNOME's keys may be installed
+/// but nothing acts on them, so they clash with nothing.
 std::unique_ptr<DesktopShortcutSource>
 makeGSettingsShortcutSource(std::optional<std::filesystem::path> schemaFolder = std::nullopt);
 

@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tandro::platform::hotkey {
 
@@ -16,6 +17,19 @@ const std::vector<std::string>& desktopShortcutSchemas() {
         "org.gnome.settings-daemon.plugins.media-keys",
     };
     return schemas;
+}
+
+bool gnomeShortcutsApply(std::string_view currentDesktop) {
+    while (!currentDesktop.empty()) {
+        const auto colon = currentDesktop.find(':');
+        const auto entry = currentDesktop.substr(0, colon);
+        if (entry == "GNOME" || entry.starts_with("GNOME-"))
+            return true;
+        if (colon == std::string_view::npos)
+            break;
+        currentDesktop.remove_prefix(colon + 1);
+    }
+    return false;
 }
 
 namespace {
@@ -60,6 +74,9 @@ public:
         GSettingsSchemaSource* source = nullptr;
         if (folder_) {
             source = g_settings_schema_source_new_from_directory(folder_->c_str(), nullptr, FALSE, nullptr);
+        } else if (const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+                   !gnomeShortcutsApply(desktop ? desktop : "")) {
+            return {};
         } else if (auto* shared = g_settings_schema_source_get_default()) {
             source = g_settings_schema_source_ref(shared);
         }

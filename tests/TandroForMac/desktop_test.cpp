@@ -123,15 +123,16 @@ struct DesktopTest : ::testing::Test {
 
 TEST_F(DesktopTest, EveryWindowOfTheDemoIsDrawn) {
     Program program(home, {"-TandroLaunch", "demo"});
-    expectDrawn(program, "demo",
-                {{"tandro", "Today"}, {"Let tandro work on this Mac", "Let tandro work on this Mac"}});
+    expectDrawn(
+        program, "demo",
+        {{"tandro", "Today"}, {"Let tandro work on this computer", "Let tandro work on this computer"}});
 }
 
 TEST_F(DesktopTest, TheAskPanelIsDrawn) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
     expectDrawn(program, "ask",
                 {{"tandro", "Today"},
-                 {"Let tandro work on this Mac", "Let tandro work on this Mac"},
+                 {"Let tandro work on this computer", "Let tandro work on this computer"},
                  {"Ask tandro", "Ask tandro"}});
 }
 
@@ -139,7 +140,7 @@ TEST_F(DesktopTest, TheApprovalsSheetIsDrawn) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
     expectDrawn(program, "approvals",
                 {{"tandro", "Today"},
-                 {"Let tandro work on this Mac", "Let tandro work on this Mac"},
+                 {"Let tandro work on this computer", "Let tandro work on this computer"},
                  {"dialog", "Needs your OK"}});
 }
 

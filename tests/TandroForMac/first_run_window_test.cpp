@@ -61,8 +61,8 @@ TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
     ASSERT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
     EXPECT_TRUE(app.isOpen(MacApp::permissionsWindow));
     auto& main = app.window(MacApp::mainWindow);
-    ASSERT_TRUE(main.sheet().has(by::text("Keep ⌥Space")));
-    main.sheet().find(by::text("Keep ⌥Space")).tap();
+    ASSERT_TRUE(main.sheet().has(by::text("Keep Alt+Space")));
+    main.sheet().find(by::text("Keep Alt+Space")).tap();
     app.settle();
     EXPECT_FALSE(parts.firstRun->conflict.peek());
     EXPECT_FALSE(defaults->contains(mac::AskShortcut::chordKey)) << "keeping stores nothing";

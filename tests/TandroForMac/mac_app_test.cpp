@@ -181,8 +181,9 @@ TEST_F(MacAppTest, TheEditCommandsOpenTheSettingsAndPermissionsWindows) {
     EXPECT_EQ(tabs.front().title, "General");
     EXPECT_EQ(tabs.back().title, "Devices");
     ASSERT_TRUE(app.isOpen(MacApp::permissionsWindow));
-    EXPECT_TRUE(app.window(MacApp::permissionsWindow)
-                    .has(ui::test::by::text("For doing things on your Mac (later, only if you use it)")));
+    EXPECT_TRUE(
+        app.window(MacApp::permissionsWindow)
+            .has(ui::test::by::text("For doing things on your computer (later, only if you use it)")));
     EXPECT_EQ(probe->read.size(), 9u);
 }
 

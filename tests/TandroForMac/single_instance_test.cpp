@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,13 +29,23 @@ struct Probe {
     int out = -1;
     std::string got;
 
+    int in = -1; // the probe's input, when it waits for "go"
+
     explicit Probe(std::vector<std::string> args) {
-        int fds[2];
+        int fds[2], input[2] = {-1, -1};
         EXPECT_EQ(::pipe(fds), 0);
+        const bool waits = std::find(args.begin(), args.end(), "-go") != args.end();
+        if (waits) {
+            EXPECT_EQ(::pipe(input), 0);
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (waits) {
+            posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+            posix_spawn_file_actions_addclose(&actions, input[1]);
+        }
         args.insert(args.begin(), TANDRO_PROBE);
         std::vector<char*> argv;
         for (auto& a : args)
@@ -44,7 +55,12 @@ struct Probe {
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         out = fds[0];
+        if (waits) {
+            ::close(input[0]);
+            in = input[1];
+        }
     }
+    void go() { EXPECT_EQ(::write(in, "g", 1), 1); }
     // Waits (at most 10 s) until the output holds `text`.
     bool saw(const std::string& text) {
         pollfd p{out, POLLIN, 0};
@@ -69,6 +85,8 @@ struct Probe {
             wait();
         }
         ::close(out);
+        if (in >= 0)
+            ::close(in);
     }
 };
 
@@ -145,6 +163,27 @@ TEST(SingleInstance, ASecondStartForwardsToTheFirst) {
     // With the first gone, its socket left behind does not stop the next start.
     Probe third({folder->string()});
     EXPECT_TRUE(third.saw("primary\n")) << third.got;
+}
+
+// Two starts at the same moment: one listens and the other hands its link to it, never two that listen.
+TEST(SingleInstance, TwoStartsAtOnceMakeOnePrimary) {
+    const auto folder = SingleInstance::folder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    for (int round = 0; round < 5; ++round) {
+        Probe a({folder->string(), "-go", "x", "tandro://a"});
+        Probe b({folder->string(), "-go", "x", "tandro://b"});
+        a.go();
+        b.go();
+        ASSERT_TRUE(a.saw("\n") && b.saw("\n")) << a.got << b.got;
+        const bool aFirst = a.got.starts_with("primary\n");
+        Probe& primary = aFirst ? a : b;
+        Probe& other = aFirst ? b : a;
+        ASSERT_TRUE(primary.got.starts_with("primary\n")) << a.got << b.got;
+        ASSERT_EQ(other.got, "forwarded\n") << "round " << round;
+        EXPECT_EQ(other.wait(), 0);
+        EXPECT_TRUE(primary.saw(aFirst ? "got tandro://b\n" : "got tandro://a\n")) << primary.got;
+        EXPECT_EQ(primary.wait(), 0);
+    }
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST(Tray, TheDemoShowsWhatWaitsAndTheAskKey) {
         titles.push_back(item.title);
     EXPECT_EQ(titles[3], MenuBarMenu::waitingWords(state.needsCount));
     EXPECT_EQ(titles[4], "Today: " + *state.moneyToday);
-    EXPECT_EQ(titles[6], "Ask tandro…  ⌃Space");
+    EXPECT_EQ(titles[6], "Ask tandro…  Super+Space");
 
     items[6].action();
     EXPECT_TRUE(session->askOpen.peek());

@@ -1,4 +1,5 @@
 #include "TandroMacApp/ask_shortcut_row.hpp"
+#include "base/text/platform_words.hpp"
 
 #include "base/settings/settings_store.hpp"
 #include "mac/shortcuts/ask_hotkey.hpp"
@@ -53,8 +54,8 @@ struct RowTest : ::testing::Test {
 };
 
 TEST_F(RowTest, ChangeThenEscapePausesAndResumesAndWritesNothing) {
-    EXPECT_EQ(keycap(), "⌥Space");
-    EXPECT_EQ(ui.find(by::testId("keycap")).label(), "Shortcut: Option Space");
+    EXPECT_EQ(keycap(), "Alt+Space");
+    EXPECT_EQ(ui.find(by::testId("keycap")).label(), "Shortcut: Alt Space");
     ui.find(by::button("Change…")).tap();
     EXPECT_TRUE(host->paused());
     EXPECT_EQ(keycap(), "Type the new keys…");
@@ -63,7 +64,7 @@ TEST_F(RowTest, ChangeThenEscapePausesAndResumesAndWritesNothing) {
     EXPECT_FALSE(host->paused());
     EXPECT_EQ(host->label(), "⌥Space");
     EXPECT_TRUE(defaults->keys().empty());
-    EXPECT_EQ(keycap(), "⌥Space");
+    EXPECT_EQ(keycap(), "Alt+Space");
     EXPECT_TRUE(ui.has(by::button("Change…")));
 }
 
@@ -71,7 +72,7 @@ TEST_F(RowTest, HeldModifiersShowInTheKeycap) {
     ui.find(by::button("Change…")).tap();
     recorder->flags(ctrl | opt);
     ui.settle();
-    EXPECT_EQ(keycap(), "⌃⌥…");
+    EXPECT_EQ(keycap(), "Alt+Super+…");
     recorder->flags({});
     ui.settle();
     EXPECT_EQ(keycap(), "Type the new keys…");
@@ -99,7 +100,7 @@ TEST_F(RowTest, AClashShowsItsChoicesAndUseAnywayStoresTheChord) {
     EXPECT_EQ(snapshots, 1);
     press(taken.keyCode, taken.modifiers);
     ASSERT_TRUE(recorder->clash());
-    EXPECT_TRUE(ui.has(by::text(recorder->clash()->title())));
+    EXPECT_TRUE(ui.has(by::text(text::platformWords(recorder->clash()->title()))));
     EXPECT_EQ(ui.find(by::testId("status")).color(), "attnText");
     ui.find(by::button("Use anyway")).tap();
     EXPECT_EQ(recorder->current(), taken);
@@ -124,11 +125,11 @@ TEST_F(RowTest, TurningOffAndUsingTheDefaultAgain) {
     EXPECT_EQ(defaults->keys(), std::vector<std::string>{std::string(mac::AskShortcut::offKey)});
     EXPECT_EQ(host->label(), std::nullopt);
 
-    ui.find(by::button("Use ⌥Space again")).tap();
+    ui.find(by::button("Use Alt+Space again")).tap();
     EXPECT_EQ(mac::AskShortcut::load(*defaults, false), optionSpace);
     EXPECT_EQ(host->label(), "⌥Space");
     EXPECT_EQ(recorder->line(), "Off. Open Ask tandro from the menu bar or with ⌘K in tandro.");
-    EXPECT_FALSE(ui.has(by::button("Use ⌥Space again")));
+    EXPECT_FALSE(ui.has(by::button("Use Alt+Space again")));
 }
 
 // A chord saved while the hot key is paused is only registered on resume; a refusal there is shown.
@@ -139,7 +140,7 @@ TEST_F(RowTest, AChordRefusedOnResumeIsReported) {
     press(held.keyCode, held.modifiers);
     EXPECT_EQ(recorder->current(), held);
     EXPECT_EQ(host->label(), std::nullopt);
-    EXPECT_EQ(ui.find(by::testId("status")).text(), "Another app already has ⇧⌘Y. Pick another.");
+    EXPECT_EQ(ui.find(by::testId("status")).text(), "Another app already has Ctrl+Shift+Y. Pick another.");
 }
 
 TEST_F(RowTest, TheRowGoingAwayCancelsTheRecording) {
@@ -157,7 +158,7 @@ TEST_F(RowTest, KeysAreCapturedExactlyWhileRecording) {
     ui.find(by::button("Change…")).tap();
     ASSERT_TRUE(capture->flags((ctrl | opt).rawValue));
     ui.settle();
-    EXPECT_EQ(keycap(), "⌃⌥…");
+    EXPECT_EQ(keycap(), "Alt+Super+…");
     ASSERT_TRUE(capture->key(mac::KeyCode::j, (ctrl | opt).rawValue));
     ui.settle();
     EXPECT_EQ(recorder->current(), KeyChord::controlOption(mac::KeyCode::j));

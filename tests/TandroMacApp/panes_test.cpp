@@ -5,6 +5,7 @@
 #include "TandroMacApp/settings/me_pane.hpp"
 #include "TandroMacApp/settings/notifications_pane.hpp"
 #include "base/async/test_world.hpp"
+#include "base/text/platform_words.hpp"
 #include "base/time/iso8601.hpp"
 #include "mac/shortcuts/ask_shortcut.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
@@ -98,7 +99,7 @@ TEST_F(DevicesTest, ThePaneListsConfirmsAndSignsOut) {
     host.mount(DevicesPane{scripted.session});
     host.settle();
     EXPECT_TRUE(host.has(by::text("Signed in")));
-    EXPECT_TRUE(host.has(by::text("Berlin · This Mac")));
+    EXPECT_TRUE(host.has(by::text("Berlin · This computer")));
     ASSERT_EQ(host.count(by::text("Sign out…")), 3u);
     host.findAll(by::text("Sign out…"))[1].tap(); // the phone
     EXPECT_EQ(host.dialog().title, "Sign out Phone?");
@@ -184,7 +185,7 @@ TEST_F(NotificationsTest, DeniedOrNeverAskedAndThePersonalSpace) {
     host.settle();
     EXPECT_FALSE(host.has(by::button("Send a test notification")));
     EXPECT_EQ(scripted.count("GET orgs/b-1/notifications"), 0u);
-    host.find(by::button("Turn on in System Settings")).tap();
+    host.find(by::button("Turn on in Settings")).tap();
     EXPECT_EQ(opener->opened, (std::vector<std::string>{MacPermissions::settingsURL(P::notifications)}));
 
     probe->statuses[P::notifications] = notAsked;
@@ -265,12 +266,12 @@ TEST(KeyboardPane, FixedKeysAndTheCheckedLineReadEachTimeShown) {
     EXPECT_EQ(reads, 1);
     EXPECT_TRUE(host.has(by::text("tandro")));
     for (const auto& key : KeyboardPane::fixedKeys()) {
-        EXPECT_TRUE(host.has(by::text(key.label)));
-        EXPECT_TRUE(host.has(by::text(key.keys)));
+        EXPECT_TRUE(host.has(by::text(text::platformWords(key.label))));
+        EXPECT_TRUE(host.has(by::text(text::platformWords(key.keys))));
     }
-    EXPECT_TRUE(host.has(by::text("⌘1 … ⌘9")));
+    EXPECT_TRUE(host.has(by::text("Ctrl+1 … Ctrl+9")));
     EXPECT_EQ(host.find(by::testId("checked")).text(),
-              mac::AskShortcut::checkedLine(mac::ConflictSnapshot{}));
+              text::platformWords(mac::AskShortcut::checkedLine(mac::ConflictSnapshot{})));
     host.mount(ui::Empty());
     host.mount(pane);
     host.settle();
@@ -288,10 +289,10 @@ TEST(ShortcutConflictPrompt, MessageButtonsAndDefault) {
     host.mount(
         ShortcutConflictPrompt{clash, optionShiftSpace, [&] { ++kept; }, [&](mac::KeyChord c) { used = c; }});
     host.settle();
-    EXPECT_TRUE(
-        host.has(by::text("Use ⌥⇧Space for tandro instead, so both keep working? You can change it any time "
-                          "in Settings › Keyboard.")));
-    EXPECT_TRUE(host.has(by::button("Keep ⌥Space")));
+    EXPECT_TRUE(host.has(
+        by::text("Use Alt+Shift+Space for tandro instead, so both keep working? You can change it any time "
+                 "in Settings › Keyboard.")));
+    EXPECT_TRUE(host.has(by::button("Keep Alt+Space")));
     EXPECT_TRUE(host.press(ui::Key::returnKey(), ui::KeyModifiers::none));
     EXPECT_EQ(used, optionShiftSpace);
     host.mount(
@@ -299,7 +300,7 @@ TEST(ShortcutConflictPrompt, MessageButtonsAndDefault) {
     host.settle();
     EXPECT_TRUE(host.has(by::text("Pick another key for tandro in Settings › Keyboard, or keep this one.")));
     EXPECT_EQ(host.count(by::kind(ui::Kind::Button)), 1u);
-    host.find(by::button("Keep ⌥Space")).tap();
+    host.find(by::button("Keep Alt+Space")).tap();
     EXPECT_EQ(kept, 1);
 }
 
@@ -349,7 +350,7 @@ TEST_F(SettingsWindowTest, NotificationsAndPermissionsShareOneModelFreshOnActiva
     host.mount(MacSettingsView{scripted.session, nullptr, me, probe, opener, selection});
     host.settle();
     EXPECT_EQ(probe->read.size(), 9u);
-    EXPECT_EQ(host.count(by::text("Open System Settings")), 3u); // calendars, accessibility, screen recording
+    EXPECT_EQ(host.count(by::text("Open Settings")), 3u); // calendars, accessibility, screen recording
     host.changeEnvironment([](ui::Environment& env) { env.scenePhase = ui::ScenePhase::background; });
     host.changeEnvironment([](ui::Environment& env) { env.scenePhase = ui::ScenePhase::active; });
     EXPECT_EQ(probe->read.size(), 18u);

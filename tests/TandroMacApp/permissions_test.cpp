@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace tandro {
 namespace {
 
@@ -176,11 +178,15 @@ TEST(PermissionsWindow, FirstRunListAndTurnOnDisablesEveryTurnOnWhileAsking) {
     int done = 0;
     host.mount(PermissionsWindow{model, [&] { ++done; }});
     host.settle();
-    EXPECT_TRUE(host.has(by::text("Let tandro work on this Mac")));
+    EXPECT_TRUE(host.has(by::text("Let tandro work on this computer")));
     ASSERT_EQ(host.count(by::text("Turn on")), 3u);
     EXPECT_TRUE(host.has(by::text("Not needed")));
-    EXPECT_TRUE(host.has(by::text("For doing things on your Mac (later, only if you use it)")));
+    EXPECT_TRUE(host.has(by::text("For doing things on your computer (later, only if you use it)")));
     EXPECT_EQ(host.count(by::text("Set up when you need it")), 5u);
+    // Nothing the window shows names the original platform.
+    const std::string shown = host.dump();
+    for (const char* word : {R"(\bMac\b)", "macOS", "System Settings", "Touch ID", "Finder", "\u2318"})
+        EXPECT_FALSE(std::regex_search(shown, std::regex(word))) << word;
 
     host.findAll(by::text("Turn on"))[1].tap(); // the microphone
     EXPECT_EQ(model->asking.peek(), P::microphone);
@@ -211,7 +217,7 @@ TEST(PermissionRows, InSettingsOnlyPagesThisDesktopHasGetAButton) {
     host.settle();
     // Notifications, calendars, accessibility and screen recording have a page; full disk access and
     // automation have none.
-    const auto buttons = host.findAll(by::text("Open System Settings"));
+    const auto buttons = host.findAll(by::text("Open Settings"));
     EXPECT_EQ(buttons.size(), 4u);
     buttons.front().tap();
     EXPECT_EQ(opener->opened, (std::vector<std::string>{MacPermissions::settingsURL(P::notifications)}));

@@ -26,7 +26,9 @@ AudioBuffer interleavedInt16(const std::vector<std::int16_t>& samples, std::uint
     b.format = {SampleFormat::int16, rate, channels, true};
     b.frames = static_cast<std::uint32_t>(samples.size() / channels);
     b.planes.emplace_back(samples.size() * 2);
-    std::memcpy(b.planes[0].data(), samples.data(), b.planes[0].size());
+    if (!samples.empty()) {
+        std::memcpy(b.planes[0].data(), samples.data(), b.planes[0].size());
+    }
     return b;
 }
 

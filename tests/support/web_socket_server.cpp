@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -299,6 +300,7 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
             beast::get_lowest_layer(ws).close(ignored);
         };
         beast::flat_buffer incoming;
+        asio::steady_timer pause(io);
         std::function<void()> read = [&] {
             ws.async_read(incoming, [&](boost::system::error_code e, std::size_t) {
                 if (e) {
@@ -325,7 +327,11 @@ struct WebSocketServer::Impl : std::enable_shared_from_this<Impl> {
                     echoes.emplace_back(text, std::move(data));
                 }
                 next();
-                read();
+                if (script.readPause.count() == 0) {
+                    return read();
+                }
+                pause.expires_after(script.readPause);
+                pause.async_wait([&](boost::system::error_code) { read(); });
             });
         };
         read();

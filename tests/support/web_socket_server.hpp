@@ -43,6 +43,8 @@ struct WebSocketScript {
     bool silent = false;
     /// Send every received message straight back.
     bool echo = false;
+    /// A slow reader: wait this long (real time) before reading each message after the first.
+    std::chrono::milliseconds readPause{0};
     std::vector<WebSocketStep> steps{};
 };
 

@@ -61,7 +61,7 @@ TEST(HostQuery, AccessibilityCombinesChildrenAndAddsTraits) {
     EXPECT_TRUE(host.find(by::text("Items")).hasTrait(AccessibilityTrait::header));
     auto approve = host.find(by::testId("approve"));
     EXPECT_TRUE(approve.hasTrait(AccessibilityTrait::button));
-    EXPECT_EQ(approve.label(), "Approve, ⌘↩");
+    EXPECT_EQ(approve.label(), "Approve, Ctrl+Enter");
 }
 
 TEST(HostAction, AShortcutReachesOnlyTheEnabledOwner) {

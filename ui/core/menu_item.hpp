@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text/platform_words.hpp"
 #include "ui/core/shortcut.hpp"
 #include "ui/core/styles.hpp"
 
@@ -27,21 +28,21 @@ struct MenuItem {
 
     static MenuItem button(std::string title, std::function<void()> action) {
         MenuItem m;
-        m.title = std::move(title);
+        m.title = text::platformWords(title);
         m.action = std::move(action);
         return m;
     }
     static MenuItem submenu(std::string title, std::vector<MenuItem> items) {
         MenuItem m;
         m.type = Type::submenu;
-        m.title = std::move(title);
+        m.title = text::platformWords(title);
         m.items = std::move(items);
         return m;
     }
     static MenuItem section(std::string title, std::vector<MenuItem> items) {
         MenuItem m;
         m.type = Type::section;
-        m.title = std::move(title);
+        m.title = text::platformWords(title);
         m.items = std::move(items);
         return m;
     }

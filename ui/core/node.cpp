@@ -1,5 +1,7 @@
 #include "ui/core/node.hpp"
 
+#include "base/text/platform_words.hpp"
+
 #include "ui/core/environment.hpp"
 #include "ui/core/node_data.hpp"
 
@@ -241,7 +243,7 @@ Node& Node::testId(std::string id) {
     return add(mod::TestId{std::move(id)});
 }
 Node& Node::help(std::string tooltip) {
-    return add(mod::Help{std::move(tooltip)});
+    return add(mod::Help{text::platformWords(tooltip)});
 }
 
 Node& Node::disabled(bool off) {
@@ -302,13 +304,13 @@ Node& Node::controlSize(ControlSize s) {
 }
 
 Node& Node::accessibilityLabel(std::string label) {
-    return add(mod::AccessibilityLabel{std::move(label)});
+    return add(mod::AccessibilityLabel{text::platformWords(label)});
 }
 Node& Node::accessibilityHint(std::string hint) {
-    return add(mod::AccessibilityHint{std::move(hint)});
+    return add(mod::AccessibilityHint{text::platformWords(hint)});
 }
 Node& Node::accessibilityValue(std::string value) {
-    return add(mod::AccessibilityValue{std::move(value)});
+    return add(mod::AccessibilityValue{text::platformWords(value)});
 }
 Node& Node::accessibilityTraits(AccessibilityTrait addTraits) {
     return add(mod::AccessibilityTraits{addTraits, AccessibilityTrait::none});
@@ -337,7 +339,7 @@ Node& Node::transition(Transition t) {
 }
 
 Node& Node::navigationTitle(std::string title) {
-    return add(mod::NavigationTitle{std::move(title)});
+    return add(mod::NavigationTitle{text::platformWords(title)});
 }
 Node& Node::toolbar(std::vector<ToolbarItem> items) {
     return add(mod::Toolbar{std::move(items)});
@@ -404,6 +406,13 @@ Node& Node::popover(Binding<bool> presented, std::function<Node()> content, Popo
 }
 
 namespace {
+DialogOptions shownDialog(DialogOptions o) {
+    o.title = text::platformWords(o.title);
+    o.message = text::platformWords(o.message);
+    for (auto& action : o.actions)
+        action.title = text::platformWords(action.title);
+    return o;
+}
 mod::Present flagged(mod::PresentationKind kind, const Binding<bool>& presented) {
     mod::Present p;
     p.kind = kind;
@@ -416,12 +425,12 @@ mod::Present flagged(mod::PresentationKind kind, const Binding<bool>& presented)
 
 Node& Node::confirmationDialog(Binding<bool> presented, DialogOptions options) {
     auto p = flagged(mod::PresentationKind::confirmationDialog, presented);
-    p.dialog = std::move(options);
+    p.dialog = shownDialog(std::move(options));
     return add(std::move(p));
 }
 Node& Node::alert(Binding<bool> presented, DialogOptions options) {
     auto p = flagged(mod::PresentationKind::alert, presented);
-    p.dialog = std::move(options);
+    p.dialog = shownDialog(std::move(options));
     return add(std::move(p));
 }
 Node& Node::fileImporter(Binding<bool> presented, FileImporterOptions options) {

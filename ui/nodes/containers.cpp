@@ -1,5 +1,7 @@
 #include "ui/nodes/containers.hpp"
 
+#include "base/text/platform_words.hpp"
+
 #include "ui/nodes/content.hpp"
 
 namespace tandro::ui {
@@ -57,6 +59,7 @@ Node TabView(Binding<std::string> selection, std::vector<Tab> tabs) {
     std::vector<Node> shown;
     for (auto& t : tabs) {
         p.tabs.push_back(t.item);
+        p.tabs.back().title = text::platformWords(t.item.title);
         if (t.item.tag == p.selected && t.content)
             shown.push_back(Node(t.content()).id(t.item.tag));
     }

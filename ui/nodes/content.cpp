@@ -1,9 +1,12 @@
 #include "ui/nodes/content.hpp"
 
+#include "base/text/platform_words.hpp"
+
 namespace tandro::ui {
 
+// Every run of text is made here, so this is where a text takes this desktop's words.
 TextRun Plain(std::string text) {
-    return TextRun{std::move(text), false, false, false, {}, {}};
+    return TextRun{text::platformWords(text), false, false, false, {}, {}};
 }
 TextRun Strong(std::string text) {
     auto r = Plain(std::move(text));

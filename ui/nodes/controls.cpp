@@ -1,5 +1,7 @@
 #include "ui/nodes/controls.hpp"
 
+#include "base/text/platform_words.hpp"
+
 #include <algorithm>
 
 namespace tandro::ui {
@@ -15,8 +17,8 @@ Node Button(std::string title, std::function<void()> action, ButtonRole role) {
 namespace {
 Node field(Kind kind, std::string placeholder, Binding<std::string> text, TextFieldOptions o) {
     TextFieldProps p;
-    p.title = std::move(o.title);
-    p.placeholder = std::move(placeholder);
+    p.title = text::platformWords(o.title);
+    p.placeholder = text::platformWords(placeholder);
     p.placeholderColor = std::move(o.placeholderColor);
     p.value = text.get();
     p.set = text.set;
@@ -43,6 +45,8 @@ Node Toggle(std::string title, Binding<bool> isOn) {
 }
 
 Node PickerNode(Node label, PickerProps props) {
+    for (auto& option : props.options)
+        option.title = text::platformWords(option.title);
     return makeNode(Kind::Picker, std::move(props), {}, {{Slot::label, std::move(label)}});
 }
 

@@ -54,6 +54,7 @@ void TextWidget::setLook(Look look) {
     const bool textChanged = look.text != look_.text;
     look_ = std::move(look);
     natural_.reset();
+    heights_.fill(noHeight);
     if (textChanged)
         anchor_ = cursor_ = -1;
     setFocusPolicy(look_.selectable ? Qt::ClickFocus : Qt::NoFocus);
@@ -141,8 +142,15 @@ QSize TextWidget::minimumSizeHint() const {
 }
 
 int TextWidget::heightForWidth(int width) const {
+    // A layout pass asks for the same few widths over and over; laying the text out is the costly part.
+    for (const auto& [w, h] : heights_)
+        if (w == width)
+            return h;
     QTextLayout layout;
-    return static_cast<int>(std::ceil(layOut(layout, width, false).height));
+    const int h = static_cast<int>(std::ceil(layOut(layout, width, false).height));
+    heights_[nextHeight_] = {width, h};
+    nextHeight_ = (nextHeight_ + 1) % heights_.size();
+    return h;
 }
 
 void TextWidget::paintEvent(QPaintEvent*) {

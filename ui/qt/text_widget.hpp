@@ -5,8 +5,11 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tandro::ui::qt {
@@ -75,6 +78,10 @@ private:
     int cursor_ = -1;
     bool elided_ = false;
     mutable std::optional<double> natural_;
+    // The heights for the last few widths asked for, while the look stays.
+    static constexpr std::pair<int, int> noHeight{std::numeric_limits<int>::min(), 0};
+    mutable std::array<std::pair<int, int>, 4> heights_{noHeight, noHeight, noHeight, noHeight};
+    mutable std::size_t nextHeight_ = 0;
 };
 
 } // namespace tandro::ui::qt

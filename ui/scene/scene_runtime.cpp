@@ -1,5 +1,7 @@
 #include "ui/scene/scene_runtime.hpp"
 
+#include "base/text/platform_words.hpp"
+
 #include <algorithm>
 
 namespace tandro::ui {
@@ -70,14 +72,14 @@ bool SceneRuntime::open(const std::string& id) {
     if (auto ws =
             std::find_if(app_.windows.begin(), app_.windows.end(), [&](const auto& s) { return s.id == id; });
         ws != app_.windows.end()) {
-        w.title = ws->title;
+        w.title = text::platformWords(ws->title);
         w.minSize = ws->minSize;
         w.size = ws->defaultSize;
         content = ws->content;
     } else if (auto ps = std::find_if(app_.panels.begin(), app_.panels.end(),
                                       [&](const auto& s) { return s.id == id; });
                ps != app_.panels.end()) {
-        w.title = ps->title;
+        w.title = text::platformWords(ps->title);
         w.size = ps->size;
         w.minSize = ps->minSize.width > 0 || ps->minSize.height > 0 ? ps->minSize : ps->size;
         w.panel = true;
@@ -85,7 +87,7 @@ bool SceneRuntime::open(const std::string& id) {
         w.frameless = ps->frameless;
         content = ps->content;
     } else if (id == kSettingsWindow && app_.settings) {
-        w.title = app_.settings->title;
+        w.title = text::platformWords(app_.settings->title);
         w.minSize = app_.settings->minSize;
         w.size = app_.settings->minSize;
         content = app_.settings->content;

@@ -70,8 +70,8 @@ TEST_F(CardTest, APendingCardTakesTheShortcutsOnlyWhenItOwnsThem) {
         ui::test::Host host;
         host.mount(card(p, false, true, true));
         EXPECT_TRUE(host.has(by::text("Based on a customer\u2019s message: \u201cCan I come Friday?\u201d")));
-        EXPECT_TRUE(host.has(by::text("Money: you confirm with Touch ID.")));
-        EXPECT_TRUE(host.has(by::text("\u2318\u21a9")));
+        EXPECT_TRUE(host.has(by::text("Money: you confirm with your password.")));
+        EXPECT_TRUE(host.has(by::text("Ctrl+Enter")));
         EXPECT_EQ(host.find(by::testId("edit")).hint(),
                   "Opens it in your browser to change before you approve");
         host.press(ui::Key::returnKey());
@@ -82,7 +82,7 @@ TEST_F(CardTest, APendingCardTakesTheShortcutsOnlyWhenItOwnsThem) {
     {
         ui::test::Host host;
         host.mount(card(p));
-        EXPECT_FALSE(host.has(by::text("\u2318\u21a9")));
+        EXPECT_FALSE(host.has(by::text("Ctrl+Enter")));
         EXPECT_FALSE(host.has(by::testId("edit")));
         host.press(ui::Key::returnKey());
         EXPECT_EQ(approved, 1);

@@ -32,11 +32,11 @@ TEST_F(ShellViews, SpaceRowsShowRolesHintsAndTheCheckmark) {
     EXPECT_TRUE(host.has(by::text("Businesses")));
     EXPECT_TRUE(host.find(by::text("Businesses")).hasTrait(ui::AccessibilityTrait::header));
     EXPECT_TRUE(host.has(by::text("Owner \u00B7 Demo")));
-    EXPECT_FALSE(host.has(by::text("\u23181"))); // the current space shows the checkmark instead
+    EXPECT_FALSE(host.has(by::text("Ctrl+1"))); // the current space shows the checkmark instead
     EXPECT_TRUE(host.has(by::symbol("checkmark")));
-    EXPECT_TRUE(host.has(by::text("\u23182")));
-    EXPECT_TRUE(host.has(by::text("\u23183")));
-    EXPECT_TRUE(host.has(by::text("\u23184"))); // Me
+    EXPECT_TRUE(host.has(by::text("Ctrl+2")));
+    EXPECT_TRUE(host.has(by::text("Ctrl+3")));
+    EXPECT_TRUE(host.has(by::text("Ctrl+4"))); // Me
     EXPECT_TRUE(host.has(by::text("Your own email, calendar and calls. Only you see this.")));
 
     host.find(by::text("name of b-3")).tap();
@@ -63,8 +63,8 @@ TEST_F(ShellViews, WithoutBusinessesOnlyPersonalAndNineBusinessesCapTheHints) {
     world.runUntilIdle();
     ui::test::Host nine;
     nine.mount(SpaceRows{session, {}});
-    EXPECT_TRUE(nine.has(by::text("\u23188")));
-    EXPECT_EQ(nine.count(by::text("\u23189")), 1u); // Me only; the ninth business has none
+    EXPECT_TRUE(nine.has(by::text("Ctrl+8")));
+    EXPECT_EQ(nine.count(by::text("Ctrl+9")), 1u); // Me only; the ninth business has none
 }
 
 TEST_F(ShellViews, TheSwitcherNamesTheSpaceAndTheInboxBadgeFallsBackToTheDay) {
@@ -138,6 +138,20 @@ TEST_F(ShellViews, TheAccountMenuSignsOutThroughTheService) {
     EXPECT_NE(last.url.find("/auth/session?scope=everywhere"), std::string::npos) << last.url;
     EXPECT_EQ(session->phase.peek(), SessionModel::Phase::signedOut);
     EXPECT_FALSE(tokens->load());
+}
+
+// The window shows the original platform's words in this desktop's: the Ask button's key is "Ctrl+K" and
+// says "Control K", and the account menu signs out "on this computer".
+TEST_F(ShellViews, TheShellSpeaksOfThisComputerAndItsKeys) {
+    signedInWith({"b-1"});
+    ui::test::Host host;
+    host.mount(MacShell{session});
+    const auto ask = host.find(by::testId("ask"));
+    EXPECT_TRUE(ask.has(by::text("Ctrl+K")));
+    EXPECT_EQ(ask.label(), "Ask tandro, Control K");
+    host.find(by::label("Your account: Ada Lovelace. Sign out")).choose({"Sign out on this computer"});
+    world.runUntilIdle();
+    EXPECT_EQ(session->phase.peek(), SessionModel::Phase::signedOut);
 }
 
 TEST_F(ShellViews, OpeningAnInvoiceFromACustomerGoesToSalesInvoices) {

@@ -235,7 +235,7 @@ TEST_F(SignInViews, ThePhoneStepShowsTheCodeAndOffersANewOneWhenItRunsOut) {
     EXPECT_TRUE(host.has(by::testId("qr")));
     EXPECT_TRUE(host.has(by::label("QR code to sign in with your iPhone")));
     EXPECT_TRUE(host.has(by::text("Ada's desk")));
-    EXPECT_TRUE(host.has(by::text("3. Check the Mac\u2019s name and press Approve.")));
+    EXPECT_TRUE(host.has(by::text("3. Check the computer\u2019s name and press Approve.")));
     host.advance(rt::secs(2));
     EXPECT_TRUE(host.has(by::text("That code ran out. Codes work for five minutes.")));
     host.find(by::button("Show a new code")).tap();

@@ -191,7 +191,7 @@ TEST_F(ViewTest, TheNoticeTurnsVoiceOnOrNot) {
     EXPECT_TRUE(h.find(by::text("Talking with tandro")).hasTrait(ui::AccessibilityTrait::header));
     for (std::string_view point : VoiceNoticeView::points)
         EXPECT_TRUE(h.has(by::text(std::string(point))));
-    EXPECT_TRUE(h.has(by::text("Your Mac will ask to use the microphone.")));
+    EXPECT_TRUE(h.has(by::text("Your computer will ask to use the microphone.")));
     h.find(by::button("Turn on voice")).tap();
     EXPECT_EQ(turnedOn, 1);
     voice->noticeError = std::string("You\u2019re offline. Connect, then try again.");
@@ -206,7 +206,7 @@ TEST_F(ViewTest, TheNoticeTurnsVoiceOnOrNot) {
     permission->answer = false;
     ui::test::Host answered;
     answered.mount(VoiceNoticeView{voice, [] {}});
-    EXPECT_FALSE(answered.has(by::text("Your Mac will ask to use the microphone.")));
+    EXPECT_FALSE(answered.has(by::text("Your computer will ask to use the microphone.")));
 }
 
 TEST_F(ViewTest, TheProblemCardOffersSettingsOnlyForABlockedMicrophone) {

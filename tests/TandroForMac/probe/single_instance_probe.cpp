@@ -1,9 +1,12 @@
 // A program that claims the single instance like the app does: "primary" and then each forwarded list of
-// items on its own line (it ends after the first), or "forwarded" when another one is running.
+// items on its own line (it ends after the first), or "forwarded" when another one is running. With "-go x"
+// among the arguments it claims only once a byte comes in on its input, so that a test can start several
+// at the same moment.
 #include "TandroForMac/single_instance.hpp"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     std::vector<std::string> arguments(argv + 1, argv + argc); // the folder stands where the program would
+    if (std::find(arguments.begin(), arguments.end(), "-go") != arguments.end() && std::getchar() == EOF)
+        return 4;
     tandro::SingleInstance instance;
     const auto role = instance.claim(argv[1], "probe", tandro::SingleInstance::forwardable(arguments, "/"));
     if (role == tandro::SingleInstance::Role::forwarded) {

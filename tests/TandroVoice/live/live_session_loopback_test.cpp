@@ -155,6 +155,26 @@ TEST_F(LoopbackTest, NoReadyWithinEightSecondsTimesOutAndClosesTheLine) {
     EXPECT_EQ(server.connection(0).closeCode, 1001);
 }
 
+TEST_F(LoopbackTest, EndReachesTheServerBehindASlowWrite) {
+    // The server reads one message every 100 ms, so the long sentences are still being written when the
+    // conversation ends: metrics and "end" queue behind them and must still go out before the close.
+    server.enqueue({.readPause = std::chrono::milliseconds(100),
+                    .steps = {WebSocketStep::waitForMessages(1), WebSocketStep::text(readyText)}});
+    auto out = test::launch(session->start());
+    ASSERT_TRUE(pump([&] { return out->done; }));
+    ASSERT_TRUE(out->ok) << out->text;
+    for (int i = 0; i < 4; ++i) {
+        session->say(std::string(3 * 1024 * 1024, 'a'));
+    }
+    session->end();
+    ASSERT_TRUE(serverHas(0, [](const WebSocketRecord& r) { return r.ended; }));
+    const auto record = server.connection(0);
+    ASSERT_GE(record.texts.size(), 3u);
+    EXPECT_NE(record.texts[record.texts.size() - 2].find(R"("type":"metrics")"), std::string::npos);
+    EXPECT_EQ(record.texts.back().substr(0, 40), R"({"type":"end"})"); // a sentence would print megabytes
+    EXPECT_EQ(record.closeCode, 1001);
+}
+
 TEST_F(LoopbackTest, AnUnauthorisedUpgradeAsksForSignIn) {
     server.enqueue({.refuse = 401});
     auto out = test::launch(session->start());

@@ -459,6 +459,26 @@ TEST_F(SessionTest, EndSendsMetricsAndEndThenShutsDown) {
     EXPECT_TRUE(session->ended);
     session->say("after");
     EXPECT_EQ(types(0).back(), "end");
+    // The line closes only once everything queued has been written: a cancel would fail the rest.
+    world.runUntilIdle();
+    EXPECT_TRUE(line(0)->cancels().empty());
+    for (const auto& unused : line(0)->sent()) {
+        (void)unused;
+        EXPECT_TRUE(line(0)->cancels().empty());
+        line(0)->completeWrite();
+    }
+    EXPECT_EQ(line(0)->cancels().size(), 1u);
+    world.advance(LiveVoiceSession::endFlushLimit);
+    EXPECT_EQ(line(0)->cancels().size(), 1u);
+}
+
+TEST_F(SessionTest, EndClosesALineThatCannotWriteAfterASecond) {
+    auto session = upAndRunning();
+    session->end();
+    world.advance(LiveVoiceSession::endFlushLimit - rt::Duration(1));
+    EXPECT_TRUE(line(0)->cancels().empty());
+    world.advance(rt::Duration(1));
+    EXPECT_EQ(line(0)->cancels().size(), 1u);
 }
 
 TEST_F(SessionTest, ClearStopsPlaybackAndADipComesBackUp) {

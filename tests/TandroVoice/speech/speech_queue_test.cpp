@@ -60,8 +60,8 @@ struct Player {
 };
 
 TEST(SpeechQueue, KeepsAtLeastOneFetchAhead) {
+    Fetcher fetcher; // outlives the world, whose end still runs what the queue started
     rt::test::World world;
-    Fetcher fetcher;
     auto queue = std::make_shared<SpeechQueue>(0, rt::secs(5), fetcher.fetch());
     queue->enqueue({"a", "b", "c"});
     world.runUntilIdle();
@@ -69,8 +69,8 @@ TEST(SpeechQueue, KeepsAtLeastOneFetchAhead) {
 }
 
 TEST(SpeechQueue, PrefetchesAheadInOrder) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     fetcher.seconds = {{"s1", 3.0}, {"s2", 0.5}};
     auto queue = std::make_shared<SpeechQueue>(2, rt::secs(5), fetcher.fetch());
     queue->enqueue({"s1", "s2", "s3", "s4", "s5"});
@@ -89,8 +89,8 @@ TEST(SpeechQueue, PrefetchesAheadInOrder) {
 }
 
 TEST(SpeechQueue, IgnoredEnqueues) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     queue->enqueue({});
     queue->finish();
@@ -105,8 +105,8 @@ TEST(SpeechQueue, IgnoredEnqueues) {
 }
 
 TEST(SpeechQueue, AWaitingPlayerWakesOnEnqueue) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     Player player;
     rt::spawn(rt::mainQueue(), Player::once(queue, &player));
@@ -119,8 +119,8 @@ TEST(SpeechQueue, AWaitingPlayerWakesOnEnqueue) {
 }
 
 TEST(SpeechQueue, IdleTimeoutEndsOnlyThatCall) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     Player player;
     rt::spawn(rt::mainQueue(), Player::once(queue, &player));
@@ -135,8 +135,8 @@ TEST(SpeechQueue, IdleTimeoutEndsOnlyThatCall) {
 }
 
 TEST(SpeechQueue, AStaleIdleTimerDoesNotEndALaterWait) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     fetcher.seconds = {{"a", 0.0}};
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     Player first;
@@ -154,8 +154,8 @@ TEST(SpeechQueue, AStaleIdleTimerDoesNotEndALaterWait) {
 }
 
 TEST(SpeechQueue, FinishDeliversTheRestThenEnds) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     queue->enqueue({"a", "b"});
     EXPECT_EQ(world.run(queue->next())->index, 0);
@@ -167,8 +167,8 @@ TEST(SpeechQueue, FinishDeliversTheRestThenEnds) {
 }
 
 TEST(SpeechQueue, FinishWakesAWaitingPlayer) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     Player player;
     rt::spawn(rt::mainQueue(), Player::once(queue, &player));
@@ -180,8 +180,8 @@ TEST(SpeechQueue, FinishWakesAWaitingPlayer) {
 }
 
 TEST(SpeechQueue, CancelEndsAWaitAndDiscardsAudioInFlight) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     auto waiting = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     Player idle;
     rt::spawn(rt::mainQueue(), Player::once(waiting, &idle));
@@ -205,8 +205,8 @@ TEST(SpeechQueue, CancelEndsAWaitAndDiscardsAudioInFlight) {
 }
 
 TEST(SpeechQueue, AFailedFetchThrowsAndTheQueueGoesOn) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     fetcher.failing = {"two"};
     auto queue = std::make_shared<SpeechQueue>(2, rt::secs(5), fetcher.fetch());
     queue->enqueue({"one", "two", "three"});
@@ -217,8 +217,8 @@ TEST(SpeechQueue, AFailedFetchThrowsAndTheQueueGoesOn) {
 }
 
 TEST(SpeechQueue, CancellingThePlayerCancelsItsFetch) {
-    rt::test::World world;
     Fetcher fetcher;
+    rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     queue->enqueue({"x"});
     Player player;

@@ -143,8 +143,13 @@ TEST_F(VoiceCheckTest, TheSocketCarriesTheIdentityAndItsQuery) {
     auto client = makeClient("http://localhost:1/", signedIn());
     client->setOrgId("org-1");
     TandroVoiceAPI voice(client, std::nullopt, "macos", connector);
-    ASSERT_NE(voice.connect("", {}), nullptr);
-    ASSERT_NE(voice.connect(std::nullopt, {}), nullptr);
+    // A socket nobody closes lives as long as its connection, which the fake never ends: both are closed.
+    const auto first = voice.connect("", {});
+    const auto second = voice.connect(std::nullopt, {});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->close();
+    second->close();
     auto tasks = connector->tasks();
     ASSERT_EQ(tasks.size(), 2u);
     EXPECT_EQ(tasks[0]->request.url, "ws://localhost:1/api/assistant/voice?surface=macos&conversationId=");
@@ -167,7 +172,11 @@ TEST_F(VoiceCheckTest, TheTokenTravelsInTheClearOnlyToThisMachine) {
     }
     for (const char* server : {"http://127.0.0.1:8080", "http://[::1]:8080", "https://api.example.com"}) {
         TandroVoiceAPI voice(makeClient(server, signedIn()), std::nullopt, "macos", connector);
-        EXPECT_NE(voice.connect(std::nullopt, {}), nullptr) << server;
+        const auto socket = voice.connect(std::nullopt, {});
+        EXPECT_NE(socket, nullptr) << server;
+        if (socket) {
+            socket->close();
+        }
     }
     EXPECT_EQ(connector->tasks().size(), 3u);
 }

@@ -186,6 +186,9 @@ struct VoiceSocketLogic : ::testing::Test {
     std::shared_ptr<URLSessionVoiceSocket> socket =
         URLSessionVoiceSocket::make(connector, {.url = "wss://voice.example/"}, calls.events());
     std::shared_ptr<platform::FakeWebSocketTask> task = connector.tasks().at(0);
+
+    // A socket nobody closes lives as long as its connection, which the fake never ends.
+    ~VoiceSocketLogic() override { socket->close(); }
 };
 
 TEST_F(VoiceSocketLogic, NothingIsDeliveredAfterClosed) {

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace tandro::platform::hotkey {
 namespace {
@@ -54,6 +56,36 @@ TEST_F(GSettingsShortcutSourceTest, ReadsTheKnownSchemasKeysOfAccelerators) {
 
 TEST_F(GSettingsShortcutSourceTest, AMissingFolderReadsNothing) {
     EXPECT_TRUE(makeGSettingsShortcutSource(folder_ / "none")->read().empty());
+}
+
+TEST(GnomeShortcutsApply, OnlyGnomeAndItsVariantsActOnTheSchemas) {
+    const std::pair<const char*, bool> cases[] = {
+        {"GNOME", true},
+        {"ubuntu:GNOME", true},
+        {"GNOME-Classic:GNOME", true},
+        {"GNOME-Flashback", true},
+        {"", false},
+        {"openbox", false},
+        {"KDE", false},
+        {"XFCE", false},
+        {"gnome", false},
+        {"GNOMEish", false},
+        {"X-Cinnamon", false},
+        {"Budgie:GNOME", true},
+    };
+    for (const auto& [desktop, applies] : cases)
+        EXPECT_EQ(gnomeShortcutsApply(desktop), applies) << desktop;
+}
+
+TEST(GnomeShortcutsApply, TheInstalledSchemasClashWithNothingOutsideGnome) {
+    const char* before = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::string saved = before ? before : "";
+    setenv("XDG_CURRENT_DESKTOP", "openbox", 1);
+    EXPECT_TRUE(makeGSettingsShortcutSource()->read().empty());
+    if (before)
+        setenv("XDG_CURRENT_DESKTOP", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 } // namespace

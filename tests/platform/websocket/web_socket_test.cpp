@@ -83,9 +83,19 @@ struct Probe {
 struct WebSocketTaskTest : ::testing::Test {
     std::shared_ptr<WebSocketConnector> connector = makeBeastWebSocketConnector();
     Probe probe;
+    std::vector<std::shared_ptr<WebSocketTask>> started;
+
+    // The I/O thread outlives the connector: every task ends before the probe it reports to goes.
+    ~WebSocketTaskTest() override {
+        for (auto& task : started) {
+            task->cancel(1000, "test over");
+        }
+        probe.waitFor([&] { return probe.completions >= static_cast<int>(started.size()); });
+    }
 
     std::shared_ptr<WebSocketTask> start(WebSocketRequest request) {
         auto task = connector->makeTask(std::move(request), probe.events());
+        started.push_back(task);
         task->resume();
         return task;
     }
@@ -180,6 +190,9 @@ TEST_F(WebSocketTaskTest, QueuedMessagesGoOutWholeAndInOrderBesidePings) {
     EXPECT_EQ(r.pings, 2u);
     EXPECT_TRUE(probe.waitFor([&] { return task->queuedBytes() == 0; }));
     EXPECT_EQ(probe.completions, 0);
+    // Ended here, so that no event reaches the probe after the test.
+    task->cancel(1000, "done");
+    EXPECT_TRUE(probe.waitCompleted());
 }
 
 TEST_F(WebSocketTaskTest, PingsAreAnsweredAndCounted) {
@@ -274,6 +287,10 @@ TEST_F(WebSocketTaskTest, AnUnansweredUpgradeTimesOutOnTheRuntimeClock) {
     server.enqueue({.silent = true});
     auto task = start({.url = server.url(), .handshakeTimeout = rt::secs(10)});
     ASSERT_TRUE(server.waitUntil([](const auto& c) { return !c.empty(); }));
+    // The server's accept can come before the client's I/O thread has seen its connect and set the
+    // handshake's timer: wait for that timer.
+    const rt::Instant due = world.now() + rt::secs(10);
+    ASSERT_TRUE(probe.waitFor([&] { return world.nextDeadline().value_or(rt::kNever) <= due; }));
     world.advance(rt::secs(9.9));
     EXPECT_EQ(probe.completions, 0);
     world.advance(rt::secs(0.2));

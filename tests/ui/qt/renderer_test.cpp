@@ -202,6 +202,23 @@ TEST(Renderer, AScrollViewKeepsItsPositionAcrossRebuilds) {
     EXPECT_EQ(area->verticalScrollBar()->value(), 500);
 }
 
+TEST(Renderer, ATextsHeightForAWidthFollowsItsLook) {
+    TextWidget text;
+    TextWidget::Look look;
+    look.text = QStringLiteral("short");
+    text.setLook(look);
+    const int one = text.heightForWidth(120);
+    EXPECT_EQ(text.heightForWidth(120), one);
+    // Longer text at the same widths: the heights asked for before are not kept.
+    look.text = QString(40, QChar('w')).replace(QChar('w'), QStringLiteral("word "));
+    text.setLook(look);
+    EXPECT_GT(text.heightForWidth(120), 2 * one);
+    EXPECT_GT(text.heightForWidth(60), text.heightForWidth(120));
+    look.lineLimit = 1;
+    text.setLook(look);
+    EXPECT_EQ(text.heightForWidth(120), one);
+}
+
 } // namespace
 } // namespace tandro::ui::qt
 

@@ -1,4 +1,4 @@
-#include "TandroForMac/crash/crash_scrub.hpp"
+#include "TandroVoice/basics/crash_scrub.hpp"
 
 #include "base/text/regex.hpp"
 #include "base/text/segments.hpp"
