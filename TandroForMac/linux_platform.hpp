@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TandroApp/kit/browser.hpp"
-#include "TandroApp/shell/off_main.hpp"
+#include "TandroApp/app/browser.hpp"
+#include "TandroApp/app/off_main.hpp"
 #include "base/paths/app_paths.hpp"
 #include "platform/trace/tracer.hpp"
 

@@ -48,7 +48,7 @@ ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::func
                          std::function<std::shared_ptr<platform::SpeechOutput>()> speech) {
     ui::Node screen =
         AskView{session->askModel(), [session](std::string path) { return session->webPage(path); },
-                std::move(close), std::move(speech)};
+                std::move(close), std::move(speech), session->askVoice()};
     // A change of space brings that space's conversation.
     return screen.id(session->space().stored());
 }
@@ -281,7 +281,7 @@ void AskPanelController::panelHidden() {
 
 void AskPanelController::endLiveVoice() {
     // Hiding Ask ends a live call of the current space; without one this does nothing.
-    if (auto voice = LiveVoiceModel::of(*session_->askModel()))
+    if (auto voice = session_->liveVoiceModel())
         voice->end();
 }
 

@@ -105,7 +105,7 @@ void BM_BuildHome(benchmark::State& state) {
     GoalClock clock(state, 8);
     for (auto _ : state) {
         ui::test::Host host(day.options());
-        clock.time([&] { host.mount(HomeView{day.session}); });
+        clock.time([&] { host.mount(HomeView{day.session->home, day.session}); });
         state.PauseTiming();
         host.mount(ui::Empty());
         state.ResumeTiming();
@@ -116,7 +116,7 @@ BENCHMARK(BM_BuildHome)->Unit(benchmark::kMillisecond);
 void BM_RebuildAfterOneReminderDone(benchmark::State& state) {
     Day day;
     ui::test::Host host(day.options());
-    host.mount(HomeView{day.session});
+    host.mount(HomeView{day.session->home, day.session});
     GoalClock clock(state, 8);
     int n = 0;
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: the morning brief's card on Home will.
 /// Turns a short text in light Markdown into flat display blocks. Code fences and rules only separate
 /// paragraphs; no other Markdown is read.
 struct BriefText {

@@ -8,6 +8,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: Ask's file attachments, to hold back files that hold credentials will.
 /// Tells files that look like they hold credentials (recovery codes, keys, passwords, key stores) by name,
 /// and for ".key" files by their first bytes, since a presentation and a key file share that ending.
 struct CredentialNames {

@@ -14,6 +14,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: signing this computer's requests once devices sign in with their own key will.
 class Keychain;
 
 /// This computer's own P-256 signing key, made once and kept in the keychain: in hardware when the machine

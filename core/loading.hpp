@@ -18,6 +18,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: the business screens' first loads (Sales, Inbox, Customers) will.
 /// What a screen needs to load its data without hanging: deadlines, parts loaded together, and the words of a
 /// failed load.
 struct Loading {

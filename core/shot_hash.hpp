@@ -9,6 +9,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: the screenshot import into Me will.
 /// A 64-bit difference hash of an image, to tell near-identical screenshots apart from new ones.
 struct ShotHash {
     static constexpr int width = 9;

@@ -8,6 +8,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: the screenshot import into Me will.
 /// Recognises the names of screenshots and screen recordings, and reads the capture time out of a desktop
 /// screenshot's name.
 struct ShotNames {

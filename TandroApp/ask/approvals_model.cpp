@@ -1,6 +1,6 @@
 #include "TandroApp/ask/approvals_model.hpp"
 
-#include "TandroApp/ask/ask_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/edit_link.hpp"
 #include "api/client/api_client.hpp"
@@ -89,7 +89,7 @@ rt::Task<void> ApprovalsModel::loadTask(std::shared_ptr<ApprovalsModel> self) {
         if (notAvailable)
             self->items = std::vector<Proposal>{};
         else
-            self->problem = problemFor(failure);
+            self->problem = app::problemOf(failure);
     }
     self->loaded = true;
     self->loading = false;
@@ -126,7 +126,7 @@ rt::Task<void> ApprovalsModel::decideTask(std::shared_ptr<ApprovalsModel> self, 
         failure = std::current_exception();
     }
     if (failure) {
-        self->problem = problemFor(failure);
+        self->problem = app::problemOf(failure);
     } else if (decided) {
         self->items.mutate([&](std::vector<Proposal>& list) {
             auto it = std::find_if(list.begin(), list.end(), [&](const Proposal& p) { return p.id == id; });

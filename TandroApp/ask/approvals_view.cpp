@@ -1,5 +1,6 @@
 #include "TandroApp/ask/approvals_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/ask/proposal_card_view.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
@@ -13,10 +14,6 @@
 namespace tandro {
 
 namespace {
-
-void start(rt::Task<void> task) {
-    rt::spawn(rt::mainQueue(), std::move(task));
-}
 
 rt::Task<void> loadIfNeeded(std::shared_ptr<ApprovalsModel> model) {
     if (!model->loaded.peek()) {
@@ -50,7 +47,8 @@ ui::Node ApprovalsView::body(ui::Context&) const {
         header.push_back(std::move(badge));
     }
     header.push_back(ui::Spacer());
-    ui::Node refresh = ui::Button(ui::SymbolImage(ui::sym::arrow_clockwise), [m] { start(m->load()); });
+    ui::Node refresh =
+        ui::Button(ui::SymbolImage(ui::sym::arrow_clockwise), [m] { app::start(m, m->load()); });
     refresh.buttonStyle(ui::ButtonStyle::borderless)
         .keyboardShortcut(ui::Key("r"), ui::KeyModifiers::command)
         .accessibilityLabel("Refresh");
@@ -89,11 +87,11 @@ ui::Node ApprovalsView::body(ui::Context&) const {
             card.proposal = p;
             card.busy = deciding.contains(p.id);
             card.takesShortcuts = first && *first == p.id;
-            card.approve = [m, p] { start(m->approve(p)); };
-            card.deny = [m, p] { start(m->deny(p)); };
+            card.approve = [m, p] { app::start(m, m->approve(p)); };
+            card.deny = [m, p] { app::start(m, m->deny(p)); };
             // Undo is the conversation's; this queue offers none.
             if (p.preview.contains("editHref"))
-                card.edit = [m, p] { start(m->edit(p)); };
+                card.edit = [m, p] { app::start(m, m->edit(p)); };
             return card;
         }));
 

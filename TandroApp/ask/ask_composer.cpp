@@ -3,9 +3,8 @@
 
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/voice/live_voice_model.hpp"
-#include "TandroApp/voice/live_voice_view.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/spawn.hpp"
 #include "base/text/trim.hpp"
@@ -33,23 +32,130 @@ rt::Task<void> attachPhotos(std::shared_ptr<AskModel> model, std::vector<ui::Pho
     }
 }
 
-ui::Node caption(std::string text, const Palette::Named& color,
-                 ui::TextStyle style = ui::TextStyle::caption) {
-    ui::Node t = ui::Text(std::move(text));
-    t.font(ui::Font::of(style)).foreground(kit::color(color));
-    return t;
-}
-
 // Stop and Send stand as tall as the microphone beside them.
 ui::FrameSpec lastHit() {
-    ui::FrameSpec f;
-    f.minWidth = 34;
-    f.minHeight = 44;
+    ui::FrameSpec f{.minWidth = 34, .minHeight = 44};
     return f;
 }
 
 WallTime nowOf(const std::function<WallTime()>& now) {
     return now ? now() : rt::clock().wall();
+}
+
+/// The chips of the files waiting to go with the next question, and "Adding…" while some upload.
+ui::Node fileChips(const std::shared_ptr<AskModel>& model, const std::vector<AskModel::PendingFile>& files,
+                   std::int64_t uploading) {
+    std::vector<ui::Node> chips;
+    chips.push_back(ui::ForEach(
+        files, [](const AskModel::PendingFile& f) { return f.id; },
+        [model](const AskModel::PendingFile& f) {
+            ui::Node name = ui::Text(f.name);
+            name.lineLimit(1);
+            ui::Node remove =
+                ui::Button(ui::SymbolImage(ui::sym::xmark_circle_fill), [model, f] { model->remove(f); });
+            remove.buttonStyle(ui::ButtonStyle::plain).accessibilityLabel("Remove " + f.name);
+            ui::Node chip = ui::HStack(ui::HStackOptions{ui::VAlign::center, 6},
+                                       {ui::SymbolImage(ui::sym::doc), name, remove});
+            chip.font(ui::Font::of(ui::TextStyle::caption))
+                .padding(ui::EdgeInsets{6, 10, 6, 10})
+                .background(kit::color(Palette::fill3), ui::capsule());
+            return chip;
+        }));
+    if (uploading > 0) {
+        ui::Node spinner = ui::Spinner();
+        spinner.controlSize(ui::ControlSize::mini);
+        chips.push_back(ui::HStack(ui::HStackOptions{ui::VAlign::center, 6},
+                                   {spinner, kit::Text("Adding\u2026", {.style = ui::TextStyle::caption,
+                                                                        .color = Palette::muted})}));
+    }
+    return ui::ScrollView(ui::ScrollOptions{ui::Axis::horizontal, false},
+                          ui::HStack(ui::HStackOptions{ui::VAlign::center, 6}, std::move(chips)));
+}
+
+/// The "+" menu: a photo, a file, or the picture on the clipboard.
+ui::Node addMenu(const std::shared_ptr<AskModel>& model, ui::State<bool> picking,
+                 ui::State<bool> pickingPhotos,
+                 std::function<std::optional<std::vector<std::uint8_t>>()> clipboardImage) {
+    ui::Node plus = ui::SymbolImage(ui::sym::plus);
+    plus.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold)).frame(30, 30);
+    ui::Node add = ui::Menu(
+        plus,
+        [model, picking, pickingPhotos, clipboardImage] {
+            std::vector<ui::MenuItem> entries;
+            entries.push_back(ui::MenuItem::button("Photo library", [pickingPhotos] {
+                                  pickingPhotos.set(true);
+                              }).withSymbol(ui::sym::photo_on_rectangle));
+            entries.push_back(ui::MenuItem::button("Choose a file", [picking] {
+                                  picking.set(true);
+                              }).withSymbol(ui::sym::doc));
+            if (clipboardImage && clipboardImage())
+                entries.push_back(ui::MenuItem::button("Paste the picture", [model, clipboardImage] {
+                                      const auto png = clipboardImage();
+                                      if (!png)
+                                          return;
+                                      rt::spawn(rt::mainQueue(),
+                                                model->attach(std::string(png->begin(), png->end()),
+                                                              "Pasted picture.png", "image/png"));
+                                  }).withSymbol(ui::sym::doc_on_clipboard));
+            return entries;
+        },
+        ui::MenuOptions{false, {}});
+    add.fixedSize()
+        .buttonStyle(ui::ButtonStyle::borderless)
+        .accessibilityLabel("Add a photo or file")
+        .testId("add-menu");
+    return add;
+}
+
+/// The button that starts a live call (Ctrl+Shift+L).
+ui::Node liveButton(const std::shared_ptr<AskModel>& model) {
+    ui::Node wave = ui::SymbolImage(ui::sym::waveform);
+    wave.font(ui::Font::of(ui::TextStyle::title3, ui::Weight::semibold))
+        .foreground(kit::color(Palette::accentText))
+        .frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44})
+        .contentShape(ui::rectangle());
+    ui::Node live = ui::Button(wave, [model] { rt::spawn(rt::mainQueue(), model->talkLive()); });
+    live.buttonStyle(ui::ButtonStyle::borderless)
+        .keyboardShortcut(ui::Key("l"), ui::KeyModifiers::command | ui::KeyModifiers::shift)
+        .accessibilityLabel("Talk with tandro")
+        .accessibilityHint("tandro listens and answers out loud")
+        .testId("live");
+    return live;
+}
+
+/// Stop while an answer comes (Ctrl+.), else Send.
+ui::Node stopOrSend(const std::shared_ptr<AskModel>& model, bool inFlight, bool canSend) {
+    if (inFlight) {
+        ui::Node stopSymbol = ui::SymbolImage(ui::sym::stop_circle_fill);
+        stopSymbol.font(ui::Font::of(ui::TextStyle::title2)).frame(lastHit());
+        ui::Node stop = ui::Button(stopSymbol, [model] { model->stop(); });
+        stop.buttonStyle(ui::ButtonStyle::borderless)
+            .keyboardShortcut(ui::Key("."))
+            .accessibilityLabel("Stop")
+            .testId("stop");
+        return stop;
+    }
+    ui::Node sendSymbol = ui::SymbolImage(ui::sym::arrow_up_circle_fill);
+    sendSymbol.font(ui::Font::of(ui::TextStyle::title2))
+        .foreground(kit::color(Palette::accentText))
+        .frame(lastHit());
+    ui::Node send = ui::Button(sendSymbol, [model] { model->ask(); });
+    send.buttonStyle(ui::ButtonStyle::borderless)
+        .disabled(!canSend)
+        .accessibilityLabel("Send")
+        .testId("send");
+    return send;
+}
+
+/// "Listening…" under the input row while dictation runs.
+ui::Node listeningLine() {
+    ui::Node dot = ui::ShapeView(ui::circle());
+    dot.foreground(kit::color(Palette::badText)).frame(7, 7);
+    ui::Node line = ui::HStack(ui::HStackOptions{ui::VAlign::center, 6},
+                               {dot, kit::Text("Listening\u2026 tap the mic when you\u2019re done, or Send.",
+                                               {.style = ui::TextStyle::caption, .color = Palette::ink})});
+    line.accessibilityElement(ui::AccessibilityChildren::combine).testId("listening");
+    return line;
 }
 
 } // namespace
@@ -99,9 +205,7 @@ ui::Node AskView::micButton(ui::Context& context) const {
         .foreground(kit::color(listening ? Palette::onAccent : Palette::accentText))
         .frame(34, 34)
         .background(listening ? kit::color(Palette::badText) : ui::Color("clear"), ui::circle());
-    ui::FrameSpec hit;
-    hit.minWidth = 44;
-    hit.minHeight = 44;
+    ui::FrameSpec hit{.minWidth = 44, .minHeight = 44};
     auto toggle = [model] { rt::spawn(rt::mainQueue(), model->toggleListening(false)); };
     symbol.frame(hit)
         .contentShape(ui::rectangle())
@@ -146,76 +250,17 @@ ui::Node AskView::composer(ui::Context& context) const {
     const bool hasContent = !text::trimWhitespaceAndNewlines(model->text.get()).empty() || !files.empty();
     const auto picking = context.state<bool>("picking", false);
     const auto pickingPhotos = context.state<bool>("pickingPhotos", false);
-    const auto clipboardImage = context.env().clipboardImage;
 
     std::vector<ui::Node> items;
     if (const auto& note = model->note.get())
         items.push_back(NoteView{*note});
-    const auto voice = LiveVoiceModel::of(*model);
-    if (voice) {
-        if (const auto& problem = voice->problem.get())
-            items.push_back(
-                VoiceProblemView{*problem, voice->resetsAt(), [voice] { voice->problem = std::nullopt; }});
-    }
-
-    if (!files.empty() || uploading > 0) {
-        std::vector<ui::Node> chips;
-        chips.push_back(ui::ForEach(
-            files, [](const AskModel::PendingFile& f) { return f.id; },
-            [model](const AskModel::PendingFile& f) {
-                ui::Node name = ui::Text(f.name);
-                name.lineLimit(1);
-                ui::Node remove =
-                    ui::Button(ui::SymbolImage(ui::sym::xmark_circle_fill), [model, f] { model->remove(f); });
-                remove.buttonStyle(ui::ButtonStyle::plain).accessibilityLabel("Remove " + f.name);
-                ui::Node chip = ui::HStack(ui::HStackOptions{ui::VAlign::center, 6},
-                                           {ui::SymbolImage(ui::sym::doc), name, remove});
-                chip.font(ui::Font::of(ui::TextStyle::caption))
-                    .padding(ui::EdgeInsets{6, 10, 6, 10})
-                    .background(kit::color(Palette::fill3), ui::capsule());
-                return chip;
-            }));
-        if (uploading > 0) {
-            ui::Node spinner = ui::Spinner();
-            spinner.controlSize(ui::ControlSize::mini);
-            chips.push_back(ui::HStack(ui::HStackOptions{ui::VAlign::center, 6},
-                                       {spinner, caption("Adding\u2026", Palette::muted)}));
-        }
-        items.push_back(
-            ui::ScrollView(ui::ScrollOptions{ui::Axis::horizontal, false},
-                           ui::HStack(ui::HStackOptions{ui::VAlign::center, 6}, std::move(chips))));
-    }
+    if (voice)
+        if (auto card = voice->problemCard())
+            items.push_back(std::move(*card));
+    if (!files.empty() || uploading > 0)
+        items.push_back(fileChips(model, files, uploading));
 
     // The input row.
-    ui::Node plus = ui::SymbolImage(ui::sym::plus);
-    plus.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold)).frame(30, 30);
-    ui::Node add = ui::Menu(
-        plus,
-        [model, picking, pickingPhotos, clipboardImage] {
-            std::vector<ui::MenuItem> entries;
-            entries.push_back(ui::MenuItem::button("Photo library", [pickingPhotos] {
-                                  pickingPhotos.set(true);
-                              }).withSymbol(ui::sym::photo_on_rectangle));
-            entries.push_back(ui::MenuItem::button("Choose a file", [picking] {
-                                  picking.set(true);
-                              }).withSymbol(ui::sym::doc));
-            if (clipboardImage && clipboardImage())
-                entries.push_back(ui::MenuItem::button("Paste the picture", [model, clipboardImage] {
-                                      const auto png = clipboardImage();
-                                      if (!png)
-                                          return;
-                                      rt::spawn(rt::mainQueue(),
-                                                model->attach(std::string(png->begin(), png->end()),
-                                                              "Pasted picture.png", "image/png"));
-                                  }).withSymbol(ui::sym::doc_on_clipboard));
-            return entries;
-        },
-        ui::MenuOptions{false, {}});
-    add.fixedSize()
-        .buttonStyle(ui::ButtonStyle::borderless)
-        .accessibilityLabel("Add a photo or file")
-        .testId("add-menu");
-
     ui::TextFieldOptions fieldOptions;
     fieldOptions.minLines = 1;
     fieldOptions.maxLines = 6;
@@ -227,64 +272,22 @@ ui::Node AskView::composer(ui::Context& context) const {
         .onSubmit([model] { model->ask(); })
         .padding(ui::Edge::vertical, 6)
         .testId("composer-field");
-
-    std::vector<ui::Node> row{add, field, micButton(context)};
-    if (voice && voice->available() && !inFlight) {
-        ui::Node wave = ui::SymbolImage(ui::sym::waveform);
-        ui::FrameSpec hit;
-        hit.minWidth = 44;
-        hit.minHeight = 44;
-        wave.font(ui::Font::of(ui::TextStyle::title3, ui::Weight::semibold))
-            .foreground(kit::color(Palette::accentText))
-            .frame(hit)
-            .contentShape(ui::rectangle());
-        ui::Node liveButton = ui::Button(wave, [model] { rt::spawn(rt::mainQueue(), model->talkLive()); });
-        liveButton.buttonStyle(ui::ButtonStyle::borderless)
-            .keyboardShortcut(ui::Key("l"), ui::KeyModifiers::command | ui::KeyModifiers::shift)
-            .accessibilityLabel("Talk with tandro")
-            .accessibilityHint("tandro listens and answers out loud")
-            .testId("live");
-        row.push_back(liveButton);
-    }
-    if (inFlight) {
-        ui::Node stopSymbol = ui::SymbolImage(ui::sym::stop_circle_fill);
-        stopSymbol.font(ui::Font::of(ui::TextStyle::title2)).frame(lastHit());
-        ui::Node stop = ui::Button(stopSymbol, [model] { model->stop(); });
-        stop.buttonStyle(ui::ButtonStyle::borderless)
-            .keyboardShortcut(ui::Key("."))
-            .accessibilityLabel("Stop")
-            .testId("stop");
-        row.push_back(stop);
-    } else {
-        ui::Node sendSymbol = ui::SymbolImage(ui::sym::arrow_up_circle_fill);
-        sendSymbol.font(ui::Font::of(ui::TextStyle::title2))
-            .foreground(kit::color(Palette::accentText))
-            .frame(lastHit());
-        ui::Node send = ui::Button(sendSymbol, [model] { model->ask(); });
-        send.buttonStyle(ui::ButtonStyle::borderless)
-            .disabled(!hasContent || uploading > 0)
-            .accessibilityLabel("Send")
-            .testId("send");
-        row.push_back(send);
-    }
+    std::vector<ui::Node> row{addMenu(model, picking, pickingPhotos, context.env().clipboardImage), field,
+                              micButton(context)};
+    if (voice && voice->available() && !inFlight)
+        row.push_back(liveButton(model));
+    row.push_back(stopOrSend(model, inFlight, hasContent && uploading == 0));
     ui::Node input = ui::HStack(ui::HStackOptions{ui::VAlign::bottom, 8}, std::move(row));
     input.padding(ui::EdgeInsets{6, 10, 6, 10})
         .background(kit::color(Palette::surface), ui::roundedRectangle(18))
         .border(kit::color(Palette::line), 1, ui::roundedRectangle(18));
     items.push_back(input);
 
-    if (model->listening.get()) {
-        ui::Node dot = ui::ShapeView(ui::circle());
-        dot.foreground(kit::color(Palette::badText)).frame(7, 7);
-        ui::Node line = ui::HStack(
-            ui::HStackOptions{ui::VAlign::center, 6},
-            {dot, caption("Listening\u2026 tap the mic when you\u2019re done, or Send.", Palette::ink)});
-        line.accessibilityElement(ui::AccessibilityChildren::combine).testId("listening");
-        items.push_back(line);
-    }
+    if (model->listening.get())
+        items.push_back(listeningLine());
     items.push_back(
-        caption("tandro can make mistakes. Anything that sends, charges or publishes waits for your OK.",
-                Palette::muted, ui::TextStyle::caption2));
+        kit::Text("tandro can make mistakes. Anything that sends, charges or publishes waits for your OK.",
+                  {.style = ui::TextStyle::caption2, .color = Palette::muted}));
 
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 8}, std::move(items));
     ui::FileImporterOptions importer;

@@ -1,9 +1,9 @@
 #include "TandroApp/ask/ask_model.hpp"
 
-#include "TandroApp/ask/ask_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/off_main.hpp"
 #include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/edit_link.hpp"
-#include "TandroApp/shell/off_main.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
 #include "api/wire/assistant/decision_keys.hpp"
@@ -211,7 +211,7 @@ AskModel::Gate AskModel::gateFor(std::exception_ptr failure) {
         }
         if (e.is<APIError::notAvailable>())
             return Gate{Gate::unavailable{"Ask tandro isn\u2019t available here yet."}};
-        return Gate{Gate::failed{problemFor(e)}};
+        return Gate{Gate::failed{app::problemOf(e)}};
     } catch (...) {
     }
     return Gate{Gate::failed{plainProblem("That didn\u2019t go through.",
@@ -633,7 +633,7 @@ rt::Task<void> AskModel::decideTask(std::shared_ptr<AskModel> self, Proposal pro
         failure = std::current_exception();
     }
     if (failure) {
-        self->note = problemFor(failure);
+        self->note = app::problemOf(failure);
     } else if (decided) {
         self->replace(*decided);
         if (self->voice_) {
@@ -727,7 +727,7 @@ rt::Task<void> AskModel::openTask(std::weak_ptr<AskModel> weak, std::string id) 
         failure = std::current_exception();
     }
     if (failure) {
-        self->note = problemFor(failure);
+        self->note = app::problemOf(failure);
         co_return;
     }
     std::vector<AskTurn> rebuilt;
@@ -871,9 +871,9 @@ rt::Task<void> AskModel::attachDataTask(std::shared_ptr<AskModel> self, std::str
                 self->note = plainProblem("Couldn\u2019t add " + name + ".", e.as<APIError::server>().message,
                                           Problem::Tone::bad);
             else
-                self->note = problemFor(e);
+                self->note = app::problemOf(e);
         } catch (...) {
-            self->note = problemFor(failure);
+            self->note = app::problemOf(failure);
         }
     } else if (added) {
         self->files.mutate([&](std::vector<PendingFile>& list) {
@@ -915,7 +915,7 @@ rt::Task<bool> AskModel::reportTask(std::shared_ptr<AskModel> self, AskTurn turn
         failure = std::current_exception();
     }
     if (failure) {
-        self->note = problemFor(failure);
+        self->note = app::problemOf(failure);
         co_return false;
     }
     self->update(turn.id, [](AskTurn& t) { t.reported = true; });

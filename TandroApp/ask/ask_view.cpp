@@ -9,8 +9,6 @@
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/voice/live_voice_model.hpp"
-#include "TandroApp/voice/live_voice_view.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
@@ -26,8 +24,7 @@ rt::Task<void> prepareIfChecking(std::shared_ptr<AskModel> model) {
         co_await model->prepare();
 }
 
-rt::Task<void> checkVoice(std::shared_ptr<AskModel> model) {
-    auto voice = LiveVoiceModel::of(*model);
+rt::Task<void> checkVoice(std::shared_ptr<AskModel> model, std::shared_ptr<AskVoice> voice) {
     if (voice && model->gate.peek().is<AskModel::Gate::ready>())
         co_await voice->refresh();
 }
@@ -51,10 +48,7 @@ ui::Node iconButton(const char* symbol, std::string label, std::function<void()>
 
 ui::Node rowButton(std::string title, const char* symbol, std::function<void()> action) {
     ui::Node label = ui::Label(std::move(title), symbol);
-    ui::FrameSpec f;
-    f.maxWidth = ui::infinity;
-    f.minHeight = 32;
-    f.alignment = ui::Alignment::leading();
+    ui::FrameSpec f{.maxWidth = ui::infinity, .minHeight = 32, .alignment = ui::Alignment::leading()};
     label.frame(f).contentShape(ui::rectangle());
     ui::Node button = ui::Button(label, std::move(action));
     button.buttonStyle(ui::ButtonStyle::plain).foreground(kit::color(Palette::ink));
@@ -145,8 +139,7 @@ ui::Node AskView::header(ui::Context& context, const std::shared_ptr<AnswerSpeak
     if (close)
         items.push_back(iconButton(ui::sym::xmark, "Close", *close));
     ui::Node row = ui::HStack(ui::HStackOptions{ui::VAlign::center, 10}, std::move(items));
-    ui::FrameSpec high;
-    high.minHeight = 48;
+    ui::FrameSpec high{.minHeight = 48};
     row.padding(ui::Edge::horizontal, 16)
         .frame(high)
         .font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
@@ -158,8 +151,7 @@ ui::Node AskView::header(ui::Context& context, const std::shared_ptr<AnswerSpeak
 ui::Node AskView::message(const std::string& text, bool retry) const {
     auto model = this->model;
     ui::Node words = ui::Text(text);
-    ui::FrameSpec limit;
-    limit.maxWidth = 420;
+    ui::FrameSpec limit{.maxWidth = 420};
     words.multilineAlignment(ui::HAlign::center).foreground(kit::color(Palette::ink)).frame(limit);
     std::vector<ui::Node> items{ui::Spacer(), Orb{40, false}, words};
     if (retry)
@@ -176,8 +168,7 @@ ui::Node AskView::content(ui::Context& context) const {
     auto model = this->model;
     const AskModel::Gate gate = model->gate.get();
     if (gate.is<AskModel::Gate::checking>()) {
-        ui::FrameSpec wide;
-        wide.maxWidth = ui::infinity;
+        ui::FrameSpec wide{.maxWidth = ui::infinity};
         ui::Node spinner = ui::VStack({ui::Spacer(), ui::Spinner(), ui::Spacer()});
         spinner.frame(wide).testId("ask-checking");
         return spinner;
@@ -189,27 +180,20 @@ ui::Node AskView::content(ui::Context& context) const {
         return message(gate.as<AskModel::Gate::unavailable>().text, true);
     if (gate.is<AskModel::Gate::failed>()) {
         ui::Node note = NoteView{gate.as<AskModel::Gate::failed>().problem};
-        ui::FrameSpec noteWidth;
-        noteWidth.maxWidth = 420;
+        ui::FrameSpec noteWidth{.maxWidth = 420};
         note.frame(noteWidth);
         ui::Node retry = SecondaryButton{"Try again", std::string(ui::sym::arrow_clockwise), false, false,
                                          [model] { prepareLater(model); }};
-        ui::FrameSpec buttonWidth;
-        buttonWidth.maxWidth = 200;
+        ui::FrameSpec buttonWidth{.maxWidth = 200};
         retry.frame(buttonWidth);
         ui::Node stack =
             ui::VStack(ui::VStackOptions{ui::HAlign::center, 12}, {ui::Spacer(), note, retry, ui::Spacer()});
         stack.padding().testId("ask-failed");
         return stack;
     }
-    if (auto voice = LiveVoiceModel::of(*model)) {
-        if (voice->live())
-            return VoiceModeView{voice, model};
-        if (voice->notice.get())
-            return VoiceNoticeView{
-                voice,
-                [voice, model] { rt::spawn(rt::mainQueue(), voice->turnOn(model->conversationId.peek())); }};
-    }
+    if (voice)
+        if (auto screen = voice->screen(model))
+            return std::move(*screen);
     return ready(context);
 }
 
@@ -298,7 +282,7 @@ ui::Node AskView::body(ui::Context& context) const {
                 })
             .get();
     auto focused = context.focus("composer");
-    const auto voice = LiveVoiceModel::of(*model);
+    const auto voice = this->voice;
 
     ui::Node divider = ui::Divider();
     divider.foreground(kit::color(Palette::line));
@@ -315,7 +299,7 @@ ui::Node AskView::body(ui::Context& context) const {
         live = voice->live();
 
     frame.task([model] { return prepareIfChecking(model); })
-        .task(model->gate.get(), [model] { return checkVoice(model); })
+        .task(model->gate.get(), [model, voice] { return checkVoice(model, voice); })
         .onAppear([focused] { focused.set(true); })
         .onDisappear([model, speaker, voice] {
             model->stopListening(false);

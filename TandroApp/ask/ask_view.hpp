@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroApp/ask/ask_model.hpp"
+#include "TandroApp/ask/ask_voice.hpp"
 #include "base/async/task.hpp"
 #include "base/async/time.hpp"
 #include "ui/core/context.hpp"
@@ -31,6 +32,8 @@ struct AskView {
     std::optional<std::function<void()>> close{};
     /// Makes the synthesiser of the screen's answer speaker, once per screen; none: answers are not spoken.
     std::function<std::shared_ptr<platform::SpeechOutput>()> speech{};
+    /// The business's live voice as the screen shows it, handed over by the session; none: no live voice.
+    std::shared_ptr<AskVoice> voice{};
 
     ui::Node body(ui::Context& context) const;
 

@@ -4,6 +4,7 @@
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
@@ -11,12 +12,6 @@
 namespace tandro {
 
 namespace {
-
-ui::Node styled(std::string value, ui::TextStyle style, const Palette::Named& color) {
-    ui::Node t = ui::Text(std::move(value));
-    t.font(ui::Font::of(style)).foreground(kit::color(color));
-    return t;
-}
 
 ui::Node providerCard(const AskModel::Consent::Provider& p) {
     std::vector<ui::Node> lines;
@@ -29,13 +24,12 @@ ui::Node providerCard(const AskModel::Consent::Provider& p) {
     lines.push_back(ui::ForEach(
         p.sends, [](const std::string& s) { return s; },
         [](const std::string& entry) {
-            return styled("\u2022 " + entry, ui::TextStyle::callout, Palette::muted);
+            return kit::Text("\u2022 " + entry, {.style = ui::TextStyle::callout, .color = Palette::muted});
         }));
-    lines.push_back(styled(ConsentView::whereLine(p), ui::TextStyle::caption, Palette::muted));
+    lines.push_back(
+        kit::Text(ConsentView::whereLine(p), {.style = ui::TextStyle::caption, .color = Palette::muted}));
     ui::Node card = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4}, std::move(lines));
-    ui::FrameSpec wide;
-    wide.maxWidth = ui::infinity;
-    wide.alignment = ui::Alignment::leading();
+    ui::FrameSpec wide{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()};
     card.padding(12).frame(wide).background(kit::color(Palette::surface), ui::roundedRectangle(12));
     return card;
 }
@@ -58,7 +52,7 @@ ui::Node ConsentView::body(ui::Context&) const {
         .tracking(-0.3)
         .foreground(kit::color(Palette::ink));
     items.push_back(title);
-    ui::Node lead = styled(d.lead, ui::TextStyle::body, Palette::ink);
+    ui::Node lead = kit::Text(d.lead, {.style = ui::TextStyle::body, .color = Palette::ink});
     lead.fixedSize(false, true);
     items.push_back(lead);
     items.push_back(ui::ForEach(
@@ -71,19 +65,16 @@ ui::Node ConsentView::body(ui::Context&) const {
             label.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::ink));
             return label;
         }));
-    items.push_back(styled(d.revoke, ui::TextStyle::caption, Palette::muted));
+    items.push_back(kit::Text(d.revoke, {.style = ui::TextStyle::caption, .color = Palette::muted}));
     std::vector<ui::Node> buttons{PrimaryButton{"I agree", std::nullopt, false, std::nullopt, false, agree}};
     if (notNow)
         buttons.push_back(SecondaryButton{"Not now", std::nullopt, false, false, *notNow});
     items.push_back(ui::HStack(ui::HStackOptions{ui::VAlign::center, 10}, std::move(buttons)));
 
     ui::Node column = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(items));
-    ui::FrameSpec limit;
-    limit.maxWidth = 560;
-    limit.alignment = ui::Alignment::leading();
+    ui::FrameSpec limit{.maxWidth = 560, .alignment = ui::Alignment::leading()};
     column.padding(20).frame(limit);
-    ui::FrameSpec centred;
-    centred.maxWidth = ui::infinity;
+    ui::FrameSpec centred{.maxWidth = ui::infinity};
     ui::Node centre = ui::VStack({column});
     centre.frame(centred);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true}, centre);

@@ -17,9 +17,7 @@ namespace tandro {
 namespace {
 
 ui::FrameSpec fullWidth(ui::Alignment alignment = ui::Alignment::leading()) {
-    ui::FrameSpec f;
-    f.maxWidth = ui::infinity;
-    f.alignment = alignment;
+    ui::FrameSpec f{.maxWidth = ui::infinity, .alignment = alignment};
     return f;
 }
 

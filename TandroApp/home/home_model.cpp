@@ -1,15 +1,15 @@
 #include "TandroApp/home/home_model.hpp"
 
+#include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/off_main.hpp"
+#include "TandroApp/app/put_back.hpp"
 #include "TandroApp/home/home_format.hpp"
-#include "TandroApp/session/api_problem.hpp"
-#include "TandroApp/shell/off_main.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/bookings_products_endpoints.hpp"
 #include "api/contract/endpoints/payments_endpoints.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
-#include "base/json/codec.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/text/trim.hpp"
 #include "base/time/iso8601.hpp"
@@ -17,34 +17,7 @@
 
 #include <algorithm>
 
-namespace tandro::home_detail {
-
-// The bookings list as Home reads it: only what a day block shows, every key required.
-struct Page {
-    struct Kind {
-        std::string name;
-    };
-    struct Item {
-        std::string id;
-        std::string status;
-        std::string startsAt;
-        std::string endsAt;
-        std::string name;
-        Kind type;
-    };
-    std::vector<Item> items;
-};
-BOOST_DESCRIBE_STRUCT(Page::Kind, (), (name))
-BOOST_DESCRIBE_STRUCT(Page::Item, (), (id, status, startsAt, endsAt, name, type))
-BOOST_DESCRIBE_STRUCT(Page, (), (items))
-
-} // namespace tandro::home_detail
-
-TANDRO_JSON_CODEC(tandro::home_detail::Page)
-
 namespace tandro {
-
-using home_detail::Page;
 
 namespace {
 
@@ -68,14 +41,16 @@ std::string stamp(WallTime t) {
     return iso8601::format(t, iso8601::Fraction::milliseconds);
 }
 
-rt::Task<std::vector<Page::Item>> bookingsPage(std::shared_ptr<APIClient> client, BookingsQuery query,
-                                               std::string org) {
+using BookingItem = BookingsResponse::Item;
+
+rt::Task<std::vector<BookingItem>> bookingsPage(std::shared_ptr<APIClient> client, BookingsQuery query,
+                                                std::string org) {
     APIClient::Options<BookingsQuery> options;
     options.query = std::move(query);
     options.org = std::move(org);
-    auto call = client->raw<API::Bookings>(NoBody{}, std::move(options));
-    const std::string bytes = co_await std::move(call);
-    co_return json::decode<Page>(bytes).items;
+    auto call = client->send<API::Bookings>(std::move(options));
+    auto page = co_await std::move(call);
+    co_return std::move(page.items);
 }
 
 } // namespace
@@ -300,7 +275,7 @@ rt::Task<void> HomeModel::loadBusiness(std::shared_ptr<HomeModel> self, std::str
         } else if (e.is<APIError::notAvailable>()) {
             self->today = std::nullopt;
         } else {
-            self->problem = problemOf(e);
+            self->problem = app::problemOf(e);
         }
     }
     if (self->orgId.peek() == id)
@@ -351,7 +326,7 @@ rt::Task<void> HomeModel::loadMe(std::shared_ptr<HomeModel> self, std::optional<
             if (isStatus(e, {403, 404}) || e.is<APIError::signedOut>() || e.is<APIError::notAvailable>())
                 self->me = std::nullopt;
             else if (!keepOrg)
-                self->problem = problemOf(e);
+                self->problem = app::problemOf(e);
         }
     }
     self->loading = false;
@@ -367,11 +342,11 @@ rt::Task<void> HomeModel::loadDay(std::shared_ptr<HomeModel> self, std::string o
         q.limit = 100;
         return q;
     };
-    std::vector<rt::Task<std::vector<Page::Item>>> requests;
+    std::vector<rt::Task<std::vector<BookingItem>>> requests;
     requests.push_back(bookingsPage(self->client_, query(BookingsQuery::View::past), org));
     requests.push_back(bookingsPage(self->client_, query(BookingsQuery::View::upcoming), org));
 
-    std::optional<std::vector<std::vector<Page::Item>>> pages;
+    std::optional<std::vector<std::vector<BookingItem>>> pages;
     std::optional<APIError> failure;
     try {
         auto both = rt::whenAll(std::move(requests));
@@ -397,7 +372,7 @@ rt::Task<void> HomeModel::loadDay(std::shared_ptr<HomeModel> self, std::string o
     std::vector<DayBooking> bookings;
     for (const auto& page : *pages) {
         for (const auto& item : page) {
-            if (item.status != "confirmed" || seen.contains(item.id))
+            if (item.status != BookingItem::Status::confirmed || seen.contains(item.id))
                 continue;
             seen.insert(item.id);
             const auto start = iso8601::parse(item.startsAt);
@@ -420,9 +395,8 @@ rt::Task<void> HomeModel::markDone(std::string id) {
 
 rt::Task<void> HomeModel::markDoneTask(std::shared_ptr<HomeModel> self, std::string id) {
     self->actionProblem = std::nullopt;
-    auto marked = self->done.peek();
-    marked.insert(id);
-    self->done = std::move(marked);
+    const std::set<std::string> before = self->done.peek();
+    self->done.mutate([&](auto& marked) { marked.insert(id); });
     bool ok = true;
     try {
         APIClient::Options<NoQuery> options;
@@ -436,9 +410,7 @@ rt::Task<void> HomeModel::markDoneTask(std::shared_ptr<HomeModel> self, std::str
         ok = false;
     }
     if (!ok) {
-        auto back = self->done.peek();
-        back.erase(id);
-        self->done = std::move(back);
+        self->done.mutate([&](auto& now) { app::putBackEntry(now, before, id); });
         self->actionProblem = std::string(didntWork);
     }
 }
@@ -459,7 +431,7 @@ rt::Task<void> HomeModel::snoozeTask(std::shared_ptr<HomeModel> self, std::strin
     if (!reminder)
         co_return;
     self->actionProblem = std::nullopt;
-    const MeDay::Reminder before = *reminder;
+    const std::vector<MeDay::Reminder> before = day->reminders;
     const TodayRules::Snooze target = TodayRules::snoozeTo(self->clock(), self->zone(), 8);
     reminder->dueAt = target.at;
     self->me = state;
@@ -480,10 +452,8 @@ rt::Task<void> HomeModel::snoozeTask(std::shared_ptr<HomeModel> self, std::strin
         co_return;
     auto now = self->me.peek();
     if (MeDay* current = now ? now->day() : nullptr) {
-        if (MeDay::Reminder* again = find(*current)) {
-            *again = before;
-            self->me = now;
-        }
+        app::putBackItem(current->reminders, before, id);
+        self->me = now;
     }
     self->actionProblem = std::string(didntWork);
 }
@@ -494,12 +464,8 @@ rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
 
 rt::Task<void> HomeModel::setOpenTask(std::shared_ptr<HomeModel> self, std::string eventId, bool open) {
     self->actionProblem = std::nullopt;
-    std::optional<bool> before;
-    if (auto found = self->opened.peek().find(eventId); found != self->opened.peek().end())
-        before = found->second;
-    auto chosen = self->opened.peek();
-    chosen[eventId] = open;
-    self->opened = std::move(chosen);
+    const std::map<std::string, bool> before = self->opened.peek();
+    self->opened.mutate([&](auto& chosen) { chosen[eventId] = open; });
     bool ok = true;
     try {
         APIClient::Options<NoQuery> options;
@@ -513,12 +479,7 @@ rt::Task<void> HomeModel::setOpenTask(std::shared_ptr<HomeModel> self, std::stri
     }
     if (ok)
         co_return;
-    auto back = self->opened.peek();
-    if (before)
-        back[eventId] = *before;
-    else
-        back.erase(eventId);
-    self->opened = std::move(back);
+    self->opened.mutate([&](auto& now) { app::putBackEntry(now, before, eventId); });
     self->actionProblem = std::string(didntWork);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TandroApp/app/space.hpp"
 #include "TandroApp/home/me_day.hpp"
 #include "TandroApp/home/time_zone.hpp"
 #include "TandroApp/home/today_caching.hpp"
 #include "TandroApp/home/today_rules.hpp"
-#include "TandroApp/session/space.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"

@@ -1,24 +1,25 @@
 #include "TandroApp/home/home_view.hpp"
 
+#include "TandroApp/app/browser.hpp"
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
 #include "TandroApp/home/home_format.hpp"
 #include "TandroApp/home/home_model.hpp"
+#include "TandroApp/home/home_session.hpp"
 #include "TandroApp/home/hour_strip.hpp"
 #include "TandroApp/home/remind_composer.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/home/today_words.hpp"
 #include "TandroApp/inbox/inbox_model.hpp"
-#include "TandroApp/kit/browser.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/space_tile.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/sales/sales_model.hpp"
-#include "TandroApp/session/session_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "api/client/url_encoding.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/ui.hpp"
@@ -29,12 +30,6 @@ namespace tandro {
 
 namespace {
 
-ui::Node styled(std::string s, ui::Font font, const Palette::Named& color) {
-    ui::Node t = ui::Text(std::move(s));
-    t.font(font).foreground(kit::color(color));
-    return t;
-}
-
 ui::Node divider() {
     ui::Node d = ui::Divider();
     d.foreground(kit::color(Palette::line));
@@ -42,14 +37,8 @@ ui::Node divider() {
 }
 
 ui::FrameSpec minHeight(double h) {
-    ui::FrameSpec f;
-    f.minHeight = h;
+    ui::FrameSpec f{.minHeight = h};
     return f;
-}
-
-bool canOpen(const SessionModel& session, AppSection section) {
-    const auto& list = session.sections.get();
-    return std::find(list.begin(), list.end(), section) != list.end();
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& glue, std::size_t limit) {
@@ -59,21 +48,17 @@ std::string joined(const std::vector<std::string>& parts, const std::string& glu
     return out;
 }
 
-void start(rt::Task<void> task) {
-    rt::spawn(rt::mainQueue(), std::move(task));
-}
-
-rt::Task<void> approveThenReload(std::shared_ptr<SessionModel> session, std::shared_ptr<ApprovalsModel> queue,
+rt::Task<void> approveThenReload(std::shared_ptr<HomeSession> session, std::shared_ptr<ApprovalsModel> queue,
                                  Proposal proposal) {
     if (queue) {
         auto approve = queue->approve(std::move(proposal));
         co_await std::move(approve);
     }
-    auto reload = session->home->load(session->space.peek());
+    auto reload = session->reloadHome();
     co_await std::move(reload);
 }
 
-rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
+rt::Task<void> refreshSession(std::shared_ptr<HomeSession> session) {
     auto refresh = session->refresh();
     co_await std::move(refresh);
 }
@@ -105,11 +90,11 @@ std::string HomeView::NeedRow::id() const {
 }
 
 bool HomeView::showsDay() const {
-    return session->home->today.get().has_value() || session->home->me.get().has_value();
+    return model->today.get().has_value() || model->me.get().has_value();
 }
 
 std::string HomeView::approvalsKey() const {
-    const auto& home = *session->home;
+    const auto& home = *model;
     std::int64_t count = 0;
     if (const auto& day = home.today.get(); day && day->needs.approvals)
         count = day->needs.approvals->count;
@@ -117,7 +102,7 @@ std::string HomeView::approvalsKey() const {
 }
 
 std::shared_ptr<ApprovalsModel> HomeView::approvals() const {
-    const auto& home = *session->home;
+    const auto& home = *model;
     const auto& day = home.today.get();
     if (!home.showBiz() || !day || !day->needs.approvals || day->needs.approvals->count < 1)
         return nullptr;
@@ -132,7 +117,7 @@ std::function<void(std::string)> HomeView::webOpener(ui::Context& context) const
 }
 
 std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
-    auto& home = *session->home;
+    auto& home = *model;
     std::vector<NeedRow> rows;
     const auto web = webOpener(context);
     const auto& day = home.today.get();
@@ -150,7 +135,7 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                     needs.approvals->name + " has " +
                         TodayWords::plural(needs.approvals->count, "thing", "things") + " for your OK",
                     joined(needs.approvals->titles, " \u00B7 ", 3), "Review",
-                    [s = session] { s->approvalsOpen = true; }}});
+                    [s = session] { s->showApprovals(); }}});
             }
         }
         if (needs.messages) {
@@ -163,9 +148,9 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                                           : std::to_string(n) + " people are waiting for a reply",
                                    m.latest ? m.latest->name + ": " + m.latest->preview : std::string(),
                                    "Reply", [s = session, web] {
-                                       if (canOpen(*s, AppSection::inbox)) {
+                                       if (s->shows(AppSection::inbox)) {
                                            s->inboxModel()->shown = InboxShown::reply;
-                                           s->section = AppSection::inbox;
+                                           s->showSection(AppSection::inbox);
                                        } else {
                                            web("/inbox?view=reply");
                                        }
@@ -192,9 +177,9 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                 {NeedRow::Link{"orders", "shippingbox",
                                TodayWords::plural(o.toSend + o.toGetReady, "order", "orders") + " to get out",
                                joined(parts, " \u00B7 ", parts.size()), "Open", [s = session, web] {
-                                   if (canOpen(*s, AppSection::sales)) {
+                                   if (s->shows(AppSection::sales)) {
                                        s->salesModel()->tab = SalesModel::Tab::orders;
-                                       s->section = AppSection::sales;
+                                       s->showSection(AppSection::sales);
                                    } else {
                                        web("/sales/orders");
                                    }
@@ -210,9 +195,9 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
             rows.push_back({NeedRow::Link{"overdue", "doc.text",
                                           TodayWords::plural(inv.count, "invoice", "invoices") + " overdue",
                                           detail, "Open", [s = session, web] {
-                                              if (canOpen(*s, AppSection::sales)) {
+                                              if (s->shows(AppSection::sales)) {
                                                   s->salesModel()->tab = SalesModel::Tab::invoices;
-                                                  s->section = AppSection::sales;
+                                                  s->showSection(AppSection::sales);
                                               } else {
                                                   web("/sales/invoices");
                                               }
@@ -225,12 +210,12 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
 }
 
 std::optional<DayBooking> HomeView::firstBooking() const {
-    const auto& home = *session->home;
+    const auto& home = *model;
     return TodayRules::nextBooking(home.dayBookings.get().value_or(std::vector<DayBooking>{}), home.clock());
 }
 
 std::vector<DayItem> HomeView::dayItems() const {
-    const auto& home = *session->home;
+    const auto& home = *model;
     std::vector<DayBooking> bookings;
     if (home.showBiz())
         bookings = home.dayBookings.get().value_or(std::vector<DayBooking>{});
@@ -240,7 +225,7 @@ std::vector<DayItem> HomeView::dayItems() const {
 // The page.
 
 ui::Node HomeView::header(ui::Context& context) const {
-    const auto& home = *session->home;
+    const auto& home = *model;
     const text::Locale locale(context.env().locale);
     const WallTime now = home.clock();
     const TimeZone zone = home.zone();
@@ -255,18 +240,18 @@ ui::Node HomeView::header(ui::Context& context) const {
         .accessibilityTraits(ui::AccessibilityTrait::header);
     std::vector<ui::Node> lines{title};
     if (!showsDay())
-        lines.push_back(styled(greeting(session->firstName(), rt::clock().wall(), TimeZone::current()),
-                               ui::Font::of(ui::TextStyle::callout), Palette::muted));
+        lines.push_back(kit::Text(greeting(session->firstName(), rt::clock().wall(), TimeZone::current()),
+                                  {.style = ui::TextStyle::callout, .color = Palette::muted}));
     if (!session->currentBusiness())
-        lines.push_back(
-            styled("Me \u00B7 only you see this", ui::Font::of(ui::TextStyle::callout), Palette::muted));
+        lines.push_back(kit::Text("Me \u00B7 only you see this",
+                                  {.style = ui::TextStyle::callout, .color = Palette::muted}));
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 4}, std::move(lines));
 }
 
 std::vector<ui::Node> HomeView::status(ui::Context& context) const {
-    auto& home = *session->home;
+    auto& home = *model;
     std::vector<ui::Node> items;
-    const bool sessionLoading = session->loading.get();
+    const bool sessionLoading = session->gettingBusinesses();
     if (sessionLoading || (home.loading.get() && !showsDay())) {
         ui::Node spinner = ui::Spinner();
         spinner.controlSize(ui::ControlSize::small);
@@ -277,16 +262,14 @@ std::vector<ui::Node> HomeView::status(ui::Context& context) const {
         items.push_back(std::move(row));
     }
     const auto tryAgain = [](std::function<void()> action) {
-        ui::FrameSpec narrow;
-        narrow.maxWidth = 240;
-        narrow.alignment = ui::Alignment::leading();
+        ui::FrameSpec narrow{.maxWidth = 240, .alignment = ui::Alignment::leading()};
         ui::Node button = SecondaryButton{"Try again", "arrow.clockwise", false, false, std::move(action)};
         button.frame(narrow);
         return button;
     };
-    if (const auto& problem = session->problem.get()) {
+    if (const auto problem = session->refreshProblem()) {
         items.push_back(NoteView{*problem});
-        items.push_back(tryAgain([s = session] { start(refreshSession(s)); }));
+        items.push_back(tryAgain([s = session] { app::start(s, s->refresh()); }));
     } else if (const auto& own = home.problem.get()) {
         if (const auto asOf = home.asOf()) {
             Problem shown{own->headline,
@@ -297,15 +280,14 @@ std::vector<ui::Node> HomeView::status(ui::Context& context) const {
             items.push_back(NoteView{shown});
         } else {
             items.push_back(NoteView{*own});
-            items.push_back(tryAgain(
-                [s = session] { start(app::keepingAlive(s->home, s->home->load(s->space.peek()))); }));
+            items.push_back(tryAgain([s = session] { app::start(s, s->reloadHome()); }));
         }
     }
     return items;
 }
 
 ui::Node HomeView::briefCard(ui::Context& context) const {
-    const auto& home = *session->home;
+    const auto& home = *model;
     const WallTime now = home.clock();
     const TimeZone zone = home.zone();
     const auto shown = TodayRules::shownDay(now, zone);
@@ -329,7 +311,7 @@ ui::Node HomeView::briefCard(ui::Context& context) const {
     std::vector<ui::Node> lines;
     std::string spoken = "Your brief.";
     for (const auto& s : sentences) {
-        ui::Node line = styled(s, ui::Font::of(ui::TextStyle::body), Palette::ink);
+        ui::Node line = kit::Text(s, {.style = ui::TextStyle::body, .color = Palette::ink});
         line.fixedSize(false, true);
         lines.push_back(std::move(line));
         spoken += " " + s;
@@ -345,7 +327,7 @@ ui::Node HomeView::briefCard(ui::Context& context) const {
 }
 
 ui::Node HomeView::chip(TodayShow value, ui::Node label) const {
-    auto& home = *session->home;
+    auto& home = *model;
     const bool selected = home.show.get() == value;
     ui::FrameSpec tall = minHeight(30);
     label.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold))
@@ -354,7 +336,7 @@ ui::Node HomeView::chip(TodayShow value, ui::Node label) const {
         .foreground(kit::color(selected ? Palette::onAccent : Palette::ink))
         .background(kit::color(selected ? Palette::accentFill : Palette::fill3), ui::capsule())
         .contentShape(ui::capsule());
-    ui::Node button = ui::Button(label, [h = session->home, value] { h->setShow(value); });
+    ui::Node button = ui::Button(label, [h = model, value] { h->setShow(value); });
     button.buttonStyle(ui::ButtonStyle::plain).frame(tall).testId("chip-" + std::string(rawValue(value)));
     if (selected)
         button.accessibilityTraits(ui::AccessibilityTrait::selected);
@@ -376,20 +358,21 @@ ui::Node HomeView::filterRow(ui::Context&) const {
 }
 
 ui::Node HomeView::needRow(const NeedRow& row, ui::Context& context) const {
-    auto& home = *session->home;
+    auto& home = *model;
     if (const auto* p = std::get_if<Proposal>(&row.value)) {
         const auto queue = approvals();
         const bool deciding = queue && queue->deciding.get().contains(p->id);
         ui::Node pill =
-            PillButton{deciding ? "Approving\u2026" : "Approve", true,
-                       [s = session, queue, proposal = *p] { start(approveThenReload(s, queue, proposal)); }};
+            PillButton{deciding ? "Approving\u2026" : "Approve", true, [s = session, queue, proposal = *p] {
+                           app::start(s, approveThenReload(s, queue, proposal));
+                       }};
         pill.disabled(deciding);
         return TodayRow{RowIcon{"sparkles"},
                         p->title,
                         p->isMoney() ? "tandro prepared this \u00B7 sends when you approve"
                                      : "tandro prepared this",
                         "",
-                        [s = session] { s->approvalsOpen = true; },
+                        [s = session] { s->showApprovals(); },
                         pill};
     }
     if (const auto* l = std::get_if<NeedRow::Link>(&row.value))
@@ -400,14 +383,12 @@ ui::Node HomeView::needRow(const NeedRow& row, ui::Context& context) const {
     const auto snooze = TodayRules::snoozeTo(home.clock(), home.zone(), 8);
     ui::Node moon = ui::SymbolImage("moon.zzz");
     moon.frame(36, 36);
-    ui::Node snoozeButton =
-        ui::Button(moon, [h = session->home, id = r.id] { start(app::keepingAlive(h, h->snooze(id))); });
+    ui::Node snoozeButton = ui::Button(moon, [h = model, id = r.id] { app::start(h, h->snooze(id)); });
     snoozeButton.buttonStyle(ui::ButtonStyle::borderless)
         .accessibilityLabel("Snooze \u201C" + r.text + "\u201D until " +
                             (snooze.when == RemindWhen::evening ? "this evening" : "tomorrow morning"));
-    ui::Node done = PillButton{
-        "Done", false, [h = session->home, id = r.id] { start(app::keepingAlive(h, h->markDone(id))); },
-        "Mark \u201C" + r.text + "\u201D done"};
+    ui::Node done = PillButton{"Done", false, [h = model, id = r.id] { app::start(h, h->markDone(id)); },
+                               "Mark \u201C" + r.text + "\u201D done"};
     return TodayRow{
         MeMark{28},
         r.text,
@@ -418,7 +399,7 @@ ui::Node HomeView::needRow(const NeedRow& row, ui::Context& context) const {
 }
 
 ui::Node HomeView::needsBlock(ui::Context& context) const {
-    auto& home = *session->home;
+    auto& home = *model;
     const auto rows = needRows(context);
     if (!rows.empty()) {
         auto more = context.state<bool>("moreNeeds", false);
@@ -469,9 +450,10 @@ ui::Node HomeView::needsBlock(ui::Context& context) const {
               : std::string("Nothing needs you.");
     ui::Node row = ui::HStack(
         {.alignment = ui::VAlign::center, .spacing = 12},
-        {check, ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1},
-                           {styled("All clear", ui::Font::of(ui::TextStyle::headline), Palette::ink),
-                            styled(subtitle, ui::Font::of(ui::TextStyle::caption), Palette::muted)})});
+        {check,
+         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1},
+                    {kit::Text("All clear", {.style = ui::TextStyle::headline, .color = Palette::ink}),
+                     kit::Text(subtitle, {.style = ui::TextStyle::caption, .color = Palette::muted})})});
     row.padding(14);
     ui::Node card = TodayCard{row};
     card.accessibilityElement(ui::AccessibilityChildren::combine).testId("all-clear");
@@ -479,7 +461,7 @@ ui::Node HomeView::needsBlock(ui::Context& context) const {
 }
 
 ui::Node HomeView::bizCard(ui::Context& context) const {
-    auto& home = *session->home;
+    auto& home = *model;
     const auto business = session->currentBusiness();
     const auto& day = home.today.get();
     if (!home.showBiz() || !business || !day)
@@ -499,12 +481,13 @@ ui::Node HomeView::bizCard(ui::Context& context) const {
         lines.push_back(std::to_string(*day->needs.messages->needsReply) + " waiting for a reply");
 
     ui::Node name =
-        styled(business->name, ui::Font::of(ui::TextStyle::body, ui::Weight::semibold), Palette::ink);
+        kit::Text(business->name,
+                  {.style = ui::TextStyle::body, .weight = ui::Weight::semibold, .color = Palette::ink});
     name.lineLimit(1);
     ui::Node detail = ui::Empty();
     if (!lines.empty()) {
-        detail = styled(joined(lines, " \u00B7 ", lines.size()), ui::Font::of(ui::TextStyle::caption),
-                        Palette::muted);
+        detail = kit::Text(joined(lines, " \u00B7 ", lines.size()),
+                           {.style = ui::TextStyle::caption, .color = Palette::muted});
         detail.lineLimit(1);
     }
     ui::Node chevron = ui::SymbolImage("chevron.right");
@@ -528,8 +511,8 @@ ui::Node HomeView::bizCard(ui::Context& context) const {
         page = "/bookings";
     }
     ui::Node button = ui::Button(card, [s = session, target, page, web = webOpener(context)] {
-        if (canOpen(*s, target))
-            s->section = target;
+        if (s->shows(target))
+            s->showSection(target);
         else
             web(page);
     });
@@ -540,20 +523,21 @@ ui::Node HomeView::bizCard(ui::Context& context) const {
 }
 
 ui::Node HomeView::meClosedCard(ui::Context& context) const {
-    ui::Node add =
-        ui::Button(styled("Add a passkey", ui::Font::of(ui::TextStyle::subheadline, ui::Weight::semibold),
-                          Palette::accentText),
-                   [web = webOpener(context)] { web("/settings/security"); });
+    ui::Node add = ui::Button(kit::Text("Add a passkey", {.style = ui::TextStyle::subheadline,
+                                                          .weight = ui::Weight::semibold,
+                                                          .color = Palette::accentText}),
+                              [web = webOpener(context)] { web("/settings/security"); });
     add.buttonStyle(ui::ButtonStyle::plain).frame(minHeight(44));
-    ui::Node explain = styled("Sign in with a passkey or a personal email to see them.",
-                              ui::Font::of(ui::TextStyle::footnote), Palette::muted);
+    ui::Node explain = kit::Text("Sign in with a passkey or a personal email to see them.",
+                                 {.style = ui::TextStyle::footnote, .color = Palette::muted});
     explain.fixedSize(false, true);
     ui::Node row =
         ui::HStack({.alignment = ui::VAlign::top, .spacing = 12},
                    {MeMark{28},
                     ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
-                               {styled("Your own things show here",
-                                       ui::Font::of(ui::TextStyle::body, ui::Weight::semibold), Palette::ink),
+                               {kit::Text("Your own things show here", {.style = ui::TextStyle::body,
+                                                                        .weight = ui::Weight::semibold,
+                                                                        .color = Palette::ink}),
                                 explain}),
                     ui::Spacer(8), add});
     row.padding(14);
@@ -565,13 +549,13 @@ ui::Node HomeView::meClosedCard(ui::Context& context) const {
 ui::Node HomeView::clearCard(ui::Context&) const {
     ui::Node top = ui::HStack(
         {.alignment = ui::VAlign::top, .spacing = 12},
-        {MeMark{28},
-         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
-                    {styled("Your day is clear", ui::Font::of(ui::TextStyle::headline), Palette::ink),
-                     styled("Tell tandro anything you want to remember. It goes here.",
-                            ui::Font::of(ui::TextStyle::footnote), Palette::muted)})});
+        {MeMark{28}, ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
+                                {kit::Text("Your day is clear",
+                                           {.style = ui::TextStyle::headline, .color = Palette::ink}),
+                                 kit::Text("Tell tandro anything you want to remember. It goes here.",
+                                           {.style = ui::TextStyle::footnote, .color = Palette::muted})})});
     ui::Node stack =
-        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, {top, RemindComposer{session->home}});
+        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, {top, RemindComposer{model}});
     stack.padding(14);
     ui::Node card = TodayCard{stack};
     card.testId("clear-card");
@@ -579,7 +563,7 @@ ui::Node HomeView::clearCard(ui::Context&) const {
 }
 
 ui::Node HomeView::dayBlock(ui::Context& context) const {
-    auto& home = *session->home;
+    auto& home = *model;
     const text::Locale locale(context.env().locale);
     const WallTime now = home.clock();
     const TimeZone zone = home.zone();
@@ -611,18 +595,15 @@ ui::Node HomeView::dayBlock(ui::Context& context) const {
     const auto items = dayItems();
     if (!items.empty()) {
         column.push_back(
-            HourStrip{items, zone, shown.range, now, [h = session->home](const std::string& id, bool open) {
-                          start(app::keepingAlive(h, h->setOpen(id, open)));
+            HourStrip{items, zone, shown.range, now, [h = model](const std::string& id, bool open) {
+                          app::start(h, h->setOpen(id, open));
                       }});
     } else if (meDay && home.showMe()) {
         column.push_back(clearCard(context));
     } else if (home.showBiz()) {
-        ui::FrameSpec wide;
-        wide.maxWidth = ui::infinity;
-        wide.minHeight = 52;
-        wide.alignment = ui::Alignment::leading();
-        ui::Node none = styled(shown.evening ? "No bookings tomorrow." : "No bookings today.",
-                               ui::Font::of(ui::TextStyle::body), Palette::muted);
+        ui::FrameSpec wide{.maxWidth = ui::infinity, .minHeight = 52, .alignment = ui::Alignment::leading()};
+        ui::Node none = kit::Text(shown.evening ? "No bookings tomorrow." : "No bookings today.",
+                                  {.style = ui::TextStyle::body, .color = Palette::muted});
         none.frame(wide).padding(ui::EdgeInsets{0, 14, 0, 14});
         column.push_back(TodayCard{none});
     }
@@ -630,19 +611,18 @@ ui::Node HomeView::dayBlock(ui::Context& context) const {
 }
 
 ui::Node HomeView::laterBlock(ui::Context&) const {
-    auto& home = *session->home;
+    auto& home = *model;
     if (!home.showMe() || !home.meDay())
         return ui::Empty();
     const auto r = home.reminders();
-    ui::Node composer = RemindComposer{session->home};
+    ui::Node composer = RemindComposer{model};
     composer.padding(ui::EdgeInsets{6, 14, 6, 14});
     if (!r.later.empty()) {
         std::vector<ui::Node> rows;
         for (const auto& reminder : r.later) {
-            ui::Node done = PillButton{
-                "Done", false,
-                [h = session->home, id = reminder.id] { start(app::keepingAlive(h, h->markDone(id))); },
-                "Mark \u201C" + reminder.text + "\u201D done"};
+            ui::Node done =
+                PillButton{"Done", false, [h = model, id = reminder.id] { app::start(h, h->markDone(id)); },
+                           "Mark \u201C" + reminder.text + "\u201D done"};
             ui::Node row = TodayRow{MeMark{26}, reminder.text, "", "Me. ", {}, done};
             row.id("later-" + reminder.id);
             rows.push_back(std::move(row));
@@ -660,7 +640,7 @@ ui::Node HomeView::laterBlock(ui::Context&) const {
 }
 
 ui::Node HomeView::body(ui::Context& context) const {
-    auto& home = *session->home;
+    auto& home = *model;
     std::vector<ui::Node> column{header(context)};
     for (auto& item : status(context))
         column.push_back(std::move(item));
@@ -669,9 +649,7 @@ ui::Node HomeView::body(ui::Context& context) const {
     if (const auto& message = home.actionProblem.get())
         column.push_back(NoteView{Problem{*message, "", Problem::Tone::bad}});
     if (showsDay()) {
-        ui::FrameSpec half;
-        half.maxWidth = ui::infinity;
-        half.alignment = ui::Alignment::topLeading();
+        ui::FrameSpec half{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
         ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16},
                                    {briefCard(context), needsBlock(context), laterBlock(context)});
         left.frame(half);
@@ -687,18 +665,14 @@ ui::Node HomeView::body(ui::Context& context) const {
         halves.cellAlignment = ui::VAlign::top;
         column.push_back(ui::AdaptiveGrid(halves, {left, right}));
         if (const auto asOf = home.asOf(); asOf && !home.showingSaved())
-            column.push_back(styled(
+            column.push_back(kit::Text(
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),
-                ui::Font::of(ui::TextStyle::caption), Palette::muted));
+                {.style = ui::TextStyle::caption, .color = Palette::muted}));
     }
-    ui::FrameSpec page;
-    page.maxWidth = 1040;
-    page.alignment = ui::Alignment::topLeading();
+    ui::FrameSpec page{.maxWidth = 1040, .alignment = ui::Alignment::topLeading()};
     ui::Node content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16}, std::move(column));
     content.frame(page).padding(24);
-    ui::FrameSpec fill;
-    fill.maxWidth = ui::infinity;
-    fill.alignment = ui::Alignment::topLeading();
+    ui::FrameSpec fill{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
     content.frame(fill);
 
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, nullptr}, content);

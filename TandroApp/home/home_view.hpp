@@ -15,16 +15,18 @@
 namespace tandro {
 
 class ApprovalsModel;
-class SessionModel;
 class HomeModel;
+class HomeSession;
 
 /// "Good morning, Ann": the period from the hour of the computer's own clock.
 std::string greeting(const std::string& name, WallTime at, const TimeZone& zone);
 
 /// The Home screen of a business or of the personal space: the day's header, the loading and failure status,
-/// the filter, and two columns of cards built from the session's Home model.
+/// the filter, and two columns of cards built from its model.
 struct HomeView {
-    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<HomeModel> model;
+    /// What the screen asks of the session (its name, business, sections, the other features' models).
+    std::shared_ptr<HomeSession> session;
 
     /// One row of "Needs you".
     struct NeedRow {

@@ -77,8 +77,7 @@ ui::Node RemindComposer::body(ui::Context& context) const {
     ui::Node pill = PillButton{form.saving.get() ? "Saving\u2026" : "Remind me", true,
                                [home = home, form] { save(home, form); }};
     pill.disabled(form.saving.get());
-    ui::FrameSpec tall;
-    tall.minHeight = 44;
+    ui::FrameSpec tall{.minHeight = 44};
     ui::Node cancelText = ui::Text("Cancel");
     cancelText.foreground(kit::color(Palette::muted)).frame(tall);
     ui::Node cancel = ui::Button(cancelText, [form] {

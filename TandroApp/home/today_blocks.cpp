@@ -8,9 +8,7 @@
 namespace tandro {
 
 ui::Node TodayCard::body(ui::Context&) const {
-    ui::FrameSpec full;
-    full.maxWidth = ui::infinity;
-    full.alignment = ui::Alignment::leading();
+    ui::FrameSpec full{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()};
     ui::Node card = content;
     card.frame(full)
         .background(kit::color(Palette::surface), ui::roundedRectangle(12))
@@ -116,8 +114,7 @@ ui::Node GuardLine::body(ui::Context& context) const {
     ui::Node dot = ui::Text("\u00B7");
     dot.font(ui::Font::of(ui::TextStyle::footnote));
 
-    ui::FrameSpec tall;
-    tall.minHeight = 32;
+    ui::FrameSpec tall{.minHeight = 32};
     ui::Node title = ui::Text(opened ? "Undo" : "Open");
     title.font(ui::Font::of(ui::TextStyle::footnote, ui::Weight::semibold))
         .foreground(kit::color(Palette::accentText))

@@ -46,8 +46,7 @@ private:
             number.monospacedDigit();
             parts.push_back(std::move(number));
         }
-        ui::FrameSpec frame;
-        frame.minHeight = 28;
+        ui::FrameSpec frame{.minHeight = 28};
         ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 5}, std::move(parts));
         label.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::medium))
             .padding(ui::Edge::horizontal, 12)

@@ -31,9 +31,7 @@ ui::Node ListState::body(ui::Context&) const {
         content.push_back(std::move(text));
     }
 
-    ui::FrameSpec full;
-    full.maxWidth = ui::infinity;
-    full.alignment = ui::Alignment::leading();
+    ui::FrameSpec full{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()};
     ui::Node state = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, std::move(content));
     state.frame(full).padding(16);
     return state;

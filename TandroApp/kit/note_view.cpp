@@ -51,9 +51,7 @@ ui::Node NoteView::body(ui::Context&) const {
     ui::Node image = ui::SymbolImage(symbol(problem));
     image.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
 
-    ui::FrameSpec full;
-    full.maxWidth = ui::infinity;
-    full.alignment = ui::Alignment::leading();
+    ui::FrameSpec full{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()};
     ui::Node note = ui::HStack({.alignment = ui::VAlign::firstTextBaseline, .spacing = 10}, {image, text});
     note.font(ui::Font::of(ui::TextStyle::callout))
         .foreground(kit::color(tone.text))

@@ -6,9 +6,7 @@
 namespace tandro {
 
 ui::Node panel(ui::Node content, double padding) {
-    ui::FrameSpec stretch;
-    stretch.maxWidth = ui::infinity;
-    stretch.alignment = ui::Alignment::leading();
+    ui::FrameSpec stretch{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()};
     // The border is stroked inside the outline, so it adds nothing to the panel's size.
     content.padding(padding)
         .frame(stretch)

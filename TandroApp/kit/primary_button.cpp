@@ -13,9 +13,7 @@ ui::Node PrimaryButton::body(ui::Context&) const {
     else if (icon)
         lead = ui::SymbolImage(*icon).accessibilityHidden();
 
-    ui::FrameSpec full;
-    full.maxWidth = ui::infinity;
-    full.minHeight = 32;
+    ui::FrameSpec full{.maxWidth = ui::infinity, .minHeight = 32};
     ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 8}, {lead, ui::Text(shown)});
     label.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
         .frame(full)

@@ -10,8 +10,7 @@ ui::Node QuietLink::body(ui::Context&) const {
     ui::Node image = icon ? ui::SymbolImage(*icon).accessibilityHidden() : ui::Empty();
     ui::Node label = QuietLabelStyle{icon.has_value()}.makeBody(ui::Text(title), image);
 
-    ui::FrameSpec frame;
-    frame.minHeight = 28;
+    ui::FrameSpec frame{.minHeight = 28};
     label.font(ui::Font::of(ui::TextStyle::callout, muted ? ui::Weight::regular : ui::Weight::semibold))
         .foreground(kit::color(muted || disabled ? Palette::muted : Palette::accentText))
         .frame(frame)

@@ -27,8 +27,7 @@ ui::Node SearchBox::body(ui::Context&) const {
         return button;
     });
 
-    ui::FrameSpec frame;
-    frame.minHeight = 30;
+    ui::FrameSpec frame{.minHeight = 30};
     ui::Node box = ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, {glass, field, clear});
     box.padding(ui::Edge::horizontal, 10).frame(frame).background(kit::color(Palette::fill3), ui::capsule());
     return box;

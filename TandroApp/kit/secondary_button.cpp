@@ -13,9 +13,7 @@ ui::Node SecondaryButton::body(ui::Context&) const {
                             .accessibilityHidden());
     parts.push_back(ui::Text(title));
 
-    ui::FrameSpec full;
-    full.maxWidth = ui::infinity;
-    full.minHeight = 32;
+    ui::FrameSpec full{.maxWidth = ui::infinity, .minHeight = 32};
     ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, std::move(parts));
     label.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
         .frame(full)

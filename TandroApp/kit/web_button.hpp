@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/kit/browser.hpp"
+#include "TandroApp/app/browser.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
 #include "ui/core/node.hpp"

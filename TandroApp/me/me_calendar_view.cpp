@@ -1,13 +1,14 @@
 #include "TandroApp/me/me_calendar_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/home/today_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/trim.hpp"
 #include "base/time/time_zone.hpp"
@@ -24,12 +25,6 @@ rt::Task<void> loadIfNeeded(std::shared_ptr<MeModel> model) {
         co_await model->loadWeek();
 }
 
-ui::Node words(std::string text, ui::TextStyle style, const Palette::Named& colour) {
-    ui::Node node = ui::Text(std::move(text));
-    node.font(ui::Font::of(style)).foreground(kit::color(colour));
-    return node;
-}
-
 ui::Node eventRow(const std::shared_ptr<MeModel>& m, const MeModel::Event& event) {
     const auto start = MeModel::readTime(event.start);
     const auto end = MeModel::readTime(event.end);
@@ -41,16 +36,18 @@ ui::Node eventRow(const std::shared_ptr<MeModel>& m, const MeModel::Event& event
         .lineLimit(1)
         .minimumScale(0.8)
         .frame(ui::FrameSpec{.width = 78, .alignment = ui::Alignment::leading()});
-    std::vector<ui::Node> column{words(event.title, ui::TextStyle::body, Palette::ink)};
+    std::vector<ui::Node> column{
+        kit::Text(event.title, {.style = ui::TextStyle::body, .color = Palette::ink})};
     column.back().fontWeight(ui::Weight::semibold);
     if (!event.allDay && end)
-        column.push_back(words("until " + clock(*end), ui::TextStyle::footnote, Palette::muted));
+        column.push_back(
+            kit::Text("until " + clock(*end), {.style = ui::TextStyle::footnote, .color = Palette::muted}));
     if (event.closed) {
         const auto from = MeModel::readTime(event.closed->from);
         const auto to = MeModel::readTime(event.closed->to);
         if (from && to)
             column.push_back(GuardLine{MeDay::Closed{*from, *to}, event.opened, m->zone,
-                                       [m, event](bool open) { me::start(m, m->setOpen(event, open)); }});
+                                       [m, event](bool open) { app::start(m, m->setOpen(event, open)); }});
     }
     ui::Node row =
         ui::HStack(ui::HStackOptions{ui::VAlign::top, 12},
@@ -77,18 +74,19 @@ struct CalendarContent {
             ui::HStack({me::title("Calendar"), ui::Spacer(),
                         PillButton{"New event", true, [addingState] { addingState.set(true); }}}));
         ui::Node before =
-            weekButton(ui::SymbolImage(ui::sym::chevron_left), [m] { me::start(m, m->step(-1)); });
+            weekButton(ui::SymbolImage(ui::sym::chevron_left), [m] { app::start(m, m->step(-1)); });
         before.frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44}).accessibilityLabel("Week before");
         ui::Node after =
-            weekButton(ui::SymbolImage(ui::sym::chevron_right), [m] { me::start(m, m->step(1)); });
+            weekButton(ui::SymbolImage(ui::sym::chevron_right), [m] { app::start(m, m->step(1)); });
         after.frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44}).accessibilityLabel("Week after");
-        ui::Node title = words(MeCalendarView::weekTitle(*m), ui::TextStyle::subheadline, Palette::muted);
+        ui::Node title = kit::Text(MeCalendarView::weekTitle(*m),
+                                   {.style = ui::TextStyle::subheadline, .color = Palette::muted});
         title.fontWeight(ui::Weight::semibold);
         std::vector<ui::Node> column{
             std::move(header),
             ui::HStack(ui::HStackOptions{ui::VAlign::center, 8},
                        {std::move(before),
-                        weekButton(ui::Text("This week"), [m] { me::start(m, m->thisWeek()); }),
+                        weekButton(ui::Text("This week"), [m] { app::start(m, m->thisWeek()); }),
                         std::move(after), std::move(title)})};
         if (const auto& stale = m->staleSince()) {
             const std::string when =
@@ -107,7 +105,8 @@ struct CalendarContent {
             std::vector<ui::Node> block{
                 Eyebrow{text::formatDate(day.day, "EEEEMMMd", m->locale, m->zone.identifier())}};
             if (day.events.empty()) {
-                ui::Node none = words("Nothing of yours this day.", ui::TextStyle::footnote, Palette::muted);
+                ui::Node none = kit::Text("Nothing of yours this day.",
+                                          {.style = ui::TextStyle::footnote, .color = Palette::muted});
                 none.padding(ui::Edge::horizontal, 2);
                 block.push_back(std::move(none));
             } else {
@@ -133,9 +132,9 @@ struct CalendarContent {
         }
         if (m->eventsLoaded() && m->events().empty())
             column.push_back(
-                words("No calendar? Just tell tandro: \u201cDentist Friday at 2.\u201d It goes here and "
-                      "closes booking times.",
-                      ui::TextStyle::footnote, Palette::muted));
+                kit::Text("No calendar? Just tell tandro: \u201cDentist Friday at 2.\u201d It goes here and "
+                          "closes booking times.",
+                          {.style = ui::TextStyle::footnote, .color = Palette::muted}));
 
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})
@@ -195,8 +194,8 @@ ui::Node NewEventSheet::body(ui::Context& context) const {
     std::vector<ui::PickerChoice<int>> lengths;
     for (int length : {15, 30, 45, 60, 90, 120, 180})
         lengths.push_back(ui::PickerChoice<int>{length, lengthLabel(length)});
-    ui::Node note = words("Customers can\u2019t book you around it. Your team sees \u201cBusy\u201d.",
-                          ui::TextStyle::footnote, Palette::muted);
+    ui::Node note = kit::Text("Customers can\u2019t book you around it. Your team sees \u201cBusy\u201d.",
+                              {.style = ui::TextStyle::footnote, .color = Palette::muted});
     ui::Node toggleLabel = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2},
                                       {ui::Text("Close booking times"), std::move(note)});
     ui::Node form =
@@ -210,7 +209,7 @@ ui::Node NewEventSheet::body(ui::Context& context) const {
     ui::Node add = ui::Button(*saving ? "Saving\u2026" : "Add", [m, title, start, minutes, blocks, saving,
                                                                  close = close] {
         saving.set(true);
-        me::start(m, addAndClose(m, title.get(), start.get(), minutes.get(), blocks.get(), close, saving));
+        app::start(m, addAndClose(m, title.get(), start.get(), minutes.get(), blocks.get(), close, saving));
     });
     add.defaultAction().disabled(text::trimSpacesAndTabs(*title).empty() || *saving);
     form.navigationTitle("New event")

@@ -1,9 +1,11 @@
 #include "TandroApp/me/me_gated.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/quiet_link.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/me/me_model.hpp"
@@ -18,15 +20,6 @@ rt::Task<void> askWhileUnknown(std::shared_ptr<MeModel> model) {
         co_await model->loadGate();
 }
 
-ui::Node line(std::string text, const Palette::Named& colour,
-              std::optional<ui::TextStyle> style = std::nullopt) {
-    ui::Node node = ui::Text(std::move(text));
-    node.foreground(kit::color(colour));
-    if (style)
-        node.font(ui::Font::of(*style));
-    return node;
-}
-
 ui::Node centred(ui::Node node) {
     node.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
     return node;
@@ -37,11 +30,12 @@ ui::Node ownKey(const std::shared_ptr<MeModel>& m, const MeModel::Gate::closed& 
     std::vector<ui::Node> stack;
     stack.push_back(MeMark{40});
     stack.push_back(me::title("Your Me needs your own key"));
-    stack.push_back(line("You signed in with a work address, so it opens your work only.", Palette::ink));
+    stack.push_back(
+        kit::Text("You signed in with a work address, so it opens your work only.", {.color = Palette::ink}));
     ui::Node why =
-        line("Whoever runs a work mailbox could sign in with it. Your own email or a passkey keeps your "
-             "Me yours, even if you change jobs.",
-             Palette::muted, ui::TextStyle::subheadline);
+        kit::Text("Whoever runs a work mailbox could sign in with it. Your own email or a passkey keeps your "
+                  "Me yours, even if you change jobs.",
+                  {.style = ui::TextStyle::subheadline, .color = Palette::muted});
     why.fixedSize(false, true);
     stack.push_back(std::move(why));
 
@@ -49,21 +43,23 @@ ui::Node ownKey(const std::shared_ptr<MeModel>& m, const MeModel::Gate::closed& 
     const bool busy = m->gateBusy();
     if (!sentTo) {
         if (closed.personalEmail) {
-            stack.push_back(
-                line("We\u2019ll send a code to " + *closed.personalEmail + ". Your Me opens on this device.",
-                     Palette::ink));
+            stack.push_back(kit::Text("We\u2019ll send a code to " + *closed.personalEmail +
+                                          ". Your Me opens on this device.",
+                                      {.color = Palette::ink}));
         } else {
-            stack.push_back(line("We\u2019ll send a code to your own address. Your Me opens on this device.",
-                                 Palette::ink));
+            stack.push_back(
+                kit::Text("We\u2019ll send a code to your own address. Your Me opens on this device.",
+                          {.color = Palette::ink}));
             ui::Node field = ui::TextField("you@example.com", ui::bind(m, &MeModel::gateEmail),
                                            ui::TextFieldOptions{.autocorrect = false});
             field.textFieldStyle(ui::TextFieldStyle::roundedBorder);
             stack.push_back(std::move(field));
         }
         stack.push_back(PrimaryButton{"Send the code", "Sending\u2026", busy, std::nullopt, false,
-                                      [m] { me::start(m, m->sendGateCode()); }});
+                                      [m] { app::start(m, m->sendGateCode()); }});
     } else {
-        stack.push_back(line("Enter the 6-digit code we sent to " + *sentTo + ".", Palette::ink));
+        stack.push_back(
+            kit::Text("Enter the 6-digit code we sent to " + *sentTo + ".", {.color = Palette::ink}));
         ui::Binding<std::string> code{[m] { return m->gateCode(); }, [m](std::string v) { m->gateCode = v; }};
         ui::Node field = ui::TextField("123456", code);
         field.textFieldStyle(ui::TextFieldStyle::roundedBorder)
@@ -71,17 +67,17 @@ ui::Node ownKey(const std::shared_ptr<MeModel>& m, const MeModel::Gate::closed& 
             .monospacedDigit()
             .onChange(m->gateCode(), [m](const std::string& now) {
                 if (text::graphemeCount(now) == 6)
-                    me::start(m, m->confirmGateCode());
+                    app::start(m, m->confirmGateCode());
             });
         stack.push_back(std::move(field));
         stack.push_back(PrimaryButton{"Open my Me", "Checking\u2026", busy, std::nullopt,
                                       text::graphemeCount(m->gateCode()) != 6,
-                                      [m] { me::start(m, m->confirmGateCode()); }});
+                                      [m] { app::start(m, m->confirmGateCode()); }});
         stack.push_back(QuietLink{"Send a new code", std::nullopt, true, false,
-                                  [m] { me::start(m, m->sendGateCode()); }});
+                                  [m] { app::start(m, m->sendGateCode()); }});
     }
     if (const auto& problem = m->gateProblem())
-        stack.push_back(line(*problem, Palette::badText, ui::TextStyle::footnote));
+        stack.push_back(kit::Text(*problem, {.style = ui::TextStyle::footnote, .color = Palette::badText}));
 
     ui::Node web =
         ui::Text(closed.hasPasskey ? "Use your passkey on the web" : "Or add a passkey on the web");
@@ -117,9 +113,11 @@ ui::Node MeGated::body(ui::Context& context) const {
     } else if (gate.is<MeModel::Gate::open>()) {
         screen = content;
     } else if (gate.is<MeModel::Gate::off>()) {
-        ui::Node words = line("Your own reminders, notes and calendar show here once it is.", Palette::muted);
+        ui::Node words = kit::Text("Your own reminders, notes and calendar show here once it is.",
+                                   {.color = Palette::muted});
         words.multilineAlignment(ui::HAlign::center);
-        ui::Node heading = line("Your Me isn\u2019t on yet", Palette::ink, ui::TextStyle::headline);
+        ui::Node heading =
+            kit::Text("Your Me isn\u2019t on yet", {.style = ui::TextStyle::headline, .color = Palette::ink});
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 8},
                                     {MeMark{36}, std::move(heading), std::move(words)});
         stack.padding(24);

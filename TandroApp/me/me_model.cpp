@@ -1,6 +1,5 @@
 #include "TandroApp/me/me_model.hpp"
 
-#include "TandroApp/sales/sales_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/clock.hpp"
@@ -52,6 +51,20 @@ WallTime MeModel::monday(WallTime time, const TimeZone& zone) {
     return calendar.startOfDay(time).value_or(time);
 }
 
+namespace {
+
+/// A list counts as loaded once its first load ends, even when that load was cancelled.
+template <class T> rt::Task<T> loadedEvenIfCancelled(rt::Prop<bool>& loaded, rt::Task<T> reading) {
+    try {
+        co_return co_await std::move(reading);
+    } catch (const rt::Cancelled&) {
+        loaded = true;
+        throw;
+    }
+}
+
+} // namespace
+
 rt::Task<void> MeModel::loadAll() {
     std::vector<rt::Task<void>> loads;
     loads.push_back(loadReminders());
@@ -61,26 +74,12 @@ rt::Task<void> MeModel::loadAll() {
 }
 
 rt::Task<void> MeModel::loadReminders() {
-    if (demo.peek()) {
-        remindersLoaded = true;
-        co_return;
+    if (!demo.peek()) {
+        auto reading = read(client_->send<API::MeReminderList>());
+        if (auto answer = co_await loadedEvenIfCancelled(remindersLoaded, std::move(reading)))
+            reminders = std::move(answer->reminders);
     }
-    std::optional<MeReminderListResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeReminderList>();
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (answer) {
-        reminders = std::move(answer->reminders);
-        remindersLoaded = true;
-        problem = std::nullopt;
-    } else {
-        fail(error);
-        remindersLoaded = true;
-    }
+    remindersLoaded = true;
 }
 
 rt::Task<void> MeModel::loadNotes() {
@@ -93,25 +92,14 @@ rt::Task<void> MeModel::loadNotes() {
     if (!search.empty())
         query.q = search;
     query.limit = 100;
-    std::optional<MeNoteListResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeNoteList>({.query = query});
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (answer) {
-        // The person typed on while this ran: a later load answers for the new text.
-        if (text::trimSpacesAndTabs(noteSearch.peek()) != search)
-            co_return;
+    auto reading = read(client_->send<API::MeNoteList>({.query = query}));
+    auto answer = co_await loadedEvenIfCancelled(notesLoaded, std::move(reading));
+    // The person typed on while this ran: a later load answers for the new text.
+    if (answer && text::trimSpacesAndTabs(noteSearch.peek()) != search)
+        co_return;
+    if (answer)
         notes = std::move(answer->notes);
-        notesLoaded = true;
-        problem = std::nullopt;
-    } else {
-        fail(error);
-        notesLoaded = true;
-    }
+    notesLoaded = true;
 }
 
 rt::Task<void> MeModel::loadWeek() {
@@ -121,54 +109,36 @@ rt::Task<void> MeModel::loadWeek() {
     }
     const WallTime start = weekStart.peek();
     MeEventListQuery query{writeTime(start), writeTime(weekEnd())};
-    std::optional<MeEventListResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeEventList>({.query = query});
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto reading = read(client_->send<API::MeEventList>({.query = query}));
+    auto answer = co_await loadedEvenIfCancelled(eventsLoaded, std::move(reading));
+    // The week moved while this ran.
+    if (answer && weekStart.peek() != start)
+        co_return;
     if (answer) {
-        // The week moved while this ran.
-        if (weekStart.peek() != start)
-            co_return;
         events = std::move(answer->events);
         staleSince = answer->staleSince ? readTime(*answer->staleSince) : std::nullopt;
-        eventsLoaded = true;
-        problem = std::nullopt;
-    } else {
-        fail(error);
-        eventsLoaded = true;
     }
+    eventsLoaded = true;
 }
 
-void MeModel::fail(const std::exception_ptr& error) {
-    if (rt::cancelled())
-        return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const rt::Cancelled&) {
-        return;
-    } catch (const APIError& e) {
-        if (const auto* server = std::get_if<APIError::server>(&e.value())) {
-            if (server->status == 404) {
-                gate = Gate{Gate::off{}};
-                return;
-            }
-            if (server->code.rawValue == "forbidden") {
-                gate = Gate{Gate::closed{"no_key", false, std::nullopt}};
-                return;
-            }
-        }
-        if (e.is<APIError::notAvailable>()) {
+bool MeModel::refused(const APIError& error, app::Call call) {
+    if (call != app::Call::read)
+        return false;
+    if (const auto* server = std::get_if<APIError::server>(&error.value())) {
+        if (server->status == 404) {
             gate = Gate{Gate::off{}};
-            return;
+            return true;
         }
-        problem = SalesModel::problem(error);
-    } catch (...) {
-        problem = SalesModel::problem(error);
+        if (server->code.rawValue == "forbidden") {
+            gate = Gate{Gate::closed{"no_key", false, std::nullopt}};
+            return true;
+        }
     }
+    if (error.is<APIError::notAvailable>()) {
+        gate = Gate{Gate::off{}};
+        return true;
+    }
+    return false;
 }
 
 namespace {
@@ -191,20 +161,9 @@ rt::Task<void> MeModel::loadGate() {
         gate = Gate{Gate::open{}};
         co_return;
     }
-    std::optional<MeSpaceResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeSpace>();
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (answer) {
+    auto reading = read(client_->send<API::MeSpace>());
+    if (auto answer = co_await std::move(reading))
         gate = gateOf(*answer);
-        problem = std::nullopt;
-    } else {
-        fail(error);
-    }
 }
 
 rt::Task<void> MeModel::sendGateCode() {
@@ -238,9 +197,10 @@ rt::Task<void> MeModel::sendGateCode() {
             if (const auto* server = std::get_if<APIError::server>(&e.value()))
                 gateProblem = server->message;
             else
-                gateProblem = SalesModel::words(error).headline;
+                gateProblem =
+                    app::problemOf(error, app::Call::write).value_or(Problem::didntGoThrough()).headline;
         } catch (...) {
-            gateProblem = SalesModel::words(error).headline;
+            gateProblem = Problem::didntGoThrough().headline;
         }
     }
     gateBusy = false;

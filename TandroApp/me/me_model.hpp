@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/home/time_zone.hpp"
 #include "api/wire/account/me_events.hpp"
 #include "api/wire/account/me_notes.hpp"
@@ -10,7 +11,6 @@
 #include "base/time/wall_time.hpp"
 #include "core/problem.hpp"
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,12 +24,13 @@ namespace tandro {
 class APIClient;
 
 /// The personal space: reminders and promises, notes and one week of the person's own calendar, behind a
-/// gate that opens with the person's own key. Main thread only; the operations never throw: failures end up
-/// in `problem`, `gate` or `gateProblem`. Changes and deletions show at once and are put back when the
-/// service refuses them; additions wait for the service.
+/// gate that opens with the person's own key. Main thread only; every call goes through the runner
+/// (`app::ModelCalls`), so failures end up in `problem` (or, for a refused read, `gate`; for the gate's own
+/// calls, `gateProblem`). Changes and deletions show at once and are put back when the service refuses them
+/// (`change`); additions wait for the service.
 ///
-/// The caller keeps the model alive while one of its tasks runs (app::keepingAlive).
-class MeModel final : public rt::Observable {
+/// Whoever starts one of its tasks keeps the model alive while it runs (a view's `start(model, task)`).
+class MeModel final : public rt::Observable, public app::ModelCalls {
 public:
     using Reminder = MeReminderListResponse::Reminder;
     using Note = MeNoteListResponse::Note;
@@ -98,7 +99,6 @@ public:
 
     // Gate.
     rt::Prop<Gate> gate{};
-    rt::Prop<std::optional<Problem>> problem{};
     rt::Prop<std::string> gateEmail{};
     GateCode gateCode{};
     rt::Prop<std::optional<std::string>> codeSentTo{};
@@ -178,9 +178,11 @@ public:
     /// Writes a moment in UTC with milliseconds and "Z".
     static std::string writeTime(WallTime time);
 
+protected:
+    /// A refused read of the space changes the gate (off, or closed without a key) instead of the problem.
+    bool refused(const APIError& error, app::Call call) override;
+
 private:
-    /// A failed load: a gate change or the problem.
-    void fail(const std::exception_ptr& error);
     /// The start of day `index` of the shown week (a local midnight).
     [[nodiscard]] WallTime dayOfWeek(int index) const;
 

@@ -1,7 +1,6 @@
 #include "TandroApp/me/me_model.hpp"
 
-#include "TandroApp/me/put_back.hpp"
-#include "TandroApp/sales/sales_model.hpp"
+#include "TandroApp/app/put_back.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/text/trim.hpp"
@@ -32,18 +31,10 @@ rt::Task<std::optional<MeModel::Note>> MeModel::addNote(std::string text) {
     const std::string trimmed = text::trimWhitespaceAndNewlines(text);
     if (trimmed.empty())
         co_return std::nullopt;
-    std::optional<MeNoteAddResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeNoteAdd>(MeNoteAddBody{trimmed, std::nullopt});
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!answer) {
-        problem = SalesModel::words(error);
+    auto adding = write(client_->send<API::MeNoteAdd>(MeNoteAddBody{trimmed, std::nullopt}));
+    auto answer = co_await std::move(adding);
+    if (!answer)
         co_return std::nullopt;
-    }
     Note note = answer->note;
     notes.mutate([&](auto& list) { list.insert(list.begin(), note); });
     co_return note;
@@ -71,42 +62,29 @@ rt::Task<bool> MeModel::saveNote(std::string id, std::optional<std::string> titl
         change([&](Note& note) { note.pinned = *pinned; });
     if (demo.peek())
         co_return true;
-    std::optional<MeNoteEditResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call =
-            client_->send<API::MeNoteEdit>(MeNoteEditBody{title, body, pinned}, {.path = {{"noteId", id}}});
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (answer) {
+    auto saving = write(
+        client_->send<API::MeNoteEdit>(MeNoteEditBody{title, body, pinned}, {.path = {{"noteId", id}}}));
+    if (auto answer = co_await std::move(saving)) {
         // Deleted meanwhile: the answer does not bring it back.
         change([&](Note& note) { note = answer->note; });
         co_return true;
     }
     change([&](Note& note) { note = before; });
-    problem = SalesModel::words(error);
     co_return false;
 }
 
 rt::Task<void> MeModel::deleteNote(std::string id) {
-    const std::vector<Note> before = notes.peek();
-    notes.mutate([&](auto& items) { std::erase_if(items, byId(id)); });
-    if (demo.peek())
+    const auto removing = [id](std::vector<Note>& items) { std::erase_if(items, byId(id)); };
+    if (demo.peek()) {
+        notes.mutate(removing);
         co_return;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeNoteDelete>({.path = {{"noteId", id}}});
-        co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
     }
-    if (!error)
-        co_return;
     // Only what this deletion removed comes back: another change or deletion made meanwhile stays.
-    notes.mutate([&](auto& items) { me::putBack(items, before, id); });
-    problem = SalesModel::words(error);
+    auto deleting = change(
+        notes, removing,
+        [id](std::vector<Note>& now, const std::vector<Note>& before) { app::putBack(now, before, id); },
+        client_->send<API::MeNoteDelete>({.path = {{"noteId", id}}}));
+    (void)co_await std::move(deleting);
 }
 
 } // namespace tandro

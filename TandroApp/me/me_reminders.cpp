@@ -1,8 +1,7 @@
 #include "TandroApp/me/me_model.hpp"
 
+#include "TandroApp/app/put_back.hpp"
 #include "TandroApp/home/today_words.hpp"
-#include "TandroApp/me/put_back.hpp"
-#include "TandroApp/sales/sales_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/text/date_formatter.hpp"
@@ -148,79 +147,57 @@ rt::Task<bool> MeModel::addReminder() {
     if (read && read->person)
         body.person = *read->person;
     body.origin = MeReminderAddBody::Origin(MeReminderAddBody::Origin::typed);
-    std::optional<MeReminderAddResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeReminderAdd>(std::move(body));
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (answer) {
-        reminders.mutate([&](auto& list) { list.push_back(std::move(answer->reminder)); });
-        newReminder = "";
-        reading = std::nullopt;
-        problem = std::nullopt;
-        addingReminder = false;
-        co_return true;
-    }
-    problem = SalesModel::words(error);
+    auto adding = write(client_->send<API::MeReminderAdd>(std::move(body)));
+    auto answer = co_await std::move(adding);
     addingReminder = false;
-    co_return false;
+    if (!answer)
+        co_return false;
+    reminders.mutate([&](auto& list) { list.push_back(std::move(answer->reminder)); });
+    newReminder = "";
+    reading = std::nullopt;
+    co_return true;
 }
 
 rt::Task<void> MeModel::setDone(Reminder reminder, bool done) {
     const auto& list = reminders.peek();
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const Reminder& r) { return r.id == reminder.id; });
-    if (found == list.end())
+    if (std::none_of(list.begin(), list.end(), [&](const Reminder& r) { return r.id == reminder.id; }))
         co_return;
-    const Reminder before = *found;
-    const auto index = found - list.begin();
-    reminders.mutate([&](auto& items) {
-        items[static_cast<std::size_t>(index)].doneAt =
-            done ? std::optional<std::string>(writeTime(clock())) : std::nullopt;
-    });
-    if (demo.peek())
+    const auto marking = [this, id = reminder.id, done](std::vector<Reminder>& items) {
+        const auto at =
+            std::find_if(items.begin(), items.end(), [&](const Reminder& r) { return r.id == id; });
+        if (at != items.end())
+            at->doneAt = done ? std::optional<std::string>(writeTime(clock())) : std::nullopt;
+    };
+    if (demo.peek()) {
+        reminders.mutate(marking);
         co_return;
-    std::exception_ptr error;
-    try {
-        auto call =
-            client_->send<API::MeReminderChange>(MeReminderChangeBody{me_reminder_change::Variant1{done}},
-                                                 {.path = {{"reminderId", reminder.id}}});
-        co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
     }
-    if (!error)
-        co_return;
-    reminders.mutate([&](auto& items) {
-        const auto again =
-            std::find_if(items.begin(), items.end(), [&](const Reminder& r) { return r.id == before.id; });
-        if (again != items.end())
-            *again = before;
-    });
-    problem = SalesModel::words(error);
+    auto saving = change(
+        reminders, marking,
+        [id = reminder.id](std::vector<Reminder>& now, const std::vector<Reminder>& before) {
+            app::putBackItem(now, before, id);
+        },
+        client_->send<API::MeReminderChange>(MeReminderChangeBody{me_reminder_change::Variant1{done}},
+                                             {.path = {{"reminderId", reminder.id}}}));
+    (void)co_await std::move(saving);
 }
 
 rt::Task<void> MeModel::deleteReminder(Reminder reminder) {
-    const std::vector<Reminder> before = reminders.peek();
-    reminders.mutate(
-        [&](auto& items) { std::erase_if(items, [&](const Reminder& r) { return r.id == reminder.id; }); });
-    if (demo.peek())
+    const auto removing = [id = reminder.id](std::vector<Reminder>& items) {
+        std::erase_if(items, [&](const Reminder& r) { return r.id == id; });
+    };
+    if (demo.peek()) {
+        reminders.mutate(removing);
         co_return;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeReminderDelete>({.path = {{"reminderId", reminder.id}}});
-        co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
     }
-    if (!error)
-        co_return;
     // Only what this deletion removed comes back: another change or deletion made meanwhile stays.
-    reminders.mutate([&](auto& items) { me::putBack(items, before, reminder.id); });
-    problem = SalesModel::words(error);
+    auto deleting = change(
+        reminders, removing,
+        [id = reminder.id](std::vector<Reminder>& now, const std::vector<Reminder>& before) {
+            app::putBack(now, before, id);
+        },
+        client_->send<API::MeReminderDelete>({.path = {{"reminderId", reminder.id}}}));
+    (void)co_await std::move(deleting);
 }
 
 } // namespace tandro

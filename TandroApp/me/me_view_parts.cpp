@@ -1,9 +1,9 @@
 #include "TandroApp/me/me_view_parts.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 
 namespace tandro::me {
@@ -20,10 +20,6 @@ ui::Node title(std::string text) {
 ui::Node filling(ui::Node node) {
     node.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
     return node;
-}
-
-void start(const std::shared_ptr<MeModel>& model, rt::Task<void> task) {
-    rt::spawn(rt::mainQueue(), app::keepingAlive(model, std::move(task)));
 }
 
 } // namespace tandro::me

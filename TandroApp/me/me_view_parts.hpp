@@ -20,8 +20,6 @@ using WebPage = std::function<std::string(const std::string& path)>;
 ui::Node title(std::string text);
 /// The node at the full width offered, its content at the leading edge.
 ui::Node filling(ui::Node node);
-/// Starts one of the model's operations on the main queue, holding the model until it ends, as a button does.
-void start(const std::shared_ptr<MeModel>& model, rt::Task<void> task);
 
 } // namespace me
 

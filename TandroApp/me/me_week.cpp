@@ -1,6 +1,5 @@
 #include "TandroApp/me/me_model.hpp"
 
-#include "TandroApp/sales/sales_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/text/trim.hpp"
@@ -75,17 +74,9 @@ rt::Task<bool> MeModel::addEvent(std::string title, WallTime start, int minutes,
         co_return false;
     MeEventAddBody body{trimmed, writeTime(start), writeTime(start + std::chrono::minutes(minutes)),
                         std::nullopt, blocks};
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeEventAdd>(std::move(body));
-        co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        problem = SalesModel::words(error);
+    auto adding = write(client_->send<API::MeEventAdd>(std::move(body)));
+    if (!co_await std::move(adding))
         co_return false;
-    }
     weekStart = monday(start, zone);
     co_await loadWeek();
     co_return true;
@@ -106,18 +97,11 @@ rt::Task<void> MeModel::setOpen(Event event, bool open) {
     };
     if (!set(open) || demo.peek())
         co_return;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeEventOpen>(MeEventOpenBody{open}, {.path = {{"eventId", event.id}}});
-        co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!error)
-        co_return;
+    auto saving =
+        write(client_->send<API::MeEventOpen>(MeEventOpenBody{open}, {.path = {{"eventId", event.id}}}));
     // Back to the opposite of what was asked, not to what it was before.
-    set(!open);
-    problem = SalesModel::words(error);
+    if (!co_await std::move(saving))
+        set(!open);
 }
 
 } // namespace tandro

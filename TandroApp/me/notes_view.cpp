@@ -1,13 +1,14 @@
 #include "TandroApp/me/notes_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/search_box.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/sleep.hpp"
 #include "base/text/trim.hpp"
 #include "ui/symbols.hpp"
@@ -60,12 +61,6 @@ rt::Task<void> saveAndClose(std::shared_ptr<MeModel> model, std::string id, std:
     close();
 }
 
-ui::Node words(std::string text, ui::TextStyle style, const Palette::Named& colour) {
-    ui::Node node = ui::Text(std::move(text));
-    node.font(ui::Font::of(style)).foreground(kit::color(colour));
-    return node;
-}
-
 std::string voiceLength(std::int64_t ms) {
     const std::int64_t minutes = ms / 60000;
     const std::int64_t seconds = ms / 1000 - 60 * minutes;
@@ -74,8 +69,8 @@ std::string voiceLength(std::int64_t ms) {
 }
 
 ui::Node noteCard(const MeModel::Note& note) {
-    std::vector<ui::Node> top{
-        words(note.title.empty() ? "Note" : note.title, ui::TextStyle::headline, Palette::ink)};
+    std::vector<ui::Node> top{kit::Text(note.title.empty() ? "Note" : note.title,
+                                        {.style = ui::TextStyle::headline, .color = Palette::ink})};
     top.back().lineLimit(1);
     top.push_back(ui::Spacer());
     if (note.pinned) {
@@ -86,11 +81,12 @@ ui::Node noteCard(const MeModel::Note& note) {
         top.push_back(std::move(pin));
     }
     std::vector<ui::Node> card{ui::HStack(std::move(top))};
-    ui::Node body = words(note.body, ui::TextStyle::subheadline, Palette::muted);
+    ui::Node body = kit::Text(note.body, {.style = ui::TextStyle::subheadline, .color = Palette::muted});
     body.lineLimit(4).multilineAlignment(ui::HAlign::leading);
     card.push_back(std::move(body));
     if (note.spokenMs)
-        card.push_back(words(voiceLength(*note.spokenMs), ui::TextStyle::caption, Palette::muted));
+        card.push_back(kit::Text(voiceLength(*note.spokenMs),
+                                 {.style = ui::TextStyle::caption, .color = Palette::muted}));
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4}, std::move(card));
     stack
         .frame(ui::FrameSpec{
@@ -102,7 +98,7 @@ ui::Node noteCard(const MeModel::Note& note) {
 ui::MenuItem pinItem(const std::shared_ptr<MeModel>& m, const MeModel::Note& note) {
     ui::MenuItem item =
         ui::MenuItem::button(note.pinned ? "Unpin" : "Pin", [m, id = note.id, pinned = note.pinned] {
-            me::start(m, togglePin(m, id, pinned));
+            app::start(m, togglePin(m, id, pinned));
         });
     item.symbol = std::string(ui::sym::pin);
     return item;
@@ -123,7 +119,7 @@ struct NotesContent {
         ui::Node field = ui::TextField("Jot something down\u2026", draft.binding(),
                                        ui::TextFieldOptions{.minLines = 1, .maxLines = 6});
         field.textFieldStyle(ui::TextFieldStyle::plain);
-        ui::Node save = PillButton{"Save", true, [m, draftState] { me::start(m, addDraft(m, draftState)); }};
+        ui::Node save = PillButton{"Save", true, [m, draftState] { app::start(m, addDraft(m, draftState)); }};
         save.disabled(text::trimSpacesAndTabs(draft.get()).empty());
         ui::Node composer =
             ui::HStack(ui::HStackOptions{ui::VAlign::bottom, 8}, {std::move(field), std::move(save)});
@@ -133,8 +129,8 @@ struct NotesContent {
         if (const auto& problem = m->problem())
             column.push_back(NoteView{*problem});
         if (m->notesLoaded() && m->notes().empty())
-            column.push_back(words("No notes yet. Whatever you jot down stays here.", ui::TextStyle::body,
-                                   Palette::muted));
+            column.push_back(kit::Text("No notes yet. Whatever you jot down stays here.",
+                                       {.style = ui::TextStyle::body, .color = Palette::muted}));
 
         std::vector<ui::Node> cards;
         for (const auto& note : m->sortedNotes()) {
@@ -142,7 +138,7 @@ struct NotesContent {
                 ui::Button(noteCard(note), [editingState, id = note.id] { editingState.set(id); });
             button.buttonStyle(ui::ButtonStyle::plain).id(note.id).contextMenu([m, note] {
                 ui::MenuItem remove =
-                    ui::MenuItem::button("Delete", [m, id = note.id] { me::start(m, m->deleteNote(id)); });
+                    ui::MenuItem::button("Delete", [m, id = note.id] { app::start(m, m->deleteNote(id)); });
                 remove.symbol = std::string(ui::sym::trash);
                 remove.role = ui::ButtonRole::destructive;
                 return std::vector<ui::MenuItem>{pinItem(m, note), remove};
@@ -153,9 +149,9 @@ struct NotesContent {
             ui::AdaptiveGrid(ui::GridOptions{240, std::nullopt, 10, 10, ui::HAlign::leading, ui::VAlign::top},
                              std::move(cards)));
         column.push_back(
-            words("Only you see your notes. A note reaches your business only if you save it to a "
-                  "customer, one at a time.",
-                  ui::TextStyle::caption, Palette::muted));
+            kit::Text("Only you see your notes. A note reaches your business only if you save it to a "
+                      "customer, one at a time.",
+                      {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 14}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 900, .maxWidth = 900})
@@ -199,19 +195,19 @@ ui::Node NoteEditor::body(ui::Context& context) const {
         ui::TextField("Note", text.binding(), ui::TextFieldOptions{.minLines = 6, .maxLines = 30});
     rows.push_back(ui::Section({ui::TextField("Title", title.binding()), std::move(body)}));
     if (note) {
-        ui::Node pin =
-            ui::Button(ui::Label(note->pinned ? "Unpin" : "Pin", ui::sym::pin),
-                       [m, id = note->id, pinned = note->pinned] { me::start(m, togglePin(m, id, pinned)); });
+        ui::Node pin = ui::Button(
+            ui::Label(note->pinned ? "Unpin" : "Pin", ui::sym::pin),
+            [m, id = note->id, pinned = note->pinned] { app::start(m, togglePin(m, id, pinned)); });
         ui::Node remove = ui::Button(
             ui::Label("Delete", ui::sym::trash),
-            [m, id = note->id, close = close] { me::start(m, deleteAndClose(m, id, close)); },
+            [m, id = note->id, close = close] { app::start(m, deleteAndClose(m, id, close)); },
             ui::ButtonRole::destructive);
         rows.push_back(ui::Section({std::move(pin), std::move(remove)}));
     }
     ui::Node cancel = ui::Button("Cancel", close);
     cancel.cancelAction();
     ui::Node done = ui::Button("Done", [m, id = id, title, text, close = close, failed] {
-        me::start(m, saveAndClose(m, id, title.get(), text.get(), close, failed));
+        app::start(m, saveAndClose(m, id, title.get(), text.get(), close, failed));
     });
     done.defaultAction();
     ui::Node form = ui::Form(std::move(rows), ui::FormStyle::grouped);

@@ -1,12 +1,13 @@
 #include "TandroApp/me/reminders_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/sleep.hpp"
 #include "base/text/trim.hpp"
 #include "ui/symbols.hpp"
@@ -32,19 +33,13 @@ rt::Task<void> addTyped(std::shared_ptr<MeModel> model) {
     co_await model->addReminder();
 }
 
-ui::Node text(std::string words, ui::TextStyle style, const Palette::Named& colour) {
-    ui::Node node = ui::Text(std::move(words));
-    node.font(ui::Font::of(style)).foreground(kit::color(colour));
-    return node;
-}
-
 ui::Node composer(const std::shared_ptr<MeModel>& m) {
     const bool adding = m->addingReminder();
     const bool blank = text::trimSpacesAndTabs(m->newReminder()).empty();
     ui::Node field = ui::TextField("Remind me to\u2026", ui::bind(m, &MeModel::newReminder),
                                    ui::TextFieldOptions{.minLines = 1, .maxLines = 3});
-    field.textFieldStyle(ui::TextFieldStyle::plain).onSubmit([m] { me::start(m, addTyped(m)); });
-    ui::Node add = PillButton{adding ? "Adding\u2026" : "Add", true, [m] { me::start(m, addTyped(m)); }};
+    field.textFieldStyle(ui::TextFieldStyle::plain).onSubmit([m] { app::start(m, addTyped(m)); });
+    ui::Node add = PillButton{adding ? "Adding\u2026" : "Add", true, [m] { app::start(m, addTyped(m)); }};
     add.disabled(blank || adding);
     std::vector<ui::Node> column{
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 8}, {std::move(field), std::move(add)})};
@@ -65,29 +60,32 @@ ui::Node composer(const std::shared_ptr<MeModel>& m) {
 ui::Node row(const std::shared_ptr<MeModel>& m, const MeModel::Reminder& reminder) {
     ui::Node circle = ui::SymbolImage(ui::sym::circle);
     circle.font(ui::Font::of(ui::TextStyle::title3)).foreground(kit::color(Palette::muted));
-    ui::Node done = ui::Button(circle, [m, reminder] { me::start(m, m->setDone(reminder, true)); });
+    ui::Node done = ui::Button(circle, [m, reminder] { app::start(m, m->setDone(reminder, true)); });
     done.buttonStyle(ui::ButtonStyle::plain)
         .frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44})
         .accessibilityLabel("Mark \u201c" + reminder.text + "\u201d done");
 
     const std::string due = m->due(reminder);
     std::vector<ui::Node> meta{
-        text(due, ui::TextStyle::footnote, due.starts_with("Overdue") ? Palette::badText : Palette::muted)};
+        kit::Text(due, {.style = ui::TextStyle::footnote,
+                        .color = due.starts_with("Overdue") ? Palette::badText : Palette::muted})};
     if (const auto promise = MeModel::promise(reminder))
-        meta.push_back(text("\u00B7 " + *promise, ui::TextStyle::footnote, Palette::muted));
-    ui::Node words = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2},
-                                {text(reminder.text, ui::TextStyle::body, Palette::ink),
-                                 ui::HStack(ui::HStackOptions{ui::VAlign::center, 6}, std::move(meta))});
+        meta.push_back(
+            kit::Text("\u00B7 " + *promise, {.style = ui::TextStyle::footnote, .color = Palette::muted}));
+    ui::Node words =
+        ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2},
+                   {kit::Text(reminder.text, {.style = ui::TextStyle::body, .color = Palette::ink}),
+                    ui::HStack(ui::HStackOptions{ui::VAlign::center, 6}, std::move(meta))});
     ui::Node line = ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
                                {std::move(done), std::move(words), ui::Spacer(0)});
     line.padding(ui::EdgeInsets{4, 8, 4, 8})
         .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
         .contextMenu([m, reminder] {
             ui::MenuItem doneItem =
-                ui::MenuItem::button("Done", [m, reminder] { me::start(m, m->setDone(reminder, true)); });
+                ui::MenuItem::button("Done", [m, reminder] { app::start(m, m->setDone(reminder, true)); });
             doneItem.symbol = std::string(ui::sym::checkmark);
             ui::MenuItem deleteItem =
-                ui::MenuItem::button("Delete", [m, reminder] { me::start(m, m->deleteReminder(reminder)); });
+                ui::MenuItem::button("Delete", [m, reminder] { app::start(m, m->deleteReminder(reminder)); });
             deleteItem.symbol = std::string(ui::sym::trash);
             deleteItem.role = ui::ButtonRole::destructive;
             return std::vector<ui::MenuItem>{doneItem, deleteItem};
@@ -125,9 +123,10 @@ struct RemindersContent {
         if (m->remindersLoaded() && groups.empty()) {
             ui::Node empty =
                 ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4},
-                           {text("Nothing to remember yet", ui::TextStyle::headline, Palette::ink),
-                            text("Tell tandro anything. It goes here and in your morning plan.",
-                                 ui::TextStyle::footnote, Palette::muted)});
+                           {kit::Text("Nothing to remember yet",
+                                      {.style = ui::TextStyle::headline, .color = Palette::ink}),
+                            kit::Text("Tell tandro anything. It goes here and in your morning plan.",
+                                      {.style = ui::TextStyle::footnote, .color = Palette::muted})});
             empty.padding(14).frame(
                 ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
             column.push_back(TodayCard{std::move(empty)});
@@ -140,7 +139,8 @@ struct RemindersContent {
             block.id("group-" + group.title);
             column.push_back(std::move(block));
         }
-        column.push_back(text("Only you see your reminders.", ui::TextStyle::caption, Palette::muted));
+        column.push_back(kit::Text("Only you see your reminders.",
+                                   {.style = ui::TextStyle::caption, .color = Palette::muted}));
 
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 16}, std::move(column));
         stack.frame(ui::FrameSpec{.idealWidth = 720, .maxWidth = 720})

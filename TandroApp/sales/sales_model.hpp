@@ -5,7 +5,6 @@
 #include "base/observe/observe.hpp"
 #include "core/problem.hpp"
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,12 +27,6 @@ public:
                std::string currency, std::shared_ptr<MoneyConfirming> confirm)
         : client_(std::move(client)), org_(std::move(org)), timeZone_(std::move(timeZone)),
           currency_(std::move(currency)), confirm_(std::move(confirm)) {}
-
-    /// The problem a failed load shows: a service error's own problem, else that it didn't go through.
-    static Problem problem(const std::exception_ptr& error);
-    /// The problem a failed write shows: the service's message for a refusal it explains ("conflict",
-    /// "invalid", "bad_request"), the role notice for "forbidden", else `problem`.
-    static Problem words(const std::exception_ptr& error);
 
     const std::optional<std::string>& org() const { return org_; }
     const std::string& timeZone() const { return timeZone_; }

@@ -1,8 +1,8 @@
 #include "TandroApp/session/launch.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/session/session_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "api/adapters/keychain_token_store.hpp"
 #include "api/adapters/memory_token_store.hpp"
 #include "base/async/executor.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TandroApp/app/app_environment.hpp"
+#include "TandroApp/app/off_main.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/ask/proposal.hpp"
 #include "TandroApp/home/home_model.hpp"
-#include "TandroApp/session/app_environment.hpp"
-#include "TandroApp/shell/off_main.hpp"
 #include "TandroApp/voice/live_voice_device.hpp"
 #include "api/client/stored_session.hpp"
 #include "base/async/time.hpp"

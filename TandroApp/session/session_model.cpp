@@ -1,10 +1,11 @@
 #include "TandroApp/session/session_model.hpp"
 
-#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/section_access.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
+#include "TandroApp/voice/live_voice_view.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/executor.hpp"
@@ -184,7 +185,7 @@ rt::Task<void> SessionModel::refresh() {
         throw;
     } catch (const APIError& error) {
         if (!error.is<APIError::signedOut>() && generation_ == askedIn)
-            problem = problemOf(error);
+            problem = app::problemOf(error);
         co_return;
     } catch (...) {
         if (generation_ == askedIn)
@@ -315,6 +316,7 @@ void SessionModel::signInAsSomeoneElse() {
 
 void SessionModel::dropPersonalModels() {
     askModels_.clear();
+    voiceModels_.clear();
     approvalModels_.clear();
     bookingModels_.clear();
     salesModels_.clear();
@@ -361,6 +363,14 @@ std::optional<Business> SessionModel::currentBusiness() const {
         if (business.id == *id)
             return business;
     return std::nullopt;
+}
+
+bool SessionModel::shows(AppSection wanted) const {
+    return contains(sections.get(), wanted);
+}
+
+rt::Task<void> SessionModel::reloadHome() {
+    return app::keepingAlive(home, home->load(space.peek()));
 }
 
 std::string SessionModel::firstName() const {
@@ -488,12 +498,25 @@ std::string SessionModel::timeZoneForModels() const {
 std::shared_ptr<AskModel> SessionModel::askModel() {
     return lookup(askModels_, modelKey(), [&] {
         // A business's Ask model talks live through its own voice model; the personal space has none.
-        std::shared_ptr<LiveVoicing> voice;
-        if (const auto org = modelOrg(); org && voiceConnector)
+        std::shared_ptr<LiveVoiceModel> voice;
+        if (const auto org = modelOrg(); org && voiceConnector) {
             voice = LiveVoiceModel::make(client, org, voiceConnector, voiceAudio);
+            voiceModels_[modelKey()] = voice;
+        }
         return std::make_shared<AskModel>(client, modelOrg(), confirm, dictation, voice,
                                           AskModel::Seams{.files = runners_.files});
     });
+}
+
+std::shared_ptr<LiveVoiceModel> SessionModel::liveVoiceModel() {
+    (void)askModel(); // made with its Ask model
+    const auto found = voiceModels_.find(modelKey());
+    return found == voiceModels_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<AskVoice> SessionModel::askVoice() {
+    auto voice = liveVoiceModel();
+    return voice ? std::make_shared<LiveVoiceScreens>(std::move(voice)) : nullptr;
 }
 
 std::shared_ptr<ApprovalsModel> SessionModel::approvalsModel() {

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "TandroApp/app/app_environment.hpp"
+#include "TandroApp/app/app_section.hpp"
+#include "TandroApp/app/off_main.hpp"
+#include "TandroApp/app/space.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"
 #include "TandroApp/home/home_model.hpp"
+#include "TandroApp/home/home_session.hpp"
 #include "TandroApp/inbox/inbox_model.hpp"
 #include "TandroApp/marketing/marketing_model.hpp"
 #include "TandroApp/me/me_model.hpp"
 #include "TandroApp/products/products_model.hpp"
 #include "TandroApp/sales/sales_model.hpp"
-#include "TandroApp/session/app_environment.hpp"
-#include "TandroApp/session/app_section.hpp"
 #include "TandroApp/session/deep_link.hpp"
-#include "TandroApp/session/space.hpp"
-#include "TandroApp/shell/off_main.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/till/till_model.hpp"
 #include "TandroApp/voice/live_voice_device.hpp"
 #include "TandroApp/website/website_model.hpp"
@@ -39,12 +41,17 @@ class WebSocketConnector;
 }
 
 class APIClient;
+class AskVoice;
+class LiveVoiceModel;
 class SettingsStore;
 
 /// The one root model of the application: whether anybody is signed in, who, their businesses, the current
 /// space and its sections, and one instance of each feature model per business. Main thread only; made once
 /// by the launch code and handed to every view.
-class SessionModel final : public rt::Observable, public std::enable_shared_from_this<SessionModel> {
+class SessionModel final : public rt::Observable,
+                           public HomeSession,
+                           public SettingsSession,
+                           public std::enable_shared_from_this<SessionModel> {
 public:
     enum class Phase { starting, signedOut, signedIn };
 
@@ -109,7 +116,7 @@ public:
     /// Takes the session of a finished sign-in and makes it current.
     rt::Task<void> signedIn(StoredSession session);
     /// Reloads the person and their businesses, keeps the space valid, probes the sections, loads Home.
-    rt::Task<void> refresh();
+    rt::Task<void> refresh() override;
     /// Recomputes the sections of the current space.
     rt::Task<void> loadSections();
     /// Refreshes every `seconds` until cancelled; one loop per session.
@@ -117,7 +124,7 @@ public:
     /// The service refused the signed-in session (a 401).
     void serverEndedSession();
     /// Signs out of this device or of every device, then forgets everything.
-    rt::Task<void> signOut(bool everywhere);
+    rt::Task<void> signOut(bool everywhere) override;
     /// `signOut` started from a menu: at most one runs, a newer choice replaces it.
     void signOutSoon(bool everywhere);
     void signInAsSomeoneElse();
@@ -126,20 +133,39 @@ public:
     bool finishKeychainWork(rt::Duration limit);
 
     // Spaces, links and pages.
-    [[nodiscard]] std::optional<Business> currentBusiness() const;
-    [[nodiscard]] std::string firstName() const;
+    [[nodiscard]] std::optional<Business> currentBusiness() const override;
+    [[nodiscard]] std::string firstName() const override;
     void switchTo(Space space);
     /// Follows a link; returns a page the caller opens in the browser.
     std::optional<std::string> open(const DeepLink& link);
     /// The address of a web-app page on the configured server; an order, invoice or inbox page goes through
     /// "/open" inside the current business.
-    [[nodiscard]] std::string webPage(const std::string& path) const;
+    [[nodiscard]] std::string webPage(const std::string& path) const override;
+
+    // What Home asks of the session.
+    [[nodiscard]] bool gettingBusinesses() const override { return loading.get(); }
+    [[nodiscard]] std::optional<Problem> refreshProblem() const override { return problem.get(); }
+    [[nodiscard]] bool shows(AppSection section) const override;
+    rt::Task<void> reloadHome() override;
+    void showSection(AppSection to) override { section = to; }
+    void showApprovals() override { approvalsOpen = true; }
+
+    // What the settings screens ask of the session.
+    [[nodiscard]] std::shared_ptr<APIClient> serviceClient() const override { return client; }
+    [[nodiscard]] const AppEnvironment& appEnvironment() const override { return environment; }
+    [[nodiscard]] Space currentSpace() const override { return space.get(); }
+    [[nodiscard]] std::optional<StoredSession> signedInPerson() const override { return person.get(); }
+    void showAsk() override { askOpen = true; }
 
     // Feature models of the current space, made on first use and kept until `forget()`.
     std::shared_ptr<AskModel> askModel();
-    std::shared_ptr<ApprovalsModel> approvalsModel();
-    std::shared_ptr<InboxModel> inboxModel();
-    std::shared_ptr<SalesModel> salesModel();
+    /// The live voice of the current space's Ask model; none in the personal space or without a connector.
+    std::shared_ptr<LiveVoiceModel> liveVoiceModel();
+    /// The same as the Ask screen shows it.
+    std::shared_ptr<AskVoice> askVoice();
+    std::shared_ptr<ApprovalsModel> approvalsModel() override;
+    std::shared_ptr<InboxModel> inboxModel() override;
+    std::shared_ptr<SalesModel> salesModel() override;
     std::shared_ptr<BookingsModel> bookingsModel();
     std::shared_ptr<CustomersModel> customersModel();
     std::shared_ptr<ProductsModel> productsModel();
@@ -176,6 +202,7 @@ private:
     app::OffMainRunners runners_;
     rt::TaskSlot signingOut_;
     Models<AskModel> askModels_;
+    Models<LiveVoiceModel> voiceModels_;
     Models<ApprovalsModel> approvalModels_;
     Models<BookingsModel> bookingModels_;
     Models<SalesModel> salesModels_;

@@ -24,7 +24,7 @@ std::optional<std::string> difference(const std::string& edited, const json::Nul
 
 } // namespace
 
-BusinessDetailsModel::BusinessDetailsModel(std::shared_ptr<SessionModel> session)
+BusinessDetailsModel::BusinessDetailsModel(std::shared_ptr<SettingsSession> session)
     : SettingsPage(std::move(session)) {}
 
 void BusinessDetailsModel::show(const BusinessDetailsResponse& answer) {
@@ -39,8 +39,8 @@ rt::Task<void> BusinessDetailsModel::load() {
     const auto id = org();
     if (!id)
         co_return;
-    auto read = run(false, client()->send<API::BusinessDetails>({.org = *id}));
-    auto answer = co_await std::move(read);
+    auto reading = read(client()->send<API::BusinessDetails>({.org = *id}));
+    auto answer = co_await std::move(reading);
     if (answer)
         show(*answer);
 }
@@ -91,8 +91,8 @@ rt::Task<void> BusinessDetailsModel::save() {
     body.contactEmail = difference(contactEmail.peek(), stored.contactEmail);
     body.contactPhone = difference(contactPhone.peek(), stored.contactPhone);
     body.taxNumber = difference(taxNumber.peek(), stored.taxNumber);
-    auto write = run(true, client()->raw<API::BusinessDetailsSave>(std::move(body), {.org = *id}));
-    auto bytes = co_await std::move(write);
+    auto writing = write(client()->raw<API::BusinessDetailsSave>(std::move(body), {.org = *id}));
+    auto bytes = co_await std::move(writing);
     if (!bytes)
         co_return;
     try {

@@ -1,5 +1,6 @@
 #include "TandroApp/settings/memory_model.hpp"
 
+#include "TandroApp/app/put_back.hpp"
 #include "TandroApp/settings/settings_dates.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/settings_team_endpoints.hpp"
@@ -47,29 +48,9 @@ rt::Task<std::vector<MemoryModel::Item>> loadCall(std::shared_ptr<APIClient> cli
     co_return itemsOf(answer.items);
 }
 
-// Puts `removed` (items of `before`, in its order) back into `now`: each after the nearest item that came
-// before it in `before` and is still shown, or first when there is none. Forgets that run at the same time
-// keep what they removed, and items that arrived meanwhile stay.
-std::vector<MemoryModel::Item> putBack(std::vector<MemoryModel::Item> now,
-                                       const std::vector<MemoryModel::Item>& before,
-                                       const std::vector<std::size_t>& removed) {
-    for (const std::size_t index : removed) {
-        std::size_t at = 0;
-        for (std::size_t k = index; k-- > 0;) {
-            const auto it = std::find(now.begin(), now.end(), before[k]);
-            if (it != now.end()) {
-                at = static_cast<std::size_t>(it - now.begin()) + 1;
-                break;
-            }
-        }
-        now.insert(now.begin() + static_cast<std::ptrdiff_t>(at), before[index]);
-    }
-    return now;
-}
-
 } // namespace
 
-MemoryModel::MemoryModel(std::shared_ptr<SessionModel> session, bool personal)
+MemoryModel::MemoryModel(std::shared_ptr<SettingsSession> session, bool personal)
     : SettingsPage(std::move(session)), personal(personal),
       locale(text::userLocale(Environment::process()).identifier()), timeZone(systemTimeZoneId()) {}
 
@@ -94,32 +75,28 @@ rt::Task<void> MemoryModel::load() {
     const auto id = org();
     if (!personal && !id)
         co_return;
-    auto read = run(false, loadCall(client(), personal, id.value_or("")));
-    auto answer = co_await std::move(read);
+    auto reading = read(loadCall(client(), personal, id.value_or("")));
+    auto answer = co_await std::move(reading);
     if (answer)
         items = std::move(*answer);
 }
 
 rt::Task<void> MemoryModel::forget(std::string id) {
-    const std::vector<Item> before = items.peek();
-    std::vector<std::size_t> removed;
-    std::vector<Item> kept;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i].id == id)
-            removed.push_back(i);
-        else
-            kept.push_back(before[i]);
-    }
-    items = std::move(kept);
+    const auto removing = [id](std::vector<Item>& now) {
+        std::erase_if(now, [&](const Item& item) { return item.id == id; });
+    };
     const auto business = org();
-    if (!personal && !business)
-        co_return;
-    auto write = run(true, forgetCall(client(), personal, id, business.value_or("")));
-    auto gone = co_await std::move(write);
-    if (!gone) {
-        items = putBack(items.peek(), before, removed);
+    if (!personal && !business) {
+        items.mutate(removing);
         co_return;
     }
+    auto forgetting = change(
+        items, removing,
+        [id](std::vector<Item>& now, const std::vector<Item>& before) { app::putBack(now, before, id); },
+        forgetCall(client(), personal, id, business.value_or("")));
+    auto gone = co_await std::move(forgetting);
+    if (!gone)
+        co_return;
     const std::string by =
         settings_dates::date(*gone, text::DateStyle::long_, locale, timeZone).value_or(*gone);
     forgotNote = "Forgotten. It\u2019s gone from backups by " + by + ".";

@@ -23,7 +23,7 @@ public:
         bool operator==(const Item&) const = default;
     };
 
-    MemoryModel(std::shared_ptr<SessionModel> session, bool personal);
+    MemoryModel(std::shared_ptr<SettingsSession> session, bool personal);
 
     rt::Prop<std::vector<Item>> items{};
     /// The confirmation of the last successful forget; nothing clears it.

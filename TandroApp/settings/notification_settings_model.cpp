@@ -14,15 +14,15 @@
 
 namespace tandro {
 
-NotificationSettingsModel::NotificationSettingsModel(std::shared_ptr<SessionModel> session)
+NotificationSettingsModel::NotificationSettingsModel(std::shared_ptr<SettingsSession> session)
     : SettingsPage(std::move(session)) {}
 
 rt::Task<void> NotificationSettingsModel::load() {
     const auto id = org();
     if (!id)
         co_return;
-    auto read = run(false, client()->send<API::NotifySettings>({.org = *id}));
-    auto answer = co_await std::move(read);
+    auto reading = read(client()->send<API::NotifySettings>({.org = *id}));
+    auto answer = co_await std::move(reading);
     if (answer)
         settings = std::move(*answer);
 }
@@ -31,8 +31,8 @@ rt::Task<void> NotificationSettingsModel::save(NotifySettingsSaveBody body) {
     const auto id = org();
     if (!id)
         co_return;
-    auto write = run(true, client()->raw<API::NotifySettingsSave>(std::move(body), {.org = *id}));
-    auto bytes = co_await std::move(write);
+    auto writing = write(client()->raw<API::NotifySettingsSave>(std::move(body), {.org = *id}));
+    auto bytes = co_await std::move(writing);
     if (!bytes)
         co_return;
     try {

@@ -5,15 +5,15 @@
 
 namespace tandro {
 
-PrivacyDataModel::PrivacyDataModel(std::shared_ptr<SessionModel> session)
+PrivacyDataModel::PrivacyDataModel(std::shared_ptr<SettingsSession> session)
     : SettingsPage(std::move(session)) {}
 
 rt::Task<void> PrivacyDataModel::load() {
     const auto id = org();
     if (!id)
         co_return;
-    auto read = run(false, client()->send<API::PrivacySettings>({.org = *id}));
-    auto answer = co_await std::move(read);
+    auto reading = read(client()->send<API::PrivacySettings>({.org = *id}));
+    auto answer = co_await std::move(reading);
     if (answer)
         privacy = std::move(*answer);
 }
@@ -23,9 +23,9 @@ rt::Task<void> PrivacyDataModel::setSite(std::string siteId, std::optional<bool>
     const auto id = org();
     if (!id)
         co_return;
-    auto write = run(true, client()->raw<API::PrivacySiteSave>(PrivacySiteSaveBody{analytics, aiTraining},
-                                                               {.path = {{"siteId", siteId}}, .org = *id}));
-    auto bytes = co_await std::move(write);
+    auto writing = write(client()->raw<API::PrivacySiteSave>(PrivacySiteSaveBody{analytics, aiTraining},
+                                                             {.path = {{"siteId", siteId}}, .org = *id}));
+    auto bytes = co_await std::move(writing);
     if (!bytes)
         co_return;
     try {

@@ -1,7 +1,6 @@
 #include "TandroApp/settings/settings_model.hpp"
 
-#include "TandroApp/session/api_problem.hpp"
-#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
 #include "api/contract/endpoints/shop_register_endpoints.hpp"
@@ -31,29 +30,14 @@ Problem loginItemProblem(bool on) {
 
 } // namespace
 
-SettingsModel::SettingsModel(std::shared_ptr<SessionModel> session, std::shared_ptr<LoginItems> loginItems)
+SettingsModel::SettingsModel(std::shared_ptr<SettingsSession> session, std::shared_ptr<LoginItems> loginItems)
     : session(std::move(session)), loginItems_(std::move(loginItems)) {}
-
-void SettingsModel::fail(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const APIError& e) {
-        if (!e.is<APIError::signedOut>())
-            problem = problemOf(e);
-    } catch (const std::exception& e) {
-        problem = problemOf(APIError(APIError::transport{e.what()}));
-    } catch (...) {
-        problem = problemOf(APIError(APIError::transport{"unknown error"}));
-    }
-}
 
 void SettingsModel::failAI(std::exception_ptr error) {
     if (refusedHere(error))
         consent = std::nullopt;
     else
-        fail(error);
+        record(app::Call::read, error);
 }
 
 rt::Task<void> SettingsModel::load() {
@@ -67,18 +51,12 @@ rt::Task<void> SettingsModel::load() {
 }
 
 rt::Task<void> SettingsModel::loadDeletion() {
-    std::exception_ptr failure;
-    try {
-        rt::Task<std::string> call = session->client->raw<API::DeletionStatus>(NoBody{});
-        const std::string bytes = co_await std::move(call);
-        deletion = json::decode<Deletion>(bytes);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        fail(failure);
+    auto reading = read([](std::shared_ptr<APIClient> client) -> rt::Task<Deletion> {
+        rt::Task<std::string> call = client->raw<API::DeletionStatus>(NoBody{});
+        co_return json::decode<Deletion>(co_await std::move(call));
+    }(session->serviceClient()));
+    if (auto answer = co_await std::move(reading))
+        deletion = std::move(*answer);
 }
 
 rt::Task<void> SettingsModel::loadAI() {
@@ -90,11 +68,12 @@ rt::Task<void> SettingsModel::loadAI() {
     }
     const std::string org = business->id;
     rt::TaskHandle<std::string> me =
-        rt::spawn(rt::mainQueue(), session->client->raw<API::AssistantMe>(NoBody{}, {.org = org}));
+        rt::spawn(rt::mainQueue(), session->serviceClient()->raw<API::AssistantMe>(NoBody{}, {.org = org}));
     std::exception_ptr failure;
     bool cancelled = false;
     try {
-        rt::Task<std::string> call = session->client->raw<API::AssistantConsent>(NoBody{}, {.org = org});
+        rt::Task<std::string> call =
+            session->serviceClient()->raw<API::AssistantConsent>(NoBody{}, {.org = org});
         const std::string bytes = co_await std::move(call);
         consent = json::decode<AskModel::Consent>(bytes);
     } catch (const rt::Cancelled&) {
@@ -149,7 +128,7 @@ rt::Task<void> SettingsModel::setAgreed(bool agreed) {
     busy = true;
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = session->client->raw<API::AssistantConsentSave>(
+        rt::Task<std::string> call = session->serviceClient()->raw<API::AssistantConsentSave>(
             AssistantConsentSaveBody{consent.peek()->consent.version, agreed}, {.org = business->id});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
@@ -159,7 +138,7 @@ rt::Task<void> SettingsModel::setAgreed(bool agreed) {
         failure = std::current_exception();
     }
     if (failure) {
-        fail(failure);
+        record(app::Call::write, failure);
     } else {
         auto reload = loadAI();
         co_await std::move(reload);
@@ -171,31 +150,23 @@ rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
     const auto business = session->currentBusiness();
     if (!business)
         co_return;
-    const std::optional<bool> before = answersOnly.peek();
-    answersOnly = on;
-    std::exception_ptr failure;
-    try {
-        AssistantMeSaveBody body;
-        body.answersOnly = on;
-        rt::Task<std::string> call = session->client->raw<API::AssistantMeSave>(body, {.org = business->id});
-        (void)co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        answersOnly = before;
-        fail(failure);
-    }
+    AssistantMeSaveBody body;
+    body.answersOnly = on;
+    auto saving = change(
+        answersOnly, [on](std::optional<bool>& value) { value = on; },
+        [](std::optional<bool>& now, const std::optional<bool>& before) { now = before; },
+        session->serviceClient()->raw<API::AssistantMeSave>(body, {.org = business->id}));
+    (void)co_await std::move(saving);
 }
 
 rt::Task<void> SettingsModel::requestDeletion() {
     busy = true;
-    const auto& person = session->person.peek();
+    const auto& person = session->signedInPerson();
     const std::string key = "delete-" + (person ? person->userId : std::string("me"));
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call =
-            session->client->raw<API::RequestDeletion>(RequestDeletionBody{}, {.idempotencyKey = key});
+        rt::Task<std::string> call = session->serviceClient()->raw<API::RequestDeletion>(
+            RequestDeletionBody{}, {.idempotencyKey = key});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
         busy = false;
@@ -220,7 +191,7 @@ rt::Task<void> SettingsModel::requestDeletion() {
                         "For your safety, deleting your account needs a sign-in from the last 10 minutes.",
                         Problem::Tone::attention};
         else
-            fail(failure);
+            record(app::Call::write, failure);
     }
     busy = false;
 }
@@ -229,7 +200,7 @@ rt::Task<void> SettingsModel::cancelDeletion() {
     busy = true;
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = session->client->raw<API::CancelDeletion>(NoBody{});
+        rt::Task<std::string> call = session->serviceClient()->raw<API::CancelDeletion>(NoBody{});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
         busy = false;
@@ -238,7 +209,7 @@ rt::Task<void> SettingsModel::cancelDeletion() {
         failure = std::current_exception();
     }
     if (failure) {
-        fail(failure);
+        record(app::Call::write, failure);
     } else {
         auto reload = loadDeletion();
         co_await std::move(reload);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/off_main.hpp"
 #include "TandroApp/ask/ask_model.hpp"
-#include "TandroApp/shell/off_main.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
 #include "core/problem.hpp"
@@ -16,7 +17,7 @@
 
 namespace tandro {
 
-class SessionModel;
+class SettingsSession;
 
 /// The system's login item with the workspace queue its calls run on; made once by the composition root.
 struct LoginItems {
@@ -26,8 +27,11 @@ struct LoginItems {
 
 /// The account half of the settings form: the account's deletion, the AI agreement and the answers-only
 /// preference in the current business, and opening at login. Main thread only; every operation ends its
-/// failures in `problem`.
-class SettingsModel final : public rt::Observable, public std::enable_shared_from_this<SettingsModel> {
+/// failures in `problem`; `busy` stays on while a deletion request, a cancel or a change of the agreement
+/// and the read after it run.
+class SettingsModel final : public rt::Observable,
+                            public app::ModelCalls,
+                            public std::enable_shared_from_this<SettingsModel> {
 public:
     /// The deletion status as the form reads it; every key but `eraseAt` is required.
     struct Deletion {
@@ -67,17 +71,14 @@ public:
     static constexpr double changeLimit = 5.0;
 
     /// Without `loginItems` opening at login reads as off and cannot be changed.
-    explicit SettingsModel(std::shared_ptr<SessionModel> session,
+    explicit SettingsModel(std::shared_ptr<SettingsSession> session,
                            std::shared_ptr<LoginItems> loginItems = {});
 
     rt::Prop<std::optional<Deletion>> deletion{};
     rt::Prop<std::optional<AskModel::Consent>> consent{};
     rt::Prop<std::optional<bool>> answersOnly{};
     rt::Prop<bool> openAtLogin{false};
-    /// A deletion request, a cancel or a change of the agreement is under way.
-    rt::Prop<bool> busy{false};
-    rt::Prop<std::optional<Problem>> problem{};
-    const std::shared_ptr<SessionModel> session;
+    const std::shared_ptr<SettingsSession> session;
 
     /// Clears the problem, then reads the deletion, the assistant values and the login item side by side.
     rt::Task<void> load();
@@ -94,7 +95,6 @@ public:
     rt::Task<void> setOpenAtLogin(bool on);
 
 private:
-    void fail(std::exception_ptr error);
     /// A refusal of the assistant in this business (403 or not offered) clears the agreement silently.
     void failAI(std::exception_ptr error);
 

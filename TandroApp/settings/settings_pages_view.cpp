@@ -1,17 +1,17 @@
 #include "TandroApp/settings/settings_pages_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
-#include "TandroApp/session/session_model.hpp"
 #include "TandroApp/settings/business_details_model.hpp"
 #include "TandroApp/settings/memory_model.hpp"
 #include "TandroApp/settings/notification_settings_model.hpp"
 #include "TandroApp/settings/privacy_data_model.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
 #include "TandroApp/settings/team_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 #include "core/business.hpp"
 #include "ui/symbols.hpp"
@@ -82,13 +82,13 @@ ui::Node quiet(const std::shared_ptr<NotificationSettingsModel>& model,
     choices.push_back({"custom", "My own hours"});
     choices.push_back({"off", "Off"});
     std::vector<ui::Node> rows;
-    rows.push_back(
-        ui::Picker("Quiet hours",
-                   choiceOf(hours.mode.rawValue,
-                            [model](std::string mode) {
-                                start(model, model->setQuiet(std::move(mode), std::nullopt, std::nullopt));
-                            }),
-                   std::move(choices)));
+    rows.push_back(ui::Picker("Quiet hours",
+                              choiceOf(hours.mode.rawValue,
+                                       [model](std::string mode) {
+                                           app::start(model, model->setQuiet(std::move(mode), std::nullopt,
+                                                                             std::nullopt));
+                                       }),
+                              std::move(choices)));
     if (hours.mode == NotifySettingsResponse::QuietHours::Mode::custom) {
         const std::string zone = env.timeZone;
         const WallTime now = env.currentTime();
@@ -96,14 +96,15 @@ ui::Node quiet(const std::shared_ptr<NotificationSettingsModel>& model,
             const WallTime shown = NotificationSettingsModel::date(value, zone).value_or(now);
             return ui::DatePicker(
                 title,
-                ui::Binding<WallTime>{[shown] { return shown; },
-                                      [model, zone, isFrom](WallTime picked) {
-                                          std::string text = NotificationSettingsModel::hhmm(picked, zone);
-                                          if (isFrom)
-                                              start(model, model->setQuiet("custom", text, std::nullopt));
-                                          else
-                                              start(model, model->setQuiet("custom", std::nullopt, text));
-                                      }},
+                ui::Binding<WallTime>{
+                    [shown] { return shown; },
+                    [model, zone, isFrom](WallTime picked) {
+                        std::string text = NotificationSettingsModel::hhmm(picked, zone);
+                        if (isFrom)
+                            app::start(model, model->setQuiet("custom", text, std::nullopt));
+                        else
+                            app::start(model, model->setQuiet("custom", std::nullopt, text));
+                    }},
                 ui::DatePickerOptions{ui::DateParts::hourAndMinute});
         };
         rows.push_back(end("From", hours.from, true));
@@ -134,13 +135,13 @@ ui::Node NotificationSettingsView::body(ui::Context& context) const {
             parts.push_back(ui::Picker(NotificationSettingsModel::title(kind),
                                        choiceOf(row.level.rawValue,
                                                 [model, k = row.kind](std::string level) {
-                                                    start(model, model->setLevel(k, std::move(level)));
+                                                    app::start(model, model->setLevel(k, std::move(level)));
                                                 }),
                                        std::move(levels)));
             parts.push_back(caption(NotificationSettingsModel::detail(kind)));
             if (row.level.rawValue != "off" && row.email) {
                 ui::Node toggle = ui::Toggle("Also by email", switchOf(*row.email, [model, row](bool on) {
-                                                 start(model, model->setChannel(row, std::nullopt, on));
+                                                 app::start(model, model->setChannel(row, std::nullopt, on));
                                              }));
                 toggle.font(ui::Font::of(ui::TextStyle::callout));
                 parts.push_back(std::move(toggle));
@@ -157,29 +158,29 @@ ui::Node NotificationSettingsView::body(ui::Context& context) const {
         std::vector<ui::Node> email;
         if (const auto& plan = settings->morningPlan) {
             email.push_back(ui::Toggle("Your morning plan", switchOf(plan->on, [model](bool on) {
-                                           start(model, model->setMorningPlan(on, std::nullopt));
+                                           app::start(model, model->setMorningPlan(on, std::nullopt));
                                        })));
             if (plan->on) {
                 std::vector<ui::PickerChoice<std::string>> times;
                 for (const auto& time : plan->times)
                     times.push_back({time, NotificationSettingsModel::clock(time, env.locale, env.timeZone)});
-                email.push_back(
-                    ui::Picker("Arrives at",
-                               choiceOf(plan->at,
-                                        [model](std::string at) {
-                                            start(model, model->setMorningPlan(std::nullopt, std::move(at)));
-                                        }),
-                               std::move(times)));
+                email.push_back(ui::Picker("Arrives at",
+                                           choiceOf(plan->at,
+                                                    [model](std::string at) {
+                                                        app::start(model, model->setMorningPlan(
+                                                                              std::nullopt, std::move(at)));
+                                                    }),
+                                           std::move(times)));
             }
         }
         if (const auto& summary = settings->weeklySummary)
             email.push_back(ui::Toggle("Monday summary", switchOf(summary->on, [model](bool on) {
-                                           start(model, model->setWeeklySummary(on));
+                                           app::start(model, model->setWeeklySummary(on));
                                        })));
         if (const auto& copy = settings->orderCopy) {
-            ui::Node toggle =
-                ui::Toggle("A copy of each new order",
-                           switchOf(copy->on, [model](bool on) { start(model, model->setOrderCopy(on)); }));
+            ui::Node toggle = ui::Toggle("A copy of each new order", switchOf(copy->on, [model](bool on) {
+                                             app::start(model, model->setOrderCopy(on));
+                                         }));
             toggle.disabled(!copy->email);
             email.push_back(std::move(toggle));
             email.push_back(caption(copy->email ? "To " + *copy->email
@@ -241,7 +242,8 @@ ui::Node BusinessDetailsView::body(ui::Context& context) const {
             {field(model->taxNumberTitle(), &BusinessDetailsModel::taxNumber, ui::ContentType::none, false),
              ui::LabeledRow("Time zone", ui::Text(details->timeZone))}));
         const bool busy = model->busy.get();
-        ui::Node save = ui::Button(busy ? "Saving\u2026" : "Save", [model] { start(model, model->save()); });
+        ui::Node save =
+            ui::Button(busy ? "Saving\u2026" : "Save", [model] { app::start(model, model->save()); });
         save.disabled(!model->changed() || busy);
         sections.push_back(ui::Section(ui::Empty(), {std::move(save)},
                                        ui::Text("Shown on your website, receipts and Google listing. "
@@ -295,7 +297,7 @@ ui::Node memberRow(const std::shared_ptr<TeamModel>& model, const TeamResponse::
                         ui::MenuItem::button(Business::roleName(r.rawValue), [model, id = member.memberId,
                                                                               value = r.rawValue] {
                             // Sent even when it is the current role.
-                            start(model, model->changeRole(id, value));
+                            app::start(model, model->changeRole(id, value));
                         }).withChecked(r.rawValue == role));
                 items.push_back(ui::MenuItem::submenu("Role", std::move(roles)));
             }
@@ -321,9 +323,9 @@ ui::Node inviteRow(const std::shared_ptr<TeamModel>& model, const TeamResponse::
     if (canInvite)
         menu = rowMenu("Invite to " + invite.email, [model, id = invite.id] {
             return std::vector<ui::MenuItem>{
-                ui::MenuItem::button("Send it again", [model, id] { start(model, model->resend(id)); }),
+                ui::MenuItem::button("Send it again", [model, id] { app::start(model, model->resend(id)); }),
                 ui::MenuItem::button("Cancel the invite", [model, id] {
-                    start(model, model->cancelInvite(id));
+                    app::start(model, model->cancelInvite(id));
                 }).withRole(ui::ButtonRole::destructive)};
         });
     return personRow(first, first,
@@ -403,7 +405,7 @@ ui::Node TeamView::body(ui::Context& context) const {
         ui::DialogAction{"Remove", ui::ButtonRole::destructive,
                          [model, removing, shown = *removing] {
                              if (shown)
-                                 start(model, model->remove(shown->memberId));
+                                 app::start(model, model->remove(shown->memberId));
                              removing.set(std::nullopt);
                          }},
         ui::DialogAction{"Cancel", ui::ButtonRole::cancel, [removing] { removing.set(std::nullopt); }}};
@@ -467,8 +469,9 @@ ui::Node InviteSheet::body(ui::Context& context) const {
         if (close)
             close();
     });
-    ui::Node send = ui::Button(busy ? "Sending\u2026" : "Send",
-                               [model = model, close = close] { start(model, sendAndClose(model, close)); });
+    ui::Node send = ui::Button(busy ? "Sending\u2026" : "Send", [model = model, close = close] {
+        app::start(model, sendAndClose(model, close));
+    });
     send.disabled(busy || !model->inviteEmailLooksRight());
     form.navigationTitle("Invite someone")
         .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::cancellationAction, std::move(cancel)},
@@ -511,7 +514,7 @@ ui::Node PrivacyDataView::body(ui::Context& context) const {
             std::vector<ui::Node> rows;
             ui::Node visitors = ui::Toggle("Count visitors with Google Analytics",
                                            switchOf(counting, [model, id = site.id](bool on) {
-                                               start(model, model->setSite(id, on, std::nullopt));
+                                               app::start(model, model->setSite(id, on, std::nullopt));
                                            }));
             visitors.disabled(!privacy->canChange);
             rows.push_back(std::move(visitors));
@@ -519,7 +522,7 @@ ui::Node PrivacyDataView::body(ui::Context& context) const {
                 rows.push_back(caption("Setting up. It starts counting within a day."));
             ui::Node training = ui::Toggle("Let AI companies learn from your site",
                                            switchOf(site.aiTraining, [model, id = site.id](bool on) {
-                                               start(model, model->setSite(id, std::nullopt, on));
+                                               app::start(model, model->setSite(id, std::nullopt, on));
                                            }));
             training.disabled(!privacy->canChange);
             rows.push_back(std::move(training));
@@ -564,7 +567,7 @@ ui::Node MemoryView::body(ui::Context& context) const {
         if (item.canForget)
             row.contextMenu([model, id = item.id] {
                 return std::vector<ui::MenuItem>{ui::MenuItem::button("Forget", [model, id] {
-                                                     start(model, model->forget(id));
+                                                     app::start(model, model->forget(id));
                                                  }).withRole(ui::ButtonRole::destructive)};
             });
         row.id(item.id);

@@ -13,26 +13,26 @@
 
 namespace tandro {
 
-class SessionModel;
+class SettingsSession;
 class TeamModel;
 
 /// "Notifications": levels per kind, quiet hours and the service's e-mails.
 struct NotificationSettingsView {
-    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<SettingsSession> session;
 
     ui::Node body(ui::Context& context) const;
 };
 
 /// "Business details": the name customers see, contact details and the tax number.
 struct BusinessDetailsView {
-    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<SettingsSession> session;
 
     ui::Node body(ui::Context& context) const;
 };
 
 /// "Team and roles": people, invitations waiting and a hand-over of ownership.
 struct TeamView {
-    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<SettingsSession> session;
 
     ui::Node body(ui::Context& context) const;
 };
@@ -49,14 +49,14 @@ struct InviteSheet {
 
 /// "Privacy and data": how long data is kept and each website's two switches.
 struct PrivacyDataView {
-    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<SettingsSession> session;
 
     ui::Node body(ui::Context& context) const;
 };
 
 /// "What tandro knows": the business's memory, or the person's own when `personal`.
 struct MemoryView {
-    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<SettingsSession> session;
     bool personal = false;
 
     ui::Node body(ui::Context& context) const;

@@ -1,10 +1,11 @@
 #include "TandroApp/settings/settings_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
-#include "TandroApp/session/session_model.hpp"
 #include "TandroApp/settings/settings_dates.hpp"
 #include "TandroApp/settings/settings_pages_view.hpp"
+#include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
 #include "base/text/unicode.hpp"
 #include "ui/symbols.hpp"
@@ -45,7 +46,8 @@ std::vector<ui::Node> deletionRows(const std::shared_ptr<SettingsModel>& model,
         ui::Node line = ui::Text("Your account will be erased on " + date + ".");
         line.foreground(kit::color(Palette::badText));
         rows.push_back(std::move(line));
-        ui::Node keep = ui::Button("Keep my account", [model] { start(model, model->cancelDeletion()); });
+        ui::Node keep =
+            ui::Button("Keep my account", [model] { app::start(model, model->cancelDeletion()); });
         keep.buttonStyle(ui::ButtonStyle::plain).disabled(busy);
         rows.push_back(std::move(keep));
     } else if (!deletion->blockers.empty()) {
@@ -70,7 +72,7 @@ std::vector<ui::Node> deletionRows(const std::shared_ptr<SettingsModel>& model,
     return rows;
 }
 
-ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
+ui::Node privacySection(const std::shared_ptr<SettingsSession>& session,
                         const std::shared_ptr<SettingsModel>& model, const std::string& businessName,
                         ui::State<bool> providersOpen) {
     std::vector<ui::Node> rows;
@@ -88,11 +90,11 @@ ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
             rows.push_back(ui::Toggle(
                 "Only answers",
                 ui::Binding<bool>{[on] { return on; },
-                                  [model](bool value) { start(model, model->setAnswersOnly(value)); }}));
+                                  [model](bool value) { app::start(model, model->setAnswersOnly(value)); }}));
             rows.push_back(
                 caption("tandro answers your questions but doesn\u2019t prepare changes or messages."));
             ui::Node takeBack = ui::Button(
-                "Take back my agreement", [model] { start(model, model->setAgreed(false)); },
+                "Take back my agreement", [model] { app::start(model, model->setAgreed(false)); },
                 ui::ButtonRole::destructive);
             takeBack.disabled(model->busy.get());
             rows.push_back(std::move(takeBack));
@@ -102,7 +104,7 @@ ui::Node privacySection(const std::shared_ptr<SessionModel>& session,
                 ui::Text("You haven\u2019t agreed to how tandro uses AI here, so Ask tandro is off.");
             off.foreground(kit::color(Palette::ink));
             rows.push_back(std::move(off));
-            ui::Node read = ui::Button("Read and agree\u2026", [session] { session->askOpen = true; });
+            ui::Node read = ui::Button("Read and agree\u2026", [session] { session->showAsk(); });
             read.buttonStyle(ui::ButtonStyle::plain);
             rows.push_back(std::move(read));
         }
@@ -156,9 +158,9 @@ ui::Node SettingsView::body(ui::Context& context) const {
     auto confirmingDelete = context.state<bool>("confirmingDelete", false);
     auto confirmingSignOut = context.state<bool>("confirmingSignOut", false);
     auto providersOpen = context.state<bool>("providersOpen", false);
-    const std::string spaceKey = session->space.get().stored();
+    const std::string spaceKey = session->currentSpace().stored();
     const auto business = session->currentBusiness();
-    const AppEnvironment& app = session->environment;
+    const AppEnvironment& app = session->appEnvironment();
 
     std::vector<ui::Node> sections;
     if (const auto& problem = model->problem.get())
@@ -179,7 +181,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
              })}));
     }
 
-    const auto& person = session->person.get();
+    const auto& person = session->signedInPerson();
     const std::string name = person ? person->name : std::string();
     const std::string email = person ? person->email : std::string();
     std::vector<ui::Node> account;
@@ -208,7 +210,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
         ui::Text("This Mac"),
         {ui::Toggle("Open " + app.displayName + " when you log in",
                     ui::Binding<bool>{[open] { return open; },
-                                      [model](bool on) { start(model, model->setOpenAtLogin(on)); }})}));
+                                      [model](bool on) { app::start(model, model->setOpenAtLogin(on)); }})}));
 
     std::vector<ui::Node> about{ui::LabeledRow("Version", ui::Text(versionText(app.version, app.build)))};
     if (const auto build = buildText(app.gitSHA))
@@ -222,9 +224,9 @@ ui::Node SettingsView::body(ui::Context& context) const {
     signingOut.title = "Sign out of tandro?";
     signingOut.actions = {
         ui::DialogAction{"Sign out on this Mac", ui::ButtonRole::destructive,
-                         [s = session] { start(s, s->signOut(false)); }},
+                         [s = session] { app::start(s, s->signOut(false)); }},
         ui::DialogAction{"Sign out on all devices", ui::ButtonRole::destructive,
-                         [s = session] { start(s, s->signOut(true)); }},
+                         [s = session] { app::start(s, s->signOut(true)); }},
         ui::DialogAction{"Cancel", ui::ButtonRole::cancel, {}},
     };
     form.confirmationDialog(confirmingSignOut.binding(), std::move(signingOut));
@@ -239,7 +241,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
             "account.";
     deleting.actions = {
         ui::DialogAction{"Delete my account", ui::ButtonRole::destructive,
-                         [model] { start(model, model->requestDeletion()); }},
+                         [model] { app::start(model, model->requestDeletion()); }},
         ui::DialogAction{"Cancel", ui::ButtonRole::cancel, {}},
     };
     form.confirmationDialog(confirmingDelete.binding(), std::move(deleting));

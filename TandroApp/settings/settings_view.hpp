@@ -10,7 +10,7 @@
 
 namespace tandro {
 
-class SessionModel;
+class SettingsSession;
 
 /// The login item the settings form switches; the composition root puts it in the root environment
 /// (without it, opening at login reads as off and cannot be changed).
@@ -22,7 +22,7 @@ inline const ui::EnvKey<std::shared_ptr<LoginItems>> loginItemsEnvironment{nullp
 ///
 ///     ui::Node pane = SettingsView{session};
 struct SettingsView {
-    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<SettingsSession> session;
 
     ui::Node body(ui::Context& context) const;
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/ui.hpp"
 
@@ -13,10 +13,6 @@
 namespace tandro::settings_parts {
 
 /// Starts a model's operation from a control: on the main queue, not tied to the view, holding the model.
-template <class M> void start(const std::shared_ptr<M>& model, rt::Task<void> task) {
-    rt::spawn(rt::mainQueue(), app::keepingAlive(model, std::move(task)));
-}
-
 /// A secondary line: caption font, muted.
 inline ui::Node caption(std::string text) {
     ui::Node node = ui::Text(std::move(text));

@@ -12,20 +12,20 @@
 
 namespace tandro {
 
-TeamModel::TeamModel(std::shared_ptr<SessionModel> session) : SettingsPage(std::move(session)) {}
+TeamModel::TeamModel(std::shared_ptr<SettingsSession> session) : SettingsPage(std::move(session)) {}
 
 rt::Task<void> TeamModel::load() {
     const auto id = org();
     if (!id)
         co_return;
-    auto read = run(false, client()->send<API::Team>({.org = *id}));
-    auto answer = co_await std::move(read);
+    auto reading = read(client()->send<API::Team>({.org = *id}));
+    auto answer = co_await std::move(reading);
     if (answer)
         team = std::move(*answer);
 }
 
-rt::Task<bool> TeamModel::write(rt::Task<std::string> call) {
-    auto ran = run(true, std::move(call));
+rt::Task<bool> TeamModel::save(rt::Task<std::string> call) {
+    auto ran = write(std::move(call));
     auto bytes = co_await std::move(ran);
     if (!bytes)
         co_return false;
@@ -41,8 +41,8 @@ rt::Task<void> TeamModel::resend(std::string inviteId) {
     const auto id = org();
     if (!id)
         co_return;
-    auto done = write(client()->raw<API::TeamInviteResend>(TeamInviteResendBody{},
-                                                           {.path = {{"inviteId", inviteId}}, .org = *id}));
+    auto done = save(client()->raw<API::TeamInviteResend>(TeamInviteResendBody{},
+                                                          {.path = {{"inviteId", inviteId}}, .org = *id}));
     (void)co_await std::move(done);
 }
 
@@ -51,7 +51,7 @@ rt::Task<void> TeamModel::cancelInvite(std::string inviteId) {
     if (!id)
         co_return;
     auto done =
-        write(client()->raw<API::TeamInviteCancel>(NoBody{}, {.path = {{"inviteId", inviteId}}, .org = *id}));
+        save(client()->raw<API::TeamInviteCancel>(NoBody{}, {.path = {{"inviteId", inviteId}}, .org = *id}));
     (void)co_await std::move(done);
 }
 
@@ -59,8 +59,8 @@ rt::Task<void> TeamModel::changeRole(std::string memberId, std::string role) {
     const auto id = org();
     if (!id)
         co_return;
-    auto done = write(client()->raw<API::TeamRoleChange>(TeamRoleChangeBody{TeamRoleChangeBody::Role(role)},
-                                                         {.path = {{"memberId", memberId}}, .org = *id}));
+    auto done = save(client()->raw<API::TeamRoleChange>(TeamRoleChangeBody{TeamRoleChangeBody::Role(role)},
+                                                        {.path = {{"memberId", memberId}}, .org = *id}));
     (void)co_await std::move(done);
 }
 
@@ -69,7 +69,7 @@ rt::Task<void> TeamModel::remove(std::string memberId) {
     if (!id)
         co_return;
     auto done =
-        write(client()->raw<API::TeamMemberRemove>(NoBody{}, {.path = {{"memberId", memberId}}, .org = *id}));
+        save(client()->raw<API::TeamMemberRemove>(NoBody{}, {.path = {{"memberId", memberId}}, .org = *id}));
     (void)co_await std::move(done);
 }
 
@@ -92,7 +92,7 @@ rt::Task<void> TeamModel::sendInvite() {
     if (std::string name = text::trimSpacesAndTabs(inviteName.peek()); !name.empty())
         body.name = std::move(name);
     body.role = TeamInviteBody::Role(inviteRole.peek());
-    auto done = write(client()->raw<API::TeamInvite>(std::move(body), {.org = *id}));
+    auto done = save(client()->raw<API::TeamInvite>(std::move(body), {.org = *id}));
     if (!co_await std::move(done))
         co_return;
     invited = true;

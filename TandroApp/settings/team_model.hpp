@@ -16,7 +16,7 @@ public:
     /// The sample address of the invite's e-mail note.
     static constexpr const char* sampleEmail = "sam@example.com";
 
-    explicit TeamModel(std::shared_ptr<SessionModel> session);
+    explicit TeamModel(std::shared_ptr<SettingsSession> session);
 
     rt::Prop<std::optional<TeamResponse>> team{};
     rt::Prop<std::string> inviteEmail{""};
@@ -46,7 +46,7 @@ public:
 
 private:
     /// A write's answer replaces the team when it reads as one; true when the call went through.
-    rt::Task<bool> write(rt::Task<std::string> call);
+    rt::Task<bool> save(rt::Task<std::string> call);
 };
 
 } // namespace tandro

@@ -88,8 +88,7 @@ ui::Node accountMenu(const std::shared_ptr<SessionModel>& session) {
     nameText.lineLimit(1);
     ui::Node label =
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 8}, {Avatar{name, 24}, nameText, ui::Spacer()});
-    ui::FrameSpec frame;
-    frame.height = 36;
+    ui::FrameSpec frame{.height = 36};
     label.frame(frame);
     ui::Node menu = ui::Menu(
         label,

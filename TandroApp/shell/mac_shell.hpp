@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/session/app_section.hpp"
+#include "TandroApp/app/app_section.hpp"
 #include "ui/ui.hpp"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "TandroApp/shell/section_view.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_calendar_view.hpp"
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
 #include "TandroApp/session/session_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "base/async/spawn.hpp"
 
 #include <algorithm>
@@ -20,9 +20,7 @@ ui::Node SectionPlaceholder::body(ui::Context&) const {
     name.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold))
         .tracking(-0.3)
         .foreground(kit::color(Palette::ink));
-    ui::FrameSpec fill;
-    fill.maxWidth = ui::infinity;
-    fill.maxHeight = ui::infinity;
+    ui::FrameSpec fill{.maxWidth = ui::infinity, .maxHeight = ui::infinity};
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 12}, {symbol, name});
     stack.frame(fill).testId("section-" + std::string(rawValue(section)));
     return stack;
@@ -36,7 +34,7 @@ ui::Node SectionView::body(ui::Context&) const {
     case AppSection::sell:
         return ui::Empty();
     case AppSection::home: {
-        ui::Node home = HomeView{session};
+        ui::Node home = HomeView{session->home, session};
         home.id(spaceKey + "/home");
         return home;
     }

@@ -34,8 +34,7 @@ ui::Node SignInAgainSheet::body(ui::Context&) const {
     auto model = this->model;
     std::vector<ui::Node> children;
     if (model->step.get() == SignInModel::Step::code) {
-        ui::FrameSpec tall;
-        tall.minHeight = 460;
+        ui::FrameSpec tall{.minHeight = 460};
         ui::Node code = SignInView{model};
         code.frame(tall);
         children.push_back(std::move(code));
@@ -83,8 +82,7 @@ ui::Node SignInAgainSheet::body(ui::Context&) const {
             QuietLink{"Not " + (first.empty() ? std::string("you") : first) + "? Sign in as someone else",
                       std::nullopt, true, false, [session] { session->signInAsSomeoneElse(); }});
     }
-    ui::FrameSpec wide;
-    wide.minWidth = 400;
+    ui::FrameSpec wide{.minWidth = 400};
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 16}, std::move(children));
     stack.padding(24).frame(wide).testId("sign-in-again");
     return stack;

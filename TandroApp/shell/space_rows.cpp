@@ -37,8 +37,7 @@ ui::Node row(const std::string& title, const std::string& subtitle, ui::Node til
         mark.font(ui::Font::of(ui::TextStyle::caption).designed(ui::FontDesign::monospaced))
             .foreground(kit::color(Palette::muted));
     }
-    ui::FrameSpec frame;
-    frame.minHeight = 44;
+    ui::FrameSpec frame{.minHeight = 44};
     ui::Node label =
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
                    {std::move(tile), ui::VStack(ui::VStackOptions{ui::HAlign::leading, 1}, {name, sub}),
@@ -103,8 +102,7 @@ ui::Node SpaceRows::body(ui::Context& context) const {
     plus.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold)).frame(ui::FrameSpec{.width = 30});
     ui::Node addText = ui::Text("Add a business");
     addText.fontWeight(ui::Weight::semibold);
-    ui::FrameSpec addFrame;
-    addFrame.minHeight = 36;
+    ui::FrameSpec addFrame{.minHeight = 36};
     ui::Node addLabel = ui::HStack(ui::HStackOptions{ui::VAlign::center, 12}, {plus, addText, ui::Spacer()});
     addLabel.foreground(kit::color(Palette::accentText))
         .frame(addFrame)

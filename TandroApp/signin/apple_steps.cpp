@@ -1,3 +1,4 @@
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/quiet_link.hpp"
@@ -50,7 +51,7 @@ Node AppleLinkFirstStep::body(Context&) const {
                                     {Plain("From then on, "), inkBold("Continue with Apple"),
                                      Plain(" signs you straight in.")}}}),
          PrimaryButton{"Email me a code", "Sending\u2026", m->sending.get(), std::nullopt, false,
-                       [m] { signin::start(m->emailCodeInstead()); }},
+                       [m] { app::start(m, m->emailCodeInstead()); }},
          note, QuietLink{"Other ways to sign in", "chevron.left", false, false, [m] { m->otherWays(); }}});
     step.testId("apple-link-first-step");
     return step;
@@ -98,7 +99,7 @@ Node HiddenEmailStep::body(Context& c) const {
               NumberedLine{3, {Plain("You can add your usual email later in Settings \u203A Security.")}}}),
          PrimaryButton{"Continue", std::nullopt, *finishing, std::nullopt, false, [m, finishing] {
                            finishing.set(true);
-                           signin::start(m->finishHiddenEmail());
+                           app::start(m, m->finishHiddenEmail());
                        }}});
     step.testId("hidden-email-step");
     return step;

@@ -1,3 +1,4 @@
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/primary_button.hpp"
@@ -74,11 +75,11 @@ Node CodeStep::codeField(Context& c) const {
         .border(kit::color(border), focused || error ? 2 : 1, roundedRectangle(10))
         .focused(focus)
         .accessibilityLabel("6-digit code")
-        .onSubmit([m] { signin::start(m->verify()); })
+        .onSubmit([m] { app::start(m, m->verify()); })
         .onChange(m->code.get(),
                   [m](const std::string& code) {
                       if (code.size() == 6)
-                          signin::start(m->verify());
+                          app::start(m, m->verify());
                   })
         .onAppear([focus] { focus.set(true); })
         .testId("code");
@@ -94,7 +95,7 @@ Node CodeStep::actions(WallTime at, std::function<void(const std::string&)> open
                               m->checking.get(),
                               std::nullopt,
                               blocked > 0 || !m->codeComplete(),
-                              [m] { signin::start(m->verify()); }};
+                              [m] { app::start(m, m->verify()); }};
     Node mail = SecondaryButton{"Open Mail", "envelope.open", false, false, [openURL] {
                                     if (openURL)
                                         openURL("message://");
@@ -109,7 +110,7 @@ Node CodeStep::actions(WallTime at, std::function<void(const std::string&)> open
 std::vector<Node> CodeStep::links(long seconds) const {
     auto m = model;
     const std::string word = m->tooManyCodes.get() ? "Send a new code" : "Send it again";
-    QuietLink resendLink{word, std::nullopt, false, false, [m] { signin::start(m->resend()); }};
+    QuietLink resendLink{word, std::nullopt, false, false, [m] { app::start(m, m->resend()); }};
     if (seconds > 0) {
         resendLink.title = word + " in " + clock(seconds);
         resendLink.muted = resendLink.disabled = true;
@@ -120,7 +121,7 @@ std::vector<Node> CodeStep::links(long seconds) const {
     std::vector<Node> out{resendLink};
     out.push_back(m->tooManyCodes.get() && m->passkeys
                       ? Node(QuietLink{"Use a passkey", std::nullopt, false, false,
-                                       [m] { signin::start(m->passkeyInstead()); }})
+                                       [m] { app::start(m, m->passkeyInstead()); }})
                       : Empty());
     out.push_back(
         QuietLink{"Use a different email", std::nullopt, false, false, [m] { m->useDifferentEmail(); }});

@@ -1,11 +1,12 @@
 #include "TandroApp/signin/computer_approval.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/session/api_problem.hpp"
 #include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/sign_in_steps.hpp"
 #include "api/client/api_client.hpp"
@@ -26,7 +27,7 @@ Problem ComputerApprovalModel::problem(const std::exception_ptr& error) {
         if (refused.code.rawValue == "not_found" || refused.code.rawValue == "conflict")
             return Problem{refused.message, "", Problem::Tone::attention};
     }
-    return problemOf(e);
+    return app::problemOf(e);
 }
 
 std::string ComputerApprovalModel::whereLine(const DeviceLinkResponse& request) {
@@ -179,8 +180,8 @@ Node ComputerApprovalSheet::body(Context&) const {
         parts.push_back(VStack(
             {.alignment = HAlign::center, .spacing = 10},
             {PrimaryButton{"Approve", "Approving\u2026", busy, "faceid", false,
-                           [m] { signin::start(m->approve()); }},
-             SecondaryButton{"Not me", std::nullopt, false, busy, [m] { signin::start(m->deny()); }}}));
+                           [m] { app::start(m, m->approve()); }},
+             SecondaryButton{"Not me", std::nullopt, false, busy, [m] { app::start(m, m->deny()); }}}));
     } else if (state.is<S::approved>()) {
         parts.push_back(
             finished("checkmark.circle.fill", "Approved", "The computer is signing in now.", done));

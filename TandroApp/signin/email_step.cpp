@@ -1,3 +1,4 @@
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/quiet_link.hpp"
@@ -27,7 +28,7 @@ Node EmailStep::body(Context& c) const {
         .border(kit::color(border), error || focused ? 2 : 1, roundedRectangle(8))
         .focused(focus)
         .accessibilityLabel("Email")
-        .onSubmit([m] { signin::start(m->sendCode()); })
+        .onSubmit([m] { app::start(m, m->sendCode()); })
         .onAppear([focus, m] { focus.set(m->email.peek().empty()); })
         .testId("email");
     Node under = Empty();
@@ -49,7 +50,7 @@ Node EmailStep::body(Context& c) const {
                             : problem && problem->tone == Problem::Tone::bad ? "Try again"
                                                                              : "Email me a 6-digit code";
         return PrimaryButton{title,        "Sending\u2026", m->sending.get(),
-                             std::nullopt, s > 0,           [m] { signin::start(m->sendCode()); }};
+                             std::nullopt, s > 0,           [m] { app::start(m, m->sendCode()); }};
     });
 
     const auto& problem = m->problem.get();

@@ -1,6 +1,6 @@
 #include "TandroApp/signin/phone_sign_in_model.hpp"
 
-#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/signin/api_error_of.hpp"
 #include "api/client/api_client.hpp"
@@ -56,7 +56,7 @@ rt::Task<void> PhoneSignInModel::runTask(std::shared_ptr<PhoneSignInModel> self)
         failure = std::current_exception();
     }
     if (!answer) {
-        m.state = State{State::failed{problemOf(signin::apiErrorOf(failure))}};
+        m.state = State{State::failed{app::problemOf(signin::apiErrorOf(failure))}};
         co_return;
     }
     if (!isURL(answer->url)) {
@@ -108,7 +108,7 @@ rt::Task<void> PhoneSignInModel::poll(std::shared_ptr<PhoneSignInModel> self) {
                 continue;
             if (rt::cancelled())
                 co_return;
-            m.state = State{State::failed{problemOf(error)}};
+            m.state = State{State::failed{app::problemOf(error)}};
             co_return;
         }
         const auto& status = answer->status;

@@ -1,6 +1,6 @@
 #include "TandroApp/signin/sign_in_model.hpp"
 
-#include "TandroApp/session/api_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/system_apple_sign_in.hpp"
@@ -156,7 +156,7 @@ void SignInModel::otherWays() {
 // Shared by every flow.
 
 void SignInModel::show(const APIError& error) {
-    const Problem notice = problemOf(error);
+    const Problem notice = app::problemOf(error);
     if (!error.is<APIError::offline>() && lastWay.peek())
         lastWay = std::nullopt;
     problem = notice;

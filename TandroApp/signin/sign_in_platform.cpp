@@ -1,6 +1,6 @@
 #include "TandroApp/signin/sign_in_platform.hpp"
 
-#include "TandroApp/session/app_environment.hpp"
+#include "TandroApp/app/app_environment.hpp"
 #include "TandroApp/signin/phone_sign_in_model.hpp"
 #include "TandroApp/signin/system_google_sign_in.hpp"
 #include "TandroApp/signin/system_passkeys.hpp"

@@ -48,7 +48,6 @@ struct HiddenEmailStep {
 
 namespace signin {
 /// Starts a model operation as a task of its own on the main queue; nobody awaits or cancels it.
-void start(rt::Task<void> task);
 } // namespace signin
 
 } // namespace tandro

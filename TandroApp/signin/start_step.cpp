@@ -1,3 +1,4 @@
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/quiet_link.hpp"
@@ -10,12 +11,6 @@
 namespace tandro {
 
 using namespace ui;
-
-namespace signin {
-void start(rt::Task<void> task) {
-    rt::spawn(rt::mainQueue(), std::move(task));
-}
-} // namespace signin
 
 namespace {
 rt::Task<void> loadProviders(std::shared_ptr<SignInModel> model) {
@@ -32,10 +27,10 @@ Node StartStep::body(Context&) const {
     std::vector<Node> providers;
     if (m->googleOffered.get())
         providers.push_back(
-            GoogleButton{m->waitingForGoogle.get(), [m] { signin::start(m->continueWithGoogle()); }});
+            GoogleButton{m->waitingForGoogle.get(), [m] { app::start(m, m->continueWithGoogle()); }});
     if (m->appleOffered.get())
         providers.push_back(
-            AppleButton{m->waitingForApple.get(), [m] { signin::start(m->continueWithApple()); }});
+            AppleButton{m->waitingForApple.get(), [m] { app::start(m, m->continueWithApple()); }});
     providers.push_back(
         SecondaryButton{"Continue with email", "envelope", true, false, [m] { m->continueWithEmail(); }});
     providers.push_back(
@@ -44,7 +39,7 @@ Node StartStep::body(Context&) const {
     Node passkeyRow = Empty();
     if (m->isOffline()) {
         passkeyRow =
-            QuietLink{"Try again", "arrow.clockwise", false, false, [m] { signin::start(m->tryAgain()); }};
+            QuietLink{"Try again", "arrow.clockwise", false, false, [m] { app::start(m, m->tryAgain()); }};
     } else if (m->passkeys && m->waitingForPasskey.get()) {
         Node spinner = Spinner();
         spinner.controlSize(ControlSize::small);
@@ -56,7 +51,7 @@ Node StartStep::body(Context&) const {
             .accessibilityElement(AccessibilityChildren::combine);
     } else if (m->passkeys) {
         passkeyRow = QuietLink{m->passkeyLinkTitle(), "person.badge.key", false, false,
-                               [m] { signin::start(m->usePasskey()); }};
+                               [m] { app::start(m, m->usePasskey()); }};
     }
 
     Node caption =

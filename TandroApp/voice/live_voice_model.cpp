@@ -77,10 +77,6 @@ std::shared_ptr<LiveVoiceModel> LiveVoiceModel::make(std::shared_ptr<APIClient> 
     return make(std::move(api), std::move(accept), std::move(permission), {}, {}, std::move(audio));
 }
 
-std::shared_ptr<LiveVoiceModel> LiveVoiceModel::of(const AskModel& ask) {
-    return std::dynamic_pointer_cast<LiveVoiceModel>(ask.voice());
-}
-
 LiveVoiceDeps LiveVoiceModel::realDeps(std::shared_ptr<VoiceAPI> api,
                                        const std::shared_ptr<LiveVoiceModel>& model,
                                        LiveVoiceDevice::Options audio) {

@@ -57,8 +57,6 @@ public:
                                                 std::optional<std::string> org,
                                                 std::shared_ptr<platform::WebSocketConnector> connector,
                                                 LiveVoiceDevice::Options audio = {});
-    /// The live voice model of an Ask model, when it has one.
-    static std::shared_ptr<LiveVoiceModel> of(const AskModel& ask);
 
     /// The live bindings of a session; the event sink holds the model weakly.
     static LiveVoiceDeps realDeps(std::shared_ptr<VoiceAPI> api, const std::shared_ptr<LiveVoiceModel>& model,

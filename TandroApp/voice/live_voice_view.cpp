@@ -7,6 +7,7 @@
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
+#include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
 #include "base/async/executor.hpp"
@@ -24,13 +25,6 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 ui::Color paint(std::string_view token) {
     return ui::Color(std::string(token));
-}
-
-ui::Node styled(std::string text, ui::TextStyle style, std::string_view color,
-                std::optional<ui::Weight> weight = std::nullopt) {
-    ui::Node node = ui::Text(std::move(text));
-    node.font(ui::Font::of(style, weight)).foreground(paint(color));
-    return node;
 }
 
 bool glows(VoicePhase phase) {
@@ -75,7 +69,8 @@ std::optional<std::string> VoiceModeView::hint(const VoiceState& state) {
 }
 
 ui::Node VoiceModeView::caption(const std::string& who, const std::string& text, bool final) {
-    ui::Node title = styled(who, ui::TextStyle::caption, Palette::muted, ui::Weight::semibold);
+    ui::Node title = kit::Text(
+        who, {.style = ui::TextStyle::caption, .weight = ui::Weight::semibold, .color = Palette::muted});
     ui::Node words = ui::Text(text);
     words.foreground(paint(final ? Palette::ink : Palette::muted))
         .fixedSize(false, true)
@@ -95,7 +90,7 @@ ui::Node VoiceModeView::roundButton(const std::string& symbol, const std::string
         .foreground(paint(tint))
         .frame(52, 52)
         .background(paint(fill), ui::circle());
-    ui::Node name = styled(label, ui::TextStyle::caption2, Palette::muted);
+    ui::Node name = kit::Text(label, {.style = ui::TextStyle::caption2, .color = Palette::muted});
     name.lineLimit(2).multilineAlignment(ui::HAlign::center).frame(ui::FrameSpec{.maxWidth = 90});
     ui::Node face = ui::VStack(ui::VStackOptions{ui::HAlign::center, 4}, {std::move(icon), std::move(name)});
     face.frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44}).contentShape(ui::rectangle());
@@ -146,9 +141,10 @@ ui::Node VoiceModeView::body(ui::Context&) const {
         .testId("voice-orb");
 
     std::vector<ui::Node> status{
-        styled(LiveVoiceModel::status(state), ui::TextStyle::title3, Palette::ink, ui::Weight::semibold)};
+        kit::Text(LiveVoiceModel::status(state),
+                  {.style = ui::TextStyle::title3, .weight = ui::Weight::semibold, .color = Palette::ink})};
     if (auto words = hint(state))
-        status.push_back(styled(*words, ui::TextStyle::callout, Palette::muted));
+        status.push_back(kit::Text(*words, {.style = ui::TextStyle::callout, .color = Palette::muted}));
     ui::Node statusBlock = ui::VStack(ui::VStackOptions{ui::HAlign::center, 4}, std::move(status));
     statusBlock.multilineAlignment(ui::HAlign::center)
         .accessibilityElement(ui::AccessibilityChildren::combine)
@@ -189,7 +185,8 @@ ui::Node VoiceModeView::body(ui::Context&) const {
             node.id(p.id);
             cards.push_back(std::move(node));
         }
-        cards.push_back(styled("Say yes, or tap.", ui::TextStyle::callout, Palette::muted));
+        cards.push_back(
+            kit::Text("Say yes, or tap.", {.style = ui::TextStyle::callout, .color = Palette::muted}));
         ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 8}, std::move(cards));
         stack.frame(ui::FrameSpec{.maxWidth = 520, .alignment = ui::Alignment::leading()});
         scrolled.push_back(std::move(stack));
@@ -201,15 +198,15 @@ ui::Node VoiceModeView::body(ui::Context&) const {
 
     std::vector<ui::Node> screen{ui::ScrollView(std::move(inner))};
     if (auto meter = voice->meter()) {
-        ui::Node line = styled(*meter, ui::TextStyle::caption, Palette::muted);
+        ui::Node line = kit::Text(*meter, {.style = ui::TextStyle::caption, .color = Palette::muted});
         line.multilineAlignment(ui::HAlign::center).padding(ui::Edge::horizontal, 16).testId("voice-meter");
         screen.push_back(std::move(line));
     } else {
         screen.push_back(ui::Empty());
     }
     screen.push_back(controls(state));
-    ui::Node footer =
-        styled("Only the words are kept, not the recording.", ui::TextStyle::caption2, Palette::muted);
+    ui::Node footer = kit::Text("Only the words are kept, not the recording.",
+                                {.style = ui::TextStyle::caption2, .color = Palette::muted});
     footer.padding(ui::Edge::bottom, 12);
     screen.push_back(std::move(footer));
 
@@ -231,9 +228,9 @@ ui::Node VoiceNoticeView::body(ui::Context&) const {
         .accessibilityTraits(ui::AccessibilityTrait::header);
     rows.push_back(std::move(title));
     ui::Node lead =
-        styled("When voice is on, tandro listens through your microphone and answers out loud. You can "
-               "cut in at any time.",
-               ui::TextStyle::body, Palette::ink);
+        kit::Text("When voice is on, tandro listens through your microphone and answers out loud. You can "
+                  "cut in at any time.",
+                  {.style = ui::TextStyle::body, .color = Palette::ink});
     lead.fixedSize(false, true);
     rows.push_back(std::move(lead));
     for (std::string_view point : points) {
@@ -245,8 +242,8 @@ ui::Node VoiceNoticeView::body(ui::Context&) const {
         rows.push_back(std::move(label));
     }
     if (!voice->permission()->allowed())
-        rows.push_back(
-            styled("Your Mac will ask to use the microphone.", ui::TextStyle::caption, Palette::muted));
+        rows.push_back(kit::Text("Your Mac will ask to use the microphone.",
+                                 {.style = ui::TextStyle::caption, .color = Palette::muted}));
     else
         rows.push_back(ui::Empty());
     if (const auto& error = voice->noticeError())
@@ -284,6 +281,39 @@ ui::Node VoiceProblemView::body(ui::Context&) const {
     return ui::HStack(ui::HStackOptions{ui::VAlign::top, 6},
                       {NoteView{LiveVoiceModel::words(ending, resetsAt)},
                        ui::VStack(ui::VStackOptions{ui::HAlign::center, 4}, std::move(side))});
+}
+
+rt::Task<void> LiveVoiceScreens::refresh() {
+    return voice_->refresh();
+}
+
+bool LiveVoiceScreens::live() const {
+    return voice_->live();
+}
+
+bool LiveVoiceScreens::available() const {
+    return voice_->available();
+}
+
+void LiveVoiceScreens::end() {
+    voice_->end();
+}
+
+std::optional<ui::Node> LiveVoiceScreens::screen(const std::shared_ptr<AskModel>& ask) const {
+    if (voice_->live())
+        return VoiceModeView{voice_, ask};
+    if (voice_->notice.get())
+        return VoiceNoticeView{voice_, [voice = voice_, ask] {
+                                   rt::spawn(rt::mainQueue(), voice->turnOn(ask->conversationId.peek()));
+                               }};
+    return std::nullopt;
+}
+
+std::optional<ui::Node> LiveVoiceScreens::problemCard() const {
+    if (const auto& problem = voice_->problem.get())
+        return VoiceProblemView{*problem, voice_->resetsAt(),
+                                [voice = voice_] { voice->problem = std::nullopt; }};
+    return std::nullopt;
 }
 
 } // namespace tandro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/ask/ask_voice.hpp"
 #include "TandroApp/voice/sound_settings.hpp"
 #include "TandroApp/voice/voice_state.hpp"
 #include "base/time/wall_time.hpp"
@@ -13,13 +14,9 @@
 #include <string>
 #include <string_view>
 
-// The three views of live voice inside the Ask screen. The screen picks one:
-//
-//     if (ask->gate().is<AskModel::Gate::ready>() && voice && voice->live())  VoiceModeView{voice, ask}
-//     else if (voice && voice->notice())                                        VoiceNoticeView{voice,
-//     turnOn} else  the conversation, whose composer shows
-//         VoiceProblemView{*voice->problem(), voice->resetsAt(), [voice] { voice->dismissProblem(); }}
-//     while voice->problem() is set.
+// The three views of live voice inside the Ask screen, which reaches them through `LiveVoiceScreens` (its
+// `AskVoice`): the live screen while a call runs, else the notice while it is due, else the conversation,
+// whose composer shows the problem card while the voice model has a problem.
 
 namespace tandro {
 
@@ -63,6 +60,22 @@ struct VoiceProblemView {
     std::function<void()> openSettings = soundSettingsOpener();
 
     ui::Node body(ui::Context& context) const;
+};
+
+/// The live voice of one business as the Ask screen shows it; the session makes it for `AskView`.
+class LiveVoiceScreens final : public AskVoice {
+public:
+    explicit LiveVoiceScreens(std::shared_ptr<LiveVoiceModel> voice) : voice_(std::move(voice)) {}
+
+    rt::Task<void> refresh() override;
+    [[nodiscard]] bool live() const override;
+    [[nodiscard]] bool available() const override;
+    void end() override;
+    [[nodiscard]] std::optional<ui::Node> screen(const std::shared_ptr<AskModel>& ask) const override;
+    [[nodiscard]] std::optional<ui::Node> problemCard() const override;
+
+private:
+    std::shared_ptr<LiveVoiceModel> voice_;
 };
 
 } // namespace tandro

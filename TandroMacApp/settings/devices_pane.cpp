@@ -1,6 +1,6 @@
 #include "TandroMacApp/settings/devices_pane.hpp"
 
-#include "TandroApp/ask/ask_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/session_model.hpp"
@@ -48,7 +48,7 @@ rt::Task<void> DevicesModel::load() {
         failure = std::current_exception();
     }
     if (failure)
-        problem = problemFor(failure);
+        problem = app::problemOf(failure);
     loaded = true;
 }
 
@@ -71,7 +71,7 @@ rt::Task<void> DevicesModel::signOut(Device device) {
         failure = std::current_exception();
     }
     if (failure)
-        problem = problemFor(failure);
+        problem = app::problemOf(failure);
     signingOut = std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #include "TandroMacApp/settings/notifications_pane.hpp"
 
-#include "TandroApp/ask/ask_problem.hpp"
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/session/session_model.hpp"
@@ -71,7 +71,7 @@ rt::Task<void> NotificationsPaneModel::load() {
         failure = std::current_exception();
     }
     if (failure)
-        problem = problemFor(failure);
+        problem = app::problemOf(failure);
 }
 
 rt::Task<void> NotificationsPaneModel::setTeamDetails(bool on) {
@@ -92,7 +92,7 @@ rt::Task<void> NotificationsPaneModel::setTeamDetails(bool on) {
         failure = std::current_exception();
     }
     if (failure)
-        problem = problemFor(failure);
+        problem = app::problemOf(failure);
     busy = false;
 }
 
@@ -112,7 +112,7 @@ rt::Task<void> NotificationsPaneModel::sendTest() {
     }
     if (failure) {
         testResult = std::nullopt;
-        problem = problemFor(failure);
+        problem = app::problemOf(failure);
     }
     busy = false;
 }

@@ -770,14 +770,16 @@ void LiveVoiceSession::end() {
     // closed once "end" (and all before it) has been written, or after endFlushLimit at most.
     if (auto line = std::exchange(task_, nullptr)) {
         auto closed = std::make_shared<std::atomic<bool>>(false);
-        auto close = [line, closed] {
-            if (!closed->exchange(true)) {
-                line->cancel();
+        auto close = [closed](const std::shared_ptr<LiveLine>& open) {
+            if (open && !closed->exchange(true)) {
+                open->cancel();
             }
         };
+        // The write's completion waits in the line's own queue, so it holds the line weakly; the timer
+        // holds it until the limit.
         line->send(WebSocketMessage::text(LiveClientMessage(LiveClientMessage::End{}).json()),
-                   [close](bool) { close(); });
-        rt::mainQueue().at(rt::after(rt::clock().now(), endFlushLimit), close);
+                   [close, weak = std::weak_ptr<LiveLine>(line)](bool) { close(weak.lock()); });
+        rt::mainQueue().at(rt::after(rt::clock().now(), endFlushLimit), [close, line] { close(line); });
     }
     shutdown();
 }

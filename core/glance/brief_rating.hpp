@@ -7,6 +7,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: rating a brief from the glance surfaces will.
 /// How a person rated a brief. Written as its raw text; any other text fails to read.
 enum class BriefRating { useful, notUseful, tooMuch };
 

@@ -14,6 +14,7 @@
 namespace tandro {
 
 namespace glance {
+// Nothing calls this yet: the glance surfaces (the tray's day at a glance) will.
 struct Event {
     std::string title;
     double start = 0; ///< milliseconds since 1970

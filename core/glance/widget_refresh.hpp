@@ -10,6 +10,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: the glance surfaces and the push badge will.
 /// The refresh policy of a glanceable surface and the badge of a push notification.
 struct WidgetRefresh {
     struct Counts {

@@ -8,6 +8,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: notifications of pending approvals will.
 /// What a notification about a pending approval shows, from its payload keys "pvTitle" to "pvDetail" and
 /// its alert text.
 struct ApprovalPreview {

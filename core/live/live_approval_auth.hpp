@@ -8,6 +8,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: approvals given by voice will.
 /// Asks the person at the computer to prove they are its owner before an approval is given (which
 /// approvals need it: VoiceApprovalMessage::needsOwnerCheck).
 class LiveApprovalAuth {

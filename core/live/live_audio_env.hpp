@@ -4,6 +4,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: live voice's audio set-up will.
 /// What the live voice layer asks of the computer's audio.
 class LiveAudioEnv {
 public:

@@ -8,6 +8,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: the summary shown after a voice conversation will.
 /// Reads the summary of a voice conversation, a light Markdown in which bold lines head sections and bullet
 /// lines list what falls under them, into headed sections and the loose lines around them.
 struct VoiceSummaryText {

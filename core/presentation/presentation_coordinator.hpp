@@ -20,6 +20,7 @@
 
 namespace tandro {
 
+// Nothing calls this yet: the desktop's sheets and notices, one at a time will.
 /// What is presented: a copyable, comparable value whose id names the presentation (two requests with one id
 /// are the same presentation) and whose kind sets its precedence.
 template <class R>

@@ -1,6 +1,6 @@
 #include "tests/TandroApp/ask/ask_test_support.hpp"
 
-#include "TandroApp/shell/off_main.hpp"
+#include "TandroApp/app/off_main.hpp"
 
 #include "api/client/url_error.hpp"
 #include "base/async/spawn.hpp"

@@ -3,6 +3,7 @@
 #include "TandroApp/ask/turn_view.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
+#include "TandroApp/voice/live_voice_view.hpp"
 #include "platform/speech/fake_speech_output.hpp"
 #include "tests/TandroApp/ask/ask_test_support.hpp"
 #include "ui/test/host.hpp"
@@ -77,6 +78,8 @@ struct ScreenTest : Fixture {
     std::shared_ptr<app::OffMain> files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
     std::shared_ptr<ScriptedDictation> dictation = std::make_shared<ScriptedDictation>();
     std::shared_ptr<platform::FakeSpeechOutput> synth = std::make_shared<platform::FakeSpeechOutput>();
+    /// The live voice of the model last made, if any (declared first: `make` sets it).
+    std::shared_ptr<LiveVoiceModel> liveModel;
     std::shared_ptr<AskModel> model = make();
     std::vector<std::string> copied;
     std::optional<std::vector<std::uint8_t>> clipboard;
@@ -90,6 +93,7 @@ struct ScreenTest : Fixture {
     }
 
     std::shared_ptr<AskModel> make(std::shared_ptr<LiveVoiceModel> voice = nullptr) {
+        liveModel = voice;
         auto m = std::make_shared<AskModel>(
             client, "org-1", std::make_shared<FixedConfirm>(true),
             [this] { return std::shared_ptr<Dictating>(dictation); }, voice, AskModel::Seams{.files = files});
@@ -102,6 +106,8 @@ struct ScreenTest : Fixture {
         if (withClose)
             v.close = [this] { ++closes; };
         v.speech = [this] { return std::shared_ptr<platform::SpeechOutput>(synth); };
+        if (liveModel)
+            v.voice = std::make_shared<LiveVoiceScreens>(liveModel);
         return v;
     }
 
@@ -145,6 +151,7 @@ TEST_F(ScreenTest, ACheckingGatePreparesOnceAndTheReadyGateRefreshesTheVoiceChec
     auto voice = liveVoice();
     model = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true),
                                        AskModel::DictationMaker{}, voice);
+    liveModel = voice;
     transport->setHandler([](const HttpRequest& r) {
         if (r.url.ends_with("assistant/consent"))
             return Step::json(

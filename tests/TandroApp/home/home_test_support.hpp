@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TandroApp/app/off_main.hpp"
 #include "TandroApp/home/home_model.hpp"
-#include "TandroApp/shell/off_main.hpp"
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/fake_http_transport.hpp"
@@ -50,14 +50,16 @@ inline std::string overview(const std::string& day = "2026-01-15", bool bookings
 inline std::string item(const std::string& id, const std::string& start, const std::string& end,
                         const std::string& status = "confirmed", const std::string& name = "Ann") {
     return R"({"id":")" + id + R"(","status":")" + status + R"(","startsAt":")" + start + R"(","endsAt":")" +
-           end + R"(","name":")" + name + R"(","type":{"name":"Tune-up"}})";
+           end + R"(","name":")" + name +
+           R"(","email":"ann@example.com","type":{"id":"t1","name":"Tune-up"},"host":{"id":"h1","name":"Sam"},)"
+           R"("attendance":null,"customerId":null})";
 }
 
 inline std::string page(const std::vector<std::string>& items) {
     std::string out = R"({"items":[)";
     for (std::size_t i = 0; i < items.size(); ++i)
         out += (i ? "," : "") + items[i];
-    return out + R"(],"nextCursor":null})";
+    return out + R"(],"nextCursor":null,"timeZone":"America/Toronto"})";
 }
 
 inline std::string serverError(const std::string& code) {

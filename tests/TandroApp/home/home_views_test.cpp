@@ -1,6 +1,6 @@
+#include "TandroApp/app/browser.hpp"
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/home/remind_composer.hpp"
-#include "TandroApp/kit/browser.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
@@ -121,7 +121,7 @@ TEST_F(HomeScreen, NeedsRowsTheirCountAndTheMoreButton) {
     show(overview());
     session->home->dayBookings = std::vector<DayBooking>{};
     ui::test::Host host(us());
-    host.mount(HomeView{session});
+    host.mount(HomeView{session->home, session});
     // Orders, overdue invoices and the due reminder: three rows, no button.
     EXPECT_TRUE(host.has(by::text("NEEDS YOU \u00B7 3")));
     EXPECT_TRUE(host.has(by::text("3 orders to get out")));
@@ -150,7 +150,7 @@ TEST_F(HomeScreen, NeedsRowsTheirCountAndTheMoreButton) {
 TEST_F(HomeScreen, TheHeaderTheFilterAndTheBusinessCard) {
     show(overview());
     ui::test::Host host(us());
-    host.mount(HomeView{session});
+    host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("Today \u00B7 Thu, Jan 15")));
     EXPECT_TRUE(host.has(by::testId("chip-all")));
     EXPECT_TRUE(host.find(by::testId("chip-all")).hasTrait(ui::AccessibilityTrait::selected));
@@ -165,7 +165,7 @@ TEST_F(HomeScreen, TheHeaderTheFilterAndTheBusinessCard) {
     // From 17:00 the header reads tomorrow and the "Now" pill goes.
     session->home->setShow(TodayShow::all);
     now = at("2026-01-15T22:00:00Z");
-    host.mount(HomeView{session});
+    host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("Tomorrow \u00B7 Fri, Jan 16")));
     EXPECT_FALSE(host.has(by::textContaining("Now ")));
     EXPECT_TRUE(host.has(by::text("CA$1,250.00 today \u00B7 2 bookings tomorrow")));
@@ -177,10 +177,10 @@ TEST_F(HomeScreen, ThePersonalSpaceHasNoFilterAndSaysOnlyYouSeeIt) {
     session->home->today = std::nullopt;
     session->home->me = MeState::from(json::decode<TodayOverviewResponse>(overview()).me);
     ui::test::Host host(us());
-    host.mount(HomeView{session});
+    host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("Me \u00B7 only you see this")));
     EXPECT_FALSE(host.has(by::testId("chip-all")));
-    EXPECT_EQ(HomeView{session}.approvalsKey(), "me-0");
+    EXPECT_EQ((HomeView{session->home, session}.approvalsKey()), "me-0");
     EXPECT_TRUE(host.has(by::label("Your day, hour by hour")));
     EXPECT_TRUE(host.has(by::text("LATER \u00B7 TODAY")));
 }
@@ -189,7 +189,7 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     show(overview());
     session->home->problem = Problem::didntGoThrough();
     ui::test::Host host(us());
-    host.mount(HomeView{session});
+    host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::textContaining("Showing what you had at 9:55\u202FAM.")));
     EXPECT_FALSE(host.has(by::button("Try again")));
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
@@ -205,7 +205,7 @@ TEST(HomeDemo, SwitchingSpacesRefillsTheDayWithoutARequest) {
     auto session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
                                    LaunchServices{nullptr, transport, folder, folder / "cache", {}, {}});
     ui::test::Host host(us());
-    host.mount(HomeView{session});
+    host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("NEEDS YOU \u00B7 5")));
     for (const char* id : {"demo-2", "me", "demo-1"}) {
         SCOPED_TRACE(id);
@@ -241,7 +241,7 @@ TEST_F(HomeScreen, ANewQuestionOpensItsConversationWithTheIdAsOneSegment) {
         TodayOverviewResponse::Needs::Messages::Latest{"../c/1?x=2#y", "Priya", "Ready?", "2026-01-15"}};
     session->home->today = day;
     ui::test::Host host(options);
-    host.mount(HomeView{session});
+    host.mount(HomeView{session->home, session});
     host.find(by::button("Reply")).tap();
     world.runUntilIdle();
     std::vector<std::string> opened;

@@ -1,5 +1,5 @@
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/me/me_model.hpp"
-#include "TandroApp/shell/keep_alive.hpp"
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/http_transport.hpp"

@@ -45,7 +45,7 @@ TEST(HomeScreenshot, TheDemoDayInLightAndDark) {
         env.colorScheme = scheme;
         ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
         window.resize(860, 1100);
-        window.mount(HomeView{session});
+        window.mount(HomeView{session->home, session});
         window.show();
         QElapsedTimer timer;
         timer.start();

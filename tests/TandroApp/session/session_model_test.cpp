@@ -375,7 +375,8 @@ TEST_F(SessionFixture, ABusinesssAskModelTalksLiveThePersonalSpacesDoesNot) {
                         std::nullopt);
     session->switchTo(Space::business("e"));
     auto ask = session->askModel();
-    ASSERT_TRUE(LiveVoiceModel::of(*ask));
+    ASSERT_TRUE(session->liveVoiceModel());
+    EXPECT_EQ(ask->voice(), session->liveVoiceModel());
     EXPECT_EQ(ask->org(), "e");
     session->switchTo(Space::me());
     EXPECT_EQ(session->askModel()->voice(), nullptr);

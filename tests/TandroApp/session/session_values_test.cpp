@@ -1,7 +1,7 @@
-#include "TandroApp/session/api_problem.hpp"
-#include "TandroApp/session/app_environment.hpp"
-#include "TandroApp/session/app_section.hpp"
-#include "TandroApp/session/space.hpp"
+#include "TandroApp/app/app_section.hpp"
+#include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/space.hpp"
+#include "TandroApp/app/app_environment.hpp"
 #include "api/client/api_error.hpp"
 #include "base/settings/settings_store.hpp"
 #include "core/app_info.hpp"
@@ -47,21 +47,21 @@ TEST(Problem, FromServiceErrors) {
     const Problem failed = Problem::didntGoThrough();
     EXPECT_EQ(failed.headline, "That didn\u2019t go through.");
     const APIError rateLimited(APIError::server{429, APIError::Code("rate_limited"), "slow", 5, {}});
-    EXPECT_EQ(problemOf(rateLimited),
+    EXPECT_EQ(app::problemOf(rateLimited),
               (Problem{"Too many tries.", "Wait a minute, then try again.", Problem::Tone::bad, 5}));
-    EXPECT_EQ(
-        problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", {}, {}})).waitSeconds,
-        60);
-    EXPECT_EQ(problemOf(APIError(APIError::server{429, APIError::Code("busy"), "", 5, {}})), failed);
-    const Problem offline = problemOf(APIError(APIError::offline{}));
+    EXPECT_EQ(app::problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", {}, {}}))
+                  .waitSeconds,
+              60);
+    EXPECT_EQ(app::problemOf(APIError(APIError::server{429, APIError::Code("busy"), "", 5, {}})), failed);
+    const Problem offline = app::problemOf(APIError(APIError::offline{}));
     EXPECT_TRUE(offline.isOffline);
     EXPECT_EQ(offline.tone, Problem::Tone::attention);
     for (const APIError& e : {APIError(APIError::timedOut{}), APIError(APIError::transport{"-1"}),
                               APIError(APIError::signedOut{}), APIError(APIError::notAvailable{}),
                               APIError(APIError::unreadable{"x"})})
-        EXPECT_EQ(problemOf(e), failed);
-    EXPECT_NE(problemOf(rateLimited),
-              problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", 6, {}})));
+        EXPECT_EQ(app::problemOf(e), failed);
+    EXPECT_NE(app::problemOf(rateLimited),
+              app::problemOf(APIError(APIError::server{429, APIError::Code("rate_limited"), "", 6, {}})));
 }
 
 TEST(AppEnvironment, FromTheInformationKeysAndTheDevelopmentOverride) {

@@ -38,7 +38,7 @@ struct SettingsPageTest : SettingsLoopback {
     }
     void call(bool write, rt::Task<int> body) {
         run([](std::shared_ptr<Page> p, bool w, rt::Task<int> b, std::optional<int>* out) -> rt::Task<void> {
-            auto ran = p->run(w, std::move(b));
+            auto ran = w ? p->write(std::move(b)) : p->read(std::move(b));
             *out = co_await std::move(ran);
         }(page, write, std::move(body), &result));
     }

@@ -1,4 +1,4 @@
-#include "TandroApp/session/app_section.hpp"
+#include "TandroApp/app/app_section.hpp"
 
 namespace tandro {
 

@@ -1,4 +1,4 @@
-#include "TandroApp/kit/browser.hpp"
+#include "TandroApp/app/browser.hpp"
 #include "base/async/test_world.hpp"
 #include "platform/workspace/fake_workspace.hpp"
 

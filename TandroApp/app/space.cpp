@@ -1,4 +1,4 @@
-#include "TandroApp/session/space.hpp"
+#include "TandroApp/app/space.hpp"
 
 namespace tandro {
 

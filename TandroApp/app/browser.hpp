@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/shell/off_main.hpp"
+#include "TandroApp/app/off_main.hpp"
 #include "platform/workspace/workspace.hpp"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "TandroApp/session/app_environment.hpp"
+#include "TandroApp/app/app_environment.hpp"
 
 #include "base/settings/settings_store.hpp"
 #include "core/app_info.hpp"

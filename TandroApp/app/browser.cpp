@@ -1,4 +1,4 @@
-#include "TandroApp/kit/browser.hpp"
+#include "TandroApp/app/browser.hpp"
 
 #include <boost/url/parse.hpp>
 

@@ -1,0 +1,61 @@
+#include "TandroApp/app/model_calls.hpp"
+
+#include "api/client/api_error.hpp"
+
+namespace tandro::app {
+
+Problem problemOf(const APIError& error) {
+    if (error.is<APIError::offline>())
+        return Problem{"You\u2019re offline.", "Connect to the internet, then try again.",
+                       Problem::Tone::attention, std::nullopt, true};
+    if (error.is<APIError::server>() && error.as<APIError::server>().code.rawValue == "rate_limited")
+        return Problem{"Too many tries.", "Wait a minute, then try again.", Problem::Tone::bad,
+                       error.as<APIError::server>().retryAfterSeconds.value_or(60)};
+    return Problem::didntGoThrough();
+}
+
+std::optional<Problem> problemOf(std::exception_ptr failure, Call call) {
+    if (!failure)
+        return Problem::didntGoThrough();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const rt::Cancelled&) {
+        return std::nullopt;
+    } catch (const APIError& error) {
+        if (error.is<APIError::signedOut>())
+            return std::nullopt;
+        if (const auto* server = std::get_if<APIError::server>(&error.value());
+            server && call == Call::write) {
+            const std::string& code = server->code.rawValue;
+            if ((code == "conflict" || code == "invalid" || code == "bad_request") &&
+                !server->message.empty())
+                return Problem{server->message, "",
+                               code == "conflict" ? Problem::Tone::attention : Problem::Tone::bad};
+            if (code == "forbidden")
+                return Problem{"Your role can\u2019t do that here.", "Ask the owner.",
+                               Problem::Tone::attention};
+        }
+        return problemOf(error);
+    } catch (...) {
+        return Problem::didntGoThrough();
+    }
+}
+
+bool ModelCalls::refused(const APIError&, Call) {
+    return false;
+}
+
+void ModelCalls::record(Call call, std::exception_ptr failure) {
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        if (!error.is<APIError::signedOut>() && refused(error, call))
+            return;
+    } catch (...) {
+    }
+    if (auto shown = problemOf(failure, call))
+        problem = std::move(*shown);
+}
+
+} // namespace tandro::app

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "base/async/task.hpp"
+#include "base/observe/observe.hpp"
+#include "core/problem.hpp"
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace tandro {
+class APIError;
+}
+
+namespace tandro::app {
+
+/// What a call of a model does: a read shows what is there, a write changes something.
+enum class Call { read, write };
+
+/// The words of a failed service call every screen shows: offline, too many tries (with the wait), or that
+/// it didn't go through. The service's own message is never shown.
+Problem problemOf(const APIError& error);
+
+/// The one failure rule of the application. None when there is nothing to show: the call was cancelled, or
+/// the service ended the session (the session shows sign-in). A refused write the service explains
+/// ("conflict", "invalid", "bad_request" with a message) shows that explanation, a forbidden write the role
+/// notice; everything else takes `problemOf`, and a failure that is not an APIError didn't go through.
+std::optional<Problem> problemOf(std::exception_ptr failure, Call call = Call::read);
+
+/// The value a call hands back through the runner: the call's value, or none when it failed (for a call
+/// without a value: whether it went through).
+template <class T> using CallResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
+
+/// The base of a feature model's calls to the service: the loading and busy flags, the problem, and the
+/// one runner every call goes through. Main thread only; the model holds it, so whoever starts a model's
+/// task keeps the model alive while it runs (`keepingAlive`, a view's `start(model, task)`).
+///
+///     auto call = client_->send<API::MeReminderList>();
+///     if (auto answer = co_await read(std::move(call)))
+///         reminders = std::move(answer->reminders);
+///
+/// Calls may overlap; each clears its own flag at its end. Cancelling the calling task ends it with
+/// rt::Cancelled and records nothing.
+class ModelCalls {
+public:
+    ModelCalls() = default;
+    virtual ~ModelCalls() = default;
+    ModelCalls(const ModelCalls&) = delete;
+    ModelCalls& operator=(const ModelCalls&) = delete;
+
+    /// A read is running.
+    rt::Prop<bool> loading{false};
+    /// A write is running.
+    rt::Prop<bool> busy{false};
+    /// Why the last call failed; cleared when a call starts.
+    rt::Prop<std::optional<Problem>> problem{};
+
+    template <class T> rt::Task<CallResult<T>> read(rt::Task<T> call) {
+        return run(Call::read, std::move(call));
+    }
+    template <class T> rt::Task<CallResult<T>> write(rt::Task<T> call) {
+        return run(Call::write, std::move(call));
+    }
+
+    /// The optimistic change: `change` shows on `value` at once, then `save` runs as a write; when it fails,
+    /// `undo(now, before)` takes back only what this change did (see put_back.hpp), so that other changes
+    /// made meanwhile stay. Hands back what `write` does. `value` is a field of the model.
+    template <class T, class R, class Change, class Undo>
+    rt::Task<CallResult<R>> change(rt::Prop<T>& value, Change change, Undo undo, rt::Task<R> save) {
+        const T before = value.peek();
+        value.mutate(change);
+        auto saving = write(std::move(save));
+        auto saved = co_await std::move(saving);
+        if (!saved)
+            value.mutate([&](T& now) { undo(now, before); });
+        co_return saved;
+    }
+
+    /// Records a failure as the runner would for a call of kind `call` (for work that is not one call).
+    void record(Call call, std::exception_ptr failure);
+
+protected:
+    /// The model's own reading of a failure, asked before the shared rule: true when it dealt with it (a
+    /// refused read that locks a page, a gate that closes).
+    virtual bool refused(const APIError& error, Call call);
+
+private:
+    template <class T> rt::Task<CallResult<T>> run(Call call, rt::Task<T> body) {
+        rt::Prop<bool>& flag = call == Call::write ? busy : loading;
+        flag = true;
+        problem = std::nullopt;
+        CallResult<T> value{};
+        std::exception_ptr failure;
+        bool cancelled = false;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(body);
+                value = true;
+            } else {
+                value = co_await std::move(body);
+            }
+        } catch (const rt::Cancelled&) {
+            cancelled = true;
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && !cancelled)
+            record(call, failure);
+        flag = false;
+        if (cancelled)
+            std::rethrow_exception(failure);
+        co_return value;
+    }
+};
+
+} // namespace tandro::app

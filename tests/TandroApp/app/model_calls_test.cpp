@@ -1,0 +1,132 @@
+#include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/put_back.hpp"
+
+#include "api/client/api_error.hpp"
+#include "base/async/test_world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tandro::app {
+namespace {
+
+rt::Task<int> failing(std::exception_ptr error) {
+    std::rethrow_exception(error);
+    co_return 0;
+}
+
+rt::Task<int> answering(int value) {
+    co_return value;
+}
+
+APIError server(std::int64_t status, std::string code, std::string message = "Taken already.") {
+    return APIError(
+        APIError::server{status, APIError::Code(code), std::move(message), std::nullopt, std::nullopt});
+}
+
+struct Calls final : ModelCalls {
+    /// A model's own reading: a 404 read counts as "not here" instead of a problem.
+    bool notHere = false;
+    bool refused(const APIError& error, Call call) override {
+        if (call == Call::read && error.is<APIError::server>() &&
+            error.as<APIError::server>().status == 404) {
+            notHere = true;
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(ModelCalls, TheFailureTable) {
+    rt::test::World world;
+    const Problem offline{"You\u2019re offline.", "Connect to the internet, then try again.",
+                          Problem::Tone::attention, std::nullopt, true};
+    const Problem tooMany{"Too many tries.", "Wait a minute, then try again.", Problem::Tone::bad, 60};
+    const Problem role{"Your role can\u2019t do that here.", "Ask the owner.", Problem::Tone::attention};
+    struct Case {
+        const char* name;
+        Call call;
+        std::exception_ptr error;
+        std::optional<Problem> problem;
+        bool notHere = false;
+    };
+    const auto e = [](auto error) { return std::make_exception_ptr(error); };
+    const std::vector<Case> cases{
+        {"read offline", Call::read, e(APIError(APIError::offline{})), offline},
+        {"write offline", Call::write, e(APIError(APIError::offline{})), offline},
+        {"read rate limited", Call::read, e(server(429, "rate_limited")), tooMany},
+        {"read timed out", Call::read, e(APIError(APIError::timedOut{})), Problem::didntGoThrough()},
+        {"read signed out", Call::read, e(APIError(APIError::signedOut{})), std::nullopt},
+        {"write signed out", Call::write, e(APIError(APIError::signedOut{})), std::nullopt},
+        {"read conflict: the service's text is never shown", Call::read, e(server(409, "conflict")),
+         Problem::didntGoThrough()},
+        {"write conflict", Call::write, e(server(409, "conflict")),
+         Problem{"Taken already.", "", Problem::Tone::attention}},
+        {"write invalid", Call::write, e(server(422, "invalid")),
+         Problem{"Taken already.", "", Problem::Tone::bad}},
+        {"write bad request", Call::write, e(server(400, "bad_request")),
+         Problem{"Taken already.", "", Problem::Tone::bad}},
+        {"write invalid without a message", Call::write, e(server(422, "invalid", "")),
+         Problem::didntGoThrough()},
+        {"write forbidden", Call::write, e(server(403, "forbidden")), role},
+        {"read forbidden", Call::read, e(server(403, "forbidden")), Problem::didntGoThrough()},
+        {"read the model's own refusal", Call::read, e(server(404, "not_found")), std::nullopt, true},
+        {"write 404 is not the model's refusal", Call::write, e(server(404, "not_found")),
+         Problem::didntGoThrough()},
+        {"not an APIError", Call::read, e(std::runtime_error("disk")), Problem::didntGoThrough()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls calls;
+        calls.problem = Problem{"old", "", Problem::Tone::info};
+        auto ran = c.call == Call::read ? calls.read(failing(c.error)) : calls.write(failing(c.error));
+        EXPECT_EQ(world.run(std::move(ran)), std::nullopt);
+        EXPECT_EQ(calls.problem.peek(), c.problem);
+        EXPECT_EQ(calls.notHere, c.notHere);
+        EXPECT_FALSE(calls.loading.peek());
+        EXPECT_FALSE(calls.busy.peek());
+        if (!c.notHere)
+            EXPECT_EQ(problemOf(c.error, c.call), c.problem); // the same rule outside the runner
+    }
+}
+
+TEST(ModelCalls, ACallHandsBackItsValueAndClearsTheOldProblem) {
+    rt::test::World world;
+    Calls calls;
+    calls.problem = Problem::didntGoThrough();
+    EXPECT_EQ(world.run(calls.read(answering(3))), 3);
+    EXPECT_EQ(calls.problem.peek(), std::nullopt);
+    EXPECT_TRUE(world.run(calls.write([]() -> rt::Task<void> { co_return; }())));
+}
+
+TEST(ModelCalls, TheFlagOfTheCallsKindIsOnWhileItRuns) {
+    rt::test::World world;
+    Calls calls;
+    auto watch = [](Calls* c, bool* reading, bool* writing) -> rt::Task<int> {
+        *reading = c->loading.peek();
+        *writing = c->busy.peek();
+        co_return 1;
+    };
+    bool reading = false, writing = false;
+    (void)world.run(calls.write(watch(&calls, &reading, &writing)));
+    EXPECT_FALSE(reading);
+    EXPECT_TRUE(writing);
+    (void)world.run(calls.read(watch(&calls, &reading, &writing)));
+    EXPECT_TRUE(reading);
+    EXPECT_FALSE(writing);
+}
+
+TEST(ModelCalls, ACancelledCallEndsWithCancelledAndRecordsNothing) {
+    rt::test::World world;
+    Calls calls;
+    EXPECT_THROW((void)world.run(calls.read(failing(std::make_exception_ptr(rt::Cancelled{})))),
+                 rt::Cancelled);
+    EXPECT_EQ(calls.problem.peek(), std::nullopt);
+    EXPECT_FALSE(calls.loading.peek());
+}
+
+} // namespace
+} // namespace tandro::app
