@@ -2,50 +2,117 @@
 
 #include "base/json/json.hpp"
 
-#include <exception>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tandro {
 
-/// The business as the till and the card reader need it, read from the JSON of a business record. The till
-/// and the register read it from here.
+/// The business as the till, the register and the card reader need it, read again out of a full business
+/// record (the business read, or the business inside a register's context). Plain values, read from JSON
+/// only.
 struct TillOrg {
     struct Can {
+        bool charge;
+        bool refund;
+        bool refundNeedsApproval;
+        bool void_;
+        bool customDiscount;
+        bool customDiscountNeedsApproval;
+        bool approve;
         bool manageRegister;
         bool settingsEdit;
+
         bool operator==(const Can&) const = default;
     };
     struct Shop {
         std::string name;
+        /// ISO 4217, as the service sends it.
+        std::string currency;
+        std::optional<std::string> country;
+        bool paymentsReady;
+
         bool operator==(const Shop&) const = default;
+    };
+    struct Preset {
+        /// "round_up", or a percentage when `bps` is present.
+        std::string kind;
+        /// The round-up step in whole currency units.
+        std::optional<double> step;
+        /// Basis points, 10000 = 100 %.
+        std::optional<std::int64_t> bps;
+
+        bool operator==(const Preset&) const = default;
+    };
+    struct Tips {
+        bool enabled;
+        std::vector<Preset> presets;
+        bool custom;
+
+        bool operator==(const Tips&) const = default;
+    };
+    struct Etransfer {
+        std::string email;
+        bool autodeposit;
+
+        bool operator==(const Etransfer&) const = default;
+    };
+    struct Pos {
+        std::vector<std::string> paymentTypes;
+        Tips tips;
+        /// Minor units of the shop currency.
+        std::vector<std::int64_t> quickAmounts;
+        std::int64_t autoLockSeconds;
+        std::optional<Etransfer> etransfer;
+
+        bool operator==(const Pos&) const = default;
     };
     struct Features {
         bool tapToPay;
+        bool twintQr;
+        bool smsReceipts;
+        std::optional<bool> sell;
         std::optional<bool> cardReader;
+        /// Why selling at the counter is off, in the user's language ("tillUnavailable").
+        std::optional<std::string> unavailable;
+
         bool operator==(const Features&) const = default;
+
+        /// A text as it stands; of an object, the user's first language's text, else the English one.
+        static std::optional<std::string> words(const json::Value& message,
+                                                const std::vector<std::string>& preferredLanguages);
+        static std::optional<std::string> words(const json::Value& message);
     };
 
+    std::string id;
     std::string name;
+    bool demo;
     Can can;
     std::optional<Shop> shop;
+    Pos pos;
     Features features;
 
     bool operator==(const TillOrg&) const = default;
 
-    /// Any encodable record, written as JSON and read back as a TillOrg; none when either step fails.
-    template <class T> static std::optional<TillOrg> from(const T& record) {
+    /// Reads the record's JSON as a till business; none when it does not fit. Never throws.
+    template <class Record> static std::optional<TillOrg> from(const Record& record) noexcept {
         try {
-            return json::convert<TillOrg>(record);
-        } catch (const std::exception&) {
+            return fromJSON(json::encode(record));
+        } catch (...) {
             return std::nullopt;
         }
     }
+    static std::optional<TillOrg> fromJSON(std::string_view json) noexcept;
 };
 
-BOOST_DESCRIBE_STRUCT(TillOrg::Can, (), (manageRegister, settingsEdit))
-BOOST_DESCRIBE_STRUCT(TillOrg::Shop, (), (name))
-BOOST_DESCRIBE_STRUCT(TillOrg::Features, (), (tapToPay, cardReader))
-BOOST_DESCRIBE_STRUCT(TillOrg, (), (name, can, shop, features))
+BOOST_DESCRIBE_STRUCT(TillOrg::Can, (),
+                      (charge, refund, refundNeedsApproval, void_, customDiscount,
+                       customDiscountNeedsApproval, approve, manageRegister, settingsEdit))
+BOOST_DESCRIBE_STRUCT(TillOrg::Shop, (), (name, currency, country, paymentsReady))
+BOOST_DESCRIBE_STRUCT(TillOrg::Preset, (), (kind, step, bps))
+BOOST_DESCRIBE_STRUCT(TillOrg::Tips, (), (enabled, presets, custom))
+BOOST_DESCRIBE_STRUCT(TillOrg::Etransfer, (), (email, autodeposit))
+BOOST_DESCRIBE_STRUCT(TillOrg::Pos, (), (paymentTypes, tips, quickAmounts, autoLockSeconds, etransfer))
 
 } // namespace tandro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/till/register_session.hpp"
 #include "base/observe/observe.hpp"
 
 #include <memory>
@@ -9,9 +10,6 @@
 namespace tandro {
 
 class APIClient;
-
-/// The shop-register session of a paired register (made by no screen of this client).
-class RegisterSession final : public rt::Observable {};
 
 /// The till of one business. No screen of the desktop client opens it.
 class TillModel final : public rt::Observable {

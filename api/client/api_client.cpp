@@ -362,8 +362,8 @@ HttpRequest APIClient::Shared::makeRequest(const EndpointInfo& info, const Parts
         if (auto session = tokens->load()) {
             add(ContractNames::Header::authorization, "Bearer " + session->token);
         } else if (acceptsRegister(info.auth)) {
-            std::optional<RegisterCredentials> credentials;
-            {
+            std::optional<RegisterCredentials> credentials = parts.credentials;
+            if (!credentials) {
                 std::lock_guard guard(lock);
                 credentials = register_;
             }

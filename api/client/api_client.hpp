@@ -104,6 +104,10 @@ public:
         std::optional<std::string> idempotencyKey{};
         /// The business of this call, in place of `orgId` (only on endpoints scoped to a business).
         std::optional<std::string> org{};
+        /// The register credentials of this call, in place of `register_()` (a signed-in session still takes
+        /// their place). A 401 "operator_required" to such a call concerns its own operator token only and
+        /// is not reported to `onRegisterRefused`; "register_removed" still is.
+        std::optional<RegisterCredentials> credentials{};
     };
     /// The optional arguments of `events`.
     template <class Query> struct StreamOptions {
@@ -264,7 +268,8 @@ private:
     static rt::Task<std::string> rawCall(std::shared_ptr<Shared> shared, EndpointInfo info,
                                          std::optional<std::string> body, QueryItems query, PathValues path,
                                          std::optional<std::string> key, std::optional<std::string> org,
-                                         std::optional<Upload> upload);
+                                         std::optional<Upload> upload,
+                                         std::optional<RegisterCredentials> credentials);
     /// Throws APIError::unreadable for an answer that did not decode; logs it when `log` is set.
     [[noreturn]] static void answerDidNotMatch(const Shared& shared, std::string_view name, const char* why,
                                                bool log);
@@ -286,9 +291,9 @@ private:
             json = json::encode(body);
         }
         QueryItems items = QueryEncoder::items(options.query);
-        rt::Task<std::string> call =
-            rawCall(std::move(shared), info, std::move(json), std::move(items), std::move(options.path),
-                    std::move(key), std::move(options.org), std::move(upload));
+        rt::Task<std::string> call = rawCall(std::move(shared), info, std::move(json), std::move(items),
+                                             std::move(options.path), std::move(key), std::move(options.org),
+                                             std::move(upload), std::move(options.credentials));
         std::string bytes = co_await std::move(call);
         co_return bytes;
     }

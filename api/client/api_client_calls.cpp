@@ -49,7 +49,8 @@ rt::Task<HttpResponse> APIClient::Shared::perform(std::shared_ptr<Shared> shared
 }
 
 rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, HttpRequest request,
-                                             EndpointInfo info, std::optional<std::string> key) {
+                                             EndpointInfo info, std::optional<std::string> key,
+                                             bool ownCredentials) {
     const auto& config = shared->configuration;
     const bool repeatable = info.method == EndpointInfo::Method::get || key.has_value();
     const double budget = (info.upload || info.download) ? config.deadline * 4 : config.deadline;
@@ -85,7 +86,11 @@ rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, Htt
         }
         if (response->status == 401 && carriedRegister) {
             auto code = error.code();
-            if (code && (*code == Code::registerRemoved || *code == Code::operatorRequired)) {
+            // A call with its own operator token learns only that this token ended; whoever works the
+            // register now is not concerned.
+            const bool reported = code && (*code == Code::registerRemoved ||
+                                           (*code == Code::operatorRequired && !ownCredentials));
+            if (reported) {
                 std::function<void(Code)> callback;
                 {
                     std::lock_guard guard(shared->lock);
@@ -108,12 +113,13 @@ rt::Task<std::string> APIClient::Shared::run(std::shared_ptr<Shared> shared, Htt
 rt::Task<std::string> APIClient::rawCall(std::shared_ptr<Shared> shared, EndpointInfo info,
                                          std::optional<std::string> body, QueryItems query, PathValues path,
                                          std::optional<std::string> key, std::optional<std::string> org,
-                                         std::optional<Upload> upload) {
+                                         std::optional<Upload> upload,
+                                         std::optional<RegisterCredentials> credentials) {
     // The token store's first read goes off this thread; afterwards building the request never waits on it.
     rt::Task<void> preload = shared->tokens->preload();
     co_await std::move(preload);
-    HttpRequest request =
-        shared->makeRequest(info, {std::move(body), std::move(query), std::move(path), key, std::move(org)});
+    HttpRequest request = shared->makeRequest(
+        info, {std::move(body), std::move(query), std::move(path), key, std::move(org), credentials});
     if (upload) {
         if (!isSafeHeaderValue(upload->contentType)) {
             throw APIError(APIError::unreadable{"bad Content-Type header for " + std::string(info.name)});
@@ -121,7 +127,10 @@ rt::Task<std::string> APIClient::rawCall(std::shared_ptr<Shared> shared, Endpoin
         request.body = std::move(upload->data);
         request.setHeader("Content-Type", std::move(upload->contentType));
     }
-    rt::Task<std::string> loop = Shared::run(std::move(shared), std::move(request), info, std::move(key));
+    const bool ownCredentials =
+        credentials.has_value() && request.header(ContractNames::Header::registerDevice).has_value();
+    rt::Task<std::string> loop =
+        Shared::run(std::move(shared), std::move(request), info, std::move(key), ownCredentials);
     std::string bytes = co_await std::move(loop);
     co_return bytes;
 }

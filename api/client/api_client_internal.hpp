@@ -52,6 +52,8 @@ struct APIClient::Shared {
         std::optional<std::string> key{};
         /// The business of this call, in place of `orgId`.
         std::optional<std::string> org{};
+        /// The register credentials of this call, in place of `register_`.
+        std::optional<RegisterCredentials> credentials{};
     };
 
     [[nodiscard]] std::string url(const EndpointInfo& info, const PathValues& path,
@@ -65,8 +67,9 @@ struct APIClient::Shared {
     /// One load through the transport; URL errors come out mapped (a cancelled task's load as rt::Cancelled).
     static rt::Task<HttpResponse> perform(std::shared_ptr<Shared> shared, HttpRequest request);
     /// The request loop: up to `attempts` tries, each under the deadline; returns the answer's bytes.
+    /// `ownCredentials`: the request carries register credentials of its own (Options::credentials).
     static rt::Task<std::string> run(std::shared_ptr<Shared> shared, HttpRequest request, EndpointInfo info,
-                                     std::optional<std::string> key);
+                                     std::optional<std::string> key, bool ownCredentials = false);
     /// The producer of a stream: connects, reads, dispatches frames, reconnects after transport failures.
     static rt::Task<void> produceEvents(std::shared_ptr<Shared> shared,
                                         std::shared_ptr<const StreamCall> call,

@@ -316,36 +316,26 @@ TEST_F(CardPaymentsTest, PrepareBindsToTheBusinessRecordAndAFailureChangesNothin
 
 } // namespace
 
-namespace cards_test {
-struct Business {
-    std::string name;
-    struct Can {
-        bool manageRegister;
-        bool settingsEdit;
-    } can;
-    std::optional<std::string> shop;
-    struct Features {
-        bool tapToPay;
-    } features;
-};
-BOOST_DESCRIBE_STRUCT(Business::Can, (), (manageRegister, settingsEdit))
-BOOST_DESCRIBE_STRUCT(Business::Features, (), (tapToPay))
-BOOST_DESCRIBE_STRUCT(Business, (), (name, can, shop, features))
-} // namespace cards_test
-} // namespace tandro
-
-TANDRO_JSON_CODEC(tandro::cards_test::Business)
-
-namespace tandro {
 namespace {
 
 TEST(TillOrgTest, AnyRecordThatFitsBecomesATillOrgAndOneThatDoesNotIsNone) {
-    const auto org = TillOrg::from(cards_test::Business{"Ann's", {true, false}, std::nullopt, {true}});
+    const std::string record =
+        R"({"id":"b1","name":"Ann's","demo":false,"can":{"charge":true,"refund":true,"refundNeedsApproval":false,)"
+        R"("void":true,"customDiscount":true,"customDiscountNeedsApproval":false,"approve":false,)"
+        R"("manageRegister":true,"settingsEdit":false},"pos":{"paymentTypes":[],"tips":{"enabled":false,)"
+        R"("presets":[],"custom":false},"quickAmounts":[],"autoLockSeconds":120},)"
+        R"("features":{"tapToPay":true,"twintQr":false,"smsReceipts":false}})";
+    const auto org = TillOrg::fromJSON(record);
     ASSERT_TRUE(org);
-    EXPECT_EQ(*org, (TillOrg{"Ann's", {true, false}, std::nullopt, {true, std::nullopt}}));
+    EXPECT_EQ(org->name, "Ann's");
+    EXPECT_EQ(org->shop, std::nullopt);
+    EXPECT_TRUE(org->can.manageRegister);
+    EXPECT_FALSE(org->can.settingsEdit);
+    EXPECT_EQ(org->features.cardReader, std::nullopt);
     // A shop that is a text, not a record, does not fit.
-    EXPECT_EQ(TillOrg::from(cards_test::Business{"Ann's", {true, false}, std::string("Corner"), {true}}),
-              std::nullopt);
+    std::string textShop = record;
+    textShop.insert(textShop.find(R"(,"pos")"), R"(,"shop":"Corner")");
+    EXPECT_EQ(TillOrg::fromJSON(textShop), std::nullopt);
 }
 
 } // namespace
