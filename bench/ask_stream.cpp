@@ -15,7 +15,8 @@
 
 // A transcript of 200 turns, each with the demo proposal card, on the headless host while the last turn
 // streams: one iteration is one streamed text event applied through the model and settled through the view
-// layer, 2,000 of them. The goal is 1 ms per event (a 16 ms frame holds many); the ratio below 1 meets it.
+// layer, 2,000 of them. The goal is 0.1 ms per event (a streamed piece copies no other turn); the ratio
+// below 1 meets it.
 
 namespace {
 
@@ -65,15 +66,15 @@ void BM_StreamedTextEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamedTextEvent)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// The goal: one millisecond per event.
-void BM_OneMillisecondGoal(benchmark::State& state) {
+// The goal: a tenth of a millisecond per event.
+void BM_TenthOfAMillisecondGoal(benchmark::State& state) {
     for (auto _ : state)
-        state.SetIterationTime(0.001);
+        state.SetIterationTime(0.0001);
 }
-BENCHMARK(BM_OneMillisecondGoal)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenthOfAMillisecondGoal)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return tandro::bench::runWithRatios(argc, argv, {{"BM_StreamedTextEvent", "BM_OneMillisecondGoal"}});
+    return tandro::bench::runWithRatios(argc, argv, {{"BM_StreamedTextEvent", "BM_TenthOfAMillisecondGoal"}});
 }

@@ -3,17 +3,20 @@
 
 #include "base/observe/observe.hpp"
 #include "bench/support/goal_clock.hpp"
+#include "bench/support/ratios.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-// A keyed list of 10,000 rows, each an HStack of two texts, on the headless host: mounting it, and
-// rebuilding it after one row or every row changed through the model's list-valued property. Each
-// benchmark prints its time against its goal ("goal" below 1 meets it).
+// A keyed list of 10,000 rows, each an HStack of two texts, on the headless host, the screen reading one
+// list-valued property: mounting it, and rebuilding it after one row or every row changed. The rows are
+// views without `operator==` given by `ForEach`; each benchmark prints its time against its goal ("goal"
+// below 1 meets it). The baselines, measured in the same run, build the same rows by hand into a group, as
+// lists were built before `ForEach` kept unchanged rows: with comparable row views, and without them (the
+// full cost). The ratios to them are printed after the table.
 
 namespace {
 
@@ -32,18 +35,40 @@ struct Rows : rt::Observable {
     rt::Prop<std::vector<Row>> rows;
 };
 
-struct RowView {
+// A row view as most are written: no `operator==`.
+struct PlainRow {
     Row row;
-    bool operator==(const RowView&) const = default;
     ui::Node body(ui::Context&) const { return ui::HStack({ui::Text(row.name), ui::Text(row.amount)}); }
 };
 
-struct ListView {
+// The help row views used to need to be skipped by a list rebuild.
+struct ComparableRow {
+    Row row;
+    bool operator==(const ComparableRow&) const = default;
+    ui::Node body(ui::Context&) const { return ui::HStack({ui::Text(row.name), ui::Text(row.amount)}); }
+};
+
+struct ForEachList {
     std::shared_ptr<Rows> model;
     ui::Node body(ui::Context&) const {
         return ui::ScrollView(ui::LazyVStack({}, {ui::ForEach(
                                                      model->rows(), [](const Row& r) { return r.id; },
-                                                     [](const Row& r) { return RowView{r}; })}));
+                                                     [](const Row& r) { return PlainRow{r}; })}));
+    }
+};
+
+// Every row built on every build, as a list of row nodes made by hand.
+template <class RowView> struct HandBuiltList {
+    std::shared_ptr<Rows> model;
+    ui::Node body(ui::Context&) const {
+        std::vector<ui::Node> rows;
+        rows.reserve(model->rows().size());
+        for (const auto& r : model->rows()) {
+            ui::Node n = RowView{r};
+            n.id(r.id);
+            rows.push_back(std::move(n));
+        }
+        return ui::ScrollView(ui::LazyVStack({}, {ui::Group(std::move(rows))}));
     }
 };
 
@@ -60,25 +85,23 @@ std::shared_ptr<Rows> makeRows() {
 
 using tandro::bench::GoalClock;
 
-void BM_MountList(benchmark::State& state) {
+template <class List> void timeMount(benchmark::State& state) {
     auto model = makeRows();
     GoalClock clock(state, 50);
     for (auto _ : state) {
         ui::test::Host host;
-        clock.time([&] { host.mount(ListView{model}); });
+        clock.time([&] { host.mount(List{model}); });
         state.PauseTiming();
         host.mount(ui::Empty());
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MountList)->Unit(benchmark::kMillisecond);
 
-// Changes the mounted list through the model `change` (given the iteration's number) and settles the host,
-// each iteration; only that is timed.
-template <class Change> void timeChanges(benchmark::State& state, double goalMs, Change change) {
+// Changes the mounted list through the model and settles the host, each iteration; only that is timed.
+template <class List, class Change> void timeChanges(benchmark::State& state, double goalMs, Change change) {
     auto model = makeRows();
     ui::test::Host host;
-    host.mount(ListView{model});
+    host.mount(List{model});
     GoalClock clock(state, goalMs);
     int n = 0;
     for (auto _ : state)
@@ -90,24 +113,60 @@ template <class Change> void timeChanges(benchmark::State& state, double goalMs,
         });
 }
 
-void BM_OneRowChanged(benchmark::State& state) {
-    timeChanges(state, 2, [](Rows& model, int n, auto timed) {
+template <class List> void timeOneRow(benchmark::State& state) {
+    timeChanges<List>(state, 2, [](Rows& model, int n, auto timed) {
         timed([&] {
             model.rows.mutate(
                 [&](std::vector<Row>& rows) { rows[rowCount / 2].amount = "$" + std::to_string(n); });
         });
     });
 }
-BENCHMARK(BM_OneRowChanged)->Unit(benchmark::kMillisecond);
 
-void BM_AllRowsChanged(benchmark::State& state) {
-    timeChanges(state, 16, [](Rows& model, int n, auto timed) {
+template <class List> void timeAllRows(benchmark::State& state) {
+    timeChanges<List>(state, 16, [](Rows& model, int n, auto timed) {
         std::vector<Row> next = model.rows.peek();
         for (auto& r : next)
             r.amount = "€" + std::to_string(n);
         timed([&] { model.rows = std::move(next); });
     });
 }
+
+void BM_MountList(benchmark::State& state) {
+    timeMount<ForEachList>(state);
+}
+void BM_OneRowChanged(benchmark::State& state) {
+    timeOneRow<ForEachList>(state);
+}
+void BM_AllRowsChanged(benchmark::State& state) {
+    timeAllRows<ForEachList>(state);
+}
+BENCHMARK(BM_MountList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneRowChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllRowsChanged)->Unit(benchmark::kMillisecond);
 
+void BM_Baseline_MountComparable(benchmark::State& state) {
+    timeMount<HandBuiltList<ComparableRow>>(state);
+}
+void BM_Baseline_OneRowComparable(benchmark::State& state) {
+    timeOneRow<HandBuiltList<ComparableRow>>(state);
+}
+void BM_Baseline_AllRowsComparable(benchmark::State& state) {
+    timeAllRows<HandBuiltList<ComparableRow>>(state);
+}
+void BM_Baseline_OneRowFullCost(benchmark::State& state) {
+    timeOneRow<HandBuiltList<PlainRow>>(state);
+}
+BENCHMARK(BM_Baseline_MountComparable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_OneRowComparable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_AllRowsComparable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_OneRowFullCost)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv) {
+    return tandro::bench::runWithRatios(argc, argv,
+                                        {{"BM_MountList", "BM_Baseline_MountComparable"},
+                                         {"BM_OneRowChanged", "BM_Baseline_OneRowComparable"},
+                                         {"BM_OneRowChanged", "BM_Baseline_OneRowFullCost"},
+                                         {"BM_AllRowsChanged", "BM_Baseline_AllRowsComparable"}});
+}

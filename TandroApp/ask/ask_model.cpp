@@ -185,8 +185,16 @@ void AskModel::update(const std::string& id, const std::function<void(AskTurn&)>
     auto it = std::find_if(list.begin(), list.end(), [&](const AskTurn& t) { return t.id == id; });
     if (it == list.end())
         return;
+    // Only the one turn is copied to tell whether it changed (a streamed piece touches no other turn).
+    AskTurn changed = *it;
+    change(changed);
+    if (changed == *it)
+        return;
     const auto index = static_cast<std::size_t>(it - list.begin());
-    turns.mutate([&](std::vector<AskTurn>& all) { change(all[index]); });
+    turns.mutateInPlace([&](std::vector<AskTurn>& all) {
+        all[index] = std::move(changed);
+        return true;
+    });
 }
 
 // ---- The gate ----

@@ -234,10 +234,7 @@ ui::Node AskView::transcript(ui::Context& context) const {
     std::vector<ui::Node> rows;
     rows.push_back(ui::when(turns.empty(), [&] { return emptyState(); }));
     rows.push_back(ui::ForEach(
-        turns, [](const AskTurn& t) { return t.id; },
-        [&](const AskTurn& t) {
-            return TurnView{model, t, waiting, webPage};
-        }));
+        turns, [](const AskTurn& t) { return t.id; }, TurnRow{model, waiting, webPage}));
     ui::Node stack = ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 18}, std::move(rows));
     stack.padding(16);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, proxy}, stack);

@@ -40,17 +40,52 @@ public:
         return std::move(out_);
     }
 
+    // Parses the rest of a text that extends one whose parse gave `runs` and settled at `from`.
+    std::vector<Run> resume(std::vector<Run> runs, const Settled& from) {
+        out_ = std::move(runs);
+        out_.resize(from.runs);
+        if (!out_.empty())
+            out_.back().text.resize(from.lastLength);
+        inlines(from.at, s_.size(), Style{}, 0, from.plainFrom);
+        return std::move(out_);
+    }
+
+    // The last point of the top level that no text added at the end can change: every answer before it
+    // was found without reaching the end of the text.
+    [[nodiscard]] const Settled& settled() const { return settled_; }
+
 private:
+    // Called where an answer depends on the text ending here (more text could change it).
+    void reachedEnd(std::size_t end) const {
+        if (end == s_.size())
+            open_ = true;
+    }
+
     // A run of `c` starting at `i`: its length.
     std::size_t runLength(std::size_t i, std::size_t end) const {
         std::size_t j = i;
         while (j < end && s_[j] == s_[i])
             ++j;
+        if (j == end)
+            reachedEnd(end);
         return j - i;
     }
 
     char before(std::size_t i) const { return i == 0 ? ' ' : s_[i - 1]; }
-    char after(std::size_t i, std::size_t end) const { return i >= end ? ' ' : s_[i]; }
+    char after(std::size_t i, std::size_t end) const {
+        if (i >= end) {
+            reachedEnd(end);
+            return ' ';
+        }
+        return s_[i];
+    }
+    // Whether `i + 1` is inside the text (an escape at `i` has a character to escape).
+    bool hasNext(std::size_t i, std::size_t end) const {
+        if (i + 1 < end)
+            return true;
+        reachedEnd(end);
+        return false;
+    }
 
     bool leftFlanking(std::size_t i, std::size_t n, std::size_t end) const {
         const char next = after(i + n, end);
@@ -85,6 +120,7 @@ private:
                 ++j;
             }
         }
+        reachedEnd(end);
         return std::string_view::npos;
     }
 
@@ -110,7 +146,7 @@ private:
         std::size_t j = i;
         for (; j < end; ++j) {
             const char c = s_[j];
-            if (c == '\\' && j + 1 < end) {
+            if (c == '\\' && hasNext(j, end)) {
                 ++j;
             } else if (c == '`') {
                 std::size_t ticks = 0;
@@ -125,7 +161,11 @@ private:
                 break;
             }
         }
-        if (j >= end || j + 1 >= end || s_[j + 1] != '(')
+        if (j >= end || j + 1 >= end) {
+            reachedEnd(end);
+            return std::nullopt;
+        }
+        if (s_[j + 1] != '(')
             return std::nullopt;
         const std::size_t textEnd = j;
         const std::size_t urlStart = j + 2;
@@ -134,7 +174,7 @@ private:
             const char c = s_[k];
             if (isSpace(c))
                 return std::nullopt;
-            if (c == '\\' && k + 1 < end) {
+            if (c == '\\' && hasNext(k, end)) {
                 ++k;
             } else if (c == '(') {
                 ++parens;
@@ -147,6 +187,7 @@ private:
                 --parens;
             }
         }
+        reachedEnd(end);
         return std::nullopt;
     }
 
@@ -171,7 +212,7 @@ private:
                        int depth) const {
         for (std::size_t j = from; j < end;) {
             const char here = s_[j];
-            if (here == '\\' && j + 1 < end) {
+            if (here == '\\' && hasNext(j, end)) {
                 j += 2;
             } else if (here == '`') {
                 std::size_t ticks = 0;
@@ -201,6 +242,7 @@ private:
                 ++j;
             }
         }
+        reachedEnd(end);
         return std::string_view::npos;
     }
 
@@ -218,16 +260,28 @@ private:
         out_.push_back(Run{std::string(text), style.bold, style.italic, code, style.link});
     }
 
-    void inlines(std::size_t begin, std::size_t end, const Style& style, int depth = 0) {
+    // Notes a point of the top level reached with nothing before it waiting on the end of the text.
+    void settle(std::size_t at, std::size_t plainFrom) {
+        if (open_)
+            return;
+        settled_ = Settled{at, plainFrom, out_.size(), out_.empty() ? 0 : out_.back().text.size()};
+    }
+
+    void inlines(std::size_t begin, std::size_t end, const Style& style, int depth = 0,
+                 std::optional<std::size_t> pendingFrom = std::nullopt) {
         if (depth > 32) {
             emit(s_.substr(begin, end - begin), style);
             return;
         }
-        std::size_t plainFrom = begin;
+        std::size_t plainFrom = pendingFrom.value_or(begin);
         auto flush = [&](std::size_t upTo) { emit(s_.substr(plainFrom, upTo - plainFrom), style); };
-        for (std::size_t i = begin; i < end;) {
+        for (std::size_t i = begin;;) {
+            if (depth == 0)
+                settle(i, plainFrom);
+            if (i >= end)
+                break;
             const char c = s_[i];
-            if (c == '\\' && i + 1 < end && isPunctuation(s_[i + 1])) {
+            if (c == '\\' && hasNext(i, end) && isPunctuation(s_[i + 1])) {
                 flush(i);
                 plainFrom = i + 1;
                 i += 2;
@@ -299,6 +353,8 @@ private:
 
     std::string_view s_;
     std::vector<Run> out_;
+    mutable bool open_ = false; // an answer so far depended on where the text ends
+    Settled settled_;
     mutable std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>>
         closers_;
     mutable std::map<std::pair<std::size_t, std::size_t>, std::optional<LinkSpan>> links_;
@@ -310,6 +366,31 @@ std::optional<std::vector<Run>> parse(std::string_view text) {
     if (!text::isWellFormedUtf8(text))
         return std::nullopt;
     return Parser(text).run();
+}
+
+const std::vector<Run>* Streaming::parse(std::string_view text) {
+    // A text that extends the last one (which was well formed, so ends on a character) is parsed again
+    // from where that parse settled.
+    const bool extends = parsed_ && text.size() >= text_.size() && text.starts_with(text_);
+    if (!text::isWellFormedUtf8(extends ? text.substr(text_.size()) : text)) {
+        clear();
+        return nullptr;
+    }
+    Parser parser(text);
+    runs_ = extends ? parser.resume(std::move(runs_), settled_) : parser.run();
+    settled_ = parser.settled();
+    text_.assign(text);
+    parsed_ = true;
+    return &runs_;
+}
+
+void Streaming::clear() {
+    text_.clear();
+    text_.shrink_to_fit();
+    runs_.clear();
+    runs_.shrink_to_fit();
+    settled_ = {};
+    parsed_ = false;
 }
 
 } // namespace tandro::InlineMarkdown

@@ -59,8 +59,9 @@ rt::Task<void> reportTask(std::shared_ptr<AskModel> model, AskTurn turn, AskMode
 
 } // namespace
 
-std::vector<ui::TextRun> TurnView::markdown(std::string_view text) {
-    const auto runs = InlineMarkdown::parse(text);
+namespace {
+
+std::vector<ui::TextRun> textRuns(const std::vector<InlineMarkdown::Run>* runs, std::string_view text) {
     if (!runs)
         return {ui::Plain(std::string(text))};
     std::vector<ui::TextRun> out;
@@ -75,6 +76,13 @@ std::vector<ui::TextRun> TurnView::markdown(std::string_view text) {
         out.push_back(std::move(r));
     }
     return out;
+}
+
+} // namespace
+
+std::vector<ui::TextRun> TurnView::markdown(std::string_view text) {
+    const auto runs = InlineMarkdown::parse(text);
+    return textRuns(runs ? &*runs : nullptr, text);
 }
 
 std::string TurnView::handoffPage(const std::string& url,
@@ -211,8 +219,16 @@ ui::Node TurnView::body(ui::Context& context) const {
     std::vector<ui::Node> column;
     if (!turn.chips.empty())
         column.push_back(FlowChips{turn.chips});
+    // A reply that is still streaming is parsed again only from where its last parse settled.
+    const auto streamed = context
+                              .stateFrom<std::shared_ptr<InlineMarkdown::Streaming>>(
+                                  "markdown", [] { return std::make_shared<InlineMarkdown::Streaming>(); })
+                              .get();
+    if (!active)
+        streamed->clear();
     if (!turn.reply.empty()) {
-        ui::Node reply = ui::Text(markdown(turn.reply));
+        ui::Node reply =
+            ui::Text(active ? textRuns(streamed->parse(turn.reply), turn.reply) : markdown(turn.reply));
         reply.foreground(kit::color(Palette::ink)).textSelection().fixedSize(false, true).testId("reply");
         column.push_back(reply);
     } else if (active) {

@@ -49,6 +49,22 @@ private:
     ui::Node actions(const std::function<void(const std::string&)>& copy) const;
 };
 
+/// Makes the transcript's row of a turn. It compares equal while what it adds to the turn does, so that the
+/// transcript keeps the rows of the turns that did not change (a streamed piece copies no other turn).
+struct TurnRow {
+    std::shared_ptr<AskModel> model;
+    std::optional<std::string> firstWaitingCard;
+    std::function<std::string(std::string)> webPage;
+
+    TurnView operator()(const AskTurn& turn) const {
+        return TurnView{model, turn, firstWaitingCard, webPage};
+    }
+    // As `TurnView`'s: the web page function is the screen's one for its whole life.
+    bool operator==(const TurnRow& other) const {
+        return model == other.model && firstWaitingCard == other.firstWaitingCard;
+    }
+};
+
 /// The one-line row of the tools the assistant used; it scrolls sideways and never wraps.
 struct FlowChips {
     std::vector<std::string> chips;

@@ -99,8 +99,16 @@ void ObservationScope::record(const std::shared_ptr<detail::PropNode>& node) {
     }
 }
 
-Observation::Observation(Dependencies deps, std::function<void()> onChange)
-    : subscriber_(std::make_shared<detail::Subscriber>()), nodes_(std::move(deps.nodes_)) {
+void ObservationScope::record(const Dependencies& deps) {
+    for (const auto& node : deps.nodes_)
+        record(node);
+}
+
+Observation::Observation(Dependencies deps, std::function<void()> onChange) : nodes_(std::move(deps.nodes_)) {
+    // Nothing read, nothing to be told about (most builds of leaf views).
+    if (nodes_.empty())
+        return;
+    subscriber_ = std::make_shared<detail::Subscriber>();
     subscriber_->onChange = std::move(onChange);
     for (auto& node : nodes_) {
         node->subscribe(subscriber_);

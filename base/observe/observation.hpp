@@ -39,6 +39,8 @@ public:
 
     /// Called by Prop on a tracked read.
     static void record(const std::shared_ptr<detail::PropNode>& node);
+    /// Records what a nested build read in the current scope as well (a build that depends on all its parts).
+    static void record(const Dependencies& deps);
 
 private:
     ObservationScope* outer_;
@@ -78,7 +80,11 @@ public:
         struct Resubscribe {
             Tracker* self;
             ObservationScope* scope;
-            ~Resubscribe() { self->observation_ = Observation(scope->take(), self->onChange_); }
+            ~Resubscribe() {
+                auto deps = scope->take();
+                self->observation_ =
+                    deps.empty() ? Observation() : Observation(std::move(deps), self->onChange_);
+            }
         } resubscribe{this, &scope};
         return std::forward<F>(build)();
     }

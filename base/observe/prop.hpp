@@ -64,6 +64,15 @@ public:
         node_->written();
     }
 
+    /// Changes the value in place without the copy `mutate` compares with: `change` returns whether it
+    /// changed anything (a large value where the writer knows, such as one element of a long list).
+    template <class F> void mutateInPlace(F&& change) {
+        checkQueue();
+        const bool changed = std::forward<F>(change)(value_);
+        if (changed || notify_ == Notify::everyWrite)
+            node_->written();
+    }
+
 private:
     static void checkQueue() { detail::checkMainQueueWrite(); }
 

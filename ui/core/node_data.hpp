@@ -11,12 +11,13 @@
 namespace tandro::ui {
 
 struct NodeData {
+    // What matching children reads first, together.
     Kind kind = Kind::Empty;
-    Props props{};
-    std::vector<SlotNode> slots{};
+    std::optional<std::string> key{};
     std::vector<Node> children{};
     std::vector<Modifier> modifiers{};
-    std::optional<std::string> key{};
+    std::vector<SlotNode> slots{};
+    Props props{};
 
     template <class P> [[nodiscard]] const P& as() const { return std::get<P>(props); }
     template <class P> [[nodiscard]] P& as() { return std::get<P>(props); }

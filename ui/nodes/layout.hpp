@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/core/node_data.hpp"
+#include "ui/nodes/row_cache.hpp"
 
 namespace tandro::ui {
 
@@ -61,8 +62,15 @@ Node Placed(std::function<std::vector<Placement>(Size)> layout);
 // The first child that fits along the axis; the others are not shown.
 Node FirstFitting(Axis axis, std::vector<Node> children);
 
-// One row per item, identified by its key.
+// One row per item, identified by its key. A row whose element compares equal to last build's keeps its
+// node, so it is neither built nor reconciled again, when the row function captures nothing (or is a
+// function object equal to last build's); see `detail::KeepsRows`.
 template <class Range, class KeyFn, class RowFn> Node ForEach(const Range& items, KeyFn key, RowFn row) {
+    using Item = std::remove_cvref_t<std::ranges::range_reference_t<const Range>>;
+    if constexpr (detail::KeepsRows<RowFn, Item>) {
+        if (auto* lists = detail::currentListCaches())
+            return Group(detail::keptRows(lists->next<detail::RowCache<Item, RowFn>>(), items, key, row));
+    }
     std::vector<Node> rows{};
     if constexpr (std::ranges::sized_range<const Range>)
         rows.reserve(std::ranges::size(items));

@@ -13,6 +13,7 @@
 #include "base/observe/observation.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/environment.hpp"
+#include "ui/core/list_cache.hpp"
 #include "ui/core/node_data.hpp"
 
 namespace tandro::ui {
@@ -91,30 +92,34 @@ private:
     Instance* parent_;
     Layer* layer_;
     int depth_ = 0;
+    // What every reconcile reads sits together at the front (a long list touches many instances once
+    // each).
+    bool mounted_ = false;
+    bool offscreen_ = false;
     std::uint64_t serial_ = 0;
     Node node_;
     std::shared_ptr<const Environment> inherited_;
     std::shared_ptr<const Environment> env_;
+    std::shared_ptr<Scope> scope_;
     // The environment after each inheriting modifier, outermost first, kept to be shared again when a
     // rebuild brings the same inherited environment and the same modifiers.
     std::vector<std::shared_ptr<const Environment>> envSteps_;
-    std::shared_ptr<Scope> scope_;
-    std::function<Node()> builder_; // presentation content and pages
-    std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state_;
-    std::map<std::string, std::type_index, std::less<>> stateTypes_;
-
     std::vector<std::unique_ptr<Instance>> slots_;
     std::vector<std::unique_ptr<Instance>> children_;
     std::vector<std::unique_ptr<Instance>> attached_;
     std::vector<std::unique_ptr<Instance>> pages_;
-    std::vector<std::function<Node()>> pageBuilders_;
-
     std::vector<AnyValue> changeValues_;
     struct RunningTask {
         AnyValue key;
         rt::ScopedTask task;
     };
-    std::vector<RunningTask> tasks_;   // by task modifier, with the key each was started for
+    std::vector<RunningTask> tasks_; // by task modifier, with the key each was started for
+    std::function<Node()> builder_;  // presentation content and pages
+
+    detail::ListCaches lists_; // the rows the lists of its build kept
+    std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state_;
+    std::map<std::string, std::type_index, std::less<>> stateTypes_;
+    std::vector<std::function<Node()>> pageBuilders_;
     std::optional<rt::TimerId> timer_; // a timeline's next tick
     Instant tickStart_{};
     std::int64_t ticks_ = 0;
@@ -122,8 +127,6 @@ private:
     std::optional<Size> offered_;
     size_t fittingChoice_ = 0;
     WallTime tick_{};
-    bool mounted_ = false;
-    bool offscreen_ = false;
 };
 
 } // namespace tandro::ui

@@ -166,9 +166,9 @@ bool sameView(const Node& was, const Node& now) {
         return false;
     const auto& a = was.data().as<ComponentProps>();
     const auto& b = now.data().as<ComponentProps>();
-    if (a.type != b.type || !b.equal)
-        return false;
-    return a.view == b.view || b.equal(a.view.get(), b.view.get());
+    if (a.view == b.view)
+        return true;
+    return a.type == b.type && b.equal && b.equal(a.view.get(), b.view.get());
 }
 
 bool dismissDisabledIn(const Instance& inst) {
@@ -233,19 +233,31 @@ Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
                 s->tree->markDirty(s);
         });
     }
+    detail::ListCachesInUse lists(inst.lists_);
     return scope.tracker->track(build);
 }
 
+bool Tree::unchanged(const Instance& inst, const Node& node,
+                     const std::shared_ptr<const Environment>& inherited) const {
+    if (!inst.mounted_ || inherited != inst.inherited_ || (inst.scope_ && inst.scope_->dirty))
+        return false;
+    // Last build's own node (a row its list kept): its subtree is as it was; what changed inside it is
+    // rebuilt on its own.
+    if (&node.data() == &inst.node_.data())
+        return true;
+    // A component without modifiers whose view equals last build's (the rows of a list of comparable
+    // views that did not change).
+    return node.data().kind == Kind::Component && node.data().modifiers.empty() &&
+           inst.node_.data().modifiers.empty() && sameView(inst.node_, node);
+}
+
 void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited) {
-    const bool first = !inst.mounted_;
-    // A component without modifiers whose view equals last build's, in the same environment and with
-    // nothing of its own changed, has nothing to do (the rows of a list that did not change).
-    if (!first && node.data().kind == Kind::Component && node.data().modifiers.empty() &&
-        inst.node_.data().modifiers.empty() && inherited == inst.inherited_ && inst.scope_ &&
-        !inst.scope_->dirty && sameView(inst.node_, node)) {
-        inst.node_ = node;
+    if (unchanged(inst, node, inherited)) {
+        if (&node.data() != &inst.node_.data())
+            inst.node_ = node;
         return;
     }
+    const bool first = !inst.mounted_;
     // Copies: `node` and `inherited` may be the instance's own (a rebuild in place).
     const Node previous = inst.node_;
     const std::shared_ptr<const Environment> previousEnv = inst.env_;
@@ -254,7 +266,6 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
         !first && inherited == inst.inherited_ && sameInheritedModifiers(previous.data(), node.data());
     inst.node_ = node;
     inst.inherited_ = inherited;
-    const NodeData& d = node.data();
 
     if (first) {
         inst.mounted_ = true;
@@ -263,35 +274,48 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
                 if (a->action)
                     defer(a->action);
     }
+    Outside outside = applyModifiers(inst, inherited, reuseEnv);
+    if ((scoped(node.data().kind) || inst.builder_) && !inst.scope_) {
+        inst.scope_ = std::make_shared<Scope>();
+        inst.scope_->owner = &inst;
+        inst.scope_->tree = this;
+    }
+    const bool keep = !first && inst.builder_ == nullptr && node.data().kind == Kind::Component &&
+                      !inst.scope_->dirty && inst.env_ == previousEnv && sameView(previous, node);
+    reconcileParts(inst, keep ? std::nullopt : std::optional(build(inst, first)), outside);
+    present(inst, outside.presents);
+    lifecycle(inst, first);
+}
 
+Tree::Outside Tree::applyModifiers(Instance& inst, const std::shared_ptr<const Environment>& inherited,
+                                   bool reuseEnv) {
     // The environment from the outermost modifier inwards; attached content sees only the modifiers outside
     // it. A run of inheriting modifiers changes one copy (copied on its first write; a copy that attached
     // content has seen is not written again), and an unchanged node shares last build's copies.
+    Outside out;
     std::shared_ptr<const Environment> env = inherited;
     std::shared_ptr<Environment> writable;
     std::vector<std::shared_ptr<const Environment>> steps;
     size_t step = 0;
-    std::vector<Node> attachNodes;
-    std::vector<std::shared_ptr<const Environment>> attachEnvs;
-    std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>> presents;
-    for (size_t i = d.modifiers.size(); i-- > 0;) {
-        const Modifier& m = d.modifiers[i];
+    const auto& modifiers = inst.node_.data().modifiers;
+    for (size_t i = modifiers.size(); i-- > 0;) {
+        const Modifier& m = modifiers[i];
         if (const auto* b = std::get_if<mod::Background>(&m)) {
-            attachNodes.push_back(b->content);
-            attachEnvs.push_back(env);
+            out.nodes.push_back(b->content);
+            out.envs.push_back(env);
             writable.reset();
         } else if (const auto* o = std::get_if<mod::Overlay>(&m)) {
-            attachNodes.push_back(o->content);
-            attachEnvs.push_back(env);
+            out.nodes.push_back(o->content);
+            out.envs.push_back(env);
             writable.reset();
         } else if (const auto* t = std::get_if<mod::Toolbar>(&m)) {
             for (auto it = t->items.rbegin(); it != t->items.rend(); ++it) {
-                attachNodes.push_back(it->content);
-                attachEnvs.push_back(env);
+                out.nodes.push_back(it->content);
+                out.envs.push_back(env);
             }
             writable.reset();
         } else if (const auto* p = std::get_if<mod::Present>(&m)) {
-            presents.emplace_back(p, env);
+            out.presents.emplace_back(p, env);
             writable.reset();
         } else if (inherit(nullptr, m)) {
             if (reuseEnv && step < inst.envSteps_.size()) {
@@ -307,94 +331,90 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
         }
     }
     inst.envSteps_ = std::move(steps);
-    std::reverse(attachNodes.begin(), attachNodes.end());
-    std::reverse(attachEnvs.begin(), attachEnvs.end());
-    std::reverse(presents.begin(), presents.end());
+    std::reverse(out.nodes.begin(), out.nodes.end());
+    std::reverse(out.envs.begin(), out.envs.end());
+    std::reverse(out.presents.begin(), out.presents.end());
     inst.env_ = env;
+    return out;
+}
 
-    if ((scoped(d.kind) || inst.builder_) && !inst.scope_) {
-        inst.scope_ = std::make_shared<Scope>();
-        inst.scope_->owner = &inst;
-        inst.scope_->tree = this;
-    }
-
-    std::vector<Node> kids;
-    const std::vector<Node>* children = &kids; // the node's own children are not copied
-    std::vector<Rect> frames;
-    bool keepChildren = false;
+Tree::Built Tree::build(Instance& inst, bool first) {
+    Built out;
+    const NodeData& d = inst.node_.data();
     if (inst.builder_) {
-        kids.push_back(evaluate(inst, inst.builder_));
-    } else {
-        switch (d.kind) {
-        case Kind::Component: {
-            // An equal view in the same environment, with no state or model of its own changed, keeps what
-            // it built last time.
-            if (!first && !inst.scope_->dirty && env == previousEnv && sameView(previous, node)) {
-                keepChildren = true;
-                break;
-            }
-            const auto& cp = d.as<ComponentProps>();
-            kids.push_back(evaluate(inst, [&] {
-                Context c(inst);
-                return cp.body(cp.view.get(), c);
-            }));
-            break;
-        }
-        case Kind::Timeline: {
-            const auto& tp = d.as<TimelineProps>();
-            if (first) {
-                inst.tick_ = env->currentTime();
-                inst.tickStart_ = rt::clock().now();
-                scheduleTick(inst);
-            }
-            kids.push_back(evaluate(inst, [&] { return tp.content ? tp.content(inst.tick_) : Node(); }));
-            break;
-        }
-        case Kind::Placed: {
-            const auto& pp = d.as<PlacedProps>();
-            std::vector<Placement> placed;
-            evaluate(inst, [&] {
-                if (pp.layout)
-                    placed = pp.layout(inst.offeredSize());
-                return Node();
-            });
-            for (auto& p : placed) {
-                kids.push_back(std::move(p.node));
-                frames.push_back(p.frame);
-            }
-            break;
-        }
-        case Kind::FirstFitting: {
-            inst.scope_->dirty = false;
-            if (!d.children.empty()) {
-                const size_t c = std::min(inst.fittingChoice_, d.children.size() - 1);
-                Node n = d.children[c];
-                if (!n.data().key)
-                    n.id("fit-" + std::to_string(c));
-                kids.push_back(std::move(n));
-            }
-            break;
-        }
-        default:
-            if (inst.scope_)
-                inst.scope_->dirty = false;
-            children = &d.children;
-            break;
-        }
+        out.own.push_back(evaluate(inst, inst.builder_));
+        return out;
     }
+    switch (d.kind) {
+    case Kind::Component: {
+        const auto& cp = d.as<ComponentProps>();
+        out.own.push_back(evaluate(inst, [&] {
+            Context c(inst);
+            return cp.body(cp.view.get(), c);
+        }));
+        break;
+    }
+    case Kind::Timeline: {
+        const auto& tp = d.as<TimelineProps>();
+        if (first) {
+            inst.tick_ = inst.env_->currentTime();
+            inst.tickStart_ = rt::clock().now();
+            scheduleTick(inst);
+        }
+        out.own.push_back(evaluate(inst, [&] { return tp.content ? tp.content(inst.tick_) : Node(); }));
+        break;
+    }
+    case Kind::Placed: {
+        const auto& pp = d.as<PlacedProps>();
+        std::vector<Placement> placed;
+        evaluate(inst, [&] {
+            if (pp.layout)
+                placed = pp.layout(inst.offeredSize());
+            return Node();
+        });
+        for (auto& p : placed) {
+            out.own.push_back(std::move(p.node));
+            out.frames.push_back(p.frame);
+        }
+        break;
+    }
+    case Kind::FirstFitting: {
+        inst.scope_->dirty = false;
+        if (!d.children.empty()) {
+            const size_t c = std::min(inst.fittingChoice_, d.children.size() - 1);
+            Node n = d.children[c];
+            if (!n.data().key)
+                n.id("fit-" + std::to_string(c));
+            out.own.push_back(std::move(n));
+        }
+        break;
+    }
+    default:
+        if (inst.scope_)
+            inst.scope_->dirty = false;
+        out.children = &d.children; // the node's own children are not copied
+        break;
+    }
+    return out;
+}
 
+void Tree::reconcileParts(Instance& inst, const std::optional<Built>& built, const Outside& outside) {
+    const NodeData& d = inst.node_.data();
+    const std::shared_ptr<const Environment> env = inst.env_;
     if (!d.slots.empty() || !inst.slots_.empty()) {
         std::vector<Node> slotNodes;
         for (const auto& s : d.slots)
             slotNodes.push_back(s.node);
         reconcileList(inst, inst.slots_, slotNodes, {&env, 1});
     }
-    if (!keepChildren)
-        reconcileList(inst, inst.children_, *children, {&env, 1});
-    for (size_t i = 0; i < frames.size() && i < inst.children_.size(); ++i)
-        inst.children_[i]->placedFrame_ = frames[i];
-    if (!attachNodes.empty() || !inst.attached_.empty())
-        reconcileList(inst, inst.attached_, attachNodes, attachEnvs);
+    // Without a build the children stay as they are (a component that has nothing to do).
+    if (built) {
+        reconcileList(inst, inst.children_, built->children ? *built->children : built->own, {&env, 1});
+        for (size_t i = 0; i < built->frames.size() && i < inst.children_.size(); ++i)
+            inst.children_[i]->placedFrame_ = built->frames[i];
+    }
+    if (!outside.nodes.empty() || !inst.attached_.empty())
+        reconcileList(inst, inst.attached_, outside.nodes, outside.envs);
 
     if (d.kind == Kind::NavigationStack || !inst.pages_.empty()) {
         while (inst.pages_.size() > inst.pageBuilders_.size()) {
@@ -408,9 +428,6 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
             reconcile(*inst.pages_[i], makeNode(Kind::Group), env);
         }
     }
-
-    present(inst, presents);
-    lifecycle(inst, first);
 }
 
 void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
@@ -421,18 +438,17 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     };
     // Children that stand where they stood, with the same key (or both without one) and kind, match
     // without a search; from the first that does not, by key, then unkeyed ones in order.
+    // Each is reconciled as it is matched, so that a long list is walked once.
     size_t matched = 0;
     for (; matched < nodes.size() && matched < old.size(); ++matched) {
         const Node& n = nodes[matched];
-        const Node& was = old[matched]->node();
-        if (n.data().key != was.data().key || !sameIdentity(was, n))
+        Instance& was = *old[matched];
+        if (n.data().key != was.node().data().key || !sameIdentity(was.node(), n))
             break;
+        reconcile(was, n, envOf(matched));
     }
-    if (matched == nodes.size() && matched == old.size()) {
-        for (size_t j = 0; j < nodes.size(); ++j)
-            reconcile(*old[j], nodes[j], envOf(j));
+    if (matched == nodes.size() && matched == old.size())
         return;
-    }
     std::vector<std::unique_ptr<Instance>> result(nodes.size());
     for (size_t j = 0; j < matched; ++j)
         result[j] = std::move(old[j]);
@@ -469,13 +485,15 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
             unmount(*o);
     auto removed = std::move(old);
     old = std::move(result);
-    for (size_t j = 0; j < nodes.size(); ++j)
+    for (size_t j = matched; j < nodes.size(); ++j)
         reconcile(*old[j], nodes[j], envOf(j));
 }
 
 void Tree::present(
     Instance& inst,
     const std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>>& records) {
+    if (records.empty() && layers_.empty())
+        return;
     auto find = [&](size_t ordinal) -> Layer* {
         for (auto& l : layers_)
             if (l->owner == &inst && l->ordinal == ordinal)
@@ -540,6 +558,8 @@ void Tree::removeLayer(Layer* layer) {
 
 void Tree::lifecycle(Instance& inst, bool first) {
     (void)first;
+    if (inst.node_.data().modifiers.empty() && inst.tasks_.empty() && inst.changeValues_.empty())
+        return;
     startTasks(inst);
     size_t ci = 0;
     for (const auto* oc : inst.node_.modifiers<mod::OnChange>()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -74,7 +75,30 @@ public:
 private:
     friend class Instance;
 
+    // What the modifiers of a node put beside its content: attached nodes with the environment each sees,
+    // and presentations.
+    struct Outside {
+        std::vector<Node> nodes;
+        std::vector<std::shared_ptr<const Environment>> envs;
+        std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>> presents;
+    };
+    // The children a build gives a node: its own (`children`) or made by the build (`own`).
+    struct Built {
+        const std::vector<Node>* children = nullptr;
+        std::vector<Node> own;
+        std::vector<Rect> frames; // of a `Placed` node's children
+    };
+
     void reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited);
+    // Whether reconciling `node` would change nothing.
+    [[nodiscard]] bool unchanged(const Instance& inst, const Node& node,
+                                 const std::shared_ptr<const Environment>& inherited) const;
+    // Sets the instance's environments from its inherited one and its node's modifiers.
+    Outside applyModifiers(Instance& inst, const std::shared_ptr<const Environment>& inherited,
+                           bool reuseEnv);
+    Built build(Instance& inst, bool first);
+    // Slots, children (when built), attachments and pages.
+    void reconcileParts(Instance& inst, const std::optional<Built>& built, const Outside& outside);
     // `envs` holds one environment per node, or one for all.
     void reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
                        const std::vector<Node>& nodes,

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace tandro;
 using MdRun = InlineMarkdown::Run;
 
@@ -84,6 +90,36 @@ TEST(InlineMarkdown, ManyUnclosedMarkersStayQuick) {
     ASSERT_TRUE(runs);
     ASSERT_EQ(runs->size(), 1u);
     EXPECT_EQ((*runs)[0].text, text);
+}
+
+// A reply streamed in pieces parses, piece by piece, as the whole text so far does; so does a text that
+// does not extend the last one.
+TEST(InlineMarkdown, AStreamedTextParsesAsTheWholeText) {
+    const auto streamed = [](InlineMarkdown::Streaming& s, std::string_view text) {
+        const auto* runs = s.parse(text);
+        return runs ? std::optional(*runs) : std::nullopt;
+    };
+    const std::string alphabet = "**__``[]()\\  ab\n.";
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        std::string text;
+        const size_t length = random() % 80;
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        InlineMarkdown::Streaming streaming;
+        for (size_t at = 0; at < text.size();) {
+            at = std::min(text.size(), at + 1 + random() % 6);
+            const std::string_view sofar(text.data(), at);
+            ASSERT_EQ(streamed(streaming, sofar), InlineMarkdown::parse(sofar))
+                << "seed " << seed << ": " << sofar;
+        }
+        const std::string edited = text.empty() ? "x" : "*" + text.substr(1);
+        ASSERT_EQ(streamed(streaming, edited), InlineMarkdown::parse(edited)) << "seed " << seed;
+    }
+    InlineMarkdown::Streaming streaming;
+    EXPECT_TRUE(streaming.parse("**fine** so far"));
+    EXPECT_FALSE(streaming.parse("**fine** so far \xff"));
+    EXPECT_EQ(streamed(streaming, "**fine**"), InlineMarkdown::parse("**fine**"));
 }
 
 } // namespace

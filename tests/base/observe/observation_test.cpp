@@ -83,6 +83,16 @@ TEST(Observation, EqualWritesNotifyOnlyWhereEveryWriteIsAsked) {
         {"new title", [&] { model->title = "other"; }, true},
         {"same ping", [&] { model->pings = 0; }, true},
         {"mutate without change", [&] { model->items.mutate([](auto&) {}); }, false},
+        {"in place, told unchanged", [&] { model->items.mutateInPlace([](auto&) { return false; }); }, false},
+        {"in place, told changed",
+         [&] {
+             model->items.mutateInPlace([](std::vector<int>& v) {
+                 v.push_back(4);
+                 return true;
+             });
+         },
+         true},
+        {"every-write ping in place", [&] { model->pings.mutateInPlace([](int&) { return false; }); }, true},
     };
     for (const auto& c : cases) {
         int notified = 0;
