@@ -88,8 +88,9 @@ TEST(ModelCalls, TheFailureTable) {
         EXPECT_EQ(calls.notHere, c.notHere);
         EXPECT_FALSE(calls.loading.peek());
         EXPECT_FALSE(calls.busy.peek());
-        if (!c.notHere)
+        if (!c.notHere) {
             EXPECT_EQ(problemOf(c.error, c.call), c.problem); // the same rule outside the runner
+        }
     }
 }
 
