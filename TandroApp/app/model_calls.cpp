@@ -45,7 +45,7 @@ bool ModelCalls::refused(const APIError&, Call) {
     return false;
 }
 
-void ModelCalls::record(Call call, std::exception_ptr failure) {
+void ModelCalls::record(Call call, std::exception_ptr failure, const Shown& shown) {
     try {
         if (failure)
             std::rethrow_exception(failure);
@@ -54,8 +54,9 @@ void ModelCalls::record(Call call, std::exception_ptr failure) {
             return;
     } catch (...) {
     }
-    if (auto shown = problemOf(failure, call))
-        problem = std::move(*shown);
+    if (auto made = problemOf(failure, call))
+        if (!shown.onFailure || shown.onFailure(*made))
+            problem = std::move(*made);
 }
 
 } // namespace tandro::app

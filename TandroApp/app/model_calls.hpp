@@ -5,6 +5,7 @@
 #include "core/problem.hpp"
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -32,6 +33,21 @@ std::optional<Problem> problemOf(std::exception_ptr failure, Call call = Call::r
 /// without a value: whether it went through).
 template <class T> using CallResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
 
+/// How a call shows while it runs and when it fails; `read` and `write` take the defaults. A quiet reload, a
+/// poll or a call whose failure belongs to one part of a screen says otherwise.
+struct Shown {
+    /// The flag raised while the call runs: none for the kind's own (`loading` for a read, `busy` for a
+    /// write). A field of the model.
+    rt::Prop<bool>* flag = nullptr;
+    /// Whether a flag is raised at all.
+    bool raises = true;
+    /// Whether `problem` is cleared when the call starts.
+    bool clearsProblem = true;
+    /// Given the problem the failure rule made of a failure: true to show it in `problem` (what happens
+    /// without one), false when the model keeps it elsewhere or drops it.
+    std::function<bool(const Problem&)> onFailure{};
+};
+
 /// The base of a feature model's calls to the service: the loading and busy flags, the problem, and the
 /// one runner every call goes through. Main thread only; the model holds it, so whoever starts a model's
 /// task keeps the model alive while it runs (`keepingAlive`, a view's `start(model, task)`).
@@ -56,21 +72,22 @@ public:
     /// Why the last call failed; cleared when a call starts.
     rt::Prop<std::optional<Problem>> problem{};
 
-    template <class T> rt::Task<CallResult<T>> read(rt::Task<T> call) {
-        return run(Call::read, std::move(call));
+    template <class T> rt::Task<CallResult<T>> read(rt::Task<T> call, Shown shown = {}) {
+        return run(Call::read, std::move(call), std::move(shown));
     }
-    template <class T> rt::Task<CallResult<T>> write(rt::Task<T> call) {
-        return run(Call::write, std::move(call));
+    template <class T> rt::Task<CallResult<T>> write(rt::Task<T> call, Shown shown = {}) {
+        return run(Call::write, std::move(call), std::move(shown));
     }
 
     /// The optimistic change: `change` shows on `value` at once, then `save` runs as a write; when it fails,
     /// `undo(now, before)` takes back only what this change did (see put_back.hpp), so that other changes
     /// made meanwhile stay. Hands back what `write` does. `value` is a field of the model.
     template <class T, class R, class Change, class Undo>
-    rt::Task<CallResult<R>> change(rt::Prop<T>& value, Change change, Undo undo, rt::Task<R> save) {
+    rt::Task<CallResult<R>> change(rt::Prop<T>& value, Change change, Undo undo, rt::Task<R> save,
+                                   Shown shown = {}) {
         const T before = value.peek();
         value.mutate(change);
-        auto saving = write(std::move(save));
+        auto saving = write(std::move(save), std::move(shown));
         auto saved = co_await std::move(saving);
         if (!saved)
             value.mutate([&](T& now) { undo(now, before); });
@@ -78,7 +95,7 @@ public:
     }
 
     /// Records a failure as the runner would for a call of kind `call` (for work that is not one call).
-    void record(Call call, std::exception_ptr failure);
+    void record(Call call, std::exception_ptr failure, const Shown& shown = {});
 
 protected:
     /// The model's own reading of a failure, asked before the shared rule: true when it dealt with it (a
@@ -86,10 +103,15 @@ protected:
     virtual bool refused(const APIError& error, Call call);
 
 private:
-    template <class T> rt::Task<CallResult<T>> run(Call call, rt::Task<T> body) {
-        rt::Prop<bool>& flag = call == Call::write ? busy : loading;
-        flag = true;
-        problem = std::nullopt;
+    template <class T> rt::Task<CallResult<T>> run(Call call, rt::Task<T> body, Shown shown) {
+        rt::Prop<bool>* flag = !shown.raises         ? nullptr
+                               : shown.flag          ? shown.flag
+                               : call == Call::write ? &busy
+                                                     : &loading;
+        if (flag)
+            *flag = true;
+        if (shown.clearsProblem)
+            problem = std::nullopt;
         CallResult<T> value{};
         std::exception_ptr failure;
         bool cancelled = false;
@@ -107,8 +129,9 @@ private:
             failure = std::current_exception();
         }
         if (failure && !cancelled)
-            record(call, failure);
-        flag = false;
+            record(call, failure, shown);
+        if (flag)
+            *flag = false;
         if (cancelled)
             std::rethrow_exception(failure);
         co_return value;

@@ -12,7 +12,6 @@
 namespace tandro {
 
 class ApprovalsModel;
-class InboxModel;
 class SalesModel;
 
 /// What the Home screen asks of the session, and nothing more: the session is one, and the section router
@@ -38,7 +37,8 @@ public:
     virtual void showSection(AppSection section) = 0;
     virtual void showApprovals() = 0;
     virtual std::shared_ptr<ApprovalsModel> approvalsModel() = 0;
-    virtual std::shared_ptr<InboxModel> inboxModel() = 0;
+    /// Opens the inbox on the conversations that wait for a reply.
+    virtual void showInboxNeedingReply() = 0;
     virtual std::shared_ptr<SalesModel> salesModel() = 0;
 };
 

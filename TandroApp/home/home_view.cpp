@@ -11,7 +11,6 @@
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/home/today_words.hpp"
-#include "TandroApp/inbox/inbox_model.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
@@ -149,8 +148,7 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                                    m.latest ? m.latest->name + ": " + m.latest->preview : std::string(),
                                    "Reply", [s = session, web] {
                                        if (s->shows(AppSection::inbox)) {
-                                           s->inboxModel()->shown = InboxShown::reply;
-                                           s->showSection(AppSection::inbox);
+                                           s->showInboxNeedingReply();
                                        } else {
                                            web("/inbox?view=reply");
                                        }

@@ -11,7 +11,7 @@ namespace tandro {
 
 namespace {
 
-enum class Shape { clock, dateLine, shortTime, hour, bareHour };
+enum class Shape { clock, dateLine, shortTime, hour, bareHour, skeleton };
 
 // The hour alone: the locale's own hour pattern, with its day-period field (and the space before it) taken
 // out when the marker is not wanted.
@@ -50,14 +50,17 @@ text::DateFormatter hourFormatter(bool marker, const text::Locale& locale, const
 
 // Building an ICU formatter costs far more than formatting with it, and Home formats a clock text per block
 // at every rebuild: keep one per shape, locale and zone.
-const text::DateFormatter& formatter(Shape shape, const TimeZone& zone, const text::Locale& locale) {
+const text::DateFormatter& formatter(Shape shape, const TimeZone& zone, const text::Locale& locale,
+                                     std::string_view skeleton = {}) {
     static std::mutex lock;
-    static std::map<std::tuple<Shape, std::string, std::string>, text::DateFormatter> kept;
+    static std::map<std::tuple<Shape, std::string, std::string, std::string>, text::DateFormatter> kept;
     std::scoped_lock hold(lock);
-    auto key = std::make_tuple(shape, locale.identifier(), zone.identifier());
+    auto key = std::make_tuple(shape, std::string(skeleton), locale.identifier(), zone.identifier());
     auto found = kept.find(key);
     if (found == kept.end()) {
-        auto made = shape == Shape::hour || shape == Shape::bareHour
+        auto made = shape == Shape::skeleton
+                        ? text::DateFormatter::fromSkeleton(skeleton, locale, zone.identifier())
+                    : shape == Shape::hour || shape == Shape::bareHour
                         ? hourFormatter(shape == Shape::hour, locale, zone.identifier())
                     : shape == Shape::shortTime
                         ? text::DateFormatter::fromStyles(text::DateStyle::none, text::DateStyle::short_,
@@ -85,6 +88,11 @@ std::string TodayWords::hour(WallTime date, const TimeZone& zone, const text::Lo
 
 std::string TodayWords::dateLine(WallTime date, const TimeZone& zone, const text::Locale& locale) {
     return formatter(Shape::dateLine, zone, locale).format(date);
+}
+
+std::string TodayWords::fields(WallTime date, std::string_view skeleton, const TimeZone& zone,
+                               const text::Locale& locale) {
+    return formatter(Shape::skeleton, zone, locale, skeleton).format(date);
 }
 
 std::string TodayWords::plural(std::int64_t count, const std::string& singular, const std::string& plural) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tandro {
 
@@ -22,6 +23,10 @@ std::string hour(WallTime date, const TimeZone& zone, const text::Locale& locale
 /// Abbreviated weekday, day number and abbreviated month in the locale's order ("Sat, Dec 19").
 std::string dateLine(WallTime date, const TimeZone& zone, const text::Locale& locale);
 
+/// The date in the locale's best pattern for a skeleton of fields ("EEE" Tue, "MMMd" Mar 4, "EEEEMMMd"
+/// Tuesday, Mar 4), in the zone.
+std::string fields(WallTime date, std::string_view skeleton, const TimeZone& zone,
+                   const text::Locale& locale);
 /// The count in plain digits and the singular noun for exactly 1, the plural otherwise ("1 booking",
 /// "0 bookings", "1000 bookings").
 std::string plural(std::int64_t count, const std::string& singular, const std::string& plural);

@@ -243,7 +243,8 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
         session->section = AppSection::inbox;
         if (session->tab.peek().kind != SessionModel::PhoneTab::Kind::inbox)
             session->tab = SessionModel::PhoneTab::of(SessionModel::PhoneTab::Kind::inbox);
-        session->inboxModel()->selected = std::string(InboxDemo::conversationId);
+        if (const auto list = InboxDemo::list(); list && list->items.size() > 1)
+            session->inboxModel()->selected = list->items[1].threadId;
         return;
     }
     if (target == "bookings") {

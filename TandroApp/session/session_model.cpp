@@ -541,6 +541,11 @@ std::shared_ptr<InboxModel> SessionModel::inboxModel() {
     });
 }
 
+void SessionModel::showInboxNeedingReply() {
+    inboxModel()->shown = InboxShown::reply;
+    showSection(AppSection::inbox);
+}
+
 std::shared_ptr<SalesModel> SessionModel::salesModel() {
     return lookup(salesModels_, modelKey(), [&] {
         auto model = std::make_shared<SalesModel>(client, modelOrg(), timeZoneForModels(),

@@ -164,7 +164,8 @@ public:
     /// The same as the Ask screen shows it.
     std::shared_ptr<AskVoice> askVoice();
     std::shared_ptr<ApprovalsModel> approvalsModel() override;
-    std::shared_ptr<InboxModel> inboxModel() override;
+    std::shared_ptr<InboxModel> inboxModel();
+    void showInboxNeedingReply() override;
     std::shared_ptr<SalesModel> salesModel() override;
     std::shared_ptr<BookingsModel> bookingsModel();
     std::shared_ptr<CustomersModel> customersModel();

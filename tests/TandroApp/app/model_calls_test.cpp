@@ -120,6 +120,39 @@ TEST(ModelCalls, TheFlagOfTheCallsKindIsOnWhileItRuns) {
     EXPECT_FALSE(writing);
 }
 
+// A quiet call: a flag of the model's own or none, the old problem kept, and the failure's words where the
+// model wants them.
+TEST(ModelCalls, HowACallShowsCanBeSaid) {
+    rt::test::World world;
+    Calls calls;
+    rt::Prop<bool> drafting{false};
+    bool seen = false;
+    auto watch = [](rt::Prop<bool>* flag, Calls* c, bool* seen) -> rt::Task<int> {
+        *seen = flag->peek() && !c->busy.peek();
+        co_return 1;
+    };
+    (void)world.run(calls.write(watch(&drafting, &calls, &seen), {.flag = &drafting}));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(drafting.peek());
+
+    const Problem old{"old", "", Problem::Tone::info};
+    calls.problem = old;
+    std::optional<Problem> kept;
+    auto quiet = calls.write(failing(std::make_exception_ptr(server(409, "conflict"))),
+                             {.raises = false, .clearsProblem = false, .onFailure = [&](const Problem& p) {
+                                  kept = p;
+                                  return false;
+                              }});
+    EXPECT_EQ(world.run(std::move(quiet)), std::nullopt);
+    EXPECT_EQ(calls.problem.peek(), old);
+    EXPECT_EQ(kept, (Problem{"Taken already.", "", Problem::Tone::attention}));
+    EXPECT_FALSE(calls.busy.peek());
+    auto shown = calls.read(failing(std::make_exception_ptr(server(500, "oops"))),
+                            {.clearsProblem = false, .onFailure = [](const Problem&) { return true; }});
+    EXPECT_EQ(world.run(std::move(shown)), std::nullopt);
+    EXPECT_EQ(calls.problem.peek(), Problem::didntGoThrough());
+}
+
 TEST(ModelCalls, ACancelledCallEndsWithCancelledAndRecordsNothing) {
     rt::test::World world;
     Calls calls;

@@ -29,6 +29,21 @@ std::vector<std::string> ids(const std::vector<Item>& items) {
     return out;
 }
 
+TEST(PutBack, AnItemOfAnotherIdentityReturnsByItsOwnKey) {
+    struct Row {
+        std::string key;
+        int at = 0;
+    };
+    const std::vector<Row> before{{"a"}, {"b", 1}, {"c"}};
+    std::vector<Row> now{{"a"}, {"c"}};
+    const auto keyOf = [](const Row& r) -> const std::string& { return r.key; };
+    tandro::app::putBack(now, before, "b", keyOf);
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[1].key, "b");
+    tandro::app::putBack(now, before, "b", keyOf); // listed again: nothing doubles
+    EXPECT_EQ(now.size(), 3u);
+}
+
 TEST(PutBack, AnItemReturnsAfterItsNearestListedPredecessor) {
     const std::vector<Item> before{{"a"}, {"b"}, {"c"}, {"d"}};
     const struct {

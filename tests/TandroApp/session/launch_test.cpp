@@ -175,7 +175,9 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
             EXPECT_EQ(session->tab.peek(), SessionModel::PhoneTab::mine(AppSection::notes));
         }
         if (c.target == "inbox") {
-            EXPECT_EQ(session->inboxModel()->selected.peek(), std::string(InboxDemo::conversationId));
+            // The demo list's second item: the reply thread of the demo conversation.
+            EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::list()->items.at(1).threadId);
+            EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::conversation("")->replyThreadId);
         }
     }
 }
