@@ -23,6 +23,8 @@ ui::Node PrimaryButton::body(ui::Context&) const {
 
     ui::Node button = ui::Button(label, action);
     button.buttonStyle(ui::ButtonStyle::plain).disabled(busy || disabled).accessibilityLabel(shown);
+    if (shortcut)
+        button.keyboardShortcut(*shortcut, shortcutOn);
     return button;
 }
 

@@ -18,6 +18,9 @@ struct PrimaryButton {
     std::optional<std::string> icon{}; // a symbol name
     bool disabled = false;
     std::function<void()> action{};
+    /// The key that presses it, while `shortcutOn` holds.
+    std::optional<ui::KeyboardShortcut> shortcut{};
+    bool shortcutOn = true;
 
     ui::Node body(ui::Context& context) const;
 };

@@ -14,6 +14,8 @@ ui::Node SearchBox::body(ui::Context&) const {
     field.textFieldStyle(ui::TextFieldStyle::plain);
     if (onSubmit)
         field.onSubmit(onSubmit);
+    if (focus)
+        field.focused(*focus);
 
     ui::Node clear = ui::when(!text.get().empty(), [&] {
         ui::Node mark = ui::SymbolImage(ui::sym::xmark_circle_fill);

@@ -5,6 +5,7 @@
 #include "ui/core/node.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tandro {
@@ -15,6 +16,8 @@ struct SearchBox {
     std::string prompt{};
     ui::Binding<std::string> text{};
     std::function<void()> onSubmit{};
+    /// Follows (and sets) whether the field has the keyboard, when given.
+    std::optional<ui::Binding<bool>> focus{};
 
     ui::Node body(ui::Context& context) const;
 };

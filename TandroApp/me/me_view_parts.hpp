@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/web_page.hpp"
 #include "base/async/task.hpp"
 #include "ui/ui.hpp"
 
@@ -13,8 +14,7 @@ class MeModel;
 
 namespace me {
 
-/// Builds a page of the service's web app from its path.
-using WebPage = std::function<std::string(const std::string& path)>;
+using WebPage = app::WebPage;
 
 /// A screen title: title-2, semibold, tightened, in ink, read as a heading.
 ui::Node title(std::string text);

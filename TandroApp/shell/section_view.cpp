@@ -2,6 +2,7 @@
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/home_view.hpp"
+#include "TandroApp/inbox/inbox_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_calendar_view.hpp"
 #include "TandroApp/me/notes_view.hpp"
@@ -50,9 +51,13 @@ ui::Node SectionView::body(ui::Context&) const {
             return NotesView{session->meModel(), webPage};
         return MeCalendarView{session->meModel(), webPage};
     }
-    case AppSection::inbox:
-        (void)session->inboxModel();
-        break;
+    case AppSection::inbox: {
+        ui::Node inbox = InboxView{session->inboxModel(), [session = session](const std::string& path) {
+                                       return session->webPage(path);
+                                   }};
+        inbox.id(spaceKey + "/inbox");
+        return inbox;
+    }
     case AppSection::website:
         (void)session->websiteModel();
         break;

@@ -67,6 +67,15 @@ TEST_F(ShellViews, WithoutBusinessesOnlyPersonalAndNineBusinessesCapTheHints) {
     EXPECT_EQ(nine.count(by::text("Ctrl+9")), 1u); // Me only; the ninth business has none
 }
 
+TEST_F(ShellViews, HomesNeedsAReplyJumpLandsOnTheInboxOnThatView) {
+    signedInWith({"b-1"});
+    session->showInboxNeedingReply();
+    ui::test::Host host;
+    host.mount(SectionView{session});
+    EXPECT_EQ(session->section.peek(), AppSection::inbox);
+    EXPECT_EQ(host.find(by::testId("view-menu")).label(), "View: Needs a reply");
+}
+
 TEST_F(ShellViews, TheSwitcherNamesTheSpaceAndTheInboxBadgeFallsBackToTheDay) {
     signedInWith({"b-1"});
     ui::test::Host host;
