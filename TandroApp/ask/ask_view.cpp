@@ -34,10 +34,7 @@ void prepareLater(const std::shared_ptr<AskModel>& model) {
 }
 
 ui::FrameSpec fill() {
-    ui::FrameSpec f;
-    f.maxWidth = ui::infinity;
-    f.maxHeight = ui::infinity;
-    return f;
+    return {.maxWidth = ui::infinity, .maxHeight = ui::infinity};
 }
 
 ui::Node iconButton(const char* symbol, std::string label, std::function<void()> action) {
@@ -158,9 +155,7 @@ ui::Node AskView::message(const std::string& text, bool retry) const {
         items.push_back(QuietLink{"Try again", std::nullopt, false, false, [model] { prepareLater(model); }});
     items.push_back(ui::Spacer());
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 12}, std::move(items));
-    ui::FrameSpec wide;
-    wide.maxWidth = ui::infinity;
-    stack.padding().frame(wide).testId("ask-message");
+    stack.padding().frame({.maxWidth = ui::infinity}).testId("ask-message");
     return stack;
 }
 
