@@ -1,11 +1,11 @@
 #include "TandroApp/inbox/about_customer.hpp"
 
 #include "TandroApp/home/home_format.hpp"
-#include "TandroApp/home/today_words.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "base/time/iso8601.hpp"
 
 namespace tandro {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
 #include "api/wire/inbox/inbox_actions.hpp"
 #include "api/wire/inbox/inbox_conversation.hpp"
 #include "base/async/task.hpp"

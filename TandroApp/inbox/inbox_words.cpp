@@ -1,7 +1,7 @@
 #include "TandroApp/inbox/inbox_words.hpp"
 
 #include "TandroApp/home/today_rules.hpp"
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <array>

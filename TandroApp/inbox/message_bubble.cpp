@@ -1,9 +1,9 @@
 #include "TandroApp/inbox/message_bubble.hpp"
 
-#include "TandroApp/home/today_words.hpp"
 #include "TandroApp/inbox/inbox_words.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/time/iso8601.hpp"
 #include "ui/symbols.hpp"

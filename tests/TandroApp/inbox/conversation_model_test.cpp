@@ -1,4 +1,4 @@
-#include "tests/TandroApp/inbox/inbox_fixture.hpp"
+#include "tests/TandroApp/inbox/inbox_feature.hpp"
 
 #include "api/wire/inbox/inbox_changes.hpp"
 
@@ -33,7 +33,7 @@ struct Conversations : Fixture {
 TEST_F(Conversations, AFirstLoadShowsLoadingUntilTheStepsAfterOpeningHaveRun) {
     transport->enqueue(Step::json(200, conversationJSON({.unread = true})));
     transport->enqueue(Step::json(200, actionAnswer).after(2)); // the read mark
-    begin(model, model->load(false));
+    start(model, model->load(false));
     EXPECT_TRUE(model->loading.peek());
     EXPECT_TRUE(model->conversation.peek());
     world.advance(rt::secs(2));
@@ -41,7 +41,7 @@ TEST_F(Conversations, AFirstLoadShowsLoadingUntilTheStepsAfterOpeningHaveRun) {
     EXPECT_FALSE(model->loading.peek());
     EXPECT_EQ(changes, 1);
     transport->enqueue(Step::json(200, conversationJSON({})).after(1));
-    begin(model, model->load(false));
+    start(model, model->load(false));
     EXPECT_FALSE(model->loading.peek()); // shown already
     world.advance(rt::secs(1));
     world.runUntilIdle();
@@ -319,7 +319,7 @@ TEST_F(Conversations, ApprovingLeavesTypedTextButClearsItsStart) {
 TEST_F(Conversations, DraftRequestsDoNotOverlapAndFailInOneSentence) {
     opened({.draftJSON = draftJSON("d1")});
     transport->enqueue(Step::json(200, R"({"draft":)" + draftJSON("d2", "Another.") + "}").after(2));
-    begin(model, model->tryAnother());
+    start(model, model->tryAnother());
     EXPECT_TRUE(model->drafting.peek());
     run(model->askDraft());
     EXPECT_EQ(sent("inbox/conversations/t1/draft").size(), 1u);

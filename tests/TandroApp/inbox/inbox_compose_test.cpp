@@ -1,4 +1,4 @@
-#include "tests/TandroApp/inbox/inbox_fixture.hpp"
+#include "tests/TandroApp/inbox/inbox_feature.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(Compose, ALateSearchAnswerForAnOlderTextIsDroppedAndAPickStopsSearching) 
         Step::json(
             200, R"({"people":[{"kind":"customer","id":"p1","name":"Ann","email":"a@x.com","phone":null}]})")
             .after(1));
-    begin(model, model->search());
+    start(model, model->search());
     model->to = "ann";
     world.advance(rt::secs(1));
     world.runUntilIdle();
@@ -93,7 +93,7 @@ TEST(ComposeCases, TheWaysPresetTheChannelAndSender) {
         f.model->to = " 555 0142 ";
         f.transport->enqueue(Step::json(200, waysJSON(c.channels, c.from)));
         f.run(f.model->useTyped());
-        EXPECT_EQ(f.query(f.sent("inbox/compose").at(0)), "to=555%200142");
+        EXPECT_EQ(query(f.sent("inbox/compose").at(0)), "to=555%200142");
         EXPECT_EQ(f.model->channel.peek().rawValue, c.channel) << c.channels;
         EXPECT_EQ(f.model->fromId.peek(), c.fromId) << c.channels;
         EXPECT_EQ(f.model->canText(), c.canText);
@@ -190,12 +190,12 @@ TEST(ComposeCases, WaysOfAnEarlierRecipientNeverLand) {
     for (const auto& c : cases) {
         Fresh<Compose> f;
         f.transport->enqueue(Step(c.late));
-        f.begin(f.model, f.model->pick(f.person("p-old", "Old Person")));
+        f.start(f.model, f.model->pick(f.person("p-old", "Old Person")));
         f.model->clear();
         EXPECT_EQ(f.model->ways.peek(), std::nullopt);
         f.model->to = "new@example.com";
         f.transport->enqueue(Step::json(200, waysJSON(both)).after(3));
-        f.begin(f.model, f.model->useTyped());
+        f.start(f.model, f.model->useTyped());
         f.world.advance(rt::secs(2));
         f.world.runUntilIdle();
         EXPECT_EQ(f.model->ways.peek(), std::nullopt) << c.name;

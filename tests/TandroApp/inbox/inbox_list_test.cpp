@@ -1,4 +1,4 @@
-#include "tests/TandroApp/inbox/inbox_fixture.hpp"
+#include "tests/TandroApp/inbox/inbox_feature.hpp"
 
 #include "api/client/url_error.hpp"
 #include "base/async/spawn.hpp"
@@ -96,7 +96,7 @@ TEST_F(InboxList, AnAnswerForAViewNoLongerShownIsDroppedButEndsLoading) {
     loaded({{.key = "a"}});
     inbox->problem = Problem::didntGoThrough();
     transport->enqueue(Step::json(200, listJSON({{.key = "z"}}, R"("n9")")).after(1));
-    begin(inbox, inbox->load(false));
+    start(inbox, inbox->load(false));
     EXPECT_TRUE(inbox->loading.peek());
     inbox->shown = InboxShown::mine;
     world.advance(rt::secs(1));
@@ -177,7 +177,7 @@ TEST(InboxListCases, APageOfAReplacedListIsDropped) {
         f.transport->enqueue(Step::json(200, listJSON({{.key = "a"}}, R"("n2")")));
         f.run(f.inbox->load(false));
         f.transport->enqueue(Step::json(200, listJSON({{.key = "old"}}, R"("n3")")).after(2));
-        f.begin(f.inbox, f.inbox->loadMore());
+        f.start(f.inbox, f.inbox->loadMore());
         c.meanwhile(f);
         const auto before = f.keys();
         const auto cursor = f.inbox->next.peek();
@@ -289,7 +289,7 @@ TEST_F(InboxList, AFailedRemovalComesBackAtItsPlaceOnceAndClearsTheUndo) {
 TEST_F(InboxList, AFailedRemovalDoesNotDoubleARowAReloadBroughtBack) {
     loaded({{.key = "a"}, {.key = "b"}});
     transport->enqueue(refusal(409, "conflict", "Already moved.").after(2));
-    begin(inbox, inbox->act(item({.key = "b"}), InboxActionBody::Op::done));
+    start(inbox, inbox->act(item({.key = "b"}), InboxActionBody::Op::done));
     EXPECT_EQ(keys(), std::vector<std::string>{"a"});
     transport->enqueue(Step::json(200, listJSON({{.key = "b"}, {.key = "a"}})));
     run(inbox->load(true));
@@ -303,10 +303,10 @@ TEST_F(InboxList, AFailedRemovalDoesNotDoubleARowAReloadBroughtBack) {
 TEST_F(InboxList, UndoWaitsForTheActionStillInFlight) {
     loaded({{.key = "a"}, {.key = "b"}});
     transport->enqueue(Step::json(200, actionAnswer).after(3));
-    begin(inbox, inbox->act(item({.key = "b"}), InboxActionBody::Op::done));
+    start(inbox, inbox->act(item({.key = "b"}), InboxActionBody::Op::done));
     transport->enqueue(Step::json(200, actionAnswer));
     transport->enqueue(Step::json(200, listJSON({{.key = "a"}, {.key = "b"}})));
-    begin(inbox, inbox->undoLast());
+    start(inbox, inbox->undoLast());
     EXPECT_EQ(inbox->undo.peek(), std::nullopt);
     EXPECT_EQ(sent("inbox/conversations/t-b/actions").size(), 1u);
     world.advance(rt::secs(3));

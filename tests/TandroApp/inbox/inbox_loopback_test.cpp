@@ -5,7 +5,7 @@
 #include "api/client/http_transport.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
-#include "tests/TandroApp/inbox/inbox_fixture.hpp"
+#include "tests/TandroApp/inbox/inbox_feature.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>
@@ -28,11 +28,8 @@ namespace {
 struct InboxLoopback : ::testing::Test {
     rt::test::World world;
     LoopbackServer server;
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration(server.url(), "ua"),
-        std::make_shared<MemoryTokenStore>(me_test::session, "dev-1"), makeCurlTransport(),
-        [](double s) { return me_test::noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+    std::shared_ptr<APIClient> client =
+        clientOf(server.url(), std::make_shared<MemoryTokenStore>(person(), "dev-1"), makeCurlTransport());
     std::shared_ptr<InboxModel> inbox = std::make_shared<InboxModel>(client, std::string("org-7"));
 
     std::mutex mutex;

@@ -3,7 +3,7 @@
 #include "TandroApp/inbox/inbox_view.hpp"
 #include "TandroApp/inbox/message_bubble.hpp"
 #include "TandroApp/inbox/new_message_sheet.hpp"
-#include "tests/TandroApp/inbox/inbox_fixture.hpp"
+#include "tests/TandroApp/inbox/inbox_feature.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 

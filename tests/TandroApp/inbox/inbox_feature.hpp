@@ -2,20 +2,22 @@
 
 #include "TandroApp/inbox/inbox_compose.hpp"
 #include "TandroApp/inbox/inbox_model.hpp"
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The inbox models over the scripted transport of the feature tests, in a fixed zone, locale and clock, and
-// the service's answers written as it writes them.
+// The inbox's answers as the service writes them, and the inbox model on the feature fixture.
 namespace tandro::inbox_test {
 
-using me_test::at;
-using me_test::refusal;
-using me_test::Step;
+using namespace feature_test;
+
+/// A moment written as the service writes it.
+inline WallTime at(const std::string& iso) {
+    return *ConversationModel::readTime(iso);
+}
 
 /// One list row as the service writes it; what a test leaves out keeps a plain value.
 struct Row {
@@ -159,7 +161,10 @@ inline std::string replyAnswer(const std::string& outcome, const std::string& me
            R"(","guard":)" + guard + "}";
 }
 
-struct Fixture : me_test::Fixture {
+/// The inbox's part of the feature fixture: the list model of business "org-1" on Tuesday 2026-12-08 10:00
+/// in New York.
+struct Fixture : FeatureFixture {
+    Fixture() { now = at("2026-12-08T15:00:00Z"); }
     std::shared_ptr<InboxModel> inbox = made(std::string("org-1"));
 
     std::shared_ptr<InboxModel> made(std::optional<std::string> org) {
@@ -168,11 +173,6 @@ struct Fixture : me_test::Fixture {
         m->locale = text::Locale("en_US");
         m->clock = [this] { return now; };
         return m;
-    }
-    /// Starts a model's task without waiting for it, as a button does.
-    template <class M> void begin(std::shared_ptr<M> m, rt::Task<void> task) {
-        rt::spawn(rt::mainQueue(), app::keepingAlive(std::move(m), std::move(task)));
-        world.runUntilIdle();
     }
     std::vector<std::string> keys() const {
         std::vector<std::string> out;
