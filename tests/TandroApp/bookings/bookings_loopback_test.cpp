@@ -1,32 +1,15 @@
-#include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/bookings/bookings_model.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/http_transport.hpp"
-#include "api/client/stored_session.hpp"
-#include "base/async/spawn.hpp"
-#include "base/async/test_world.hpp"
-#include "base/time/iso8601.hpp"
-#include "tests/support/loopback_server.hpp"
+#include "tests/TandroApp/bookings/bookings_feature.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 using namespace tandro;
-using test::LoopbackServer;
+using namespace tandro::bookings_test;
 using test::Reply;
 
 namespace {
-
-const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-rt::Task<void> noPause(double) {
-    co_return;
-}
 
 std::string row(const std::string& id, const std::string& startsAt, const std::string& status = "confirmed") {
     return R"({"id":")" + id + R"(","status":")" + status + R"(","startsAt":")" + startsAt +
@@ -35,47 +18,28 @@ std::string row(const std::string& id, const std::string& startsAt, const std::s
            R"("attendance":null,"customerId":null})";
 }
 
-const std::string typesJSON = R"({"types":[],"team":[{"id":"h1","name":"Maya","inPortal":true}]})";
+const std::string noTypesJSON = R"({"types":[],"team":[{"id":"h1","name":"Maya","inPortal":true}]})";
 
 // Loading over the real client edge: libcurl against a server on 127.0.0.1.
-struct BookingsLoopback : ::testing::Test {
-    rt::test::World world;
-    LoopbackServer server;
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration(server.url(), "ua"), std::make_shared<MemoryTokenStore>(session, "dev-1"),
-        makeCurlTransport(), [](double s) { return noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-GB"}; });
-    std::shared_ptr<BookingsModel> model = [this] {
-        auto m = std::make_shared<BookingsModel>(client, "org-1");
-        m->timeZone = TimeZone("Europe/London");
-        m->locale = text::Locale("en_GB");
-        m->anchor = *iso8601::parse("2026-10-05T10:00:00Z");
-        m->clock = [] { return *iso8601::parse("2026-10-05T10:00:00Z"); };
-        return m;
-    }();
+struct BookingsLoopback : FeatureFixture {
+    std::shared_ptr<BookingsModel> model;
     std::mutex mutex;
-    std::function<Reply(const test::RecordedRequest&)> answer;
+    std::function<Reply(const test::RecordedRequest&)> answerWith;
 
-    BookingsLoopback() {
-        server.setHandler([this](const test::RecordedRequest& r) {
+    void SetUp() override {
+        FeatureFixture::SetUp();
+        overLoopback();
+        server->setHandler([this](const test::RecordedRequest& r) {
             std::lock_guard lock(mutex);
-            return answer(r);
+            return answerWith(r);
         });
+        model = std::make_shared<BookingsModel>(client, "org-1");
+        model->timeZone = TimeZone("Europe/London");
+        model->locale = text::Locale("en_GB");
+        model->anchor = at("2026-10-05T10:00:00Z");
+        model->clock = [] { return at("2026-10-05T10:00:00Z"); };
     }
-    void load() {
-        bool done = false;
-        rt::spawn(rt::mainQueue(),
-                  app::keepingAlive(model, [](BookingsModel& m, bool& flag) -> rt::Task<void> {
-                      co_await m.load();
-                      flag = true;
-                  }(*model, done)));
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done && std::chrono::steady_clock::now() < limit) {
-            world.runUntilIdle();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(done);
-    }
+    void load() { drive(app::keepingAlive(model, model->load())); }
     static std::string param(const std::string& target, const std::string& name) {
         const std::string query = "&" + target.substr(target.find('?') + 1) + "&";
         const auto at = query.find("&" + name + "=");
@@ -86,7 +50,7 @@ struct BookingsLoopback : ::testing::Test {
     }
     std::vector<test::RecordedRequest> lists(const std::string& view) {
         std::vector<test::RecordedRequest> out;
-        for (const auto& r : server.requests())
+        for (const auto& r : server->requests())
             if (r.target.starts_with("/api/m/v1/bookings?") && param(r.target, "view") == view)
                 out.push_back(r);
         return out;
@@ -94,9 +58,9 @@ struct BookingsLoopback : ::testing::Test {
 };
 
 TEST_F(BookingsLoopback, BothListsArePagedFiveTimesAtMostMergedAndTheBusinessZoneAdoptedOnce) {
-    answer = [](const test::RecordedRequest& r) {
+    answerWith = [](const test::RecordedRequest& r) {
         if (r.target.starts_with("/api/m/v1/booking-types"))
-            return Reply::json(200, typesJSON);
+            return Reply::json(200, noTypesJSON);
         const std::string view = param(r.target, "view");
         const std::string cursor = param(r.target, "cursor");
         const int n = cursor.empty() ? 0 : std::stoi(cursor);
@@ -111,7 +75,7 @@ TEST_F(BookingsLoopback, BothListsArePagedFiveTimesAtMostMergedAndTheBusinessZon
     };
     load();
     // No services yet, so the second round asks for the types again.
-    EXPECT_EQ(server.requestCount(), 2u + 10u + 10u);
+    EXPECT_EQ(server->requestCount(), 2u + 10u + 10u);
     for (const std::string view : {"upcoming", "past"}) {
         const auto pages = lists(view);
         ASSERT_EQ(pages.size(), 10u);
@@ -138,7 +102,7 @@ TEST_F(BookingsLoopback, BothListsArePagedFiveTimesAtMostMergedAndTheBusinessZon
 TEST_F(BookingsLoopback, ASignedOutAnswerLeavesTheProblemAsItWas) {
     const Problem earlier{"Earlier.", "", Problem::Tone::bad};
     model->problem = earlier;
-    answer = [](const test::RecordedRequest&) {
+    answerWith = [](const test::RecordedRequest&) {
         return Reply::json(401, R"({"error":{"code":"unauthorized","message":""}})");
     };
     load();

@@ -1,14 +1,4 @@
-#include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/bookings/bookings_model.hpp"
-#include "TandroApp/bookings/bookings_setup_model.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/fake_http_transport.hpp"
-#include "api/client/stored_session.hpp"
-#include "base/async/spawn.hpp"
-#include "base/async/test_world.hpp"
-#include "base/json/json.hpp"
-#include "base/time/iso8601.hpp"
+#include "tests/TandroApp/bookings/bookings_feature.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,134 +9,38 @@
 #include <vector>
 
 using namespace tandro;
+using namespace tandro::bookings_test;
 using namespace std::chrono_literals;
 
 namespace {
 
-using Step = FakeHttpTransport::Step;
 using Mode = BookingsModel::Mode;
 
-const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-rt::Task<void> noPause(double) {
-    co_return;
-}
-
-WallTime at(const std::string& iso) {
-    return *iso8601::parse(iso);
-}
-
-std::string bookingJSON(const std::string& id, const std::string& startsAt, const std::string& endsAt = "",
-                        const std::string& status = "confirmed", const std::string& host = "h1") {
-    return R"({"id":")" + id + R"(","status":")" + status + R"(","startsAt":")" + startsAt +
-           R"(","endsAt":")" + (endsAt.empty() ? startsAt : endsAt) + R"(","name":"N )" + id +
-           R"(","email":"n@example.com","type":{"id":"s1","name":"Fit"},"host":{"id":")" + host +
-           R"(","name":"H"},"attendance":null,"customerId":null})";
-}
-
-std::string pageJSON(const std::vector<std::string>& items, const std::string& next = "null",
-                     const std::string& zone = "Europe/London") {
-    std::string out = R"({"items":[)";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        out += (i ? "," : "") + items[i];
-    return out + R"(],"nextCursor":)" + next + R"(,"timeZone":")" + zone + R"("})";
-}
-
-const std::string typesJSON =
-    R"({"types":[{"id":"s1","name":"Fit","description":null,"durationMin":60,"bufferBeforeMin":0,)"
-    R"("bufferAfterMin":0,"minNoticeMin":0,"windowDays":30,"maxPerDay":null,"slotIntervalMin":30,)"
-    R"("location":"in_person","locationDetail":null,"assignment":"round_robin","priceCents":null,)"
-    R"("active":true,"position":0,"hostIds":["h1"],"questions":[]}],)"
-    R"("team":[{"id":"h1","name":"Maya","inPortal":true}]})";
-
-std::string detailJSON(const std::string& id) {
-    return R"({"id":")" + id +
-           R"(","status":"confirmed","startsAt":"2026-10-05T09:00:00Z","endsAt":"2026-10-05T10:00:00Z",)"
-           R"("name":"N","email":"n@example.com","type":{"id":"s1","name":"Fit"},"host":{"id":"h1","name":"H"},)"
-           R"("attendance":null,"customerId":null,"customerTimeZone":"Europe/London","timeZone":"Europe/London",)"
-           R"("answers":{},"guests":[],"location":"in_person","locationDetail":null,"meetUrl":null,)"
-           R"("priceCents":null,"cancelledBy":null,"cancelReason":null,"createdAt":"2026-10-01T09:00:00Z"})";
-}
-
-BookingsModel::Booking booking(const std::string& row) {
-    return json::decode<BookingsResponse>(pageJSON({row})).items.at(0);
-}
-
-Step refusal(int status, const std::string& code, const std::string& message = "No.") {
-    return Step::json(status, R"({"error":{"code":")" + code + R"(","message":")" + message + R"("}})");
-}
-
-std::string unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-struct BookingsModelTest : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(session, "dev-1"), transport, [](double s) { return noPause(s); },
-        [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-GB"}; });
+struct BookingsModelTest : FeatureFixture {
     /// Monday 5 October 2026, 11:00 in London.
-    WallTime now = at("2026-10-05T10:00:00Z");
-    /// By path after "/api/m/v1/"; the rest answer 404.
-    std::map<std::string, std::function<Step(const HttpRequest&)>> routes;
-    std::shared_ptr<BookingsModel> model = make("org-1");
+    WallTime today = at("2026-10-05T10:00:00Z");
+    std::shared_ptr<BookingsModel> model = modelFor("org-1");
 
-    BookingsModelTest() {
-        transport->setHandler([this](const HttpRequest& r) {
-            const auto found = routes.find(path(r));
-            return found == routes.end() ? Step::json(404, "") : found->second(r);
-        });
-    }
-
-    std::shared_ptr<BookingsModel> make(std::optional<std::string> org,
-                                        const std::string& zone = "Europe/London",
-                                        const std::string& locale = "en_GB") {
+    std::shared_ptr<BookingsModel> modelFor(std::optional<std::string> org,
+                                            const std::string& zone = "Europe/London",
+                                            const std::string& locale = "en_GB") {
         auto m = std::make_shared<BookingsModel>(client, std::move(org));
         m->timeZone = TimeZone(zone);
         m->locale = text::Locale(locale);
-        m->clock = [this] { return now; };
-        m->anchor = now;
+        m->clock = [this] { return today; };
+        m->anchor = today;
         return m;
     }
-
-    static std::string path(const HttpRequest& r) {
-        const auto base = r.url.find("/api/m/v1/");
-        return r.url.substr(base + 10, r.url.find('?') - base - 10);
-    }
-    static std::string param(const HttpRequest& r, const std::string& name) {
-        const auto q = r.url.find('?');
-        if (q == std::string::npos)
-            return "";
-        const std::string query = "&" + r.url.substr(q + 1) + "&";
-        const auto at = query.find("&" + name + "=");
-        if (at == std::string::npos)
-            return "";
-        const auto from = at + name.size() + 2;
-        return unescaped(query.substr(from, query.find('&', from) - from));
-    }
-    std::vector<HttpRequest> sent(const std::string& p, const std::string& view = "") const {
+    /// The pages of one list.
+    std::vector<HttpRequest> listed(const std::string& view) const {
         std::vector<HttpRequest> out;
-        for (auto& r : transport->requests())
-            if (path(r) == p && (view.empty() || param(r, "view") == view))
+        for (auto& r : sent("bookings"))
+            if (param(r, "view") == view)
                 out.push_back(r);
         return out;
     }
-    void answerTypes() {
-        routes["booking-types"] = [](const HttpRequest&) { return Step::json(200, typesJSON); };
-    }
-    template <class T> T run(rt::Task<T> task) { return world.run(std::move(task)); }
-    rt::TaskHandle<void> start(rt::Task<void> task) {
+    void answerTypes() { answer("booking-types", Step::json(200, typesJSON({typeJSON("s1", "Fit")}))); }
+    rt::TaskHandle<void> begin(rt::Task<void> task) {
         auto handle = rt::spawn(rt::mainQueue(), app::keepingAlive(model, std::move(task)));
         world.runUntilIdle();
         return handle;
@@ -181,7 +75,7 @@ TEST(BookingRecords, TimesReadWithAndWithoutFractionAndNeedAZone) {
 
 TEST(BookingRecords, EndFallsBackToStartAndUpcomingNeedsConfirmedAndNotOver) {
     using M = BookingsModel;
-    auto b = booking(bookingJSON("b", "2026-10-05T09:00:00Z", "later"));
+    auto b = bookingOf(bookingJSON("b", "2026-10-05T09:00:00Z", "later"));
     EXPECT_EQ(M::end(b), M::start(b));
     b.startsAt = "never";
     EXPECT_EQ(M::end(b), M::distantPast);
@@ -190,7 +84,7 @@ TEST(BookingRecords, EndFallsBackToStartAndUpcomingNeedsConfirmedAndNotOver) {
     const WallTime end = at("2026-10-05T10:00:00Z");
     struct Case {
         std::string status;
-        WallTime now;
+        WallTime today;
         bool upcoming;
     };
     for (const auto& c : std::vector<Case>{{"confirmed", end - 1s, true},
@@ -198,23 +92,23 @@ TEST(BookingRecords, EndFallsBackToStartAndUpcomingNeedsConfirmedAndNotOver) {
                                            {"Confirmed", end - 1h, false},
                                            {"cancelled", end - 1h, false}}) {
         d.status = booking::Status(c.status);
-        EXPECT_EQ(M::isUpcoming(d, c.now), c.upcoming) << c.status;
+        EXPECT_EQ(M::isUpcoming(d, c.today), c.upcoming) << c.status;
     }
 }
 
 TEST(BookingRecords, DecodingKeepsOptionalsOptionalAndFailsOnWrongKinds) {
     using M = BookingsModel;
     std::string row = bookingJSON("b", "2026-10-05T09:00:00Z");
-    EXPECT_FALSE(booking(row).attendance);
+    EXPECT_FALSE(bookingOf(row).attendance);
     std::string absent = row;
     absent.erase(absent.find(R"("attendance":null,)"), std::string(R"("attendance":null,)").size());
-    EXPECT_FALSE(booking(absent).attendance);
+    EXPECT_FALSE(bookingOf(absent).attendance);
     std::string number = row;
     number.replace(number.find(R"("attendance":null)"), 17, R"("attendance":3)");
-    EXPECT_ANY_THROW(booking(number));
+    EXPECT_ANY_THROW(bookingOf(number));
     std::string extra = row;
     extra.insert(1, R"("colour":"red",)");
-    EXPECT_EQ(booking(extra).id, "b");
+    EXPECT_EQ(bookingOf(extra).id, "b");
 
     std::string noAnswers = detailJSON("d");
     noAnswers.replace(noAnswers.find(R"("answers":{})"), 12, R"("answerz":{})");
@@ -252,7 +146,7 @@ TEST_F(BookingsModelTest, ANewModelStartsOnTodayInTheHostZoneWithNothingLoaded) 
 
 TEST_F(BookingsModelTest, WindowsHaveOneSevenAndFourteenDaysAndWeeksStartOnTheLocalesFirstDay) {
     // Wednesday 7 October 2026.
-    now = at("2026-10-07T10:00:00Z");
+    today = at("2026-10-07T10:00:00Z");
     struct Case {
         Mode mode;
         std::string locale;
@@ -263,7 +157,7 @@ TEST_F(BookingsModelTest, WindowsHaveOneSevenAndFourteenDaysAndWeeksStartOnTheLo
                                            {Mode::week, "en_GB", "2026-10-04T23:00:00.000Z", 7},
                                            {Mode::week, "en_US", "2026-10-03T23:00:00.000Z", 7},
                                            {Mode::list, "en_GB", "2026-10-06T23:00:00.000Z", 14}}) {
-        auto m = make("org-1", "Europe/London", c.locale);
+        auto m = modelFor("org-1", "Europe/London", c.locale);
         m->mode = c.mode;
         EXPECT_EQ(iso8601::format(m->range().start), c.start) << c.locale;
         EXPECT_EQ(m->days().size(), c.days);
@@ -274,8 +168,8 @@ TEST_F(BookingsModelTest, DaysAcrossClockChangesAreTwentyThreeAndTwentyFiveHours
     // The week of 8 March 2026 (clocks forward) and of 1 November 2026 (back) in New York, Sunday first.
     for (const auto& [anchor, length] : std::vector<std::pair<std::string, std::chrono::hours>>{
              {"2026-03-09T15:00:00Z", 23h}, {"2026-11-02T15:00:00Z", 25h}}) {
-        now = at(anchor);
-        auto m = make("org-1", "America/New_York", "en_US");
+        today = at(anchor);
+        auto m = modelFor("org-1", "America/New_York", "en_US");
         m->mode = Mode::week;
         const auto days = m->days();
         ASSERT_EQ(days.size(), 7u);
@@ -296,14 +190,14 @@ TEST_F(BookingsModelTest, StepsMoveByDaysWeeksAndFortnightsKeepingTheTimeOfDay) 
                                            {Mode::week, -1, "2026-09-28T10:00:00.000Z"},
                                            {Mode::list, -1, "2026-09-21T10:00:00.000Z"},
                                            {Mode::list, 1, "2026-10-19T10:00:00.000Z"}}) {
-        model = make(std::nullopt);
+        model = modelFor(std::nullopt);
         model->mode = c.mode;
         run(model->step(c.count));
         EXPECT_EQ(iso8601::format(model->anchor.peek()), c.anchor);
         EXPECT_TRUE(model->loaded.peek());
     }
     // Back in the spring: the local time of day is kept across the change.
-    model = make(std::nullopt, "America/New_York");
+    model = modelFor(std::nullopt, "America/New_York");
     model->anchor = at("2026-03-07T15:00:00Z");
     run(model->step(1));
     EXPECT_EQ(iso8601::format(model->anchor.peek()), "2026-03-08T14:00:00.000Z");
@@ -312,11 +206,11 @@ TEST_F(BookingsModelTest, StepsMoveByDaysWeeksAndFortnightsKeepingTheTimeOfDay) 
 TEST_F(BookingsModelTest, ShownKeepsConfirmedBookingsOfTheHostAndDaysPlaceThemByStart) {
     model->mode = Mode::week;
     model->bookings = std::vector<BookingsModel::Booking>{
-        booking(bookingJSON("never", "unreadable")),
-        booking(bookingJSON("midnight", "2026-10-05T23:00:00Z")), // Tue 00:00
-        booking(bookingJSON("theo", "2026-10-06T09:00:00Z", "", "confirmed", "h2")),
-        booking(bookingJSON("upper", "2026-10-06T09:00:00Z", "", "Confirmed")),
-        booking(bookingJSON("gone", "2026-10-06T09:00:00Z", "", "cancelled")),
+        bookingOf(bookingJSON("never", "unreadable")),
+        bookingOf(bookingJSON("midnight", "2026-10-05T23:00:00Z")), // Tue 00:00
+        bookingOf(bookingJSON("theo", "2026-10-06T09:00:00Z", "", "confirmed", "h2")),
+        bookingOf(bookingJSON("upper", "2026-10-06T09:00:00Z", "", "Confirmed")),
+        bookingOf(bookingJSON("gone", "2026-10-06T09:00:00Z", "", "cancelled")),
     };
     const auto ids = [](const std::vector<BookingsModel::Booking>& list) {
         std::vector<std::string> out;
@@ -340,9 +234,9 @@ TEST_F(BookingsModelTest, ShownKeepsConfirmedBookingsOfTheHostAndDaysPlaceThemBy
 TEST_F(BookingsModelTest, TodayIsTheAnchorsDayOnlyAndZonesMoveTheWindow) {
     model->mode = Mode::week;
     EXPECT_TRUE(model->isToday());
-    model->anchor = now + 24h;
+    model->anchor = today + 24h;
     EXPECT_FALSE(model->isToday());
-    model->anchor = now;
+    model->anchor = today;
     EXPECT_EQ(model->range().start, at("2026-10-04T23:00:00Z"));
     model->timeZone = TimeZone("Asia/Tokyo");
     EXPECT_EQ(model->range().start, at("2026-10-04T15:00:00Z"));
@@ -351,7 +245,7 @@ TEST_F(BookingsModelTest, TodayIsTheAnchorsDayOnlyAndZonesMoveTheWindow) {
 // ---- Loading ----
 
 TEST_F(BookingsModelTest, DemoAndNoBusinessLoadWithoutAsking) {
-    auto none = make(std::nullopt);
+    auto none = modelFor(std::nullopt);
     run(none->load());
     model->showDemo();
     run(model->load());
@@ -372,9 +266,9 @@ TEST_F(BookingsModelTest, ALoadAsksForTypesOnceAndBothListsOfTheWindow) {
     run(model->load());
     run(model->load());
     EXPECT_EQ(sent("booking-types").size(), 1u);
-    ASSERT_EQ(sent("bookings", "upcoming").size(), 2u);
-    ASSERT_EQ(sent("bookings", "past").size(), 2u);
-    const auto r = sent("bookings", "past")[0];
+    ASSERT_EQ(listed("upcoming").size(), 2u);
+    ASSERT_EQ(listed("past").size(), 2u);
+    const auto r = listed("past")[0];
     EXPECT_EQ(param(r, "from"), "2026-10-04T23:00:00.000Z");
     EXPECT_EQ(param(r, "to"), "2026-10-05T23:00:00.000Z");
     EXPECT_EQ(param(r, "limit"), "100");
@@ -402,7 +296,7 @@ TEST_F(BookingsModelTest, EachListStopsAfterFivePagesWithTheirCursors) {
     };
     run(model->load());
     for (const std::string view : {"upcoming", "past"}) {
-        const auto pages = sent("bookings", view);
+        const auto pages = listed(view);
         ASSERT_EQ(pages.size(), 5u) << view;
         EXPECT_EQ(param(pages[0], "cursor"), "");
         for (int i = 1; i < 5; ++i)
@@ -425,7 +319,7 @@ TEST_F(BookingsModelTest, TheBusinessZoneIsAdoptedAndTheWindowAskedOnceMoreAtMos
     EXPECT_FALSE(model->loading.peek());
 
     // An unknown zone is ignored.
-    auto other = make("org-2");
+    auto other = modelFor("org-2");
     routes["bookings"] = [](const HttpRequest&) {
         return Step::json(200, pageJSON({}, "null", "Etc/Unknown"));
     };
@@ -452,7 +346,7 @@ TEST_F(BookingsModelTest, FailuresBecomeTheProblemButASignedOutSessionLeavesIt) 
 TEST_F(BookingsModelTest, WhenUpcomingFailsPastIsCancelledAndBookingsStay) {
     answerTypes();
     model->bookings =
-        std::vector<BookingsModel::Booking>{booking(bookingJSON("kept", "2026-10-05T09:00:00Z"))};
+        std::vector<BookingsModel::Booking>{bookingOf(bookingJSON("kept", "2026-10-05T09:00:00Z"))};
     routes["bookings"] = [](const HttpRequest& r) {
         if (param(r, "view") == "upcoming")
             return refusal(500, "oops").after(1);
@@ -461,7 +355,7 @@ TEST_F(BookingsModelTest, WhenUpcomingFailsPastIsCancelledAndBookingsStay) {
     run(model->load());
     EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
     EXPECT_EQ(model->bookings.peek().at(0).id, "kept");
-    EXPECT_EQ(sent("bookings", "past").size(), 1u);
+    EXPECT_EQ(listed("past").size(), 1u);
     EXPECT_EQ(transport->active(), 0);
 }
 
@@ -473,8 +367,8 @@ TEST_F(BookingsModelTest, AnAnswerForAWindowLeftMeanwhileIsDropped) {
                                                                                   : "2026-10-06T09:00:00Z")}))
             .after(first ? 5 : 1);
     };
-    start(model->load());
-    start(model->step(1));
+    begin(model->load());
+    begin(model->step(1));
     world.advance(rt::secs(10));
     ASSERT_EQ(model->bookings.peek().size(), 1u);
     EXPECT_EQ(model->bookings.peek()[0].id, "new");
@@ -484,7 +378,7 @@ TEST_F(BookingsModelTest, AnAnswerForAWindowLeftMeanwhileIsDropped) {
 TEST_F(BookingsModelTest, ACancelledLoadClearsLoadingAndShowsNoProblem) {
     answerTypes();
     routes["bookings"] = [](const HttpRequest&) { return Step::never(); };
-    auto handle = start(model->load());
+    auto handle = begin(model->load());
     EXPECT_TRUE(model->loading.peek());
     handle.cancel();
     world.runUntilIdle();
@@ -498,15 +392,15 @@ TEST_F(BookingsModelTest, ACancelledLoadClearsLoadingAndShowsNoProblem) {
 TEST_F(BookingsModelTest, SelectFetchesTheDetailAndDropsStaleAnswers) {
     routes["bookings/a"] = [](const HttpRequest&) { return Step::json(200, detailJSON("a")).after(5); };
     routes["bookings/b"] = [](const HttpRequest&) { return Step::json(200, detailJSON("b")).after(1); };
-    start(model->select("a"));
-    start(model->select("b"));
+    begin(model->select("a"));
+    begin(model->select("b"));
     world.advance(rt::secs(10));
     ASSERT_TRUE(model->detail.peek());
     EXPECT_EQ(model->detail.peek()->id, "b");
 
-    start(model->select("a"));
+    begin(model->select("a"));
     EXPECT_FALSE(model->detail.peek());
-    start(model->select(std::nullopt));
+    begin(model->select(std::nullopt));
     world.advance(rt::secs(10));
     EXPECT_FALSE(model->detail.peek());
     EXPECT_FALSE(model->detailProblem.peek());
@@ -524,7 +418,7 @@ TEST_F(BookingsModelTest, ADetailThatFailsOrIsRefusedShowsItsProblemAndACancelle
         EXPECT_FALSE(model->detail.peek());
         EXPECT_EQ(model->detailProblem.peek(), Problem::didntGoThrough()) << id;
     }
-    auto fresh = make("org-1");
+    auto fresh = modelFor("org-1");
     auto handle = rt::spawn(rt::mainQueue(), app::keepingAlive(fresh, fresh->select("c")));
     world.runUntilIdle();
     handle.cancel();
@@ -553,8 +447,8 @@ TEST_F(BookingsModelTest, SlotsAskForTheBusinessDayAndKeepOnlyFutureTimes) {
     (void)run(model->slots("s1", at("2026-10-05T15:00:00Z"), "b9"));
     EXPECT_EQ(param(sent("bookings/slots").at(1), "bookingId"), "b9");
     routes["bookings/slots"] = [](const HttpRequest&) { return Step::json(200, R"({"timeZone":"UTC"})"); };
-    EXPECT_EQ(run(model->slots("s1", now, std::nullopt)).problem, Problem::didntGoThrough());
-    EXPECT_EQ(run(make(std::nullopt)->slots("s1", now, std::nullopt)), BookingsModel::Slots{});
+    EXPECT_EQ(run(model->slots("s1", today, std::nullopt)).problem, Problem::didntGoThrough());
+    EXPECT_EQ(run(modelFor(std::nullopt)->slots("s1", today, std::nullopt)), BookingsModel::Slots{});
     EXPECT_EQ(sent("bookings/slots").size(), 3u);
 }
 
@@ -602,7 +496,7 @@ TEST_F(BookingsModelTest, ASuccessfulMoveReloadsThenSelectsAgainBeforeItEnds) {
     EXPECT_EQ(run(model->move("b1", {"2026-10-06T09:00:00.000Z", {}}, "k")), std::nullopt);
     std::vector<std::string> order;
     for (const auto& r : transport->requests())
-        order.push_back(path(r));
+        order.push_back(pathOf(r));
     EXPECT_EQ(order, (std::vector<std::string>{"bookings/b1/reschedule", "booking-types", "bookings",
                                                "bookings", "bookings/b1"}));
     EXPECT_TRUE(model->detail.peek());
@@ -642,7 +536,7 @@ TEST_F(BookingsModelTest, RefusedWritesAreWordedForPeopleAndReloadNothing) {
     EXPECT_EQ(sent("bookings").size(), 0u);
     EXPECT_FALSE(model->problem.peek());
     const auto before = transport->requestCount();
-    auto none = make(std::nullopt);
+    auto none = modelFor(std::nullopt);
     EXPECT_EQ(run(none->cancel("b1", "", "k")), std::nullopt);
     EXPECT_EQ(transport->requestCount(), before);
     EXPECT_FALSE(none->busy.peek());
@@ -651,7 +545,7 @@ TEST_F(BookingsModelTest, RefusedWritesAreWordedForPeopleAndReloadNothing) {
 // ---- Demo ----
 
 TEST_F(BookingsModelTest, TheDemoHoldsThreeBookingsTodayInTheModelsZone) {
-    model = make("org-1", "Africa/Johannesburg"); // two hours ahead of UTC
+    model = modelFor("org-1", "Africa/Johannesburg"); // two hours ahead of UTC
     model->showDemo();
     const auto days = model->days();
     ASSERT_EQ(days.size(), 1u);
@@ -682,8 +576,8 @@ TEST_F(BookingsModelTest, TheDemoHoldsThreeBookingsTodayInTheModelsZone) {
 }
 
 TEST_F(BookingsModelTest, TheDemoKeepsItsClockTimesOnTheDayTheClocksGoForward) {
-    now = at("2026-03-08T15:00:00Z");
-    model = make("org-1", "America/New_York");
+    today = at("2026-03-08T15:00:00Z");
+    model = modelFor("org-1", "America/New_York");
     model->showDemo();
     std::vector<int> hours;
     for (const auto& b : model->bookings.peek())
@@ -699,7 +593,7 @@ TEST_F(BookingsModelTest, SetupIsMadeOnceAndInDemoWhenTheBookingsAreInDemo) {
     EXPECT_EQ(model->setup(), plain);
     model->showDemo();
     EXPECT_FALSE(model->setup()->demo.peek());
-    auto demo = make("org-1");
+    auto demo = modelFor("org-1");
     demo->showDemo();
     EXPECT_TRUE(demo->setup()->demo.peek());
     EXPECT_EQ(demo->setup()->services.peek().size(), 2u);

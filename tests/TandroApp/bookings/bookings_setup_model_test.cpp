@@ -1,11 +1,4 @@
-#include "TandroApp/bookings/bookings_setup_model.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/fake_http_transport.hpp"
-#include "api/client/stored_session.hpp"
-#include "base/async/test_world.hpp"
-#include "base/json/json.hpp"
-#include "base/time/iso8601.hpp"
+#include "tests/TandroApp/bookings/bookings_feature.hpp"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -17,25 +10,19 @@
 #include <vector>
 
 using namespace tandro;
+using namespace tandro::bookings_test;
 
 namespace {
 
-using Step = FakeHttpTransport::Step;
 using SetupModel = BookingsSetupModel;
 
-const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-rt::Task<void> noPause(double) {
-    co_return;
-}
-
-const std::string typeJSON =
+const std::string fitJSON =
     R"({"id":"s1","name":"Fit","description":"Long","durationMin":60,"bufferBeforeMin":5,)"
     R"("bufferAfterMin":10,"minNoticeMin":120,"windowDays":30,"maxPerDay":4,"slotIntervalMin":30,)"
     R"("location":"in_person","locationDetail":"Back room","assignment":"round_robin","priceCents":null,)"
     R"("active":true,"position":3,"hostIds":["u1"],"questions":[{"id":"q1","label":"Bike?","type":"text",)"
     R"("required":true,"options":null}]})";
-const std::string typesJSON = R"({"types":[)" + typeJSON + R"(],"team":[]})";
+const std::string fitTypesJSON = R"({"types":[)" + fitJSON + R"(],"team":[]})";
 
 std::string hoursJSON(const std::string& zone = "America/Toronto") {
     return R"({"timeZone":")" + zone +
@@ -54,41 +41,22 @@ Step refusal(int status, const std::string& code, const std::string& message = "
     return Step::json(status, R"({"error":{"code":")" + code + R"(","message":")" + message + R"("}})");
 }
 
-struct BookingsSetupTest : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(session, "dev-1"), transport, [](double s) { return noPause(s); },
-        [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
-    std::map<std::string, std::function<Step(const HttpRequest&)>> routes;
+struct BookingsSetupTest : FeatureFixture {
     /// Tuesday 8 December 2026, 00:30 in Toronto (already the 8th there, still the 7th nowhere it matters).
-    WallTime now = *iso8601::parse("2026-12-08T05:30:00Z");
-    std::shared_ptr<SetupModel> model = make("org-1");
+    WallTime today = at("2026-12-08T05:30:00Z");
+    std::shared_ptr<SetupModel> model = modelFor("org-1");
 
-    BookingsSetupTest() {
-        transport->setHandler([this](const HttpRequest& r) {
-            const auto base = r.url.find("/api/m/v1/");
-            const auto key = r.method + " " + r.url.substr(base + 10, r.url.find('?') - base - 10);
-            const auto found = routes.find(key);
-            return found == routes.end() ? Step::json(404, "") : found->second(r);
-        });
-    }
-    std::shared_ptr<SetupModel> make(std::optional<std::string> org) {
+    std::shared_ptr<SetupModel> modelFor(std::optional<std::string> org) {
         auto m = std::make_shared<SetupModel>(client, std::move(org));
-        m->now = [this] { return now; };
+        m->now = [this] { return today; };
         return m;
     }
-    void answer(const std::string& key, Step step) {
-        routes[key] = [step](const HttpRequest&) { return step; };
-    }
-    template <class T> T run(rt::Task<T> task) { return world.run(std::move(task)); }
     SetupModel::Member member() const { return model->hours.peek()->team.at(0); }
 };
 
 TEST_F(BookingsSetupTest, ALoadTakesServicesAndHoursAndAFailedReadKeepsWhatWasThere) {
-    answer("GET booking-types", Step::json(200, typesJSON));
-    answer("GET bookings/hours", Step::json(200, hoursJSON()));
+    answer("booking-types", Step::json(200, fitTypesJSON));
+    answer("bookings/hours", Step::json(200, hoursJSON()));
     run(model->load());
     EXPECT_EQ(model->services.peek().size(), 1u);
     EXPECT_EQ(model->timeZone(), TimeZone("America/Toronto"));
@@ -96,30 +64,30 @@ TEST_F(BookingsSetupTest, ALoadTakesServicesAndHoursAndAFailedReadKeepsWhatWasTh
     EXPECT_FALSE(model->problem.peek());
 
     // Only the hours fail: the new services stay, the old hours too.
-    answer("GET booking-types", Step::json(200, R"({"types":[],"team":[]})"));
-    answer("GET bookings/hours", refusal(500, "oops").after(1));
+    answer("booking-types", Step::json(200, R"({"types":[],"team":[]})"));
+    answer("bookings/hours", refusal(500, "oops").after(1));
     run(model->load());
     EXPECT_TRUE(model->services.peek().empty());
     EXPECT_TRUE(model->hours.peek());
     EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
 
     // The services fail: nothing changes.
-    answer("GET booking-types", Step::fail(-1009));
-    answer("GET bookings/hours", Step::json(200, hoursJSON("Etc/Unknown")));
+    answer("booking-types", Step::fail(-1009));
+    answer("bookings/hours", Step::json(200, hoursJSON("Etc/Unknown")));
     run(model->load());
     EXPECT_EQ(model->hours.peek()->timeZone, "America/Toronto");
     EXPECT_TRUE(model->problem.peek()->isOffline);
 
-    auto none = make(std::nullopt);
+    auto none = modelFor(std::nullopt);
     run(none->load());
     EXPECT_TRUE(none->loaded.peek());
     EXPECT_EQ(none->timeZone(), TimeZone::current());
 }
 
 TEST_F(BookingsSetupTest, SavingSendsEveryFieldButIdAndPositionAndKeepsTheLocalEdit) {
-    answer("GET booking-types", Step::json(200, typesJSON));
-    answer("GET bookings/hours", Step::json(200, hoursJSON()));
-    answer("PUT booking-types/s1", Step::json(200, typeJSON));
+    answer("booking-types", Step::json(200, fitTypesJSON));
+    answer("bookings/hours", Step::json(200, hoursJSON()));
+    answer("booking-types/s1", Step::json(200, fitJSON));
     run(model->load());
     const auto service = model->services.peek().at(0);
     EXPECT_EQ(run(model->save(service, " Fitting\t", 45, std::nullopt, false)), std::nullopt);
@@ -143,7 +111,7 @@ TEST_F(BookingsSetupTest, SavingSendsEveryFieldButIdAndPositionAndKeepsTheLocalE
 
     EXPECT_EQ(run(model->save(service, "  ", 45, 100, true)),
               (Problem{"Give the service a name.", "", Problem::Tone::attention}));
-    answer("PUT booking-types/s1", refusal(403, "forbidden"));
+    answer("booking-types/s1", refusal(403, "forbidden"));
     EXPECT_EQ(run(model->save(service, "Fit", 45, 100, true)),
               (Problem{"Your role can\u2019t do that here.", "Ask the owner.", Problem::Tone::attention}));
     EXPECT_EQ(model->services.peek().at(0), expected);
@@ -159,7 +127,7 @@ TEST_F(BookingsSetupTest, TheDemoChangesOnlyHereAndSendsNothing) {
     EXPECT_EQ(model->services.peek()[0].name, "Quick fit");
     const auto hours = model->hours.peek();
     EXPECT_EQ(run(model->saveHours(member(), {{1, {540, 600}}})), std::nullopt);
-    EXPECT_EQ(run(model->addTimeOff(std::nullopt, now, std::nullopt, std::nullopt, "x")), std::nullopt);
+    EXPECT_EQ(run(model->addTimeOff(std::nullopt, today, std::nullopt, std::nullopt, "x")), std::nullopt);
     EXPECT_EQ(run(model->deleteTimeOff("t1")), std::nullopt);
     EXPECT_EQ(model->hours.peek(), hours);
     EXPECT_FALSE(model->busy.peek());
@@ -167,9 +135,9 @@ TEST_F(BookingsSetupTest, TheDemoChangesOnlyHereAndSendsNothing) {
 }
 
 TEST_F(BookingsSetupTest, HoursGoInWeekdayOrderWithoutEmptySpansThenReload) {
-    answer("GET booking-types", Step::json(200, typesJSON));
-    answer("GET bookings/hours", Step::json(200, hoursJSON()));
-    answer("PUT bookings/hours/u1", Step::json(200, hoursJSON()));
+    answer("booking-types", Step::json(200, fitTypesJSON));
+    answer("bookings/hours", Step::json(200, hoursJSON()));
+    answer("bookings/hours/u1", Step::json(200, hoursJSON()));
     run(model->load());
     EXPECT_EQ(run(model->saveHours(member(), {{1, {540, 1020}}, {3, {600, 600}}, {0, {480, 720}}})),
               std::nullopt);
@@ -183,9 +151,9 @@ TEST_F(BookingsSetupTest, HoursGoInWeekdayOrderWithoutEmptySpansThenReload) {
 }
 
 TEST_F(BookingsSetupTest, TimeOffIsSentAsDaysOfTheBusinessZoneWithAFreshKeyEachTime) {
-    answer("GET booking-types", Step::json(200, typesJSON));
-    answer("GET bookings/hours", Step::json(200, hoursJSON()));
-    answer("POST bookings/time-off", Step::json(201, hoursJSON("America/Vancouver")));
+    answer("booking-types", Step::json(200, fitTypesJSON));
+    answer("bookings/hours", Step::json(200, hoursJSON()));
+    answer("bookings/time-off", Step::json(201, hoursJSON("America/Vancouver")));
     run(model->load());
     // 03:00 UTC on the 8th is still the 7th in Toronto.
     const WallTime from = *iso8601::parse("2026-12-08T03:00:00Z");
@@ -201,7 +169,7 @@ TEST_F(BookingsSetupTest, TimeOffIsSentAsDaysOfTheBusinessZoneWithAFreshKeyEachT
     EXPECT_NE(posts[2].header("Idempotency-Key"), posts[3].header("Idempotency-Key"));
     EXPECT_EQ(model->hours.peek()->timeZone, "America/Vancouver");
 
-    answer("DELETE bookings/time-off/t1", refusal(409, "conflict", "Already gone."));
+    answer("bookings/time-off/t1", refusal(409, "conflict", "Already gone."));
     EXPECT_EQ(run(model->deleteTimeOff("t1")), (Problem{"Already gone.", "", Problem::Tone::attention}));
     EXPECT_FALSE(model->busy.peek());
 }

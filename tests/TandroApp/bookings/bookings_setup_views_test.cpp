@@ -1,45 +1,16 @@
 #include "TandroApp/bookings/bookings_setup_view.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/fake_http_transport.hpp"
-#include "api/client/stored_session.hpp"
-#include "base/async/test_world.hpp"
-#include "base/json/json.hpp"
-#include "base/time/iso8601.hpp"
-#include "ui/test/host.hpp"
-#include "ui/ui.hpp"
+#include "tests/TandroApp/bookings/bookings_feature.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace tandro;
-namespace by = tandro::ui::test::by;
+using namespace tandro::bookings_test;
 
 namespace {
-
-using Step = FakeHttpTransport::Step;
-
-const StoredSession session{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-rt::Task<void> noPause(double) {
-    co_return;
-}
-
-std::string typeJSON(const std::string& id, const std::string& name, const std::string& price, bool active,
-                     int minutes = 60) {
-    return R"({"id":")" + id + R"(","name":")" + name + R"(","description":null,"durationMin":)" +
-           std::to_string(minutes) +
-           R"(,"bufferBeforeMin":0,"bufferAfterMin":0,"minNoticeMin":0,"windowDays":30,"maxPerDay":null,)"
-           R"("slotIntervalMin":30,"location":"in_person","locationDetail":null,"assignment":"round_robin",)"
-           R"("priceCents":)" +
-           price + R"(,"active":)" + (active ? "true" : "false") +
-           R"(,"position":0,"hostIds":[],"questions":[]})";
-}
 
 const std::string hoursJSON =
     R"({"timeZone":"Pacific/Auckland","blockHolidays":false,"team":[)"
@@ -48,65 +19,41 @@ const std::string hoursJSON =
     R"({"id":"t1","userId":"u1","date":"2026-12-24","startMin":null,"endMin":null,"label":"Eve"}]}],)"
     R"("closed":[]})";
 
-struct BookingsSetupViews : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(session, "dev-1"), transport, [](double s) { return noPause(s); },
-        [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
-    std::map<std::string, std::function<Step(const HttpRequest&)>> routes;
-    /// 8 December 2026 in Auckland.
-    WallTime now = *iso8601::parse("2026-12-07T22:00:00Z");
+struct BookingsSetupViews : FeatureFixture {
+    /// 8 December 2026 in Auckland, still the 7th in UTC.
+    WallTime today = at("2026-12-07T22:00:00Z");
     std::shared_ptr<BookingsSetupModel> model = [this] {
         auto m = std::make_shared<BookingsSetupModel>(client, "org-1");
-        m->now = [this] { return now; };
+        m->now = [this] { return today; };
         return m;
     }();
-    ui::test::Host host{[] {
-        ui::test::HostOptions options;
-        options.environment.locale = "en_US";
-        options.environment.timeZone = "UTC";
-        options.environment.now = [] { return *iso8601::parse("2026-12-07T22:00:00Z"); };
-        options.windowSize = {900, 800};
-        return options;
-    }()};
 
-    BookingsSetupViews() {
-        transport->setHandler([this](const HttpRequest& r) {
-            const auto base = r.url.find("/api/m/v1/");
-            const auto key = r.method + " " + r.url.substr(base + 10, r.url.find('?') - base - 10);
-            const auto found = routes.find(key);
-            return found == routes.end() ? Step::json(404, "") : found->second(r);
-        });
-    }
-    void answer(const std::string& key, std::string body, int status = 200) {
-        routes[key] = [body, status](const HttpRequest&) { return Step::json(status, body); };
-    }
     void serve(const std::vector<std::string>& types) {
-        std::string list;
-        for (const auto& t : types)
-            list += (list.empty() ? "" : ",") + t;
-        answer("GET booking-types", R"({"types":[)" + list + R"(],"team":[]})");
-        answer("GET bookings/hours", hoursJSON);
+        answer("booking-types", Step::json(200, typesJSON(types, "[]")));
+        answer("bookings/hours", Step::json(200, hoursJSON));
     }
-    std::vector<HttpRequest> sent(const std::string& method) const {
+    std::vector<HttpRequest> sentWith(const std::string& method) const {
         std::vector<HttpRequest> out;
         for (const auto& r : transport->requests())
             if (r.method == method)
                 out.push_back(r);
         return out;
     }
-    void mount() {
-        host.mount(BookingsSetupView{model});
-        host.settle();
+    /// The screen in a window on UTC while the business keeps Auckland's time.
+    ui::test::Host& show() {
+        auto options = window({900, 800});
+        options.environment.timeZone = "UTC";
+        options.environment.now = [this] { return today; };
+        auto& shown = mount(BookingsSetupView{model}, options);
+        shown.settle();
+        return shown;
     }
 };
 
 TEST_F(BookingsSetupViews, TheScreenLoadsOnceAndListsServicesWithTheirFacts) {
     serve({typeJSON("s1", "Fit", "null", true, 90), typeJSON("s2", "Free check", "0", false, 15),
            typeJSON("s3", "Tune-up", "6500", true, 60)});
-    mount();
+    auto& host = show();
     EXPECT_EQ(transport->requestCount(), 2u);
     EXPECT_TRUE(host.has(by::text("1 h 30 min")));
     EXPECT_TRUE(host.has(by::text("15 min \u00b7 CA$0.00")));
@@ -123,11 +70,11 @@ TEST_F(BookingsSetupViews, TheScreenLoadsOnceAndListsServicesWithTheirFacts) {
 }
 
 TEST_F(BookingsSetupViews, ALoadedBusinessWithoutServicesSaysSoAndAnUnloadedOneSaysNothing) {
-    routes["GET booking-types"] = [](const HttpRequest&) {
+    routes["booking-types"] = [](const HttpRequest&) {
         return Step::json(200, R"({"types":[],"team":[]})").after(5);
     };
-    answer("GET bookings/hours", hoursJSON);
-    mount();
+    answer("bookings/hours", Step::json(200, hoursJSON));
+    auto& host = show();
     EXPECT_FALSE(host.has(by::textContaining("No services yet")));
     host.advance(rt::secs(5));
     EXPECT_TRUE(
@@ -136,7 +83,7 @@ TEST_F(BookingsSetupViews, ALoadedBusinessWithoutServicesSaysSoAndAnUnloadedOneS
 
 TEST_F(BookingsSetupViews, MembersShowSevenDaysFromMondayAndTheHoursSheetKeepsQuarterHours) {
     serve({});
-    mount();
+    auto& host = show();
     host.find(by::label("Show")).select("Hours");
     EXPECT_TRUE(host.has(by::text("1:00\u202fPM \u2013 5:00\u202fPM, 9:00\u202fAM \u2013 12:00\u202fPM")) ||
                 host.has(by::text("9:00\u202fAM \u2013 12:00\u202fPM, 1:00\u202fPM \u2013 5:00\u202fPM")));
@@ -167,9 +114,9 @@ TEST_F(BookingsSetupViews, MembersShowSevenDaysFromMondayAndTheHoursSheetKeepsQu
     working[1].toggle();
     sheet = host.sheet();
     sheet.findAll(by::kind(ui::Kind::Picker))[0].select("5:00\u202fPM");
-    answer("PUT bookings/hours/u1", hoursJSON);
+    answer("bookings/hours/u1", Step::json(200, hoursJSON));
     host.find(by::button("Save")).tap();
-    const auto put = sent("PUT");
+    const auto put = sentWith("PUT");
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(json::decode<json::Value>(*put[0].body),
               json::decode<json::Value>(R"({"hours":[{"weekday":1,"startMin":1020,"endMin":1035},)"
@@ -180,7 +127,7 @@ TEST_F(BookingsSetupViews, MembersShowSevenDaysFromMondayAndTheHoursSheetKeepsQu
 
 TEST_F(BookingsSetupViews, TheServiceSheetReadsThePriceAndStaysOpenOnAProblem) {
     serve({typeJSON("s1", "Tune-up", "6500", true, 50)});
-    mount();
+    auto& host = show();
     host.find(by::text("Tune-up")).tap();
     auto sheet = host.sheet();
     EXPECT_EQ(sheet.find(by::placeholder("Price (leave empty for free)")).value(), "65.00");
@@ -189,7 +136,7 @@ TEST_F(BookingsSetupViews, TheServiceSheetReadsThePriceAndStaysOpenOnAProblem) {
     sheet.find(by::placeholder("Price (leave empty for free)")).setText("99999999999999999999");
     host.find(by::button("Save")).tap();
     EXPECT_TRUE(host.has(by::textContaining("That price is too high.")));
-    EXPECT_TRUE(sent("PUT").empty());
+    EXPECT_TRUE(sentWith("PUT").empty());
 
     host.sheet().find(by::placeholder("Name")).setText("   ");
     host.sheet().find(by::placeholder("Price (leave empty for free)")).setText("$ 40");
@@ -198,9 +145,9 @@ TEST_F(BookingsSetupViews, TheServiceSheetReadsThePriceAndStaysOpenOnAProblem) {
     EXPECT_TRUE(host.has(by::text("Tune-up"))); // the title keeps the name as opened
 
     host.sheet().find(by::placeholder("Name")).setText("Tune-up plus");
-    answer("PUT booking-types/s1", typeJSON("s1", "Tune-up plus", "4000", true, 50));
+    answer("booking-types/s1", Step::json(200, typeJSON("s1", "Tune-up plus", "4000", true, 50)));
     host.find(by::button("Save")).tap();
-    const auto put = sent("PUT");
+    const auto put = sentWith("PUT");
     ASSERT_EQ(put.size(), 1u);
     const auto body = json::decode<BookingTypeSaveBody>(*put[0].body);
     EXPECT_EQ(body.priceCents, std::optional<std::int64_t>(4000));
@@ -240,12 +187,13 @@ TEST(ServiceSheetPrice, TypedPricesReadAsCents) {
 
 TEST_F(BookingsSetupViews, TimeOffListsComingDaysAddsWholeDaysAndRemovesAtOnce) {
     serve({});
-    mount();
+    auto& host = show();
     host.find(by::label("Show")).select("Time off");
     EXPECT_TRUE(host.has(by::text("Maya Lindqvist \u00b7 Thu, Dec 24")));
     EXPECT_TRUE(host.has(by::text("All day \u00b7 Eve")));
 
-    answer("DELETE bookings/time-off/t1", R"({"error":{"code":"conflict","message":"Already gone."}})", 409);
+    answer("bookings/time-off/t1",
+           Step::json(409, R"({"error":{"code":"conflict","message":"Already gone."}})"));
     host.find(by::button("Remove time off on Thu, Dec 24")).tap();
     EXPECT_TRUE(host.has(by::textContaining("Already gone.")));
 
@@ -255,9 +203,9 @@ TEST_F(BookingsSetupViews, TimeOffListsComingDaysAddsWholeDaysAndRemovesAtOnce) 
     EXPECT_EQ(sheet.find(by::kind(ui::Kind::Picker)).selectedOption(), "The whole business");
     EXPECT_EQ(sheet.count(by::kind(ui::Kind::DatePicker)), 1u);
     EXPECT_EQ(sheet.find(by::kind(ui::Kind::DatePicker)).instance().env().timeZone, "Pacific/Auckland");
-    answer("POST bookings/time-off", hoursJSON, 201);
+    answer("bookings/time-off", Step::json(201, hoursJSON));
     host.find(by::button("Add")).tap();
-    auto posts = sent("POST");
+    auto posts = sentWith("POST");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(*posts[0].body, R"({"from":"2026-12-08"})");
     EXPECT_FALSE(host.presenting(ui::mod::PresentationKind::sheet));
@@ -266,10 +214,10 @@ TEST_F(BookingsSetupViews, TimeOffListsComingDaysAddsWholeDaysAndRemovesAtOnce) 
     sheet = host.sheet();
     sheet.find(by::kind(ui::Kind::Picker)).select("Maya Lindqvist");
     sheet.find(by::kind(ui::Kind::Toggle)).toggle();
-    host.sheet().findAll(by::kind(ui::Kind::DatePicker)).at(1).setDate(now + std::chrono::hours(48));
+    host.sheet().findAll(by::kind(ui::Kind::DatePicker)).at(1).setDate(today + std::chrono::hours(48));
     host.sheet().find(by::placeholder("Why (only your team sees this)")).setText(" Trip ");
     host.find(by::button("Add")).tap();
-    posts = sent("POST");
+    posts = sentWith("POST");
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(json::decode<json::Value>(*posts[1].body),
               json::decode<json::Value>(
