@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
 #include "api/wire/bookings/booking_types.hpp"
 #include "api/wire/bookings/bookings.hpp"
 #include "base/async/task.hpp"
