@@ -1,22 +1,25 @@
 #include "TandroMacApp/palette/palette_actions.hpp"
-#include "tests/TandroApp/session/session_fixture.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 namespace tandro {
 namespace {
 
-using namespace session_test;
+using namespace feature_test;
 using T = PaletteTarget;
 
 // The actions on a signed-in session in the business b-1, with the windows and the outside openers recorded.
-struct PaletteActionsTest : SessionFixture {
+struct PaletteActionsTest : FeatureFixture {
     std::shared_ptr<MacAskState> state = std::make_shared<MacAskState>();
     std::vector<std::string> done;
 
     void SetUp() override {
-        SessionFixture::SetUp();
-        make();
-        run(session->refresh());
+        FeatureFixture::SetUp();
+        AppEnvironment environment;
+        environment.server = "https://api.example.com";
+        session = signedIn({{"b-1", "name of b-1", "owner"}, {"b-2", "name of b-2", "owner"}}, environment);
+        answer("me", Step::json(200, session_test::meAnswer({"b-1", "b-2"})));
     }
+    std::size_t count(const std::string& path) const { return sent(path).size(); }
 
     PaletteActions::Windows windows() {
         return {[this] { done.push_back("main"); }, [this] { done.push_back("settings"); },
