@@ -1,5 +1,6 @@
 #include "TandroMacApp/palette/palette_actions.hpp"
 
+#include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "api/client/url_encoding.hpp"
 

@@ -1,3 +1,4 @@
+#include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroMacApp/palette/palette_actions.hpp"
 #include "tests/TandroApp/app/feature_fixture.hpp"
 
