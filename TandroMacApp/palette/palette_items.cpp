@@ -6,6 +6,8 @@
 #include "base/text/locale.hpp"
 #include "base/time/time_zone.hpp"
 
+#include <map>
+
 namespace tandro {
 
 namespace {
@@ -21,10 +23,16 @@ bool nonEmpty(const std::optional<std::string>& s) {
     return s && !s->empty();
 }
 
-// Date abbreviated, time shortened.
+// Date abbreviated, time shortened. A formatter is costly to make: one is kept per zone (main thread only).
 std::string when(WallTime at, const std::string& zone) {
-    return text::DateFormatter::fromStyles(text::DateStyle::medium, text::DateStyle::short_, locale(), zone)
-        .format(at);
+    static std::map<std::string, text::DateFormatter> formatters;
+    auto found = formatters.find(zone);
+    if (found == formatters.end())
+        found = formatters
+                    .emplace(zone, text::DateFormatter::fromStyles(text::DateStyle::medium,
+                                                                   text::DateStyle::short_, locale(), zone))
+                    .first;
+    return found->second.format(at);
 }
 
 } // namespace
