@@ -278,11 +278,9 @@ private:
         ws_.read_message_max(request_.maxMessageSize);
         ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind == websocket::frame_type::pong && !pongs_.empty()) {
-                Completion done = std::move(pongs_.front());
+                const std::shared_ptr<Item> ping = std::move(pongs_.front());
                 pongs_.pop_front();
-                if (done) {
-                    done(true);
-                }
+                finishItem(*ping, true);
             }
         });
         ws_.async_handshake(response_, url_.hostHeader, url_.target,
@@ -370,12 +368,14 @@ private:
             writeMessages(std::move(item));
             break;
         case Item::ping:
+            // Waits for its pong from before it is written: the pong can come in the same read as the one
+            // before it, ahead of this write's completion.
+            pongs_.push_back(item);
             ws_.async_ping({}, [self, item](beast::error_code ec) {
                 self->writing_ = false;
                 if (ec) {
+                    std::erase(self->pongs_, item);
                     self->finishItem(*item, false);
-                } else {
-                    self->pongs_.push_back(std::move(item->done));
                 }
                 self->pump();
             });
@@ -491,10 +491,8 @@ private:
         socket().close(ignored);
         auto pongs = std::move(pongs_);
         pongs_.clear();
-        for (auto& done : pongs) {
-            if (done) {
-                done(false);
-            }
+        for (auto& ping : pongs) {
+            finishItem(*ping, false);
         }
     }
 
@@ -507,7 +505,8 @@ private:
     websocket::response_type response_;
     beast::flat_buffer buffer_;
     std::deque<Item> queue_;
-    std::deque<Completion> pongs_;
+    // Pings written or being written, waiting for their pongs in order.
+    std::deque<std::shared_ptr<Item>> pongs_;
     websocket::close_reason closeReason_;
     std::atomic<bool> resumed_{false};
     // Below: touched on the I/O thread only.
