@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +47,21 @@ bool hasText(const AccessibleNode& top, const std::string& text) {
     return top.find([&](const AccessibleNode& n) { return contains(n.name, text); }) != nullptr;
 }
 
+// A zone where it is late morning now: Home names the day it shows, and from 17:00 that is tomorrow.
+std::string lateMorningZone() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    int ahead = 11 - utc.tm_hour; // hours ahead of UTC, within what the Etc zones offer
+    if (ahead < -12)
+        ahead += 24;
+    if (ahead > 14)
+        ahead -= 24;
+    // The Etc zones count the other way round: Etc/GMT-3 is three hours ahead.
+    return ahead == 0 ? "Etc/UTC"
+                      : "Etc/GMT" + std::string(ahead > 0 ? "-" : "+") + std::to_string(std::abs(ahead));
+}
+
 struct DesktopTest : ::testing::Test {
     Home home;
 
@@ -58,6 +75,7 @@ struct DesktopTest : ::testing::Test {
         home.env["QT_QPA_PLATFORM"] = "xcb";
         home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
         home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        home.env["TZ"] = lateMorningZone();
     }
 
     // The program's accessible tree once its windows have joined the accessibility bus with `ready` in it.
