@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,21 +45,6 @@ bool hasText(const AccessibleNode& top, const std::string& text) {
     return top.find([&](const AccessibleNode& n) { return contains(n.name, text); }) != nullptr;
 }
 
-// A zone where it is late morning now: Home names the day it shows, and from 17:00 that is tomorrow.
-std::string lateMorningZone() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    int ahead = 11 - utc.tm_hour; // hours ahead of UTC, within what the Etc zones offer
-    if (ahead < -12)
-        ahead += 24;
-    if (ahead > 14)
-        ahead -= 24;
-    // The Etc zones count the other way round: Etc/GMT-3 is three hours ahead.
-    return ahead == 0 ? "Etc/UTC"
-                      : "Etc/GMT" + std::string(ahead > 0 ? "-" : "+") + std::to_string(std::abs(ahead));
-}
-
 struct DesktopTest : ::testing::Test {
     Home home;
 
@@ -75,7 +58,21 @@ struct DesktopTest : ::testing::Test {
         home.env["QT_QPA_PLATFORM"] = "xcb";
         home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
         home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-        home.env["TZ"] = lateMorningZone();
+        // The program runs on the real clock, and from 17:00 Home shows tomorrow: run it where it is morning.
+        home.env["TZ"] = morningZone();
+    }
+
+    // An Etc zone in which it is now about ten in the morning ("Etc/GMT-5" is five hours ahead of UTC).
+    static std::string morningZone() {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        int ahead = (10 - utc.tm_hour + 24) % 24;
+        if (ahead > 12)
+            ahead -= 24;
+        if (ahead == 0)
+            return "Etc/GMT";
+        return std::string("Etc/GMT") + (ahead > 0 ? "-" : "+") + std::to_string(std::abs(ahead));
     }
 
     // The program's accessible tree once its windows have joined the accessibility bus with `ready` in it.
