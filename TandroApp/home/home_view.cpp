@@ -19,7 +19,6 @@
 #include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
-#include "TandroApp/sales/sales_model.hpp"
 #include "api/client/url_encoding.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/ui.hpp"
@@ -178,8 +177,7 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                                TodayWords::plural(o.toSend + o.toGetReady, "order", "orders") + " to get out",
                                joined(parts, " \u00B7 ", parts.size()), "Open", [s = session, web] {
                                    if (s->shows(AppSection::sales)) {
-                                       s->salesModel()->tab = SalesModel::Tab::orders;
-                                       s->showSection(AppSection::sales);
+                                       s->showSalesTab("orders");
                                    } else {
                                        web("/sales/orders");
                                    }
@@ -196,8 +194,7 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                                           TodayWords::plural(inv.count, "invoice", "invoices") + " overdue",
                                           detail, "Open", [s = session, web] {
                                               if (s->shows(AppSection::sales)) {
-                                                  s->salesModel()->tab = SalesModel::Tab::invoices;
-                                                  s->showSection(AppSection::sales);
+                                                  s->showSalesTab("invoices");
                                               } else {
                                                   web("/sales/invoices");
                                               }

@@ -551,6 +551,12 @@ std::shared_ptr<SalesModel> SessionModel::salesModel() {
     });
 }
 
+void SessionModel::showSalesTab(std::string_view tab) {
+    if (const auto chosen = SalesModel::tabFrom(tab))
+        salesModel()->tab = *chosen;
+    showSection(AppSection::sales);
+}
+
 std::shared_ptr<BookingsModel> SessionModel::bookingsModel() {
     return lookup(bookingModels_, modelKey(), [&] {
         auto model = std::make_shared<BookingsModel>(client, modelOrg());

@@ -166,6 +166,7 @@ public:
     std::shared_ptr<ApprovalsModel> approvalsModel() override;
     std::shared_ptr<InboxModel> inboxModel() override;
     std::shared_ptr<SalesModel> salesModel() override;
+    void showSalesTab(std::string_view tab) override;
     std::shared_ptr<BookingsModel> bookingsModel();
     std::shared_ptr<CustomersModel> customersModel();
     std::shared_ptr<ProductsModel> productsModel();
