@@ -8,12 +8,12 @@
 #include "base/async/test_world.hpp"
 #include "base/log/memory_sink.hpp"
 #include "base/log/sink.hpp"
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/sales/sales_feature.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tandro;
-using me_test::Step;
+using feature_test::Step;
 
 namespace {
 
@@ -54,49 +54,42 @@ constexpr const char* started =
 constexpr const char* finished =
     R"({"refund":{"id":"rf1","amount":1150,"status":"succeeded","createdAt":"2026-12-08T15:00:00Z"}})";
 
-struct InPersonRefund_ : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(me_test::session, "dev-1"), transport,
-        [](double s) { return me_test::noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+struct InPersonRefund_ : sales_test::Fixture {
     std::shared_ptr<FakeReader> reader = std::make_shared<FakeReader>();
-    std::shared_ptr<HeldConfirm> confirm = std::make_shared<HeldConfirm>();
-    std::shared_ptr<InPersonRefundModel> model =
-        std::make_shared<InPersonRefundModel>(client, "org-1", "o1", reader, confirm);
+    std::shared_ptr<HeldConfirm> owner = std::make_shared<HeldConfirm>();
+    std::shared_ptr<InPersonRefundModel> refunds =
+        std::make_shared<InPersonRefundModel>(client, "org-1", "o1", reader, owner);
 
     void refund(std::optional<std::int64_t> amount = 1200, std::optional<std::string> reason = std::nullopt) {
         rt::spawn(rt::mainQueue(),
-                  app::keepingAlive(model, model->refund(amount, std::move(reason), "$12.00")));
+                  app::keepingAlive(refunds, refunds->refund(amount, std::move(reason), "$12.00")));
         world.runUntilIdle();
     }
-    std::vector<HttpRequest> sent() const { return transport->requests(); }
+    std::vector<HttpRequest> requests() const { return transport->requests(); }
 };
 
 TEST_F(InPersonRefund_, TheReaderRefundsThenTheServiceHearsAndANewKeyIsMade) {
     transport->enqueue(Step::json(200, started));
     transport->enqueue(Step::json(200, finished));
-    const std::string key = model->startKey();
+    const std::string key = refunds->startKey();
     refund(1200, std::string(""));
-    EXPECT_EQ(model->step.peek(), InPersonRefundModel::Step::done);
-    EXPECT_EQ(model->refunded.peek(), 1150);
-    EXPECT_EQ(confirm->reasons, (std::vector<std::string>{"refund $12.00 on the reader"}));
-    ASSERT_EQ(sent().size(), 2u);
-    EXPECT_TRUE(sent()[0].url.ends_with("/orders/o1/refund/in-person"));
-    EXPECT_EQ(*sent()[0].body, R"({"amount":1200})");
-    EXPECT_EQ(sent()[0].header("Idempotency-Key"), key);
-    EXPECT_TRUE(sent()[1].url.ends_with("/orders/o1/refund/in-person/rf1"));
-    EXPECT_EQ(*sent()[1].body, R"({"stripeRefundId":"re_1"})");
-    EXPECT_FALSE(sent()[1].header("Idempotency-Key").has_value());
+    EXPECT_EQ(refunds->step.peek(), InPersonRefundModel::Step::done);
+    EXPECT_EQ(refunds->refunded.peek(), 1150);
+    EXPECT_EQ(owner->reasons, (std::vector<std::string>{"refund $12.00 on the reader"}));
+    ASSERT_EQ(requests().size(), 2u);
+    EXPECT_TRUE(requests()[0].url.ends_with("/orders/o1/refund/in-person"));
+    EXPECT_EQ(*requests()[0].body, R"({"amount":1200})");
+    EXPECT_EQ(requests()[0].header("Idempotency-Key"), key);
+    EXPECT_TRUE(requests()[1].url.ends_with("/orders/o1/refund/in-person/rf1"));
+    EXPECT_EQ(*requests()[1].body, R"({"stripeRefundId":"re_1"})");
+    EXPECT_FALSE(requests()[1].header("Idempotency-Key").has_value());
     ASSERT_EQ(reader->asked.size(), 1u);
     EXPECT_EQ(reader->asked[0],
               (InPersonRefund{"ch_1", 1200, "cad", {{"refund_id", "rf1"}, {"order_id", "o1"}}, true}));
-    EXPECT_NE(model->startKey(), key);
-    EXPECT_FALSE(model->canStart());
+    EXPECT_NE(refunds->startKey(), key);
+    EXPECT_FALSE(refunds->canStart());
     refund();
-    EXPECT_EQ(sent().size(), 2u); // done is final
+    EXPECT_EQ(requests().size(), 2u); // done is final
 }
 
 TEST_F(InPersonRefund_, EachReaderOutcomeLeadsToItsStepAndSentence) {
@@ -119,70 +112,72 @@ TEST_F(InPersonRefund_, EachReaderOutcomeLeadsToItsStepAndSentence) {
         {RefundResult::cancelled{}, InPersonRefundModel::Step::ready, "Stopped. Nothing was refunded."},
     };
     for (const auto& c : cases) {
-        model = std::make_shared<InPersonRefundModel>(client, "org-1", "o1", reader, confirm);
+        refunds = std::make_shared<InPersonRefundModel>(client, "org-1", "o1", reader, owner);
         reader->answer = c.result;
-        const auto before = sent().size();
+        const auto before = requests().size();
         transport->enqueue(Step::json(200, started));
         transport->enqueue(Step::json(200, finished));
-        const std::string key = model->startKey();
+        const std::string key = refunds->startKey();
         refund();
-        EXPECT_EQ(model->step.peek(), c.step) << c.problem;
-        EXPECT_EQ(model->problem.peek(), std::string(c.problem));
-        EXPECT_EQ(model->refunded.peek(), std::nullopt);
-        EXPECT_EQ(*sent().at(before + 1).body, R"({"cancelled":true})");
-        EXPECT_NE(model->startKey(), key);
-        EXPECT_TRUE(model->canStart());
+        EXPECT_EQ(refunds->step.peek(), c.step) << c.problem;
+        EXPECT_EQ(refunds->problem.peek(), std::string(c.problem));
+        EXPECT_EQ(refunds->refunded.peek(), std::nullopt);
+        EXPECT_EQ(*requests().at(before + 1).body, R"({"cancelled":true})");
+        EXPECT_NE(refunds->startKey(), key);
+        EXPECT_TRUE(refunds->canStart());
     }
 }
 
 TEST_F(InPersonRefund_, AFailedStartKeepsItsKeyForTheRetry) {
     transport->enqueue(Step::json(403, R"({"error":{"code":"forbidden","message":"No."}})"));
-    const std::string key = model->startKey();
+    const std::string key = refunds->startKey();
     refund(std::nullopt, std::string("damaged"));
-    EXPECT_EQ(model->step.peek(), InPersonRefundModel::Step::failed);
-    EXPECT_EQ(model->problem.peek(), std::string("Only an owner, admin or manager can give refunds."));
-    EXPECT_EQ(*sent().at(0).body, R"({"reason":"damaged"})");
+    EXPECT_EQ(refunds->step.peek(), InPersonRefundModel::Step::failed);
+    EXPECT_EQ(refunds->problem.peek(), std::string("Only an owner, admin or manager can give refunds."));
+    EXPECT_EQ(*requests().at(0).body, R"({"reason":"damaged"})");
     transport->enqueue(Step::fail(7)); // unreachable
     refund();
-    EXPECT_EQ(sent().at(1).header("Idempotency-Key"), key);
-    EXPECT_EQ(model->startKey(), key);
+    EXPECT_EQ(requests().at(1).header("Idempotency-Key"), key);
+    EXPECT_EQ(refunds->startKey(), key);
     EXPECT_TRUE(reader->asked.empty());
 }
 
 TEST_F(InPersonRefund_, NoReaderTheOwnerSayingNoAndAStartWithoutReaderStep) {
     reader->choice = std::nullopt;
     refund();
-    EXPECT_EQ(model->problem.peek(), std::string("The card reader isn\u2019t connected. Check it in Settings "
-                                                 "\u203A Card reader. Nothing was refunded."));
-    EXPECT_EQ(confirm->asked, 0);
+    EXPECT_EQ(refunds->problem.peek(),
+              std::string("The card reader isn\u2019t connected. Check it in Settings "
+                          "\u203A Card reader. Nothing was refunded."));
+    EXPECT_EQ(owner->asked, 0);
     reader->choice = ReaderChoice::phone;
-    confirm->answer = false;
+    owner->answer = false;
     refund();
-    EXPECT_EQ(model->problem.peek(), std::string("Not refunded. Confirm it\u2019s you to give money back."));
-    EXPECT_EQ(model->step.peek(), InPersonRefundModel::Step::ready);
-    EXPECT_TRUE(sent().empty());
-    confirm->answer = true;
+    EXPECT_EQ(refunds->problem.peek(),
+              std::string("Not refunded. Confirm it\u2019s you to give money back."));
+    EXPECT_EQ(refunds->step.peek(), InPersonRefundModel::Step::ready);
+    EXPECT_TRUE(requests().empty());
+    owner->answer = true;
     transport->enqueue(Step::json(
         200,
         R"({"refund":{"id":"rf1","amount":900,"status":"succeeded","createdAt":"2026-12-08T15:00:00Z"},"reader":null})"));
     refund();
-    EXPECT_EQ(model->step.peek(), InPersonRefundModel::Step::done);
-    EXPECT_EQ(model->refunded.peek(), 900);
-    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(refunds->step.peek(), InPersonRefundModel::Step::done);
+    EXPECT_EQ(refunds->refunded.peek(), 900);
+    EXPECT_EQ(requests().size(), 1u);
     EXPECT_TRUE(reader->asked.empty());
 }
 
 TEST_F(InPersonRefund_, ASecondRefundWhileTheOwnerIsAskedDoesNothing) {
-    confirm->gate = std::make_shared<rt::OneShot<bool>>();
+    owner->gate = std::make_shared<rt::OneShot<bool>>();
     transport->enqueue(Step::json(200, started));
     transport->enqueue(Step::json(200, finished));
     refund();
     refund();
-    EXPECT_EQ(confirm->asked, 1);
-    confirm->gate->resolve(true);
+    EXPECT_EQ(owner->asked, 1);
+    owner->gate->resolve(true);
     world.runUntilIdle();
-    EXPECT_EQ(model->step.peek(), InPersonRefundModel::Step::done);
-    EXPECT_EQ(sent().size(), 2u);
+    EXPECT_EQ(refunds->step.peek(), InPersonRefundModel::Step::done);
+    EXPECT_EQ(requests().size(), 2u);
     EXPECT_EQ(reader->asked.size(), 1u);
 }
 
@@ -192,21 +187,21 @@ TEST_F(InPersonRefund_, AFinishThatFailsAfterTheCardWasRefundedIsDoneAndLogged) 
     transport->enqueue(Step::json(200, started));
     transport->enqueue(Step::json(500, ""));
     refund();
-    EXPECT_EQ(model->step.peek(), InPersonRefundModel::Step::done);
-    EXPECT_EQ(model->refunded.peek(), 1200);
+    EXPECT_EQ(refunds->step.peek(), InPersonRefundModel::Step::done);
+    EXPECT_EQ(refunds->refunded.peek(), 1200);
     EXPECT_TRUE(sink->contains("order o1"));
     EXPECT_TRUE(sink->contains("refund rf1"));
     EXPECT_TRUE(sink->contains("processor refund re_1"));
 }
 
 TEST_F(InPersonRefund_, CancelReachesTheReaderOnlyWhileItWaits) {
-    model->cancel();
+    refunds->cancel();
     EXPECT_EQ(reader->cancels, 0);
-    model->step = InPersonRefundModel::Step::onReader;
-    model->cancel();
+    refunds->step = InPersonRefundModel::Step::onReader;
+    refunds->cancel();
     EXPECT_EQ(reader->cancels, 1);
-    model->step = InPersonRefundModel::Step::finishing;
-    model->cancel();
+    refunds->step = InPersonRefundModel::Step::finishing;
+    refunds->cancel();
     EXPECT_EQ(reader->cancels, 1);
 }
 

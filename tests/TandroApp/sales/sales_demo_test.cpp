@@ -5,7 +5,7 @@
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/time/iso8601.hpp"
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/sales/sales_feature.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +57,11 @@ TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
     EXPECT_FALSE(SalesDemo::order("o9"));
 }
 
-TEST(SalesDemo, TheDemoModelShowsTheDay) {
-    rt::test::World world;
-    auto client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(me_test::session, "dev-1"), std::make_shared<FakeHttpTransport>(),
-        [](double s) { return me_test::noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
-    SalesModel model(client, "org-1", "Europe/Zurich", "CHF", std::make_shared<FixedConfirm>(true));
+struct SalesDemoModel : sales_test::Fixture {};
+
+TEST_F(SalesDemoModel, TheDemoModelShowsTheDay) {
+    auto made = make("org-1", "CHF", "Europe/Zurich");
+    SalesModel& model = *made;
     model.showDemo();
     EXPECT_EQ(model.salesToday(), 23);
     EXPECT_EQ(model.needs().size(), 2u);

@@ -1,40 +1,18 @@
-#include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/sales/sales_model.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/fake_http_transport.hpp"
-#include "base/async/test_world.hpp"
 #include "base/json/json.hpp"
-#include "base/time/iso8601.hpp"
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/sales/sales_feature.hpp"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace tandro;
+using namespace tandro::sales_test;
 
 namespace {
 
 // The sales model's words and formats, in fixed locales and zones.
-struct SalesWords : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(me_test::session, "dev-1"), std::make_shared<FakeHttpTransport>(),
-        [](double s) { return me_test::noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
-
-    std::shared_ptr<SalesModel> model(const std::string& currency = "CAD",
-                                      const std::string& zone = "America/New_York",
-                                      const std::string& locale = "en_US") {
-        auto m = std::make_shared<SalesModel>(client, "org-1", zone, currency,
-                                              std::make_shared<FixedConfirm>(true));
-        m->locale = text::Locale(locale);
-        m->clock = [] { return *iso8601::parse("2026-12-08T15:00:00Z"); }; // 10:00 in New York
-        return m;
-    }
-};
+struct SalesWords : Fixture {};
 
 TEST_F(SalesWords, MinorReadsTypedMoneyExactlyInTheCurrencysDigits) {
     const std::optional<std::int64_t> none;
@@ -64,7 +42,7 @@ TEST_F(SalesWords, MinorReadsTypedMoneyExactlyInTheCurrencysDigits) {
         {"JPY", "9223372036854775807.5", none},   // rounding up overflows
     };
     for (const auto& c : cases)
-        EXPECT_EQ(model(c.currency)->minor(c.typed), c.minor) << c.currency << " " << c.typed;
+        EXPECT_EQ(make("org-1", c.currency)->minor(c.typed), c.minor) << c.currency << " " << c.typed;
 }
 
 TEST_F(SalesWords, DayPrintsTheWrittenCalendarDayInEveryZone) {
@@ -79,13 +57,13 @@ TEST_F(SalesWords, DayPrintsTheWrittenCalendarDayInEveryZone) {
 }
 
 TEST_F(SalesWords, TimeIsTheClockTodayAndTheDayBefore) {
-    auto m = model();
+    auto m = model;
     EXPECT_EQ(m->time("2026-12-08T14:05:00.000Z"), "9:05\u202FAM");
     EXPECT_EQ(m->time("2026-12-08T14:05:00Z"), "9:05\u202FAM");
     EXPECT_EQ(m->time("2026-12-08T04:05:00Z"), "Dec 7, 11:05\u202FPM"); // yesterday in New York
     EXPECT_EQ(m->time("2026-12-08T14:05:00"), "");                      // no zone
     EXPECT_EQ(m->time("nonsense"), "");
-    auto swiss = model("CHF", "Europe/Zurich", "fr_CH");
+    auto swiss = make("org-1", "CHF", "Europe/Zurich", "fr_CH");
     EXPECT_EQ(swiss->time("2026-12-08T14:05:00Z"), "15:05");
     EXPECT_EQ(swiss->time("2026-12-06T14:05:00Z"), "6 d\u00E9c., 15:05");
 }
@@ -150,7 +128,7 @@ TEST_F(SalesWords, PaidByReadsTheMethodThenTheChannel) {
 }
 
 TEST_F(SalesWords, LinkStatusByStandingAndDayInTheBusinessZone) {
-    auto m = model();
+    auto m = model;
     const auto link = [](const char* status, std::optional<std::string> sentAt,
                          std::optional<std::string> paidAt, bool opened) {
         SalesModel::Link l{};
@@ -211,7 +189,7 @@ TEST_F(SalesWords, RefundableIsWhatIsLeftAndNeverOverflows) {
 
 TEST_F(SalesWords, TabsFollowTheRightsInTheirOrder) {
     using Tab = SalesModel::Tab;
-    auto m = model();
+    auto m = model;
     EXPECT_EQ(m->tabs(), (std::vector<Tab>{Tab::overview, Tab::orders, Tab::invoices, Tab::links,
                                            Tab::payouts, Tab::reports}));
     m->canOrders = false;
@@ -252,7 +230,7 @@ TodayOverviewResponse dayWith(const std::string& money, const std::string& needs
 }
 
 TEST_F(SalesWords, SplitCountAndNeedsFromTheDay) {
-    auto m = model();
+    auto m = model;
     EXPECT_TRUE(m->split().empty());
     EXPECT_EQ(m->salesToday(), 0);
     EXPECT_TRUE(m->needs().empty());
