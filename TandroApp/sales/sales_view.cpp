@@ -305,9 +305,9 @@ ui::Node PayoutsView::body(ui::Context&) const {
         parts.push_back(ui::HStack({.alignment = ui::VAlign::center, .spacing = 8},
                                    {std::move(spinner), muted("Getting your payouts\u2026")}));
     }
-    ui::Node page =
-        ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
-                       ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(parts)));
+    ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(parts));
+    column.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
+    ui::Node page = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));
     page.task([m] { return loadPayouts(m); }).refreshable([m] { return loadPayouts(m); }).testId("payouts");
     return page;
 }
