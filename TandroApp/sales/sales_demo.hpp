@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
 #include "api/wire/invoices/invoice_record.hpp"
 #include "api/wire/invoices/invoices.hpp"
 #include "api/wire/orders/orders.hpp"

@@ -1,7 +1,7 @@
 #include "TandroApp/sales/sales_model.hpp"
 
 #include "TandroApp/home/home_format.hpp"
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
 #include "api/contract/endpoints/orders_invoices_endpoints.hpp"
