@@ -609,8 +609,11 @@ std::shared_ptr<TillModel> SessionModel::tillModel() {
     const auto business = currentBusiness();
     if (!business)
         return nullptr;
-    return lookup(tillModels_, business->id,
-                  [&] { return std::make_shared<TillModel>(client, business->id, nullptr); });
+    if (!cards)
+        cards = std::make_shared<CardPayments>(ReaderStore(defaults), nullptr, false);
+    return lookup(tillModels_, business->id, [&] {
+        return std::make_shared<TillModel>(client, business->id, nullptr, cards, connectivity);
+    });
 }
 
 void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOverviewResponse> today) {

@@ -102,6 +102,11 @@ public:
     LiveVoiceDevice::Options voiceAudio;
     /// Makes the Ask models' dictation; none: dictation is unavailable.
     AskModel::DictationMaker dictation;
+    /// The one card-payments coordinator the till models share; without one the first till makes one
+    /// without a kit.
+    std::shared_ptr<CardPayments> cards;
+    /// The network monitor the till models share; this one does not watch.
+    std::shared_ptr<Connectivity> connectivity = std::make_shared<Connectivity>();
     /// A refresh runs while no business is known yet.
     rt::Prop<bool> loading{false};
     /// Why the last refresh failed.
