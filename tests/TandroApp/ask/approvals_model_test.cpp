@@ -1,6 +1,6 @@
 #include "TandroApp/ask/approvals_model.hpp"
 #include "base/async/spawn.hpp"
-#include "tests/TandroApp/ask/ask_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
 
 using namespace tandro;
 using namespace tandro::ask_test;
@@ -14,7 +14,7 @@ std::string pending(std::vector<std::string> records) {
     return out + "]}";
 }
 
-struct ApprovalsTest : Fixture {
+struct ApprovalsTest : FeatureFixture {
     std::shared_ptr<ApprovalsModel>
     queue(std::shared_ptr<MoneyConfirming> confirm = std::make_shared<FixedConfirm>(true),
           std::optional<std::string> org = "org-1") {

@@ -1,4 +1,4 @@
-#include "tests/TandroApp/ask/ask_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
 
 #include "TandroApp/app/off_main.hpp"
 
@@ -26,7 +26,7 @@ std::string status(bool ready, bool reached, std::string resetsAt = "2026-03-05T
            R"("},"suggestions":["What’s on today?"]})";
 }
 
-struct AskTest : Fixture {
+struct AskTest : FeatureFixture {
     std::shared_ptr<FixedConfirm> yes = std::make_shared<FixedConfirm>(true);
     std::shared_ptr<app::OffMain> files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
 

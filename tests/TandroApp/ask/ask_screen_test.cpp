@@ -5,7 +5,7 @@
 #include "TandroApp/voice/live_voice_model.hpp"
 #include "TandroApp/voice/live_voice_view.hpp"
 #include "platform/speech/fake_speech_output.hpp"
-#include "tests/TandroApp/ask/ask_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -74,7 +74,7 @@ AskCard proposalCard(const std::string& id, const std::string& status = "pending
     return AskCard{AskCard::proposal{*Proposal::fromJSON(action(id, status, "booking.move", preview))}};
 }
 
-struct ScreenTest : Fixture {
+struct ScreenTest : FeatureFixture {
     std::shared_ptr<app::OffMain> files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
     std::shared_ptr<ScriptedDictation> dictation = std::make_shared<ScriptedDictation>();
     std::shared_ptr<platform::FakeSpeechOutput> synth = std::make_shared<platform::FakeSpeechOutput>();

@@ -3,7 +3,7 @@
 #include "api/client/api_client.hpp"
 #include "api/client/http_transport.hpp"
 #include "base/async/test_world.hpp"
-#include "tests/TandroApp/ask/ask_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>
@@ -22,11 +22,8 @@ namespace {
 struct AskLoopback : ::testing::Test {
     rt::test::World world;
     LoopbackServer server;
-    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(session, "dev-1");
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration(server.url(), "ua"), tokens, makeCurlTransport(),
-        [](double s) { return noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(person(), "dev-1");
+    std::shared_ptr<APIClient> client = clientOf(server.url(), tokens, makeCurlTransport());
     std::shared_ptr<AskModel> model = [this] {
         auto m = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true));
         m->gate = AskModel::Gate{AskModel::Gate::ready{}};

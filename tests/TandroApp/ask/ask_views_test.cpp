@@ -1,7 +1,7 @@
 #include "TandroApp/ask/approvals_view.hpp"
 #include "TandroApp/ask/proposal_card_view.hpp"
 #include "base/time/iso8601.hpp"
-#include "tests/TandroApp/ask/ask_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -11,7 +11,7 @@ namespace by = tandro::ui::test::by;
 
 namespace {
 
-struct CardTest : Fixture {
+struct CardTest : FeatureFixture {
     int approved = 0, denied = 0, undone = 0, edited = 0;
 
     ProposalCardView card(const Proposal& p, bool busy = false, bool shortcuts = false,

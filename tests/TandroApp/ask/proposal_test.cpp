@@ -2,7 +2,7 @@
 #include "TandroApp/ask/proposal.hpp"
 #include "api/wire/assistant/action_record.hpp"
 #include "base/time/iso8601.hpp"
-#include "tests/TandroApp/ask/ask_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "api/client/http_transport.hpp"
 #include "base/async/spawn.hpp"
-#include "tests/TandroApp/home/home_test_support.hpp"
+#include "tests/TandroApp/home/home_feature.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <chrono>
@@ -20,13 +20,8 @@ struct HomeLoopback : ::testing::Test {
     LoopbackServer server;
     std::mutex lock;
     std::map<std::string, Reply> replies; // by path without the query
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration(server.url(), "ua"),
-        std::make_shared<MemoryTokenStore>(
-            StoredSession{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false},
-            "dev-1"),
-        makeCurlTransport(), [](double s) { return noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+    std::shared_ptr<APIClient> client =
+        clientOf(server.url(), std::make_shared<MemoryTokenStore>(person(), "dev-1"), makeCurlTransport());
     std::shared_ptr<MemoryTodayCache> cache = std::make_shared<MemoryTodayCache>();
     std::shared_ptr<HomeModel> home = [this] {
         auto m = std::make_shared<HomeModel>(client, cache, SettingsStore::inMemory(), nullptr);

@@ -1,4 +1,4 @@
-#include "tests/TandroApp/home/home_test_support.hpp"
+#include "tests/TandroApp/home/home_feature.hpp"
 
 #include "api/wire/account/me_reminders.hpp"
 #include "base/async/clock.hpp"
@@ -264,12 +264,8 @@ TEST(HomeKeptCopy, AReadThatTakesLongerThanTwoSecondsCountsAsNoCopy) {
     rt::test::World world(rt::test::World::Threads::real);
     auto transport = std::make_shared<FakeHttpTransport>();
     transport->setHandler([](const HttpRequest&) { return Step::never(); });
-    auto client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(
-            StoredSession{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "a@x", false}, "dev-1"),
-        transport, [](double s) { return noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+    auto client =
+        clientOf("https://api.example.com", std::make_shared<MemoryTokenStore>(person(), "dev-1"), transport);
     auto cache = std::make_shared<SlowCache>();
     cache->copy = json::decode<TodayOverviewResponse>(overview("kept"));
     {

@@ -5,25 +5,18 @@
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 
-#include "../kit/kit_test_support.hpp"
 #include "platform/workspace/fake_workspace.hpp"
-#include "tests/TandroApp/home/home_test_support.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
+#include "tests/TandroApp/home/home_feature.hpp"
 
 using namespace tandro;
 using namespace tandro::home_test;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 namespace {
 
 const std::string created =
     R"({"reminder":{"id":"r9","text":"Call back","dueAt":"2026-01-15T23:00:00.000Z","someday":false,"promise":null,"person":null,"origin":"typed","notify":true,"doneAt":null,"nudgedAt":null,"createdAt":"2026-01-15T15:00:00.000Z"}})";
-
-ui::test::HostOptions us() {
-    ui::test::HostOptions o;
-    o.environment.locale = "en_US";
-    o.windowSize = {1100, 900};
-    return o;
-}
 
 } // namespace
 
@@ -52,7 +45,7 @@ TEST_F(HomeFixture, TheComposerOffersEveningBefore18AndSendsOneReminder) {
     for (const auto& [clock, count] :
          {std::pair{"2026-01-15T22:59:00Z", 3u}, std::pair{"2026-01-15T23:00:00Z", 2u}}) {
         now = at(clock);
-        ui::test::Host host(us());
+        ui::test::Host host(window());
         host.mount(RemindComposer{home});
         host.find(by::button("Tell tandro a reminder")).tap();
         const auto picker = host.find(by::kind(ui::Kind::Picker));
@@ -60,7 +53,7 @@ TEST_F(HomeFixture, TheComposerOffersEveningBefore18AndSendsOneReminder) {
     }
 
     now = at(morning);
-    ui::test::Host host(us());
+    ui::test::Host host(window());
     host.mount(RemindComposer{home});
     host.find(by::button("Tell tandro a reminder")).tap();
     const auto field = host.find(by::placeholder("Call the landlord back"));
@@ -120,7 +113,7 @@ struct HomeScreen : HomeFixture {
 TEST_F(HomeScreen, NeedsRowsTheirCountAndTheMoreButton) {
     show(overview());
     session->home->dayBookings = std::vector<DayBooking>{};
-    ui::test::Host host(us());
+    ui::test::Host host(window());
     host.mount(HomeView{session->home, session});
     // Orders, overdue invoices and the due reminder: three rows, no button.
     EXPECT_TRUE(host.has(by::text("NEEDS YOU \u00B7 3")));
@@ -149,7 +142,7 @@ TEST_F(HomeScreen, NeedsRowsTheirCountAndTheMoreButton) {
 
 TEST_F(HomeScreen, TheHeaderTheFilterAndTheBusinessCard) {
     show(overview());
-    ui::test::Host host(us());
+    ui::test::Host host(window());
     host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("Today \u00B7 Thu, Jan 15")));
     EXPECT_TRUE(host.has(by::testId("chip-all")));
@@ -176,7 +169,7 @@ TEST_F(HomeScreen, ThePersonalSpaceHasNoFilterAndSaysOnlyYouSeeIt) {
     session->home->orgId = std::nullopt;
     session->home->today = std::nullopt;
     session->home->me = MeState::from(json::decode<TodayOverviewResponse>(overview()).me);
-    ui::test::Host host(us());
+    ui::test::Host host(window());
     host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("Me \u00B7 only you see this")));
     EXPECT_FALSE(host.has(by::testId("chip-all")));
@@ -188,7 +181,7 @@ TEST_F(HomeScreen, ThePersonalSpaceHasNoFilterAndSaysOnlyYouSeeIt) {
 TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     show(overview());
     session->home->problem = Problem::didntGoThrough();
-    ui::test::Host host(us());
+    ui::test::Host host(window());
     host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::textContaining("Showing what you had at 9:55\u202FAM.")));
     EXPECT_FALSE(host.has(by::button("Try again")));
@@ -204,7 +197,7 @@ TEST(HomeDemo, SwitchingSpacesRefillsTheDayWithoutARequest) {
     const auto folder = std::filesystem::temp_directory_path() / "tandro-home-demo";
     auto session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
                                    LaunchServices{nullptr, transport, folder, folder / "cache", {}, {}});
-    ui::test::Host host(us());
+    ui::test::Host host(window());
     host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("NEEDS YOU \u00B7 5")));
     for (const char* id : {"demo-2", "me", "demo-1"}) {
@@ -232,7 +225,7 @@ TEST_F(HomeScreen, ANewQuestionOpensItsConversationWithTheIdAsOneSegment) {
     workspace->setHandler("https", "firefox-esr.desktop");
     auto browser = std::make_shared<const Browser>(
         workspace, std::make_shared<app::OffMain>(app::OffMain::workspaceLabel));
-    auto options = us();
+    auto options = window();
     options.environment.set(browserEnvironment, std::shared_ptr<const Browser>(browser));
     show(overview());
     auto day = *session->home->today.peek();

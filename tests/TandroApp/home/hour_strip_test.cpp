@@ -1,14 +1,14 @@
 #include "TandroApp/home/hour_strip.hpp"
 
-#include "../kit/kit_test_support.hpp"
 #include "base/time/iso8601.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace tandro;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 namespace {
 

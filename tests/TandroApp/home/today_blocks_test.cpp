@@ -1,8 +1,8 @@
 #include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/home/today_words.hpp"
 
-#include "../kit/kit_test_support.hpp"
 #include "base/time/iso8601.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 
 using namespace tandro;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 namespace {
 

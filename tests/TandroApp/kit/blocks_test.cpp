@@ -7,8 +7,8 @@
 
 #include "base/async/sleep.hpp"
 #include "base/async/test_world.hpp"
-#include "kit_test_support.hpp"
 #include "platform/workspace/fake_workspace.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace tandro;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 namespace {
 

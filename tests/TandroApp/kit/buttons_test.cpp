@@ -3,14 +3,14 @@
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 
-#include "kit_test_support.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace tandro;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "TandroApp/kit/space_tile.hpp"
 
 #include "TandroApp/kit/palette.hpp"
-#include "kit_test_support.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tandro;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 TEST(NoteView, SymbolAndColoursByTone) {
     struct Case {

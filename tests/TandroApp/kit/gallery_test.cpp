@@ -1,9 +1,10 @@
 #include "kit_gallery.hpp"
-#include "kit_test_support.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tandro;
+using namespace tandro::feature_test;
 using namespace tandro::kit::test;
 
 // The page the screenshots show holds every control, and its tokens all resolve in both appearances.

@@ -1,11 +1,11 @@
 #include "TandroApp/kit/orb.hpp"
 
-#include "kit_test_support.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tandro;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 namespace {
 

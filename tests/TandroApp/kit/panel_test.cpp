@@ -1,12 +1,12 @@
 #include "TandroApp/kit/panel.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
-#include "kit_test_support.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tandro;
-using namespace tandro::kit::test;
+using namespace tandro::feature_test;
 
 TEST(Panel, PadsStretchesAndDrawsTheCardInsideItsOutline) {
     for (const double padding : {16.0, 0.0}) {

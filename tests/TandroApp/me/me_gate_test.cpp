@@ -1,4 +1,4 @@
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/me/me_feature.hpp"
 
 #include "api/client/url_error.hpp"
 

@@ -5,7 +5,7 @@
 #include "api/client/http_transport.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/me/me_feature.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,8 @@ namespace {
 struct MeLoopback : ::testing::Test {
     rt::test::World world;
     LoopbackServer server;
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration(server.url(), "ua"), std::make_shared<MemoryTokenStore>(session, "dev-1"),
-        makeCurlTransport(), [](double s) { return noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+    std::shared_ptr<APIClient> client =
+        clientOf(server.url(), std::make_shared<MemoryTokenStore>(person(), "dev-1"), makeCurlTransport());
     std::shared_ptr<MeModel> model = [this] {
         auto m = std::make_shared<MeModel>(client);
         m->zone = TimeZone("America/New_York");

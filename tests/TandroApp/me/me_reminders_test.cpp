@@ -1,5 +1,5 @@
 #include "TandroApp/home/today_words.hpp"
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/me/me_feature.hpp"
 
 using namespace tandro;
 using namespace tandro::me_test;

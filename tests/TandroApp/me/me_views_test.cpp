@@ -2,7 +2,7 @@
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
-#include "tests/TandroApp/me/me_test_support.hpp"
+#include "tests/TandroApp/me/me_feature.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -220,8 +220,7 @@ TEST_F(MeViews, DeletingARowRemovesItAtOnceAndARefusalBringsItBack) {
     model->remindersLoaded = true;
     model->reminders = {reminder(reminderJSON("y", "2026-12-08T18:00:00Z"))};
     transport->enqueue(refusal(409, "conflict", "Not now.").after(1));
-    ui::test::Host host;
-    host.mount(RemindersView{model, webPage});
+    auto& host = mount(RemindersView{model, webPage});
     host.find(by::text("Text y")).chooseFromContextMenu({"Delete"});
     EXPECT_FALSE(host.has(by::text("Text y")));
     host.advance(rt::secs(1));

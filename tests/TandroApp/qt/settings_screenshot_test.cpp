@@ -10,7 +10,7 @@
 #include "base/log/memory_sink.hpp"
 #include "base/settings/settings_store.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
-#include "tests/TandroApp/settings/settings_fixtures.hpp"
+#include "tests/TandroApp/settings/settings_feature.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
 

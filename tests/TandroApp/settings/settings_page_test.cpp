@@ -2,7 +2,7 @@
 
 #include "api/client/api_error.hpp"
 #include "api/wire/org/team.hpp"
-#include "tests/TandroApp/settings/settings_test_support.hpp"
+#include "tests/TandroApp/settings/settings_feature.hpp"
 
 #include <stdexcept>
 

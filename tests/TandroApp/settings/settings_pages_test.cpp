@@ -5,8 +5,7 @@
 #include "TandroApp/settings/privacy_data_model.hpp"
 #include "TandroApp/settings/team_model.hpp"
 #include "base/time/iso8601.hpp"
-#include "tests/TandroApp/settings/settings_fixtures.hpp"
-#include "tests/TandroApp/settings/settings_test_support.hpp"
+#include "tests/TandroApp/settings/settings_feature.hpp"
 
 using namespace tandro;
 using namespace tandro::settings_test;
@@ -381,7 +380,7 @@ TEST_F(MemoryTest, AFailedForgetPutsBackOnlyWhatItRemovedAtItsPlace) {
     auto gate = std::make_shared<test::Gate>();
     test::Reply held = test::Reply::json(500, R"({"error":{"code":"oops","message":"No"}})");
     held.chunks = std::vector<test::Reply::Chunk>{{held.body, std::chrono::milliseconds(0), gate}};
-    answers["DELETE /assistant/memory/f-2"] = held;
+    reply("DELETE /assistant/memory/f-2", held);
     answer("DELETE /assistant/memory/f-3", 200,
            R"({"forgotten":true,"goneFromBackupsBy":"2026-04-03T00:00:00Z"})");
     auto first = rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->forget("f-2")));

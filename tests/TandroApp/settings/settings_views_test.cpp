@@ -2,7 +2,7 @@
 #include "TandroApp/settings/settings_view.hpp"
 #include "platform/autostart/fake_login_item.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
-#include "tests/TandroApp/settings/settings_fixtures.hpp"
+#include "tests/TandroApp/settings/settings_feature.hpp"
 #include "ui/test/host.hpp"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "tests/TandroApp/signin/sign_in_test_support.hpp"
+#include "tests/TandroApp/signin/sign_in_feature.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TandroApp/signin/system_google_sign_in.hpp"
 #include "api/client/http_transport.hpp"
 #include "platform/oauth/fake_browser_authorization.hpp"
-#include "tests/TandroApp/signin/sign_in_test_support.hpp"
+#include "tests/TandroApp/signin/sign_in_feature.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>

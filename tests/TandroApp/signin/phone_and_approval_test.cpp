@@ -7,7 +7,7 @@
 #include "base/time/iso8601.hpp"
 #include "platform/host_name/fake_host_name.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
-#include "tests/TandroApp/signin/sign_in_test_support.hpp"
+#include "tests/TandroApp/signin/sign_in_feature.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TandroApp/signin/system_apple_sign_in.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
-#include "tests/TandroApp/signin/sign_in_test_support.hpp"
+#include "tests/TandroApp/signin/sign_in_feature.hpp"
 
 #include <gtest/gtest.h>
 

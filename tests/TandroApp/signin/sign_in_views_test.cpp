@@ -5,7 +5,7 @@
 #include "TandroApp/signin/sign_in_view.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
-#include "tests/TandroApp/signin/sign_in_test_support.hpp"
+#include "tests/TandroApp/signin/sign_in_feature.hpp"
 #include "ui/test/host.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "TandroApp/voice/live_voice_client.hpp"
-#include "tests/TandroApp/voice/voice_test_support.hpp"
+#include "tests/TandroApp/voice/voice_feature.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,22 +61,22 @@ TEST_F(LiveVoiceClientTest, FramesReachTheAudioAndTheOwner) {
 TEST_F(LiveVoiceClientTest, StopAndMuteGoOnWithTheSession) {
     start();
     ready();
-    client->stop();
+    live->stop();
     EXPECT_EQ(audio->cuts, 1);
     EXPECT_EQ(socket().texts, Bye{R"({"type":"stop"})"});
     EXPECT_TRUE(events.back().is<VoiceEvent::stop>());
-    client->mute(true);
+    live->mute(true);
     EXPECT_TRUE(audio->muted);
     EXPECT_EQ(events.back(), VoiceEvent{VoiceEvent::mute{true}});
     EXPECT_EQ(socket().texts.size(), 1u) << "muting tells the server nothing";
-    EXPECT_FALSE(client->ended());
+    EXPECT_FALSE(live->ended());
 }
 
 TEST_F(LiveVoiceClientTest, EndSaysByeOnce) {
     start();
     ready();
-    client->end();
-    client->end();
+    live->end();
+    live->end();
     EXPECT_EQ(sockets[0]->texts, Bye{bye});
     EXPECT_EQ(sockets[0]->closes, 1);
     EXPECT_EQ(endings(), Codes{VoiceEndCode::bye});
@@ -99,8 +99,8 @@ TEST_F(LiveVoiceClientTest, TheServersEndDrainsThePlaybackFirst) {
     EXPECT_EQ(endings(), Codes{VoiceEndCode::replaced});
     EXPECT_TRUE(audio->muted);
     EXPECT_EQ(audio->drains, std::vector<double>{8});
-    EXPECT_TRUE(client->ended());
-    client->end();
+    EXPECT_TRUE(live->ended());
+    live->end();
     EXPECT_TRUE(socket().texts.empty()) << "no bye: the server ended it";
     audio->onMarks({"last"});
     EXPECT_EQ(socket().texts, Bye{R"({"type":"mark","name":"last"})"})
@@ -298,14 +298,14 @@ TEST_F(LiveVoiceClientTest, TheOwnerMayLetGoInsideItsSink) {
     d.dispatch = [this](const VoiceEvent& e) {
         events.push_back(e);
         if (e.is<VoiceEvent::ended>())
-            client.reset();
+            live.reset();
     };
-    client = std::make_shared<LiveVoiceClient>(d);
-    client->start(std::nullopt);
+    live = std::make_shared<LiveVoiceClient>(d);
+    live->start(std::nullopt);
     world.runUntilIdle();
     ready();
-    client->end();
-    EXPECT_EQ(client, nullptr);
+    live->end();
+    EXPECT_EQ(live, nullptr);
     EXPECT_EQ(closedCalls, 1);
 }
 

@@ -3,7 +3,7 @@
 #include "TandroVoice/basics/live_wire.hpp"
 #include "base/async/test_world.hpp"
 #include "platform/audio/file_audio_backend.hpp"
-#include "tests/TandroApp/voice/voice_test_support.hpp"
+#include "tests/TandroApp/voice/voice_feature.hpp"
 
 #include <gtest/gtest.h>
 

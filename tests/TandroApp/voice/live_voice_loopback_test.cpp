@@ -6,8 +6,8 @@
 #include "base/async/test_world.hpp"
 #include "platform/audio/file_audio_backend.hpp"
 #include "platform/websocket/web_socket_task.hpp"
-#include "tests/TandroApp/ask/ask_test_support.hpp"
-#include "tests/TandroApp/voice/voice_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
+#include "tests/TandroApp/voice/voice_feature.hpp"
 #include "tests/support/web_socket_server.hpp"
 
 #include <gtest/gtest.h>
@@ -28,11 +28,9 @@ struct LoopbackTest : ::testing::Test {
     rt::test::World world;
     WebSocketServer server;
     std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("http" + server.url().substr(2), "ua"),
-        std::make_shared<MemoryTokenStore>(ask_test::session, "dev-1"), transport,
-        [](double s) { return ask_test::noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+    std::shared_ptr<APIClient> client = feature_test::clientOf(
+        "http" + server.url().substr(2), std::make_shared<MemoryTokenStore>(feature_test::person(), "dev-1"),
+        transport);
     std::shared_ptr<platform::FileAudioBackend> backend = voice_test::fileBackend();
     std::shared_ptr<LiveVoiceModel> voice =
         LiveVoiceModel::make(client, "org-1", platform::makeBeastWebSocketConnector(),

@@ -1,6 +1,6 @@
 #include "TandroApp/voice/live_voice_model.hpp"
 #include "api/client/api_error.hpp"
-#include "tests/TandroApp/voice/voice_test_support.hpp"
+#include "tests/TandroApp/voice/voice_feature.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "TandroApp/voice/live_voice_view.hpp"
 #include "TandroApp/voice/sound_settings.hpp"
 #include "api/client/fake_http_transport.hpp"
-#include "tests/TandroApp/ask/ask_test_support.hpp"
-#include "tests/TandroApp/voice/voice_test_support.hpp"
+#include "tests/TandroApp/ask/ask_feature.hpp"
+#include "tests/TandroApp/voice/voice_feature.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -44,11 +44,6 @@ struct ViewTest : voice_test::ClientFixture {
             };
             return d;
         });
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(ask_test::session, "dev-1"), std::make_shared<FakeHttpTransport>(),
-        [](double s) { return ask_test::noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
     std::shared_ptr<AskModel> ask = std::make_shared<AskModel>(
         client, "org-1", std::make_shared<FixedConfirm>(true), AskModel::DictationMaker{}, voice);
     std::unique_ptr<ui::test::Host> host;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "tests/TandroApp/app/feature_fixture.hpp"
+
 #include <string>
 
-// Answers of the settings endpoints, as the service writes them.
+// Answers of the settings endpoints, as the service writes them, and the settings pages' loopback session.
 namespace tandro::settings_test {
+
+using namespace feature_test;
 
 inline std::string notifyJson(std::string quietMode = "custom", std::string emailTo = "ada@example.com") {
     return R"({"kinds":[
@@ -73,5 +77,21 @@ inline std::string memoryJson() {
            memoryItem("f-3", "Closed Sundays", "manual", "ignored") + "," +
            memoryItem("f-4", "Likes tea", "sms") + "]}";
 }
+
+/// A signed-in session in business "b-1" whose client talks to a real server on 127.0.0.1. Answers come from
+/// `answer("METHOD /path", ...)` (without the API prefix), else 404; `run` waits, bounded, for the I/O
+/// thread.
+struct SettingsLoopback : FeatureFixture {
+    void SetUp() override {
+        FeatureFixture::SetUp();
+        overLoopback();
+        session = signedIn({Business{"b-1", "Corner Bikes", "owner", false}});
+    }
+    void answer(const std::string& route, int status, std::string body) {
+        reply(route, status, std::move(body));
+    }
+    void run(rt::Task<void> task) { drive(std::move(task)); }
+    std::vector<test::RecordedRequest> requests() const { return server->requests(); }
+};
 
 } // namespace tandro::settings_test

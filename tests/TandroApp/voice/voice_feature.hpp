@@ -3,20 +3,20 @@
 #include "TandroApp/voice/live_voice_client.hpp"
 #include "TandroApp/voice/live_voice_device.hpp"
 #include "base/async/sleep.hpp"
-#include "base/async/test_world.hpp"
 #include "platform/audio/file_audio_backend.hpp"
 #include "platform/audio/voice_processor.hpp"
-
-#include <gtest/gtest.h>
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The in-memory socket and audio device of the live voice tests, and a client wired to them on the test
-// world's virtual clock.
+// The in-memory socket and audio device of the live voice tests, and a live voice client wired to them on
+// the feature fixture's virtual clock.
 namespace tandro::voice_test {
+
+using namespace feature_test;
 
 struct FakeSocket final : VoiceSocket {
     VoiceSocketEvents events;
@@ -87,8 +87,7 @@ inline VoiceCheckResult plainCheck() {
     return VoiceCheckResult::On{VoiceCheck{}};
 }
 
-struct ClientFixture : ::testing::Test {
-    rt::test::World world;
+struct ClientFixture : FeatureFixture {
     std::vector<VoiceEvent> events;
     std::vector<std::shared_ptr<FakeSocket>> sockets;
     std::vector<std::optional<std::string>> connected;
@@ -99,7 +98,7 @@ struct ClientFixture : ::testing::Test {
     int checks = 0;
     int closedCalls = 0;
     std::optional<double> tickEvery = 1;
-    std::shared_ptr<LiveVoiceClient> client;
+    std::shared_ptr<LiveVoiceClient> live;
 
     LiveVoiceDeps deps() {
         LiveVoiceDeps d;
@@ -134,8 +133,8 @@ struct ClientFixture : ::testing::Test {
     }
 
     void start(std::optional<std::string> id = std::nullopt) {
-        client = std::make_shared<LiveVoiceClient>(deps());
-        client->start(std::move(id));
+        live = std::make_shared<LiveVoiceClient>(deps());
+        live->start(std::move(id));
         world.runUntilIdle();
     }
     FakeSocket& socket() { return *sockets.back(); }

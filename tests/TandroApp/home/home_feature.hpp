@@ -2,32 +2,22 @@
 
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/home/home_model.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/fake_http_transport.hpp"
-#include "api/client/stored_session.hpp"
-#include "base/async/test_world.hpp"
-#include "base/settings/settings_store.hpp"
 #include "base/time/iso8601.hpp"
-
-#include <gtest/gtest.h>
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-// A Home model over the scripted transport, answered by path, with a fixed clock and a day in Toronto.
+// Home's answers as the service writes them, and the Home model on the feature fixture: a fixed clock and a
+// day in Toronto.
 namespace tandro::home_test {
 
-using Step = FakeHttpTransport::Step;
+using namespace feature_test;
 
 inline WallTime at(const char* iso) {
     return *iso8601::parse(iso);
-}
-
-inline rt::Task<void> noPause(double) {
-    co_return;
 }
 
 /// 10:00 in Toronto.
@@ -63,30 +53,12 @@ inline std::string page(const std::vector<std::string>& items) {
 }
 
 inline std::string serverError(const std::string& code) {
-    return R"({"error":{"code":")" + code + R"(","message":"m"}})";
+    return errorBody(code, "m");
 }
 
-/// The endpoint path of a request ("today", "bookings", "me/reminders/r1").
-inline std::string pathOf(const HttpRequest& r) {
-    const std::string url = r.url.substr(0, r.url.find('?'));
-    return url.substr(url.find("/api/m/v1/") + 10);
-}
-
-struct HomeFixture : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(
-            StoredSession{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false},
-            "dev-1"),
-        transport, [](double s) { return noPause(s); }, [](double) { return 0.0; },
-        [] { return std::vector<std::string>{"en-US"}; });
+struct HomeFixture : FeatureFixture {
+    HomeFixture() { now = at(morning); }
     std::shared_ptr<MemoryTodayCache> cache = std::make_shared<MemoryTodayCache>();
-    std::shared_ptr<SettingsStore> defaults = SettingsStore::inMemory();
-    /// The answers by path; a path without one answers 404.
-    std::map<std::string, std::function<Step(const HttpRequest&)>> routes;
-    WallTime now = at(morning);
     std::shared_ptr<HomeModel> home = make(cache);
 
     std::shared_ptr<HomeModel> make(std::shared_ptr<TodayCaching> store,
@@ -96,29 +68,6 @@ struct HomeFixture : ::testing::Test {
         model->locale = text::Locale("en_US");
         return model;
     }
-
-    void SetUp() override {
-        transport->setHandler([this](const HttpRequest& r) {
-            auto found = routes.find(pathOf(r));
-            if (found == routes.end())
-                return Step::json(404, serverError("not_found"));
-            return found->second(r);
-        });
-    }
-
-    void answer(const std::string& path, Step step) {
-        routes[path] = [s = std::make_shared<Step>(std::move(step))](const HttpRequest&) { return *s; };
-    }
-
-    std::vector<HttpRequest> sent(const std::string& path) const {
-        std::vector<HttpRequest> out;
-        for (auto& r : transport->requests())
-            if (pathOf(r) == path)
-                out.push_back(r);
-        return out;
-    }
-
-    template <class T> T run(rt::Task<T> task) { return world.run(std::move(task)); }
 };
 
 } // namespace tandro::home_test

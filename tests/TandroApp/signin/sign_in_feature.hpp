@@ -1,14 +1,8 @@
 #pragma once
 
 #include "TandroApp/home/today_caching.hpp"
-#include "TandroApp/session/session_model.hpp"
 #include "TandroApp/signin/sign_in_model.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/http_transport.hpp"
-#include "base/async/spawn.hpp"
-#include "base/async/test_world.hpp"
-#include "base/settings/settings_store.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <chrono>
 #include <functional>
@@ -16,6 +10,7 @@
 #include <string>
 #include <thread>
 
+// Sign-in's answers as the service writes them, and a signed-out session on the feature fixture's client.
 namespace tandro::signin_test {
 
 /// A signed-in answer of the service (the code, passkey, Google and Apple answers share it).
@@ -31,10 +26,6 @@ inline std::string refusal(std::string code, std::string message = "No.",
     return R"({"error":{"code":")" + code + R"(","message":")" + message + R"(")" + wait + "}}";
 }
 
-inline rt::Task<void> noPause(double) {
-    co_return;
-}
-
 /// A session over a client on the given transport, signed out, in the current test world.
 inline std::shared_ptr<SessionModel> signedOutSession(const std::string& server,
                                                       std::shared_ptr<HttpTransport> transport,
@@ -44,9 +35,7 @@ inline std::shared_ptr<SessionModel> signedOutSession(const std::string& server,
     environment.server = server;
     environment.passkeys = passkeys;
     environment.isDev = dev;
-    auto client = std::make_shared<APIClient>(
-        APIClient::Configuration(server, "ua"), tokens, std::move(transport), noPause,
-        [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
+    auto client = feature_test::clientOf(server, std::move(tokens), std::move(transport));
     return SessionModel::make(environment, client, SettingsStore::inMemory(),
                               std::make_shared<MemoryTodayCache>(), {});
 }
