@@ -145,15 +145,25 @@ void TillModel::readCatalog(const CatalogResponse& answer) {
     if (!full) {
         return;
     }
-    const std::string lang = language();
+    Catalog shown = catalogOf(*full, language());
+    products = std::move(shown.products);
+    categories = std::move(shown.categories);
+    if (!products.peek().empty() && mode.peek() == BuildMode::keypad && amount.peek() == 0) {
+        mode = BuildMode::items;
+    }
+    catalogProblem = std::nullopt;
+}
+
+TillModel::Catalog TillModel::catalogOf(const catalog::Variant2& full, const std::string& lang) {
     std::vector<const catalog::Variant2::Product*> sorted;
-    for (const auto& product : full->products) {
+    sorted.reserve(full.products.size());
+    for (const auto& product : full.products) {
         sorted.push_back(&product);
     }
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto* a, const auto* b) { return a->position < b->position; });
-    std::vector<TillProduct> made;
-    made.reserve(sorted.size());
+    Catalog out;
+    out.products.reserve(sorted.size());
     bool found = false;
     for (const auto* product : sorted) {
         TillProduct item{product->id, pick(product->name, lang, found), product->categoryIds, {}};
@@ -168,18 +178,12 @@ void TillModel::readCatalog(const CatalogResponse& answer) {
             }
             item.variants.push_back(TillProduct::Variant{variant.id, std::move(name), variant.price});
         }
-        made.push_back(std::move(item));
+        out.products.push_back(std::move(item));
     }
-    products = std::move(made);
-    std::vector<Category> shown;
-    for (const auto& category : full->categories) {
-        shown.emplace_back(category.id, pick(category.name, lang, found));
+    for (const auto& category : full.categories) {
+        out.categories.emplace_back(category.id, pick(category.name, lang, found));
     }
-    categories = std::move(shown);
-    if (!products.peek().empty() && mode.peek() == BuildMode::keypad && amount.peek() == 0) {
-        mode = BuildMode::items;
-    }
-    catalogProblem = std::nullopt;
+    return out;
 }
 
 std::string TillModel::language() {

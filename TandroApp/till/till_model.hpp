@@ -17,6 +17,7 @@
 #include "TandroApp/till/till_sale.hpp"
 #include "TandroApp/till/till_shop.hpp"
 #include "api/wire/reports/today_report.hpp"
+#include "api/wire/till/catalog.hpp"
 #include "api/wire/till/sales.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/task.hpp"
@@ -36,7 +37,6 @@
 namespace tandro {
 
 class APIClient;
-struct CatalogResponse;
 struct ReceiptBody;
 
 /// Main queue only; made shared (its tasks hold it while they run).
@@ -128,6 +128,13 @@ public:
     rt::Task<void> load();
     void configure(const TillOrg& org);
     rt::Task<void> loadCatalog();
+    /// The catalog as the till shows it: products by position (stable), names in `lang`, else English,
+    /// else any.
+    struct Catalog {
+        std::vector<TillProduct> products;
+        std::vector<Category> categories;
+    };
+    static Catalog catalogOf(const catalog::Variant2& full, const std::string& lang);
     /// The language of catalog names and receipts: "en", "fr" or "de", from the preferred languages.
     static std::string language();
     static std::string language(const std::vector<std::string>& preferred);

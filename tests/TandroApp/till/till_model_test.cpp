@@ -1,158 +1,22 @@
-#include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/till/till_model.hpp"
+#include "tests/TandroApp/till/till_feature.hpp"
+
 #include "api/adapters/memory_register_store.hpp"
-#include "api/adapters/memory_token_store.hpp"
-#include "api/client/api_client.hpp"
-#include "api/client/fake_http_transport.hpp"
-#include "api/client/stored_session.hpp"
-#include "base/async/spawn.hpp"
-#include "base/async/test_world.hpp"
 #include "base/json/value.hpp"
-#include "base/settings/settings_store.hpp"
 #include "base/time/iso8601.hpp"
-#include "platform/card_terminal/fake_terminal_sdk.hpp"
 #include "platform/live_system/fake_path_monitor.hpp"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <map>
+#include <limits>
 
 using namespace tandro;
+using namespace tandro::till_test;
 
 namespace {
 
-using Step = FakeHttpTransport::Step;
 using Stage = TillModel::Stage;
 using W = PayWay;
-
-rt::Task<void> noPause(double) {
-    co_return;
-}
-
-const StoredSession kSession{"tok-1", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false};
-
-std::string orgJSON(bool demo = false, const std::string& features = R"("tapToPay":true,"twintQr":true)",
-                    const std::string& currency = "CAD", const std::string& tips = "[]", bool charge = true) {
-    return R"({"id":"o1","name":"Bakery Ltd","role":"owner","demo":)" + std::string(demo ? "true" : "false") +
-           R"(,"permissions":[],"can":{"viewOrders":true,"charge":)" + (charge ? "true" : "false") +
-           R"(,"refund":true,"refundNeedsApproval":false,"void":true,"voidNeedsApproval":false,"customDiscount":true,)"
-           R"("customDiscountNeedsApproval":false,"approve":true,"manageRegister":false,"settingsEdit":true},)"
-           R"("shop":{"name":"Corner","currency":")" +
-           currency +
-           R"(","enabled":true,"paymentsReady":true,"termsAccepted":true},"fees":{"onlineBps":290},)"
-           R"("pos":{"paymentTypes":["tap","twint_qr","twint_sticker","cash","cheque","etransfer"],)"
-           R"("tips":{"enabled":true,"presets":)" +
-           tips +
-           R"(,"custom":false},"quickAmounts":[],"autoLockSeconds":300},)"
-           R"("features":{)" +
-           features + R"(,"smsReceipts":true,"registerMode":false}})";
-}
-
-std::string saleJSON(const std::string& id, std::int64_t total, const std::string& status = "open",
-                     const std::string& method = "null", std::int64_t tip = 0) {
-    return R"({"orderId":")" + id + R"(","number":"1042","status":")" + status +
-           R"(","currency":"CAD","subtotal":)" + std::to_string(total - tip) +
-           R"(,"discountTotal":0,"taxTotal":0,"tipAmount":)" + std::to_string(tip) + R"(,"total":)" +
-           std::to_string(total) + R"(,"paymentMethod":)" + method + R"(,"paidAt":null})";
-}
-
-std::string productJSON(const std::string& id, std::int64_t position, const std::string& names,
-                        const std::string& variants) {
-    return R"({"id":")" + id + R"(","name":)" + names +
-           R"(,"type":"physical","imageKey":null,"categoryIds":["c1"],)"
-           R"("position":)" +
-           std::to_string(position) + R"(,"variants":)" + variants + "}";
-}
-std::string variantJSON(const std::string& id, std::int64_t price, const std::string& names = "null") {
-    return R"({"id":")" + id + R"(","name":)" + names + R"(,"sku":null,"price":)" + std::to_string(price) +
-           R"(,"available":null})";
-}
-std::string catalogJSON(const std::vector<std::string>& products) {
-    std::string list;
-    for (const auto& p : products)
-        list += (list.empty() ? "" : ",") + p;
-    return R"({"version":"v1","unchanged":false,"currency":"CAD","languages":["en"],)"
-           R"("categories":[{"id":"c1","name":{"de":"Brot","en":"Bread"}},{"id":"c2","name":{}}],"products":[)" +
-           list + R"(],"quickAmounts":[]})";
-}
-
-Step refusal(int status, const std::string& code, const std::string& message = "") {
-    return Step::json(status, R"({"error":{"code":")" + code + R"(","message":")" + message + R"("}})");
-}
-
-// A till over a scripted transport, the card coordinator over the fake kit, the virtual clock.
-struct TillTest : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<APIClient> client = std::make_shared<APIClient>(
-        APIClient::Configuration("https://api.example.com", "ua"),
-        std::make_shared<MemoryTokenStore>(kSession, "dev-1"), transport, [](double s) { return noPause(s); },
-        [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
-    std::shared_ptr<SettingsStore> defaults = SettingsStore::inMemory();
-    std::shared_ptr<platform::FakeTerminalSDK> kit = std::make_shared<platform::FakeTerminalSDK>();
-    std::shared_ptr<CardPayments> cards = std::make_shared<CardPayments>(
-        ReaderStore(defaults), nullptr, true, [this](platform::ConnectionTokenProvider) { return kit; });
-    std::shared_ptr<Connectivity> connectivity = std::make_shared<Connectivity>();
-    std::shared_ptr<RegisterSession> register_;
-    std::shared_ptr<TillModel> till;
-    /// Answers by "METHOD path"; the last one repeats.
-    std::map<std::string, std::deque<Step>> routes;
-
-    TillTest() {
-        transport->setHandler([this](const HttpRequest& r) {
-            const std::string path = r.url.substr(0, r.url.find('?'));
-            for (auto& [key, list] : routes) {
-                const auto space = key.find(' ');
-                const std::string method = key.substr(0, space), tail = "/api/m/v1/" + key.substr(space + 1);
-                if (method == r.method && path.ends_with(tail) && !list.empty()) {
-                    Step answer = list.front();
-                    if (list.size() > 1)
-                        list.pop_front();
-                    return answer;
-                }
-            }
-            return Step::json(404, R"({"error":{"code":"not_found","message":""}})");
-        });
-        route("POST terminal/location", Step::json(200, R"({"locationId":"tml_1","created":true})"));
-        make();
-    }
-    void make() {
-        till = std::make_shared<TillModel>(client, "o1", register_, cards, connectivity);
-        till->locale = text::Locale("en_US");
-    }
-    void route(const std::string& key, Step answer) { routes[key] = {std::move(answer)}; }
-    void route(const std::string& key, std::vector<Step> answers) {
-        routes[key] = std::deque<Step>(answers.begin(), answers.end());
-    }
-    void run(rt::Task<void> task) { world.run(std::move(task)); }
-    /// Starts a model task as a screen does, and runs what is ready.
-    void start(rt::Task<void> task) {
-        rt::spawn(rt::mainQueue(), app::keepingAlive(till, std::move(task)));
-        world.runUntilIdle();
-    }
-    void configured(const std::string& org = orgJSON()) { till->configure(*TillOrg::fromJSON(org)); }
-    std::vector<HttpRequest> sent(const std::string& key) const {
-        const auto space = key.find(' ');
-        const std::string method = key.substr(0, space), tail = "/api/m/v1/" + key.substr(space + 1);
-        std::vector<HttpRequest> out;
-        for (const auto& r : transport->requests())
-            if (r.method == method && r.url.substr(0, r.url.find('?')).ends_with(tail))
-                out.push_back(r);
-        return out;
-    }
-    static std::string keyOf(const HttpRequest& r) { return r.header("Idempotency-Key").value_or(""); }
-    static json::Value body(const HttpRequest& r) {
-        return json::decode<json::Value>(r.body.value_or("null"));
-    }
-    /// A keypad sale of `cents` paid with `way`, created as "or1".
-    void keypadSale(std::int64_t cents, PayWay way, std::int64_t total = -1) {
-        till->setAmount(cents);
-        route("POST sales", Step::json(201, saleJSON("or1", total < 0 ? cents : total)));
-        till->pay(way);
-        world.runUntilIdle();
-    }
-};
+using TillTest = TillFeature;
 
 // Loading.
 
@@ -181,7 +45,7 @@ TEST_F(TillTest, LoadReadsTheBusinessThenTheCatalogInOrderAndLanguage) {
     EXPECT_EQ(till->categories.peek(), (std::vector<TillModel::Category>{{"c1", "Bread"}, {"c2", ""}}));
     EXPECT_EQ(till->mode.peek(), BuildMode::items);
     EXPECT_EQ(till->unavailable.peek(), std::nullopt);
-    EXPECT_EQ(sent("GET orgs/o1").size(), 1u);
+    EXPECT_EQ(calls("GET orgs/o1").size(), 1u);
 }
 
 TEST_F(TillTest, CatalogFailuresKeepTheItemsAndSaySo) {
@@ -303,7 +167,7 @@ TEST_F(TillTest, GoodsThatOverflowPayNothing) {
     configured();
     till->pay(W::cash);
     world.runUntilIdle();
-    EXPECT_TRUE(sent("POST sales").empty());
+    EXPECT_TRUE(calls("POST sales").empty());
 }
 
 TEST_F(TillTest, DimmedWaysAndThePayLine) {
@@ -390,7 +254,7 @@ TEST_F(TillTest, AKeypadSaleSendsItsAmountAndARetryKeepsItsKey) {
     EXPECT_FALSE(till->busy.peek());
     till->pay(W::cash);
     world.runUntilIdle();
-    const auto creations = sent("POST sales");
+    const auto creations = calls("POST sales");
     ASSERT_EQ(creations.size(), 4u);
     EXPECT_EQ(body(creations[0]), json::decode<json::Value>(R"({"amount":1250})"));
     EXPECT_EQ(keyOf(creations[0]), keyOf(creations[3]));
@@ -401,7 +265,7 @@ TEST_F(TillTest, AKeypadSaleSendsItsAmountAndARetryKeepsItsKey) {
     // The next sale gets a new key.
     till->nextSale();
     keypadSale(900, W::cash);
-    EXPECT_NE(keyOf(sent("POST sales").back()), keyOf(creations[0]));
+    EXPECT_NE(keyOf(calls("POST sales").back()), keyOf(creations[0]));
 }
 
 TEST_F(TillTest, ACartSaleSendsItsLinesInOrderAndAChangedSaleANewKey) {
@@ -413,13 +277,13 @@ TEST_F(TillTest, ACartSaleSendsItsLinesInOrderAndAChangedSaleANewKey) {
     till->tap(bun);
     till->tap(tea);
     till->note = "For Ann";
-    route("POST sales", refusal(400, "bad_request"));
+    route("POST sales", refusal(400, "bad_request", ""));
     till->pay(W::cash);
     world.runUntilIdle();
     till->tap(bun);
     till->pay(W::cash);
     world.runUntilIdle();
-    const auto creations = sent("POST sales");
+    const auto creations = calls("POST sales");
     ASSERT_EQ(creations.size(), 2u);
     EXPECT_EQ(body(creations[0]),
               json::decode<json::Value>(
@@ -439,7 +303,7 @@ TEST_F(TillTest, PayStartsNothingWhenAGuardFails) {
     configured(orgJSON(false, R"("tapToPay":true,"twintQr":false)"));
     till->pay(W::twintQr); // not offered
     world.runUntilIdle();
-    EXPECT_EQ(sent("POST sales").size(), 1u) << "only the card sale went out";
+    EXPECT_EQ(calls("POST sales").size(), 1u) << "only the card sale went out";
 }
 
 TEST_F(TillTest, ADiscountWithoutApprovalIsGivenBeforeThePayment) {
@@ -452,10 +316,10 @@ TEST_F(TillTest, ADiscountWithoutApprovalIsGivenBeforeThePayment) {
               R"("action":{"kind":"discount","targetId":"or1","amount":125,"currency":"CAD"}})"));
     route("POST sales/or1/discount", Step::json(200, saleJSON("or1", 1125)));
     keypadSale(1250, W::cash);
-    const auto asked = sent("GET sales/or1/discount-approval");
+    const auto asked = calls("GET sales/or1/discount-approval");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].url.ends_with("?bps=1000&kind=percent")) << asked[0].url;
-    const auto given = sent("POST sales/or1/discount");
+    const auto given = calls("POST sales/or1/discount");
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(body(given[0]), json::decode<json::Value>(R"({"kind":"percent","bps":1000})"));
     EXPECT_EQ(till->stage.peek(), Stage::byHand);
@@ -479,8 +343,8 @@ TEST_F(TillTest, ADiscountAboveTheLimitWithoutARegisterCancelsTheSale) {
                                    "an owner or manager to ring up the sale. Nothing was charged.");
     EXPECT_EQ(till->stage.peek(), Stage::build);
     EXPECT_EQ(till->sale.peek(), std::nullopt);
-    EXPECT_EQ(sent("POST sales/or1/cancel").size(), 1u);
-    EXPECT_TRUE(sent("POST sales/or1/discount").empty());
+    EXPECT_EQ(calls("POST sales/or1/cancel").size(), 1u);
+    EXPECT_TRUE(calls("POST sales/or1/discount").empty());
     EXPECT_EQ(till->amount.peek(), 1250) << "the sale being built stays";
 }
 
@@ -492,10 +356,10 @@ TEST_F(TillTest, ARefusedDiscountCancelsWithItsOwnWords) {
               200,
               R"({"amount":5000,"currency":"CAD","shareBps":10000,"limitBps":null,"approvalRequired":false,)"
               R"("action":{"kind":"discount","targetId":"or1","amount":5000,"currency":"CAD"}})"));
-    route("POST sales/or1/discount", refusal(409, "conflict"));
+    route("POST sales/or1/discount", refusal(409, "conflict", ""));
     route("GET sales/or1", Step::json(200, saleJSON("or1", 1250)));
     route("POST sales/or1/cancel",
-          {refusal(409, "conflict"), Step::json(200, saleJSON("or1", 1250, "cancelled"))});
+          {refusal(409, "conflict", ""), Step::json(200, saleJSON("or1", 1250, "cancelled"))});
     keypadSale(1250, W::cash);
     EXPECT_EQ(till->notice.peek(),
               "That discount couldn\u2019t be given (it may be more than the sale). Nothing was "
@@ -505,7 +369,7 @@ TEST_F(TillTest, ARefusedDiscountCancelsWithItsOwnWords) {
     till->sale = *TillSale::fromJSON(saleJSON("or1", 1250));
     till->stage = Stage::byHand;
     run(till->back());
-    const auto cancels = sent("POST sales/or1/cancel");
+    const auto cancels = calls("POST sales/or1/cancel");
     ASSERT_EQ(cancels.size(), 2u);
     EXPECT_NE(keyOf(cancels[0]), keyOf(cancels[1]));
 }
@@ -519,7 +383,7 @@ TEST_F(TillTest, GoingBackFromASaleFoundPaidFinishesIt) {
     EXPECT_EQ(till->paidWith.peek(), (PaidWith{PaidWith::Cash{1710, 0}}));
     EXPECT_EQ(till->notice.peek(),
               "That sale was already paid, so it wasn\u2019t cancelled. You\u2019ll find it in Orders.");
-    EXPECT_TRUE(sent("POST sales/or1/cancel").empty());
+    EXPECT_TRUE(calls("POST sales/or1/cancel").empty());
     EXPECT_EQ(TillModel::paidWithOf(*TillSale::fromJSON(saleJSON("or1", 5, "paid", R"("interac_present")")))
                   .title(),
               "Card");
@@ -537,7 +401,8 @@ struct TillOnARegister : TillTest {
                    role + R"(","roleLabel":"R","hasPin":true,"lockedUntil":null}]})")
             .people.at(0);
     }
-    TillOnARegister() {
+    void SetUp() override {
+        TillFeature::SetUp();
         register_ = RegisterSession::make(
             client, std::make_shared<MemoryRegisterStore>(std::nullopt), [this] { return world.wall(); },
             keychain);
@@ -572,11 +437,12 @@ TEST_F(TillOnARegister, AManagersPinGivesTheDiscount) {
     EXPECT_EQ(till->discountAction->kind.rawValue, "discount");
     type("12a");
     run(till->discountEnter());
-    EXPECT_TRUE(sent("POST register/approve").empty()) << "a PIN of three digits does nothing";
+    EXPECT_TRUE(calls("POST register/approve").empty()) << "a PIN of three digits does nothing";
     type("34");
     route("POST register/approve",
           Step::json(200, R"({"approvalToken":"ok-1","expiresAt":"x","approver":{"id":"bo","name":"Bo"}})"));
-    route("POST sales/or1/discount", {refusal(409, "approval_used"), Step::json(200, saleJSON("or1", 625))});
+    route("POST sales/or1/discount",
+          {refusal(409, "approval_used", ""), Step::json(200, saleJSON("or1", 625))});
     run(till->discountEnter());
     // Refused with an approval code while the pad is up: the pad stays, the sale too.
     ASSERT_TRUE(till->discountApproval.peek());
@@ -586,7 +452,7 @@ TEST_F(TillOnARegister, AManagersPinGivesTheDiscount) {
     EXPECT_EQ(till->stage.peek(), Stage::discountOK);
     type("1234");
     run(till->discountEnter());
-    const auto given = sent("POST sales/or1/discount");
+    const auto given = calls("POST sales/or1/discount");
     ASSERT_EQ(given.size(), 2u);
     EXPECT_EQ(body(given[1]),
               json::decode<json::Value>(R"({"kind":"percent","bps":5000,"approvalToken":"ok-1"})"));
@@ -602,7 +468,7 @@ TEST_F(TillOnARegister, LeavingThePadCancelsTheSale) {
     run(till->cancelDiscountOK());
     EXPECT_EQ(till->discountApproval.peek(), std::nullopt);
     EXPECT_EQ(till->stage.peek(), Stage::build);
-    EXPECT_EQ(sent("POST sales/or1/cancel").size(), 1u);
+    EXPECT_EQ(calls("POST sales/or1/cancel").size(), 1u);
 }
 
 TEST_F(TillOnARegister, TheNextSaleLocksARegisterWithoutSettings) {
@@ -640,7 +506,7 @@ TEST_F(TillTest, ADeclinedCardIsRetriedUnderTheSameKey) {
     EXPECT_EQ(till->problem.peek(), "The card was declined. Try another card, or pay another way.");
     till->retryCard();
     world.runUntilIdle();
-    const auto asked = sent("POST sales/or1/card");
+    const auto asked = calls("POST sales/or1/card");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(keyOf(asked[0]), keyOf(asked[1]));
     EXPECT_EQ(till->sale.peek()->total, 1000);
@@ -682,9 +548,9 @@ TEST_F(TillTest, ADemoCardIsPaidAfterTheTapOnTheVirtualClock) {
     keypadSale(1000, W::tap);
     EXPECT_TRUE(till->collecting.peek());
     world.advance(rt::secs(1.49));
-    EXPECT_TRUE(sent("POST sales/or1/demo-paid").empty());
+    EXPECT_TRUE(calls("POST sales/or1/demo-paid").empty());
     world.advance(rt::secs(0.01));
-    EXPECT_EQ(sent("POST sales/or1/demo-paid").size(), 1u);
+    EXPECT_EQ(calls("POST sales/or1/demo-paid").size(), 1u);
     EXPECT_EQ(till->stage.peek(), Stage::paid);
     EXPECT_EQ(till->paidWith.peek(), (PaidWith{PaidWith::Card{"visa", "4242"}}));
     EXPECT_FALSE(till->collecting.peek());
@@ -706,9 +572,9 @@ TEST_F(TillTest, TwintPollsEveryTwoSecondsUntilPaid) {
     EXPECT_EQ(till->stage.peek(), Stage::twint);
     EXPECT_EQ(till->twintURL.peek(), "https://pay.example/q1");
     world.advance(rt::secs(1.99));
-    EXPECT_TRUE(sent("GET sales/or1").empty());
+    EXPECT_TRUE(calls("GET sales/or1").empty());
     world.advance(rt::secs(0.01));
-    EXPECT_EQ(sent("GET sales/or1").size(), 1u);
+    EXPECT_EQ(calls("GET sales/or1").size(), 1u);
     world.advance(rt::secs(2.0));
     EXPECT_EQ(till->stage.peek(), Stage::paid);
     EXPECT_EQ(till->paidWith.peek(), PaidWith{PaidWith::TwintQr{}});
@@ -717,7 +583,7 @@ TEST_F(TillTest, TwintPollsEveryTwoSecondsUntilPaid) {
 TEST_F(TillTest, TwintCodesExpireAndFailedRequestsGetNewKeys) {
     configured(orgJSON(false, R"("tapToPay":true,"twintQr":true)", "CHF"));
     route("POST sales/or1/twint",
-          {refusal(400, "bad_request"), refusal(400, "bad_request"),
+          {refusal(400, "bad_request", ""), refusal(400, "bad_request", ""),
            Step::json(200, R"({"url":"not a url","checkoutSessionId":"cs",)"
                            R"("expiresAt":"2000-01-01T00:00:00.000Z","applicationFee":5})")});
     keypadSale(1000, W::twintQr);
@@ -726,13 +592,13 @@ TEST_F(TillTest, TwintCodesExpireAndFailedRequestsGetNewKeys) {
     world.runUntilIdle();
     till->newTwintCode();
     world.runUntilIdle();
-    const auto asked = sent("POST sales/or1/twint");
+    const auto asked = calls("POST sales/or1/twint");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_NE(keyOf(asked[0]), keyOf(asked[1]));
     EXPECT_EQ(till->twintURL.peek(), std::nullopt);
     EXPECT_TRUE(till->twintExpired.peek()) << "already past at the first check";
     world.advance(rt::secs(10));
-    EXPECT_TRUE(sent("GET sales/or1").empty());
+    EXPECT_TRUE(calls("GET sales/or1").empty());
 }
 
 // Tips.
@@ -741,7 +607,7 @@ TEST_F(TillTest, TipsAreAddedBeforeTheCardPayment) {
     configured(
         orgJSON(false, R"("tapToPay":true,"twintQr":true)", "CAD", R"([{"kind":"percent","bps":1500}])"));
     route("POST sales/or1/tip",
-          {refusal(400, "bad_request"), Step::json(200, saleJSON("or1", 1150, "open", "null", 150))});
+          {refusal(400, "bad_request", ""), Step::json(200, saleJSON("or1", 1150, "open", "null", 150))});
     route("POST sales/or1/card",
           Step::json(200, R"({"paymentIntentId":"pi_1","clientSecret":"cs_1","amount":1150,)"
                           R"("currency":"CAD","applicationFee":30})"));
@@ -753,7 +619,7 @@ TEST_F(TillTest, TipsAreAddedBeforeTheCardPayment) {
     EXPECT_EQ(till->stage.peek(), Stage::tip);
     run(till->chooseTip(150));
     world.runUntilIdle();
-    const auto tips = sent("POST sales/or1/tip");
+    const auto tips = calls("POST sales/or1/tip");
     ASSERT_EQ(tips.size(), 2u);
     EXPECT_EQ(keyOf(tips[0]), keyOf(tips[1]));
     EXPECT_EQ(body(tips[0]), json::decode<json::Value>(R"({"amount":150})"));
@@ -769,7 +635,7 @@ TEST_F(TillTest, NoTipGoesStraightToThePayment) {
     keypadSale(1000, W::tap);
     run(till->chooseTip(-5));
     world.runUntilIdle();
-    EXPECT_TRUE(sent("POST sales/or1/tip").empty());
+    EXPECT_TRUE(calls("POST sales/or1/tip").empty());
     EXPECT_EQ(till->stage.peek(), Stage::card);
 }
 
@@ -782,7 +648,7 @@ TEST_F(TillTest, CashIsRoundedAndCheckedAgainstTheDue) {
     till->received = 1230;
     run(till->handDone());
     EXPECT_EQ(till->problem.peek(), "That\u2019s less than the amount due.");
-    EXPECT_TRUE(sent("POST sales/or1/cash").empty());
+    EXPECT_TRUE(calls("POST sales/or1/cash").empty());
     EXPECT_FALSE(till->busy.peek());
     till->received = std::nullopt;
     route("POST sales/or1/cash", {Step::fail(-1009), Step::fail(-1009), Step::fail(-1009),
@@ -795,7 +661,7 @@ TEST_F(TillTest, CashIsRoundedAndCheckedAgainstTheDue) {
     route("POST sales/or1/cash", Step::json(200, R"({"sale":)" + saleJSON("or1", 1235, "paid", R"("cash")") +
                                                      R"(,"due":1235,"change":765})"));
     run(till->handDone());
-    const auto paid = sent("POST sales/or1/cash");
+    const auto paid = calls("POST sales/or1/cash");
     ASSERT_EQ(paid.size(), 4u);
     EXPECT_EQ(body(paid[0]), json::decode<json::Value>(R"({"received":1235})"));
     EXPECT_EQ(body(paid[3]), json::decode<json::Value>(R"({"received":2000})"));
@@ -820,13 +686,13 @@ TEST_F(TillTest, ChequeReferencesAreTrimmedAndKeptTo64Characters) {
         long64 += "e\u0301";
     till->reference = "  " + long64 + "\t";
     route("POST sales/or1/cheque",
-          {refusal(400, "bad_request"), Step::json(200, saleJSON("or1", 1000, "paid", R"("cheque")"))});
+          {refusal(400, "bad_request", ""), Step::json(200, saleJSON("or1", 1000, "paid", R"("cheque")"))});
     run(till->handDone());
-    EXPECT_EQ(body(sent("POST sales/or1/cheque").at(0)),
+    EXPECT_EQ(body(calls("POST sales/or1/cheque").at(0)),
               json::decode<json::Value>(R"({"reference":")" + long64 + R"("})"));
     till->reference = "  1234  ";
     run(till->handDone());
-    EXPECT_EQ(body(sent("POST sales/or1/cheque").at(1)),
+    EXPECT_EQ(body(calls("POST sales/or1/cheque").at(1)),
               json::decode<json::Value>(R"({"reference":"1234"})"));
     EXPECT_EQ(till->paidWith.peek(), (PaidWith{PaidWith::Cheque{"1234"}}));
 }
@@ -840,30 +706,30 @@ TEST_F(TillTest, RefusalsByHandHaveTheirOwnWords) {
         run(till->handDone());
         return till->problem.peek().value_or("");
     };
-    EXPECT_EQ(refusedWith(W::cheque, refusal(400, "payment_type_not_enabled"), "POST sales/or1/cheque"),
+    EXPECT_EQ(refusedWith(W::cheque, refusal(400, "payment_type_not_enabled", ""), "POST sales/or1/cheque"),
               "Cheques aren\u2019t turned on for this business, so this sale isn\u2019t paid. An owner or "
               "admin can turn "
               "them on on the web, in Settings \u203a Team \u203a Ways to take payment at the till.");
     // Cash and the TWINT sticker get words of their own, not the e-Transfer text.
     EXPECT_EQ(
-        refusedWith(W::cash, refusal(400, "payment_type_not_enabled"), "POST sales/or1/cash"),
+        refusedWith(W::cash, refusal(400, "payment_type_not_enabled", ""), "POST sales/or1/cash"),
         "This way of paying isn\u2019t turned on for this business, so this sale isn\u2019t paid. An owner "
         "or "
         "admin can turn it on on the web, in Settings \u203a Team \u203a Ways to take payment at the till.");
     EXPECT_EQ(
-        refusedWith(W::twintSticker, refusal(400, "payment_type_not_enabled"), "POST sales/or1/sticker"),
-        refusedWith(W::cash, refusal(400, "payment_type_not_enabled"), "POST sales/or1/cash"));
+        refusedWith(W::twintSticker, refusal(400, "payment_type_not_enabled", ""), "POST sales/or1/sticker"),
+        refusedWith(W::cash, refusal(400, "payment_type_not_enabled", ""), "POST sales/or1/cash"));
     route("GET sales/or1", Step::json(200, saleJSON("or1", 1000, "paid")));
-    EXPECT_EQ(refusedWith(W::cash, refusal(409, "conflict"), "POST sales/or1/cash"),
+    EXPECT_EQ(refusedWith(W::cash, refusal(409, "conflict", ""), "POST sales/or1/cash"),
               "This sale is already paid. You\u2019ll find it in Orders.");
     route("GET sales/or1", Step::json(500, ""));
-    EXPECT_EQ(refusedWith(W::cash, refusal(409, "conflict"), "POST sales/or1/cash"),
+    EXPECT_EQ(refusedWith(W::cash, refusal(409, "conflict", ""), "POST sales/or1/cash"),
               "A card payment started on this sale at the same moment, so it isn\u2019t marked paid. Go back "
               "to the "
               "register and check the sale.");
-    EXPECT_EQ(refusedWith(W::cash, refusal(404, "not_found"), "POST sales/or1/cash"),
+    EXPECT_EQ(refusedWith(W::cash, refusal(404, "not_found", ""), "POST sales/or1/cash"),
               "This sale isn\u2019t there any more. Ring it up again.");
-    EXPECT_EQ(refusedWith(W::cash, refusal(400, "invalid"), "POST sales/or1/cash"),
+    EXPECT_EQ(refusedWith(W::cash, refusal(400, "invalid", ""), "POST sales/or1/cash"),
               "There\u2019s nothing to pay on this sale.");
     EXPECT_EQ(till->sale.peek()->status, "open") << "the re-read only chooses the words";
     // Outside CAD, cheques and e-Transfers are for Canadian-dollar businesses.
@@ -871,8 +737,9 @@ TEST_F(TillTest, RefusalsByHandHaveTheirOwnWords) {
     swiss.shop->currency = "chf";
     till->shop = TillShop(swiss, true);
     till->shop.mutate([](std::optional<TillShop>& s) { s->ways = {W::cash, W::cheque, W::etransfer}; });
-    EXPECT_EQ(refusedWith(W::etransfer, refusal(400, "payment_type_not_enabled"), "POST sales/or1/etransfer"),
-              "Cheques and e-Transfers are only for businesses that sell in Canadian dollars.");
+    EXPECT_EQ(
+        refusedWith(W::etransfer, refusal(400, "payment_type_not_enabled", ""), "POST sales/or1/etransfer"),
+        "Cheques and e-Transfers are only for businesses that sell in Canadian dollars.");
 }
 
 // Receipts.
@@ -896,7 +763,7 @@ TEST_F(TillTest, ReceiptsByLinkEmailAndText) {
     EXPECT_EQ(till->receiptProblem.peek(), "Check the email address.");
     till->receiptEmail = "  Ann.Lee@Example.COM\t";
     run(till->emailReceipt());
-    const auto receipts = sent("POST orders/or1/receipt");
+    const auto receipts = calls("POST orders/or1/receipt");
     ASSERT_EQ(receipts.size(), 2u);
     EXPECT_EQ(body(receipts[0]), json::decode<json::Value>(R"({"channel":"qr","lang":"en"})"));
     EXPECT_EQ(body(receipts[1]),
@@ -911,13 +778,13 @@ TEST_F(TillTest, ReceiptsByLinkEmailAndText) {
           {Step::json(200, R"({"receiptId":"r","textId":"t","status":"sent","url":"u",)"
                            R"("sentTo":"+1 555","duplicate":false,"allowance":{"plan":"free",)"
                            R"("used":1,"limit":50},"createdAt":"x"})"),
-           refusal(400, "text_limit_reached")});
+           refusal(400, "text_limit_reached", "")});
     run(till->textReceipt());
     EXPECT_EQ(till->receiptSentTo.peek(), "+1 555");
     run(till->textReceipt());
     EXPECT_EQ(till->receiptProblem.peek(), "This month\u2019s texts are used up. Send it by email instead.");
     EXPECT_FALSE(till->receiptBusy.peek());
-    const auto texts = sent("POST receipts/or1/text");
+    const auto texts = calls("POST receipts/or1/text");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(body(texts[0]), json::decode<json::Value>(R"({"phone":"+15551234567","lang":"en"})"));
     EXPECT_EQ(keyOf(texts[0]), keyOf(texts[1]));
@@ -951,7 +818,7 @@ TEST_F(TillTest, TodaysTakings) {
     route("GET reports/today", {Step::json(200, report), Step::json(400, ""), Step::json(200, report)});
     run(till->loadToday());
     ASSERT_TRUE(till->today.peek());
-    const auto asked = sent("GET reports/today").at(0);
+    const auto asked = calls("GET reports/today").at(0);
     EXPECT_NE(asked.url.find("channel=in_person"), std::string::npos);
     EXPECT_NE(asked.url.find("tz="), std::string::npos);
     EXPECT_EQ(asked.url.find("date="), std::string::npos);
