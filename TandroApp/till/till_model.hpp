@@ -211,6 +211,10 @@ private:
     void go(PayWay way, const TillSale& sale);
     void finish(const TillSale& sale, const PaidWith& paid);
     rt::Task<std::string> handWords(APIError error, TillSale sale, PayWay way);
+    /// Records a payment by hand (other than cash) with `E`; the service's failure, or none.
+    template <class E>
+    rt::Task<std::optional<APIError>> recordByHand(typename E::Body body, std::string orderId,
+                                                   std::string step, PaidWith how);
     rt::Task<void> sendReceipt(ReceiptBody body, TillSale sale);
     /// The register stays open while a payment runs; letting go restarts its idle time.
     void holdRegister(bool hold);

@@ -184,11 +184,7 @@ rt::Task<void> TillModel::giveDiscount(TillSale created, PayWay chosen, TillDisc
     keys.erase(step);
     if (fromPad && isApprovalRefusal(codeOf(*outcome.error)) && stage.peek() == Stage::discountOK &&
         discountApproval.peek()) {
-        discountApproval.mutate([&](std::optional<ManagerApproval>& pad) {
-            pad->busy = false;
-            pad->pin.clear();
-            pad->error = RegisterSession::words(*outcome.error);
-        });
+        ManagerApproval::refused(discountApproval, RegisterSession::words(*outcome.error));
         co_return;
     }
     auto refusing = discountRefused(created, *outcome.error);
@@ -239,33 +235,15 @@ rt::Task<void> TillModel::leave(TillSale left) {
 // The approval pad.
 
 void TillModel::discountApprover(const RegisterPerson& person) {
-    if (!discountApproval.peek()) {
-        return;
-    }
-    discountApproval.mutate([&](std::optional<ManagerApproval>& pad) {
-        pad->selected = person.id;
-        pad->pin.clear();
-        pad->error = std::nullopt;
-    });
+    ManagerApproval::select(discountApproval, person);
 }
 
 void TillModel::discountDigit(char c) {
-    const auto& pad = discountApproval.peek();
-    if (!pad || pad->busy || pad->pin.size() >= Pin::max || c < '0' || c > '9') {
-        return;
-    }
-    discountApproval.mutate([c](std::optional<ManagerApproval>& open) {
-        open->pin.push_back(c);
-        open->error = std::nullopt;
-    });
+    ManagerApproval::digit(discountApproval, c);
 }
 
 void TillModel::discountBackspace() {
-    const auto& pad = discountApproval.peek();
-    if (!pad || pad->busy || pad->pin.empty()) {
-        return;
-    }
-    discountApproval.mutate([](std::optional<ManagerApproval>& open) { open->pin.pop_back(); });
+    ManagerApproval::backspace(discountApproval);
 }
 
 rt::Task<void> TillModel::discountEnter() {
@@ -285,14 +263,8 @@ rt::Task<void> TillModel::discountEnter() {
     auto approving = register__->approve(*discountAction, approver, pin);
     const RegisterSession::Approved approved = co_await std::move(approving);
     if (!approved.token) {
-        if (discountApproval.peek()) {
-            discountApproval.mutate([&](std::optional<ManagerApproval>& open) {
-                open->busy = false;
-                open->pin.clear();
-                open->error = approved.error ? RegisterSession::words(*approved.error)
-                                             : RegisterSession::words(APIError(APIError::transport{""}));
-            });
-        }
+        ManagerApproval::refused(discountApproval, RegisterSession::words(approved.error.value_or(
+                                                       APIError(APIError::transport{""}))));
         co_return;
     }
     auto giving_ = giveDiscount(pending, chosen, giving, approved.token);
@@ -506,6 +478,22 @@ void TillModel::switchHand(PayWay chosen) {
     problem = std::nullopt;
 }
 
+template <class E>
+rt::Task<std::optional<APIError>> TillModel::recordByHand(typename E::Body body, std::string orderId,
+                                                          std::string step, PaidWith how) {
+    auto self = shared_from_this();
+    auto sending = attempt(
+        client_->send<E>(std::move(body), {.path = {{"orderId", orderId}}, .idempotencyKey = key(step)}));
+    Outcome<typename E::Response> outcome = co_await std::move(sending);
+    if (outcome.value) {
+        keys.erase(step);
+        if (const std::optional<TillSale> paid = TillSale::from(*outcome.value)) {
+            finish(*paid, how);
+        }
+    }
+    co_return outcome.error;
+}
+
 rt::Task<void> TillModel::handDone() {
     auto self = shared_from_this();
     if (stage.peek() != Stage::byHand || !sale.peek() || !way.peek() || busy.peek()) {
@@ -552,46 +540,25 @@ rt::Task<void> TillModel::handDone() {
         break;
     }
     case PayWay::twintSticker: {
-        auto sending = attempt(
-            client_->send<API::SaleSticker>(SaleStickerBody{}, {.path = path, .idempotencyKey = key(step)}));
-        Outcome<SaleStickerResponse> outcome = co_await std::move(sending);
-        failure = outcome.error;
-        if (outcome.value) {
-            keys.erase(step);
-            if (const std::optional<TillSale> paid = TillSale::from(*outcome.value)) {
-                finish(*paid, PaidWith{PaidWith::TwintSticker{}});
-            }
-        }
+        auto recording = recordByHand<API::SaleSticker>(SaleStickerBody{}, paying.orderId, step,
+                                                        PaidWith{PaidWith::TwintSticker{}});
+        failure = co_await std::move(recording);
         break;
     }
     case PayWay::cheque: {
         SaleChequeBody body;
         body.reference = typed;
-        auto sending = attempt(
-            client_->send<API::SaleCheque>(std::move(body), {.path = path, .idempotencyKey = key(step)}));
-        Outcome<SaleChequeResponse> outcome = co_await std::move(sending);
-        failure = outcome.error;
-        if (outcome.value) {
-            keys.erase(step);
-            if (const std::optional<TillSale> paid = TillSale::from(*outcome.value)) {
-                finish(*paid, PaidWith{PaidWith::Cheque{typed}});
-            }
-        }
+        auto recording = recordByHand<API::SaleCheque>(std::move(body), paying.orderId, step,
+                                                       PaidWith{PaidWith::Cheque{typed}});
+        failure = co_await std::move(recording);
         break;
     }
     case PayWay::etransfer: {
         SaleEtransferBody body;
         body.reference = typed;
-        auto sending = attempt(
-            client_->send<API::SaleEtransfer>(std::move(body), {.path = path, .idempotencyKey = key(step)}));
-        Outcome<SaleEtransferResponse> outcome = co_await std::move(sending);
-        failure = outcome.error;
-        if (outcome.value) {
-            keys.erase(step);
-            if (const std::optional<TillSale> paid = TillSale::from(*outcome.value)) {
-                finish(*paid, PaidWith{PaidWith::Etransfer{typed}});
-            }
-        }
+        auto recording = recordByHand<API::SaleEtransfer>(std::move(body), paying.orderId, step,
+                                                          PaidWith{PaidWith::Etransfer{typed}});
+        failure = co_await std::move(recording);
         break;
     }
     }
