@@ -471,6 +471,19 @@ TEST_F(TillOnARegister, LeavingThePadCancelsTheSale) {
     EXPECT_EQ(calls("POST sales/or1/cancel").size(), 1u);
 }
 
+TEST_F(TillOnARegister, ARegistersBusinessIsNotReadAgainAndItsSellerDecides) {
+    register_->org =
+        TillOrg::fromJSON(orgJSON(false, R"("tapToPay":true,"twintQr":true)", "CHF", "[]", false));
+    route("GET catalog", Step::json(200, catalogJSON({})));
+    run(till->load());
+    EXPECT_TRUE(calls("GET orgs/o1").empty());
+    EXPECT_EQ(calls("GET catalog").size(), 1u);
+    EXPECT_EQ(till->currency(), "CHF");
+    EXPECT_TRUE(till->canCharge()) << "the seller may charge though the business record says no";
+    register_->seller = std::nullopt;
+    EXPECT_FALSE(till->canCharge());
+}
+
 TEST_F(TillOnARegister, TheNextSaleLocksARegisterWithoutSettings) {
     till->nextSale();
     EXPECT_EQ(register_->lastLock.peek(), LockReason::afterSale);
