@@ -2,7 +2,7 @@
 // and what comes out keeps the rules that make a link safe to follow: a web page is on one of the service's
 // own hosts or the server's, never elsewhere; the page of an "open" link is https on the link's host at
 // /open with a "to" path on the web app; Home names a business or none; an approval has a well-formed code.
-#include "TandroApp/session/deep_link.hpp"
+#include "TandroApp/app/deep_link.hpp"
 #include "fuzz/support/input.hpp"
 #include "fuzz/support/target.hpp"
 

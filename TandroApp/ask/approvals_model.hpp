@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/ask/proposal.hpp"
@@ -20,8 +21,9 @@ class APIClient;
 
 /// The queue of one business's proposals that wait for the owner's OK ("Needs your OK"). Read from the
 /// service only on demand; a decision replaces its proposal in place from the service's answer. Main thread
-/// only; always held by a shared_ptr.
-class ApprovalsModel final : public rt::Observable, public std::enable_shared_from_this<ApprovalsModel> {
+/// only; every call goes through the runner (`app::ModelCalls`: `loading`, `busy`, `problem`). Whoever
+/// starts one of its tasks keeps the model alive while it runs.
+class ApprovalsModel final : public rt::Observable, public app::ModelCalls {
 public:
     /// `openLink` opens a web link in the browser (the edit links); may be missing.
     ApprovalsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org,
@@ -29,10 +31,8 @@ public:
 
     /// Every proposal of the last load, decided ones included with their new status.
     rt::Prop<std::vector<Proposal>> items{};
-    rt::Prop<bool> loading{false};
     /// A load (or the demo, or the no-business shortcut) has ended at least once.
     rt::Prop<bool> loaded{false};
-    rt::Prop<std::optional<Problem>> problem{};
     rt::Prop<std::set<std::string>> deciding{};
     rt::Prop<bool> demo{false};
 
@@ -47,11 +47,13 @@ public:
     /// Fills the queue without the service; load, approve and deny do nothing afterwards.
     void showDemo(std::vector<Proposal> proposals);
 
+protected:
+    /// A queue the service does not offer reads as empty.
+    bool refused(const APIError& error, app::Call call) override;
+
 private:
-    static rt::Task<void> loadTask(std::shared_ptr<ApprovalsModel> self);
-    static rt::Task<void> decideTask(std::shared_ptr<ApprovalsModel> self, Proposal proposal,
-                                     Decision decision);
-    static rt::Task<void> editTask(std::shared_ptr<ApprovalsModel> self, Proposal proposal);
+    rt::Task<std::vector<Proposal>> pending(std::string org);
+    rt::Task<void> decide(Proposal proposal, Decision decision);
 
     std::shared_ptr<APIClient> client_;
     std::optional<std::string> org_;

@@ -1,4 +1,5 @@
 // The Ask screen's composer and the intake of photos, files and pictures it hands to the model.
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/ask/ask_view.hpp"
 
 #include "TandroApp/kit/note_view.hpp"
@@ -93,9 +94,8 @@ ui::Node addMenu(const std::shared_ptr<AskModel>& model, ui::State<bool> picking
                                       const auto png = clipboardImage();
                                       if (!png)
                                           return;
-                                      rt::spawn(rt::mainQueue(),
-                                                model->attach(std::string(png->begin(), png->end()),
-                                                              "Pasted picture.png", "image/png"));
+                                      app::start(model, model->attach(std::string(png->begin(), png->end()),
+                                                                      "Pasted picture.png", "image/png"));
                                   }).withSymbol(ui::sym::doc_on_clipboard));
             return entries;
         },
@@ -114,7 +114,7 @@ ui::Node liveButton(const std::shared_ptr<AskModel>& model) {
         .foreground(kit::color(Palette::accentText))
         .frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44})
         .contentShape(ui::rectangle());
-    ui::Node live = ui::Button(wave, [model] { rt::spawn(rt::mainQueue(), model->talkLive()); });
+    ui::Node live = ui::Button(wave, [model] { app::start(model, model->talkLive()); });
     live.buttonStyle(ui::ButtonStyle::borderless)
         .keyboardShortcut(ui::Key("l"), ui::KeyModifiers::command | ui::KeyModifiers::shift)
         .accessibilityLabel("Talk with tandro")
@@ -167,13 +167,13 @@ bool AskView::isPNG(const std::vector<std::uint8_t>& bytes) {
 
 void AskView::load(const std::shared_ptr<AskModel>& model, const ui::DropItem& item) {
     if (item.kind == ui::DropItem::Kind::file) {
-        rt::spawn(rt::mainQueue(), model->attach(std::vector<std::filesystem::path>{item.value}));
+        app::start(model, model->attach(std::vector<std::filesystem::path>{item.value}));
         return;
     }
     // The name and type say PNG, so only PNG bytes go out under them (the renderer re-encodes pictures).
     if (item.kind == ui::DropItem::Kind::image && item.bytes && isPNG(*item.bytes))
-        rt::spawn(rt::mainQueue(), model->attach(std::string(item.bytes->begin(), item.bytes->end()),
-                                                 "Picture.png", "image/png"));
+        app::start(model, model->attach(std::string(item.bytes->begin(), item.bytes->end()), "Picture.png",
+                                        "image/png"));
 }
 
 AskView::PhotoUpload AskView::photoUpload(int number, const std::string& path) {
@@ -206,7 +206,7 @@ ui::Node AskView::micButton(ui::Context& context) const {
         .frame(34, 34)
         .background(listening ? kit::color(Palette::badText) : ui::Color("clear"), ui::circle());
     ui::FrameSpec hit{.minWidth = 44, .minHeight = 44};
-    auto toggle = [model] { rt::spawn(rt::mainQueue(), model->toggleListening(false)); };
+    auto toggle = [model] { app::start(model, model->toggleListening(false)); };
     symbol.frame(hit)
         .contentShape(ui::rectangle())
         .onPress(
@@ -215,7 +215,7 @@ ui::Node AskView::micButton(ui::Context& context) const {
                     return;
                 pressedAt.set(nowOf(now));
                 if (!model->listening.peek())
-                    rt::spawn(rt::mainQueue(), model->toggleListening(false));
+                    app::start(model, model->toggleListening(false));
             },
             [model, pressedAt, now] {
                 const WallTime at = nowOf(now);
@@ -295,8 +295,7 @@ ui::Node AskView::composer(ui::Context& context) const {
                              "public.data"};
     importer.multiple = true;
     importer.onPicked = [model](std::vector<std::string> paths) {
-        rt::spawn(rt::mainQueue(),
-                  model->attach(std::vector<std::filesystem::path>(paths.begin(), paths.end())));
+        app::start(model, model->attach(std::vector<std::filesystem::path>(paths.begin(), paths.end())));
     };
     ui::PhotoPickerOptions photos;
     photos.maxCount = 5;

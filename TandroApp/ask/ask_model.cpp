@@ -235,30 +235,22 @@ std::string AskModel::usedUp(std::string_view resetsAt, const text::Locale& loca
 }
 
 rt::Task<void> AskModel::prepare() {
-    return prepareTask(shared_from_this());
-}
-
-rt::Task<void> AskModel::agree() {
-    return agreeTask(shared_from_this());
-}
-
-rt::Task<void> AskModel::prepareTask(std::shared_ptr<AskModel> self) {
     // Overlapping checks (screen, palette, retry, end of a voice session): only the newest writes the gate.
-    const std::uint64_t run = ++self->gateRun_;
-    if (!self->org_) {
-        self->gate = Gate{Gate::unavailable{
+    const std::uint64_t run = ++gateRun_;
+    if (!org_) {
+        gate = Gate{Gate::unavailable{
             "Ask tandro works inside a business. Switch to one of your businesses to ask."}};
         co_return;
     }
-    const std::string org = *self->org_;
-    self->gate = Gate{Gate::checking{}};
+    const std::string org = *org_;
+    gate = Gate{Gate::checking{}};
     rt::TaskHandle<std::string> status =
-        rt::spawn(rt::mainQueue(), self->client_->raw<API::AssistantStatus>(NoBody{}, {.org = org}));
+        rt::spawn(rt::mainQueue(), client_->raw<API::AssistantStatus>(NoBody{}, {.org = org}));
 
     std::exception_ptr failure;
     std::optional<Consent> consent;
     try {
-        rt::Task<std::string> call = self->client_->raw<API::AssistantConsent>(NoBody{}, {.org = org});
+        rt::Task<std::string> call = client_->raw<API::AssistantConsent>(NoBody{}, {.org = org});
         const std::string bytes = co_await std::move(call);
         consent = json::decode<Consent>(bytes);
     } catch (...) {
@@ -270,8 +262,8 @@ rt::Task<void> AskModel::prepareTask(std::shared_ptr<AskModel> self) {
             co_await status.join();
         } catch (...) {
         }
-        if (run == self->gateRun_)
-            self->gate = gateFor(failure);
+        if (run == gateRun_)
+            gate = gateFor(failure);
         co_return;
     }
     std::optional<Status> state;
@@ -281,48 +273,47 @@ rt::Task<void> AskModel::prepareTask(std::shared_ptr<AskModel> self) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (run != self->gateRun_)
+    if (run != gateRun_)
         co_return;
     if (failure) {
-        self->gate = gateFor(failure);
+        gate = gateFor(failure);
         co_return;
     }
-    self->suggestions = state->suggestions;
+    suggestions = state->suggestions;
     if (!consent->consent.accepted)
-        self->gate = Gate{Gate::needsConsent{*consent}};
+        gate = Gate{Gate::needsConsent{*consent}};
     else if (!state->ready)
-        self->gate =
-            Gate{Gate::unavailable{"tandro can\u2019t answer right now. Try again in a little while."}};
+        gate = Gate{Gate::unavailable{"tandro can\u2019t answer right now. Try again in a little while."}};
     else if (state->allowance.reached)
-        self->gate = Gate{Gate::unavailable{usedUp(state->allowance.resetsAt)}};
+        gate = Gate{Gate::unavailable{usedUp(state->allowance.resetsAt)}};
     else
-        self->gate = Gate{Gate::ready{}};
-    if (self->gate.peek().is<Gate::ready>()) {
-        rt::Task<void> load = loadRecentTask(self);
+        gate = Gate{Gate::ready{}};
+    if (gate.peek().is<Gate::ready>()) {
+        rt::Task<void> load = loadRecent();
         co_await std::move(load);
     }
 }
 
-rt::Task<void> AskModel::agreeTask(std::shared_ptr<AskModel> self) {
-    if (!self->gate.peek().is<Gate::needsConsent>() || !self->org_)
+rt::Task<void> AskModel::agree() {
+    if (!gate.peek().is<Gate::needsConsent>() || !org_)
         co_return;
-    const std::uint64_t run = ++self->gateRun_;
-    const std::string version = self->gate.peek().as<Gate::needsConsent>().consent.consent.version;
-    self->gate = Gate{Gate::checking{}};
+    const std::uint64_t run = ++gateRun_;
+    const std::string version = gate.peek().as<Gate::needsConsent>().consent.consent.version;
+    gate = Gate{Gate::checking{}};
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = self->client_->raw<API::AssistantConsentSave>(
-            AssistantConsentSaveBody{version, true}, {.org = *self->org_});
+        rt::Task<std::string> call =
+            client_->raw<API::AssistantConsentSave>(AssistantConsentSaveBody{version, true}, {.org = *org_});
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        if (run == self->gateRun_)
-            self->gate = gateFor(failure);
+        if (run == gateRun_)
+            gate = gateFor(failure);
         co_return;
     }
-    rt::Task<void> check = prepareTask(self);
+    rt::Task<void> check = prepare();
     co_await std::move(check);
 }
 
@@ -600,26 +591,26 @@ void AskModel::newChat() {
 // ---- Decisions ----
 
 rt::Task<void> AskModel::approve(Proposal proposal) {
-    return decideTask(shared_from_this(), std::move(proposal), Decision::approve);
+    return decide(std::move(proposal), Decision::approve);
 }
 
 rt::Task<void> AskModel::deny(Proposal proposal) {
-    return decideTask(shared_from_this(), std::move(proposal), Decision::deny);
+    return decide(std::move(proposal), Decision::deny);
 }
 
 rt::Task<void> AskModel::undo(Proposal proposal) {
-    return decideTask(shared_from_this(), std::move(proposal), Decision::undo);
+    return decide(std::move(proposal), Decision::undo);
 }
 
-rt::Task<void> AskModel::decideTask(std::shared_ptr<AskModel> self, Proposal proposal, Decision decision) {
-    if (!self->org_ || self->deciding.peek().contains(proposal.id))
+rt::Task<void> AskModel::decide(Proposal proposal, Decision decision) {
+    if (!org_ || deciding.peek().contains(proposal.id))
         co_return;
-    const std::string org = *self->org_;
+    const std::string org = *org_;
     const std::string id = proposal.id;
     // In `deciding` before the owner is asked, so a second click neither opens a second prompt nor posts.
-    self->deciding.mutate([&](std::set<std::string>& ids) { ids.insert(id); });
-    auto leave = [&] { self->deciding.mutate([&](std::set<std::string>& ids) { ids.erase(id); }); };
-    rt::Task<bool> allowed = ownerAllows(self->confirm_, proposal, decision);
+    deciding.mutate([&](std::set<std::string>& ids) { ids.insert(id); });
+    auto leave = [&] { deciding.mutate([&](std::set<std::string>& ids) { ids.erase(id); }); };
+    rt::Task<bool> allowed = ownerAllows(confirm_, proposal, decision);
     if (!co_await std::move(allowed)) {
         leave();
         co_return;
@@ -627,19 +618,19 @@ rt::Task<void> AskModel::decideTask(std::shared_ptr<AskModel> self, Proposal pro
     std::exception_ptr failure;
     std::optional<Proposal> decided;
     try {
-        rt::Task<std::optional<Proposal>> posted = postDecision(self->client_, proposal, decision, org);
+        rt::Task<std::optional<Proposal>> posted = postDecision(client_, proposal, decision, org);
         decided = co_await std::move(posted);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        self->note = app::problemOf(failure);
+        note = app::problemOf(failure);
     } else if (decided) {
-        self->replace(*decided);
-        if (self->voice_) {
-            const VoicePhase phase = self->voice_->phase();
+        replace(*decided);
+        if (voice_) {
+            const VoicePhase phase = voice_->phase();
             if (phase != VoicePhase::off && phase != VoicePhase::ended)
-                self->voice_->dispatchProposal(*decided);
+                voice_->dispatchProposal(*decided);
         }
     }
     leave();
@@ -666,39 +657,30 @@ void AskModel::replace(const Proposal& proposal) {
 }
 
 rt::Task<void> AskModel::edit(Proposal proposal) {
-    return editTask(shared_from_this(), std::move(proposal));
-}
-
-rt::Task<void> AskModel::editTask(std::shared_ptr<AskModel> self, Proposal proposal) {
-    if (!self->org_)
+    if (!org_)
         co_return;
-    rt::Task<std::optional<std::string>> asked = editLink(self->client_, proposal, *self->org_);
+    rt::Task<std::optional<std::string>> asked = editLink(client_, proposal, *org_);
     const std::optional<std::string> link = co_await std::move(asked);
     if (!link) {
-        self->note = editLinkProblem();
+        note = editLinkProblem();
         co_return;
     }
-    if (self->seams_.openLink)
-        self->seams_.openLink(*link);
+    if (seams_.openLink)
+        seams_.openLink(*link);
 }
 
 // ---- History ----
 
 rt::Task<void> AskModel::loadRecent() {
-    return loadRecentTask(shared_from_this());
-}
-
-rt::Task<void> AskModel::loadRecentTask(std::shared_ptr<AskModel> self) {
-    if (!self->org_)
+    if (!org_)
         co_return;
     try {
-        rt::Task<std::string> call =
-            self->client_->raw<API::AssistantConversations>(NoBody{}, {.org = *self->org_});
+        rt::Task<std::string> call = client_->raw<API::AssistantConversations>(NoBody{}, {.org = *org_});
         const std::string bytes = co_await std::move(call);
         auto list = json::decode<RecentList>(bytes).conversations;
         if (list.size() > 5)
             list.resize(5);
-        self->recent = std::move(list);
+        recent = std::move(list);
     } catch (...) {
         // The list keeps what it had; nothing is shown.
     }
@@ -770,14 +752,6 @@ std::string AskModel::contentType(const std::filesystem::path& path) {
     return platform::mimeTypeForExtension(extension).value_or("application/octet-stream");
 }
 
-rt::Task<void> AskModel::attach(std::vector<std::filesystem::path> paths) {
-    return attachPathsTask(shared_from_this(), std::move(paths));
-}
-
-rt::Task<void> AskModel::attach(std::string data, std::string name, std::string type) {
-    return attachDataTask(shared_from_this(), std::move(data), std::move(name), std::move(type));
-}
-
 namespace {
 
 Problem tooBigProblem(const std::string& name) {
@@ -819,45 +793,42 @@ rt::Task<AskModel::FileRead> AskModel::readOn(std::shared_ptr<app::OffMain> file
     co_return read ? std::move(*read) : FileRead{};
 }
 
-rt::Task<void> AskModel::attachPathsTask(std::shared_ptr<AskModel> self,
-                                         std::vector<std::filesystem::path> paths) {
-    if (!self->gate.peek().is<Gate::ready>() || !self->seams_.files)
+rt::Task<void> AskModel::attach(std::vector<std::filesystem::path> paths) {
+    if (!gate.peek().is<Gate::ready>() || !seams_.files)
         co_return;
-    const auto files = self->seams_.files;
+    const auto queue = seams_.files;
     for (const auto& path : paths) {
-        self->uploading = self->uploading.peek() + 1;
+        uploading = uploading.peek() + 1;
         const std::string name = path.filename().string();
-        rt::Task<FileRead> reading = readOn(files, path);
+        rt::Task<FileRead> reading = readOn(queue, path);
         FileRead read = co_await std::move(reading);
         if (read.tooBig) {
-            self->note = tooBigProblem(name);
+            note = tooBigProblem(name);
         } else if (read.bytes) {
-            rt::Task<void> upload = attachDataTask(self, std::move(*read.bytes), name, contentType(path));
+            rt::Task<void> upload = attach(std::move(*read.bytes), name, contentType(path));
             co_await std::move(upload);
         } else {
-            self->note = plainProblem("Couldn\u2019t read " + name + ".",
-                                      "Check it opens on this device, then try again.", Problem::Tone::bad);
+            note = plainProblem("Couldn\u2019t read " + name + ".",
+                                "Check it opens on this device, then try again.", Problem::Tone::bad);
         }
-        self->uploading = self->uploading.peek() - 1;
+        uploading = uploading.peek() - 1;
     }
 }
 
-rt::Task<void> AskModel::attachDataTask(std::shared_ptr<AskModel> self, std::string data, std::string name,
-                                        std::string type) {
-    if (!self->org_ || !self->gate.peek().is<Gate::ready>())
+rt::Task<void> AskModel::attach(std::string data, std::string name, std::string type) {
+    if (!org_ || !gate.peek().is<Gate::ready>())
         co_return;
     if (data.size() > static_cast<std::size_t>(maxFileBytes)) {
-        self->note = tooBigProblem(name);
+        note = tooBigProblem(name);
         co_return;
     }
-    self->uploading = self->uploading.peek() + 1;
+    uploading = uploading.peek() + 1;
     std::exception_ptr failure;
     std::optional<std::pair<std::string, std::string>> added;
     try {
-        AssistantAttachmentUploadQuery query{name, self->conversationId.peek(), std::nullopt};
-        rt::Task<AssistantAttachmentUploadResponse> call =
-            self->client_->upload<API::AssistantAttachmentUpload>(
-                std::move(data), std::move(type), {.query = std::move(query), .org = *self->org_});
+        AssistantAttachmentUploadQuery query{name, conversationId.peek(), std::nullopt};
+        rt::Task<AssistantAttachmentUploadResponse> call = client_->upload<API::AssistantAttachmentUpload>(
+            std::move(data), std::move(type), {.query = std::move(query), .org = *org_});
         const auto answer = co_await std::move(call);
         added = Proposal::fromAttachment(answer);
     } catch (...) {
@@ -868,19 +839,17 @@ rt::Task<void> AskModel::attachDataTask(std::shared_ptr<AskModel> self, std::str
             std::rethrow_exception(failure);
         } catch (const APIError& e) {
             if (e.is<APIError::server>())
-                self->note = plainProblem("Couldn\u2019t add " + name + ".", e.as<APIError::server>().message,
-                                          Problem::Tone::bad);
+                note = plainProblem("Couldn\u2019t add " + name + ".", e.as<APIError::server>().message,
+                                    Problem::Tone::bad);
             else
-                self->note = app::problemOf(e);
+                note = app::problemOf(e);
         } catch (...) {
-            self->note = app::problemOf(failure);
+            note = app::problemOf(failure);
         }
     } else if (added) {
-        self->files.mutate([&](std::vector<PendingFile>& list) {
-            list.push_back({added->first, added->second});
-        });
+        files.mutate([&](std::vector<PendingFile>& list) { list.push_back({added->first, added->second}); });
     }
-    self->uploading = self->uploading.peek() - 1;
+    uploading = uploading.peek() - 1;
 }
 
 void AskModel::remove(const PendingFile& file) {
@@ -890,12 +859,7 @@ void AskModel::remove(const PendingFile& file) {
 }
 
 rt::Task<bool> AskModel::report(AskTurn turn, ReportReason reason, std::optional<std::string> note) {
-    return reportTask(shared_from_this(), std::move(turn), reason, std::move(note));
-}
-
-rt::Task<bool> AskModel::reportTask(std::shared_ptr<AskModel> self, AskTurn turn, ReportReason reason,
-                                    std::optional<std::string> note) {
-    if (!self->org_ || !turn.replyId || turn.reported)
+    if (!org_ || !turn.replyId || turn.reported)
         co_return false;
     std::optional<std::string> trimmed;
     if (note) {
@@ -906,19 +870,19 @@ rt::Task<bool> AskModel::reportTask(std::shared_ptr<AskModel> self, AskTurn turn
     std::exception_ptr failure;
     try {
         AssistantReportBody body{AssistantReportBody::Reason(std::string(rawValue(reason))), trimmed};
-        rt::Task<std::string> call = self->client_->raw<API::AssistantReport>(
+        rt::Task<std::string> call = client_->raw<API::AssistantReport>(
             std::move(body), {.path = {{"messageId", *turn.replyId}},
                               .idempotencyKey = assistant_keys::report(*turn.replyId),
-                              .org = *self->org_});
+                              .org = *org_});
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        self->note = app::problemOf(failure);
+        this->note = app::problemOf(failure);
         co_return false;
     }
-    self->update(turn.id, [](AskTurn& t) { t.reported = true; });
+    update(turn.id, [](AskTurn& t) { t.reported = true; });
     co_return true;
 }
 
@@ -931,50 +895,46 @@ std::shared_ptr<Dictating> AskModel::dictation() {
 }
 
 rt::Task<void> AskModel::toggleListening(bool send) {
-    return toggleListeningTask(shared_from_this(), send);
-}
-
-rt::Task<void> AskModel::toggleListeningTask(std::shared_ptr<AskModel> self, bool send) {
-    if (self->listening.peek()) {
-        self->stopListening(send);
+    if (listening.peek()) {
+        stopListening(send);
         co_return;
     }
-    if (!self->allowed_) {
+    if (!allowed_) {
         // A second press while the permission is being asked is ignored: one dictation, one limit.
-        if (self->authorizing_)
+        if (authorizing_)
             co_return;
-        self->authorizing_ = true;
-        rt::Task<bool> asked = self->dictation()->authorize();
+        authorizing_ = true;
+        rt::Task<bool> asked = dictation()->authorize();
         const bool allowed = co_await std::move(asked);
-        self->authorizing_ = false;
-        self->allowed_ = allowed;
+        authorizing_ = false;
+        allowed_ = allowed;
     }
-    if (!*self->allowed_) {
-        self->note = plainProblem(
+    if (!*allowed_) {
+        note = plainProblem(
             "tandro can\u2019t hear you yet.",
             "Allow the microphone and speech recognition for tandro in Settings, then try again.",
             Problem::Tone::attention);
         co_return;
     }
-    if (self->listening.peek())
+    if (listening.peek())
         co_return;
-    self->heardBefore_ = text::trimWhitespaceAndNewlines(self->text.peek());
-    std::weak_ptr<AskModel> weak = self;
+    heardBefore_ = text::trimWhitespaceAndNewlines(text.peek());
+    std::weak_ptr<AskModel> weak = weak_from_this();
     try {
-        self->dictation()->start([weak](std::string heard) {
+        dictation()->start([weak](std::string heard) {
             auto model = weak.lock();
             if (!model || !model->listening.peek())
                 return;
             model->text = model->heardBefore_.empty() ? heard : model->heardBefore_ + " " + heard;
         });
     } catch (...) {
-        self->note = plainProblem("The microphone didn\u2019t start.",
-                                  "Check no other app is using it, then try again.", Problem::Tone::bad);
+        note = plainProblem("The microphone didn\u2019t start.",
+                            "Check no other app is using it, then try again.", Problem::Tone::bad);
         co_return;
     }
-    self->setListening(true);
-    self->note = std::nullopt;
-    self->listenLimit_ = rt::spawn(rt::mainQueue(), listenLimitTask(weak, self->listenSeconds.peek()));
+    setListening(true);
+    note = std::nullopt;
+    listenLimit_ = rt::spawn(rt::mainQueue(), listenLimitTask(weak, listenSeconds.peek()));
 }
 
 rt::Task<void> AskModel::listenLimitTask(std::weak_ptr<AskModel> weak, double seconds) {
@@ -997,15 +957,11 @@ void AskModel::stopListening(bool send) {
 }
 
 rt::Task<void> AskModel::talkLive() {
-    return talkLiveTask(shared_from_this());
-}
-
-rt::Task<void> AskModel::talkLiveTask(std::shared_ptr<AskModel> self) {
-    if (!self->gate.peek().is<Gate::ready>() || self->isAnswering())
+    if (!gate.peek().is<Gate::ready>() || isAnswering())
         co_return;
-    self->stopListening(false);
-    if (self->voice_) {
-        rt::Task<void> talk = self->voice_->talk(self->conversationId.peek());
+    stopListening(false);
+    if (voice_) {
+        rt::Task<void> talk = voice_->talk(conversationId.peek());
         co_await std::move(talk);
     }
 }

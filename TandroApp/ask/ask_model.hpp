@@ -240,28 +240,16 @@ private:
     void stopStream();
     std::shared_ptr<Dictating> dictation();
 
-    static rt::Task<void> prepareTask(std::shared_ptr<AskModel> self);
-    static rt::Task<void> agreeTask(std::shared_ptr<AskModel> self);
     static rt::Task<void> readTask(std::weak_ptr<AskModel> weak, std::shared_ptr<Pair> pair, std::string id);
     static rt::Task<void> watchdogTask(std::weak_ptr<AskModel> weak, std::shared_ptr<Pair> pair,
                                        std::string id);
     static rt::Task<void> stopRequest(std::shared_ptr<APIClient> client, std::string turnId, std::string org);
-    static rt::Task<void> decideTask(std::shared_ptr<AskModel> self, Proposal proposal, Decision decision);
-    static rt::Task<void> editTask(std::shared_ptr<AskModel> self, Proposal proposal);
-    static rt::Task<void> loadRecentTask(std::shared_ptr<AskModel> self);
+    rt::Task<void> decide(Proposal proposal, Decision decision);
     static rt::Task<void> openTask(std::weak_ptr<AskModel> weak, std::string conversationId);
     /// Seconds a file read on the files queue is waited for.
     static constexpr double readLimit = 10.0;
     static rt::Task<FileRead> readOn(std::shared_ptr<app::OffMain> files, std::filesystem::path path);
-    static rt::Task<void> attachPathsTask(std::shared_ptr<AskModel> self,
-                                          std::vector<std::filesystem::path> paths);
-    static rt::Task<void> attachDataTask(std::shared_ptr<AskModel> self, std::string data, std::string name,
-                                         std::string type);
-    static rt::Task<bool> reportTask(std::shared_ptr<AskModel> self, AskTurn turn, ReportReason reason,
-                                     std::optional<std::string> note);
-    static rt::Task<void> toggleListeningTask(std::shared_ptr<AskModel> self, bool send);
     static rt::Task<void> listenLimitTask(std::weak_ptr<AskModel> weak, double seconds);
-    static rt::Task<void> talkLiveTask(std::shared_ptr<AskModel> self);
 
     std::shared_ptr<APIClient> client_;
     std::optional<std::string> org_;

@@ -1,4 +1,5 @@
 #include "TandroApp/ask/ask_view.hpp"
+#include "TandroApp/app/keep_alive.hpp"
 
 #include "TandroApp/ask/answer_speaker.hpp"
 #include "TandroApp/ask/consent_view.hpp"
@@ -30,14 +31,11 @@ rt::Task<void> checkVoice(std::shared_ptr<AskModel> model, std::shared_ptr<AskVo
 }
 
 void prepareLater(const std::shared_ptr<AskModel>& model) {
-    rt::spawn(rt::mainQueue(), model->prepare());
+    app::start(model, model->prepare());
 }
 
 ui::FrameSpec fill() {
-    ui::FrameSpec f;
-    f.maxWidth = ui::infinity;
-    f.maxHeight = ui::infinity;
-    return f;
+    return {.maxWidth = ui::infinity, .maxHeight = ui::infinity};
 }
 
 ui::Node iconButton(const char* symbol, std::string label, std::function<void()> action) {
@@ -113,7 +111,7 @@ ui::Node AskView::header(ui::Context& context, const std::shared_ptr<AnswerSpeak
                 std::vector<ui::MenuItem> entries;
                 for (const auto& r : model->recent.peek())
                     entries.push_back(ui::MenuItem::button(
-                        chatTitle(r), [model, r] { rt::spawn(rt::mainQueue(), model->open(r)); }));
+                        chatTitle(r), [model, r] { app::start(model, model->open(r)); }));
                 return entries;
             },
             ui::MenuOptions{false, {}});
@@ -158,9 +156,7 @@ ui::Node AskView::message(const std::string& text, bool retry) const {
         items.push_back(QuietLink{"Try again", std::nullopt, false, false, [model] { prepareLater(model); }});
     items.push_back(ui::Spacer());
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 12}, std::move(items));
-    ui::FrameSpec wide;
-    wide.maxWidth = ui::infinity;
-    stack.padding().frame(wide).testId("ask-message");
+    stack.padding().frame({.maxWidth = ui::infinity}).testId("ask-message");
     return stack;
 }
 
@@ -175,7 +171,7 @@ ui::Node AskView::content(ui::Context& context) const {
     }
     if (gate.is<AskModel::Gate::needsConsent>())
         return ConsentView{gate.as<AskModel::Gate::needsConsent>().consent,
-                           [model] { rt::spawn(rt::mainQueue(), model->agree()); }, close};
+                           [model] { app::start(model, model->agree()); }, close};
     if (gate.is<AskModel::Gate::unavailable>())
         return message(gate.as<AskModel::Gate::unavailable>().text, true);
     if (gate.is<AskModel::Gate::failed>()) {
@@ -218,7 +214,7 @@ ui::Node AskView::emptyState() const {
             recent, [](const AskModel::Recent& r) { return r.id; },
             [model](const AskModel::Recent& r) {
                 return rowButton(chatTitle(r), ui::sym::clock,
-                                 [model, r] { rt::spawn(rt::mainQueue(), model->open(r)); });
+                                 [model, r] { app::start(model, model->open(r)); });
             }));
     }
     ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4}, std::move(items));

@@ -1,4 +1,5 @@
 #include "TandroApp/ask/turn_view.hpp"
+#include "TandroApp/app/keep_alive.hpp"
 
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/ask/inline_markdown.hpp"
@@ -111,11 +112,11 @@ ui::Node TurnView::cardView(const AskCard& card, const std::function<void(const 
         view.proposal = p;
         view.busy = model->deciding.get().contains(p.id);
         view.takesShortcuts = firstWaitingCard && *firstWaitingCard == p.id;
-        view.approve = [model, p] { rt::spawn(rt::mainQueue(), model->approve(p)); };
-        view.deny = [model, p] { rt::spawn(rt::mainQueue(), model->deny(p)); };
-        view.undo = [model, p] { rt::spawn(rt::mainQueue(), model->undo(p)); };
+        view.approve = [model, p] { app::start(model, model->approve(p)); };
+        view.deny = [model, p] { app::start(model, model->deny(p)); };
+        view.undo = [model, p] { app::start(model, model->undo(p)); };
         if (p.preview.find("editHref") != p.preview.end())
-            view.edit = [model, p] { rt::spawn(rt::mainQueue(), model->edit(p)); };
+            view.edit = [model, p] { app::start(model, model->edit(p)); };
         return view;
     }
     if (card.is<AskCard::draft>()) {

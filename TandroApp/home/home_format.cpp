@@ -1,6 +1,6 @@
 #include "TandroApp/home/home_format.hpp"
 
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "base/text/money_format.hpp"
 
 namespace tandro {

@@ -179,8 +179,8 @@ TodayRules::ReminderSplit HomeModel::reminders() const {
 
 rt::Task<void> HomeModel::load(Space space) {
     if (space.businessId)
-        return loadBusiness(shared_from_this(), *space.businessId);
-    return loadMe(shared_from_this(), std::nullopt);
+        return loadBusiness(*space.businessId);
+    return loadMe(std::nullopt);
 }
 
 void HomeModel::clearBusiness() {
@@ -201,30 +201,29 @@ void HomeModel::files(std::function<void(TodayCaching&)> work) {
     files_->send([cache = cache_, work = std::move(work)] { work(*cache); });
 }
 
-rt::Task<std::optional<TodayOverviewResponse>> HomeModel::keptCopy(std::shared_ptr<HomeModel> self,
-                                                                   std::string id) {
-    if (self->cache_->instant() || !self->files_)
-        co_return self->cache_->load(id);
-    auto read = self->files_->run(2.0, [cache = self->cache_, id] { return cache->load(id); });
+rt::Task<std::optional<TodayOverviewResponse>> HomeModel::keptCopy(std::string id) {
+    if (cache_->instant() || !files_)
+        co_return cache_->load(id);
+    auto read = files_->run(2.0, [cache = cache_, id] { return cache->load(id); });
     auto copy = co_await std::move(read);
     if (!copy)
         co_return std::nullopt;
     co_return std::move(*copy);
 }
 
-rt::Task<void> HomeModel::loadBusiness(std::shared_ptr<HomeModel> self, std::string id) {
-    if (self->orgId.peek() == id) {
-        self->loading = !self->today.peek().has_value();
+rt::Task<void> HomeModel::loadBusiness(std::string id) {
+    if (orgId.peek() == id) {
+        loading = !today.peek().has_value();
     } else {
-        self->orgId = id;
-        self->clearBusiness();
-        auto read = keptCopy(self, id);
+        orgId = id;
+        clearBusiness();
+        auto read = keptCopy(id);
         auto copy = co_await std::move(read);
-        if (self->orgId.peek() != id)
+        if (orgId.peek() != id)
             co_return;
-        if (!self->today.peek())
-            self->today = std::move(copy);
-        self->loading = !self->today.peek().has_value();
+        if (!today.peek())
+            today = std::move(copy);
+        loading = !today.peek().has_value();
     }
 
     std::optional<TodayOverviewResponse> answer;
@@ -233,7 +232,7 @@ rt::Task<void> HomeModel::loadBusiness(std::shared_ptr<HomeModel> self, std::str
     try {
         APIClient::Options<NoQuery> options;
         options.org = id;
-        auto call = self->client_->send<API::TodayOverview>(std::move(options));
+        auto call = client_->send<API::TodayOverview>(std::move(options));
         answer = co_await std::move(call);
     } catch (const APIError& e) {
         failure = e;
@@ -243,56 +242,56 @@ rt::Task<void> HomeModel::loadBusiness(std::shared_ptr<HomeModel> self, std::str
         otherFailure = true;
     }
 
-    if (self->orgId.peek() != id)
+    if (orgId.peek() != id)
         co_return;
     if (answer) {
-        self->today = *answer;
-        self->me = answer->me ? MeState::from(*answer->me) : std::nullopt;
-        self->done = std::set<std::string>{};
-        self->opened = std::map<std::string, bool>{};
-        self->problem = std::nullopt;
-        self->notForThisRole = false;
-        self->files([copy = *answer, id](TodayCaching& cache) { cache.save(copy, id); });
+        today = *answer;
+        me = answer->me ? MeState::from(*answer->me) : std::nullopt;
+        done = std::set<std::string>{};
+        opened = std::map<std::string, bool>{};
+        problem = std::nullopt;
+        notForThisRole = false;
+        files([copy = *answer, id](TodayCaching& cache) { cache.save(copy, id); });
         if (answer->bookings) {
-            auto day = loadDay(self, id);
+            auto day = loadDay(id);
             co_await std::move(day);
         } else {
-            self->dayBookings = std::nullopt;
+            dayBookings = std::nullopt;
         }
     } else if (otherFailure) {
-        self->problem = Problem::didntGoThrough();
+        problem = Problem::didntGoThrough();
     } else if (failure) {
         const APIError& e = *failure;
         if (isRoleRefusal(e)) {
-            self->today = std::nullopt;
-            self->dayBookings = std::nullopt;
-            self->notForThisRole = true;
-            self->files([id](TodayCaching& cache) { cache.remove(id); });
-            auto own = loadMe(self, id);
+            today = std::nullopt;
+            dayBookings = std::nullopt;
+            notForThisRole = true;
+            files([id](TodayCaching& cache) { cache.remove(id); });
+            auto own = loadMe(id);
             co_await std::move(own);
         } else if (e.is<APIError::signedOut>()) {
             // The session shows sign-in.
         } else if (e.is<APIError::notAvailable>()) {
-            self->today = std::nullopt;
+            today = std::nullopt;
         } else {
-            self->problem = app::problemOf(e);
+            problem = app::problemOf(e);
         }
     }
-    if (self->orgId.peek() == id)
-        self->loading = false;
+    if (orgId.peek() == id)
+        loading = false;
 }
 
-rt::Task<void> HomeModel::loadMe(std::shared_ptr<HomeModel> self, std::optional<std::string> keepOrg) {
+rt::Task<void> HomeModel::loadMe(std::optional<std::string> keepOrg) {
     if (!keepOrg) {
-        if (self->orgId.peek() || self->today.peek())
-            self->me = std::nullopt;
-        self->orgId = std::nullopt;
-        self->today = std::nullopt;
-        self->dayBookings = std::nullopt;
-        self->problem = std::nullopt;
-        self->notForThisRole = false;
+        if (orgId.peek() || today.peek())
+            me = std::nullopt;
+        orgId = std::nullopt;
+        today = std::nullopt;
+        dayBookings = std::nullopt;
+        problem = std::nullopt;
+        notForThisRole = false;
     }
-    self->loading = !self->me.peek().has_value() && !keepOrg;
+    loading = !me.peek().has_value() && !keepOrg;
 
     std::optional<MeTodayResponse> answer;
     std::optional<APIError> failure;
@@ -300,40 +299,40 @@ rt::Task<void> HomeModel::loadMe(std::shared_ptr<HomeModel> self, std::optional<
     try {
         APIClient::Options<MeTodayQuery> options;
         options.query = MeTodayQuery{TimeZone::current().identifier()};
-        auto call = self->client_->send<API::MeToday>(std::move(options));
+        auto call = client_->send<API::MeToday>(std::move(options));
         answer = co_await std::move(call);
     } catch (const APIError& e) {
         failure = e;
     } catch (const rt::Cancelled&) {
-        self->loading = false;
+        loading = false;
         throw;
     } catch (const std::exception&) {
         otherFailure = true;
     }
 
-    if (self->orgId.peek() == keepOrg) {
+    if (orgId.peek() == keepOrg) {
         if (answer) {
-            self->me = MeState::from(*answer);
-            self->done = std::set<std::string>{};
-            self->opened = std::map<std::string, bool>{};
+            me = MeState::from(*answer);
+            done = std::set<std::string>{};
+            opened = std::map<std::string, bool>{};
             if (!keepOrg)
-                self->problem = std::nullopt;
+                problem = std::nullopt;
         } else if (otherFailure) {
             if (!keepOrg)
-                self->problem = Problem::didntGoThrough();
+                problem = Problem::didntGoThrough();
         } else if (failure) {
             const APIError& e = *failure;
             if (isStatus(e, {403, 404}) || e.is<APIError::signedOut>() || e.is<APIError::notAvailable>())
-                self->me = std::nullopt;
+                me = std::nullopt;
             else if (!keepOrg)
-                self->problem = app::problemOf(e);
+                problem = app::problemOf(e);
         }
     }
-    self->loading = false;
+    loading = false;
 }
 
-rt::Task<void> HomeModel::loadDay(std::shared_ptr<HomeModel> self, std::string org) {
-    const TodayRules::ShownDay shown = TodayRules::shownDay(self->clock(), self->zone());
+rt::Task<void> HomeModel::loadDay(std::string org) {
+    const TodayRules::ShownDay shown = TodayRules::shownDay(clock(), zone());
     const auto query = [&](BookingsQuery::View view) {
         BookingsQuery q;
         q.view = std::move(view);
@@ -343,8 +342,8 @@ rt::Task<void> HomeModel::loadDay(std::shared_ptr<HomeModel> self, std::string o
         return q;
     };
     std::vector<rt::Task<std::vector<BookingItem>>> requests;
-    requests.push_back(bookingsPage(self->client_, query(BookingsQuery::View::past), org));
-    requests.push_back(bookingsPage(self->client_, query(BookingsQuery::View::upcoming), org));
+    requests.push_back(bookingsPage(client_, query(BookingsQuery::View::past), org));
+    requests.push_back(bookingsPage(client_, query(BookingsQuery::View::upcoming), org));
 
     std::optional<std::vector<std::vector<BookingItem>>> pages;
     std::optional<APIError> failure;
@@ -359,10 +358,10 @@ rt::Task<void> HomeModel::loadDay(std::shared_ptr<HomeModel> self, std::string o
         // An unreadable page: the day on screen stays.
     }
 
-    if (self->orgId.peek() != org)
+    if (orgId.peek() != org)
         co_return;
     if (failure && isStatus(*failure, {403, 404})) {
-        self->dayBookings = std::nullopt;
+        dayBookings = std::nullopt;
         co_return;
     }
     if (!pages)
@@ -384,24 +383,20 @@ rt::Task<void> HomeModel::loadDay(std::shared_ptr<HomeModel> self, std::string o
     }
     std::stable_sort(bookings.begin(), bookings.end(),
                      [](const DayBooking& a, const DayBooking& b) { return a.start < b.start; });
-    self->dayBookings = std::move(bookings);
+    dayBookings = std::move(bookings);
 }
 
 // Actions.
 
 rt::Task<void> HomeModel::markDone(std::string id) {
-    return markDoneTask(shared_from_this(), std::move(id));
-}
-
-rt::Task<void> HomeModel::markDoneTask(std::shared_ptr<HomeModel> self, std::string id) {
-    self->actionProblem = std::nullopt;
-    const std::set<std::string> before = self->done.peek();
-    self->done.mutate([&](auto& marked) { marked.insert(id); });
+    actionProblem = std::nullopt;
+    const std::set<std::string> before = done.peek();
+    done.mutate([&](auto& marked) { marked.insert(id); });
     bool ok = true;
     try {
         APIClient::Options<NoQuery> options;
         options.path = {{"reminderId", id}};
-        auto call = self->client_->send<API::MeReminderChange>(
+        auto call = client_->send<API::MeReminderChange>(
             MeReminderChangeBody{me_reminder_change::Variant1{true}}, std::move(options));
         co_await std::move(call);
     } catch (const rt::Cancelled&) {
@@ -410,37 +405,33 @@ rt::Task<void> HomeModel::markDoneTask(std::shared_ptr<HomeModel> self, std::str
         ok = false;
     }
     if (!ok) {
-        self->done.mutate([&](auto& now) { app::putBackEntry(now, before, id); });
-        self->actionProblem = std::string(didntWork);
+        done.mutate([&](auto& now) { app::putBackEntry(now, before, id); });
+        actionProblem = std::string(didntWork);
     }
 }
 
 rt::Task<void> HomeModel::snooze(std::string id) {
-    return snoozeTask(shared_from_this(), std::move(id));
-}
-
-rt::Task<void> HomeModel::snoozeTask(std::shared_ptr<HomeModel> self, std::string id) {
     const auto find = [&id](MeDay& day) {
         auto it = std::find_if(day.reminders.begin(), day.reminders.end(),
                                [&](const MeDay::Reminder& r) { return r.id == id; });
         return it == day.reminders.end() ? nullptr : &*it;
     };
-    auto state = self->me.peek();
+    auto state = me.peek();
     MeDay* day = state ? state->day() : nullptr;
     MeDay::Reminder* reminder = day ? find(*day) : nullptr;
     if (!reminder)
         co_return;
-    self->actionProblem = std::nullopt;
+    actionProblem = std::nullopt;
     const std::vector<MeDay::Reminder> before = day->reminders;
-    const TodayRules::Snooze target = TodayRules::snoozeTo(self->clock(), self->zone(), 8);
+    const TodayRules::Snooze target = TodayRules::snoozeTo(clock(), zone(), 8);
     reminder->dueAt = target.at;
-    self->me = state;
+    me = state;
 
     bool ok = true;
     try {
         APIClient::Options<NoQuery> options;
         options.path = {{"reminderId", id}};
-        auto call = self->client_->send<API::MeReminderChange>(
+        auto call = client_->send<API::MeReminderChange>(
             MeReminderChangeBody{me_reminder_change::Variant2{stamp(target.at)}}, std::move(options));
         co_await std::move(call);
     } catch (const rt::Cancelled&) {
@@ -450,27 +441,23 @@ rt::Task<void> HomeModel::snoozeTask(std::shared_ptr<HomeModel> self, std::strin
     }
     if (ok)
         co_return;
-    auto now = self->me.peek();
+    auto now = me.peek();
     if (MeDay* current = now ? now->day() : nullptr) {
         app::putBackItem(current->reminders, before, id);
-        self->me = now;
+        me = now;
     }
-    self->actionProblem = std::string(didntWork);
+    actionProblem = std::string(didntWork);
 }
 
 rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
-    return setOpenTask(shared_from_this(), std::move(eventId), open);
-}
-
-rt::Task<void> HomeModel::setOpenTask(std::shared_ptr<HomeModel> self, std::string eventId, bool open) {
-    self->actionProblem = std::nullopt;
-    const std::map<std::string, bool> before = self->opened.peek();
-    self->opened.mutate([&](auto& chosen) { chosen[eventId] = open; });
+    actionProblem = std::nullopt;
+    const std::map<std::string, bool> before = opened.peek();
+    opened.mutate([&](auto& chosen) { chosen[eventId] = open; });
     bool ok = true;
     try {
         APIClient::Options<NoQuery> options;
         options.path = {{"eventId", eventId}};
-        auto call = self->client_->send<API::MeEventOpen>(MeEventOpenBody{open}, std::move(options));
+        auto call = client_->send<API::MeEventOpen>(MeEventOpenBody{open}, std::move(options));
         co_await std::move(call);
     } catch (const rt::Cancelled&) {
         throw;
@@ -479,24 +466,19 @@ rt::Task<void> HomeModel::setOpenTask(std::shared_ptr<HomeModel> self, std::stri
     }
     if (ok)
         co_return;
-    self->opened.mutate([&](auto& now) { app::putBackEntry(now, before, eventId); });
-    self->actionProblem = std::string(didntWork);
+    opened.mutate([&](auto& now) { app::putBackEntry(now, before, eventId); });
+    actionProblem = std::string(didntWork);
 }
 
-rt::Task<bool> HomeModel::addReminder(std::string text, RemindWhen when) {
-    return addReminderTask(shared_from_this(), std::move(text), when);
-}
-
-rt::Task<bool> HomeModel::addReminderTask(std::shared_ptr<HomeModel> self, std::string typed,
-                                          RemindWhen when) {
+rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
     const std::string trimmed = text::trimWhitespaceAndNewlines(typed);
     if (trimmed.empty()) {
-        self->actionProblem = std::string("Say what to remind you of.");
+        actionProblem = std::string("Say what to remind you of.");
         co_return false;
     }
-    self->actionProblem = std::nullopt;
-    const WallTime now = self->clock();
-    const TimeZone z = self->zone();
+    actionProblem = std::nullopt;
+    const WallTime now = clock();
+    const TimeZone z = zone();
     WallTime at = now;
     if (when == RemindWhen::evening)
         at = std::max(now, TodayRules::dayPoint(now, z, 0, 1080));
@@ -511,23 +493,23 @@ rt::Task<bool> HomeModel::addReminderTask(std::shared_ptr<HomeModel> self, std::
 
     std::optional<MeReminderAddResponse> answer;
     try {
-        auto call = self->client_->send<API::MeReminderAdd>(std::move(body));
+        auto call = client_->send<API::MeReminderAdd>(std::move(body));
         answer = co_await std::move(call);
     } catch (const rt::Cancelled&) {
         throw;
     } catch (const std::exception&) {
     }
     if (!answer) {
-        self->actionProblem = std::string("That didn\u2019t save. Try again.");
+        actionProblem = std::string("That didn\u2019t save. Try again.");
         co_return false;
     }
-    auto state = self->me.peek();
+    auto state = me.peek();
     if (MeDay* day = state ? state->day() : nullptr) {
         const auto& made = answer->reminder;
         if (const auto due = iso8601::parse(made.dueAt)) {
             day->reminders.push_back(
-                {made.id, made.text, *due, iso8601::parse(made.createdAt).value_or(self->clock())});
-            self->me = std::move(state);
+                {made.id, made.text, *due, iso8601::parse(made.createdAt).value_or(clock())});
+            me = std::move(state);
         }
     }
     co_return true;

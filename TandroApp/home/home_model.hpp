@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TandroApp/app/space.hpp"
+#include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/home/me_day.hpp"
-#include "TandroApp/home/time_zone.hpp"
 #include "TandroApp/home/today_caching.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
@@ -32,7 +32,9 @@ class OffMain;
 
 /// The Home screen's model: the current business's day and the person's own day, one per session, main
 /// thread only. Every derived value is worked out again at each read from the fields and `clock`.
-class HomeModel final : public rt::Observable, public std::enable_shared_from_this<HomeModel> {
+///
+/// Whoever starts one of its tasks keeps the model alive while it runs (a view's `start(model, task)`).
+class HomeModel final : public rt::Observable {
 public:
     /// The user default that keeps the filter.
     static constexpr std::string_view showKey = "tandro.today.show";
@@ -96,16 +98,10 @@ public:
     void showDemoDay(std::vector<DayBooking> bookings) { dayBookings = std::move(bookings); }
 
 private:
-    static rt::Task<void> loadBusiness(std::shared_ptr<HomeModel> self, std::string id);
-    static rt::Task<void> loadMe(std::shared_ptr<HomeModel> self, std::optional<std::string> keepOrg);
-    static rt::Task<std::optional<TodayOverviewResponse>> keptCopy(std::shared_ptr<HomeModel> self,
-                                                                   std::string id);
-    static rt::Task<void> loadDay(std::shared_ptr<HomeModel> self, std::string org);
-    static rt::Task<void> markDoneTask(std::shared_ptr<HomeModel> self, std::string id);
-    static rt::Task<void> snoozeTask(std::shared_ptr<HomeModel> self, std::string id);
-    static rt::Task<void> setOpenTask(std::shared_ptr<HomeModel> self, std::string eventId, bool open);
-    static rt::Task<bool> addReminderTask(std::shared_ptr<HomeModel> self, std::string typed,
-                                          RemindWhen when);
+    rt::Task<void> loadBusiness(std::string id);
+    rt::Task<void> loadMe(std::optional<std::string> keepOrg);
+    rt::Task<std::optional<TodayOverviewResponse>> keptCopy(std::string id);
+    rt::Task<void> loadDay(std::string org);
 
     /// Runs cache work at once when the cache is instant, else posts it to the file queue.
     void files(std::function<void(TodayCaching&)> work);

@@ -1,8 +1,8 @@
 #include "TandroApp/home/hour_strip.hpp"
 
-#include "TandroApp/home/today_blocks.hpp"
-#include "TandroApp/home/today_words.hpp"
 #include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "ui/ui.hpp"
 
@@ -113,11 +113,11 @@ void placeGuards(const HourStrip& strip, Grid grid, const std::vector<MeDay::Eve
         const double tall = std::max(grid.y(strip.minute(e.closed->to)) - top, 18.0);
         ui::Node tint = ui::Node(ui::roundedRectangle(6).fill(e.opened ? kit::color(Palette::okSoft, 0.5)
                                                                        : kit::color(Palette::fill3)));
-        ui::Node guard =
-            GuardLine{*e.closed, e.opened, strip.zone, [set = strip.setOpen, id = e.id](bool value) {
-                          if (set)
-                              set(id, value);
-                      }};
+        ui::Node guard = GuardLine{e.closed->from, e.closed->to, e.opened, strip.zone,
+                                   [set = strip.setOpen, id = e.id](bool value) {
+                                       if (set)
+                                           set(id, value);
+                                   }};
         guard.padding(ui::EdgeInsets{2, 8, 0, 8});
         ui::Node window = ui::ZStack({ui::Alignment::topLeading()}, {tint, guard});
         window.id("guard-" + e.id).testId("guard-" + e.id);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/home/me_day.hpp"
-#include "TandroApp/home/time_zone.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/node.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
 #include "base/time/wall_time.hpp"
 

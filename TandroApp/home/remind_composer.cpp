@@ -1,7 +1,7 @@
 #include "TandroApp/home/remind_composer.hpp"
 
 #include "TandroApp/home/home_model.hpp"
-#include "TandroApp/home/today_blocks.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/ui.hpp"
@@ -46,8 +46,7 @@ ui::Node RemindComposer::body(ui::Context& context) const {
         plus.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
         ui::Node words = ui::Text("Tell tandro a reminder");
         words.fontWeight(ui::Weight::semibold);
-        ui::FrameSpec tall;
-        tall.minHeight = 44;
+        const ui::FrameSpec tall{.minHeight = 44};
         ui::Node label =
             ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, {plus, words, ui::Spacer()});
         label.font(ui::Font::of(ui::TextStyle::callout))

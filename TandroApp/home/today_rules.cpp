@@ -1,6 +1,6 @@
 #include "TandroApp/home/today_rules.hpp"
 
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "base/text/date_formatter.hpp"
 
 #include <algorithm>

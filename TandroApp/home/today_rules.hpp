@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/home/me_day.hpp"
-#include "TandroApp/home/time_zone.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/wall_time.hpp"
 

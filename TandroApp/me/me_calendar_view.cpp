@@ -1,11 +1,11 @@
 #include "TandroApp/me/me_calendar_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/today_blocks.hpp"
-#include "TandroApp/home/today_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"
@@ -46,7 +46,7 @@ ui::Node eventRow(const std::shared_ptr<MeModel>& m, const MeModel::Event& event
         const auto from = MeModel::readTime(event.closed->from);
         const auto to = MeModel::readTime(event.closed->to);
         if (from && to)
-            column.push_back(GuardLine{MeDay::Closed{*from, *to}, event.opened, m->zone,
+            column.push_back(GuardLine{*from, *to, event.opened, m->zone,
                                        [m, event](bool open) { app::start(m, m->setOpen(event, open)); }});
     }
     ui::Node row =

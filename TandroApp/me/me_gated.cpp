@@ -1,11 +1,11 @@
 #include "TandroApp/me/me_gated.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/me/me_model.hpp"

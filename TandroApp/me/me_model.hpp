@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
 #include "api/wire/account/me_events.hpp"
 #include "api/wire/account/me_notes.hpp"
 #include "api/wire/account/me_reminders.hpp"

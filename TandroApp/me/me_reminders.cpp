@@ -1,7 +1,7 @@
 #include "TandroApp/me/me_model.hpp"
 
 #include "TandroApp/app/put_back.hpp"
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/text/date_formatter.hpp"

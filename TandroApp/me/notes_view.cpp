@@ -1,11 +1,11 @@
 #include "TandroApp/me/notes_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/search_box.hpp"
 #include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"

@@ -1,10 +1,10 @@
 #include "TandroApp/me/reminders_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/today_blocks.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/me/me_gated.hpp"
 #include "TandroApp/me/me_model.hpp"

@@ -2,6 +2,7 @@
 
 #include "TandroApp/app/app_environment.hpp"
 #include "TandroApp/app/app_section.hpp"
+#include "TandroApp/app/deep_link.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/app/space.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
@@ -15,8 +16,8 @@
 #include "TandroApp/me/me_model.hpp"
 #include "TandroApp/products/products_model.hpp"
 #include "TandroApp/sales/sales_model.hpp"
-#include "TandroApp/session/deep_link.hpp"
 #include "TandroApp/settings/settings_session.hpp"
+#include "TandroApp/signin/sign_in_session.hpp"
 #include "TandroApp/till/till_model.hpp"
 #include "TandroApp/voice/live_voice_device.hpp"
 #include "TandroApp/website/website_model.hpp"
@@ -51,6 +52,7 @@ class SettingsStore;
 class SessionModel final : public rt::Observable,
                            public HomeSession,
                            public SettingsSession,
+                           public SignInSession,
                            public std::enable_shared_from_this<SessionModel> {
 public:
     enum class Phase { starting, signedOut, signedIn };
@@ -119,7 +121,7 @@ public:
     /// Restores the stored session while the phase is still `starting`.
     rt::Task<void> start();
     /// Takes the session of a finished sign-in and makes it current.
-    rt::Task<void> signedIn(StoredSession session);
+    rt::Task<void> signedIn(StoredSession session) override;
     /// Reloads the person and their businesses, keeps the space valid, probes the sections, loads Home.
     rt::Task<void> refresh() override;
     /// Recomputes the sections of the current space.

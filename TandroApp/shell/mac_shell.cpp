@@ -30,10 +30,8 @@ ui::Node switcher(const std::shared_ptr<SessionModel>& session, const ui::State<
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 9},
                    {tile, ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, {title, subtitle}),
                     ui::Spacer(4), chevron});
-    ui::FrameSpec frame;
-    frame.height = 48;
     label.padding(ui::EdgeInsets{0, 9, 0, 9})
-        .frame(frame)
+        .frame({.height = 48})
         .background(kit::color(Palette::fill3), ui::roundedRectangle(10))
         .contentShape(ui::rectangle());
     ui::Node button = ui::Button(label, [switching] { switching.set(!*switching); });

@@ -1,8 +1,8 @@
 #include "TandroApp/signin/phone_sign_in_model.hpp"
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/session/session_model.hpp"
 #include "TandroApp/signin/api_error_of.hpp"
+#include "TandroApp/signin/sign_in_session.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/clock.hpp"
@@ -29,7 +29,7 @@ bool isURL(const std::string& text) {
 
 } // namespace
 
-PhoneSignInModel::PhoneSignInModel(std::shared_ptr<SessionModel> session_, Now now_, Wait wait_)
+PhoneSignInModel::PhoneSignInModel(std::shared_ptr<SignInSession> session_, Now now_, Wait wait_)
     : session(std::move(session_)), now(now_ ? std::move(now_) : Now([] { return rt::clock().wall(); })),
       wait(wait_ ? std::move(wait_) : Wait(sleepSeconds)) {}
 
@@ -48,7 +48,7 @@ rt::Task<void> PhoneSignInModel::runTask(std::shared_ptr<PhoneSignInModel> self)
     std::optional<DeviceLinkStartResponse> answer;
     std::exception_ptr failure;
     try {
-        auto pending2 = m.session->client->send<API::DeviceLinkStart>(DeviceLinkStartBody{});
+        auto pending2 = m.session->serviceClient()->send<API::DeviceLinkStart>(DeviceLinkStartBody{});
         answer = co_await std::move(pending2);
     } catch (const rt::Cancelled&) {
         co_return;
@@ -94,8 +94,8 @@ rt::Task<void> PhoneSignInModel::poll(std::shared_ptr<PhoneSignInModel> self) {
         std::optional<DeviceLinkPollResponse> answer;
         std::exception_ptr failure;
         try {
-            auto pending5 =
-                m.session->client->send<API::DeviceLinkPoll>(DeviceLinkPollBody{*m.pollToken_.peek()});
+            auto pending5 = m.session->serviceClient()->send<API::DeviceLinkPoll>(
+                DeviceLinkPollBody{*m.pollToken_.peek()});
             answer = co_await std::move(pending5);
         } catch (const rt::Cancelled&) {
             co_return;

@@ -13,7 +13,7 @@
 
 namespace tandro {
 
-class SessionModel;
+class SignInSession;
 namespace platform {
 class HostNaming;
 }
@@ -54,10 +54,10 @@ public:
     /// Suspends for that many seconds; returns early when the task is cancelled.
     using Wait = std::function<rt::Task<void>(double seconds)>;
 
-    PhoneSignInModel(std::shared_ptr<SessionModel> session, Now now = {}, Wait wait = {});
+    PhoneSignInModel(std::shared_ptr<SignInSession> session, Now now = {}, Wait wait = {});
 
     rt::Prop<State> state{State{}};
-    const std::shared_ptr<SessionModel> session;
+    const std::shared_ptr<SignInSession> session;
     const Now now;
     const Wait wait;
 

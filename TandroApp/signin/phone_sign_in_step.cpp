@@ -14,7 +14,7 @@ using namespace ui;
 namespace {
 
 rt::Task<void> attempt(State<std::shared_ptr<PhoneSignInModel>> phone,
-                       std::shared_ptr<SessionModel> session) {
+                       std::shared_ptr<SignInSession> session) {
     auto model = std::make_shared<PhoneSignInModel>(std::move(session));
     phone.set(model);
     auto pending1 = model->run();

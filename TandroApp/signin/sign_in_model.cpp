@@ -1,8 +1,8 @@
 #include "TandroApp/signin/sign_in_model.hpp"
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/session/session_model.hpp"
 #include "TandroApp/signin/api_error_of.hpp"
+#include "TandroApp/signin/sign_in_session.hpp"
 #include "TandroApp/signin/system_apple_sign_in.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
@@ -44,7 +44,7 @@ rt::WallTime plusSeconds(rt::WallTime t, std::int64_t seconds) {
 
 } // namespace
 
-std::shared_ptr<SignInModel> SignInModel::make(std::shared_ptr<SessionModel> session,
+std::shared_ptr<SignInModel> SignInModel::make(std::shared_ptr<SignInSession> session,
                                                std::shared_ptr<PasskeySignIn> passkeys,
                                                std::shared_ptr<GoogleIDTokenSource> google,
                                                std::shared_ptr<AppleCredentialSource> apple, Now now) {
@@ -52,14 +52,15 @@ std::shared_ptr<SignInModel> SignInModel::make(std::shared_ptr<SessionModel> ses
                                          std::move(apple), std::move(now));
 }
 
-SignInModel::SignInModel(std::shared_ptr<SessionModel> session_, std::shared_ptr<PasskeySignIn> passkeys_,
+SignInModel::SignInModel(std::shared_ptr<SignInSession> session_, std::shared_ptr<PasskeySignIn> passkeys_,
                          std::shared_ptr<GoogleIDTokenSource> google_,
                          std::shared_ptr<AppleCredentialSource> apple_, Now now_)
-    : session(std::move(session_)), passkeys(session->environment.passkeys ? std::move(passkeys_) : nullptr),
+    : session(std::move(session_)),
+      passkeys(session->appEnvironment().passkeys ? std::move(passkeys_) : nullptr),
       google(std::move(google_)),
-      apple(apple_                                 ? std::move(apple_)
-            : session->environment.signInWithApple ? std::make_shared<SystemAppleSignIn>()
-                                                   : nullptr),
+      apple(apple_                                      ? std::move(apple_)
+            : session->appEnvironment().signInWithApple ? std::make_shared<SystemAppleSignIn>()
+                                                        : nullptr),
       now(now_ ? std::move(now_) : Now([] { return rt::clock().wall(); })) {}
 
 // Derived values.
@@ -210,7 +211,7 @@ rt::Task<bool> SignInModel::sendCodeSent(Self self) {
     std::exception_ptr failure;
     std::optional<SendCodeResponse> answer;
     try {
-        auto pending3 = m.session->client->send<API::SendCode>(SendCodeBody{m.normalizedEmail()});
+        auto pending3 = m.session->serviceClient()->send<API::SendCode>(SendCodeBody{m.normalizedEmail()});
         answer = co_await std::move(pending3);
     } catch (const rt::Cancelled&) {
         m.sending = false;
@@ -257,8 +258,8 @@ rt::Task<void> SignInModel::verifyTask(Self self) {
     std::exception_ptr failure;
     std::optional<VerifyCodeResponse> answer;
     try {
-        auto pending5 =
-            m.session->client->send<API::VerifyCode>(VerifyCodeBody{m.normalizedEmail(), m.code.peek()});
+        auto pending5 = m.session->serviceClient()->send<API::VerifyCode>(
+            VerifyCodeBody{m.normalizedEmail(), m.code.peek()});
         answer = co_await std::move(pending5);
     } catch (const rt::Cancelled&) {
         m.checking = false;
@@ -317,7 +318,7 @@ rt::Task<void> SignInModel::loadProvidersTask(Self self) {
     APIClient::Options<SocialProvidersQuery> options;
     options.query = SocialProvidersQuery{SocialProvidersQuery::Platform::macos};
     try {
-        auto pending9 = m.session->client->send<API::SocialProviders>(std::move(options));
+        auto pending9 = m.session->serviceClient()->send<API::SocialProviders>(std::move(options));
         answer = co_await std::move(pending9);
     } catch (...) {
         co_return; // nothing changes and nothing is shown, cancellation included
@@ -341,11 +342,11 @@ rt::Task<void> SignInModel::usePasskeyTask(Self self) {
     std::exception_ptr failure;
     std::optional<PasskeyVerifyResponse> answer;
     try {
-        auto pending10 = m.session->client->send<API::PasskeyOptions>(PasskeyOptionsBody{});
+        auto pending10 = m.session->serviceClient()->send<API::PasskeyOptions>(PasskeyOptionsBody{});
         auto options = co_await std::move(pending10);
         auto pending11 = m.passkeys->signIn(options.options);
         auto credential = co_await std::move(pending11);
-        auto pending12 = m.session->client->send<API::PasskeyVerify>(
+        auto pending12 = m.session->serviceClient()->send<API::PasskeyVerify>(
             PasskeyVerifyBody{options.challengeId, std::move(credential)});
         answer = co_await std::move(pending12);
     } catch (const rt::Cancelled&) {
@@ -411,12 +412,13 @@ rt::Task<void> SignInModel::googleTask(Self self) {
     std::exception_ptr failure;
     std::optional<GoogleSignInResponse> answer;
     try {
-        auto pending15 =
-            m.session->client->send<API::SocialNonce>(SocialNonceBody{SocialNonceBody::Provider::google});
+        auto pending15 = m.session->serviceClient()->send<API::SocialNonce>(
+            SocialNonceBody{SocialNonceBody::Provider::google});
         auto nonce = co_await std::move(pending15);
         auto pending16 = m.google->idToken(nonce.nonce);
         auto token = co_await std::move(pending16);
-        auto pending17 = m.session->client->send<API::GoogleSignIn>(GoogleSignInBody{token, nonce.nonce});
+        auto pending17 =
+            m.session->serviceClient()->send<API::GoogleSignIn>(GoogleSignInBody{token, nonce.nonce});
         answer = co_await std::move(pending17);
     } catch (const rt::Cancelled&) {
         m.waitingForGoogle = false;
@@ -476,15 +478,15 @@ rt::Task<void> SignInModel::appleTask(Self self) {
     std::optional<AppleCredential> credential;
     std::optional<AppleSignInResponse> answer;
     try {
-        auto pending19 =
-            m.session->client->send<API::SocialNonce>(SocialNonceBody{SocialNonceBody::Provider::apple});
+        auto pending19 = m.session->serviceClient()->send<API::SocialNonce>(
+            SocialNonceBody{SocialNonceBody::Provider::apple});
         auto nonce = co_await std::move(pending19);
         auto pending20 = m.apple->credential(SystemAppleSignIn::sha256Hex(nonce.nonce));
         credential = co_await std::move(pending20);
         std::optional<AppleSignInBody::Name> name;
         if (credential->givenName || credential->familyName)
             name = AppleSignInBody::Name{credential->givenName, credential->familyName};
-        auto pending21 = m.session->client->send<API::AppleSignIn>(
+        auto pending21 = m.session->serviceClient()->send<API::AppleSignIn>(
             AppleSignInBody{credential->identityToken, nonce.nonce, credential->authorizationCode, name});
         answer = co_await std::move(pending21);
     } catch (const rt::Cancelled&) {

@@ -15,7 +15,7 @@
 namespace tandro {
 
 class APIError;
-class SessionModel;
+class SignInSession;
 
 /// The model behind the sign-in screen and the sign-in-again sheet: the step shown, what is typed, the busy
 /// flags of each way, the notice and field message, and the two clocks of the e-mail code. Every way that
@@ -30,7 +30,7 @@ public:
     /// `passkeys` is kept only when the environment offers passkeys; `apple` defaults to the system's when
     /// the environment offers Sign in with Apple. Google is offered only through the given source (the
     /// composition root makes the system one from the environment's client id).
-    static std::shared_ptr<SignInModel> make(std::shared_ptr<SessionModel> session,
+    static std::shared_ptr<SignInModel> make(std::shared_ptr<SignInSession> session,
                                              std::shared_ptr<PasskeySignIn> passkeys = nullptr,
                                              std::shared_ptr<GoogleIDTokenSource> google = nullptr,
                                              std::shared_ptr<AppleCredentialSource> apple = nullptr,
@@ -56,7 +56,7 @@ public:
     rt::Prop<std::optional<rt::WallTime>> resendAt{};
     rt::Prop<std::optional<rt::WallTime>> blockedUntil{};
 
-    const std::shared_ptr<SessionModel> session;
+    const std::shared_ptr<SignInSession> session;
     const std::shared_ptr<PasskeySignIn> passkeys;
     const std::shared_ptr<GoogleIDTokenSource> google;
     const std::shared_ptr<AppleCredentialSource> apple;
@@ -113,7 +113,7 @@ public:
     /// One of the named demo states of the development builds.
     void showDemo(const std::string& state);
 
-    SignInModel(std::shared_ptr<SessionModel> session, std::shared_ptr<PasskeySignIn> passkeys,
+    SignInModel(std::shared_ptr<SignInSession> session, std::shared_ptr<PasskeySignIn> passkeys,
                 std::shared_ptr<GoogleIDTokenSource> google, std::shared_ptr<AppleCredentialSource> apple,
                 Now now);
 

@@ -4,7 +4,7 @@
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/signin/sign_in_session.hpp"
 #include "api/client/url_encoding.hpp"
 #include "base/text/trim.hpp"
 
@@ -66,7 +66,7 @@ Node StartNewStep::body(Context& c) const {
         .accessibilityLabel("Tell tandro about your business")
         .testId("business-words");
 
-    const std::string base = m->session->environment.startURL;
+    const std::string base = m->session->appEnvironment().startURL;
     Node caption = Text("You\u2019ll finish on " + std::string(SignInModel::publicWeb) +
                         ". Then come back and sign in with the same email.");
     caption.font(Font::of(TextStyle::caption))

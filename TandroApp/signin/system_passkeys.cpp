@@ -1,6 +1,6 @@
 #include "TandroApp/signin/system_passkeys.hpp"
 
-#include "TandroApp/session/deep_link.hpp"
+#include "TandroApp/app/deep_link.hpp"
 #include "base/codec/base64.hpp"
 #include "base/text/unicode.hpp"
 #include "platform/crypto/sha256.hpp"

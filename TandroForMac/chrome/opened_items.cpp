@@ -1,7 +1,7 @@
 #include "TandroForMac/chrome/opened_items.hpp"
 
 #include "TandroApp/ask/ask_model.hpp"
-#include "TandroApp/session/deep_link.hpp"
+#include "TandroApp/app/deep_link.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "base/async/spawn.hpp"
 

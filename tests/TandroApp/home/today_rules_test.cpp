@@ -1,6 +1,6 @@
 #include "TandroApp/home/home_format.hpp"
 #include "TandroApp/home/today_rules.hpp"
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 
 #include "base/time/iso8601.hpp"
 

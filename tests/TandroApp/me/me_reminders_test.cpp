@@ -1,4 +1,4 @@
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "tests/TandroApp/me/me_feature.hpp"
 
 using namespace tandro;

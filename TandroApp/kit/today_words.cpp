@@ -1,4 +1,4 @@
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 
 #include "base/text/date_formatter.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/wall_time.hpp"
 

@@ -1,6 +1,6 @@
-#include "TandroApp/home/today_blocks.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
 
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/text/unicode.hpp"
 #include "ui/ui.hpp"
@@ -49,8 +49,7 @@ ui::Node RowIcon::body(ui::Context&) const {
 }
 
 ui::Node PillButton::body(ui::Context&) const {
-    ui::FrameSpec tall;
-    tall.minHeight = 28;
+    const ui::FrameSpec tall{.minHeight = 28};
     ui::Node label = ui::Text(title);
     label.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold))
         .lineLimit(1)
@@ -94,8 +93,7 @@ ui::Node TodayRow::body(ui::Context&) const {
         lead.accessibilityElement(ui::AccessibilityChildren::ignore).accessibilityLabel(spoken);
     }
 
-    ui::FrameSpec tall;
-    tall.minHeight = 48;
+    const ui::FrameSpec tall{.minHeight = 48};
     ui::Node row = ui::HStack({.alignment = ui::VAlign::center, .spacing = 12}, {lead, trailing});
     row.padding(ui::EdgeInsets{6, 14, 6, 14}).frame(tall);
     return row;
@@ -103,9 +101,8 @@ ui::Node TodayRow::body(ui::Context&) const {
 
 ui::Node GuardLine::body(ui::Context& context) const {
     const text::Locale locale(context.env().locale);
-    const std::string from = TodayWords::clock(closed.from, zone, locale);
-    const std::string to = TodayWords::clock(closed.to, zone, locale);
-    const std::string window = from + "\u2013" + to;
+    const std::string window =
+        TodayWords::clock(from, zone, locale) + "\u2013" + TodayWords::clock(to, zone, locale);
 
     ui::Node symbol = ui::SymbolImage(opened ? "calendar.badge.checkmark" : "calendar.badge.minus");
     symbol.font(ui::Font::of(ui::TextStyle::caption));

@@ -1,4 +1,4 @@
-#include "TandroApp/session/deep_link.hpp"
+#include "TandroApp/app/deep_link.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
 
 #include "base/time/time_zone.hpp"
 

@@ -1,5 +1,5 @@
-#include "TandroApp/home/today_blocks.hpp"
-#include "TandroApp/home/today_words.hpp"
+#include "TandroApp/kit/today_blocks.hpp"
+#include "TandroApp/kit/today_words.hpp"
 
 #include "base/time/iso8601.hpp"
 #include "tests/TandroApp/app/feature_fixture.hpp"
@@ -124,7 +124,7 @@ TEST(TodayRow, WithoutTapOrDetailIsOneElementWithTheBareLabel) {
 }
 
 TEST(GuardLine, ShowsTheWindowAndAsksForTheOpposite) {
-    const MeDay::Closed window{at("2026-03-05T14:00:00.000Z"), at("2026-03-05T15:30:00.000Z")};
+    const WallTime from = at("2026-03-05T14:00:00.000Z"), to = at("2026-03-05T15:30:00.000Z");
     struct Case {
         bool opened;
         const char* symbol;
@@ -142,7 +142,8 @@ TEST(GuardLine, ShowsTheWindowAndAsksForTheOpposite) {
         SCOPED_TRACE(c.button);
         auto asked = std::make_shared<std::optional<bool>>();
         ui::test::Host host(inLocale("en_US"));
-        host.mount(GuardLine{window, c.opened, TimeZone("America/Toronto"), [asked](bool v) { *asked = v; }});
+        host.mount(
+            GuardLine{from, to, c.opened, TimeZone("America/Toronto"), [asked](bool v) { *asked = v; }});
         EXPECT_TRUE(host.has(by::symbol(c.symbol)));
         EXPECT_TRUE(host.has(by::text(c.words)));
         EXPECT_TRUE(host.has(by::text("\u00B7")));

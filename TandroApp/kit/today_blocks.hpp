@@ -1,10 +1,10 @@
 #pragma once
 
-// The small views Home is built from; the personal space's screens use some of them too. None keeps state:
-// data comes in through the fields, actions leave through the closures.
+// The small views Home and the personal space's screens are built from. None keeps state: data comes in
+// through the fields, actions leave through the closures.
 
-#include "TandroApp/home/me_day.hpp"
-#include "TandroApp/home/time_zone.hpp"
+#include "TandroApp/app/time_zone.hpp"
+#include "base/time/wall_time.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/node.hpp"
 
@@ -67,10 +67,12 @@ struct TodayRow {
     ui::Node body(ui::Context& context) const;
 };
 
-/// The line under an own event that closes the business for bookings: whether bookings are closed in its
-/// window, and a button that asks for the opposite through `set`. It shows the `opened` it is given.
+/// The line under an own event that closes the business for bookings from `from` to `to`: whether bookings
+/// are closed in that window, and a button that asks for the opposite through `set`. It shows the `opened` it
+/// is given.
 struct GuardLine {
-    MeDay::Closed closed{};
+    WallTime from{};
+    WallTime to{};
     bool opened = false;
     TimeZone zone;
     std::function<void(bool)> set{};
