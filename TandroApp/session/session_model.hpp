@@ -7,7 +7,6 @@
 #include "TandroApp/app/space.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
 #include "TandroApp/ask/ask_model.hpp"
-#include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"
 #include "TandroApp/home/home_model.hpp"
 #include "TandroApp/home/home_session.hpp"
@@ -43,6 +42,7 @@ class WebSocketConnector;
 
 class APIClient;
 class AskVoice;
+class BookingsModel;
 class LiveVoiceModel;
 class SettingsStore;
 

@@ -58,6 +58,21 @@ struct DesktopTest : ::testing::Test {
         home.env["QT_QPA_PLATFORM"] = "xcb";
         home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
         home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        // The program runs on the real clock, and from 17:00 Home shows tomorrow: run it where it is morning.
+        home.env["TZ"] = morningZone();
+    }
+
+    // An Etc zone in which it is now about ten in the morning ("Etc/GMT-5" is five hours ahead of UTC).
+    static std::string morningZone() {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        int ahead = (10 - utc.tm_hour + 24) % 24;
+        if (ahead > 12)
+            ahead -= 24;
+        if (ahead == 0)
+            return "Etc/GMT";
+        return std::string("Etc/GMT") + (ahead > 0 ? "-" : "+") + std::to_string(std::abs(ahead));
     }
 
     // The program's accessible tree once its windows have joined the accessibility bus with `ready` in it.

@@ -19,34 +19,26 @@ using test::Reply;
 namespace {
 
 // The streamed turn over the real client edge: libcurl against a server on 127.0.0.1.
-struct AskLoopback : ::testing::Test {
-    rt::test::World world;
-    LoopbackServer server;
-    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(person(), "dev-1");
-    std::shared_ptr<APIClient> client = clientOf(server.url(), tokens, makeCurlTransport());
-    std::shared_ptr<AskModel> model = [this] {
-        auto m = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true));
-        m->gate = AskModel::Gate{AskModel::Gate::ready{}};
-        return m;
-    }();
+struct AskLoopback : FeatureFixture {
+    std::shared_ptr<AskModel> model;
+
+    void SetUp() override {
+        FeatureFixture::SetUp();
+        overLoopback();
+        model = std::make_shared<AskModel>(client, "org-1", std::make_shared<FixedConfirm>(true));
+        model->gate = AskModel::Gate{AskModel::Gate::ready{}};
+    }
 
     // Runs the world without moving its clock, waiting (bounded, for real) for what the I/O thread hands
     // over.
     void settle() {
         pumpUntil([&] { return !model->isAnswering(); });
     }
-    void pumpUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < limit) {
-            world.runUntilIdle();
-            std::this_thread::yield();
-        }
-    }
 };
 
 TEST_F(AskLoopback, AStreamedAnswerArrivesInPiecesAndEnds) {
     const std::string card = R"({"type":"proposal","proposal":)" + action("p1") + "}";
-    server.enqueue(
+    server->enqueue(
         Reply::events({{frame("asked", R"({"turnId":"s1","conversationId":"c1","questionId":"q"})")},
                        {frame("text", R"({"turnId":"s1","delta":"Priya picked it up"})") + "event: te",
                         std::chrono::milliseconds(5)},
@@ -62,7 +54,7 @@ TEST_F(AskLoopback, AStreamedAnswerArrivesInPiecesAndEnds) {
     EXPECT_TRUE(turn.cards[0].is<AskCard::proposal>());
     EXPECT_EQ(turn.state, AskTurn::State{AskTurn::State::done{}});
     EXPECT_EQ(model->conversationId.peek(), "c1");
-    const auto r = server.requests().at(0);
+    const auto r = server->requests().at(0);
     EXPECT_EQ(r.target, "/api/m/v1/assistant/ask/stream");
     EXPECT_EQ(r.header("Idempotency-Key"), turn.id);
     EXPECT_EQ(r.header("X-Korvanel-Org"), "org-1");
@@ -70,7 +62,7 @@ TEST_F(AskLoopback, AStreamedAnswerArrivesInPiecesAndEnds) {
 
 TEST_F(AskLoopback, ADroppedStreamEndsOfflineAfterTheClientsTries) {
     for (int i = 0; i < 3; ++i)
-        server.enqueue(Reply::events({{""}}, /*cut=*/true));
+        server->enqueue(Reply::events({{""}}, /*cut=*/true));
     model->ask("Q");
     settle();
     EXPECT_EQ(model->turns.peek()[0].state.failure(), "You\u2019re offline. Connect, then try again.");
@@ -79,28 +71,28 @@ TEST_F(AskLoopback, ADroppedStreamEndsOfflineAfterTheClientsTries) {
 TEST_F(AskLoopback, ASessionRefusedMidStreamEndsTheTurn) {
     int signedOut = 0;
     client->setOnSignedOut([&] { ++signedOut; });
-    server.enqueue(
+    server->enqueue(
         Reply::events({{"id: 1\n" + frame("text", R"({"turnId":"s","delta":"Half"})")}}, /*cut=*/true));
-    server.enqueue(Reply::json(401, ""));
+    server->enqueue(Reply::json(401, ""));
     model->ask("Q");
     settle();
     const auto& turn = model->turns.peek()[0];
     EXPECT_EQ(turn.reply, "Half");
     EXPECT_EQ(turn.state.failure(), "That didn\u2019t go through. Try again.");
     EXPECT_EQ(signedOut, 1);
-    EXPECT_EQ(server.requests().at(1).header("Last-Event-ID"), "1");
+    EXPECT_EQ(server->requests().at(1).header("Last-Event-ID"), "1");
 }
 
 TEST_F(AskLoopback, TheWatchdogRunsOnTheVirtualClockWhileTheServerIsSilent) {
-    server.enqueue(Reply::silent());
+    server->enqueue(Reply::silent());
     model->ask("Q");
-    pumpUntil([&] { return server.requestCount() == 1; });
+    pumpUntil([&] { return server->requestCount() == 1; });
     world.advance(rt::secs(90));
     EXPECT_TRUE(model->turns.peek()[0].isActive());
     world.advance(rt::secs(1));
     EXPECT_EQ(model->turns.peek()[0].state.failure(), "tandro is taking too long to answer. Try again.");
-    EXPECT_EQ(server.requestCount(), 1u);
-    EXPECT_TRUE(server.waitForPeerClosures(1));
+    EXPECT_EQ(server->requestCount(), 1u);
+    EXPECT_TRUE(server->waitForPeerClosures(1));
 }
 
 } // namespace

@@ -15,42 +15,15 @@ using test::Reply;
 namespace {
 
 // Home's loading over the real client edge: libcurl against a server on 127.0.0.1.
-struct HomeLoopback : ::testing::Test {
-    rt::test::World world;
-    LoopbackServer server;
-    std::mutex lock;
-    std::map<std::string, Reply> replies; // by path without the query
-    std::shared_ptr<APIClient> client =
-        clientOf(server.url(), std::make_shared<MemoryTokenStore>(person(), "dev-1"), makeCurlTransport());
-    std::shared_ptr<MemoryTodayCache> cache = std::make_shared<MemoryTodayCache>();
-    std::shared_ptr<HomeModel> home = [this] {
-        auto m = std::make_shared<HomeModel>(client, cache, SettingsStore::inMemory(), nullptr);
-        m->clock = [] { return at(morning); };
-        return m;
-    }();
-
+struct HomeLoopback : HomeFixture {
     void SetUp() override {
-        server.setHandler([this](const test::RecordedRequest& r) {
-            const std::string path = r.target.substr(0, r.target.find('?'));
-            std::lock_guard hold(lock);
-            auto found = replies.find(path);
-            return found == replies.end() ? Reply::json(404, serverError("not_found")) : found->second;
-        });
+        HomeFixture::SetUp();
+        overLoopback();
+        home = make(cache);
     }
-    void answer(const std::string& path, Reply reply) {
-        std::lock_guard hold(lock);
-        replies.insert_or_assign("/api/m/v1/" + path, std::move(reply));
-    }
+    void answer(const std::string& path, Reply answer) { reply("GET /" + path, std::move(answer)); }
     // Runs the world without moving its clock, waiting (bounded, for real) for the I/O thread.
-    void load(Space space) {
-        auto handle = rt::spawn(rt::mainQueue(), home->load(space));
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!handle.done() && std::chrono::steady_clock::now() < limit) {
-            world.runUntilIdle();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(handle.done());
-    }
+    void load(Space space) { drive(home->load(space)); }
 };
 
 } // namespace
@@ -64,7 +37,7 @@ TEST_F(HomeLoopback, TheDayAndItsTwoBookingsRequests) {
     EXPECT_EQ(home->dayBookings.peek()->size(), 1u);
 
     std::vector<test::RecordedRequest> bookings;
-    for (const auto& r : server.requests())
+    for (const auto& r : server->requests())
         if (r.target.starts_with("/api/m/v1/bookings?"))
             bookings.push_back(r);
     ASSERT_EQ(bookings.size(), 2u);

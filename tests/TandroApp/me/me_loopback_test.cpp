@@ -24,33 +24,15 @@ namespace {
 
 // The optimistic changes over the real client edge: libcurl against a server on 127.0.0.1. Each path gets
 // its own reply, and a reply can be held back until the test lets it go.
-struct MeLoopback : ::testing::Test {
-    rt::test::World world;
-    LoopbackServer server;
-    std::shared_ptr<APIClient> client =
-        clientOf(server.url(), std::make_shared<MemoryTokenStore>(person(), "dev-1"), makeCurlTransport());
-    std::shared_ptr<MeModel> model = [this] {
-        auto m = std::make_shared<MeModel>(client);
-        m->zone = TimeZone("America/New_York");
-        m->clock = [] { return at("2026-12-08T15:00:00Z"); };
-        return m;
-    }();
-
-    std::mutex mutex;
-    std::map<std::string, Reply> replies; // by "METHOD target"
-
-    MeLoopback() {
-        server.setHandler([this](const test::RecordedRequest& r) {
-            std::lock_guard lock(mutex);
-            const auto found = replies.find(r.method + " " + r.target);
-            return found == replies.end() ? Reply::json(500, "") : found->second;
-        });
+struct MeLoopback : Fixture {
+    void SetUp() override {
+        Fixture::SetUp();
+        overLoopback();
+        model = std::make_shared<MeModel>(client);
+        model->zone = TimeZone("America/New_York");
+        model->clock = [this] { return now; };
     }
 
-    void reply(const std::string& key, Reply answer) {
-        std::lock_guard lock(mutex);
-        replies[key] = std::move(answer);
-    }
     /// A refusal that is sent only once the returned gate opens.
     std::shared_ptr<test::Gate> heldRefusal(const std::string& key) {
         auto gate = std::make_shared<test::Gate>();
@@ -71,13 +53,6 @@ struct MeLoopback : ::testing::Test {
     void start(rt::Task<void> task) {
         rt::spawn(rt::mainQueue(), app::keepingAlive(model, counted(std::move(task))));
         world.runUntilIdle();
-    }
-    void pumpUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < limit) {
-            world.runUntilIdle();
-            std::this_thread::yield();
-        }
     }
     void finish() {
         pumpUntil([&] { return running == 0; });
@@ -101,16 +76,16 @@ TEST_F(MeLoopback, ARefusedDoneBringsTheReminderBackExactlyAsItWasWhereverItStan
     model->reminders = {reminder(reminderJSON("a", "2026-12-08T18:00:00Z")),
                         reminder(reminderJSON("b", "2026-12-08T19:00:00Z"))};
     const auto before = model->reminders.peek()[1];
-    auto gate = heldRefusal("POST /api/m/v1/me/reminders/b");
+    auto gate = heldRefusal("POST /me/reminders/b");
     start(model->setDone(before, true));
-    pumpUntil([&] { return server.requestCount() == 1; });
+    pumpUntil([&] { return server->requestCount() == 1; });
     EXPECT_TRUE(model->reminders.peek()[1].doneAt.has_value());
     model->reminders.mutate([](auto& list) { std::swap(list[0], list[1]); }); // a reload reordered the list
     gate->open();
     finish();
     EXPECT_EQ(model->reminders.peek()[0], before);
     EXPECT_EQ(model->problem.peek(), (Problem{"Not now.", "", Problem::Tone::attention}));
-    EXPECT_EQ(server.requests().at(0).body, R"({"done":true})");
+    EXPECT_EQ(server->requests().at(0).body, R"({"done":true})");
 }
 
 // Two refused deletions whose refusals cross: each brings back only its own reminder, at its old place.
@@ -118,12 +93,12 @@ TEST_F(MeLoopback, TwoRefusedReminderDeletionsBothComeBack) {
     model->reminders = {reminder(reminderJSON("a", "2026-12-08T18:00:00Z")),
                         reminder(reminderJSON("b", "2026-12-08T19:00:00Z")),
                         reminder(reminderJSON("c", "2026-12-08T20:00:00Z"))};
-    auto gateB = heldRefusal("DELETE /api/m/v1/me/reminders/b");
-    auto gateA = heldRefusal("DELETE /api/m/v1/me/reminders/a");
+    auto gateB = heldRefusal("DELETE /me/reminders/b");
+    auto gateA = heldRefusal("DELETE /me/reminders/a");
     start(model->deleteReminder(model->reminders.peek()[1]));
     start(model->deleteReminder(model->reminders.peek()[0]));
     EXPECT_EQ(reminderIds(), std::vector<std::string>{"c"});
-    pumpUntil([&] { return server.requestCount() == 2; });
+    pumpUntil([&] { return server->requestCount() == 2; });
     gateB->open();
     pumpUntil([&] { return running == 1; });
     EXPECT_EQ(reminderIds(), (std::vector<std::string>{"b", "c"}));
@@ -135,12 +110,12 @@ TEST_F(MeLoopback, TwoRefusedReminderDeletionsBothComeBack) {
 TEST_F(MeLoopback, ARefusedReminderDeletionKeepsAChangeMadeMeanwhile) {
     model->reminders = {reminder(reminderJSON("a", "2026-12-08T18:00:00Z")),
                         reminder(reminderJSON("b", "2026-12-08T19:00:00Z"))};
-    auto gate = heldRefusal("DELETE /api/m/v1/me/reminders/b");
-    reply("POST /api/m/v1/me/reminders/a",
+    auto gate = heldRefusal("DELETE /me/reminders/b");
+    reply("POST /me/reminders/a",
           Reply::json(200, R"({"reminder":)" + reminderJSON("a", "2026-12-08T18:00:00Z") + "}"));
     start(model->deleteReminder(model->reminders.peek()[1]));
     start(model->setDone(model->reminders.peek()[0], true));
-    pumpUntil([&] { return server.requestCount() == 2; });
+    pumpUntil([&] { return server->requestCount() == 2; });
     pumpUntil([&] { return running == 1; });
     gate->open();
     finish();
@@ -150,11 +125,11 @@ TEST_F(MeLoopback, ARefusedReminderDeletionKeepsAChangeMadeMeanwhile) {
 
 TEST_F(MeLoopback, TwoRefusedNoteDeletionsBothComeBack) {
     model->notes = {note(noteJSON("a")), note(noteJSON("b")), note(noteJSON("c"))};
-    auto gateB = heldRefusal("DELETE /api/m/v1/me/notes/b");
-    auto gateA = heldRefusal("DELETE /api/m/v1/me/notes/a");
+    auto gateB = heldRefusal("DELETE /me/notes/b");
+    auto gateA = heldRefusal("DELETE /me/notes/a");
     start(model->deleteNote("b"));
     start(model->deleteNote("a"));
-    pumpUntil([&] { return server.requestCount() == 2; });
+    pumpUntil([&] { return server->requestCount() == 2; });
     gateB->open();
     pumpUntil([&] { return running == 1; });
     gateA->open();
@@ -165,29 +140,29 @@ TEST_F(MeLoopback, TwoRefusedNoteDeletionsBothComeBack) {
 
 TEST_F(MeLoopback, ARefusedPinPutsTheNoteBack) {
     model->notes = {note(noteJSON("a", false))};
-    auto gate = heldRefusal("PUT /api/m/v1/me/notes/a");
+    auto gate = heldRefusal("PUT /me/notes/a");
     start([](std::shared_ptr<MeModel> m) -> rt::Task<void> {
         co_await m->saveNote("a", std::nullopt, std::nullopt, true);
     }(model));
     EXPECT_TRUE(model->notes.peek()[0].pinned);
-    pumpUntil([&] { return server.requestCount() == 1; });
+    pumpUntil([&] { return server->requestCount() == 1; });
     gate->open();
     finish();
     EXPECT_FALSE(model->notes.peek()[0].pinned);
-    EXPECT_EQ(server.requests().at(0).body, R"({"pinned":true})");
+    EXPECT_EQ(server->requests().at(0).body, R"({"pinned":true})");
 }
 
 TEST_F(MeLoopback, ARefusedOpenTurnsBackToTheOpposite) {
     model->events = {event(eventJSON("e1", "2026-12-08T15:00:00Z", "2026-12-08T16:00:00Z", false,
                                      R"({"from":"2026-12-08T14:30:00Z","to":"2026-12-08T16:30:00Z"})"))};
-    auto gate = heldRefusal("POST /api/m/v1/me/events/e1/open");
+    auto gate = heldRefusal("POST /me/events/e1/open");
     start(model->setOpen(model->events.peek()[0], true));
     EXPECT_TRUE(model->events.peek()[0].opened);
-    pumpUntil([&] { return server.requestCount() == 1; });
+    pumpUntil([&] { return server->requestCount() == 1; });
     gate->open();
     finish();
     EXPECT_FALSE(model->events.peek()[0].opened);
-    EXPECT_EQ(server.requests().at(0).body, R"({"open":true})");
+    EXPECT_EQ(server->requests().at(0).body, R"({"open":true})");
 }
 
 } // namespace
