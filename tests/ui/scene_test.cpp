@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async/executor.hpp"
 #include "ui/test/app_host.hpp"
 #include "ui/ui.hpp"
 
@@ -83,6 +84,29 @@ TEST(Scene, HidingAPanelKeepsItsStateAndClosingEndsIt) {
     app.close("ask");
     app.open("ask");
     EXPECT_EQ(app.window("ask").find(by::testId("ask")).value(), "");
+}
+
+// A window's own button may close it, after the tap as the desktop app does: the tap settles to the end and
+// the window's host, left without its views, refuses queries.
+TEST(Scene, AWindowsOwnButtonMayCloseIt) {
+    AppHost* host = nullptr;
+    App scenes = makeApp(std::make_shared<std::vector<std::string>>());
+    scenes.windows.push_back({"note", "Note", {300, 200}, {300, 200}, [&host] {
+                                  return Button("Done", [&host] {
+                                      tandro::rt::mainQueue().post([&host] { host->close("note"); });
+                                  });
+                              }});
+    AppHost app(std::move(scenes));
+    host = &app;
+    app.launch();
+    app.open("note");
+    auto& note = app.window("note");
+    note.find(by::button("Done")).tap();
+    EXPECT_FALSE(app.isOpen("note"));
+    EXPECT_TRUE(app.isOpen("main"));
+    EXPECT_THROW((void)note.find(by::button("Done")), tandro::ui::test::QueryError);
+    app.open("note");
+    EXPECT_TRUE(app.window("note").has(by::button("Done")));
 }
 
 TEST(Scene, KeysGoToTheFrontWindowsViewsBeforeTheMenuCommands) {

@@ -69,7 +69,9 @@ public:
     [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }
 
-    [[nodiscard]] Tree& tree() { return *tree_; }
+    [[nodiscard]] Tree& tree() { return live(); }
+    // The window it drives closed and took its tree: settling still runs the queues, queries fail.
+    void detach();
 
 private:
     friend class Element;
@@ -80,6 +82,7 @@ private:
     [[nodiscard]] bool blocked(const Instance& inst) const;
     void focus(const Instance& field);
     [[nodiscard]] QueryError failure(const std::string& what) const;
+    [[nodiscard]] Tree& live() const;
 
     std::unique_ptr<rt::test::World> ownWorld_{};
     rt::test::World* world_{};
