@@ -1,4 +1,5 @@
 #include "TandroApp/session/launch.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/today_rules.hpp"

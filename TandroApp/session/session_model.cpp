@@ -1,4 +1,5 @@
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/app/model_calls.hpp"

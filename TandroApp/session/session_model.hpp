@@ -8,7 +8,6 @@
 #include "TandroApp/app/space.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
 #include "TandroApp/ask/ask_model.hpp"
-#include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"
 #include "TandroApp/home/home_model.hpp"
 #include "TandroApp/home/home_session.hpp"
@@ -44,6 +43,7 @@ class WebSocketConnector;
 
 class APIClient;
 class AskVoice;
+class BookingsModel;
 class LiveVoiceModel;
 class SettingsStore;
 

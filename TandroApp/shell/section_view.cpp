@@ -1,4 +1,5 @@
 #include "TandroApp/shell/section_view.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/home_view.hpp"

@@ -9,7 +9,10 @@ namespace tandro::icu_support {
 
 std::unique_ptr<icu::TimeZone> timeZone(std::string_view id) {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(id)));
-    if (!zone || *zone == icu::TimeZone::getUnknown()) {
+    // "Etc/Unknown" is how ICU names a zone it could not find; it is no zone.
+    icu::UnicodeString found;
+    if (!zone || *zone == icu::TimeZone::getUnknown() ||
+        zone->getID(found) == UNICODE_STRING_SIMPLE("Etc/Unknown")) {
         return nullptr;
     }
     return zone;

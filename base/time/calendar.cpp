@@ -5,9 +5,11 @@
 #include "base/time/time_zone.hpp"
 
 #include <unicode/gregocal.h>
+#include <unicode/locid.h>
 #include <unicode/timezone.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -142,6 +144,26 @@ std::optional<WallTime> Calendar::date(int year, int month, int day, int hour, i
     std::lock_guard lock(state_->mutex);
     const auto t = compose(*state_->calendar, year, month, day, hour, minute, second);
     return t ? join(*t) : std::nullopt;
+}
+
+std::optional<WallTime> Calendar::wallTime(int year, int month, int day, int hour, int minute) const {
+    std::lock_guard lock(state_->mutex);
+    auto& cal = *state_->calendar;
+    cal.setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    cal.setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    const auto t = compose(cal, year, month, day, hour, minute, 0);
+    cal.setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    cal.setRepeatedWallTimeOption(UCAL_WALLTIME_LAST);
+    return t ? join(*t) : std::nullopt;
+}
+
+int Calendar::firstWeekday(std::string_view localeId) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(
+        icu::TimeZone::getGMT()->clone(), icu::Locale(std::string(localeId).c_str()), status));
+    if (U_FAILURE(status) || !cal)
+        return 1;
+    return static_cast<int>(cal->getFirstDayOfWeek(status));
 }
 
 std::optional<WallTime> Calendar::addingDays(WallTime time, int days) const {

@@ -41,11 +41,17 @@ public:
     /// year); a wall time skipped by a daylight-saving change moves forward by the gap.
     std::optional<WallTime> date(int year, int month, int day, int hour = 0, int minute = 0,
                                  int second = 0) const;
+    /// The instant of a local date and time, for times a person picked: a time skipped by a daylight-saving
+    /// change gives the first valid time after the gap, a time that occurs twice the first of the two.
+    std::optional<WallTime> wallTime(int year, int month, int day, int hour, int minute) const;
     /// The same local time `days` calendar days later (earlier when negative), across daylight-saving
     /// changes.
     std::optional<WallTime> addingDays(WallTime time, int days) const;
     /// Whether two instants fall on the same local calendar day.
     bool isSameDay(WallTime a, WallTime b) const;
+
+    /// The first day of the week in a locale (ICU identifier, "en_US", "fr_FR"): 1 = Sunday ... 7 = Saturday.
+    static int firstWeekday(std::string_view localeId);
 
 private:
     struct State;

@@ -1,3 +1,4 @@
+#include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/session/launch.hpp"
 
 #include "TandroApp/session/session_model.hpp"

@@ -1,0 +1,411 @@
+#include "TandroApp/bookings/bookings_setup_model.hpp"
+
+#include "TandroApp/home/today_rules.hpp"
+#include "api/client/api_client.hpp"
+#include "api/client/api_error.hpp"
+#include "api/client/idempotency_key.hpp"
+#include "api/contract/endpoints/bookings_products_endpoints.hpp"
+#include "base/async/clock.hpp"
+#include "base/async/when_all.hpp"
+#include "base/env/environment.hpp"
+#include "base/json/json.hpp"
+#include "base/text/date_formatter.hpp"
+#include "base/text/trim.hpp"
+#include "base/time/calendar.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace tandro {
+
+namespace {
+
+constexpr const char* demoServices = R"({
+  "types": [
+    {"id": "s1", "name": "Bike fit consultation", "description": null, "durationMin": 30, "bufferBeforeMin": 0,
+     "bufferAfterMin": 15, "minNoticeMin": 120, "windowDays": 90, "maxPerDay": null, "slotIntervalMin": 30,
+     "location": "in_person", "locationDetail": null, "assignment": "round_robin", "priceCents": null,
+     "active": true, "position": 0, "hostIds": ["u1"], "questions": []},
+    {"id": "s2", "name": "Pickup", "description": null, "durationMin": 15, "bufferBeforeMin": 0,
+     "bufferAfterMin": 0, "minNoticeMin": 60, "windowDays": 30, "maxPerDay": 20, "slotIntervalMin": 15,
+     "location": "in_person", "locationDetail": null, "assignment": "round_robin", "priceCents": 6500,
+     "active": true, "position": 1, "hostIds": ["u1", "u2"], "questions": []}
+  ],
+  "team": [{"id": "u1", "name": "Maya Lindqvist", "inPortal": true},
+           {"id": "u2", "name": "Theo Okafor", "inPortal": true}]
+})";
+
+constexpr const char* demoHours = R"({
+  "timeZone": "America/Toronto",
+  "blockHolidays": true,
+  "team": [
+    {"id": "u1", "name": "Maya Lindqvist", "inPortal": true,
+     "hours": [{"weekday": 1, "startMin": 540, "endMin": 1020}, {"weekday": 2, "startMin": 540, "endMin": 1020},
+               {"weekday": 3, "startMin": 540, "endMin": 1020}, {"weekday": 4, "startMin": 540, "endMin": 1020},
+               {"weekday": 5, "startMin": 540, "endMin": 1020}, {"weekday": 6, "startMin": 600, "endMin": 960}],
+     "timeOff": [{"id": "t1", "userId": "u1", "date": "2026-12-24", "startMin": null, "endMin": null,
+                  "label": "Christmas Eve"}]},
+    {"id": "u2", "name": "Theo Okafor", "inPortal": true,
+     "hours": [{"weekday": 2, "startMin": 600, "endMin": 1080}, {"weekday": 4, "startMin": 600, "endMin": 1080},
+               {"weekday": 6, "startMin": 600, "endMin": 960}],
+     "timeOff": []}
+  ],
+  "closed": [{"id": "c1", "userId": null, "date": "2026-12-25", "startMin": null, "endMin": null,
+              "label": "Christmas Day"}]
+})";
+
+// The two reads of a load; the hours' failure is carried so that the services still arrive.
+struct Read {
+    std::optional<BookingTypesResponse> types;
+    std::optional<BookingHoursResponse> hours;
+    std::exception_ptr failure;
+};
+
+rt::Task<Read> readTypes(rt::Task<BookingTypesResponse> call) {
+    auto types = co_await std::move(call);
+    co_return Read{std::move(types), std::nullopt, nullptr};
+}
+
+rt::Task<Read> readHours(rt::Task<BookingHoursResponse> call) {
+    std::exception_ptr failure;
+    try {
+        auto hours = co_await std::move(call);
+        co_return Read{std::nullopt, std::move(hours), nullptr};
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return Read{std::nullopt, std::nullopt, failure};
+}
+
+Problem wordsOf(std::exception_ptr failure) {
+    return app::problemOf(failure, app::Call::write).value_or(Problem::didntGoThrough());
+}
+
+// Formatting the same clock texts over and over (the hours sheet lists 97 of them per day): one formatter
+// per locale.
+const text::DateFormatter& timeFormatter(const text::Locale& locale) {
+    static std::mutex mutex;
+    static std::map<std::string, text::DateFormatter> kept;
+    std::lock_guard lock(mutex);
+    auto found = kept.find(locale.identifier());
+    if (found == kept.end())
+        found = kept.emplace(locale.identifier(),
+                             text::DateFormatter::fromStyles(text::DateStyle::none, text::DateStyle::short_,
+                                                             locale, "UTC"))
+                    .first;
+    return found->second;
+}
+
+const text::Locale& userLocale() {
+    static const text::Locale locale = text::userLocale(Environment::process());
+    return locale;
+}
+
+} // namespace
+
+BookingsSetupModel::BookingsSetupModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
+    : now([] { return rt::clock().wall(); }), client_(std::move(client)), org_(std::move(org)) {}
+
+TimeZone BookingsSetupModel::timeZone() const {
+    const auto& h = hours.get();
+    return h ? TimeZone::orCurrent(h->timeZone) : TimeZone::current();
+}
+
+void BookingsSetupModel::showDemo() {
+    demo = true;
+    try {
+        services = json::decode<BookingTypesResponse>(demoServices).types;
+    } catch (...) {
+        services = std::vector<Service>{};
+    }
+    try {
+        hours = json::decode<BookingHoursResponse>(demoHours);
+    } catch (...) {
+        hours = std::nullopt;
+    }
+    loaded = true;
+}
+
+rt::Task<void> BookingsSetupModel::load() {
+    if (!org_ || demo.peek()) {
+        loaded = true;
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        std::vector<rt::Task<Read>> reads;
+        reads.push_back(readTypes(client_->send<API::BookingTypes>({.org = org_})));
+        reads.push_back(readHours(client_->send<API::BookingHours>({.org = org_})));
+        auto both = rt::whenAll(std::move(reads));
+        auto results = co_await std::move(both);
+        services = std::move(results[0].types->types);
+        if (results[1].failure)
+            std::rethrow_exception(results[1].failure);
+        hours = std::move(results[1].hours);
+        problem = std::nullopt;
+        loaded = true;
+        co_return;
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    problem = app::problemOf(failure, app::Call::read);
+    loaded = true;
+}
+
+void BookingsSetupModel::replace(const Service& service) {
+    const auto& list = services.peek();
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const Service& s) { return s.id == service.id; });
+    if (found == list.end())
+        return;
+    const auto index = static_cast<std::size_t>(found - list.begin());
+    services.mutate([&](std::vector<Service>& now) { now[index] = service; });
+}
+
+rt::Task<std::optional<Problem>> BookingsSetupModel::save(Service service, std::string name,
+                                                          std::int64_t durationMin,
+                                                          std::optional<std::int64_t> priceCents,
+                                                          bool active) {
+    if (!org_)
+        co_return std::nullopt;
+    std::string trimmed = text::trimSpacesAndTabs(name);
+    if (trimmed.empty())
+        co_return Problem{"Give the service a name.", "", Problem::Tone::attention};
+    Service edited = service;
+    edited.name = std::move(trimmed);
+    edited.durationMin = durationMin;
+    edited.priceCents = priceCents;
+    edited.active = active;
+    if (demo.peek()) {
+        replace(edited);
+        co_return std::nullopt;
+    }
+    std::optional<BookingTypeSaveBody> body;
+    try {
+        body = json::convert<BookingTypeSaveBody>(edited);
+    } catch (...) {
+    }
+    if (!body)
+        co_return Problem{"Couldn\u2019t save this service here.", "Change it on the web for now.",
+                          Problem::Tone::bad};
+    busy = true;
+    std::exception_ptr failure;
+    try {
+        auto call = client_->send<API::BookingTypeSave>(std::move(*body),
+                                                        {.path = {{"typeId", service.id}}, .org = org_});
+        (void)co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        busy = false;
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    busy = false;
+    if (failure)
+        co_return wordsOf(failure);
+    replace(edited);
+    co_return std::nullopt;
+}
+
+rt::Task<std::optional<Problem>> BookingsSetupModel::saveHours(Member member, Week week) {
+    if (!org_)
+        co_return std::nullopt;
+    BookingMemberHoursBody body;
+    for (const auto& [weekday, span] : week)
+        if (span.first < span.second)
+            body.hours.push_back(Hour{weekday, span.first, span.second});
+    if (demo.peek())
+        co_return std::nullopt;
+    busy = true;
+    std::exception_ptr failure;
+    try {
+        auto call = client_->send<API::BookingMemberHours>(std::move(body),
+                                                           {.path = {{"userId", member.id}}, .org = org_});
+        (void)co_await std::move(call);
+        auto reload = load();
+        co_await std::move(reload);
+    } catch (const rt::Cancelled&) {
+        busy = false;
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    busy = false;
+    if (failure)
+        co_return wordsOf(failure);
+    co_return std::nullopt;
+}
+
+std::vector<BookingsSetupModel::Upcoming> BookingsSetupModel::upcoming() const {
+    const auto& h = hours.get();
+    if (!h)
+        return {};
+    const std::string today = TodayRules::ymd(now(), timeZone());
+    std::vector<Upcoming> rows;
+    std::set<std::string> seen;
+    const auto add = [&](const BookingHoursResponse::ClosedItem& item, const std::string& who) {
+        if (item.date < today || !seen.insert(item.id).second)
+            return;
+        rows.push_back(Upcoming{item.id, who, item.date, window(item.startMin, item.endMin, item.label)});
+    };
+    for (const auto& item : h->closed)
+        add(item, "Everyone");
+    for (const auto& member : h->team)
+        for (const auto& item : member.timeOff)
+            add(item, item.userId ? member.name : "Everyone");
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Upcoming& a, const Upcoming& b) { return a.date < b.date; });
+    return rows;
+}
+
+rt::Task<std::optional<Problem>> BookingsSetupModel::addTimeOff(std::optional<std::string> userId,
+                                                                WallTime from, std::optional<WallTime> until,
+                                                                std::optional<Span> span, std::string label) {
+    if (!org_)
+        co_return std::nullopt;
+    const TimeZone zone = timeZone();
+    BookingTimeOffBody body;
+    body.userId = std::move(userId);
+    body.from = TodayRules::ymd(from, zone);
+    if (until)
+        body.until = TodayRules::ymd(*until, zone);
+    if (span)
+        body.hours = std::vector<BookingTimeOffBody::Hour>{{span->first, span->second}};
+    if (std::string trimmed = text::trimSpacesAndTabs(label); !trimmed.empty())
+        body.label = std::move(trimmed);
+    if (demo.peek())
+        co_return std::nullopt;
+    busy = true;
+    std::optional<BookingTimeOffResponse> answer;
+    std::exception_ptr failure;
+    try {
+        auto call = client_->send<API::BookingTimeOff>(
+            std::move(body), {.idempotencyKey = IdempotencyKey::make(), .org = org_});
+        answer = co_await std::move(call);
+    } catch (const rt::Cancelled&) {
+        busy = false;
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (answer)
+        hours = asHours(*answer);
+    busy = false;
+    if (failure)
+        co_return wordsOf(failure);
+    co_return std::nullopt;
+}
+
+rt::Task<std::optional<Problem>> BookingsSetupModel::deleteTimeOff(std::string id) {
+    if (!org_ || demo.peek())
+        co_return std::nullopt;
+    std::exception_ptr failure;
+    try {
+        auto call = client_->send<API::BookingTimeOffDelete>({.path = {{"timeOffId", id}}, .org = org_});
+        (void)co_await std::move(call);
+        auto reload = load();
+        co_await std::move(reload);
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return wordsOf(failure);
+    co_return std::nullopt;
+}
+
+std::optional<BookingHoursResponse> BookingsSetupModel::asHours(const BookingTimeOffResponse& answer) {
+    try {
+        return json::convert<BookingHoursResponse>(answer);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// ---- Texts ----
+
+std::vector<BookingsSetupModel::Hour> BookingsSetupModel::day(const Member& member, std::int64_t weekday) {
+    std::vector<Hour> out;
+    for (const auto& h : member.hours)
+        if (h.weekday == weekday)
+            out.push_back(h);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Hour& a, const Hour& b) { return a.startMin < b.startMin; });
+    return out;
+}
+
+std::string BookingsSetupModel::clock(std::int64_t minutes, const text::Locale& locale) {
+    // A time of day alone: counted from a UTC midnight and written in UTC, so no zone's changes show.
+    const WallTime at{std::chrono::minutes(minutes)};
+    return timeFormatter(locale).format(at);
+}
+
+std::string BookingsSetupModel::clock(std::int64_t minutes) {
+    return clock(minutes, userLocale());
+}
+
+std::string BookingsSetupModel::window(std::optional<std::int64_t> start, std::optional<std::int64_t> end,
+                                       const std::optional<std::string>& label, const text::Locale& locale) {
+    std::string out = start && end ? clock(*start, locale) + " \u2013 " + clock(*end, locale) : "All day";
+    if (label && !label->empty())
+        out += " \u00b7 " + *label;
+    return out;
+}
+
+std::string BookingsSetupModel::window(std::optional<std::int64_t> start, std::optional<std::int64_t> end,
+                                       const std::optional<std::string>& label) {
+    return window(start, end, label, userLocale());
+}
+
+std::string BookingsSetupModel::minutes(std::int64_t m) {
+    if (m <= 59)
+        return std::to_string(m) + " min";
+    if (m % 60 == 0)
+        return std::to_string(m / 60) + " h";
+    return std::to_string(m / 60) + " h " + std::to_string(m % 60) + " min";
+}
+
+std::string BookingsSetupModel::date(const std::string& day, const text::Locale& locale) {
+    std::vector<int> numbers;
+    std::size_t at = 0;
+    while (at <= day.size()) {
+        const auto dash = day.find('-', at);
+        const std::string_view piece =
+            std::string_view(day).substr(at, dash == std::string::npos ? std::string::npos : dash - at);
+        if (!piece.empty()) {
+            int value = 0;
+            const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+            if (error == std::errc{} && end == piece.data() + piece.size())
+                numbers.push_back(value);
+        }
+        if (dash == std::string::npos)
+            break;
+        at = dash + 1;
+    }
+    if (numbers.size() != 3)
+        return day;
+    static const Calendar utc("UTC");
+    const auto noon = utc.date(numbers[0], numbers[1], numbers[2], 12);
+    if (!noon)
+        return day;
+    return text::formatDate(*noon, "EEEMMMd", locale, "UTC");
+}
+
+std::string BookingsSetupModel::date(const std::string& day) {
+    return date(day, userLocale());
+}
+
+std::string BookingsSetupModel::weekday(std::int64_t n) {
+    static constexpr const char* names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    return names[std::clamp<std::int64_t>(n, 0, 6)];
+}
+
+} // namespace tandro
