@@ -283,7 +283,8 @@ rt::Task<void> SessionModel::keepFresh(double seconds) {
 }
 
 void SessionModel::serverEndedSession() {
-    if (phase.peek() == Phase::signedIn)
+    // The demo's calls still go out, and a refusal is only that call's failure: it never signs the demo out.
+    if (phase.peek() == Phase::signedIn && !demo_.peek())
         sessionEnded = true;
 }
 

@@ -1,5 +1,5 @@
 #include "TandroApp/shell/section_view.hpp"
-#include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/bookings/bookings_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/home_view.hpp"
@@ -67,9 +67,13 @@ ui::Node SectionView::body(ui::Context&) const {
             std::find(list.begin(), list.end(), AppSection::bookings) != list.end())
             (void)session->bookingsModel();
         break;
-    case AppSection::bookings:
-        (void)session->bookingsModel();
-        break;
+    case AppSection::bookings: {
+        ui::Node bookings =
+            BookingsView{session->bookingsModel(),
+                         [session = session](const std::string& path) { return session->webPage(path); }};
+        bookings.id(spaceKey + "/bookings");
+        return bookings;
+    }
     case AppSection::products:
         (void)session->productsModel();
         break;

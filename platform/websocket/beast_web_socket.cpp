@@ -16,11 +16,15 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -37,6 +41,45 @@ using asio::ip::tcp;
 using Code = WebSocketError::Code;
 
 namespace {
+
+// The I/O threads that run. A program that ends waits for them (a second at most) before the TLS library's
+// own clean-up at exit, which they may still be using; each frees its thread's TLS state before it counts
+// as ended.
+class IOThreads {
+public:
+    // The wait is registered when the first thread starts, after the TLS library has, so it runs first.
+    static IOThreads& get() {
+        static IOThreads* const threads = [] {
+            auto* made = new IOThreads; // never destroyed: threads may end during the exit
+            std::atexit([] { get().waitForAll(std::chrono::seconds(1)); });
+            return made;
+        }();
+        return *threads;
+    }
+    void started() {
+        std::lock_guard lock(mutex_);
+        ++live_;
+    }
+    // On the thread itself, as the last it does.
+    void ended() {
+        std::lock_guard lock(mutex_);
+        --live_;
+        changed_.notify_all();
+    }
+    static inline thread_local bool onIOThread = false;
+
+private:
+    void waitForAll(std::chrono::milliseconds limit) {
+        if (onIOThread) {
+            return;
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, limit, [&] { return live_ == 0; });
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int live_ = 0;
+};
 
 // The I/O thread and the TLS settings shared by every task of a connector. The thread holds the engine until
 // it runs out of work, so a connection outlives the connector that made it.
@@ -66,9 +109,15 @@ struct Engine : std::enable_shared_from_this<Engine> {
             tls->set_verify_mode(asio::ssl::verify_peer);
             SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION);
             running = true;
+            IOThreads::get().started();
             thread = std::thread([self = shared_from_this()]() mutable {
+                IOThreads::onIOThread = true;
                 self->io.run();
                 self.reset();
+                // The TLS library's state for this thread (its random generator, its error queue) goes now,
+                // not in the thread's exit handlers, which a program that ends does not wait for.
+                OPENSSL_thread_stop();
+                IOThreads::get().ended();
             });
         });
     }
@@ -278,11 +327,9 @@ private:
         ws_.read_message_max(request_.maxMessageSize);
         ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind == websocket::frame_type::pong && !pongs_.empty()) {
-                Completion done = std::move(pongs_.front());
+                const std::shared_ptr<Item> ping = std::move(pongs_.front());
                 pongs_.pop_front();
-                if (done) {
-                    done(true);
-                }
+                finishItem(*ping, true);
             }
         });
         ws_.async_handshake(response_, url_.hostHeader, url_.target,
@@ -370,12 +417,14 @@ private:
             writeMessages(std::move(item));
             break;
         case Item::ping:
+            // Waits for its pong from before it is written: the pong can come in the same read as the one
+            // before it, ahead of this write's completion.
+            pongs_.push_back(item);
             ws_.async_ping({}, [self, item](beast::error_code ec) {
                 self->writing_ = false;
                 if (ec) {
+                    std::erase(self->pongs_, item);
                     self->finishItem(*item, false);
-                } else {
-                    self->pongs_.push_back(std::move(item->done));
                 }
                 self->pump();
             });
@@ -491,10 +540,8 @@ private:
         socket().close(ignored);
         auto pongs = std::move(pongs_);
         pongs_.clear();
-        for (auto& done : pongs) {
-            if (done) {
-                done(false);
-            }
+        for (auto& ping : pongs) {
+            finishItem(*ping, false);
         }
     }
 
@@ -507,7 +554,8 @@ private:
     websocket::response_type response_;
     beast::flat_buffer buffer_;
     std::deque<Item> queue_;
-    std::deque<Completion> pongs_;
+    // Pings written or being written, waiting for their pongs in order.
+    std::deque<std::shared_ptr<Item>> pongs_;
     websocket::close_reason closeReason_;
     std::atomic<bool> resumed_{false};
     // Below: touched on the I/O thread only.

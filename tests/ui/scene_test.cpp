@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async/executor.hpp"
 #include "ui/test/app_host.hpp"
 #include "ui/ui.hpp"
 
@@ -85,6 +86,29 @@ TEST(Scene, HidingAPanelKeepsItsStateAndClosingEndsIt) {
     EXPECT_EQ(app.window("ask").find(by::testId("ask")).value(), "");
 }
 
+// A window's own button may close it, after the tap as the desktop app does: the tap settles to the end and
+// the window's host, left without its views, refuses queries.
+TEST(Scene, AWindowsOwnButtonMayCloseIt) {
+    AppHost* host = nullptr;
+    App scenes = makeApp(std::make_shared<std::vector<std::string>>());
+    scenes.windows.push_back({"note", "Note", {300, 200}, {300, 200}, [&host] {
+                                  return Button("Done", [&host] {
+                                      tandro::rt::mainQueue().post([&host] { host->close("note"); });
+                                  });
+                              }});
+    AppHost app(std::move(scenes));
+    host = &app;
+    app.launch();
+    app.open("note");
+    auto& note = app.window("note");
+    note.find(by::button("Done")).tap();
+    EXPECT_FALSE(app.isOpen("note"));
+    EXPECT_TRUE(app.isOpen("main"));
+    EXPECT_THROW((void)note.find(by::button("Done")), tandro::ui::test::QueryError);
+    app.open("note");
+    EXPECT_TRUE(app.window("note").has(by::button("Done")));
+}
+
 TEST(Scene, KeysGoToTheFrontWindowsViewsBeforeTheMenuCommands) {
     auto log = std::make_shared<std::vector<std::string>>();
     AppHost app(makeApp(log));
@@ -98,4 +122,43 @@ TEST(Scene, KeysGoToTheFrontWindowsViewsBeforeTheMenuCommands) {
     ASSERT_EQ(tray.size(), 3u);
     EXPECT_EQ(tray[2].title, "Quit");
     EXPECT_THROW(app.chooseFromTray({"Preferences"}), tandro::ui::test::QueryError);
+}
+
+// A key-down handler in any open window sees a key before the front window's views and the menu commands,
+// told which window has the keys; a key it leaves goes on as before.
+TEST(Scene, KeyDownHandlersSeeKeysFirstWithTheKeyWindow) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    App app = makeApp(log);
+    app.panels[0].content = [log] {
+        Node draft = Node(Draft{});
+        draft.onKeyDown([log](const KeyDown& key) {
+            log->push_back(key.key.key.name + " in " + key.window);
+            return key.window == "ask" && key.key.key.name == "s";
+        });
+        return draft;
+    };
+    AppHost host(app);
+    host.launch();
+    host.open("ask");
+    EXPECT_TRUE(host.press({"s"}));
+    host.open("main");
+    EXPECT_TRUE(host.press({"s"}));
+    EXPECT_EQ(*log, (std::vector<std::string>{"s in ask", "s in main", "view save"}));
+    host.hide("ask");
+    EXPECT_TRUE(host.press({"s"}));
+    EXPECT_EQ(log->size(), 4u) << "a hidden window's handler sees nothing";
+}
+
+TEST(Scene, AResizedWindowKeepsItsPlaceAndAHiddenOneIsCentredAgain) {
+    AppHost host(makeApp(std::make_shared<std::vector<std::string>>()));
+    host.launch();
+    host.runtime().show("ask", Size{720, 470});
+    host.runtime().resize("ask", Size{760, 580});
+    const auto* panel = host.runtime().window("ask");
+    EXPECT_EQ(panel->size, (Size{760, 580}));
+    EXPECT_TRUE(panel->resized);
+    host.runtime().noteSize("ask", Size{800, 600});
+    EXPECT_EQ(panel->size, (Size{800, 600}));
+    host.runtime().resize("nowhere", Size{1, 1});
+    EXPECT_EQ(host.runtime().window("nowhere"), nullptr);
 }

@@ -19,7 +19,9 @@ Environment recordingURLs(Environment env, std::vector<std::string>& urls) {
 AppHost::AppHost(App app, Environment env)
     : ownWorld_(rt::test::World::current() ? nullptr : std::make_unique<rt::test::World>()),
       world_(rt::test::World::current()),
-      runtime_(std::move(app), recordingURLs(std::move(env), openedURLs_)) {}
+      runtime_(std::move(app), recordingURLs(std::move(env), openedURLs_)) {
+    runtime_.onChange([this] { retireClosedHosts(); });
+}
 
 AppHost::~AppHost() = default;
 
@@ -46,7 +48,6 @@ void AppHost::open(const std::string& id) {
 
 void AppHost::close(const std::string& id) {
     runtime_.close(id);
-    hosts_.erase(id);
     settle();
 }
 
@@ -67,8 +68,14 @@ void AppHost::chooseCommand(const std::vector<std::string>& path) {
 
 bool AppHost::press(const KeyboardShortcut& shortcut) {
     bool taken = false;
-    if (auto* front = runtime_.front())
-        taken = window(front->id).press(shortcut);
+    // The key-down handlers of every open window see it first, told which window has the keys.
+    const std::string keyWindow = runtime_.front() && runtime_.front()->visible ? runtime_.front()->id : "";
+    for (auto* w : runtime_.windows())
+        if (!taken && w->visible)
+            taken = window(w->id).keyDown(KeyDown{shortcut, keyWindow});
+    if (!taken)
+        if (auto* front = runtime_.front())
+            taken = window(front->id).press(shortcut);
     if (!taken)
         taken = runtime_.runCommand(shortcut);
     settle();
@@ -90,6 +97,21 @@ void AppHost::settle() {
 void AppHost::advance(Duration d) {
     world_->advance(d);
     settle();
+}
+
+void AppHost::retireClosedHosts() {
+    for (auto it = hosts_.begin(); it != hosts_.end();) {
+        const auto* w = runtime_.window(it->first);
+        if (w && w->tree.get() == it->second.first) {
+            ++it;
+            continue;
+        }
+        if (auto& host = it->second.second) {
+            host->detach();
+            closedHosts_.push_back(std::move(host));
+        }
+        it = hosts_.erase(it);
+    }
 }
 
 QueryError AppHost::failure(const std::string& what) const {

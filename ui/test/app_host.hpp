@@ -42,12 +42,16 @@ public:
 
 private:
     [[nodiscard]] QueryError failure(const std::string& what) const;
+    void retireClosedHosts();
 
     std::unique_ptr<rt::test::World> ownWorld_;
     rt::test::World* world_;
     std::vector<std::string> openedURLs_;
     SceneRuntime runtime_;
     std::map<std::string, std::pair<Tree*, std::unique_ptr<Host>>> hosts_;
+    // Hosts whose window closed. A window can close while its host is settling (a tap whose action closes
+    // it), so a host outlives its window, without the tree, until the app host goes.
+    std::vector<std::unique_ptr<Host>> closedHosts_;
 };
 
 } // namespace tandro::ui::test

@@ -56,7 +56,7 @@ std::vector<std::string> codePoints(std::string_view s) {
 } // namespace
 
 const Instance& Element::instance() const {
-    if (!host_->tree_->contains(inst_) || inst_->serial() != serial_)
+    if (!host_->live().contains(inst_) || inst_->serial() != serial_)
         throw host_->failure("the element is gone: a rebuild removed it (query it again)");
     return *inst_;
 }
@@ -513,7 +513,7 @@ void Element::scrollOutOfView() const {
     const Instance& row = instance();
     if (!upward(row.parent(), scrolls))
         throw host_->failure("not inside a scroll view or lazy container");
-    host_->tree_->scrollOut(const_cast<Instance&>(row));
+    host_->live().scrollOut(const_cast<Instance&>(row));
     settleAfter();
 }
 
@@ -521,7 +521,7 @@ void Element::scrollIntoView() const {
     const Instance& row = instance();
     if (!upward(row.parent(), scrolls))
         throw host_->failure("not inside a scroll view or lazy container");
-    host_->tree_->scrollIn(const_cast<Instance&>(row));
+    host_->live().scrollIn(const_cast<Instance&>(row));
     settleAfter();
 }
 

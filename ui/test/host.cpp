@@ -59,23 +59,24 @@ Host::Host(Tree& tree)
 Host::~Host() = default;
 
 void Host::mount(Node root) {
-    tree_->mount(std::move(root));
+    live().mount(std::move(root));
     settle();
 }
 
 void Host::changeEnvironment(const std::function<void(Environment&)>& change) {
-    tree_->changeEnvironment(change);
+    live().changeEnvironment(change);
     settle();
 }
 
 void Host::flush() {
-    tree_->flush();
+    if (tree_)
+        tree_->flush();
 }
 
 void Host::settle() {
     for (int i = 0; i < 1000; ++i) {
         world_->runUntilIdle();
-        if (!tree_->flush())
+        if (!tree_ || !tree_->flush())
             return;
     }
     throw QueryError("the views never settle");
@@ -88,9 +89,9 @@ void Host::advance(Duration d) {
 
 std::vector<const Instance*> Host::roots() const {
     std::vector<const Instance*> out;
-    if (tree_->root())
-        out.push_back(tree_->root());
-    for (const auto& l : tree_->layers())
+    if (live().root())
+        out.push_back(live().root());
+    for (const auto& l : live().layers())
         if (l->root)
             out.push_back(l->root.get());
     return out;
@@ -104,9 +105,9 @@ void Host::collect(const Instance& inst, const Query& q, std::vector<Element>& o
 }
 
 Element Host::root() {
-    if (!tree_->root())
+    if (!live().root())
         throw QueryError("nothing is mounted");
-    return Element(*this, *tree_->root());
+    return Element(*this, *live().root());
 }
 
 std::vector<Element> Host::findAll(const Query& q) {
@@ -133,6 +134,8 @@ size_t Host::count(const Query& q) {
 }
 
 std::string Host::dump() const {
+    if (!tree_)
+        return "(its window is closed)\n";
     std::string out;
     if (tree_->root())
         out += inspect::dump(*tree_->root());
@@ -149,19 +152,29 @@ std::string Host::dump() const {
     return out;
 }
 
+void Host::detach() {
+    tree_ = nullptr;
+}
+
+Tree& Host::live() const {
+    if (!tree_)
+        throw QueryError("its window is closed");
+    return *tree_;
+}
+
 QueryError Host::failure(const std::string& what) const {
     return QueryError(what + "\n" + dump());
 }
 
 bool Host::presenting(mod::PresentationKind kind) const {
-    for (const auto& l : tree_->layers())
+    for (const auto& l : live().layers())
         if (l->kind == kind)
             return true;
     return false;
 }
 
 Layer& Host::topLayer(std::initializer_list<mod::PresentationKind> kinds) const {
-    Layer* top = tree_->topLayer();
+    Layer* top = live().topLayer();
     if (top)
         for (auto k : kinds)
             if (top->kind == k)
@@ -178,10 +191,10 @@ Element Host::sheet() {
 }
 
 bool Host::dismiss() {
-    Layer* top = tree_->topLayer();
+    Layer* top = live().topLayer();
     if (!top)
         throw failure("nothing is presented");
-    const bool closed = tree_->dismissInteractively(*top);
+    const bool closed = live().dismissInteractively(*top);
     settle();
     return closed;
 }
@@ -241,7 +254,7 @@ void Host::pickPhotos(std::vector<PhotoItem> photos) {
 }
 
 bool Host::blocked(const Instance& inst) const {
-    const auto& layers = tree_->layers();
+    const auto& layers = live().layers();
     int mine = -1;
     for (int i = 0; i < static_cast<int>(layers.size()); ++i)
         if (layers[static_cast<size_t>(i)].get() == inst.layer())
@@ -267,9 +280,9 @@ const Instance* findShortcutOwner(const Instance& inst, const KeyboardShortcut& 
 } // namespace
 
 bool Host::press(const KeyboardShortcut& shortcut) {
-    const auto& layers = tree_->layers();
+    const auto& layers = live().layers();
     for (int li = static_cast<int>(layers.size()) - 1; li >= -1; --li) {
-        const Instance* r = li < 0 ? tree_->root() : layers[static_cast<size_t>(li)]->root.get();
+        const Instance* r = li < 0 ? live().root() : layers[static_cast<size_t>(li)]->root.get();
         if (r) {
             if (const Instance* owner = findShortcutOwner(*r, shortcut)) {
                 Element(*this, *owner).tap();
@@ -279,9 +292,33 @@ bool Host::press(const KeyboardShortcut& shortcut) {
         if (li >= 0 && layers[static_cast<size_t>(li)]->modal())
             break;
     }
-    if (shortcut.key == Key::escape() && shortcut.modifiers == KeyModifiers::none && tree_->topLayer())
+    if (shortcut.key == Key::escape() && shortcut.modifiers == KeyModifiers::none && live().topLayer())
         return dismiss();
     return false;
+}
+
+namespace {
+bool offerKeyDown(const Instance& inst, const KeyDown& down) {
+    for (const auto* m : inst.node().modifiers<mod::OnKeyDown>())
+        if (m->handler) {
+            const auto handle = m->handler;
+            if (handle(down))
+                return true;
+        }
+    for (const auto& c : inst.childrenInOrder())
+        if (offerKeyDown(*c.instance, down))
+            return true;
+    return false;
+}
+} // namespace
+
+bool Host::keyDown(const KeyDown& down) {
+    bool taken = false;
+    for (const auto* r : roots())
+        if ((taken = offerKeyDown(*r, down)))
+            break;
+    settle();
+    return taken;
 }
 
 bool Host::press(Key key, KeyModifiers modifiers) {

@@ -65,11 +65,16 @@ public:
     // closes the top presentation. Returns whether something took it.
     bool press(const KeyboardShortcut& shortcut);
     bool press(Key key, KeyModifiers modifiers = KeyModifiers::command);
+    // A key going down while the window `down.window` has the keys: offered to the key-down handlers of the
+    // views on screen, in tree order, until one takes it. Returns whether one did.
+    bool keyDown(const KeyDown& down);
 
     [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }
 
-    [[nodiscard]] Tree& tree() { return *tree_; }
+    [[nodiscard]] Tree& tree() { return live(); }
+    // The window it drives closed and took its tree: settling still runs the queues, queries fail.
+    void detach();
 
 private:
     friend class Element;
@@ -80,6 +85,7 @@ private:
     [[nodiscard]] bool blocked(const Instance& inst) const;
     void focus(const Instance& field);
     [[nodiscard]] QueryError failure(const std::string& what) const;
+    [[nodiscard]] Tree& live() const;
 
     std::unique_ptr<rt::test::World> ownWorld_{};
     rt::test::World* world_{};

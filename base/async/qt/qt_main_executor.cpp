@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <climits>
 #include <mutex>
 
@@ -19,8 +20,15 @@ const QEvent::Type jobEventType = static_cast<QEvent::Type>(QEvent::registerEven
 
 class JobEvent final : public QEvent {
 public:
-    explicit JobEvent(Job job) : QEvent(jobEventType), job(std::move(job)) {}
+    JobEvent(Job job, std::atomic<std::size_t>& pending)
+        : QEvent(jobEventType), job(std::move(job)), pending_(pending) {
+        pending_.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~JobEvent() override { pending_.fetch_sub(1, std::memory_order_relaxed); }
     Job job;
+
+private:
+    std::atomic<std::size_t>& pending_;
 };
 
 class Receiver final : public QObject {
@@ -37,6 +45,8 @@ public:
 } // namespace
 
 struct QtMainExecutor::Impl {
+    // Job events posted and not yet run or dropped; above the receiver, which drops its events as it goes.
+    std::atomic<std::size_t> pending{0};
     Receiver receiver;
     QTimer timer;
     std::mutex mutex;
@@ -84,6 +94,15 @@ QtMainExecutor::QtMainExecutor() : impl_(std::make_unique<Impl>()) {
 }
 
 QtMainExecutor::~QtMainExecutor() {
+    // As a queue that goes, the jobs posted still run and the timers are dropped. The program's owners
+    // cancel their tasks as they go, after the event loop has ended: the resumption that lets such a task
+    // finish, and free what its frame holds, is one of these jobs. Posted during a pass, a job waits for
+    // the next; a chain that never ends is cut off.
+    for (int pass = 0;
+         QCoreApplication::instance() && pass < 1000 && impl_->pending.load(std::memory_order_relaxed) > 0;
+         ++pass) {
+        QCoreApplication::sendPostedEvents(&impl_->receiver, jobEventType);
+    }
     if (impl_->installed) {
         installMainExecutor(nullptr);
     }
@@ -96,7 +115,7 @@ void QtMainExecutor::install() {
 }
 
 void QtMainExecutor::post(Job job) {
-    QCoreApplication::postEvent(&impl_->receiver, new JobEvent(std::move(job)));
+    QCoreApplication::postEvent(&impl_->receiver, new JobEvent(std::move(job), impl_->pending));
 }
 
 TimerId QtMainExecutor::at(Instant when, Job job) {

@@ -8,7 +8,8 @@ namespace tandro::rt::qt {
 
 /// The main executor on the Qt event loop: jobs are events posted to one object on the main thread, and
 /// one precise single-shot QTimer is kept armed to the earliest deadline. Make it on the main thread after
-/// the QCoreApplication, install() it, and keep it until the event loop has ended.
+/// the QCoreApplication, install() it, and keep it until the event loop has ended. As it goes, the jobs
+/// posted to it still run and its timers are dropped.
 class QtMainExecutor final : public Executor {
 public:
     QtMainExecutor();

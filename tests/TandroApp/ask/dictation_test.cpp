@@ -136,9 +136,10 @@ TEST(SystemDictation, StartingAgainEndsTheFirstSession) {
     SystemDictation dictation(rig.sources());
     std::vector<std::string> first, second;
     dictation.start([&](std::string t) { first.push_back(t); });
-    auto* old = rig.recognition->last;
+    // A result of the first session still on its way when the second starts; the first transcriber goes
+    // during that start.
+    rig.recognition->last->emit({"old", false});
     dictation.start([&](std::string t) { second.push_back(t); });
-    old->emit({"old", false});
     rig.recognition->last->emit({"new", false});
     world.runUntilIdle();
     EXPECT_TRUE(rig.recognition->records[0]->finished);

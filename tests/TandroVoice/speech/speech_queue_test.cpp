@@ -60,7 +60,7 @@ struct Player {
 };
 
 TEST(SpeechQueue, KeepsAtLeastOneFetchAhead) {
-    Fetcher fetcher; // outlives the world, whose end still runs what the queue started
+    Fetcher fetcher; // outlives the world, whose end still runs what the queue started, as the players do
     rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(0, rt::secs(5), fetcher.fetch());
     queue->enqueue({"a", "b", "c"});
@@ -106,9 +106,9 @@ TEST(SpeechQueue, IgnoredEnqueues) {
 
 TEST(SpeechQueue, AWaitingPlayerWakesOnEnqueue) {
     Fetcher fetcher;
+    Player player;
     rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
-    Player player;
     rt::spawn(rt::mainQueue(), Player::once(queue, &player));
     world.advance(rt::secs(2));
     EXPECT_FALSE(player.done);
@@ -120,9 +120,9 @@ TEST(SpeechQueue, AWaitingPlayerWakesOnEnqueue) {
 
 TEST(SpeechQueue, IdleTimeoutEndsOnlyThatCall) {
     Fetcher fetcher;
+    Player player;
     rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
-    Player player;
     rt::spawn(rt::mainQueue(), Player::once(queue, &player));
     world.advance(rt::secs(4.999));
     EXPECT_FALSE(player.done);
@@ -136,16 +136,16 @@ TEST(SpeechQueue, IdleTimeoutEndsOnlyThatCall) {
 
 TEST(SpeechQueue, AStaleIdleTimerDoesNotEndALaterWait) {
     Fetcher fetcher;
+    Player first;
+    Player second;
     rt::test::World world;
     fetcher.seconds = {{"a", 0.0}};
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
-    Player first;
     rt::spawn(rt::mainQueue(), Player::once(queue, &first));
     world.advance(rt::secs(3));
     queue->enqueue({"a"}); // wakes the first wait; its timer is still set for t = 5
     world.runUntilIdle();
     ASSERT_TRUE(first.done);
-    Player second;
     rt::spawn(rt::mainQueue(), Player::once(queue, &second));
     world.advance(rt::secs(2.5)); // past the first timer, inside the second wait's own 5 s
     EXPECT_FALSE(second.done);
@@ -168,9 +168,9 @@ TEST(SpeechQueue, FinishDeliversTheRestThenEnds) {
 
 TEST(SpeechQueue, FinishWakesAWaitingPlayer) {
     Fetcher fetcher;
+    Player player;
     rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
-    Player player;
     rt::spawn(rt::mainQueue(), Player::once(queue, &player));
     world.advance(rt::secs(1));
     queue->finish();
@@ -181,9 +181,10 @@ TEST(SpeechQueue, FinishWakesAWaitingPlayer) {
 
 TEST(SpeechQueue, CancelEndsAWaitAndDiscardsAudioInFlight) {
     Fetcher fetcher;
+    Player idle;
+    Player player;
     rt::test::World world;
     auto waiting = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
-    Player idle;
     rt::spawn(rt::mainQueue(), Player::once(waiting, &idle));
     world.advance(rt::secs(1));
     waiting->cancel();
@@ -193,7 +194,6 @@ TEST(SpeechQueue, CancelEndsAWaitAndDiscardsAudioInFlight) {
 
     auto fetching = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     fetching->enqueue({"x", "y"});
-    Player player;
     rt::spawn(rt::mainQueue(), Player::once(fetching, &player));
     world.advance(rt::secs(0.5));
     fetching->cancel(); // "y" waits in the queue and is cancelled; "x" is the player's and runs on
@@ -218,10 +218,10 @@ TEST(SpeechQueue, AFailedFetchThrowsAndTheQueueGoesOn) {
 
 TEST(SpeechQueue, CancellingThePlayerCancelsItsFetch) {
     Fetcher fetcher;
+    Player player;
     rt::test::World world;
     auto queue = std::make_shared<SpeechQueue>(1, rt::secs(5), fetcher.fetch());
     queue->enqueue({"x"});
-    Player player;
     auto handle = rt::spawn(rt::mainQueue(), Player::once(queue, &player));
     world.advance(rt::secs(0.5));
     handle.cancel();

@@ -37,7 +37,26 @@ rt::Task<bool> resumesOnMain() {
     co_return v == 3 && slept&& rt::mainQueue().isCurrent();
 }
 
+rt::Task<void> sleepsHolding([[maybe_unused]] std::shared_ptr<int> held, bool& cut) {
+    QCoreApplication::exit(0);
+    cut = !co_await rt::sleepFor(std::chrono::hours(1));
+}
+
 } // namespace
+
+// The program's owners cancel their tasks as they go, after the event loop: such a task still finishes, as
+// the executor goes, and frees what it holds.
+TEST(QtMainExecutor, ATaskCancelledAfterTheEventLoopFinishesAsTheExecutorGoes) {
+    auto held = std::make_shared<int>(0);
+    bool cut = false;
+    {
+        App a;
+        rt::ScopedTask task(rt::mainQueue(), sleepsHolding(held, cut));
+        EXPECT_EQ(a.run(), 0);
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(held.use_count(), 1);
+}
 
 TEST(QtMainExecutor, PostsInOrderNeverInlineAndFromOtherThreads) {
     App a;

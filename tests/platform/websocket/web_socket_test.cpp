@@ -195,16 +195,20 @@ TEST_F(WebSocketTaskTest, QueuedMessagesGoOutWholeAndInOrderBesidePings) {
     EXPECT_TRUE(probe.waitCompleted());
 }
 
+// A burst of pings, so that pongs come several to a read, now and then ahead of the completion of their
+// ping's write.
 TEST_F(WebSocketTaskTest, PingsAreAnsweredAndCounted) {
     WebSocketServer server;
     auto task = start({.url = server.url()});
     ASSERT_TRUE(probe.waitOpen());
-    std::atomic<int> pongs = 0;
-    task->sendPing([&](bool ok) { pongs += ok ? 1 : 100; });
-    task->sendPing([&](bool ok) { pongs += ok ? 1 : 100; });
-    ASSERT_TRUE(probe.waitFor([&] { return pongs.load() >= 2; }));
-    EXPECT_EQ(pongs, 2);
-    EXPECT_EQ(server.connection(0).pings, 2u);
+    constexpr int pings = 200;
+    auto pongs = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < pings; ++i) {
+        task->sendPing([pongs](bool ok) { *pongs += ok ? 1 : 1000; });
+    }
+    ASSERT_TRUE(probe.waitFor([&] { return pongs->load() >= pings; }));
+    EXPECT_EQ(pongs->load(), pings);
+    EXPECT_EQ(server.connection(0).pings, static_cast<std::size_t>(pings));
 }
 
 TEST_F(WebSocketTaskTest, CancelCompletesAtOnceAndSendsTheCloseFrame) {

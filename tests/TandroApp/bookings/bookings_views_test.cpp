@@ -1,0 +1,166 @@
+#include "TandroApp/bookings/bookings_view.hpp"
+#include "tests/TandroApp/bookings/bookings_feature.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tandro;
+using namespace tandro::bookings_test;
+
+namespace {
+
+using Mode = BookingsModel::Mode;
+
+struct BookingsViews : FeatureFixture {
+    /// Thursday 15 January 2026, 10:30 in Toronto.
+    WallTime today = at("2026-01-15T15:30:00Z");
+    std::shared_ptr<BookingsModel> model = [this] {
+        auto m = std::make_shared<BookingsModel>(client, "org-1");
+        m->timeZone = TimeZone("America/Toronto");
+        m->locale = text::Locale("en_US");
+        m->clock = [this] { return today; };
+        m->anchor = today;
+        return m;
+    }();
+
+    void serve(const std::vector<std::string>& rows,
+               const std::string& team = R"([{"id":"h1","name":"Maya","inPortal":true},)"
+                                         R"({"id":"h2","name":"Theo","inPortal":true}])") {
+        answer("booking-types", Step::json(200, typesJSON({typeJSON("s1", "Fit")}, team)));
+        const std::string page = pageJSON(rows, "null", "America/Toronto");
+        routes["bookings"] = [page](const HttpRequest& r) {
+            return Step::json(200, param(r, "view") == "upcoming" ? page
+                                                                  : pageJSON({}, "null", "America/Toronto"));
+        };
+    }
+    ui::test::Host& show() {
+        auto& shown = mount(
+            BookingsView{model, [](const std::string& path) { return "https://app.example.com" + path; }});
+        shown.settle();
+        return shown;
+    }
+    static std::vector<BookingsModel::Booking> list(const std::vector<std::string>& rows) {
+        std::vector<BookingsModel::Booking> out;
+        for (const auto& r : rows)
+            out.push_back(bookingOf(r));
+        return out;
+    }
+};
+
+TEST(DayGridLanes, OverlapsShareLanesAndTouchingBookingsDoNot) {
+    using Lanes = std::map<std::string, std::pair<int, int>>;
+    const auto lanes = [](const std::vector<std::pair<std::string, std::string>>& spans) {
+        std::vector<BookingsModel::Booking> list;
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            list.push_back(
+                bookingOf(bookingJSON(std::string(1, char('A' + i)), "2026-01-15T" + spans[i].first + ":00Z",
+                                      "2026-01-15T" + spans[i].second + ":00Z")));
+        return DayGrid::lanesFor(list);
+    };
+    EXPECT_EQ(lanes({{"09:00", "11:00"}, {"09:30", "10:00"}, {"10:00", "10:30"}}),
+              (Lanes{{"A", {0, 2}}, {"B", {1, 2}}, {"C", {1, 2}}}));
+    EXPECT_EQ(lanes({{"09:00", "10:00"}, {"10:00", "11:00"}}), (Lanes{{"A", {0, 1}}, {"B", {0, 1}}}));
+    EXPECT_EQ(lanes({{"09:00", "10:00"}, {"09:30", "10:30"}, {"10:15", "11:00"}}),
+              (Lanes{{"A", {0, 2}}, {"B", {1, 2}}, {"C", {0, 2}}}));
+    // Equal starts keep the model's order.
+    EXPECT_EQ(lanes({{"09:00", "09:30"}, {"09:00", "10:00"}}), (Lanes{{"A", {0, 2}}, {"B", {1, 2}}}));
+}
+
+TEST_F(BookingsViews, TheHourRangeWidensToEveryShownBooking) {
+    struct Case {
+        std::string start, end;
+        std::pair<int, int> hours;
+    };
+    // Toronto is five hours behind UTC in January.
+    for (const auto& c : std::vector<Case>{{"", "", {8, 18}},
+                                           {"2026-01-15T11:30:00Z", "2026-01-15T12:00:00Z", {6, 18}},
+                                           {"2026-01-15T13:30:00Z", "2026-01-15T22:59:00Z", {8, 18}},
+                                           {"2026-01-15T13:30:00Z", "2026-01-15T23:00:00Z", {8, 19}},
+                                           {"2026-01-15T13:30:00Z", "2026-01-16T04:30:00Z", {8, 24}},
+                                           {"2026-01-16T04:00:00Z", "2026-01-16T05:00:00Z", {8, 24}}}) {
+        model->bookings = c.start.empty() ? std::vector<BookingsModel::Booking>{}
+                                          : list({bookingJSON("a", c.start, c.end)});
+        EXPECT_EQ(DayGrid::hours(*model), c.hours) << c.end;
+    }
+}
+
+TEST_F(BookingsViews, TheDayGridPlacesBlocksAndTheLineAtThePresent) {
+    serve({bookingJSON("short", "2026-01-15T15:00:00Z", "2026-01-15T15:10:00Z"),
+           bookingJSON("long", "2026-01-15T16:00:00Z", "2026-01-15T17:00:00Z")});
+    auto& host = show();
+    EXPECT_TRUE(host.has(by::label("N short, Fit, 10:00\u202fAM with H")));
+    EXPECT_TRUE(host.has(by::text("8\u202fAM")));
+    EXPECT_TRUE(host.has(by::text("6\u202fPM")));
+    EXPECT_EQ(BookingsView::rangeTitle(*model), "Thursday, January 15 \u00b7 2 bookings");
+    host.find(by::label("N long, Fit, 11:00\u202fAM with H")).tap();
+    EXPECT_EQ(model->selectedId.peek(), "long");
+}
+
+TEST_F(BookingsViews, SubtitlesNameTheDayOrTheWindow) {
+    EXPECT_EQ(BookingsView::rangeTitle(*model), "Thursday, January 15");
+    model->loaded = true;
+    EXPECT_EQ(BookingsView::rangeTitle(*model), "Thursday, January 15 \u00b7 0 bookings");
+    model->bookings = list({bookingJSON("a", "2026-01-15T15:00:00Z"),
+                            bookingJSON("b", "2026-01-15T16:00:00Z", "", "cancelled")});
+    EXPECT_EQ(BookingsView::rangeTitle(*model), "Thursday, January 15 \u00b7 1 booking");
+    model->mode = Mode::week;
+    EXPECT_EQ(BookingsView::rangeTitle(*model), "January 11 \u2013 January 17");
+    model->mode = Mode::list;
+    model->anchor = at("2026-03-01T15:00:00Z");
+    EXPECT_EQ(BookingsView::rangeTitle(*model), "March 1 \u2013 March 14");
+}
+
+TEST_F(BookingsViews, TheListGroupsByDayAndTodayIsNamed) {
+    serve({bookingJSON("a", "2026-01-15T15:00:00Z"),
+           bookingJSON("b", "2026-01-17T15:00:00Z", "", "confirmed", "h2"),
+           bookingJSON("gone", "2026-01-18T15:00:00Z", "", "cancelled")});
+    model->mode = Mode::list;
+    auto& host = show();
+    EXPECT_TRUE(host.has(by::text("Today \u00b7 Thu, Jan 15")));
+    EXPECT_TRUE(host.has(by::text("Sat, Jan 17")));
+    EXPECT_FALSE(host.has(by::text("Sun, Jan 18")));
+    EXPECT_EQ(host.find(by::label("Previous day")).enabled(), true);
+    EXPECT_TRUE(host.find(by::button("Today")).enabled());
+    host.find(by::label("Whose bookings")).select("Maya");
+    EXPECT_FALSE(host.has(by::text("Sat, Jan 17")));
+    host.find(by::label("Whose bookings")).select("Theo");
+    EXPECT_FALSE(host.has(by::text("Today \u00b7 Thu, Jan 15")));
+    host.find(by::text("N b")).tap();
+    EXPECT_EQ(model->selectedId.peek(), "b");
+    EXPECT_EQ(sent("bookings").size(), 2u); // the filter never reloads
+}
+
+TEST_F(BookingsViews, TodayIsOffOnTodayAndTheSetupSheetReloadsOnlyThroughDone) {
+    serve({});
+    auto& host = show();
+    EXPECT_FALSE(host.find(by::button("Today")).enabled());
+    EXPECT_TRUE(host.has(by::label("Previous day")));
+    host.find(by::button("Services and hours")).tap();
+    ASSERT_TRUE(host.presenting(ui::mod::PresentationKind::sheet));
+    EXPECT_TRUE(host.sheet().has(by::text("Fit")));
+    const auto before = sent("bookings").size();
+    host.find(by::button("Done")).tap();
+    EXPECT_FALSE(host.presenting(ui::mod::PresentationKind::sheet));
+    EXPECT_EQ(sent("bookings").size(), before + 2);
+}
+
+TEST_F(BookingsViews, ABusinessWithoutServicesIsSentToTheWeb) {
+    answer("booking-types", Step::json(200, typesJSON({}, "[]")));
+    answer("bookings", Step::json(200, pageJSON({}, "null", "America/Toronto")));
+    std::vector<std::string> opened;
+    auto options = window();
+    options.environment.openURL = [&](const std::string& url) { opened.push_back(url); };
+    auto& host =
+        mount(BookingsView{model, [](const std::string& path) { return "https://app.example.com" + path; }},
+              options);
+    host.settle();
+    EXPECT_TRUE(host.has(by::text("Bookings isn\u2019t set up yet.")));
+    EXPECT_FALSE(host.find(by::button("New booking")).enabled());
+    host.find(by::button("Set up bookings in your browser")).tap();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://app.example.com/bookings"});
+}
+
+} // namespace
