@@ -4,6 +4,7 @@
 #include "TandroApp/app/app_section.hpp"
 #include "TandroApp/app/deep_link.hpp"
 #include "TandroApp/app/off_main.hpp"
+#include "TandroApp/app/personal_store.hpp"
 #include "TandroApp/app/space.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
 #include "TandroApp/ask/ask_model.hpp"
@@ -115,6 +116,8 @@ public:
     rt::Prop<std::optional<Problem>> problem{};
     /// Notifies on every assignment; nothing assigns it on this client.
     rt::Prop<std::shared_ptr<RegisterSession>> register_{nullptr, rt::Notify::everyWrite};
+    /// The person's reminders, the one store Home and Me both show and change; cleared at sign-out.
+    const std::shared_ptr<app::PersonalStore> personal;
     const std::shared_ptr<HomeModel> home;
 
     // Lifecycle.
