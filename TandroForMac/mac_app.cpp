@@ -9,6 +9,7 @@
 #include "TandroApp/voice/live_voice_model.hpp"
 #include "TandroForMac/chrome/mac_first_run.hpp"
 #include "TandroForMac/chrome/menu_bar.hpp"
+#include "TandroMacApp/palette/palette_view.hpp"
 #include "TandroMacApp/permissions/permissions_view.hpp"
 #include "TandroMacApp/settings/keyboard_pane.hpp"
 #include "TandroMacApp/settings/mac_settings_view.hpp"
@@ -44,11 +45,17 @@ std::shared_ptr<SettingsStore> MacDefaults::choose(const std::vector<std::string
     return Launch::suite(folder, "tandro.launch." + *value, std::move(standard));
 }
 
-ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close,
-                         std::function<std::shared_ptr<platform::SpeechOutput>()> speech) {
+ui::Node AskPanelContent::body(ui::Context&) const {
+    if (state && state->mode.get() == MacAskState::Mode::palette)
+        if (const auto palette = state->palette.get()) {
+            ui::Node face = PaletteView{palette, state->shortcutLabel.get(), perform, close};
+            // Each opening is a palette of its own, with its own view state.
+            face.padding(6).id(reinterpret_cast<std::uintptr_t>(palette.get()));
+            return face;
+        }
     ui::Node screen =
-        AskView{session->askModel(), [session](std::string path) { return session->webPage(path); },
-                std::move(close), std::move(speech), session->askVoice()};
+        AskView{session->askModel(), [s = session](std::string path) { return s->webPage(path); }, close,
+                speech, session->askVoice()};
     // A change of space brings that space's conversation.
     return screen.id(session->space().stored());
 }
@@ -236,9 +243,9 @@ ui::App MacApp::make(const MacAppParts& parts) {
     panel.minSize = panelMinimum;
     panel.floating = true;
     panel.frameless = true;
-    panel.content = [session, speech = parts.speech] {
-        return askPanelContent(
-            session, [session] { session->askOpen = false; }, speech);
+    panel.content = [session, speech = parts.speech, state = parts.askState, perform = parts.askPerform] {
+        return ui::Node(
+            AskPanelContent{session, state, perform, [session] { session->askOpen = false; }, speech});
     };
     panel.onHide = parts.askPanelHidden;
     app.panels.push_back(std::move(panel));
@@ -256,21 +263,85 @@ ui::App MacApp::make(const MacAppParts& parts) {
     return app;
 }
 
-AskPanelController::AskPanelController(std::shared_ptr<SessionModel> session, ui::SceneRuntime& scenes)
-    : session_(std::move(session)), scenes_(scenes), tracker_([this] { follow(); }) {
+AskPanelController::AskPanelController(std::shared_ptr<SessionModel> session, ui::SceneRuntime& scenes,
+                                       std::shared_ptr<MacAskState> state, PaletteActions::Outside outside)
+    : session_(std::move(session)), scenes_(scenes), state_(std::move(state)), outside_(std::move(outside)),
+      tracker_([this] { follow(); }) {
     follow();
 }
 
 void AskPanelController::follow() {
     const bool open = tracker_.track([&] { return session_->askOpen(); });
     if (open) {
-        scenes_.show(MacApp::askPanel, MacApp::chatSize);
+        // Only a change to open is an opening: the same value again keeps what the panel shows.
+        if (shown_)
+            return;
+        shown_ = true;
+        if (nextIsChat) {
+            state_->openChat();
+            scenes_.show(MacApp::askPanel, MacApp::chatSize);
+        } else {
+            state_->openPalette(*session_);
+            scenes_.show(MacApp::askPanel, MacApp::paletteSize);
+        }
+        nextIsChat = false;
         return;
     }
+    shown_ = false;
     if (scenes_.isVisible(MacApp::askPanel)) {
         endLiveVoice();
         scenes_.hide(MacApp::askPanel);
     }
+}
+
+PaletteActions::Windows AskPanelController::windows() {
+    ui::SceneRuntime* scenes = &scenes_;
+    return {[scenes] { scenes->open(MacApp::mainWindow); }, [scenes] { scenes->open(ui::kSettingsWindow); },
+            [scenes] { scenes->open(MacApp::permissionsWindow); }};
+}
+
+namespace {
+
+rt::Task<void> performing(PaletteTarget target, std::shared_ptr<SessionModel> session,
+                          std::shared_ptr<MacAskState> state, PaletteActions::Windows windows,
+                          PaletteActions::Outside outside) {
+    auto doing = PaletteActions::perform(std::move(target), session, std::move(state), std::move(windows),
+                                         std::move(outside));
+    if (!co_await std::move(doing))
+        session->askOpen = false;
+}
+
+rt::Task<void> attaching(std::vector<std::filesystem::path> files, std::shared_ptr<SessionModel> session,
+                         std::shared_ptr<MacAskState> state) {
+    auto doing = PaletteActions::attach(std::move(files), session, std::move(state));
+    co_await std::move(doing);
+}
+
+} // namespace
+
+void AskPanelController::perform(PaletteTarget target) {
+    constexpr double chatHeight = MacApp::chatSize.height;
+    if (target.is<PaletteTarget::ask>())
+        if (const auto* panel = scenes_.window(MacApp::askPanel); panel && panel->size.height < chatHeight)
+            scenes_.resize(MacApp::askPanel,
+                           ui::Size{std::max(MacApp::chatSize.width, panel->size.width), chatHeight});
+    rt::spawn(rt::mainQueue(), performing(std::move(target), session_, state_, windows(), outside_));
+}
+
+void AskPanelController::attach(std::vector<std::filesystem::path> files) {
+    if (scenes_.isVisible(MacApp::askPanel)) {
+        state_->openChat();
+        scenes_.show(MacApp::askPanel, MacApp::chatSize);
+    } else {
+        nextIsChat = true;
+        session_->askOpen = true;
+    }
+    rt::spawn(rt::mainQueue(), attaching(std::move(files), session_, state_));
+}
+
+void AskPanelController::launchedWith(const std::vector<std::string>& arguments) {
+    if (Launch::value("-TandroOpen", arguments) == std::optional<std::string>("ask"))
+        nextIsChat = true;
 }
 
 void AskPanelController::panelHidden() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TandroApp/signin/sign_in_platform.hpp"
+#include "TandroMacApp/palette/mac_ask_state.hpp"
+#include "TandroMacApp/palette/palette_actions.hpp"
 #include "base/observe/observe.hpp"
 #include "mac/shortcuts/conflict_snapshot.hpp"
 #include "ui/scene/app.hpp"
@@ -39,10 +41,18 @@ struct MacDefaults {
                                                  std::shared_ptr<SettingsStore> standard);
 };
 
-/// The Ask panel's content: the Ask screen over the current space's Ask model (answers spoken by a
-/// `speech` output), rebuilt when the space changes.
-ui::Node askPanelContent(const std::shared_ptr<SessionModel>& session, std::function<void()> close,
-                         std::function<std::shared_ptr<platform::SpeechOutput>()> speech);
+/// The Ask panel's content: the palette while the state says so and has one (inset by 6 points), otherwise
+/// the Ask screen over the current space's Ask model (answers spoken by a `speech` output), rebuilt when the
+/// space changes. A pick in the palette goes to `perform`.
+struct AskPanelContent {
+    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<MacAskState> state;
+    std::function<void(PaletteTarget)> perform;
+    std::function<void()> close;
+    std::function<std::shared_ptr<platform::SpeechOutput>()> speech;
+
+    ui::Node body(ui::Context& c) const;
+};
 
 /// What the scenes and menus need from the program.
 struct MacAppParts {
@@ -60,6 +70,10 @@ struct MacAppParts {
     std::function<void()> quit;
     /// Called when the Ask panel is hidden by its close button or Escape.
     std::function<void()> askPanelHidden;
+    /// What the Ask panel shows (the palette or the chat), shared with its controller.
+    std::shared_ptr<MacAskState> askState = std::make_shared<MacAskState>();
+    /// Carries out a pick of the palette (the panel controller's `perform`).
+    std::function<void(PaletteTarget)> askPerform;
     /// The settings and permissions windows: how permissions are read and where their settings open (each
     /// window makes its own permissions model over them), and the Me importer of the Me pane.
     std::shared_ptr<platform::PermissionProbing> permissionProbe;
@@ -104,22 +118,42 @@ struct MacApp {
     static ui::Node mainContent(const MacAppParts& parts);
 };
 
-/// Opens and hides the Ask panel as the session's `askOpen` says: opening shows the chat at 760 by 580,
-/// centred when it was hidden; closing hides it and ends a live voice call. A panel hidden by Escape or its
-/// close button clears `askOpen`.
+/// Opens and hides the Ask panel as the session's `askOpen` says: opening shows a fresh palette at 720 by
+/// 470, or the chat at 760 by 580 when `nextIsChat` was set (sizes only for a panel that was hidden, which is
+/// centred again); closing hides it and ends a live voice call. A panel hidden by Escape or its close button
+/// clears `askOpen`.
 class AskPanelController {
 public:
-    AskPanelController(std::shared_ptr<SessionModel> session, ui::SceneRuntime& scenes);
+    AskPanelController(std::shared_ptr<SessionModel> session, ui::SceneRuntime& scenes,
+                       std::shared_ptr<MacAskState> state = std::make_shared<MacAskState>(),
+                       PaletteActions::Outside outside = {});
     /// The panel was hidden from its own window.
     void panelHidden();
+    /// Carries out a pick of the palette: a question first grows a panel under 580 high to 580 and at least
+    /// 760 wide, its top-left corner kept; a pick done elsewhere hides the panel once it has been done.
+    void perform(PaletteTarget target);
+    /// Files handed to the program become attachments of the chat: an open panel turns to the chat in place,
+    /// a closed one opens on it.
+    void attach(std::vector<std::filesystem::path> files);
+    /// "-TandroOpen ask" among the arguments opens the chat, not the palette.
+    void launchedWith(const std::vector<std::string>& arguments);
+
+    [[nodiscard]] const std::shared_ptr<MacAskState>& state() const { return state_; }
+
+    /// The next opening shows the chat.
+    bool nextIsChat = false;
 
 private:
     void follow();
     void endLiveVoice();
+    [[nodiscard]] PaletteActions::Windows windows();
 
     std::shared_ptr<SessionModel> session_;
     ui::SceneRuntime& scenes_;
+    std::shared_ptr<MacAskState> state_;
+    PaletteActions::Outside outside_;
     rt::Tracker tracker_;
+    bool shown_ = false;
 };
 
 } // namespace tandro

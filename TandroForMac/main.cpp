@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TandroApp/ask/dictating.hpp"
@@ -23,6 +24,7 @@
 #include "TandroApp/settings/settings_view.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/signin/sign_in_platform.hpp"
+#include "TandroApp/till/connectivity.hpp"
 #include "TandroApp/voice/live_voice_device.hpp"
 #include "TandroForMac/chrome/app_lifetime.hpp"
 #include "TandroForMac/chrome/global_shortcut.hpp"
@@ -40,7 +42,10 @@
 #include "TandroMacApp/ask_shortcut_recorder.hpp"
 #include "TandroMacApp/settings/me_importer.hpp"
 #include "api/client/http_transport.hpp"
+#include "api/client/url_encoding.hpp"
+#include "base/async/blocking.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
+#include "base/async/serial_queue.hpp"
 #include "base/async/spawn.hpp"
 #include "base/env/environment.hpp"
 #include "base/settings/settings_writer.hpp"
@@ -49,6 +54,8 @@
 #include "mac/shortcuts/ask_shortcut.hpp"
 #include "mac/shortcuts/conflict_reader.hpp"
 #include "platform/audio/audio_backend.hpp"
+#include "platform/filesearch/home_file_search.hpp"
+#include "platform/workspace/workspace.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/first_paint.hpp"
@@ -207,19 +214,38 @@ private:
 
     void startSession() {
         environment_ = AppEnvironment::current(AppInfo::main(), *platform_.defaults);
-        LaunchServices services{platform_.secrets,      platform_.transport,
-                                platform_.paths.config, platform_.paths.cache / "today",
-                                platform_.runners,      sessionDevices(platform_)};
-        session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
         // The one card-payments coordinator. No card-terminal kit exists for Linux, so it gets no kit
         // factory: no reader is offered and every card operation answers `notSupported`.
         cards_ = std::make_shared<CardPayments>(ReaderStore(platform_.defaults), nullptr,
                                                 CardPayments::tapToPayBuild(AppInfo::main()));
+        // The one network monitor of the tills; the launch modes get one that does not watch.
+        connectivity_ = Launch::mode(environment_, arguments_) == Launch::Mode::normal
+                            ? Connectivity::watching(platform::makeLinuxPathMonitor("tandro.connectivity"))
+                            : std::make_shared<Connectivity>();
+        SessionDevices devices = sessionDevices(platform_);
+        devices.cards = cards_;
+        devices.connectivity = connectivity_;
+        LaunchServices services{platform_.secrets,      platform_.transport,
+                                platform_.paths.config, platform_.paths.cache / "today",
+                                platform_.runners,      std::move(devices)};
+        session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
         // The desktop-only keys (the Ask hot key and its first-run check) live here.
         macDefaults_ = MacDefaults::choose(arguments_, platform_.paths.config, platform_.defaults);
+        // What the Ask panel shows; each palette searches the home folder on a queue of its own.
+        askState_ = std::make_shared<MacAskState>(
+            [home = Environment::process().get("HOME").value_or(""), queue = fileSearchQueue_] {
+                return std::make_shared<platform::HomeFileSearch>(home, queue);
+            });
         opened_ = OpenedItems::Hooks{
             [this] { open(MacApp::mainWindow); },
-            [browser = platform_.browser](const std::string& page) { browser->open(page); }};
+            [browser = platform_.browser](const std::string& page) { browser->open(page); },
+            [this](std::vector<std::filesystem::path> files) {
+                // Files of the command line come before the panel exists: they wait for it.
+                if (askPanel_)
+                    askPanel_->attach(std::move(files));
+                else
+                    launchFiles_.insert(launchFiles_.end(), files.begin(), files.end());
+            }};
         // Links and files handed over on the command line (the desktop's handler of the "tandro" scheme).
         OpenedItems::open(session_, SingleInstance::forwardable(arguments_, std::filesystem::current_path()),
                           opened_);
@@ -241,6 +267,7 @@ private:
             });
         (void)mac::AskShortcut::startUp(*shortcut_, mac::AskShortcut::load(*macDefaults_, environment_.isDev),
                                         environment_.isDev);
+        askState_->shortcutLabel = shortcut_->label();
         // The desktop's keys are GSettings reads: made on the workspace queue, waited for a little.
         snapshot_ = [keys = platform_.desktopShortcuts, queue = platform_.runners.workspace] {
             return queue->queue()
@@ -279,6 +306,11 @@ private:
             if (askPanel_)
                 askPanel_->panelHidden();
         };
+        parts.askState = askState_;
+        parts.askPerform = [this](PaletteTarget target) {
+            if (askPanel_)
+                askPanel_->perform(std::move(target));
+        };
         parts.permissionProbe = platform_.permissions;
         parts.settingsOpener = platform_.settingsOpener;
         parts.me = meImporter_;
@@ -289,13 +321,12 @@ private:
         parts.speech = platform_.speechOut;
         // The first signed-in start opens the permissions window once and checks the Ask key for a clash
         // once.
-        parts.firstRun =
-            std::make_shared<MacFirstRun>(MacFirstRun::Parts{macDefaults_,
-                                                             shortcut_,
-                                                             environment_.isDev,
-                                                             snapshot_,
-                                                             [this] { open(MacApp::permissionsWindow); },
-                                                             {}});
+        parts.firstRun = std::make_shared<MacFirstRun>(
+            MacFirstRun::Parts{macDefaults_, shortcut_, environment_.isDev, snapshot_,
+                               [this] { open(MacApp::permissionsWindow); },
+                               [state = askState_](std::optional<std::string> label) {
+                                   state->shortcutLabel = std::move(label);
+                               }});
         return parts;
     }
 
@@ -332,13 +363,34 @@ private:
             windows_->refresh();
         };
         redrawTray_();
-        askPanel_ = std::make_unique<AskPanelController>(session_, *scenes_);
+        askPanel_ = std::make_unique<AskPanelController>(session_, *scenes_, askState_, outside());
+        askPanel_->launchedWith(arguments_);
+        if (!launchFiles_.empty())
+            askPanel_->attach(std::exchange(launchFiles_, {}));
         scenes_->launch();
     }
 
     void open(const std::string& id) {
         if (scenes_)
             scenes_->open(id);
+    }
+
+    // Pages open in the browser and files in their application, both on the workspace queue.
+    PaletteActions::Outside outside() {
+        return {[browser = platform_.browser](std::string page) { browser->open(page); },
+                [workspace = platform_.workspace,
+                 queue = platform_.runners.workspace](std::filesystem::path file) {
+                    queue->send([workspace, url = fileLink(file)] {
+                        rt::assertBlockingAllowed("opening a file");
+                        (void)workspace->open(url);
+                    });
+                }};
+    }
+    static std::string fileLink(const std::filesystem::path& file) {
+        std::string link = "file://";
+        for (const auto& part : file.relative_path())
+            link += "/" + encodePathSegmentValue(part.string());
+        return link;
     }
 
     void connect(QApplication& app, SingleInstance& instance) {
@@ -402,6 +454,7 @@ private:
     AppEnvironment environment_;
     std::shared_ptr<SessionModel> session_;
     std::shared_ptr<CardPayments> cards_;
+    std::shared_ptr<Connectivity> connectivity_;
     std::shared_ptr<SettingsStore> macDefaults_;
     OpenedItems::Hooks opened_;
     std::shared_ptr<GlobalShortcut> shortcut_;
@@ -415,6 +468,10 @@ private:
     std::function<void()> redrawTray_;
     std::unique_ptr<rt::Tracker> trayTracker_;
     std::unique_ptr<AskPanelController> askPanel_;
+    std::shared_ptr<rt::SerialQueue> fileSearchQueue_ =
+        std::make_shared<rt::SerialQueue>("tandro.filesearch");
+    std::shared_ptr<MacAskState> askState_;
+    std::vector<std::filesystem::path> launchFiles_;
     std::shared_ptr<HangWatch> watch_;
 };
 

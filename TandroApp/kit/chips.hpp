@@ -18,6 +18,10 @@ concept ChipItem = std::equality_comparable<Item> && requires(const Item& item) 
     { ui::toKey(item.id) } -> std::convertible_to<std::string>;
 };
 
+/// How the chips are drawn: `filled` marks the selected one in the accent colour (a list's filters),
+/// `soft` in the soft accent with semibold text, the others regular (the palette's scopes).
+enum class ChipLook { filled, soft };
+
 /// A row of selectable capsules (the filters of a list), each with a title and, from 1 up, a count; exactly
 /// one is selected.
 template <ChipItem Item> struct Chips {
@@ -25,6 +29,7 @@ template <ChipItem Item> struct Chips {
     ui::Binding<Item> selection{};
     std::function<std::string(const Item&)> title{};
     std::function<std::optional<std::int64_t>(const Item&)> count{};
+    ChipLook look = ChipLook::filled;
 
     ui::Node body(ui::Context&) const {
         const Item selected = selection.get();
@@ -40,19 +45,29 @@ template <ChipItem Item> struct Chips {
 
 private:
     ui::Node chip(const Item& item, bool isSelected) const {
-        std::vector<ui::Node> parts{ui::Text(title(item))};
+        ui::Node name = ui::Text(title(item));
+        if (look == ChipLook::soft)
+            name.lineLimit(1).fixedSize();
+        std::vector<ui::Node> parts{std::move(name)};
         if (const auto n = count ? count(item) : std::nullopt; n && *n >= 1) {
             ui::Node number = ui::Text(std::to_string(*n));
             number.monospacedDigit();
             parts.push_back(std::move(number));
         }
-        ui::FrameSpec frame{.minHeight = 28};
+        const bool soft = look == ChipLook::soft;
+        ui::FrameSpec frame{.minHeight = soft ? 26.0 : 28.0};
         ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 5}, std::move(parts));
-        label.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::medium))
-            .padding(ui::Edge::horizontal, 12)
+        const ui::Weight weight =
+            soft ? (isSelected ? ui::Weight::semibold : ui::Weight::regular) : ui::Weight::medium;
+        const Palette::Named text =
+            isSelected ? (soft ? Palette::accentText : Palette::onAccent) : Palette::ink;
+        const Palette::Named fill =
+            isSelected ? (soft ? Palette::accentSoft : Palette::accentFill) : Palette::fill3;
+        label.font(ui::Font::of(ui::TextStyle::callout, weight))
+            .padding(ui::Edge::horizontal, soft ? 10 : 12)
             .frame(frame)
-            .foreground(kit::color(isSelected ? Palette::onAccent : Palette::ink))
-            .background(kit::color(isSelected ? Palette::accentFill : Palette::fill3), ui::capsule())
+            .foreground(kit::color(text))
+            .background(kit::color(fill), ui::capsule())
             .contentShape(ui::capsule());
 
         ui::Node button = ui::Button(label, [selection = selection, item] { selection.set(item); });

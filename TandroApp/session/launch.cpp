@@ -45,6 +45,10 @@ void equip(SessionModel& session, const SessionDevices& devices) {
     session.confirm = std::make_shared<DeviceOwnerConfirm>(devices.ownerCheck);
     session.voiceAudio = devices.voiceAudio;
     session.dictation = devices.dictation;
+    if (devices.cards)
+        session.cards = devices.cards;
+    if (devices.connectivity)
+        session.connectivity = devices.connectivity;
 }
 
 // A mode's own client, store and cache, signed in as the placeholder person.
@@ -154,15 +158,16 @@ const std::vector<std::string_view>& Launch::openTargets() {
     static const std::vector<std::string_view> targets{
         "ask",       "approvals", "sales",    "payouts", "links",   "orders",    "invoices",
         "customers", "products",  "website",  "studio",  "publish", "marketing", "maprank",
-        "reminders", "notes",     "calendar", "me",      "inbox",   "bookings"};
+        "reminders", "notes",     "calendar", "me",      "inbox",   "bookings",  "palette"};
     return targets;
 }
 
 void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const std::string& target) {
     std::weak_ptr<SessionModel> weak = session;
     auto& main = rt::mainQueue();
-    if (target == "ask" || target == "approvals") {
-        const bool ask = target == "ask";
+    // "ask" and "palette" both open the Ask panel: the panel tells them apart by the arguments.
+    if (target == "ask" || target == "palette" || target == "approvals") {
+        const bool ask = target != "approvals";
         later(1.5, [weak, ask] {
             if (auto s = weak.lock())
                 (ask ? s->askOpen : s->approvalsOpen) = true;

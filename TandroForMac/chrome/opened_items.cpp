@@ -34,6 +34,8 @@ void OpenedItems::open(const std::shared_ptr<SessionModel>& session, const std::
         if (session->phase.peek() != SessionModel::Phase::signedIn) {
             if (hooks.showMain)
                 hooks.showMain();
+        } else if (hooks.attach) {
+            hooks.attach(std::move(parts.files));
         } else {
             // The panel opens on the chat; an open panel stays as it is.
             if (!session->askOpen.peek())

@@ -28,6 +28,8 @@ struct Hooks {
     std::function<void()> showMain;
     /// Opens a web page in the browser.
     std::function<void(const std::string&)> openPage;
+    /// Hands files to the Ask panel's chat; none attaches them to the current space's Ask model directly.
+    std::function<void(std::vector<std::filesystem::path>)> attach{};
 };
 
 /// The files first, all at once, as attachments of the Ask chat (dropped while signed out, the main window

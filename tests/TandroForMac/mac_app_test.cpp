@@ -83,14 +83,17 @@ TEST_F(MacAppTest, MenusFollowThePhaseAndTheUpdater) {
     EXPECT_EQ(titles(MacApp::editMenu(signedIn)), (std::vector<std::string>{"Settings…", "Permissions…"}));
 }
 
-TEST_F(MacAppTest, CtrlKOpensTheAskPanelAtTheChatSizeAndEscapeClearsIt) {
+TEST_F(MacAppTest, CtrlKOpensAFreshPaletteAndEscapeClearsIt) {
     auto p = parts(false);
     std::function<void()> hidden;
+    AskPanelController* panelController = nullptr;
     p.askPanelHidden = [&hidden] { hidden(); };
+    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
     AppHost app(MacApp::make(p));
     host = &app;
     app.launch();
-    AskPanelController controller(session, app.runtime());
+    AskPanelController controller(session, app.runtime(), p.askState);
+    panelController = &controller;
     hidden = [&controller] { controller.panelHidden(); };
     app.settle();
     EXPECT_FALSE(app.isOpen(MacApp::askPanel));
@@ -100,26 +103,98 @@ TEST_F(MacAppTest, CtrlKOpensTheAskPanelAtTheChatSizeAndEscapeClearsIt) {
     EXPECT_TRUE(session->askOpen.peek());
     ASSERT_TRUE(app.isVisible(MacApp::askPanel));
     const auto* panel = app.runtime().window(MacApp::askPanel);
-    EXPECT_EQ(panel->size, MacApp::chatSize);
+    EXPECT_EQ(panel->size, MacApp::paletteSize);
     EXPECT_EQ(panel->minSize, MacApp::panelMinimum);
     EXPECT_TRUE(panel->floating && panel->frameless);
-    // The panel shows the Ask screen over the demo business's conversation; the main window shows none.
-    EXPECT_TRUE(app.window(MacApp::askPanel).has(ui::test::by::text("Has Priya picked up her bike yet?")));
-    EXPECT_FALSE(app.window(MacApp::mainWindow).has(ui::test::by::text("Has Priya picked up her bike yet?")));
+    const auto first = p.askState->palette.peek();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(p.askState->mode.peek(), MacAskState::Mode::palette);
+    EXPECT_TRUE(app.window(MacApp::askPanel).has(ui::test::by::placeholder("Ask tandro or search")));
 
-    // Escape hides the panel (the renderer's part); that clears askOpen, and the next Ctrl+K opens it again.
-    app.hide(MacApp::askPanel);
+    // Escape reaches the palette first: it closes the panel, and the next Ctrl+K opens a new palette.
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key::escape(), ui::KeyModifiers::none}));
     app.settle();
     EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_FALSE(app.isVisible(MacApp::askPanel));
     EXPECT_TRUE(app.isOpen(MacApp::askPanel)); // hidden, not closed
     EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("k"), ui::KeyModifiers::command}));
     app.settle();
     EXPECT_TRUE(app.isVisible(MacApp::askPanel));
     EXPECT_TRUE(app.runtime().window(MacApp::askPanel)->recentre);
+    EXPECT_NE(p.askState->palette.peek(), first);
 
+    // Hidden from its own window (the renderer's part) it clears askOpen too.
+    app.hide(MacApp::askPanel);
+    app.settle();
+    EXPECT_FALSE(session->askOpen.peek());
+}
+
+// In the palette "sett" finds the Settings page, whose Return opens the settings window and hides the panel;
+// a question grows the panel to the chat's size, its top-left kept, and turns it to the chat.
+TEST_F(MacAppTest, APickIsDoneAndAQuestionTurnsThePanelToTheChat) {
+    namespace by = ui::test::by;
+    auto p = parts(false);
+    AskPanelController* panelController = nullptr;
+    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
+    AppHost app(MacApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime(), p.askState);
+    panelController = &controller;
+    session->askOpen = true;
+    app.settle();
+    auto& palette = app.window(MacApp::askPanel);
+    palette.find(by::placeholder("Ask tandro or search")).type("sett");
+    app.advance(rt::secs(0.2));
+    EXPECT_TRUE(palette.has(by::text("Account, notifications, keys, devices")));
+    // In a business the question comes first, the page next.
+    EXPECT_EQ(p.askState->palette.peek()->selected()->id, "ask");
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("downArrow"), ui::KeyModifiers::none}));
+    EXPECT_EQ(p.askState->palette.peek()->selected()->id, "page.settings");
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key::returnKey(), ui::KeyModifiers::none}));
+    app.settle();
+    EXPECT_TRUE(app.isOpen(ui::kSettingsWindow));
+    EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_FALSE(app.isVisible(MacApp::askPanel));
+
+    session->askOpen = true;
+    app.settle();
+    app.window(MacApp::askPanel).find(by::placeholder("Ask tandro or search")).type("How is today?");
+    app.settle();
+    // The panel has the keys again (the settings window came to the front before).
+    app.open(MacApp::askPanel);
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key::returnKey(), ui::KeyModifiers::command}));
+    app.settle();
+    EXPECT_EQ(app.runtime().window(MacApp::askPanel)->size, MacApp::chatSize);
+    // Resized where it stands, not centred again.
+    EXPECT_TRUE(app.runtime().window(MacApp::askPanel)->resized);
+    EXPECT_EQ(p.askState->mode.peek(), MacAskState::Mode::chat);
+    EXPECT_TRUE(session->askOpen.peek());
+    EXPECT_FALSE(app.window(MacApp::askPanel).has(by::placeholder("Ask tandro or search")));
+}
+
+// Files handed to the program open the chat at its size; an open palette turns to the chat in place.
+TEST_F(MacAppTest, OpenedFilesAskForTheChat) {
+    auto p = parts(false);
+    AppHost app(MacApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime(), p.askState);
+    controller.attach({folder.path() / "menu.pdf"});
+    app.settle();
+    ASSERT_TRUE(app.isVisible(MacApp::askPanel));
+    EXPECT_EQ(app.runtime().window(MacApp::askPanel)->size, MacApp::chatSize);
+    EXPECT_EQ(p.askState->mode.peek(), MacAskState::Mode::chat);
     session->askOpen = false;
     app.settle();
-    EXPECT_FALSE(app.isVisible(MacApp::askPanel));
+    session->askOpen = true;
+    app.settle();
+    EXPECT_EQ(p.askState->mode.peek(), MacAskState::Mode::palette);
+    controller.attach({folder.path() / "menu.pdf"});
+    app.settle();
+    EXPECT_EQ(p.askState->mode.peek(), MacAskState::Mode::chat);
+    EXPECT_EQ(app.runtime().window(MacApp::askPanel)->size, MacApp::paletteSize)
+        << "an open panel keeps its size";
 }
 
 // "-TandroOpen ask" opens the Ask panel at launch on the demo turn and its proposal card; the screen's Close
@@ -132,10 +207,12 @@ TEST_F(MacAppTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
     session =
         Launch::session(dev, {"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"}, standard,
                         LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
-    AppHost app(MacApp::make(parts(false)));
+    auto p = parts(false);
+    AppHost app(MacApp::make(p));
     host = &app;
     app.launch();
-    AskPanelController controller(session, app.runtime());
+    AskPanelController controller(session, app.runtime(), p.askState);
+    controller.launchedWith({"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"});
     app.advance(rt::secs(1.5));
     ASSERT_TRUE(session->askOpen.peek());
     ASSERT_TRUE(app.isVisible(MacApp::askPanel));

@@ -123,3 +123,42 @@ TEST(Scene, KeysGoToTheFrontWindowsViewsBeforeTheMenuCommands) {
     EXPECT_EQ(tray[2].title, "Quit");
     EXPECT_THROW(app.chooseFromTray({"Preferences"}), tandro::ui::test::QueryError);
 }
+
+// A key-down handler in any open window sees a key before the front window's views and the menu commands,
+// told which window has the keys; a key it leaves goes on as before.
+TEST(Scene, KeyDownHandlersSeeKeysFirstWithTheKeyWindow) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    App app = makeApp(log);
+    app.panels[0].content = [log] {
+        Node draft = Node(Draft{});
+        draft.onKeyDown([log](const KeyDown& key) {
+            log->push_back(key.key.key.name + " in " + key.window);
+            return key.window == "ask" && key.key.key.name == "s";
+        });
+        return draft;
+    };
+    AppHost host(app);
+    host.launch();
+    host.open("ask");
+    EXPECT_TRUE(host.press({"s"}));
+    host.open("main");
+    EXPECT_TRUE(host.press({"s"}));
+    EXPECT_EQ(*log, (std::vector<std::string>{"s in ask", "s in main", "view save"}));
+    host.hide("ask");
+    EXPECT_TRUE(host.press({"s"}));
+    EXPECT_EQ(log->size(), 4u) << "a hidden window's handler sees nothing";
+}
+
+TEST(Scene, AResizedWindowKeepsItsPlaceAndAHiddenOneIsCentredAgain) {
+    AppHost host(makeApp(std::make_shared<std::vector<std::string>>()));
+    host.launch();
+    host.runtime().show("ask", Size{720, 470});
+    host.runtime().resize("ask", Size{760, 580});
+    const auto* panel = host.runtime().window("ask");
+    EXPECT_EQ(panel->size, (Size{760, 580}));
+    EXPECT_TRUE(panel->resized);
+    host.runtime().noteSize("ask", Size{800, 600});
+    EXPECT_EQ(panel->size, (Size{800, 600}));
+    host.runtime().resize("nowhere", Size{1, 1});
+    EXPECT_EQ(host.runtime().window("nowhere"), nullptr);
+}

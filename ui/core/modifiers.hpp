@@ -131,6 +131,11 @@ struct OnPress {
 struct OnHover {
     std::function<void(bool)> action;
 };
+// Sees every key that goes down in the app while the view is on screen, before the focused view; true
+// consumes it.
+struct OnKeyDown {
+    std::function<bool(const KeyDown&)> handler;
+};
 struct OnSubmit {
     std::function<void()> action;
 };
@@ -258,12 +263,13 @@ using Modifier = std::variant<
     mod::Opacity, mod::Hidden, mod::Background, mod::Overlay, mod::Border, mod::ClipShape, mod::ContentShape,
     mod::Shadow, mod::Blend, mod::Tint, mod::Foreground, mod::SetFont, mod::Tracking, mod::LineLimit,
     mod::MinimumScale, mod::MultilineAlignment, mod::TextSelection, mod::SetTextCase, mod::Tag, mod::TestId,
-    mod::Help, mod::Disabled, mod::Shortcut, mod::OnTap, mod::OnPress, mod::OnHover, mod::OnSubmit,
-    mod::Focused, mod::ContextMenu, mod::OnDrop, mod::OnPaste, mod::SetButtonStyle, mod::SetTextFieldStyle,
-    mod::SetLabelStyle, mod::SetToggleStyle, mod::SetControlSize, mod::AccessibilityLabel,
-    mod::AccessibilityHint, mod::AccessibilityValue, mod::AccessibilityTraits, mod::AccessibilityHidden,
-    mod::AccessibilityElement, mod::AccessibilityAction, mod::Animate, mod::Transit, mod::NavigationTitle,
-    mod::Toolbar, mod::ScrollContentBackground, mod::InteractiveDismissDisabled, mod::OnAppear,
-    mod::OnDisappear, mod::OnChange, mod::ViewTask, mod::Refreshable, mod::SetEnvironment, mod::Present>;
+    mod::Help, mod::Disabled, mod::Shortcut, mod::OnTap, mod::OnPress, mod::OnHover, mod::OnKeyDown,
+    mod::OnSubmit, mod::Focused, mod::ContextMenu, mod::OnDrop, mod::OnPaste, mod::SetButtonStyle,
+    mod::SetTextFieldStyle, mod::SetLabelStyle, mod::SetToggleStyle, mod::SetControlSize,
+    mod::AccessibilityLabel, mod::AccessibilityHint, mod::AccessibilityValue, mod::AccessibilityTraits,
+    mod::AccessibilityHidden, mod::AccessibilityElement, mod::AccessibilityAction, mod::Animate, mod::Transit,
+    mod::NavigationTitle, mod::Toolbar, mod::ScrollContentBackground, mod::InteractiveDismissDisabled,
+    mod::OnAppear, mod::OnDisappear, mod::OnChange, mod::ViewTask, mod::Refreshable, mod::SetEnvironment,
+    mod::Present>;
 
 } // namespace tandro::ui

@@ -272,6 +272,9 @@ Node& Node::onPress(std::function<void()> began, std::function<void()> ended) {
 Node& Node::onHover(std::function<void(bool)> inside) {
     return add(mod::OnHover{std::move(inside)});
 }
+Node& Node::onKeyDown(std::function<bool(const KeyDown&)> handler) {
+    return add(mod::OnKeyDown{std::move(handler)});
+}
 Node& Node::onSubmit(std::function<void()> action) {
     return add(mod::OnSubmit{std::move(action)});
 }

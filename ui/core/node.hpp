@@ -168,6 +168,10 @@ public:
     Node& onTap(std::function<void()> action);
     Node& onPress(std::function<void()> began, std::function<void()> ended);
     Node& onHover(std::function<void(bool)> inside);
+    // Every key going down in the app while this view is on screen, before any view sees it; the handler
+    // returns true for a key it took (the focused view then never gets it). It tells windows apart by
+    // `KeyDown::window`.
+    Node& onKeyDown(std::function<bool(const KeyDown&)> handler);
     Node& onSubmit(std::function<void()> action);
     Node& focused(Binding<bool> focus);
     Node& contextMenu(MenuBuilder items);

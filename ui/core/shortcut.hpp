@@ -18,6 +18,10 @@ enum class KeyModifiers : std::uint8_t {
 constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
     return static_cast<KeyModifiers>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
 }
+// Whether `set` holds the modifier `m`.
+constexpr bool has(KeyModifiers set, KeyModifiers m) {
+    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(m)) != 0;
+}
 
 // A key: a single character ("l", ".") or a named key ("return", "escape", "delete", "space", "tab",
 // "upArrow", "downArrow", "leftArrow", "rightArrow").
@@ -43,6 +47,14 @@ struct KeyboardShortcut {
 
     // Text for diagnostics, such as "command+return".
     [[nodiscard]] std::string describe() const;
+};
+
+// A key going down anywhere in the app, as a key-down handler sees it before any view does: the key with its
+// modifiers, and the id of the window that has the keys (empty when none of the app's windows has them).
+struct KeyDown {
+    KeyboardShortcut key{};
+    std::string window{};
+    bool operator==(const KeyDown&) const = default;
 };
 
 } // namespace tandro::ui

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -77,6 +78,11 @@ protected:
         }
         QWidget::mousePressEvent(event);
     }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        scenes_.noteSize(id_, Size{static_cast<double>(event->size().width()),
+                                   static_cast<double>(event->size().height())});
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
             scenes_.hide(id_);
@@ -142,6 +148,8 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
         window = main;
     }
     window->setWindowTitle(text(w.title));
+    // Key-down handlers of the views tell the app's windows apart by this.
+    window->setProperty("tandroWindowId", text(w.id));
     if (w.minSize.width > 0 || w.minSize.height > 0)
         window->setMinimumSize(sizeOf(w.minSize));
     QSize size = sizeOf(w.size);
@@ -177,6 +185,11 @@ void AppWindows::sync() {
         QWidget* window = it == shown_.end() ? create(*w) : it->second.window.data();
         if (!window)
             continue;
+        if (w->resized) {
+            w->resized = false;
+            // Qt keeps the top-left corner of a window it resizes.
+            window->resize(sizeOf(w->size).expandedTo(window->minimumSize()));
+        }
         if (w->visible && !window->isVisible()) {
             if (w->recentre) {
                 w->recentre = false;

@@ -14,11 +14,12 @@ bool needsWidget(const Modifier& m) {
            std::holds_alternative<mod::Border>(m) || std::holds_alternative<mod::ClipShape>(m) ||
            std::holds_alternative<mod::Shadow>(m) || std::holds_alternative<mod::OnTap>(m) ||
            std::holds_alternative<mod::OnPress>(m) || std::holds_alternative<mod::OnHover>(m) ||
-           std::holds_alternative<mod::ContextMenu>(m) || std::holds_alternative<mod::Help>(m) ||
-           std::holds_alternative<mod::AccessibilityLabel>(m) || std::holds_alternative<mod::TestId>(m) ||
-           std::holds_alternative<mod::AccessibilityHidden>(m) || std::holds_alternative<mod::Shortcut>(m) ||
-           std::holds_alternative<mod::AccessibilityElement>(m) || std::holds_alternative<mod::Tag>(m) ||
-           std::holds_alternative<mod::OnDrop>(m) || std::holds_alternative<mod::OnPaste>(m);
+           std::holds_alternative<mod::OnKeyDown>(m) || std::holds_alternative<mod::ContextMenu>(m) ||
+           std::holds_alternative<mod::Help>(m) || std::holds_alternative<mod::AccessibilityLabel>(m) ||
+           std::holds_alternative<mod::TestId>(m) || std::holds_alternative<mod::AccessibilityHidden>(m) ||
+           std::holds_alternative<mod::Shortcut>(m) || std::holds_alternative<mod::AccessibilityElement>(m) ||
+           std::holds_alternative<mod::Tag>(m) || std::holds_alternative<mod::OnDrop>(m) ||
+           std::holds_alternative<mod::OnPaste>(m);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -105,6 +106,45 @@ struct NodeView::Plan {
     QString tooltip, accessibleName, accessibleDescription;
 };
 
+namespace {
+
+// Sees the app's key presses as they reach a window, before the focused widget: the window id comes from the
+// active window's "tandroWindowId" property, which the app's windows carry.
+class KeyDownFilter final : public QObject {
+public:
+    explicit KeyDownFilter(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    std::function<bool(const KeyDown&)> handler;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWindowType() || !handler)
+            return QObject::eventFilter(watched, event);
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const auto key = shortcutOf(press->key(), press->modifiers());
+        if (!key)
+            return false;
+        const QWidget* active = QApplication::activeWindow();
+        KeyDown down{*key,
+                     active ? active->property("tandroWindowId").toString().toStdString() : std::string()};
+        // The handler may change what this view shows: it runs on a copy.
+        const auto handle = handler;
+        return handle(down);
+    }
+};
+
+} // namespace
+
+void NodeView::syncKeyDown() {
+    if (!onKeyDown_) {
+        delete keyFilter_;
+        keyFilter_ = nullptr;
+        return;
+    }
+    if (!keyFilter_)
+        keyFilter_ = new KeyDownFilter(this);
+    static_cast<KeyDownFilter*>(keyFilter_)->handler = onKeyDown_;
+}
+
 void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     const Plan plan = readModifiers(inst);
     syncAttachments(plan, in);
@@ -121,6 +161,7 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     setAcceptDrops(onDrop_.has_value());
     syncPaste();
+    syncKeyDown();
     setVisible(!plan.hidden);
     updateMask();
 }
@@ -138,6 +179,7 @@ NodeView::Plan NodeView::readModifiers(Instance& inst) {
     pressBegan_ = {};
     pressEnded_ = {};
     onHover_ = {};
+    onKeyDown_ = {};
     contextMenu_ = {};
     onDrop_.reset();
     onPaste_.reset();
@@ -207,6 +249,8 @@ void NodeView::readHandler(const Modifier& m, Plan& plan) {
         pressEnded_ = press->ended;
     } else if (const auto* hover = std::get_if<mod::OnHover>(&m)) {
         onHover_ = hover->action;
+    } else if (const auto* keys = std::get_if<mod::OnKeyDown>(&m)) {
+        onKeyDown_ = keys->handler;
     } else if (const auto* menu = std::get_if<mod::ContextMenu>(&m)) {
         contextMenu_ = menu->items;
     } else if (const auto* drop = std::get_if<mod::OnDrop>(&m)) {

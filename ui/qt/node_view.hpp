@@ -82,6 +82,7 @@ private:
     void syncDecorations(const Plan& plan);
     void syncEffects(const Plan& plan);
     void syncPaste();
+    void syncKeyDown();
     void syncShortcuts(Instance& inst);
     void updateMask();
 
@@ -102,6 +103,8 @@ private:
     std::function<void()> pressBegan_;
     std::function<void()> pressEnded_;
     std::function<void(bool)> onHover_;
+    std::function<bool(const KeyDown&)> onKeyDown_;
+    QObject* keyFilter_ = nullptr;
     MenuBuilder contextMenu_;
     std::optional<mod::OnDrop> onDrop_;
     std::optional<mod::OnPaste> onPaste_;

@@ -9,24 +9,21 @@ namespace tandro::ui::qt {
 
 namespace {
 
-bool has(KeyModifiers set, KeyModifiers m) {
-    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(m)) != 0;
-}
+struct Named {
+    std::string_view name;
+    int key;
+};
+constexpr Named named[] = {
+    {"return", Qt::Key_Return},     {"escape", Qt::Key_Escape},
+    {"delete", Qt::Key_Backspace},  {"space", Qt::Key_Space},
+    {"tab", Qt::Key_Tab},           {"upArrow", Qt::Key_Up},
+    {"downArrow", Qt::Key_Down},    {"leftArrow", Qt::Key_Left},
+    {"rightArrow", Qt::Key_Right},  {"home", Qt::Key_Home},
+    {"end", Qt::Key_End},           {"pageUp", Qt::Key_PageUp},
+    {"pageDown", Qt::Key_PageDown}, {"forwardDelete", Qt::Key_Delete},
+};
 
 std::optional<int> keyCode(std::string_view name) {
-    struct Named {
-        std::string_view name;
-        int key;
-    };
-    static constexpr Named named[] = {
-        {"return", Qt::Key_Return},     {"escape", Qt::Key_Escape},
-        {"delete", Qt::Key_Backspace},  {"space", Qt::Key_Space},
-        {"tab", Qt::Key_Tab},           {"upArrow", Qt::Key_Up},
-        {"downArrow", Qt::Key_Down},    {"leftArrow", Qt::Key_Left},
-        {"rightArrow", Qt::Key_Right},  {"home", Qt::Key_Home},
-        {"end", Qt::Key_End},           {"pageUp", Qt::Key_PageUp},
-        {"pageDown", Qt::Key_PageDown}, {"forwardDelete", Qt::Key_Delete},
-    };
     for (const auto& n : named)
         if (n.name == name)
             return n.key;
@@ -40,6 +37,32 @@ std::optional<int> keyCode(std::string_view name) {
 }
 
 } // namespace
+
+std::optional<KeyboardShortcut> shortcutOf(int key, Qt::KeyboardModifiers modifiers) {
+    KeyModifiers mods = KeyModifiers::none;
+    if (modifiers & Qt::ControlModifier)
+        mods = mods | KeyModifiers::command;
+    if (modifiers & Qt::MetaModifier)
+        mods = mods | KeyModifiers::control;
+    if (modifiers & Qt::AltModifier)
+        mods = mods | KeyModifiers::option;
+    if (modifiers & Qt::ShiftModifier)
+        mods = mods | KeyModifiers::shift;
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        mods = mods | KeyModifiers::shift;
+    }
+    for (const auto& n : named)
+        if (n.key == key)
+            return KeyboardShortcut{Key(std::string(n.name)), mods};
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return KeyboardShortcut{Key(std::string(1, static_cast<char>('a' + (key - Qt::Key_A)))), mods};
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+        return KeyboardShortcut{Key(std::string(1, static_cast<char>(key))), mods};
+    return std::nullopt;
+}
 
 std::optional<QKeySequence> keySequence(const KeyboardShortcut& shortcut) {
     const std::optional<int> key = keyCode(shortcut.key.name);

@@ -12,4 +12,8 @@ namespace tandro::ui::qt {
 // option Alt and shift Shift; "delete" is Backspace. Nothing for a key name this desktop has no key for.
 std::optional<QKeySequence> keySequence(const KeyboardShortcut& shortcut);
 
+// The other way: a key the desktop reports, as views name it (Ctrl is command, Enter and Return are
+// "return", Shift+Tab is "tab" with shift); nothing for a key without a name here.
+std::optional<KeyboardShortcut> shortcutOf(int key, Qt::KeyboardModifiers modifiers);
+
 } // namespace tandro::ui::qt

@@ -120,6 +120,21 @@ bool SceneRuntime::show(const std::string& id, Size size) {
     return open(id);
 }
 
+void SceneRuntime::resize(const std::string& id, Size size) {
+    auto it = windows_.find(id);
+    if (it == windows_.end())
+        return;
+    it->second.size = size;
+    it->second.resized = true;
+    it->second.tree->setDefaultOfferedSize(size);
+    notify();
+}
+
+void SceneRuntime::noteSize(const std::string& id, Size size) {
+    if (auto it = windows_.find(id); it != windows_.end())
+        it->second.size = size;
+}
+
 void SceneRuntime::close(const std::string& id) {
     auto it = windows_.find(id);
     if (it == windows_.end())

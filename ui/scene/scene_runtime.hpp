@@ -26,6 +26,8 @@ public:
         bool frameless = false;
         // Set when it is to be centred at `size` the next time it is shown.
         bool recentre = false;
+        // Set when a shown window is to take `size`, its top-left corner kept.
+        bool resized = false;
         std::unique_ptr<Tree> tree;
     };
 
@@ -41,6 +43,10 @@ public:
     bool open(const std::string& id);
     // As open; a window that was not showing takes this size and is centred again.
     bool show(const std::string& id, Size size);
+    // A shown window takes this size, keeping its top-left corner; nothing for one that is not open.
+    void resize(const std::string& id, Size size);
+    // The renderer tells the size a window has now (the person resized it); nobody is told.
+    void noteSize(const std::string& id, Size size);
     // Closes a window: its content and state end.
     void close(const std::string& id);
     // Hides a window or panel without closing it; `open` shows it again as it was.

@@ -68,8 +68,14 @@ void AppHost::chooseCommand(const std::vector<std::string>& path) {
 
 bool AppHost::press(const KeyboardShortcut& shortcut) {
     bool taken = false;
-    if (auto* front = runtime_.front())
-        taken = window(front->id).press(shortcut);
+    // The key-down handlers of every open window see it first, told which window has the keys.
+    const std::string keyWindow = runtime_.front() && runtime_.front()->visible ? runtime_.front()->id : "";
+    for (auto* w : runtime_.windows())
+        if (!taken && w->visible)
+            taken = window(w->id).keyDown(KeyDown{shortcut, keyWindow});
+    if (!taken)
+        if (auto* front = runtime_.front())
+            taken = window(front->id).press(shortcut);
     if (!taken)
         taken = runtime_.runCommand(shortcut);
     settle();

@@ -297,6 +297,30 @@ bool Host::press(const KeyboardShortcut& shortcut) {
     return false;
 }
 
+namespace {
+bool offerKeyDown(const Instance& inst, const KeyDown& down) {
+    for (const auto* m : inst.node().modifiers<mod::OnKeyDown>())
+        if (m->handler) {
+            const auto handle = m->handler;
+            if (handle(down))
+                return true;
+        }
+    for (const auto& c : inst.childrenInOrder())
+        if (offerKeyDown(*c.instance, down))
+            return true;
+    return false;
+}
+} // namespace
+
+bool Host::keyDown(const KeyDown& down) {
+    bool taken = false;
+    for (const auto* r : roots())
+        if ((taken = offerKeyDown(*r, down)))
+            break;
+    settle();
+    return taken;
+}
+
 bool Host::press(Key key, KeyModifiers modifiers) {
     return press(KeyboardShortcut{std::move(key), modifiers});
 }

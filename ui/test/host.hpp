@@ -65,6 +65,9 @@ public:
     // closes the top presentation. Returns whether something took it.
     bool press(const KeyboardShortcut& shortcut);
     bool press(Key key, KeyModifiers modifiers = KeyModifiers::command);
+    // A key going down while the window `down.window` has the keys: offered to the key-down handlers of the
+    // views on screen, in tree order, until one takes it. Returns whether one did.
+    bool keyDown(const KeyDown& down);
 
     [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }

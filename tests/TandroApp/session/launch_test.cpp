@@ -181,14 +181,18 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
     }
 }
 
-TEST_F(LaunchTest, AskAndApprovalsOpenAfterOneAndAHalfSeconds) {
+TEST_F(LaunchTest, AskThePaletteAndApprovalsOpenAfterOneAndAHalfSeconds) {
     auto ask = launch({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    auto palette = launch({"-TandroLaunch", "demo", "-TandroOpen", "palette"});
     auto approvals = launch({"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
     world.advance(rt::secs(1.4));
     EXPECT_FALSE(ask->askOpen.peek());
+    EXPECT_FALSE(palette->askOpen.peek());
     world.advance(rt::secs(0.1));
     EXPECT_TRUE(ask->askOpen.peek());
+    EXPECT_TRUE(palette->askOpen.peek());
     EXPECT_TRUE(approvals->approvalsOpen.peek());
+    EXPECT_FALSE(approvals->askOpen.peek());
 }
 
 TEST(LaunchDemo, TheDemoDayDecodes) {

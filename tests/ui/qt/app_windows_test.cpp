@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QWindow>
 
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
@@ -111,6 +113,52 @@ TEST(AppWindows, APanelStaysOnTopAndClosingItOnlyHidesIt) {
     EXPECT_EQ(windows.window("ask"), panel);
     EXPECT_EQ(windows.host("ask"), host);
     EXPECT_TRUE(panel->isVisible());
+}
+
+// A resize asked of a shown panel keeps its top-left corner; a key that reaches the panel's window goes to a
+// key-down handler of its views first, with the window's id, and a taken key goes no further.
+TEST(AppWindows, AResizeKeepsTheCornerAndKeysReachTheKeyDownHandlerFirst) {
+    testing::app();
+    auto seen = std::make_shared<std::vector<KeyDown>>();
+    App app = demoApp(std::make_shared<Opened>());
+    app.panels[0].content = [seen] {
+        Node field =
+            TextField("Type", Binding<std::string>{[] { return std::string(); }, [](std::string) {}});
+        field.onKeyDown([seen](const KeyDown& key) {
+            seen->push_back(key);
+            return key.key.key.name == "tab";
+        });
+        return field;
+    };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("ask");
+    QWidget* panel = windows.window("ask");
+    ASSERT_NE(panel, nullptr);
+    panel->move(100, 80);
+    QCoreApplication::processEvents();
+    const QPoint corner = panel->pos();
+    scenes.resize("ask", Size{760, 580});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(760, 580));
+    EXPECT_EQ(panel->pos(), corner);
+    panel->resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scenes.window("ask")->size, (Size{800, 600}));
+
+    QApplication::setActiveWindow(panel);
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_TRUE(QApplication::sendEvent(panel->windowHandle(), &backtab) && backtab.isAccepted());
+    QApplication::sendEvent(panel->windowHandle(), &enter);
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[0].key, (KeyboardShortcut{Key("tab"), KeyModifiers::shift}));
+    EXPECT_EQ((*seen)[1].key, (KeyboardShortcut{Key("return"), KeyModifiers::command}));
+    if (QApplication::activeWindow() == panel) {
+        EXPECT_EQ((*seen)[0].window, "ask");
+    }
 }
 
 } // namespace
