@@ -24,6 +24,7 @@
 #include "TandroApp/settings/settings_view.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/signin/sign_in_platform.hpp"
+#include "TandroApp/till/connectivity.hpp"
 #include "TandroApp/voice/live_voice_device.hpp"
 #include "TandroForMac/chrome/app_lifetime.hpp"
 #include "TandroForMac/chrome/global_shortcut.hpp"
@@ -213,14 +214,21 @@ private:
 
     void startSession() {
         environment_ = AppEnvironment::current(AppInfo::main(), *platform_.defaults);
-        LaunchServices services{platform_.secrets,      platform_.transport,
-                                platform_.paths.config, platform_.paths.cache / "today",
-                                platform_.runners,      sessionDevices(platform_)};
-        session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
         // The one card-payments coordinator. No card-terminal kit exists for Linux, so it gets no kit
         // factory: no reader is offered and every card operation answers `notSupported`.
         cards_ = std::make_shared<CardPayments>(ReaderStore(platform_.defaults), nullptr,
                                                 CardPayments::tapToPayBuild(AppInfo::main()));
+        // The one network monitor of the tills; the launch modes get one that does not watch.
+        connectivity_ = Launch::mode(environment_, arguments_) == Launch::Mode::normal
+                            ? Connectivity::watching(platform::makeLinuxPathMonitor("tandro.connectivity"))
+                            : std::make_shared<Connectivity>();
+        SessionDevices devices = sessionDevices(platform_);
+        devices.cards = cards_;
+        devices.connectivity = connectivity_;
+        LaunchServices services{platform_.secrets,      platform_.transport,
+                                platform_.paths.config, platform_.paths.cache / "today",
+                                platform_.runners,      std::move(devices)};
+        session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
         // The desktop-only keys (the Ask hot key and its first-run check) live here.
         macDefaults_ = MacDefaults::choose(arguments_, platform_.paths.config, platform_.defaults);
         // What the Ask panel shows; each palette searches the home folder on a queue of its own.
@@ -446,6 +454,7 @@ private:
     AppEnvironment environment_;
     std::shared_ptr<SessionModel> session_;
     std::shared_ptr<CardPayments> cards_;
+    std::shared_ptr<Connectivity> connectivity_;
     std::shared_ptr<SettingsStore> macDefaults_;
     OpenedItems::Hooks opened_;
     std::shared_ptr<GlobalShortcut> shortcut_;

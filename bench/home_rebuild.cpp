@@ -82,7 +82,7 @@ struct Day {
             events + R"(],"reminders":[)" + reminders + "]}}";
         home.orgId = std::string("org-1");
         home.today = json::decode<TodayOverviewResponse>(json);
-        home.me = MeState::from(home.today.peek()->me);
+        home.takeMe(MeState::from(home.today.peek()->me));
         std::vector<DayBooking> bookings;
         for (int i = 0; i < 100; ++i) {
             const WallTime s = dayStart + hours(7) + minutes(8 * i);
@@ -123,9 +123,11 @@ void BM_RebuildAfterOneReminderDone(benchmark::State& state) {
         // Marked done and brought back in turn, so every iteration changes the day.
         const std::string id = "r" + std::to_string(20 + (n++ / 2) % 30);
         clock.time([&] {
-            day.session->home->done.mutate([&](std::set<std::string>& done) {
-                if (!done.erase(id))
-                    done.insert(id);
+            day.session->personal->reminders.mutate([&](auto& list) {
+                for (auto& r : list)
+                    if (r.id == id)
+                        r.doneAt =
+                            r.doneAt ? std::nullopt : std::optional<std::string>("2026-01-15T15:00:00.000Z");
             });
             host.settle();
         });

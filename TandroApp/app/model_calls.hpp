@@ -97,6 +97,40 @@ public:
     /// Records a failure as the runner would for a call of kind `call` (for work that is not one call).
     void record(Call call, std::exception_ptr failure, const Shown& shown = {});
 
+    /// How a call ended, for a model that files each failure itself (a problem per list, a refusal that
+    /// closes a tab, a problem handed back to the caller): the value, or the failure.
+    template <class T> struct Attempt {
+        CallResult<T> value{};
+        std::exception_ptr failure{};
+        /// The failure's words under the one rule (none for a cancelled call or an ended session).
+        [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
+    };
+    /// Runs a call as `read` or `write` do (the flag is set while it runs; cancelling ends the calling task
+    /// with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of recording it.
+    template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body) {
+        rt::Prop<bool>& flag = call == Call::write ? busy : loading;
+        flag = true;
+        Attempt<T> outcome;
+        bool cancelled = false;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(body);
+                outcome.value = true;
+            } else {
+                outcome.value = co_await std::move(body);
+            }
+        } catch (const rt::Cancelled&) {
+            cancelled = true;
+            outcome.failure = std::current_exception();
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        flag = false;
+        if (cancelled)
+            std::rethrow_exception(outcome.failure);
+        co_return outcome;
+    }
+
 protected:
     /// The model's own reading of a failure, asked before the shared rule: true when it dealt with it (a
     /// refused read that locks a page, a gate that closes).

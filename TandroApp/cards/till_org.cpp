@@ -4,6 +4,8 @@
 #include "base/json/codec.hpp"
 #include "base/text/locale.hpp"
 
+#include <cmath>
+
 namespace tandro::till_org_read {
 
 // The record's features as they arrive: "tillUnavailable" is any JSON, worded afterwards.
@@ -59,9 +61,51 @@ std::optional<std::string> TillOrg::Features::words(const json::Value& message) 
     return words(message, text::preferredLanguages(Environment::process()));
 }
 
+std::optional<TillOrg::PresetParts> TillOrg::partsOf(const Preset& preset) {
+    if (const auto* up = preset.as<Preset::RoundUp>()) {
+        return PresetParts{up->kind, up->step, std::nullopt};
+    }
+    if (const auto* percent = preset.as<Preset::Percent>()) {
+        return PresetParts{percent->kind, std::nullopt, percent->bps};
+    }
+    const json::Value* kept = preset.unknown();
+    const auto* object = kept ? kept->ifObject() : nullptr;
+    if (!object) {
+        return std::nullopt;
+    }
+    const auto field = [object](const char* key) -> const json::Value* {
+        const auto found = object->find(key);
+        return found == object->end() || found->second.isNull() ? nullptr : &found->second;
+    };
+    const json::Value* kind = field("kind");
+    if (!kind || !kind->ifString()) {
+        return std::nullopt;
+    }
+    PresetParts parts{*kind->ifString(), std::nullopt, std::nullopt};
+    if (const json::Value* step = field("step")) {
+        if (!step->ifNumber()) {
+            return std::nullopt;
+        }
+        parts.step = *step->ifNumber();
+    }
+    if (const json::Value* bps = field("bps")) {
+        const double* number = bps->ifNumber();
+        parts.bps = bps->int_();
+        if (!number || std::trunc(*number) != *number || !parts.bps) {
+            return std::nullopt;
+        }
+    }
+    return parts;
+}
+
 std::optional<TillOrg> TillOrg::fromJSON(std::string_view bytes) noexcept {
     try {
         auto read = json::decode<till_org_read::Record>(bytes);
+        for (const Preset& preset : read.pos.tips.presets) {
+            if (!partsOf(preset)) {
+                return std::nullopt;
+            }
+        }
         std::optional<std::string> unavailable;
         if (read.features.tillUnavailable) {
             if (const auto* object = read.features.tillUnavailable->ifObject()) {

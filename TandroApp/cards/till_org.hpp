@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/org/org_till.hpp"
 #include "base/json/json.hpp"
 
 #include <cstdint>
@@ -35,39 +36,26 @@ struct TillOrg {
 
         bool operator==(const Shop&) const = default;
     };
-    struct Preset {
-        /// "round_up", or a percentage when `bps` is present.
+    // The point-of-sale settings are the business record's own (one definition for the wire and the till).
+    /// A tip preset: round up, percent, or another kind kept as it came (an object with a text "kind").
+    using Preset = org_record::TipPreset;
+    using Tips = org_record::Pos::Tips;
+    using Etransfer = org_record::Pos::Etransfer;
+    using Pos = org_record::Pos;
+
+    /// What the till reads of a preset, whatever its kind.
+    struct PresetParts {
         std::string kind;
         /// The round-up step in whole currency units.
         std::optional<double> step;
         /// Basis points, 10000 = 100 %.
         std::optional<std::int64_t> bps;
 
-        bool operator==(const Preset&) const = default;
+        bool operator==(const PresetParts&) const = default;
     };
-    struct Tips {
-        bool enabled;
-        std::vector<Preset> presets;
-        bool custom;
+    /// None for a kept preset that is not an object with a text "kind" (or has a mistyped "step" or "bps").
+    static std::optional<PresetParts> partsOf(const Preset& preset);
 
-        bool operator==(const Tips&) const = default;
-    };
-    struct Etransfer {
-        std::string email;
-        bool autodeposit;
-
-        bool operator==(const Etransfer&) const = default;
-    };
-    struct Pos {
-        std::vector<std::string> paymentTypes;
-        Tips tips;
-        /// Minor units of the shop currency.
-        std::vector<std::int64_t> quickAmounts;
-        std::int64_t autoLockSeconds;
-        std::optional<Etransfer> etransfer;
-
-        bool operator==(const Pos&) const = default;
-    };
     struct Features {
         bool tapToPay;
         bool twintQr;
@@ -110,9 +98,5 @@ BOOST_DESCRIBE_STRUCT(TillOrg::Can, (),
                       (charge, refund, refundNeedsApproval, void_, customDiscount,
                        customDiscountNeedsApproval, approve, manageRegister, settingsEdit))
 BOOST_DESCRIBE_STRUCT(TillOrg::Shop, (), (name, currency, country, paymentsReady))
-BOOST_DESCRIBE_STRUCT(TillOrg::Preset, (), (kind, step, bps))
-BOOST_DESCRIBE_STRUCT(TillOrg::Tips, (), (enabled, presets, custom))
-BOOST_DESCRIBE_STRUCT(TillOrg::Etransfer, (), (email, autodeposit))
-BOOST_DESCRIBE_STRUCT(TillOrg::Pos, (), (paymentTypes, tips, quickAmounts, autoLockSeconds, etransfer))
 
 } // namespace tandro

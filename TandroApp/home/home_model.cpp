@@ -55,15 +55,35 @@ rt::Task<std::vector<BookingItem>> bookingsPage(std::shared_ptr<APIClient> clien
 
 } // namespace
 
-HomeModel::HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<TodayCaching> cache,
-                     std::shared_ptr<SettingsStore> defaults, std::shared_ptr<app::OffMain> files)
+HomeModel::HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal,
+                     std::shared_ptr<TodayCaching> cache, std::shared_ptr<SettingsStore> defaults,
+                     std::shared_ptr<app::OffMain> files)
     : clock([] { return rt::clock().wall(); }), locale(text::userLocale(Environment::process())),
-      client_(std::move(client)), cache_(std::move(cache)), defaults_(std::move(defaults)),
-      files_(std::move(files)) {
+      client_(std::move(client)), personal_(std::move(personal)), cache_(std::move(cache)),
+      defaults_(std::move(defaults)), files_(std::move(files)) {
     if (defaults_) {
         if (const auto stored = defaults_->getString(showKey))
             show = todayShowFrom(*stored).value_or(TodayShow::all);
     }
+}
+
+void HomeModel::takeMe(std::optional<MeState> state) {
+    if (MeDay* day = state ? state->day() : nullptr) {
+        std::vector<app::PersonalStore::Reminder> reminders;
+        reminders.reserve(day->reminders.size());
+        for (const auto& r : day->reminders) {
+            app::PersonalStore::Reminder stored{};
+            stored.id = r.id;
+            stored.text = r.text;
+            stored.dueAt = stamp(r.dueAt);
+            stored.someday = false;
+            stored.createdAt = stamp(r.createdAt);
+            reminders.push_back(std::move(stored));
+        }
+        day->reminders.clear();
+        personal_->takeDay(reminders, TodayRules::shownDay(clock(), day->timeZone).today.upperBound);
+    }
+    me = std::move(state);
 }
 
 void HomeModel::setShow(TodayShow value) {
@@ -165,13 +185,15 @@ TodayRules::ReminderSplit HomeModel::reminders() const {
     const auto& state = me.get();
     if (!showMe() || !state || !state->day())
         return {{}, {}, "today"};
-    const auto& gone = done.get();
-    std::vector<MeDay::Reminder> left;
-    for (const auto& r : state->day()->reminders)
-        if (!gone.contains(r.id))
-            left.push_back(r);
     const WallTime now = clock();
     const TimeZone z = zone();
+    std::vector<MeDay::Reminder> left;
+    for (const auto& r : personal_->reminders.get()) {
+        if (r.doneAt || r.someday)
+            continue;
+        if (const auto due = iso8601::parse(r.dueAt))
+            left.push_back({r.id, r.text, *due, iso8601::parse(r.createdAt).value_or(*due)});
+    }
     return TodayRules::splitReminders(left, now, z, TodayRules::shownDay(now, z).today.upperBound);
 }
 
@@ -189,7 +211,6 @@ void HomeModel::clearBusiness() {
     dayBookings = std::nullopt;
     problem = std::nullopt;
     notForThisRole = false;
-    done = std::set<std::string>{};
     opened = std::map<std::string, bool>{};
 }
 
@@ -246,8 +267,7 @@ rt::Task<void> HomeModel::loadBusiness(std::string id) {
         co_return;
     if (answer) {
         today = *answer;
-        me = answer->me ? MeState::from(*answer->me) : std::nullopt;
-        done = std::set<std::string>{};
+        takeMe(answer->me ? MeState::from(*answer->me) : std::nullopt);
         opened = std::map<std::string, bool>{};
         problem = std::nullopt;
         notForThisRole = false;
@@ -312,8 +332,7 @@ rt::Task<void> HomeModel::loadMe(std::optional<std::string> keepOrg) {
 
     if (orgId.peek() == keepOrg) {
         if (answer) {
-            me = MeState::from(*answer);
-            done = std::set<std::string>{};
+            takeMe(MeState::from(*answer));
             opened = std::map<std::string, bool>{};
             if (!keepOrg)
                 problem = std::nullopt;
@@ -390,8 +409,12 @@ rt::Task<void> HomeModel::loadDay(std::string org) {
 
 rt::Task<void> HomeModel::markDone(std::string id) {
     actionProblem = std::nullopt;
-    const std::set<std::string> before = done.peek();
-    done.mutate([&](auto& marked) { marked.insert(id); });
+    const auto before = personal_->reminders.peek();
+    personal_->reminders.mutate([&](auto& list) {
+        for (auto& r : list)
+            if (r.id == id)
+                r.doneAt = stamp(clock());
+    });
     bool ok = true;
     try {
         APIClient::Options<NoQuery> options;
@@ -405,27 +428,22 @@ rt::Task<void> HomeModel::markDone(std::string id) {
         ok = false;
     }
     if (!ok) {
-        done.mutate([&](auto& now) { app::putBackEntry(now, before, id); });
+        personal_->reminders.mutate([&](auto& now) { app::putBackItem(now, before, id); });
         actionProblem = std::string(didntWork);
     }
 }
 
 rt::Task<void> HomeModel::snooze(std::string id) {
-    const auto find = [&id](MeDay& day) {
-        auto it = std::find_if(day.reminders.begin(), day.reminders.end(),
-                               [&](const MeDay::Reminder& r) { return r.id == id; });
-        return it == day.reminders.end() ? nullptr : &*it;
-    };
-    auto state = me.peek();
-    MeDay* day = state ? state->day() : nullptr;
-    MeDay::Reminder* reminder = day ? find(*day) : nullptr;
-    if (!reminder)
+    const auto before = personal_->reminders.peek();
+    if (std::none_of(before.begin(), before.end(), [&](const auto& r) { return r.id == id; }))
         co_return;
     actionProblem = std::nullopt;
-    const std::vector<MeDay::Reminder> before = day->reminders;
     const TodayRules::Snooze target = TodayRules::snoozeTo(clock(), zone(), 8);
-    reminder->dueAt = target.at;
-    me = state;
+    personal_->reminders.mutate([&](auto& list) {
+        for (auto& r : list)
+            if (r.id == id)
+                r.dueAt = stamp(target.at);
+    });
 
     bool ok = true;
     try {
@@ -441,11 +459,7 @@ rt::Task<void> HomeModel::snooze(std::string id) {
     }
     if (ok)
         co_return;
-    auto now = me.peek();
-    if (MeDay* current = now ? now->day() : nullptr) {
-        app::putBackItem(current->reminders, before, id);
-        me = now;
-    }
+    personal_->reminders.mutate([&](auto& now) { app::putBackItem(now, before, id); });
     actionProblem = std::string(didntWork);
 }
 
@@ -503,15 +517,7 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
         actionProblem = std::string("That didn\u2019t save. Try again.");
         co_return false;
     }
-    auto state = me.peek();
-    if (MeDay* day = state ? state->day() : nullptr) {
-        const auto& made = answer->reminder;
-        if (const auto due = iso8601::parse(made.dueAt)) {
-            day->reminders.push_back(
-                {made.id, made.text, *due, iso8601::parse(made.createdAt).value_or(clock())});
-            me = std::move(state);
-        }
-    }
+    personal_->add({answer->reminder});
     co_return true;
 }
 
@@ -523,7 +529,6 @@ void HomeModel::reset() {
     problem = std::nullopt;
     loading = false;
     notForThisRole = false;
-    done = std::set<std::string>{};
     opened = std::map<std::string, bool>{};
     files([](TodayCaching& cache) { cache.removeAll(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/personal_store.hpp"
 #include "TandroApp/app/space.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/home/me_day.hpp"
@@ -39,12 +40,15 @@ public:
     /// The user default that keeps the filter.
     static constexpr std::string_view showKey = "tandro.today.show";
 
+    /// `personal` is the person's reminders, the one store Me lists too; the day overview is a view over it.
     /// `files` runs the cache's work when the cache is not instant; without one it runs where it is called.
-    HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<TodayCaching> cache,
-              std::shared_ptr<SettingsStore> defaults, std::shared_ptr<app::OffMain> files);
+    HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal,
+              std::shared_ptr<TodayCaching> cache, std::shared_ptr<SettingsStore> defaults,
+              std::shared_ptr<app::OffMain> files);
 
     rt::Prop<std::optional<std::string>> orgId{};
     rt::Prop<std::optional<TodayOverviewResponse>> today{};
+    /// The personal space; an open day's reminders live in the personal store (set it with `takeMe`).
     rt::Prop<std::optional<MeState>> me{};
     /// The confirmed bookings of the shown day, by start; none when not loaded or not offered.
     rt::Prop<std::optional<std::vector<DayBooking>>> dayBookings{};
@@ -57,8 +61,6 @@ public:
     rt::Prop<std::optional<std::string>> actionProblem{};
     /// The filter; change it with `setShow`, which also stores it.
     rt::Prop<TodayShow> show{TodayShow::all};
-    /// Reminders marked done since the day was last loaded.
-    rt::Prop<std::set<std::string>> done{};
     /// Per event, the open-for-bookings choice made since the day was last loaded.
     rt::Prop<std::map<std::string, bool>> opened{};
 
@@ -66,6 +68,10 @@ public:
     std::function<WallTime()> clock;
     /// The locale the money words are written in: the user's.
     text::Locale locale;
+
+    /// Shows the personal space: an open day's reminders go into the personal store (as the day's open
+    /// reminders, see `PersonalStore::takeDay`), the rest into `me`.
+    void takeMe(std::optional<MeState> state);
 
     /// Stores the filter under `showKey` on every call; notifies only on a change.
     void setShow(TodayShow value);
@@ -108,6 +114,7 @@ private:
     void clearBusiness();
 
     std::shared_ptr<APIClient> client_;
+    std::shared_ptr<app::PersonalStore> personal_;
     std::shared_ptr<TodayCaching> cache_;
     std::shared_ptr<SettingsStore> defaults_;
     std::shared_ptr<app::OffMain> files_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tandro {
 
@@ -40,6 +41,8 @@ public:
     /// Opens the inbox on the conversations that wait for a reply.
     virtual void showInboxNeedingReply() = 0;
     virtual std::shared_ptr<SalesModel> salesModel() = 0;
+    /// Opens the Sales section on the tab of that raw value ("orders", "invoices").
+    virtual void showSalesTab(std::string_view tab) = 0;
 };
 
 } // namespace tandro

@@ -18,7 +18,6 @@
 #include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
-#include "TandroApp/sales/sales_model.hpp"
 #include "api/client/url_encoding.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/ui.hpp"
@@ -176,8 +175,7 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                                TodayWords::plural(o.toSend + o.toGetReady, "order", "orders") + " to get out",
                                joined(parts, " \u00B7 ", parts.size()), "Open", [s = session, web] {
                                    if (s->shows(AppSection::sales)) {
-                                       s->salesModel()->tab = SalesModel::Tab::orders;
-                                       s->showSection(AppSection::sales);
+                                       s->showSalesTab("orders");
                                    } else {
                                        web("/sales/orders");
                                    }
@@ -194,8 +192,7 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
                                           TodayWords::plural(inv.count, "invoice", "invoices") + " overdue",
                                           detail, "Open", [s = session, web] {
                                               if (s->shows(AppSection::sales)) {
-                                                  s->salesModel()->tab = SalesModel::Tab::invoices;
-                                                  s->showSection(AppSection::sales);
+                                                  s->showSalesTab("invoices");
                                               } else {
                                                   web("/sales/invoices");
                                               }

@@ -60,7 +60,8 @@ void MeModel::showDemo(WallTime now) {
         decodeInto<MeReminderListResponse>(demoReminders, "reminders", object,
                                            &MeReminderListResponse::reminders);
     }
-    reminders = std::move(demoReminders);
+    // Home's demo day may be in the store already: it stays.
+    personal_->add(demoReminders);
 
     struct NoteFixture {
         const char* id;

@@ -13,10 +13,11 @@
 
 namespace tandro {
 
-MeModel::MeModel(std::shared_ptr<APIClient> client)
-    : weekStart(monday(rt::clock().wall(), TimeZone::current())), clock([] { return rt::clock().wall(); }),
-      zone(TimeZone::current()), locale(text::userLocale(Environment::process())),
-      client_(std::move(client)) {}
+MeModel::MeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal)
+    : reminders(personal->reminders), weekStart(monday(rt::clock().wall(), TimeZone::current())),
+      clock([] { return rt::clock().wall(); }), zone(TimeZone::current()),
+      locale(text::userLocale(Environment::process())), client_(std::move(client)),
+      personal_(std::move(personal)) {}
 
 std::string MeModel::GateCode::kept(std::string_view text) {
     std::string out;

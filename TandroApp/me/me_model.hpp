@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/personal_store.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "api/wire/account/me_events.hpp"
 #include "api/wire/account/me_notes.hpp"
@@ -95,7 +96,8 @@ public:
         bool operator==(const Day&) const = default;
     };
 
-    explicit MeModel(std::shared_ptr<APIClient> client);
+    /// `personal` is the person's reminders, the one store Home's day overview reads too.
+    MeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal);
 
     // Gate.
     rt::Prop<Gate> gate{};
@@ -104,8 +106,8 @@ public:
     rt::Prop<std::optional<std::string>> codeSentTo{};
     rt::Prop<bool> gateBusy{false};
     rt::Prop<std::optional<std::string>> gateProblem{};
-    // Reminders.
-    rt::Prop<std::vector<Reminder>> reminders{};
+    // Reminders: the shared store's list.
+    rt::Prop<std::vector<Reminder>>& reminders;
     rt::Prop<bool> remindersLoaded{false};
     rt::Prop<std::optional<MeReminderReadResponse>> reading{};
     rt::Prop<std::string> newReminder{};
@@ -187,6 +189,7 @@ private:
     [[nodiscard]] WallTime dayOfWeek(int index) const;
 
     std::shared_ptr<APIClient> client_;
+    std::shared_ptr<app::PersonalStore> personal_;
 };
 
 } // namespace tandro

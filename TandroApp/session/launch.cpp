@@ -45,6 +45,10 @@ void equip(SessionModel& session, const SessionDevices& devices) {
     session.confirm = std::make_shared<DeviceOwnerConfirm>(devices.ownerCheck);
     session.voiceAudio = devices.voiceAudio;
     session.dictation = devices.dictation;
+    if (devices.cards)
+        session.cards = devices.cards;
+    if (devices.connectivity)
+        session.connectivity = devices.connectivity;
 }
 
 // A mode's own client, store and cache, signed in as the placeholder person.

@@ -19,6 +19,8 @@
 
 namespace tandro {
 
+class CardPayments;
+class Connectivity;
 class HttpTransport;
 class SessionModel;
 class SettingsStore;
@@ -38,6 +40,9 @@ struct SessionDevices {
     std::shared_ptr<platform::WebSocketConnector> webSockets;
     LiveVoiceDevice::Options voiceAudio;
     AskModel::DictationMaker dictation;
+    /// The card-payments coordinator and the network monitor of the till models (none: the session's own).
+    std::shared_ptr<CardPayments> cards;
+    std::shared_ptr<Connectivity> connectivity;
 };
 
 /// What the launch code builds the session from: the platform's pieces of the composition root.

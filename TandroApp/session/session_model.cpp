@@ -82,7 +82,8 @@ SessionModel::SessionModel(AppEnvironment environment_, std::shared_ptr<APIClien
                            std::shared_ptr<SettingsStore> defaults_, std::shared_ptr<TodayCaching> todayCache,
                            app::OffMainRunners runners)
     : environment(std::move(environment_)), client(std::move(client_)), defaults(std::move(defaults_)),
-      home(std::make_shared<HomeModel>(client, std::move(todayCache), defaults, runners.files)),
+      personal(std::make_shared<app::PersonalStore>()),
+      home(std::make_shared<HomeModel>(client, personal, std::move(todayCache), defaults, runners.files)),
       runners_(std::move(runners)) {
     auto& tokens = *client->tokens();
     // Decided once: a keychain store answers reads from memory once it has read, but its writes still wait
@@ -329,6 +330,7 @@ void SessionModel::dropPersonalModels() {
     inboxModels_.clear();
     me_.reset();
     home->reset();
+    personal->clear();
 }
 
 void SessionModel::forget() {
@@ -404,7 +406,7 @@ void SessionModel::fillHomeFromDemo() {
     if (id && today) {
         home->orgId = *id;
         home->today = *today;
-        home->me = MeState::from(today->me);
+        home->takeMe(MeState::from(today->me));
         home->problem = std::nullopt;
         home->showDemoDay(Launch::demoDay(rt::clock().wall(), today->timeZone));
         sections = demoBusinessSections();
@@ -412,7 +414,7 @@ void SessionModel::fillHomeFromDemo() {
         home->orgId = std::nullopt;
         home->today = std::nullopt;
         home->dayBookings = std::nullopt;
-        home->me = today ? MeState::from(today->me) : std::nullopt;
+        home->takeMe(today ? MeState::from(today->me) : std::nullopt);
         home->problem = std::nullopt;
         sections = meSections();
     }
@@ -558,6 +560,12 @@ std::shared_ptr<SalesModel> SessionModel::salesModel() {
     });
 }
 
+void SessionModel::showSalesTab(std::string_view tab) {
+    if (const auto chosen = SalesModel::tabFrom(tab))
+        salesModel()->tab = *chosen;
+    showSection(AppSection::sales);
+}
+
 std::shared_ptr<BookingsModel> SessionModel::bookingsModel() {
     return lookup(bookingModels_, modelKey(), [&] {
         auto model = std::make_shared<BookingsModel>(client, modelOrg());
@@ -605,7 +613,7 @@ std::shared_ptr<MarketingModel> SessionModel::marketingModel() {
 
 std::shared_ptr<MeModel> SessionModel::meModel() {
     if (!me_) {
-        me_ = std::make_shared<MeModel>(client);
+        me_ = std::make_shared<MeModel>(client, personal);
         if (demo_.peek())
             me_->showDemo(rt::clock().wall());
     }
@@ -616,8 +624,11 @@ std::shared_ptr<TillModel> SessionModel::tillModel() {
     const auto business = currentBusiness();
     if (!business)
         return nullptr;
-    return lookup(tillModels_, business->id,
-                  [&] { return std::make_shared<TillModel>(client, business->id, nullptr); });
+    if (!cards)
+        cards = std::make_shared<CardPayments>(ReaderStore(defaults), nullptr, false);
+    return lookup(tillModels_, business->id, [&] {
+        return std::make_shared<TillModel>(client, business->id, nullptr, cards, connectivity);
+    });
 }
 
 void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOverviewResponse> today) {
@@ -630,7 +641,7 @@ void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOve
     if (today && space.peek().businessId) {
         home->orgId = *space.peek().businessId;
         home->today = *today;
-        home->me = MeState::from(today->me);
+        home->takeMe(MeState::from(today->me));
         home->problem = std::nullopt;
         home->showDemoDay(Launch::demoDay(rt::clock().wall(), today->timeZone));
     }

@@ -4,6 +4,7 @@
 #include "TandroApp/app/app_section.hpp"
 #include "TandroApp/app/deep_link.hpp"
 #include "TandroApp/app/off_main.hpp"
+#include "TandroApp/app/personal_store.hpp"
 #include "TandroApp/app/space.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
 #include "TandroApp/ask/ask_model.hpp"
@@ -104,12 +105,19 @@ public:
     LiveVoiceDevice::Options voiceAudio;
     /// Makes the Ask models' dictation; none: dictation is unavailable.
     AskModel::DictationMaker dictation;
+    /// The one card-payments coordinator the till models share; without one the first till makes one
+    /// without a kit.
+    std::shared_ptr<CardPayments> cards;
+    /// The network monitor the till models share; this one does not watch.
+    std::shared_ptr<Connectivity> connectivity = std::make_shared<Connectivity>();
     /// A refresh runs while no business is known yet.
     rt::Prop<bool> loading{false};
     /// Why the last refresh failed.
     rt::Prop<std::optional<Problem>> problem{};
     /// Notifies on every assignment; nothing assigns it on this client.
     rt::Prop<std::shared_ptr<RegisterSession>> register_{nullptr, rt::Notify::everyWrite};
+    /// The person's reminders, the one store Home and Me both show and change; cleared at sign-out.
+    const std::shared_ptr<app::PersonalStore> personal;
     const std::shared_ptr<HomeModel> home;
 
     // Lifecycle.
@@ -169,6 +177,7 @@ public:
     std::shared_ptr<InboxModel> inboxModel();
     void showInboxNeedingReply() override;
     std::shared_ptr<SalesModel> salesModel() override;
+    void showSalesTab(std::string_view tab) override;
     std::shared_ptr<BookingsModel> bookingsModel();
     std::shared_ptr<CustomersModel> customersModel();
     std::shared_ptr<ProductsModel> productsModel();

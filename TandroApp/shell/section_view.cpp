@@ -8,6 +8,7 @@
 #include "TandroApp/me/me_calendar_view.hpp"
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
+#include "TandroApp/sales/sales_view.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "base/async/spawn.hpp"
 
@@ -62,9 +63,13 @@ ui::Node SectionView::body(ui::Context&) const {
     case AppSection::website:
         (void)session->websiteModel();
         break;
-    case AppSection::sales:
-        (void)session->salesModel();
-        break;
+    case AppSection::sales: {
+        ui::Node sales = SalesView{session->salesModel(), [session = session](const std::string& path) {
+                                       return session->webPage(path);
+                                   }};
+        sales.id(spaceKey + "/sales");
+        return sales;
+    }
     case AppSection::customers:
         (void)session->customersModel();
         (void)session->salesModel();

@@ -616,34 +616,56 @@ std::vector<RegisterPerson> RegisterSession::approvers(const std::vector<Registe
     return kept;
 }
 
-void RegisterSession::selectApprover(const RegisterPerson& person) {
-    if (!approval.peek()) {
+void ManagerApproval::select(Pad& pad, const RegisterPerson& person) {
+    if (!pad.peek()) {
         return;
     }
-    approval.mutate([&](auto& panel) {
-        panel->selected = person.id;
-        panel->pin.clear();
-        panel->error = std::nullopt;
-    });
-}
-
-void RegisterSession::approvalDigit(char c) {
-    const auto& panel = approval.peek();
-    if (!panel || panel->busy || panel->pin.size() >= Pin::max || c < '0' || c > '9') {
-        return;
-    }
-    approval.mutate([&](auto& open) {
-        open->pin.push_back(c);
+    pad.mutate([&](auto& open) {
+        open->selected = person.id;
+        open->pin.clear();
         open->error = std::nullopt;
     });
 }
 
-void RegisterSession::approvalBackspace() {
-    const auto& panel = approval.peek();
-    if (!panel || panel->busy || panel->pin.empty()) {
+void ManagerApproval::digit(Pad& pad, char c) {
+    const auto& open = pad.peek();
+    if (!open || open->busy || open->pin.size() >= Pin::max || c < '0' || c > '9') {
         return;
     }
-    approval.mutate([](auto& open) { open->pin.pop_back(); });
+    pad.mutate([&](auto& typed) {
+        typed->pin.push_back(c);
+        typed->error = std::nullopt;
+    });
+}
+
+void ManagerApproval::backspace(Pad& pad) {
+    const auto& open = pad.peek();
+    if (!open || open->busy || open->pin.empty()) {
+        return;
+    }
+    pad.mutate([](auto& typed) { typed->pin.pop_back(); });
+}
+
+void ManagerApproval::refused(Pad& pad, std::string words) {
+    pad.mutate([&](auto& open) {
+        if (open) {
+            open->busy = false;
+            open->pin.clear();
+            open->error = std::move(words);
+        }
+    });
+}
+
+void RegisterSession::selectApprover(const RegisterPerson& person) {
+    ManagerApproval::select(approval, person);
+}
+
+void RegisterSession::approvalDigit(char c) {
+    ManagerApproval::digit(approval, c);
+}
+
+void RegisterSession::approvalBackspace() {
+    ManagerApproval::backspace(approval);
 }
 
 void RegisterSession::cancelApproval() {
@@ -690,13 +712,7 @@ rt::Task<void> RegisterSession::approvalEnter() {
         const std::string text = serverCode(e) == "approver_not_allowed"
                                      ? std::string("Only someone with a higher role can set this PIN.")
                                      : words(e);
-        approval.mutate([&](auto& open) {
-            if (open) {
-                open->busy = false;
-                open->pin.clear();
-                open->error = text;
-            }
-        });
+        ManagerApproval::refused(approval, text);
         co_return;
     }
     const std::string chosen = chosenPin_;
@@ -734,14 +750,7 @@ rt::Task<void> RegisterSession::setPinFailed(RegisterPerson person, std::string 
         auto unlocking = unlock(std::move(withPin), std::move(chosen));
         co_await std::move(unlocking);
     } else if (code == "approval_invalid" || code == "approval_expired" || code == "approver_not_allowed") {
-        const std::string text = words(error);
-        approval.mutate([&](auto& open) {
-            if (open) {
-                open->busy = false;
-                open->pin.clear();
-                open->error = text;
-            }
-        });
+        ManagerApproval::refused(approval, words(error));
     } else if (code == "forbidden") {
         approval = std::nullopt;
         stage = lock_stage::Pin{withPin};

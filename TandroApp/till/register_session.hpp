@@ -102,6 +102,17 @@ struct ManagerApproval {
 
     /// The entry of `approvers` named by `selected`.
     std::optional<RegisterPerson> approver() const;
+
+    // The keys of a pad, the same on the register's and the till's. Each does nothing while the pad is
+    // closed; typing waits while it is busy.
+    using Pad = rt::Prop<std::optional<ManagerApproval>>;
+    /// Chooses the approver and clears the PIN and the error.
+    static void select(Pad& pad, const RegisterPerson& person);
+    /// Appends a digit ("0" to "9") to a PIN shorter than its longest and clears the error.
+    static void digit(Pad& pad, char c);
+    static void backspace(Pad& pad);
+    /// A refused approval: not busy, the PIN cleared, the words under the pad.
+    static void refused(Pad& pad, std::string words);
 };
 
 /// The shop-register session of this device. Main thread only; made with `make`.

@@ -22,6 +22,7 @@
 // (answered by `reply("GET /orders", ...)`), and `drive(task)` then waits, bounded, for its I/O thread.
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/app/personal_store.hpp"
 #include "api/client/http_transport.hpp"
 #include "base/async/spawn.hpp"
 #include "core/business.hpp"
@@ -94,6 +95,8 @@ inline ui::test::HostOptions window(ui::Size size = {1100, 900}) {
 struct FeatureFixture : session_test::SessionFixture {
     /// The signed-in client over the scripted transport (or the loopback server after `overLoopback()`).
     std::shared_ptr<APIClient> client = clientOf("https://api.example.com", tokens, transport);
+    /// The person's reminders, shared by the Home and Me models made on the fixture.
+    std::shared_ptr<app::PersonalStore> personal = std::make_shared<app::PersonalStore>();
     /// The answers by endpoint path; a path without one answers 404 "not_found".
     std::map<std::string, std::function<Step(const HttpRequest&)>> routes;
     /// The wall clock the models read through `clock()`.

@@ -63,7 +63,8 @@ struct HomeFixture : FeatureFixture {
 
     std::shared_ptr<HomeModel> make(std::shared_ptr<TodayCaching> store,
                                     std::shared_ptr<app::OffMain> files = nullptr) {
-        auto model = std::make_shared<HomeModel>(client, std::move(store), defaults, std::move(files));
+        auto model =
+            std::make_shared<HomeModel>(client, personal, std::move(store), defaults, std::move(files));
         model->clock = [this] { return now; };
         model->locale = text::Locale("en_US");
         return model;

@@ -4,6 +4,7 @@
 #include "base/async/clock.hpp"
 #include "base/async/spawn.hpp"
 #include "base/json/json.hpp"
+#include "base/time/iso8601.hpp"
 
 using namespace tandro;
 using namespace tandro::home_test;
@@ -270,7 +271,8 @@ TEST(HomeKeptCopy, AReadThatTakesLongerThanTwoSecondsCountsAsNoCopy) {
     cache->copy = json::decode<TodayOverviewResponse>(overview("kept"));
     {
         auto files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
-        auto home = std::make_shared<HomeModel>(client, cache, SettingsStore::inMemory(), files);
+        auto home = std::make_shared<HomeModel>(client, std::make_shared<app::PersonalStore>(), cache,
+                                                SettingsStore::inMemory(), files);
         auto h = rt::spawn(rt::mainQueue(), home->load(Space::business("org-1")));
         world.runUntilIdle();
         world.advance(rt::secs(1.9));
@@ -300,11 +302,16 @@ struct HomeActions : HomeFixture {
         answer("today", Step::json(200, overview("2026-01-15", false)));
         run(home->load(Space::business("org-1")));
     }
-    const MeDay::Reminder& reminder(const std::string& id) {
-        for (const auto& r : home->me.peek()->day()->reminders)
+    /// The reminder as the shared store holds it.
+    const app::PersonalStore::Reminder& stored(const std::string& id) {
+        for (const auto& r : personal->reminders.peek())
             if (r.id == id)
                 return r;
         throw std::out_of_range(id);
+    }
+    MeDay::Reminder reminder(const std::string& id) {
+        const auto& r = stored(id);
+        return {r.id, r.text, iso8601::parse(r.dueAt).value(), iso8601::parse(r.createdAt).value()};
     }
 };
 
@@ -322,7 +329,7 @@ TEST_F(HomeActions, MarkDoneHidesAtOnceAndComesBackOnFailure) {
     answer("me/reminders/r1", Step::json(200, created));
     run(home->markDone("r1"));
     EXPECT_FALSE(home->actionProblem.peek());
-    EXPECT_TRUE(home->done.peek().contains("r1"));
+    EXPECT_TRUE(stored("r1").doneAt);
 }
 
 TEST_F(HomeActions, SnoozeMovesTheReminderAndPutsItBackOnFailure) {

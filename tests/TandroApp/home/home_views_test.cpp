@@ -104,7 +104,7 @@ struct HomeScreen : HomeFixture {
     void show(const std::string& json) {
         session->home->orgId = std::string("org-1");
         session->home->today = json::decode<TodayOverviewResponse>(json);
-        session->home->me = MeState::from(session->home->today.peek()->me);
+        session->home->takeMe(MeState::from(session->home->today.peek()->me));
     }
 };
 
@@ -168,7 +168,7 @@ TEST_F(HomeScreen, ThePersonalSpaceHasNoFilterAndSaysOnlyYouSeeIt) {
     session->switchTo(Space::me());
     session->home->orgId = std::nullopt;
     session->home->today = std::nullopt;
-    session->home->me = MeState::from(json::decode<TodayOverviewResponse>(overview()).me);
+    session->home->takeMe(MeState::from(json::decode<TodayOverviewResponse>(overview()).me));
     ui::test::Host host(window());
     host.mount(HomeView{session->home, session});
     EXPECT_TRUE(host.has(by::text("Me \u00B7 only you see this")));

@@ -64,7 +64,7 @@ inline MeModel::Event event(const std::string& json) {
 struct Fixture : feature_test::FeatureFixture {
     Fixture() { now = at("2026-12-08T15:00:00Z"); }
     std::shared_ptr<MeModel> model = [this] {
-        auto m = std::make_shared<MeModel>(client);
+        auto m = std::make_shared<MeModel>(client, personal);
         m->zone = TimeZone("America/New_York");
         m->locale = text::Locale("en_US");
         m->clock = [this] { return now; };

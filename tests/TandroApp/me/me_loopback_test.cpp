@@ -28,7 +28,7 @@ struct MeLoopback : Fixture {
     void SetUp() override {
         Fixture::SetUp();
         overLoopback();
-        model = std::make_shared<MeModel>(client);
+        model = std::make_shared<MeModel>(client, personal);
         model->zone = TimeZone("America/New_York");
         model->clock = [this] { return now; };
     }

@@ -40,7 +40,7 @@ struct WeekFixture : Fixture {
 };
 
 TEST_F(WeekFixture, ANewModelShowsTheCurrentWeekWithNothingLoaded) {
-    auto fresh = std::make_shared<MeModel>(client);
+    auto fresh = std::make_shared<MeModel>(client, personal);
     EXPECT_TRUE(fresh->gate.peek().is<MeModel::Gate::unknown>());
     EXPECT_FALSE(fresh->remindersLoaded.peek() || fresh->notesLoaded.peek() || fresh->eventsLoaded.peek());
     EXPECT_EQ(fresh->weekStart.peek(), MeModel::monday(rt::clock().wall(), fresh->zone));

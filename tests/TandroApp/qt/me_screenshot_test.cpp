@@ -44,7 +44,7 @@ TEST(MeScreenshot, TheFilledScreensAndTheGate) {
     log::ScopedSink scoped(sink);
     const me::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
-    auto model = std::make_shared<MeModel>(nullptr);
+    auto model = std::make_shared<MeModel>(nullptr, std::make_shared<app::PersonalStore>());
     model->showDemo(rt::clock().wall());
     const std::pair<const char*, ui::Node> screens[] = {
         {"me-reminders.png", RemindersView{model, webPage}},
@@ -57,7 +57,7 @@ TEST(MeScreenshot, TheFilledScreensAndTheGate) {
         EXPECT_TRUE(image.save(qt_test::artifact(file), "PNG")) << file;
     }
 
-    auto locked = std::make_shared<MeModel>(nullptr);
+    auto locked = std::make_shared<MeModel>(nullptr, std::make_shared<app::PersonalStore>());
     locked->gate = MeModel::Gate{MeModel::Gate::closed{"work_address", false, std::nullopt}};
     const QImage gate = draw(MeGated{locked, webPage, ui::Empty()});
     EXPECT_TRUE(gate.save(qt_test::artifact("me-gate.png"), "PNG"));

@@ -150,8 +150,9 @@ TEST(TillOrgRead, FieldsAndFailures) {
     ASSERT_TRUE(org);
     EXPECT_EQ(org->shop->name, "Corner Bakery");
     EXPECT_EQ(org->shop->country, std::nullopt);
-    EXPECT_EQ(org->pos.tips.presets.at(0), (TillOrg::Preset{"round_up", std::nullopt, std::nullopt}));
-    EXPECT_EQ(org->pos.tips.presets.at(1).bps, 1000);
+    EXPECT_EQ(TillOrg::partsOf(org->pos.tips.presets.at(0)),
+              (TillOrg::PresetParts{"round_up", std::nullopt, std::nullopt}));
+    EXPECT_EQ(TillOrg::partsOf(org->pos.tips.presets.at(1))->bps, 1000);
     EXPECT_EQ(org->features.sell, std::nullopt);
     EXPECT_TRUE(org->can.settingsEdit);
     EXPECT_FALSE(TillOrg::fromJSON(with(kOrg, R"(,"autoLockSeconds":300)", "")));

@@ -1,0 +1,316 @@
+#include "TandroApp/sales/sales_demo.hpp"
+
+#include "TandroApp/sales/sales_model.hpp"
+#include "base/async/clock.hpp"
+#include "base/time/calendar.hpp"
+#include "base/time/iso8601.hpp"
+
+#include <array>
+#include <chrono>
+#include <tuple>
+
+namespace tandro {
+
+namespace {
+
+using std::chrono::hours;
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+auto wallKey(const DateComponents& c) {
+    return std::make_tuple(c.year, c.month, c.day, c.hour, c.minute, c.second);
+}
+
+/// hour:minute of a local day: the first valid instant at or after it when the clock skips it, the
+/// earlier instant when the clock repeats it.
+std::optional<WallTime> settle(const Calendar& calendar, int year, int month, int day, int hour, int minute) {
+    const auto guess = calendar.date(year, month, day, hour, minute);
+    if (!guess)
+        return std::nullopt;
+    const auto wanted = std::make_tuple(year, month, day, hour, minute, 0);
+    if (wallKey(calendar.components(*guess)) == wanted) {
+        WallTime first = *guess;
+        for (auto back = minutes(15); back <= hours(3); back += minutes(15))
+            if (wallKey(calendar.components(*guess - back)) == wanted)
+                first = *guess - back;
+        return first;
+    }
+    // Skipped: the earliest instant whose wall time is not before the one asked for.
+    WallTime lo = *guess - hours(3), hi = *guess + hours(3);
+    if (wallKey(calendar.components(lo)) >= wanted)
+        return lo;
+    while (hi - lo > seconds(1)) {
+        const WallTime mid = lo + std::chrono::duration_cast<seconds>((hi - lo) / 2);
+        if (wallKey(calendar.components(mid)) >= wanted)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return hi;
+}
+
+std::string q(const std::optional<std::string>& text) {
+    return text ? "\"" + *text + "\"" : "null";
+}
+
+std::string todayDate() {
+    return SalesDemo::at(12, 0, 0).substr(0, 10);
+}
+
+struct DemoOrder {
+    const char* number;
+    const char* channel;
+    const char* fulfil;
+    const char* delivery;
+    std::int64_t total;
+    std::optional<std::string> customer;
+    const char* method;
+    int hour, minute, daysAgo;
+    const char* summary;
+};
+
+const std::array<DemoOrder, 7>& demoOrders() {
+    static const std::array<DemoOrder, 7> list{{
+        {"1074", "in_person", "picked_up", "none", 9296, "Maya Lindqvist", "card_present", 14, 48, 0,
+         "2 oat lattes, almond croissant"},
+        {"1073", "online", "unfulfilled", "shipping", 12320, "Theo Marchetti", "card", 14, 31, 0,
+         "Ceramic pour-over set \u00B7 ships"},
+        {"1072", "in_person", "picked_up", "none", 4032, std::nullopt, "cash", 14, 5, 0,
+         "House blend, 250 g"},
+        {"1071", "online", "ready", "shipping", 11200, "Priya Raman", "card", 13, 40, 0,
+         "Espresso sampler \u00B7 ships"},
+        {"1042", "online", "unfulfilled", "pickup", 14560, "Jonas Albrecht", "card", 21, 12, 1,
+         "2 large hand-thrown mugs \u00B7 pickup"},
+        {"1068", "online", "partially_sent", "shipping", 7840, "Lea Fournier", "card", 11, 2, 0,
+         "Tea tin trio \u00B7 ships"},
+        {"1040", "online", "sent", "shipping", 10752, "Sam Okafor", "card", 16, 20, 2,
+         "Gift box, medium \u00B7 ships"},
+    }};
+    return list;
+}
+
+std::string orderHead(const DemoOrder& o, std::int64_t itemCount, const std::string& summary,
+                      const std::string& time) {
+    return std::string(R"("id":"o)") + o.number + R"(","number":")" + o.number + R"(","channel":")" +
+           o.channel + R"(","paymentStatus":"paid","fulfilmentStatus":")" + o.fulfil +
+           R"(","cancelled":false,"deliveryMethod":")" + o.delivery + R"(","currency":"CAD","total":)" +
+           std::to_string(o.total) + R"(,"refundedTotal":0,"tipAmount":0,"customerName":)" + q(o.customer) +
+           R"(,"paymentMethod":")" + o.method + R"(","itemCount":)" + std::to_string(itemCount) +
+           R"(,"summary":")" + summary + R"(","operatorName":null,"createdAt":")" + time + R"(","paidAt":")" +
+           time + "\"";
+}
+
+std::string ordersJSON() {
+    std::string items;
+    for (const auto& o : demoOrders()) {
+        if (!items.empty())
+            items += ",";
+        items += "{" + orderHead(o, 1, o.summary, SalesDemo::at(o.hour, o.minute, o.daysAgo)) + "}";
+    }
+    return R"({"orders":[)" + items + R"(],"nextCursor":null})";
+}
+
+struct DemoInvoice {
+    const char* id;
+    const char* number;
+    const char* status;
+    const char* label;
+    const char* tone;
+    std::optional<std::string> due;
+    std::int64_t total, balance, overdueDays;
+    const char* customer;
+    const char* what;
+};
+
+const std::array<DemoInvoice, 5>& demoInvoices() {
+    static const std::array<DemoInvoice, 5> list{{
+        {"i119", "INV-0119", "sent", "6 days late", "bad", std::nullopt, 31000, 31000, 6,
+         "Harbour Street Caf\u00E9", "Catering for the autumn tasting"},
+        {"i121", "INV-0121", "sent", "Viewed \u00B7 due Dec 23", "blue", "2026-12-23", 67200, 67200, 0,
+         "Northwind Studio", "Office coffee, December"},
+        {"i117", "INV-0117", "sent", "Sent \u00B7 due Dec 18", "neutral", "2026-12-18", 145600, 145600, 0,
+         "Birchwood Hotel", "Breakfast service beans, 40 kg"},
+        {"i118", "INV-0118", "paid", "Paid today", "ok", std::nullopt, 20500, 0, 0, "Ada Kowalski",
+         "Barista workshop for two"},
+        {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0, "Green Leaf Co-op",
+         "Wholesale order, January"},
+    }};
+    return list;
+}
+
+std::string invoiceHead(const DemoInvoice& i, const std::string& issueDate) {
+    return std::string(R"("id":")") + i.id + R"(","kind":"invoice","number":")" + i.number +
+           R"(","status":")" + i.status + R"(","statusLabel":{"label":")" + i.label + R"(","tone":")" +
+           i.tone + R"("},"customerName":")" + i.customer + R"(","issueDate":")" + issueDate +
+           R"(","dueDate":)" + q(i.due) + R"(,"currency":"CAD","total":)" + std::to_string(i.total) +
+           R"(,"balance":)" + std::to_string(i.balance) + R"(,"overdueDays":)" +
+           std::to_string(i.overdueDays) + R"(,"badges":[])";
+}
+
+} // namespace
+
+std::string SalesDemo::at(int hour, int minute, int daysAgo, const TimeZone& zone, WallTime now) {
+    const Calendar& calendar = zone.calendar();
+    const WallTime day = calendar.addingDays(now, -daysAgo).value_or(now);
+    const auto parts = calendar.components(day);
+    const WallTime time = settle(calendar, parts.year, parts.month, parts.day, hour, minute).value_or(day);
+    return iso8601::format(time, iso8601::Fraction::milliseconds);
+}
+
+std::string SalesDemo::at(int hour, int minute, int daysAgo) {
+    return at(hour, minute, daysAgo, TimeZone::current(), rt::clock().wall());
+}
+
+std::optional<TodayOverviewResponse> SalesDemo::today() {
+    const std::string zone = TimeZone::current().identifier();
+    return decode<TodayOverviewResponse>(
+        R"({"day":")" + todayDate() + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
+        at(14, 50, 0) +
+        R"(","money":{"total":148625,"fees":3190,"till":{"amount":81240,"count":17,"fees":1310,"cash":4},)"
+        R"("invoices":{"amount":20500,"count":1,"fees":0,"methods":["etransfer"]},)"
+        R"("website":{"amount":46885,"count":5,"fees":900}},)"
+        R"("needs":{"overdueInvoices":{"count":1,"amount":31000,"customers":["Harbour Street Caf\u00e9"]},)"
+        R"("orders":{"toSend":1,"toGetReady":3,"ready":1}}})");
+}
+
+std::optional<TodayReportResponse> SalesDemo::report() {
+    const std::string zone = TimeZone::current().identifier();
+    return decode<TodayReportResponse>(
+        R"({"date":")" + todayDate() + R"(","timeZone":")" + zone + R"(","from":")" + at(0, 0, 0) +
+        R"(","to":")" + at(23, 59, 0) +
+        R"(","scope":"business","currency":"CAD","count":22,"total":128125,"tips":1860,"refunded":0,)"
+        R"("net":128125,"fees":2210,"byMethod":[{"method":"card_present","count":13,"total":70100},)"
+        R"({"method":"cash","count":4,"total":11140},{"method":"card","count":5,"total":46885}],)"
+        R"("topItems":[{"name":"Oat latte","qty":18,"total":10800},)"
+        R"({"name":"Hand-thrown mug, large","qty":4,"total":31200},)"
+        R"({"name":"House blend, 1 kg","qty":3,"total":19500}],"byPerson":[]})");
+}
+
+std::vector<OrdersResponse::Order> SalesDemo::orders() {
+    if (auto page = decode<OrdersResponse>(ordersJSON()))
+        return std::move(page->orders);
+    return {};
+}
+
+std::vector<PaymentLinksResponse::Item> SalesDemo::links() {
+    auto page = decode<PaymentLinksResponse>(
+        R"({"items":[)"
+        R"({"id":"pl1","number":"118","name":"Noor Haddad","what":"Latte art class, two seats","currency":"CAD",)"
+        R"("subtotal":10500,"taxTotal":1300,"total":11800,"taxLines":[{"name":"GST","amount":525},)"
+        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"2026-12-09T15:20:00.000Z","paidAt":null,)"
+        R"("opened":true,"hasEmail":false,"hasPhone":true},)"
+        R"({"id":"pl2","number":"117","name":"Felix Brandt","what":"Custom mug set","currency":"CAD",)"
+        R"("subtotal":9700,"taxTotal":0,"total":9700,"taxLines":[],"status":"paid",)"
+        R"("sentAt":"2026-12-08T18:00:00.000Z","paidAt":"2026-12-08T18:20:00.000Z","opened":true,)"
+        R"("hasEmail":true,"hasPhone":true},)"
+        R"({"id":"pl3","number":"116","name":"Rosa Delgado","what":"Office coffee deposit","currency":"CAD",)"
+        R"("subtotal":20000,"taxTotal":0,"total":20000,"taxLines":[],"status":"waiting",)"
+        R"("sentAt":"2026-12-08T14:00:00.000Z","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false}],)"
+        R"("nextCursor":null})");
+    return page ? std::move(page->items) : std::vector<PaymentLinksResponse::Item>{};
+}
+
+std::optional<InvoicesResponse> SalesDemo::invoices() {
+    const std::string issued = todayDate();
+    std::string items;
+    for (const auto& i : demoInvoices()) {
+        if (!items.empty())
+            items += ",";
+        items += "{" + invoiceHead(i, issued) + "}";
+    }
+    return decode<InvoicesResponse>(R"({"invoices":[)" + items +
+                                    R"(],"counts":{"all":5,"draft":1,"unpaid":3,"overdue":1,"paid":14,)"
+                                    R"("cancelled":0},"owed":243800,"overdue":31000,"currency":"CAD"})");
+}
+
+std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id) {
+    // Built from the list, so the detail always matches the row it opens from.
+    const auto list = invoices();
+    if (!list)
+        return std::nullopt;
+    const DemoInvoice* fixture = nullptr;
+    for (const auto& i : demoInvoices())
+        if (id == i.id)
+            fixture = &i;
+    const bool listed = std::any_of(list->invoices.begin(), list->invoices.end(),
+                                    [&](const auto& entry) { return entry.id == id; });
+    if (!fixture || !listed)
+        return std::nullopt;
+    const std::string status = fixture->status;
+    const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+    const bool sent = status == "sent", draft = status == "draft", paid = status == "paid";
+    const std::string total = std::to_string(fixture->total);
+    return decode<InvoiceResponse>(
+        "{" + invoiceHead(*fixture, todayDate()) + R"(,"lang":"en","revision":1,"customer":{"name":")" +
+        fixture->customer + R"(","email":"billing@example.com","phone":null},"lines":[{"id":"l1","name":")" +
+        fixture->what + R"(","description":null,"qtyMilli":1000,"unitPrice":)" + total + R"(,"amount":)" +
+        total + R"(,"unit":null,"taxClass":"standard"}],"subtotal":)" + total +
+        R"(,"taxTotal":0,"taxLines":[],"paidTotal":)" + std::to_string(fixture->total - fixture->balance) +
+        R"(,"creditedTotal":0,"lateChargesOpen":0,"installments":[],"payments":[],"viewCount":2,)"
+        R"("can":{"recordPayment":)" +
+        flag(sent) + R"(,"sendAgain":)" + flag(sent) + R"(,"credit":false,"cancel":)" + flag(sent) +
+        R"(,"writeOff":false,"edit":)" + flag(draft) + R"(,"send":)" + flag(draft) +
+        R"(,"revise":false,"waiveLateCharges":false,"remind":)" + flag(sent) + R"(,"sendReceipt":)" +
+        flag(paid) + "}}");
+}
+
+std::optional<OrderResponse> SalesDemo::order(std::string_view id) {
+    const DemoOrder* fixture = nullptr;
+    for (const auto& o : demoOrders())
+        if (id == std::string("o") + o.number)
+            fixture = &o;
+    if (!fixture)
+        return std::nullopt;
+    const std::string time = at(fixture->hour, fixture->minute, fixture->daysAgo);
+    if (id == SalesModel::demoOrderId)
+        return decode<OrderResponse>(
+            "{" + orderHead(*fixture, 2, "2 large hand-thrown mugs", time) +
+            R"(,"customerEmail":"jonas.albrecht@example.com","customerPhone":"+1 604 555 0142",)"
+            R"("note":"Please wrap them separately.","subtotal":13000,"discountTotal":0,"deliveryPrice":0,)"
+            R"("taxTotal":1560,"taxLines":[{"name":"GST","rateBps":500,"ratePct":"5","amount":650,)"
+            R"("inclusive":false},{"name":"PST","rateBps":700,"ratePct":"7","amount":910,"inclusive":false}],)"
+            R"("fee":{"bps":290,"amount":452,"refunded":0},"payment":{"brand":"visa","last4":"4242"},)"
+            R"("lines":[{"id":"l1","name":"Hand-thrown mug","variantName":"Large","unitPrice":6500,"qty":2,)"
+            R"("discount":0,"tax":1560,"total":13000,"refundedQty":0}],"refunds":[],)"
+            R"("receipts":[{"channel":"email","sentTo":"jonas.albrecht@example.com","status":"sent","createdAt":")" +
+            time + R"("}]})");
+    const std::string total = std::to_string(fixture->total);
+    return decode<OrderResponse>(
+        "{" + orderHead(*fixture, 1, fixture->summary, time) +
+        R"(,"customerEmail":null,"customerPhone":null,"note":null,"subtotal":)" + total +
+        R"(,"discountTotal":0,"deliveryPrice":0,"taxTotal":0,"taxLines":[],)"
+        R"("fee":{"bps":0,"amount":0,"refunded":0},"lines":[{"id":"l1","name":")" +
+        fixture->summary + R"(","unitPrice":)" + total + R"(,"qty":1,"discount":0,"tax":0,"total":)" + total +
+        R"(,"refundedQty":0}],"refunds":[],"receipts":[]})");
+}
+
+std::optional<PayoutsResponse> SalesDemo::payouts() {
+    return decode<PayoutsResponse>(
+        R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":118640,"currency":"CAD",)"
+        R"("arrival":"2026-12-14T08:00:00.000Z","status":"pending","breakdown":{"sales":121840,"count":19,)"
+        R"("refunds":0,"costs":3200}},"onTheWay":25200,"earlier":[{"id":"po2","amount":96410,"currency":"CAD",)"
+        R"("arrival":"2026-12-11T08:00:00.000Z","status":"paid"},{"id":"po1","amount":143020,"currency":"CAD",)"
+        R"("arrival":"2026-12-09T08:00:00.000Z","status":"paid"}],"month":{"from":"2026-12-01T06:00:00.000Z",)"
+        R"("sales":482350,"costs":12890,"count":81}})");
+}
+
+void SalesModel::showDemo() {
+    demo = true;
+    today = SalesDemo::today();
+    report = SalesDemo::report();
+    auto all = SalesDemo::orders();
+    recent = std::vector<Order>(all.begin(), all.begin() + std::min<std::size_t>(6, all.size()));
+    std::erase_if(all, [](const Order& o) { return o.fulfilmentStatus.rawValue == "picked_up"; });
+    orders = std::move(all);
+    invoices = SalesDemo::invoices();
+    overviewLoaded = true;
+    ordersLoaded = true;
+    invoicesLoaded = true;
+    links = SalesDemo::links();
+    payouts = SalesDemo::payouts();
+    linksLoaded = true;
+    payoutsLoaded = true;
+    reports_->showDemo();
+}
+
+} // namespace tandro

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TandroApp/app/time_zone.hpp"
+#include "api/wire/invoices/invoice_record.hpp"
+#include "api/wire/invoices/invoices.hpp"
+#include "api/wire/orders/orders.hpp"
+#include "api/wire/reports/today_overview_response.hpp"
+#include "api/wire/reports/today_report.hpp"
+#include "api/wire/till/payment_links.hpp"
+#include "api/wire/till/payouts.hpp"
+#include "base/json/json.hpp"
+#include "base/time/wall_time.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandro {
+
+/// The built-in sales day of the demo: JSON assembled here and read with the service's own wire types, so
+/// every screen and format runs on it unchanged. Times follow the current day; every call builds afresh.
+namespace SalesDemo {
+
+/// The instant of hour:minute, `daysAgo` calendar days before `now` in `zone`, as the service writes
+/// times (UTC, milliseconds): the first valid time after a skipped hour, the first of a repeated one.
+std::string at(int hour, int minute, int daysAgo, const TimeZone& zone, WallTime now);
+/// The same in the host's zone, now.
+std::string at(int hour, int minute, int daysAgo);
+
+/// A wire value read from JSON text, or none when it does not read.
+template <class T> std::optional<T> decode(std::string_view text) {
+    try {
+        return json::decode<T>(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<TodayOverviewResponse> today();
+std::optional<TodayReportResponse> report();
+std::vector<OrdersResponse::Order> orders();
+std::vector<PaymentLinksResponse::Item> links();
+std::optional<InvoicesResponse> invoices();
+std::optional<InvoiceResponse> invoice(std::string_view id);
+std::optional<OrderResponse> order(std::string_view id);
+std::optional<PayoutsResponse> payouts();
+
+} // namespace SalesDemo
+
+} // namespace tandro

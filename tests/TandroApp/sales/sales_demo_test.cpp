@@ -1,0 +1,82 @@
+#include "TandroApp/sales/sales_demo.hpp"
+#include "TandroApp/sales/sales_model.hpp"
+#include "api/adapters/memory_token_store.hpp"
+#include "api/client/api_client.hpp"
+#include "api/client/fake_http_transport.hpp"
+#include "base/async/test_world.hpp"
+#include "base/time/iso8601.hpp"
+#include "tests/TandroApp/sales/sales_feature.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tandro;
+
+namespace {
+
+TEST(SalesDemo, TimesFollowTheDayAcrossClockChanges) {
+    rt::test::World world;
+    const TimeZone york("America/New_York");
+    const auto at = [](const char* iso) { return *iso8601::parse(iso); };
+    // Sunday 2026-03-08: 02:00 to 03:00 is skipped; the next valid time is 03:00 EDT.
+    EXPECT_EQ(SalesDemo::at(2, 30, 0, york, at("2026-03-08T18:00:00Z")), "2026-03-08T07:00:00.000Z");
+    EXPECT_EQ(SalesDemo::at(14, 48, 0, york, at("2026-03-08T18:00:00Z")), "2026-03-08T18:48:00.000Z");
+    // A day back across the change keeps the wall clock.
+    EXPECT_EQ(SalesDemo::at(21, 12, 1, york, at("2026-03-08T18:00:00Z")), "2026-03-08T02:12:00.000Z");
+    // Sunday 2026-11-01: 01:00 to 02:00 comes twice; the first is EDT.
+    EXPECT_EQ(SalesDemo::at(1, 30, 0, york, at("2026-11-01T18:00:00Z")), "2026-11-01T05:30:00.000Z");
+    EXPECT_EQ(SalesDemo::at(12, 0, 2, york, at("2026-11-02T18:00:00Z")), "2026-10-31T16:00:00.000Z");
+}
+
+TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
+    rt::test::World world;
+    ASSERT_TRUE(SalesDemo::today().has_value());
+    ASSERT_TRUE(SalesDemo::report().has_value());
+    ASSERT_TRUE(SalesDemo::payouts().has_value());
+    EXPECT_EQ(SalesDemo::orders().size(), 7u);
+    EXPECT_EQ(SalesDemo::links().size(), 3u);
+    EXPECT_EQ(SalesDemo::invoices()->invoices.size(), 5u);
+    const auto paid = SalesDemo::invoice("i118");
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->paidTotal, 20500);
+    EXPECT_TRUE(paid->can.sendReceipt.value_or(false));
+    EXPECT_FALSE(paid->can.recordPayment || paid->can.edit || paid->can.send ||
+                 paid->can.remind.value_or(false));
+    const auto draft = SalesDemo::invoice("i122");
+    EXPECT_TRUE(draft->can.edit && draft->can.send);
+    EXPECT_TRUE(SalesDemo::invoice("i119")->can.remind.value_or(false));
+    EXPECT_FALSE(SalesDemo::invoice("i999"));
+    const auto open = SalesDemo::order("o1042");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->itemCount, 2);
+    EXPECT_EQ(open->taxTotal, 1560);
+    EXPECT_EQ(open->receipts.size(), 1u);
+    const auto plain = SalesDemo::order("o1072");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->lines.at(0).total, 4032);
+    EXPECT_FALSE(plain->customerName);
+    EXPECT_FALSE(SalesDemo::order("o9"));
+}
+
+struct SalesDemoModel : sales_test::Fixture {};
+
+TEST_F(SalesDemoModel, TheDemoModelShowsTheDay) {
+    auto made = make("org-1", "CHF", "Europe/Zurich");
+    SalesModel& model = *made;
+    model.showDemo();
+    EXPECT_EQ(model.salesToday(), 23);
+    EXPECT_EQ(model.needs().size(), 2u);
+    EXPECT_EQ(model.recent.peek().size(), 6u);
+    std::vector<std::string> numbers;
+    for (const auto& o : model.orders.peek())
+        numbers.push_back(o.number);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1073", "1071", "1042", "1068", "1040"}));
+    EXPECT_EQ(model.links.peek().size(), 3u);
+    EXPECT_TRUE(model.payouts.peek().has_value());
+    EXPECT_TRUE(model.overviewLoaded.peek() && model.ordersLoaded.peek() && model.invoicesLoaded.peek() &&
+                model.linksLoaded.peek() && model.payoutsLoaded.peek());
+    EXPECT_TRUE(model.reports()->demo.peek());
+    EXPECT_EQ(model.currency.peek(), "CHF"); // the demo leaves the business's own
+    EXPECT_EQ(model.timeZone.peek().identifier(), "Europe/Zurich");
+}
+
+} // namespace
