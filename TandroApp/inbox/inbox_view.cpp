@@ -334,7 +334,7 @@ ui::Node InboxView::undoBar() const {
         .background(kit::color(Palette::ink, 0.92), ui::capsule())
         .padding(16)
         .frame(ui::FrameSpec{.maxWidth = 420})
-        .transition(ui::Transition::move(ui::Edge::bottom).combined(ui::Transition::opacity()))
+        .transition(ui::Transition{{ui::TransitionKind::move, ui::TransitionKind::opacity}, ui::Edge::bottom})
         .testId("undo-bar")
         .task(undo->row.key, [m] { return letUndoGo(m); });
     return bar;

@@ -257,9 +257,9 @@ TEST(ConversationCases, TheVerdictTable) {
     } cases[] = {
         {replyAnswer("sent", "Sent."), {SendNote::Kind::sent, "Sent.", std::nullopt}, false},
         {replyAnswer("logged", "Logged."), {SendNote::Kind::sent, "Logged.", std::nullopt}, false},
-        {replyAnswer("live", "Live."), {SendNote::Kind::sent, "Live."}, false},
-        {replyAnswer("beamed", "Beamed."), {SendNote::Kind::sent, "Beamed."}, false},
-        {replyAnswer("queued", "Goes at 9."), {SendNote::Kind::queued, "Goes at 9."}, false},
+        {replyAnswer("live", "Live."), {SendNote::Kind::sent, "Live.", std::nullopt}, false},
+        {replyAnswer("beamed", "Beamed."), {SendNote::Kind::sent, "Beamed.", std::nullopt}, false},
+        {replyAnswer("queued", "Goes at 9."), {SendNote::Kind::queued, "Goes at 9.", std::nullopt}, false},
         {replyAnswer("held", "Held."), {SendNote::Kind::held, "Held.", std::nullopt}, true},
         {replyAnswer("held", "Held.", R"({"who":"team","name":"Mia","preview":"Hi"})"),
          {SendNote::Kind::held, "Held.", "Hi"},
@@ -337,7 +337,7 @@ TEST_F(Conversations, DraftRequestsDoNotOverlapAndFailInOneSentence) {
 
 TEST_F(Conversations, EditTakesTheDraftIntoTheReplyAndDropsTheNote) {
     opened({.draftJSON = draftJSON("d1", "Sure.")});
-    model->note = SendNote{SendNote::Kind::sent, "Sent."};
+    model->note = SendNote{SendNote::Kind::sent, "Sent.", std::nullopt};
     model->edit();
     EXPECT_EQ(model->text.peek(), "Sure.");
     EXPECT_EQ(model->note.peek(), std::nullopt);

@@ -48,8 +48,9 @@ TEST(ComposeCases, SearchAsksOnlyForTwoCharactersOrMoreTrimmedOfSpaces) {
         f.transport->enqueue(Step::json(200, R"({"people":[]})"));
         f.run(f.model->search());
         EXPECT_EQ(f.sent("inbox/people").size(), c.q ? 1u : 0u) << c.to;
-        if (c.q)
+        if (c.q) {
             EXPECT_EQ(f.sent("inbox/people")[0].header("X-Korvanel-Org"), "org-1");
+        }
         EXPECT_TRUE(f.model->people.peek().empty()) << c.to;
     }
 }

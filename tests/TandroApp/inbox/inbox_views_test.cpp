@@ -132,7 +132,7 @@ TEST_F(InboxViews, TheRowMenuOffersItsFourActionsByTheRowsState) {
     EXPECT_EQ(view.rowActions(inbox->rows.peek()[0])[1].items.size(), 3u); // 10:00: this evening too
     now = at("2026-12-08T23:00:00Z");                                      // 18:00
     EXPECT_EQ(view.rowActions(inbox->rows.peek()[0])[1].items.size(), 2u);
-    EXPECT_EQ(InboxView::undoWords({item({.name = "   "}), "Done", Op::open}), "    \u00B7 Done");
+    EXPECT_EQ(InboxView::undoWords({item({.key = "k", .name = "   "}), "Done", Op::open}), "    \u00B7 Done");
 }
 
 TEST_F(InboxViews, CtrlNStartsANewMessageOnlyWhereTheRoleMayReply) {
@@ -245,8 +245,9 @@ TEST(ConversationViewCases, TheReplyBoxStates) {
         ui::test::Host host(f.options());
         f.show(host, c.conversation);
         EXPECT_EQ(host.has(by::placeholder("Reply")), c.editor);
-        if (c.words)
+        if (c.words) {
             EXPECT_TRUE(host.has(by::text(*c.words)));
+        }
     }
 }
 
