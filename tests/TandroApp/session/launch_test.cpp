@@ -170,7 +170,8 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
             EXPECT_TRUE(session->websiteModel()->reviewOnLaunch.peek());
         }
         if (c.target == "maprank") {
-            EXPECT_TRUE(session->marketingModel()->checking.peek());
+            ASSERT_TRUE(session->marketingModel()->check.peek().has_value());
+            EXPECT_EQ(session->marketingModel()->check.peek()->points.size(), 25u);
         }
         if (c.target == "notes") {
             EXPECT_EQ(session->tab.peek(), SessionModel::PhoneTab::mine(AppSection::notes));

@@ -1,0 +1,214 @@
+#include "TandroApp/marketing/marketing_demo.hpp"
+
+#include "base/text/date_formatter.hpp"
+#include "base/text/locale.hpp"
+#include "base/time/calendar.hpp"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+
+namespace tandro {
+
+namespace {
+
+std::string link(std::string_view path) {
+    return std::string(MarketingDemo::webApp) + std::string(path);
+}
+
+/// The searches the demo business tracks; the first is the one a check starts with.
+constexpr std::array<std::string_view, 3> searches{"yoga studio", "hot yoga", "pilates class"};
+/// The three places that lead around the demo shop.
+constexpr std::array<std::string_view, 3> rivals{"p-lotus", "p-northside", "p-harbour"};
+
+/// The centre of the demo grid, and 111 km per degree of longitude times the cosine of its latitude.
+constexpr double centreLat = 49.2827;
+constexpr double centreLng = -123.1207;
+constexpr double kmPerDegreeEast = 72.408329;
+
+std::string trend() {
+    constexpr std::array<int, 28> visits{118, 124, 133, 128, 141, 150, 96,  112, 121, 118,
+                                         139, 146, 162, 98,  124, 129, 137, 133, 152, 171,
+                                         113, 134, 140, 139, 159, 184, 129, 134};
+    constexpr std::array<int, 28> before{110, 116, 121, 119, 128, 130, 102, 108, 113, 112,
+                                         125, 129, 140, 104, 116, 120, 123, 121, 136, 144,
+                                         109, 121, 126, 124, 139, 150, 120, 118};
+    const Calendar utc("UTC");
+    const auto first = utc.date(2026, 11, 13);
+    const auto day = text::DateFormatter::fromPattern("yyyy-MM-dd", text::Locale::posix(), "UTC");
+    std::string out;
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        if (i > 0)
+            out += ",";
+        const WallTime at = *first + std::chrono::seconds(86400 * static_cast<long long>(i));
+        out += R"({"day":")" + day.format(at) + R"(","value":)" + std::to_string(visits[i]) +
+               R"(,"before":)" + std::to_string(before[i]) + "}";
+    }
+    return out;
+}
+
+std::string figure(int value, int previous, std::string_view kind, int pct) {
+    return R"({"value":)" + std::to_string(value) + R"(,"previous":)" + std::to_string(previous) +
+           R"(,"change":{"kind":")" + std::string(kind) + R"(","pct":)" + std::to_string(pct) + "}}";
+}
+
+} // namespace
+
+MarketingListResponse MarketingDemo::list() {
+    const std::string text =
+        R"({"start":null,"pages":[)"
+        R"({"key":"overview","native":true,"webUrl":")" +
+        link("/marketing/overview") +
+        R"(","badge":null,"progress":{"done":5,"total":5}},)"
+        R"({"key":"email","native":false,"webUrl":")" +
+        link("/marketing/email") +
+        R"(","badge":null,"subscribers":286},)"
+        R"({"key":"social","native":false,"webUrl":")" +
+        link("/marketing/social") +
+        R"(","badge":2},)"
+        R"({"key":"reviews","native":false,"webUrl":")" +
+        link("/marketing/reviews") +
+        R"(","badge":3,"reviews":{"on":true,"sent":41}},)"
+        R"({"key":"found","native":true,"webUrl":")" +
+        link("/marketing/found") +
+        R"(","badge":null,"mapRank":{"searches":3,"lastCheckedAt":"2026-12-11T15:38:00.000Z","due":0}},)"
+        R"({"key":"insights","native":false,"webUrl":")" +
+        link("/marketing/insights") + R"(","badge":null}]})";
+    if (auto decoded = decode<MarketingListResponse>(text))
+        return *decoded;
+    return MarketingListResponse{};
+}
+
+std::optional<MarketingOverviewResponse> MarketingDemo::overview() {
+    const std::string posts =
+        R"({"id":"s1","title":"Sunrise flow is back on Fridays","localDate":"2026-12-11","localTime":"09:00","waiting":false},)"
+        R"({"id":"s2","title":"Meet Priya, our new teacher","localDate":"2026-12-11","localTime":"17:30","waiting":false},)"
+        R"({"id":"s3","title":"Gift cards for the holidays","localDate":"2026-12-12","localTime":"11:30","waiting":false},)"
+        R"({"id":"s4","title":"Your first class is on us this week","localDate":"2026-12-13","localTime":"10:00","waiting":true},)"
+        R"({"id":"s5","title":"Hot yoga: what to bring","localDate":"2026-12-14","localTime":"09:00","waiting":false})";
+    const std::string cards =
+        R"({"key":"holiday_hours:2026-12-25","kind":"holiday_hours","action":"owner_task","webUrl":")" +
+        link("/marketing/found/profile") +
+        R"(","data":{"name":"Christmas Day","date":"2026-12-25"}},)"
+        R"({"key":"unanswered_reviews","kind":"unanswered_reviews","action":"owner_task","webUrl":")" +
+        link("/marketing/reviews") +
+        R"(","data":{"count":2,"days":3}},)"
+        R"({"key":"almost_win:yoga for beginners","kind":"almost_win","action":"studio_fix","webUrl":")" +
+        link("/marketing/found/search") +
+        R"(","data":{"query":"yoga for beginners","place":4,"impressions":1240}})";
+    const std::string text =
+        R"({"steps":[)"
+        R"({"key":"website","done":true,"website":"on_google","host":"harbouryoga.ca","webUrl":null},)"
+        R"({"key":"reviews","done":true,"reviews":"on","sent":41,"webUrl":null},)"
+        R"({"key":"google","done":true,"webUrl":null},)"
+        R"({"key":"map","done":true,"webUrl":null},)"
+        R"({"key":"social","done":true,"webUrl":null}],)"
+        R"("numbers":"ready","insightsUrl":")" +
+        link("/marketing/insights") + R"(","social":{"accounts":4,"drafts":1,"webUrl":")" +
+        link("/marketing/social") + R"(","posts":[)" + posts +
+        R"(]},"insights":{"period":"4w","periods":[{"key":"7d","plus":false},{"key":"4w","plus":false},)"
+        R"({"key":"3m","plus":false},{"key":"12m","plus":true}],)"
+        R"("range":{"from":"2026-11-13","to":"2026-12-10"},)"
+        R"("week":{"from":"2026-12-04","to":"2026-12-10","visitors":1012,"visitorsBefore":858,"enquiries":17,)"
+        R"("googleClicks":304,"newReviews":4,"lead":"good","emailUrl":")" +
+        link("/marketing/insights/emails") + R"(","pastUrl":")" + link("/marketing/insights/emails") +
+        R"("},"numbers":{"visitors":)" + figure(3912, 3431, "up", 14) + R"(,"enquiries":)" +
+        figure(64, 59, "up", 8) +
+        R"(,"sales":{"value":1842000,"previous":1644000,"change":{"kind":"up","pct":12},)"
+        R"("currency":"CAD"},"calls":)" +
+        figure(412, 429, "down", 4) + R"(,"ai":)" + figure(23, 9, "up", 156) + R"(,"googleClicks":)" +
+        figure(1184, 1117, "up", 6) +
+        R"(,"rating":{"rating":4.8,"reviews":212,"newReviews":14}},)"
+        R"("trend":[)" +
+        trend() + R"(],"cards":{"shown":[)" + cards + R"(],"total":5,"limit":3,"lastDone":null,"doneUrl":")" +
+        link("/marketing/insights") +
+        R"("},"fresh":{"gsc":"2026-12-09","ga":"2026-12-10","gbp":"2026-12-08T12:00:00.000Z"},"plus":false}})";
+    return decode<MarketingOverviewResponse>(text);
+}
+
+std::optional<MapRankResponse> MarketingDemo::mapRank() {
+    std::string list;
+    const std::array<std::string_view, 3> next{"2027-01-01T09:00:00.000Z", "2027-01-01T09:00:00Z",
+                                               "2027-01-01T09:00:00.000Z"};
+    const std::array<std::string_view, 3> last{"2026-12-11T15:38:00.000Z", "2026-12-04T10:12:00.000Z",
+                                               "2026-12-01T09:05:00.000Z"};
+    std::string phrases;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        if (i > 0) {
+            list += ",";
+            phrases += ",";
+        }
+        phrases += "\"" + std::string(searches[i]) + "\"";
+        list += R"({"words":")" + std::string(searches[i]) +
+                R"(","monthlyDue":false,"checkNowLeft":8,"nextMonthly":")" + std::string(next[i]) +
+                R"(","last":{"at":")" + std::string(last[i]) + R"(","size":5,"radiusKm":4}})";
+    }
+    const std::string text =
+        R"({"setup":{"placeId":"me","searches":[)" + phrases +
+        R"(],"radiusKm":4,"size":5,"dayOfMonth":1,"trimmed":false},"searches":[)" + list +
+        R"(],"limits":{"searches":3,"maxSize":5,"checkNow":10,"plus":false},"source":"places","history":false,)"
+        R"("kept":[],"tabs":["rank","search","check","profile","shop"],"webUrl":")" +
+        link("/marketing/found") + R"(","tabUrls":{"search":")" + link("/marketing/found/search") +
+        R"(","check":")" + link("/marketing/found/site-check") + R"(","profile":")" +
+        link("/marketing/found/profile") + R"(","shop":")" + link("/marketing/found/shop") + R"("}})";
+    return decode<MapRankResponse>(text);
+}
+
+MapCheck MarketingDemo::check(const std::string& words) {
+    // Ranks by row, north row first; 0 is not in the top 20.
+    constexpr std::array<std::array<int, 5>, 5> ranks{
+        {{12, 8, 6, 9, 0}, {7, 3, 2, 4, 11}, {5, 2, 1, 2, 6}, {9, 3, 2, 3, 8}, {0, 14, 7, 10, 0}}};
+    MapCheck made(words);
+    made.running = false;
+    made.center = MapCheck::Coordinate{centreLat, centreLng};
+    made.radiusKm = 4;
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const double north = 2.0 * (2 - r);
+            const double east = 2.0 * (c - 2);
+            std::string dir = std::string(north > 0   ? "n"
+                                          : north < 0 ? "s"
+                                                      : "") +
+                              (east > 0   ? "e"
+                               : east < 0 ? "w"
+                                          : "");
+            if (dir.empty())
+                dir = "here";
+            MapCheck::Spot spot;
+            spot.idx = 5 * r + c;
+            spot.lat = centreLat + north / 111.0;
+            spot.lng = centreLng + east / kmPerDegreeEast;
+            spot.km = std::sqrt(north * north + east * east);
+            spot.dir = dir;
+            spot.landed = true;
+            spot.ok = true;
+            if (const int rank = ranks[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; rank > 0)
+                spot.rank = rank;
+            spot.top = {std::string(rivals[0]), std::string(rivals[1]), std::string(rivals[2])};
+            made.points.push_back(std::move(spot));
+        }
+    }
+    made.summary = MapCheck::Summary{25, 6.1, {8, 11, 3, 3}};
+    return made;
+}
+
+std::vector<MapRankPlacesResponse::Place> MarketingDemo::places(const std::vector<std::string>& ids) {
+    struct Known {
+        std::string_view id;
+        std::string_view name;
+        double rating;
+        std::int64_t reviews;
+    };
+    constexpr std::array<Known, 4> known{{{rivals[0], "Lotus Room Yoga", 4.7, 388},
+                                          {rivals[1], "Northside Hot Yoga", 4.4, 97},
+                                          {rivals[2], "Harbour Pilates Loft", 4.6, 154},
+                                          {"me", "Harbour Yoga", 4.8, 212}}};
+    std::vector<MapRankPlacesResponse::Place> out;
+    for (const auto& id : ids)
+        for (const auto& k : known)
+            if (k.id == id)
+                out.push_back(MapRankPlacesResponse::Place{id, std::string(k.name), k.rating, k.reviews});
+    return out;
+}
+
+} // namespace tandro
