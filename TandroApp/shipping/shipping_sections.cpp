@@ -99,7 +99,10 @@ ui::Node ShippingPanel::buy(const Local& state) const {
                                     .icon = std::string(ui::sym::shippingbox),
                                     .disabled = false,
                                     .action = [m] { app::start(m, m->buyLabel()); }};
-    ui::Node box = ui::DisclosureGroup(ui::Text("The box and weight"), state.parcelOpen.binding(), [m] {
+    // The title keeps to the leading edge, beside the disclosure triangle.
+    ui::Node title = ui::Text("The box and weight");
+    title.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
+    ui::Node box = ui::DisclosureGroup(std::move(title), state.parcelOpen.binding(), [m] {
         ui::Node sides = ui::HStack({.alignment = ui::VAlign::center, .spacing = 8},
                                     {field("Length cm", ui::bind(m, &ShippingModel::lengthCm)),
                                      field("Width cm", ui::bind(m, &ShippingModel::widthCm)),
