@@ -1,5 +1,6 @@
 #include "qt_test_support.hpp"
 
+#include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/shipping/order_shipping_card.hpp"
@@ -11,6 +12,7 @@
 #include "base/json/json.hpp"
 #include "base/log/memory_sink.hpp"
 #include "platform/print/fake_label_printing.hpp"
+#include "platform/print/qt/linux_label_printing.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
@@ -18,12 +20,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPrintDialog>
+#include <QScreen>
 #include <QToolButton>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -99,6 +108,24 @@ struct Drawn {
     QImage image;
 };
 
+std::shared_ptr<APIClient> clientOf(const std::string& server) {
+    return std::make_shared<APIClient>(
+        APIClient::Configuration(server, "ua"),
+        std::make_shared<MemoryTokenStore>(StoredSession{"tok", "s-1", "2027-01-01T00:00:00.000Z", "u-1",
+                                                         "Ada Quill", "ada@example.com", false},
+                                           "dev-1"),
+        std::shared_ptr<HttpTransport>(makeCurlTransport()));
+}
+
+void pumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
 Drawn draw(const std::string& server, const std::string& orderId,
            const std::function<void(QWidget&)>& act = {}) {
     auto client = std::make_shared<APIClient>(
@@ -127,12 +154,7 @@ Drawn draw(const std::string& server, const std::string& orderId,
     column.background(kit::color(Palette::bg));
     window.mount(std::move(column));
     window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!model->view.peek() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    pumpUntil([&] { return model->view.peek().has_value(); });
     if (act) {
         act(window);
         for (int i = 0; i < 5; ++i)
@@ -179,4 +201,64 @@ TEST(ShippingScreenshot, AShippedOrderWithTwoLabelsAndAReturnAndALocalDelivery) 
     ASSERT_TRUE(local.model->view.peek().has_value());
     EXPECT_TRUE(local.image.save(qt_test::artifact("shipping-local.png"), "PNG"));
     EXPECT_FALSE(sink->contains("unknown colour token"));
+}
+
+// Printing a label shows Qt's print panel over the card and waits for it without a nested loop: the card
+// stays disabled while the panel is open, and closing it ends the print without a job. On an X server the
+// screen is also grabbed from the server.
+TEST(ShippingScreenshot, ThePrintPanelIsAwaitedWithTheCardDisabled) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+
+    std::ifstream in(std::filesystem::path(TANDRO_SOURCE_DIR) / "tests/platform/print/fixtures/two_pages.pdf",
+                     std::ios::binary);
+    const std::string pdf(std::istreambuf_iterator<char>(in), {});
+    test::LoopbackServer server;
+    server.setHandler([shipped = shippedOrder(), pdf](const test::RecordedRequest& r) {
+        if (r.target == "/api/m/v1/orders/o1042/shipping")
+            return test::Reply::json(200, shipped);
+        if (r.target == "/api/m/v1/orders/o1042/shipping/labels/l1")
+            return test::Reply::text(200, pdf, "application/pdf");
+        return test::Reply::json(404, "{}");
+    });
+    int jobs = 0;
+    auto printing = platform::makeLinuxLabelPrinting(
+        platform::qtPrintPanel(),
+        platform::CupsCalls{[&jobs](const std::string&, const std::string&, const std::string&,
+                                    const platform::CupsCalls::Options&) { return ++jobs; }});
+    auto model = std::make_shared<ShippingModel>(clientOf(server.url()), "org-1", "o1042", printing);
+    const text::Locale locale("en_US");
+    ShippingPanel::Money money = [locale](std::int64_t amount, const std::string& currency) {
+        return HomeFormat::money(amount, currency, locale);
+    };
+    ui::Environment env;
+    env.locale = "en_US";
+    ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    window.resize(720, 1000);
+    window.mount(OrderShippingCard{model, money});
+    window.show();
+    pumpUntil([&] { return model->view.peek().has_value(); });
+
+    app::start(model, model->print({"l1"}));
+    QPrintDialog* panel = nullptr;
+    pumpUntil([&] {
+        for (auto* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible())
+                panel = dialog;
+        return panel != nullptr;
+    });
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(model->busy.peek());
+    EXPECT_EQ(panel->windowTitle(), "Shipping label");
+    EXPECT_TRUE(window.grab().save(qt_test::artifact("shipping-printing.png"), "PNG"));
+    if (QGuiApplication::platformName() == "xcb") {
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            qt_test::artifact("shipping-print-panel-x.png"), "PNG"));
+    }
+
+    panel->reject();
+    pumpUntil([&] { return !model->busy.peek(); });
+    EXPECT_FALSE(model->busy.peek());
+    EXPECT_EQ(jobs, 0);
 }
