@@ -389,7 +389,7 @@ rt::Task<BookingsModel::Slots> BookingsModel::slots(std::optional<std::string> t
 
 namespace {
 
-// Sends one write and words its failure; the caller refreshes after a success.
+// Sends one write and hands back its failure, if any.
 rt::Task<std::exception_ptr> sent(rt::Task<std::string> call) {
     std::exception_ptr failure;
     try {
@@ -404,13 +404,37 @@ rt::Task<std::exception_ptr> sent(rt::Task<std::string> call) {
 
 } // namespace
 
+rt::Task<std::optional<Problem>> BookingsModel::written(rt::Task<std::string> call,
+                                                        std::optional<std::string> reselect, bool picking) {
+    busy = true;
+    std::exception_ptr failure;
+    try {
+        auto sending = sent(std::move(call));
+        failure = co_await std::move(sending);
+        if (!failure) {
+            auto reload = load();
+            co_await std::move(reload);
+            if (reselect) {
+                auto again = select(reselect);
+                co_await std::move(again);
+            }
+        }
+    } catch (const rt::Cancelled&) {
+        busy = false;
+        throw;
+    }
+    busy = false;
+    if (failure)
+        co_return words(failure, picking);
+    co_return std::nullopt;
+}
+
 rt::Task<std::optional<Problem>> BookingsModel::create(std::string typeId, Slot start, std::string name,
                                                        std::string email, std::string note,
                                                        std::optional<std::string> customerId,
                                                        std::string key) {
     if (!org_)
         co_return std::nullopt;
-    busy = true;
     BookingCreateBody body;
     body.typeId = std::move(typeId);
     body.start = start.start;
@@ -420,76 +444,32 @@ rt::Task<std::optional<Problem>> BookingsModel::create(std::string typeId, Slot 
     }
     body.customerId = std::move(customerId);
     body.note = unlessEmpty(text::trimWhitespaceAndNewlines(note));
-    std::exception_ptr failure;
-    try {
-        auto call =
-            sent(client_->raw<API::BookingCreate>(std::move(body), {.idempotencyKey = key, .org = org_}));
-        failure = co_await std::move(call);
-        if (!failure) {
-            auto reload = load();
-            co_await std::move(reload);
-        }
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    }
-    busy = false;
-    if (failure)
-        co_return words(failure, true);
-    co_return std::nullopt;
+    auto writing =
+        written(client_->raw<API::BookingCreate>(std::move(body), {.idempotencyKey = key, .org = org_}),
+                std::nullopt, true);
+    co_return co_await std::move(writing);
 }
 
 rt::Task<std::optional<Problem>> BookingsModel::move(std::string id, Slot to, std::string key) {
     if (!org_)
         co_return std::nullopt;
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        auto call = sent(client_->raw<API::BookingReschedule>(
-            BookingRescheduleBody{to.start},
-            {.path = {{"bookingId", id}}, .idempotencyKey = key, .org = org_}));
-        failure = co_await std::move(call);
-        if (!failure) {
-            auto reload = load();
-            co_await std::move(reload);
-            auto again = select(id);
-            co_await std::move(again);
-        }
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    }
-    busy = false;
-    if (failure)
-        co_return words(failure, true);
-    co_return std::nullopt;
+    auto writing = written(client_->raw<API::BookingReschedule>(
+                               BookingRescheduleBody{to.start},
+                               {.path = {{"bookingId", id}}, .idempotencyKey = key, .org = org_}),
+                           id, true);
+    co_return co_await std::move(writing);
 }
 
 rt::Task<std::optional<Problem>> BookingsModel::cancel(std::string id, std::string reason, std::string key) {
     if (!org_)
         co_return std::nullopt;
-    busy = true;
     BookingCancelBody body;
     body.reason = unlessEmpty(text::trimWhitespaceAndNewlines(reason));
-    std::exception_ptr failure;
-    try {
-        auto call = sent(client_->raw<API::BookingCancel>(
-            std::move(body), {.path = {{"bookingId", id}}, .idempotencyKey = key, .org = org_}));
-        failure = co_await std::move(call);
-        if (!failure) {
-            auto reload = load();
-            co_await std::move(reload);
-            auto again = select(id);
-            co_await std::move(again);
-        }
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    }
-    busy = false;
-    if (failure)
-        co_return words(failure, false);
-    co_return std::nullopt;
+    auto writing =
+        written(client_->raw<API::BookingCancel>(
+                    std::move(body), {.path = {{"bookingId", id}}, .idempotencyKey = key, .org = org_}),
+                id, false);
+    co_return co_await std::move(writing);
 }
 
 Problem BookingsModel::words(std::exception_ptr failure, bool picking) {

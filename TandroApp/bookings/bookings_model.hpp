@@ -154,6 +154,9 @@ private:
     [[nodiscard]] Range rangeOf(Mode mode, WallTime anchor, const TimeZone& zone) const;
     rt::Task<void> loadOnce(bool followZone);
     rt::Task<std::vector<Booking>> page(BookingsQuery::View view, Range window, std::string org);
+    /// Runs a write with `busy` up; after a success reloads the window (and the detail of `reselect`).
+    rt::Task<std::optional<Problem>> written(rt::Task<std::string> call, std::optional<std::string> reselect,
+                                             bool picking);
 
     std::shared_ptr<APIClient> client_;
     std::optional<std::string> org_;

@@ -1,6 +1,7 @@
 #include "TandroApp/bookings/bookings_setup_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/bookings/booking_sheets.hpp"
 #include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
@@ -189,15 +190,6 @@ ui::Node sheetFrame(ui::Node form, std::string title, std::function<void()> clos
     return stack;
 }
 
-rt::Task<void> closeUnless(rt::Task<std::optional<Problem>> call, ui::State<std::optional<Problem>> problem,
-                           std::function<void()> close) {
-    auto outcome = co_await std::move(call);
-    const bool done = !outcome;
-    problem.set(std::move(outcome));
-    if (done)
-        close();
-}
-
 } // namespace
 
 std::string_view BookingsSetupView::rawValue(Part part) {
@@ -338,9 +330,9 @@ ui::Node ServiceSheet::body(ui::Context& context) const {
             problem.set(Problem{"That price is too high.", "", Problem::Tone::attention});
             return;
         }
-        app::start(m,
-                   closeUnless(saveService(m, service, name.get(), minutes.get(), read.cents, active.get()),
-                               problem, close));
+        app::start(m, booking_sheet::closeUnless(
+                          saveService(m, service, name.get(), minutes.get(), read.cents, active.get()),
+                          problem, close));
     };
     return sheetFrame(std::move(form), service.name, close, "Save", m->busy.get(), std::move(save),
                       ui::Size{420, 320});
@@ -439,7 +431,7 @@ ui::Node HoursSheet::body(ui::Context& context) const {
         sections.push_back(ui::Section({NoteView{**problem}}));
     ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     auto save = [m, member = member, close = close, week, problem] {
-        app::start(m, closeUnless(saveWeek(m, member, week.get()), problem, close));
+        app::start(m, booking_sheet::closeUnless(saveWeek(m, member, week.get()), problem, close));
     };
     return sheetFrame(std::move(form), member.name + "\u2019s hours", close, "Save", m->busy.get(),
                       std::move(save), ui::Size{420, 520});
@@ -497,7 +489,8 @@ ui::Node TimeOffSheet::body(ui::Context& context) const {
         std::optional<WallTime> last;
         if (several.get())
             last = until.get();
-        app::start(m, closeUnless(addDays(m, member, from.get(), last, label.get()), problem, close));
+        app::start(
+            m, booking_sheet::closeUnless(addDays(m, member, from.get(), last, label.get()), problem, close));
     };
     return sheetFrame(std::move(form), "Time off", close, "Add", m->busy.get(), std::move(add),
                       ui::Size{420, 360});

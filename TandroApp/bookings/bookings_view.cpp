@@ -2,6 +2,8 @@
 
 #include "TandroApp/app/browser.hpp"
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/bookings/booking_detail_view.hpp"
+#include "TandroApp/bookings/booking_format.hpp"
 #include "TandroApp/bookings/bookings_setup_view.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
@@ -9,7 +11,6 @@
 #include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "base/text/date_formatter.hpp"
 #include "base/time/calendar.hpp"
 
 #include <algorithm>
@@ -23,34 +24,13 @@ using Booking = BookingsModel::Booking;
 using Instant = BookingsModel::Instant;
 using Mode = BookingsModel::Mode;
 
-// An instant of the bookings as the calendar takes it; the distant past is held to the earliest it knows.
-WallTime wall(Instant t) {
-    const Instant earliest = BookingsModel::instant(WallTime::min());
-    return t <= earliest ? WallTime::min() : std::chrono::time_point_cast<std::chrono::nanoseconds>(t);
-}
-
-std::string formatted(WallTime t, const char* skeleton, const BookingsModel& model) {
-    return text::formatDate(t, skeleton, model.locale, model.timeZone.get().identifier());
-}
+using BookingFormat::wall;
 
 double seconds(Instant a, WallTime b) {
     return std::chrono::duration<double>(a - BookingsModel::instant(b)).count();
 }
 
 } // namespace
-
-// ---- Wording ----
-
-std::string BookingFormat::time(Instant date, const BookingsModel& model) {
-    return formatted(wall(date), "jm", model);
-}
-
-std::string BookingFormat::dayTitle(WallTime day, const BookingsModel& model) {
-    const std::string title = formatted(day, "EEEMMMd", model);
-    if (model.timeZone.get().calendar().isSameDay(day, model.clock()))
-        return "Today \u00b7 " + title;
-    return title;
-}
 
 // ---- The list ----
 
@@ -301,7 +281,7 @@ ui::Node DayGrid::body(ui::Context&) const {
     std::vector<ui::Node> labels;
     for (int hour = hourRange.first; hour <= hourRange.second; ++hour) {
         const WallTime at = cal.wallTime(c.year, c.month, c.day, hour % 24, 0).value_or(model->clock());
-        ui::Node label = kit::Text(formatted(at, "j", *model),
+        ui::Node label = kit::Text(BookingFormat::pattern(at, "j", *model),
                                    {.style = ui::TextStyle::caption2, .color = Palette::muted});
         label
             .frame(ui::FrameSpec{
@@ -326,14 +306,15 @@ ui::Node DayGrid::body(ui::Context&) const {
 std::string BookingsView::rangeTitle(const BookingsModel& model) {
     const auto range = model.range();
     if (model.mode.get() == Mode::day) {
-        std::string title = formatted(range.start, "EEEEMMMMd", model);
+        std::string title = BookingFormat::pattern(range.start, "EEEEMMMMd", model);
         if (model.loaded.get())
             title += " \u00b7 " + TodayWords::plural(static_cast<std::int64_t>(model.shown().size()),
                                                      "booking", "bookings");
         return title;
     }
     const WallTime last = model.timeZone.get().calendar().addingDays(range.end, -1).value_or(range.end);
-    return formatted(range.start, "MMMMd", model) + " \u2013 " + formatted(last, "MMMMd", model);
+    return BookingFormat::pattern(range.start, "MMMMd", model) + " \u2013 " +
+           BookingFormat::pattern(last, "MMMMd", model);
 }
 
 namespace {
@@ -469,6 +450,11 @@ ui::Node BookingsView::body(ui::Context& context) const {
             calendar = DayGrid{m, std::move(days), 48, 52};
         }
         std::vector<ui::Node> content{card(std::move(calendar))};
+        if (m->selectedId.get()) {
+            ui::Node pane = BookingDetailView{m, webPage};
+            pane.frame(ui::FrameSpec{.width = 300});
+            content.push_back(std::move(pane));
+        }
         rows.push_back(ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, std::move(content)));
     }
     ui::Node screen = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(rows));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/bookings/booking_format.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "ui/ui.hpp"
 
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace tandro {
-
-/// The clock time and day title of the bookings screens, in the business's zone and the user's locale.
-namespace BookingFormat {
-/// "9:05 AM", "09:05".
-std::string time(BookingsModel::Instant date, const BookingsModel& model);
-/// "Tue, Mar 3"; "Today · Tue, Mar 3" on today in the business's zone.
-std::string dayTitle(WallTime day, const BookingsModel& model);
-} // namespace BookingFormat
 
 /// The bookings section of a business: a day, a week or two weeks of its bookings, the team filter and the
 /// setup of services and hours.

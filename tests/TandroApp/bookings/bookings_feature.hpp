@@ -69,6 +69,20 @@ inline std::string detailJSON(const std::string& id) {
            R"("priceCents":null,"cancelledBy":null,"cancelReason":null,"createdAt":"2026-10-01T09:00:00Z"})";
 }
 
+/// The detail of `detailJSON(id)`, to be changed field by field.
+inline BookingsModel::Detail detailOf(const std::string& id) {
+    return json::decode<BookingResponse>(detailJSON(id));
+}
+
+/// An answer of the free times.
+inline std::string slotsJSON(const std::vector<std::string>& starts,
+                             const std::string& zone = "America/Toronto") {
+    std::string list;
+    for (const auto& s : starts)
+        list += (list.empty() ? "" : ",") + (R"({"start":")" + s + R"(","hostIds":["h1"]})");
+    return R"({"slots":[)" + list + R"(],"timeZone":")" + zone + R"("})";
+}
+
 /// A query item of a request, its percent-encoding undone.
 inline std::string param(const std::string& url, const std::string& name) {
     const auto q = url.find('?');

@@ -99,6 +99,42 @@ TEST_F(BookingsViews, TheDayGridPlacesBlocksAndTheLineAtThePresent) {
     EXPECT_EQ(model->selectedId.peek(), "long");
 }
 
+// Blocks from the grid's numbers (48 points an hour, the column 506 points wide): a 10-minute booking keeps
+// the 22-point least height, overlapping ones halve the lane area, and a booking running past midnight is
+// held inside the column.
+TEST_F(BookingsViews, BlocksArePlacedByTheirTimesAndHeldInsideTheColumn) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<ui::Rect> frames;
+    };
+    const std::vector<Case> cases{
+        // 10:00-10:10 at 8 to 18: y = 2 h * 48 + 1.
+        {{bookingJSON("a", "2026-01-15T15:00:00Z", "2026-01-15T15:10:00Z")}, {{3, 97, 498, 22}}},
+        // 9-11 and 9:30-10: two lanes of (506 - 6) / 2.
+        {{bookingJSON("a", "2026-01-15T14:00:00Z", "2026-01-15T16:00:00Z"),
+          bookingJSON("b", "2026-01-15T14:30:00Z", "2026-01-15T15:00:00Z")},
+         {{3, 49, 248, 94}, {253, 73, 248, 22}}},
+        // 23:00 to midnight: the grid runs to hour 24 (17 rows, 816 points) and the block ends 1 point short.
+        {{bookingJSON("a", "2026-01-16T04:00:00Z", "2026-01-16T05:00:00Z")}, {{3, 721, 498, 46}}},
+        // 17:00 to 2:00 the next day: held at the grid's end, 19:00.
+        {{bookingJSON("a", "2026-01-15T22:00:00Z", "2026-01-16T07:00:00Z")}, {{3, 433, 498, 95}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows.front());
+        serve(c.rows);
+        run(model->load());
+        host.reset();
+        auto& shown = show();
+        const auto layout = shown.find(by::kind(ui::Kind::Placed)).props<ui::PlacedProps>().layout;
+        const auto [first, last] = DayGrid::hours(*model);
+        const auto placed = layout(ui::Size{506, 48.0 * (last - first + 1)});
+        std::vector<ui::Rect> frames;
+        for (const auto& p : placed)
+            frames.push_back(p.frame);
+        EXPECT_EQ(frames, c.frames);
+    }
+}
+
 TEST_F(BookingsViews, SubtitlesNameTheDayOrTheWindow) {
     EXPECT_EQ(BookingsView::rangeTitle(*model), "Thursday, January 15");
     model->loaded = true;
