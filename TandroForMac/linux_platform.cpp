@@ -95,6 +95,7 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
         p.paths.config.parent_path(),
         platform::AutostartEntry{appInfo.string(AppInfo::CFBundleIdentifier).value_or("tandro"), name,
                                  programPath()});
+    p.labelPrinting = platform::makeLinuxLabelPrinting();
     return p;
 }
 

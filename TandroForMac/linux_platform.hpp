@@ -3,6 +3,7 @@
 #include "TandroApp/app/browser.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "base/paths/app_paths.hpp"
+#include "platform/print/label_printing.hpp"
 #include "platform/trace/tracer.hpp"
 
 #include <functional>
@@ -84,6 +85,8 @@ struct LinuxPlatform {
     std::shared_ptr<platform::SystemSettingsOpener> settingsOpener;
     /// Open at login: the desktop's autostart entry of this program.
     std::shared_ptr<platform::LoginItem> autostart;
+    /// Shipping labels: Qt's print panel, the job handed to CUPS.
+    std::shared_ptr<platform::LabelPrinting> labelPrinting;
 };
 
 /// Builds the Linux services for this build's information keys (after the Qt application exists: the hot

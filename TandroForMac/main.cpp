@@ -23,6 +23,7 @@
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/settings/settings_view.hpp"
 #include "TandroApp/shell/root_view.hpp"
+#include "TandroApp/shipping/order_shipping_card.hpp"
 #include "TandroApp/signin/sign_in_platform.hpp"
 #include "TandroApp/till/connectivity.hpp"
 #include "TandroApp/voice/live_voice_device.hpp"
@@ -343,6 +344,7 @@ private:
         uiEnv.colorScheme = appearance_->scheme();
         uiEnv.openURL = opened_.openPage;
         uiEnv.set(browserEnvironment, std::shared_ptr<const Browser>(platform_.browser));
+        uiEnv.set(labelPrintingEnvironment, platform_.labelPrinting);
         uiEnv.set(loginItemsEnvironment,
                   std::make_shared<LoginItems>(LoginItems{platform_.autostart, platform_.runners.workspace}));
         ui::qt::installClipboard(uiEnv);

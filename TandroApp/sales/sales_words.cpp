@@ -1,5 +1,6 @@
 #include "TandroApp/sales/sales_model.hpp"
 
+#include "TandroApp/app/web_address.hpp"
 #include "TandroApp/home/home_format.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/money_format.hpp"
@@ -8,7 +9,6 @@
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
-#include <boost/url/parse.hpp>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -154,11 +154,7 @@ std::string SalesModel::lang(const std::vector<std::string>& preferred) {
 }
 
 bool SalesModel::isWebURL(std::string_view text) {
-    const auto parsed = boost::urls::parse_absolute_uri(text);
-    if (!parsed)
-        return false;
-    const std::string scheme = text::lowercased(parsed->scheme());
-    return (scheme == "http" || scheme == "https") && parsed->has_authority() && !parsed->host().empty();
+    return app::isWebURL(text);
 }
 
 namespace SalesFormat {
