@@ -17,6 +17,7 @@
 #include "platform/hotkey/key_capture.hpp"
 #include "platform/hotkey/qt/qt_global_hotkey.hpp"
 #include "platform/hotkey/qt/qt_key_capture.hpp"
+#include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/keychain/secret_store.hpp"
 #include "platform/live_system/path_monitor.hpp"
 #include "platform/oauth/browser_authorization.hpp"
@@ -96,6 +97,7 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
         platform::AutostartEntry{appInfo.string(AppInfo::CFBundleIdentifier).value_or("tandro"), name,
                                  programPath()});
     p.labelPrinting = platform::makeLinuxLabelPrinting();
+    p.images = platform::makeQtImageCodec();
     return p;
 }
 

@@ -3,6 +3,7 @@
 #include "TandroApp/app/browser.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "base/paths/app_paths.hpp"
+#include "platform/image/image_codec.hpp"
 #include "platform/print/label_printing.hpp"
 #include "platform/trace/tracer.hpp"
 
@@ -87,6 +88,8 @@ struct LinuxPlatform {
     std::shared_ptr<platform::LoginItem> autostart;
     /// Shipping labels: Qt's print panel, the job handed to CUPS.
     std::shared_ptr<platform::LabelPrinting> labelPrinting;
+    /// Product photos: QtGui's readers and writers, libheif for HEIC.
+    std::shared_ptr<platform::ImageCodec> images;
 };
 
 /// Builds the Linux services for this build's information keys (after the Qt application exists: the hot

@@ -164,6 +164,7 @@ SessionDevices sessionDevices(const LinuxPlatform& platform) {
     SessionDevices devices;
     devices.ownerCheck = platform.ownerCheck;
     devices.webSockets = platform.webSockets;
+    devices.images = platform.images;
     devices.voiceAudio.backend = [make = platform.audioBackend] {
         return std::shared_ptr<platform::AudioBackend>(make());
     };

@@ -21,6 +21,8 @@ public:
     static constexpr std::string_view keychainLabel = "tandro.offmain.keychain";
     /// The queue of cache files and other file reads and writes.
     static constexpr std::string_view filesLabel = "tandro.offmain.files";
+    /// The queue of product pictures: preparing them and reading picked files.
+    static constexpr std::string_view photosLabel = "tandro.offmain.photos";
 
     explicit OffMain(std::string_view label)
         : queue_(std::make_shared<rt::SerialQueue>(std::string(label))) {}
@@ -48,6 +50,7 @@ struct OffMainRunners {
     std::shared_ptr<OffMain> keychain = std::make_shared<OffMain>(OffMain::keychainLabel);
     std::shared_ptr<OffMain> files = std::make_shared<OffMain>(OffMain::filesLabel);
     std::shared_ptr<OffMain> workspace = std::make_shared<OffMain>(OffMain::workspaceLabel);
+    std::shared_ptr<OffMain> photos = std::make_shared<OffMain>(OffMain::photosLabel);
 };
 
 } // namespace tandro::app

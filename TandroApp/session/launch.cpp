@@ -49,6 +49,7 @@ void equip(SessionModel& session, const SessionDevices& devices) {
         session.cards = devices.cards;
     if (devices.connectivity)
         session.connectivity = devices.connectivity;
+    session.images = devices.images;
 }
 
 // A mode's own client, store and cache, signed in as the placeholder person.
@@ -62,6 +63,7 @@ std::shared_ptr<SessionModel> signedInSession(const AppEnvironment& environment,
                                       Launch::suite(services.configFolder, suiteName, defaults),
                                       std::make_shared<MemoryTodayCache>(), services.runners);
     equip(*session, services.devices);
+    session->photoTransport = services.transport;
     return session;
 }
 
@@ -129,6 +131,7 @@ std::shared_ptr<SessionModel> Launch::session(const AppEnvironment& environment,
             SessionModel::make(environment, std::move(client), std::move(defaults),
                                std::make_shared<FileTodayCache>(services.cacheFolder), services.runners);
         equip(*session, services.devices);
+        session->photoTransport = services.transport;
         session->voiceConnector = services.devices.webSockets;
         return session;
     }

@@ -9,6 +9,7 @@
 #include "api/client/stored_session.hpp"
 #include "base/async/time.hpp"
 #include "core/business.hpp"
+#include "platform/image/image_codec.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,8 @@ struct SessionDevices {
     /// The card-payments coordinator and the network monitor of the till models (none: the session's own).
     std::shared_ptr<CardPayments> cards;
     std::shared_ptr<Connectivity> connectivity;
+    /// The products' pictures (none: no picture can be prepared or drawn).
+    std::shared_ptr<platform::ImageCodec> images;
 };
 
 /// What the launch code builds the session from: the platform's pieces of the composition root.

@@ -587,6 +587,9 @@ std::shared_ptr<CustomersModel> SessionModel::customersModel() {
 std::shared_ptr<ProductsModel> SessionModel::productsModel() {
     return lookup(productModels_, modelKey(), [&] {
         auto model = std::make_shared<ProductsModel>(client, modelOrg(), currencyForModels());
+        model->images = images;
+        model->photoQueue = runners_.photos;
+        model->photoTransport = photoTransport;
         if (demo_.peek())
             model->showDemo();
         return model;

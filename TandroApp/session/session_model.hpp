@@ -110,6 +110,10 @@ public:
     std::shared_ptr<CardPayments> cards;
     /// The network monitor the till models share; this one does not watch.
     std::shared_ptr<Connectivity> connectivity = std::make_shared<Connectivity>();
+    /// Reads and writes the products' pictures; none: no picture can be prepared or drawn.
+    std::shared_ptr<platform::ImageCodec> images;
+    /// Loads the product photos the business website serves; none: only photos held here show.
+    std::shared_ptr<HttpTransport> photoTransport;
     /// A refresh runs while no business is known yet.
     rt::Prop<bool> loading{false};
     /// Why the last refresh failed.

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/image/image_codec.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tandro::platform {
+
+/// A codec for tests. Its pictures are the text "picture W H" (see `picture`); anything else is no picture.
+/// A JPEG it writes is a text naming its size and quality, padded to what `jpegBytes` says; every JPEG it
+/// was asked for is kept in `asked`.
+class FakeImageCodec final : public ImageCodec {
+public:
+    /// The bytes of a picture of this size.
+    static std::vector<std::uint8_t> picture(int width, int height) {
+        const std::string text = "picture " + std::to_string(width) + " " + std::to_string(height);
+        return {text.begin(), text.end()};
+    }
+
+    /// The length of the JPEG written at this longest side and quality (1000 bytes unless set).
+    std::function<std::size_t(int longest, double quality)> jpegBytes = [](int, double) { return 1000; };
+    /// Drawings fail while true.
+    bool drawingFails = false;
+
+    struct Asked {
+        int longest;
+        double quality;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked() const {
+        std::lock_guard hold(lock_);
+        return asked_;
+    }
+
+    std::optional<EncodedImage> jpeg(std::span<const std::uint8_t> file, int longest,
+                                     double quality) const override {
+        auto size = read(file, longest);
+        if (!size)
+            return std::nullopt;
+        std::size_t length = 0;
+        {
+            std::lock_guard hold(lock_);
+            asked_.push_back({longest, quality});
+            length = jpegBytes(longest, quality);
+        }
+        std::string text = "jpeg " + std::to_string(size->first) + " " + std::to_string(size->second) + " " +
+                           std::to_string(quality);
+        std::vector<std::uint8_t> data(text.begin(), text.end());
+        data.resize(std::max(length, data.size()), ' ');
+        return EncodedImage{std::move(data), size->first, size->second};
+    }
+
+    std::optional<EncodedImage> png(std::span<const std::uint8_t> file, int longest) const override {
+        auto size = read(file, longest);
+        if (!size)
+            return std::nullopt;
+        const std::string text = "png " + std::to_string(size->first) + " " + std::to_string(size->second);
+        return EncodedImage{{text.begin(), text.end()}, size->first, size->second};
+    }
+
+    std::optional<EncodedImage> squarePng(std::span<const std::uint8_t> file, int side) const override {
+        auto size = read(file, side);
+        if (!size)
+            return std::nullopt;
+        const std::int64_t s = std::min(size->first, size->second);
+        const std::string text = "square " + std::to_string(s);
+        return EncodedImage{{text.begin(), text.end()}, s, s};
+    }
+
+    std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const override {
+        if (drawingFails)
+            return std::nullopt;
+        const std::string text =
+            "drawing " + std::to_string(drawing.width) + " " + std::to_string(drawing.height);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+
+private:
+    static std::optional<std::pair<std::int64_t, std::int64_t>> read(std::span<const std::uint8_t> file,
+                                                                     int longest) {
+        std::istringstream in(std::string(file.begin(), file.end()));
+        std::string word;
+        std::int64_t w = 0, h = 0;
+        if (!(in >> word >> w >> h) || word != "picture" || w <= 0 || h <= 0)
+            return std::nullopt;
+        const std::int64_t side = std::max(w, h);
+        if (side > longest) {
+            const double scale = static_cast<double>(longest) / static_cast<double>(side);
+            w = std::max<std::int64_t>(1, std::llround(static_cast<double>(w) * scale));
+            h = std::max<std::int64_t>(1, std::llround(static_cast<double>(h) * scale));
+        }
+        return std::pair{w, h};
+    }
+
+    mutable std::mutex lock_;
+    mutable std::vector<Asked> asked_;
+};
+
+} // namespace tandro::platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tandro::platform {
+
+/// A picture encoded as a file, with its size in pixels.
+struct EncodedImage {
+    std::vector<std::uint8_t> data;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    bool operator==(const EncodedImage&) const = default;
+};
+
+/// A small picture drawn from shapes, for built-in data. Coordinates and sizes are pixels from the
+/// bottom-left corner; colours are red, green and blue fractions, fully opaque.
+struct Drawing {
+    struct Colour {
+        double red = 0, green = 0, blue = 0;
+    };
+    /// The circle inscribed in the square at (x, y) of side `side`.
+    struct Ring {
+        double x = 0, y = 0, side = 0, line = 1;
+        Colour colour{};
+    };
+    struct Disc {
+        double x = 0, y = 0, side = 0;
+        Colour colour{};
+    };
+    int width = 0;
+    int height = 0;
+    Colour background{};
+    std::vector<Ring> rings{};
+    std::vector<Disc> discs{};
+};
+
+/// Reads, scales and writes pictures. Every file handed in is outside input: whatever it holds, a read
+/// either gives a picture or none, within a memory limit, never more. Blocking; callers run it off the
+/// main thread. Callable from any thread.
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
+
+    /// The first picture of `file`, made from the full image (never an embedded preview), upright (its
+    /// orientation applied), scaled down so its longest side is at most `longest` (never up), written as a
+    /// JPEG at `quality` (0 to 1). None when the bytes are no picture it reads or it cannot be made.
+    virtual std::optional<EncodedImage> jpeg(std::span<const std::uint8_t> file, int longest,
+                                             double quality) const = 0;
+    /// The same written as PNG.
+    virtual std::optional<EncodedImage> png(std::span<const std::uint8_t> file, int longest) const = 0;
+    /// The picture's centre square, `side` pixels at most, written as PNG (a tile filled edge to edge).
+    virtual std::optional<EncodedImage> squarePng(std::span<const std::uint8_t> file, int side) const = 0;
+    /// The drawing as PNG; none when it cannot be made.
+    virtual std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const = 0;
+};
+
+} // namespace tandro::platform

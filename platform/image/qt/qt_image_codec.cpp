@@ -1,0 +1,207 @@
+#include "platform/image/qt/qt_image_codec.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QColorSpace>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPen>
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tandro::platform {
+
+namespace {
+
+/// `size` scaled down (never up) so that its longest side (with `shorter`, its shortest) is at most
+/// `longest`.
+QSize fitted(QSize size, int longest, bool shorter = false) {
+    const int side = shorter ? std::min(size.width(), size.height()) : std::max(size.width(), size.height());
+    if (longest <= 0 || side <= longest)
+        return size;
+    const double scale = static_cast<double>(longest) / side;
+    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
+}
+
+QImage scaledDown(QImage image, int longest, bool shorter = false) {
+    const QSize target = fitted(image.size(), longest, shorter);
+    if (target == image.size())
+        return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+/// A HEIC or other HEIF picture, its rotation and mirror applied; none for any other file.
+std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter) {
+    if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    if (heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
+        heif_filetype_yes_supported)
+        return std::nullopt;
+    struct Held {
+        heif_context* context = heif_context_alloc();
+        heif_image_handle* handle = nullptr;
+        heif_image* image = nullptr;
+        ~Held() {
+            if (image)
+                heif_image_release(image);
+            if (handle)
+                heif_image_handle_release(handle);
+            heif_context_free(context);
+        }
+    } held;
+    if (!held.context)
+        return std::nullopt;
+    if (heif_context_read_from_memory_without_copy(held.context, file.data(), file.size(), nullptr).code !=
+        heif_error_Ok)
+        return std::nullopt;
+    if (heif_context_get_primary_image_handle(held.context, &held.handle).code != heif_error_Ok)
+        return std::nullopt;
+    const std::int64_t width = heif_image_handle_get_width(held.handle);
+    const std::int64_t height = heif_image_handle_get_height(held.handle);
+    if (width <= 0 || height <= 0 || width * height * 4 > std::int64_t{imageReadLimitMB} * 1024 * 1024)
+        return std::nullopt;
+    // The default decoding options apply the file's rotation and mirror.
+    if (heif_decode_image(held.handle, &held.image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                          nullptr)
+            .code != heif_error_Ok)
+        return std::nullopt;
+    int stride = 0;
+    const std::uint8_t* pixels = heif_image_get_plane_readonly(held.image, heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(held.image, heif_channel_interleaved);
+    const int h = heif_image_get_height(held.image, heif_channel_interleaved);
+    if (!pixels || w <= 0 || h <= 0)
+        return std::nullopt;
+    QImage view(pixels, w, h, stride, QImage::Format_RGBA8888);
+    return scaledDown(view.copy(), longest, shorter);
+}
+
+/// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most `longest`.
+std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter = false) {
+    if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
+        return std::nullopt;
+    if (auto heif = readHeif(file, longest, shorter))
+        return heif;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                               static_cast<qsizetype>(file.size()));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(imageReadLimitMB);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    // Readers that scale while they decode (JPEG) never hold the full-size picture.
+    if (stored.isValid()) {
+        const QSize target = fitted(stored, longest, shorter);
+        if (target != stored)
+            reader.setScaledSize(target);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return scaledDown(std::move(image), longest, shorter);
+}
+
+std::optional<std::vector<std::uint8_t>> written(const QImage& image, const char* format, int quality) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (!writer.write(image))
+        return std::nullopt;
+    return std::vector<std::uint8_t>(out.begin(), out.end());
+}
+
+QColor colourOf(const Drawing::Colour& c) {
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue));
+}
+
+class QtImageCodec final : public ImageCodec {
+public:
+    std::optional<EncodedImage> jpeg(std::span<const std::uint8_t> file, int longest,
+                                     double quality) const override {
+        auto picture = readPicture(file, longest);
+        if (!picture)
+            return std::nullopt;
+        // One JPEG picture, no alpha; the quality is a whole percentage.
+        const QImage flat = picture->convertToFormat(QImage::Format_RGB888);
+        const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
+        auto data = written(flat, "jpeg", percent);
+        if (!data)
+            return std::nullopt;
+        return EncodedImage{std::move(*data), flat.width(), flat.height()};
+    }
+
+    std::optional<EncodedImage> png(std::span<const std::uint8_t> file, int longest) const override {
+        auto picture = readPicture(file, longest);
+        if (!picture)
+            return std::nullopt;
+        auto data = written(*picture, "png", -1);
+        if (!data)
+            return std::nullopt;
+        return EncodedImage{std::move(*data), picture->width(), picture->height()};
+    }
+
+    std::optional<EncodedImage> squarePng(std::span<const std::uint8_t> file, int side) const override {
+        auto picture = readPicture(file, side, true);
+        if (!picture)
+            return std::nullopt;
+        const int s = std::min(picture->width(), picture->height());
+        const QImage square = picture->copy((picture->width() - s) / 2, (picture->height() - s) / 2, s, s);
+        auto data = written(square, "png", -1);
+        if (!data)
+            return std::nullopt;
+        return EncodedImage{std::move(*data), s, s};
+    }
+
+    std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const override {
+        if (drawing.width <= 0 || drawing.height <= 0)
+            return std::nullopt;
+        QImage image(drawing.width, drawing.height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return std::nullopt;
+        image.setColorSpace(QColorSpace::SRgb);
+        image.fill(colourOf(drawing.background));
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            // The drawing counts from the bottom-left corner.
+            painter.translate(0, drawing.height);
+            painter.scale(1, -1);
+            for (const auto& ring : drawing.rings) {
+                QPen pen(colourOf(ring.colour));
+                pen.setWidthF(ring.line);
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(QRectF(ring.x, ring.y, ring.side, ring.side));
+            }
+            painter.setPen(Qt::NoPen);
+            for (const auto& disc : drawing.discs) {
+                painter.setBrush(colourOf(disc.colour));
+                painter.drawEllipse(QRectF(disc.x, disc.y, disc.side, disc.side));
+            }
+        }
+        return written(image, "png", -1);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<ImageCodec> makeQtImageCodec() {
+    return std::make_shared<QtImageCodec>();
+}
+
+} // namespace tandro::platform

@@ -1,0 +1,141 @@
+#include "platform/image/qt/qt_image_codec.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tandro::platform;
+
+namespace {
+
+std::vector<std::uint8_t> encoded(const QImage& image, const char* format) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    EXPECT_TRUE(writer.write(image));
+    return {out.begin(), out.end()};
+}
+
+QImage decoded(const std::vector<std::uint8_t>& data) {
+    return QImage::fromData(data.data(), static_cast<int>(data.size()));
+}
+
+/// A JPEG with an EXIF block that says: turn me 90 degrees clockwise (orientation 6).
+std::vector<std::uint8_t> sideways(std::vector<std::uint8_t> jpeg) {
+    const std::vector<std::uint8_t> exif{0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0,
+                                         0,    'I',  'I',  0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,
+                                         0x01, 0x00, 0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00,
+                                         0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+    return jpeg;
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+/// The head of a PNG that claims to be `side` by `side` pixels, and no pixels.
+std::vector<std::uint8_t> hugeHead(std::uint32_t side) {
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
+    std::vector<std::uint8_t> chunk{'I', 'H', 'D', 'R'};
+    for (int i = 0; i < 2; ++i)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(static_cast<std::uint8_t>(side >> shift));
+    chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
+    const std::uint32_t crc = crc32(chunk.data(), chunk.size());
+    png.insert(png.end(), chunk.begin(), chunk.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return png;
+}
+
+struct QtImageCodec : ::testing::Test {
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            new QGuiApplication(argc, argv);
+    }
+    std::shared_ptr<ImageCodec> codec = makeQtImageCodec();
+};
+
+TEST_F(QtImageCodec, ALargePhotoBecomesAJpegOfTheStepsSize) {
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient gradient(0, 0, 6000, 4000);
+    gradient.setColorAt(0, Qt::darkGreen);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(photo.rect(), gradient);
+    painter.end();
+    const auto jpeg = codec->jpeg(encoded(photo, "jpeg"), 2400, 0.85);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 2400);
+    EXPECT_EQ(jpeg->height, 1600);
+    EXPECT_EQ(jpeg->data[0], 0xFF);
+    EXPECT_EQ(jpeg->data[1], 0xD8);
+    const QImage back = decoded(jpeg->data);
+    EXPECT_EQ(back.size(), QSize(2400, 1600));
+    // A small picture is never made larger.
+    const auto small = codec->png(encoded(photo.scaled(200, 100), "png"), 300);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 200);
+}
+
+TEST_F(QtImageCodec, APhotoTakenSidewaysComesOutUpright) {
+    QImage stored(60, 40, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    QPainter painter(&stored);
+    painter.fillRect(30, 0, 30, 40, Qt::blue);
+    painter.end();
+    const auto jpeg = codec->jpeg(sideways(encoded(stored, "jpeg")), 2400, 0.9);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 40);
+    EXPECT_EQ(jpeg->height, 60);
+    const QImage upright = decoded(jpeg->data);
+    ASSERT_EQ(upright.size(), QSize(40, 60));
+    EXPECT_GT(upright.pixelColor(20, 8).red(), 200);
+    EXPECT_GT(upright.pixelColor(20, 52).blue(), 200);
+}
+
+TEST_F(QtImageCodec, WhatIsNoPictureOrTooLargeToHoldGivesNone) {
+    const std::string text = "%PDF-1.4 not a picture";
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    EXPECT_FALSE(codec->jpeg(bytes, 2400, 0.85));
+    EXPECT_FALSE(codec->png({}, 300));
+    EXPECT_FALSE(codec->jpeg(hugeHead(60000), 2400, 0.85));
+    EXPECT_FALSE(codec->png(hugeHead(60000), 300));
+}
+
+TEST_F(QtImageCodec, ADrawingCountsFromTheBottomLeft) {
+    Drawing d;
+    d.width = 240;
+    d.height = 240;
+    d.background = {0.86, 0.91, 0.86};
+    d.discs = {{70, 150, 18, {0.72, 0.12, 0.2}}};
+    const auto png = codec->draw(d);
+    ASSERT_TRUE(png);
+    const QImage image = decoded(*png);
+    ASSERT_EQ(image.size(), QSize(240, 240));
+    EXPECT_NEAR(image.pixelColor(79, 240 - 159).red(), 184, 2);
+    EXPECT_NEAR(image.pixelColor(79, 159).red(), 219, 2);
+}
+
+} // namespace
