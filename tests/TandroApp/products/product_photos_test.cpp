@@ -49,7 +49,12 @@ TEST(PreparedPhoto, TheLadderTriesSmallerJpegsUntilOneFits) {
 }
 
 struct ProductPhotos : Fixture {
-    std::shared_ptr<ProductsModel> model = opened();
+    std::shared_ptr<ProductsModel> model;
+
+    void SetUp() override {
+        Fixture::SetUp();
+        model = opened();
+    }
 
     std::optional<Problem> add(std::vector<std::uint8_t> data = platform::FakeImageCodec::picture(1200,
                                                                                                   900)) {
