@@ -126,6 +126,8 @@ rt::Task<std::optional<Problem>> ProductsModel::addPhoto(Bytes data, std::option
     }
     photoBusy = false;
     // Nothing is undone: an uploaded file stays in the website's media.
+    if (!failure)
+        co_return std::nullopt;
     co_return app::problemOf(failure, app::Call::write);
 }
 
@@ -155,6 +157,8 @@ rt::Task<std::optional<Problem>> ProductsModel::removePhoto(std::string mediaKey
         failure = std::current_exception();
     }
     photoBusy = false;
+    if (!failure)
+        co_return std::nullopt;
     co_return app::problemOf(failure, app::Call::write);
 }
 

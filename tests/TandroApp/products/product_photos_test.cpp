@@ -78,7 +78,8 @@ TEST_F(ProductPhotos, AnAddedPhotoIsUploadedAttachedAndGoesLastAfterThePersonsOr
     auto after = tee();
     after.images.push_back(image("up.jpg"));
     acceptUploads(after);
-    EXPECT_FALSE(add());
+    const auto added = add();
+    EXPECT_FALSE(added) << (added ? added->headline : "");
     const auto requests = transport->requests();
     ASSERT_GE(requests.size(), 2u);
     const auto& upload = requests[requests.size() - 2];

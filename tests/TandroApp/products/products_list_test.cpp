@@ -25,9 +25,9 @@ TEST_F(ProductsList, TheQueryAlwaysSendsTheStatusAndTheTrimmedSearch) {
         const char* search;
         const char* query;
     } cases[] = {
-        {ProductsModel::Filter::all, "", "status=all&limit=50"},
-        {ProductsModel::Filter::draft, "  rose\t", "q=rose&status=draft&limit=50"},
-        {ProductsModel::Filter::archived, " \t ", "status=archived&limit=50"},
+        {ProductsModel::Filter::all, "", "limit=50&status=all"},
+        {ProductsModel::Filter::draft, "  rose\t", "limit=50&q=rose&status=draft"},
+        {ProductsModel::Filter::archived, " \t ", "limit=50&status=archived"},
     };
     answer("products", Step::json(200, listJSON({item("p1")})));
     for (const auto& c : cases) {
@@ -88,7 +88,7 @@ TEST_F(ProductsList, AnotherPageAddsOnlyProductsNotYetListed) {
     run(model->load());
     answer("products", Step::json(200, listJSON({item("p2"), item("p3"), item("p3")})));
     run(model->loadMore());
-    EXPECT_EQ(query(transport->requests().back()), "status=all&cursor=c2&limit=50");
+    EXPECT_EQ(query(transport->requests().back()), "cursor=c2&limit=50&status=all");
     EXPECT_EQ(ids(), (std::vector<std::string>{"p1", "p2", "p3", "p3"}));
     EXPECT_FALSE(model->next.peek());
     const auto count = transport->requestCount();
