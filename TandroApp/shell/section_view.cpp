@@ -8,6 +8,7 @@
 #include "TandroApp/me/me_calendar_view.hpp"
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
+#include "TandroApp/products/products_view.hpp"
 #include "TandroApp/sales/sales_view.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "base/async/spawn.hpp"
@@ -84,9 +85,13 @@ ui::Node SectionView::body(ui::Context&) const {
         bookings.id(spaceKey + "/bookings");
         return bookings;
     }
-    case AppSection::products:
-        (void)session->productsModel();
-        break;
+    case AppSection::products: {
+        ui::Node products =
+            ProductsView{session->productsModel(),
+                         [session = session](const std::string& path) { return session->webPage(path); }};
+        products.id(spaceKey + "/products");
+        return products;
+    }
     case AppSection::marketing:
         (void)session->marketingModel();
         break;

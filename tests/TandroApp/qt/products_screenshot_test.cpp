@@ -1,0 +1,69 @@
+#include "qt_test_support.hpp"
+
+#include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/products/products_model.hpp"
+#include "TandroApp/products/products_view.hpp"
+#include "TandroApp/products/stock_sheets.hpp"
+#include "base/async/qt/qt_main_executor.hpp"
+#include "base/log/memory_sink.hpp"
+#include "platform/image/qt/qt_image_codec.hpp"
+#include "ui/qt/screenshot.hpp"
+#include "ui/qt/view_host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <memory>
+
+using namespace tandro;
+
+namespace {
+
+QImage draw(ui::Node view, int width, int height, const std::function<bool()>& ready) {
+    ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    window.resize(width, height);
+    window.mount(std::move(view));
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    // The tiles are drawn off the main thread; wait (bounded) until they are in.
+    while (!ready() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    return ui::qt::renderWindow(window);
+}
+
+} // namespace
+
+// The demo shop's products beside the wreath, and the stock count, kept under
+// test-artifacts/.
+TEST(ProductsScreenshot, TheDemoListBesideTheWreathAndTheCount) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    auto sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped(sink);
+    const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
+
+    auto model = std::make_shared<ProductsModel>(nullptr, "demo-1", "CAD");
+    model->images = platform::makeQtImageCodec();
+    model->showDemo();
+    rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select("p1")));
+    const QImage screen = draw(ProductsView{model, webPage}, 1280, 1000, [&] {
+        const auto& tiles = model->tiles.peek();
+        return tiles.size() >= 3;
+    });
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(screen.save(qt_test::artifact("products-demo.png"), "PNG"));
+    EXPECT_GE(model->tiles.peek().size(), 3u);
+
+    const QImage count =
+        draw(CountStockSheet{model, [] {}}, 560, 640, [&] { return !model->countSizes.peek().empty(); });
+    EXPECT_TRUE(count.save(qt_test::artifact("products-count.png"), "PNG"));
+    EXPECT_FALSE(sink->contains("unknown colour token"));
+}
