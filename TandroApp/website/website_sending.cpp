@@ -53,7 +53,10 @@ rt::Task<std::optional<WebsiteModel::Message>> WebsiteModel::sendCall(std::strin
         {.path = {{"siteId", std::move(siteId)}}, .idempotencyKey = std::move(key), .org = org_});
     StudioSendResponse answer = co_await std::move(sending);
     if (answer.queued && runner.peek())
-        runner.mutate([](std::optional<Runner>& r) { ++r->queued; });
+        runner.mutateInPlace([](std::optional<Runner>& r) {
+            ++r->queued;
+            return true;
+        });
     std::optional<Message> message;
     try {
         message = json::convert<Message>(answer.message);

@@ -11,7 +11,12 @@ using namespace tandro::website_test;
 namespace {
 
 struct WebsiteSending : Fixture {
-    std::shared_ptr<WebsiteModel> model = opened({message("m1")});
+    std::shared_ptr<WebsiteModel> model;
+
+    void SetUp() override {
+        Fixture::SetUp();
+        model = opened({message("m1")});
+    }
 
     static std::string sendAnswer(const Message& m, bool queued = false) {
         return R"({"message":)" + json::encode(m) + R"(,"runId":null,"queued":)" +
@@ -92,6 +97,17 @@ TEST_F(WebsiteSending, ARetryOfTheSameMessageRepeatsItsKeyAndAChangedOneGetsANew
     EXPECT_NE(keyOf(posts().back()), changed);
 }
 
+TEST_F(WebsiteSending, AKeyLeftByAFailedStartIsNeverTakenByASend) {
+    answer("studio/sites", refusal(500, "server_error", ""));
+    EXPECT_FALSE(run(model->start("A bakery")));
+    const std::string startKey = sent("studio/sites").back().header("Idempotency-Key").value_or("");
+    ASSERT_EQ(startKey.rfind("start-", 0), 0u);
+    acceptSends();
+    model->draft = std::string("A bakery");
+    EXPECT_TRUE(run(model->send(std::nullopt, false)));
+    EXPECT_NE(keyOf(posts().back()), startKey.substr(6));
+}
+
 TEST_F(WebsiteSending, TheServicesMessageShowsUnlessItIsUnauthorized) {
     struct Case {
         int status;
@@ -136,11 +152,12 @@ TEST_F(WebsiteSending, AQueuedSendRaisesTheRunnersQueueAndAnIdleStreamComesBack)
 TEST_F(WebsiteSending, DemoSendsTakeTheDraftLocally) {
     auto demo = make();
     demo->showDemo();
+    const auto before = transport->requestCount();
     demo->draft = std::string("Hello");
     EXPECT_TRUE(run(demo->send(std::nullopt, false)));
     EXPECT_EQ(demo->draft.peek(), "");
     EXPECT_EQ(demo->messages.peek().size(), 3u);
-    EXPECT_EQ(transport->requestCount(), 0u);
+    EXPECT_EQ(transport->requestCount(), before);
 }
 
 struct WebsiteStart : Fixture {
@@ -201,7 +218,12 @@ constexpr const char* publishedJSON =
     R"("done":{"action":"publish","versionId":"ver_demo_2","previousVersionId":"ver_demo_1"}})";
 
 struct WebsitePublish : Fixture {
-    std::shared_ptr<WebsiteModel> model = opened();
+    std::shared_ptr<WebsiteModel> model;
+
+    void SetUp() override {
+        Fixture::SetUp();
+        model = opened();
+    }
     std::string key = text::lowercased(makeUuid());
 };
 
@@ -253,12 +275,13 @@ TEST_F(WebsitePublish, NothingIsTriedWhileTheCheckIsPending) {
 TEST_F(WebsitePublish, DemoMarksTheWaitingVersionLive) {
     auto demo = make();
     demo->showDemo();
+    const auto before = transport->requestCount();
     const auto version = demo->waiting().value();
     EXPECT_FALSE(run(demo->publish(key)));
     EXPECT_EQ(demo->site.peek()->live->versionId, version.id);
     EXPECT_EQ(demo->site.peek()->status, WebsiteModel::Site::Status::live);
     EXPECT_FALSE(demo->waiting());
-    EXPECT_EQ(transport->requestCount(), 0u);
+    EXPECT_EQ(transport->requestCount(), before);
 }
 
 } // namespace

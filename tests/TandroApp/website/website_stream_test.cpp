@@ -12,12 +12,17 @@ namespace {
 
 // The follower on the scripted transport, whose answers and the follower's waits run on the virtual clock.
 struct WebsiteStream : Fixture {
-    std::shared_ptr<WebsiteModel> model = opened({message("m1", "user"), message("m2")});
+    std::shared_ptr<WebsiteModel> model;
     /// What each connection to the events path is answered with, in order; the last one repeats.
     std::vector<Step> connections;
     /// When each connection was opened, in seconds since the test began.
     std::vector<double> openedAt;
     rt::Instant began = rt::clock().now();
+
+    void SetUp() override {
+        Fixture::SetUp();
+        model = opened({message("m1", "user"), message("m2")});
+    }
 
     void script(std::vector<Step> steps) {
         connections = std::move(steps);
@@ -118,7 +123,7 @@ TEST_F(WebsiteStream, RunEventsSetTheRunAndAFinishedOneRefreshesOnce) {
     EXPECT_EQ(stateReads(), reads + 1);
     // Without a runner the refresh still happens.
     model->runner = std::nullopt;
-    answer("studio/sites/s1/state", Step::json(500, errorBody("server_error")));
+    answer("studio/sites/s1/state", refusal(400, "bad_request"));
     apply("run", R"({"run":)" + json::encode(run) + "}");
     EXPECT_EQ(stateReads(), reads + 2);
     EXPECT_FALSE(model->runner.peek());
