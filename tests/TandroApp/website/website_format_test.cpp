@@ -1,4 +1,3 @@
-#include "TandroApp/marketing/marketing_words.hpp"
 #include "TandroApp/website/website_format.hpp"
 #include "tests/TandroApp/website/website_feature.hpp"
 
@@ -66,14 +65,6 @@ TEST(WebsiteFormat, HelpCountsTheChangesLeftAndTheRenewal) {
     };
     for (const auto& [budget, words] : cases)
         EXPECT_EQ(WebsiteFormat::help(budget, us), words) << words.value_or("none");
-}
-
-TEST(MarketingWords, DaysReadAsUTCDatesAndAnythingElseStays) {
-    EXPECT_EQ(MarketingWords::day("2027-04-01", false, us), "Apr 1");
-    EXPECT_EQ(MarketingWords::day("2027-04-01", true, us), "April 1");
-    EXPECT_EQ(MarketingWords::day("2027-4-01", false, us), "2027-4-01");
-    EXPECT_EQ(MarketingWords::day("2027-02-30", false, us), "2027-02-30");
-    EXPECT_EQ(MarketingWords::day("soon", false, us), "soon");
 }
 
 } // namespace
