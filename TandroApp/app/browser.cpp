@@ -1,5 +1,7 @@
 #include "TandroApp/app/browser.hpp"
 
+#include "api/client/url_encoding.hpp"
+
 #include <boost/url/parse.hpp>
 
 #include <algorithm>
@@ -38,6 +40,11 @@ void Browser::open(std::string_view url) const {
     if (!accepts(url))
         return;
     runner_->send([workspace = workspace_, link = std::string(url)] { openNow(*workspace, link); });
+}
+
+void Browser::compose(std::string_view text) const {
+    std::string link = "mailto:?body=" + percentEncode(text, urlQueryValueAllowed());
+    runner_->send([workspace = workspace_, link = std::move(link)] { workspace->open(link); });
 }
 
 void Browser::openNow(platform::Workspace& workspace, const std::string& url) {

@@ -19,6 +19,10 @@ public:
     /// Callable from any thread; links are opened in the order of the calls.
     void open(std::string_view url) const;
 
+    /// Starts a new e-mail in the person's mail program with `text` as its body, through the desktop's plain
+    /// opener (a "mailto:" link), later, on the workspace queue.
+    void compose(std::string_view text) const;
+
     /// Only https links, and http links to this machine ("localhost"); scheme and host compared without case.
     static bool accepts(std::string_view url);
 

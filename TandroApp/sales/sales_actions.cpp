@@ -3,7 +3,9 @@
 
 #include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
+#include "api/client/idempotency_key.hpp"
 #include "api/contract/endpoints/orders_invoices_endpoints.hpp"
+#include "api/contract/endpoints/payments_endpoints.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 
@@ -138,6 +140,20 @@ rt::Task<std::optional<Problem>> SalesModel::sendReceipt(std::string orderId, st
         client_->send<API::Receipt>(ReceiptBody(std::move(receipt)),
                                     {.path = {{"orderId", orderId}}, .idempotencyKey = key, .org = org_});
     auto writing = attempt(Call::write, thenRead(std::move(post), tasks(selectOrder(orderId))));
+    auto got = co_await std::move(writing);
+    if (got.value)
+        co_return std::nullopt;
+    co_return writeWords(got);
+}
+
+rt::Task<std::optional<Problem>> SalesModel::fulfil(std::string orderId, OrderFulfilBody body) {
+    if (!org_ || demo.peek())
+        co_return std::nullopt;
+    // Every press is a request of its own, so a fresh key each time.
+    auto post = client_->send<API::OrderFulfil>(
+        std::move(body),
+        {.path = {{"orderId", orderId}}, .idempotencyKey = IdempotencyKey::make(), .org = org_});
+    auto writing = attempt(Call::write, thenRead(std::move(post), tasks(selectOrder(orderId), loadOrders())));
     auto got = co_await std::move(writing);
     if (got.value)
         co_return std::nullopt;

@@ -5,9 +5,11 @@
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/sales/reports_model.hpp"
+#include "api/wire/invoices/credit_preview.hpp"
 #include "api/wire/invoices/invoice_delivery.hpp"
 #include "api/wire/invoices/invoice_record.hpp"
 #include "api/wire/invoices/invoices.hpp"
+#include "api/wire/orders/fulfilment.hpp"
 #include "api/wire/orders/orders.hpp"
 #include "api/wire/reports/today_overview_response.hpp"
 #include "api/wire/reports/today_report.hpp"
@@ -22,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +56,35 @@ public:
 
     using Order = OrdersResponse::Order;
     using Link = PaymentLinksResponse::Item;
+
+    /// How a payment taken outside the app reached the business; the raw value is the payment's `method`.
+    enum class PaymentMethod { cash, cheque, etransfer, bank_transfer, qr_bill, card_elsewhere, other };
+    static constexpr std::array allPaymentMethods{PaymentMethod::cash,      PaymentMethod::cheque,
+                                                  PaymentMethod::etransfer, PaymentMethod::bank_transfer,
+                                                  PaymentMethod::qr_bill,   PaymentMethod::card_elsewhere,
+                                                  PaymentMethod::other};
+    /// Why a credit note is issued or an invoice cancelled; the raw value is the request's `reason`.
+    enum class CreditReason {
+        wrong_details,
+        job_cancelled,
+        duplicate,
+        customer_declined,
+        price_changed,
+        other
+    };
+    static constexpr std::array allCreditReasons{CreditReason::wrong_details, CreditReason::job_cancelled,
+                                                 CreditReason::duplicate,     CreditReason::customer_declined,
+                                                 CreditReason::price_changed, CreditReason::other};
+    /// Invoice line id to the quantity picked for a credit, in thousandths of a unit.
+    using Picked = std::map<std::string, std::int64_t>;
+    /// Picked lines as the wire takes them: (line id, quantity) in ascending id order.
+    using Picks = std::vector<std::pair<std::string, std::int64_t>>;
+    /// What a credit preview gave: the preview, or the problem to show (both none without a business).
+    struct Preview {
+        std::optional<CreditPreviewResponse> preview;
+        std::optional<Problem> problem;
+        bool operator==(const Preview&) const = default;
+    };
 
     /// A payment link made: its number, the page the customer pays on, and whether it was e-mailed.
     struct PaymentLink {
@@ -151,6 +183,17 @@ public:
     static std::optional<Tab> tabFrom(std::string_view raw);
     static std::optional<OrderFilter> orderFilterFrom(std::string_view raw);
     static std::optional<InvoiceFilter> invoiceFilterFrom(std::string_view raw);
+    static std::string_view title(PaymentMethod method);
+    static std::string_view rawValue(PaymentMethod method);
+    static std::optional<PaymentMethod> paymentMethodFrom(std::string_view raw);
+    static std::string_view title(CreditReason reason);
+    static std::string_view rawValue(CreditReason reason);
+    /// The payment methods offered for an invoice in a currency: e-Transfer only for exactly "CAD", QR-bill
+    /// only for exactly "CHF".
+    static std::vector<PaymentMethod> choices(std::string_view currency);
+    /// The words of a money outcome of a credit preview ("refund", "refund_part", "credit", "keep"), else the
+    /// raw value itself.
+    static std::string choiceTitle(std::string_view raw);
     static std::pair<std::optional<OrdersQuery::Status>, std::optional<OrdersQuery::Channel>>
     query(OrderFilter filter);
     static std::pair<InvoicesQuery::Kind, InvoicesQuery::Tab> query(InvoiceFilter filter);
@@ -189,6 +232,28 @@ public:
     /// The web-app page that finishes an invoice action, or why there is none.
     rt::Task<std::variant<std::string, Problem>> webLink(std::string invoiceId,
                                                          InvoiceWebLinkBody::Action action);
+    /// Records one fulfilment step under a fresh idempotency key, then reads the order and the list again.
+    /// Without a business or in demo it sends nothing and succeeds.
+    rt::Task<std::optional<Problem>> fulfil(std::string orderId, OrderFulfilBody body);
+
+    // Invoice payments and credits.
+    /// The day a moment falls on in the business's zone, "yyyy-MM-dd".
+    [[nodiscard]] std::string businessDay(WallTime moment) const;
+    /// The picked lines above 0 in ascending id order; none when nothing is left (never an empty list).
+    static std::optional<Picks> picks(const std::optional<Picked>& picked);
+    rt::Task<std::optional<Problem>> recordPayment(std::string invoiceId, std::int64_t amount,
+                                                   PaymentMethod method, WallTime paidOn,
+                                                   std::optional<std::string> reference, bool sendReceipt,
+                                                   std::string key);
+    /// Asks what a credit note (or with `cancel` the cancellation) would do. A plain read: `busy` stays.
+    rt::Task<Preview> creditPreview(std::string invoiceId, bool cancel, std::optional<std::int64_t> amount,
+                                    std::optional<Picked> lines, std::optional<std::string> outcome);
+    /// Issues the credit note, or cancels when the confirmed preview is a cancellation, carrying that
+    /// preview's version; money going back is confirmed by the owner first.
+    rt::Task<std::optional<Problem>> credit(std::string invoiceId, CreditPreviewResponse preview,
+                                            std::optional<std::int64_t> amount, std::optional<Picked> lines,
+                                            CreditReason reason, std::optional<std::string> reasonText,
+                                            std::optional<std::string> outcome, bool notify, std::string key);
     rt::Task<std::variant<PaymentLink, Problem>> paymentLink(std::int64_t amount, std::string description,
                                                              std::string name, std::string email,
                                                              std::string key);
@@ -214,6 +279,12 @@ public:
     static std::string lang(const std::vector<std::string>& preferred);
     /// Whether a text is a page a link may open: absolute http(s) with a host.
     static bool isWebURL(std::string_view text);
+    /// The web app's page of one order or invoice ("/sales/orders/" or "/sales/invoices/"), its id one
+    /// path segment.
+    static std::string orderPage(std::string_view orderId);
+    static std::string invoicePage(std::string_view invoiceId);
+    /// The client the model calls, for the blocks an order's detail makes over it (its shipping).
+    const std::shared_ptr<APIClient>& client() const { return client_; }
 
     /// Where "now" comes from for today's times.
     std::function<WallTime()> clock;

@@ -11,6 +11,7 @@
 #include "TandroApp/kit/today_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
+#include "TandroApp/sales/sales_lists.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "api/client/idempotency_key.hpp"
 #include "ui/symbols.hpp"
@@ -103,6 +104,23 @@ ui::Node SalesView::body(ui::Context& context) const {
     const SalesModel::Tab tab = m->tab();
     // Each opening of the sheet starts empty, under a key of its own.
     auto linking = context.state<std::optional<std::string>>("linking", std::nullopt);
+    const auto withSheet = [m, linking](ui::Node screen) {
+        return screen.sheet(
+            linking.binding(), [](const std::string& key) { return key; },
+            [m, linking](const std::string& key) {
+                return PaymentLinkSheet{m, [linking] { linking.set(std::nullopt); }, key};
+            },
+            ui::SheetOptions{ui::Size{480, 560}, {}, {}, {}});
+    };
+    if (context.env().layout == ui::LayoutWidth::narrow) {
+        ui::Binding<bool> asking{[linking] { return linking->has_value(); },
+                                 [linking](bool on) {
+                                     if (on != linking->has_value())
+                                         linking.set(on ? std::optional<std::string>(IdempotencyKey::make())
+                                                        : std::nullopt);
+                                 }};
+        return withSheet(ui::NavigationStack(SalesPhoneView{m, webPage, std::move(asking)}));
+    }
 
     ui::Node title = ui::Text(tab == SalesModel::Tab::overview ? std::string("Sales")
                                                                : std::string(SalesModel::title(tab)));
@@ -142,12 +160,7 @@ ui::Node SalesView::body(ui::Context& context) const {
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})
         .background(kit::color(Palette::bg))
         .testId("sales-screen");
-    return screen.sheet(
-        linking.binding(), [](const std::string& key) { return key; },
-        [m, linking](const std::string& key) {
-            return PaymentLinkSheet{m, [linking] { linking.set(std::nullopt); }, key};
-        },
-        ui::SheetOptions{ui::Size{460, 420}, {}, {}, {}});
+    return withSheet(std::move(screen));
 }
 
 // Payment links.

@@ -46,12 +46,15 @@ struct InvoicesWide {
 };
 
 /// Makes a payment link for an amount and what it is for, optionally for a named customer by e-mail, then
-/// shows the link.
+/// shows the link with its QR code and the ways to pass it on.
 struct PaymentLinkSheet {
     std::shared_ptr<SalesModel> model;
     std::function<void()> close;
     /// The idempotency key of every try while the sheet is open.
     std::string key;
+    /// The payer the opener knows, if any.
+    std::string name{};
+    std::string email{};
     ui::Node body(ui::Context& context) const;
 };
 

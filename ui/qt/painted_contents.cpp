@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/qt/shape_path.hpp"
@@ -22,7 +23,9 @@ public:
         tint_ = tint;
         pointSize_ = pointSize;
         resizable_ = resizable;
-        if (props.source == ImageProps::Source::bytes) {
+        // A QR code comes as its picture, one pixel per module.
+        if (props.source == ImageProps::Source::bytes ||
+            (props.source == ImageProps::Source::qr && props.bytes)) {
             if (props.bytes != decodedFrom_) {
                 decodedFrom_ = props.bytes;
                 decoded_ = props.bytes
@@ -38,7 +41,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        if (props_.source == ImageProps::Source::bytes && !decoded_.isNull())
+        if (!decoded_.isNull())
             return decoded_.size();
         if (props_.source == ImageProps::Source::symbol) {
             const QSizeF s = ctx_.symbols.naturalSize(props_.name, symbolHeight());
@@ -51,8 +54,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF box = rect();
+        if (props_.source == ImageProps::Source::qr && !decoded_.isNull()) {
+            // Scaled without smoothing, so that every module stays a sharp square.
+            const double side = std::min(box.width(), box.height());
+            p.drawImage(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side),
+                        decoded_);
+            return;
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (props_.source == ImageProps::Source::bytes && !decoded_.isNull()) {
             QSizeF s = decoded_.size();
             s.scale(box.size(), Qt::KeepAspectRatio);

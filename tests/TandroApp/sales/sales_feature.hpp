@@ -6,6 +6,7 @@
 #include "base/json/json.hpp"
 #include "base/time/iso8601.hpp"
 #include "tests/TandroApp/app/feature_fixture.hpp"
+#include "tests/support/loopback_server.hpp"
 
 #include <memory>
 #include <optional>
@@ -112,6 +113,55 @@ struct Fixture : feature_test::FeatureFixture {
 private:
     template <class T> static rt::Task<void> into(rt::Task<T> task, std::shared_ptr<std::optional<T>> out) {
         *out = co_await std::move(task);
+    }
+};
+
+// The sales model over the real client edge: libcurl against a server on 127.0.0.1, each route with its own
+// reply; a reply can be held back until the test lets it go.
+struct SalesLoopback : Fixture {
+    SalesLoopback() {
+        overLoopback();
+        model = make("org-1");
+    }
+
+    using Fixture::reply;
+    void refuse(const std::string& route, int status, const std::string& code,
+                const std::string& message = "No.") {
+        reply(route, status, errorBody(code, message));
+    }
+    /// An answer sent only once the returned gate opens.
+    std::shared_ptr<test::Gate> held(const std::string& route, int status, std::string body) {
+        auto gate = std::make_shared<test::Gate>();
+        test::Reply answer = test::Reply::json(status, "");
+        answer.headers = {{"Content-Type", "application/json"}};
+        answer.chunks =
+            std::vector<test::Reply::Chunk>{{std::move(body), std::chrono::milliseconds(0), gate}};
+        reply(route, answer);
+        return gate;
+    }
+    /// Starts a task, counting it while it runs.
+    int running = 0;
+    rt::Task<void> counted(rt::Task<void> task) {
+        ++running;
+        co_await std::move(task);
+        --running;
+    }
+    void begin(rt::Task<void> task) { start(model, counted(std::move(task))); }
+    void settleAll() {
+        pumpUntil([&] { return running == 0; });
+    }
+
+    /// The requests the server read for an endpoint path (after "/api/m/v1/").
+    std::vector<test::RecordedRequest> served(const std::string& path) const {
+        std::vector<test::RecordedRequest> out;
+        for (auto& r : server->requests())
+            if (r.target.substr(0, r.target.find('?')) == "/api/m/v1/" + path)
+                out.push_back(r);
+        return out;
+    }
+    static std::string queryOf(const test::RecordedRequest& r) {
+        const auto at = r.target.find('?');
+        return at == std::string::npos ? "" : r.target.substr(at + 1);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "TandroApp/sales/sales_demo.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "tests/TandroApp/sales/sales_feature.hpp"
-#include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,54 +9,6 @@ using namespace tandro::sales_test;
 using test::Reply;
 
 namespace {
-
-// The sales model over the real client edge: libcurl against a server on 127.0.0.1, each route with its own
-// reply; a reply can be held back until the test lets it go.
-struct SalesLoopback : Fixture {
-    SalesLoopback() {
-        overLoopback();
-        model = make("org-1");
-    }
-
-    using Fixture::reply;
-    void refuse(const std::string& route, int status, const std::string& code,
-                const std::string& message = "No.") {
-        reply(route, status, errorBody(code, message));
-    }
-    /// An answer sent only once the returned gate opens.
-    std::shared_ptr<test::Gate> held(const std::string& route, int status, std::string body) {
-        auto gate = std::make_shared<test::Gate>();
-        Reply answer = Reply::json(status, "");
-        answer.headers = {{"Content-Type", "application/json"}};
-        answer.chunks = std::vector<Reply::Chunk>{{std::move(body), std::chrono::milliseconds(0), gate}};
-        reply(route, answer);
-        return gate;
-    }
-    /// Starts a task, counting it while it runs.
-    int running = 0;
-    rt::Task<void> counted(rt::Task<void> task) {
-        ++running;
-        co_await std::move(task);
-        --running;
-    }
-    void begin(rt::Task<void> task) { start(model, counted(std::move(task))); }
-    void settleAll() {
-        pumpUntil([&] { return running == 0; });
-    }
-
-    /// The requests the server read for an endpoint path (after "/api/m/v1/").
-    std::vector<test::RecordedRequest> served(const std::string& path) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : server->requests())
-            if (r.target.substr(0, r.target.find('?')) == "/api/m/v1/" + path)
-                out.push_back(r);
-        return out;
-    }
-    static std::string queryOf(const test::RecordedRequest& r) {
-        const auto at = r.target.find('?');
-        return at == std::string::npos ? "" : r.target.substr(at + 1);
-    }
-};
 
 TEST_F(SalesLoopback, TheOverviewAppliesTheDayThenTheReportAndKeepsTheLatestOrders) {
     reply("GET /today", 200, todayJSON("Europe/Paris", "EUR"));

@@ -68,12 +68,12 @@ TEST_F(SalesViews, EachOpeningOfThePaymentLinkSheetStartsEmptyUnderANewKey) {
     std::vector<std::string> keys;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(host.press(ui::Key("l"), ui::KeyModifiers::command | ui::KeyModifiers::shift));
-        auto amount = host.find(by::placeholder("Amount"));
+        auto amount = host.find(by::placeholder("Amount (CAD)"));
         EXPECT_EQ(amount.value(), "");
         amount.type("12,50");
         host.find(by::placeholder("What it\u2019s for")).type("Mugs");
         transport->enqueue(Step::json(201, made));
-        host.find(by::button("Make link")).tap();
+        host.find(by::button("Make link for CA$12.50")).tap();
         EXPECT_TRUE(host.has(by::text("Payment link ready")));
         keys.push_back(*transport->requests().back().header("Idempotency-Key"));
         EXPECT_EQ(*transport->requests().back().body,

@@ -1,0 +1,241 @@
+#include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/note_view.hpp"
+#include "TandroApp/kit/pill.hpp"
+#include "TandroApp/kit/primary_button.hpp"
+#include "TandroApp/kit/search_box.hpp"
+#include "TandroApp/kit/text.hpp"
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/kit/web_button.hpp"
+#include "TandroApp/sales/invoice_detail_view.hpp"
+#include "TandroApp/sales/order_detail_view.hpp"
+#include "TandroApp/sales/sales_lists.hpp"
+#include "TandroApp/sales/sales_parts.hpp"
+#include "TandroApp/sales/sales_view.hpp"
+#include "ui/symbols.hpp"
+
+// The narrow layout of Sales: one list of places, each pushing its screen.
+
+namespace tandro {
+
+using namespace sales;
+
+namespace {
+
+rt::Task<void> loadOverview(std::shared_ptr<SalesModel> model) {
+    co_await model->loadOverview();
+}
+
+/// A pushed screen: the content padded in a scroll view on the screen background, with its title.
+ui::Node page(ui::Node content, std::string title, std::function<rt::Task<void>()> onShow) {
+    content.padding(16);
+    ui::Node screen = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(content));
+    screen.background(kit::color(Palette::bg)).navigationTitle(std::move(title)).task(std::move(onShow));
+    return screen;
+}
+
+ui::Node orderPage(const std::shared_ptr<SalesModel>& m, const sales::WebPage& webPage,
+                   const SalesModel::Order& o) {
+    return page(OrderDetailView{m, webPage}, "Order #" + o.number,
+                [m, id = o.id] { return openOrder(m, id); });
+}
+
+ui::Node filterRow(ui::Node picker) {
+    picker.padding(0).background(ui::Color("clear"));
+    return picker;
+}
+
+} // namespace
+
+std::string SalesPhoneView::ordersNote() const {
+    const auto& day = model->today();
+    if (!day || !day->needs.orders)
+        return "Everything people bought";
+    const std::int64_t n = day->needs.orders->toSend + day->needs.orders->toGetReady;
+    return n <= 0 ? "All caught up" : std::to_string(n) + " to get ready";
+}
+
+std::string SalesPhoneView::invoicesNote() const {
+    const auto& day = model->today();
+    if (day && day->needs.overdueInvoices && day->needs.overdueInvoices->count > 0)
+        return std::to_string(day->needs.overdueInvoices->count) + " late";
+    return "Send, remind, get paid";
+}
+
+ui::Node SalesPhoneView::body(ui::Context& context) const {
+    const auto m = model;
+    auto reportsShown = context.state<bool>("reportsShown", false);
+    const auto reportsScreen = [reports = m->reports(), webPage = webPage] {
+        ui::Node screen = ReportsView{reports, webPage, false};
+        screen.background(kit::color(Palette::bg)).navigationTitle("Reports");
+        return screen;
+    };
+    std::vector<ui::Node> sections;
+    ui::Node link = PrimaryButton{"Payment link", std::nullopt,
+                                  false,          std::string(ui::sym::link),
+                                  false,          [linking = linking] { linking.set(true); }};
+    sections.push_back(ui::Section({std::move(link)}));
+    if (const auto& problem = m->overviewProblem()) {
+        ui::Node retry = ui::Button("Try again", [m] { app::start(m, loadOverview(m)); });
+        sections.push_back(ui::Section({NoteView{*problem}, std::move(retry)}));
+    }
+    sections.push_back(ui::Section({TodaySoFar{m, [reportsShown] { reportsShown.set(true); }}}));
+    std::vector<ui::Node> places;
+    const auto twoLines = [](std::string title, std::string note) {
+        return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
+                          {ui::Text(std::move(title)), muted(std::move(note), ui::TextStyle::footnote)});
+    };
+    if (m->canOrders())
+        places.push_back(ui::NavigationLink(
+            ui::Label(twoLines("Orders", ordersNote()), ui::SymbolImage(std::string(ui::sym::shippingbox))),
+            [m, webPage = webPage] {
+                return ui::Node(OrdersPhoneList{m, webPage});
+            }));
+    if (m->canInvoices())
+        places.push_back(ui::NavigationLink(
+            ui::Label(twoLines("Invoices", invoicesNote()), ui::SymbolImage(std::string(ui::sym::doc_text))),
+            [m, webPage = webPage] {
+                return ui::Node(InvoicesPhoneList{m, webPage});
+            }));
+    if (m->canLinks())
+        places.push_back(ui::NavigationLink(ui::Label("Payment links", std::string(ui::sym::link)), [m] {
+            ui::Node screen = PaymentLinksList{m};
+            screen.navigationTitle("Payment links");
+            return screen;
+        }));
+    if (m->canPayouts())
+        places.push_back(
+            ui::NavigationLink(ui::Label("Payouts", std::string(ui::sym::building_columns)), [m] {
+                ui::Node screen = PayoutsView{m};
+                screen.navigationTitle("Payouts");
+                return screen;
+            }));
+    if (m->reports()->allowed())
+        places.push_back(
+            ui::NavigationLink(ui::Label("Reports", std::string(ui::sym::chart_bar)), reportsScreen));
+    sections.push_back(ui::Section(std::move(places)));
+    if (const auto& recent = m->recent(); !recent.empty()) {
+        std::vector<ui::Node> rows;
+        for (const auto& o : recent) {
+            ui::Node when = muted(m->time(o.createdAt) + " \u00B7 " + o.summary, ui::TextStyle::footnote);
+            when.lineLimit(1);
+            ui::Node total = kit::Text(HomeFormat::money(o.total, o.currency, m->locale),
+                                       {.weight = ui::Weight::semibold});
+            total.monospacedDigit();
+            ui::Node label = ui::HStack(
+                {.alignment = ui::VAlign::center},
+                {ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
+                            {kit::Text(o.customerName.value_or("Walk-in"), {.weight = ui::Weight::semibold}),
+                             std::move(when)}),
+                 ui::Spacer(), std::move(total)});
+            ui::Node row = ui::NavigationLink(std::move(label),
+                                              [m, webPage = webPage, o] { return orderPage(m, webPage, o); });
+            row.id(o.id);
+            rows.push_back(std::move(row));
+        }
+        sections.push_back(ui::Section(ui::Text("Recent sales"), std::move(rows)));
+    }
+    ui::Node list = ui::List(std::move(sections));
+    list.navigationTitle("Sales")
+        .task([m] { return loadOverview(m); })
+        .refreshable([m] { return loadOverview(m); })
+        .testId("sales-phone");
+    // The day's summary opens the same reports screen as its row.
+    if (*reportsShown) {
+        ui::Node reports = reportsScreen();
+        ui::Node back = ui::Button("Sales", [reportsShown] { reportsShown.set(false); });
+        return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8},
+                          {std::move(back), std::move(reports)});
+    }
+    return list;
+}
+
+ui::Node OrdersPhoneList::body(ui::Context&) const {
+    const auto m = model;
+    std::vector<ui::PickerChoice<SalesModel::OrderFilter>> filters;
+    for (const auto f : SalesModel::allOrderFilters)
+        filters.push_back({f, std::string(SalesModel::title(f))});
+    std::vector<ui::Node> rows{SearchBox{"Name or #", ui::bind(m, &SalesModel::orderSearch), {}},
+                               filterRow(ui::Picker("Show", ui::bind(m, &SalesModel::orderFilter),
+                                                    std::move(filters), ui::PickerStyle::segmented))};
+    const auto shown = m->shownOrders();
+    if (shown.empty() || m->ordersProblem())
+        rows.push_back(ListState{m->ordersLoading() || !m->ordersLoaded(), m->ordersProblem(),
+                                 "No orders here.", [m] { return loadOrders(m); }});
+    for (const auto& o : shown) {
+        ui::Node label = OrderRow{m, o, false, {}}.content();
+        ui::Node row = ui::NavigationLink(std::move(label),
+                                          [m, webPage = webPage, o] { return orderPage(m, webPage, o); });
+        row.id(o.id);
+        rows.push_back(std::move(row));
+    }
+    if (m->ordersNext()) {
+        const bool loading = m->ordersLoading();
+        ui::Node more =
+            ui::Button(loading ? "Loading\u2026" : "Show more", [m] { app::start(m, loadMoreOrders(m)); });
+        more.disabled(loading);
+        rows.push_back(std::move(more));
+    }
+    ui::Node list = ui::List({ui::Section(std::move(rows))});
+    list.navigationTitle("Orders")
+        .refreshable([m] { return loadOrders(m); })
+        .task(m->orderFilter(), [m] { return loadOrders(m); })
+        .testId("orders-phone");
+    return list;
+}
+
+ui::Node InvoicesPhoneList::body(ui::Context& context) const {
+    const auto m = model;
+    std::vector<ui::PickerChoice<SalesModel::InvoiceFilter>> filters;
+    for (const auto f : SalesModel::allInvoiceFilters)
+        filters.push_back({f, std::string(SalesModel::title(f))});
+    const auto& list = m->invoices();
+    const bool empty = !list || list->invoices.empty();
+    std::vector<ui::Node> rows{SearchBox{"Search invoices", ui::bind(m, &SalesModel::invoiceSearch),
+                                         [m] { app::start(m, loadInvoices(m)); }},
+                               InvoiceTotals{m},
+                               filterRow(ui::Picker("Show", ui::bind(m, &SalesModel::invoiceFilter),
+                                                    std::move(filters), ui::PickerStyle::segmented))};
+    if (empty || m->invoicesProblem())
+        rows.push_back(ListState{m->invoicesLoading() || !m->invoicesLoaded(), m->invoicesProblem(),
+                                 "No invoices here yet.", [m] { return loadInvoices(m); }});
+    if (list)
+        for (const auto& invoice : list->invoices) {
+            ui::Node total = kit::Text(HomeFormat::money(invoice.total, invoice.currency, m->locale),
+                                       {.weight = ui::Weight::semibold});
+            total.monospacedDigit();
+            ui::Node label =
+                ui::HStack({.alignment = ui::VAlign::center},
+                           {ui::VStack({.alignment = ui::HAlign::leading, .spacing = 3},
+                                       {kit::Text(invoice.customerName.value_or("No customer yet"),
+                                                  {.weight = ui::Weight::semibold}),
+                                        muted(invoice.number.value_or("Draft"), ui::TextStyle::footnote)}),
+                            ui::Spacer(),
+                            ui::VStack({.alignment = ui::HAlign::trailing, .spacing = 3},
+                                       {std::move(total), Pill::server(invoice.statusLabel.label,
+                                                                       invoice.statusLabel.tone.rawValue)})});
+            ui::Node row = ui::NavigationLink(std::move(label), [m, webPage = webPage, invoice] {
+                return page(InvoiceDetailView{m, webPage}, invoice.number.value_or("Draft"),
+                            [m, id = invoice.id] { return openInvoice(m, id); });
+            });
+            row.id(invoice.id);
+            rows.push_back(std::move(row));
+        }
+    ui::Node newInvoice = ui::Button(ui::Label("New invoice", std::string(ui::sym::plus)),
+                                     [browser = context.env().get(browserEnvironment),
+                                      url = webPage ? webPage("/sales/invoices/new") : std::string()] {
+                                         if (browser)
+                                             browser->open(url);
+                                     });
+    newInvoice.accessibilityHint("Opens in your browser");
+    ui::Node shown = ui::List({ui::Section(std::move(rows))});
+    shown.navigationTitle("Invoices")
+        .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::primaryAction, std::move(newInvoice)}})
+        .refreshable([m] { return loadInvoices(m); })
+        .task(m->invoiceFilter(), [m] { return loadInvoices(m); })
+        .testId("invoices-phone");
+    return shown;
+}
+
+} // namespace tandro

@@ -1,0 +1,333 @@
+#include "TandroApp/sales/invoice_detail_view.hpp"
+#include "TandroApp/sales/qr_code.hpp"
+#include "TandroApp/sales/sales_demo.hpp"
+#include "TandroApp/sales/sales_lists.hpp"
+#include "TandroApp/sales/sales_model.hpp"
+#include "TandroApp/sales/sales_view.hpp"
+#include "base/json/json.hpp"
+#include "tests/TandroApp/sales/sales_feature.hpp"
+#include "ui/test/host.hpp"
+#include "ui/ui.hpp"
+
+#include <gtest/gtest.h>
+#include <zbar.h>
+
+using namespace tandro;
+using feature_test::Step;
+namespace by = tandro::ui::test::by;
+
+namespace {
+
+struct InvoiceSheets : sales_test::Fixture {
+    InvoiceSheets() {
+        answer("invoices/i1", Step::json(200, json::encode(invoice())));
+        answer("invoices", Step::json(200, sales_test::invoicesJSON()));
+    }
+    static InvoiceResponse invoice() {
+        auto i = *SalesDemo::invoice(SalesModel::demoInvoiceId);
+        i.id = "i1";
+        i.currency = "CAD";
+        i.balance = 31000;
+        const auto line = [&](std::string id, std::string name, std::int64_t qty, std::int64_t price) {
+            auto l = i.lines.at(0);
+            l.id = std::move(id);
+            l.name = std::move(name);
+            l.qtyMilli = qty;
+            l.unitPrice = price;
+            l.amount = qty * price / 1000;
+            return l;
+        };
+        i.lines = {line("a", "Repair", 3000, 2000), line("b", "Parts", 2500, 1000),
+                   line("c", "Call-out", 1000, 5000)};
+        return i;
+    }
+    static CreditPreviewResponse preview(std::string version,
+                                         std::optional<std::string> problem = std::nullopt) {
+        CreditPreviewResponse p{};
+        p.mode = CreditPreviewResponse::Mode("credit");
+        p.version = std::move(version);
+        p.currency = "CAD";
+        p.lang = CreditPreviewResponse::Lang("en");
+        p.summary = "Takes it off what they owe.";
+        p.creditNote.number = "CN-0004";
+        p.creditNote.title = "Credit note";
+        p.creditNote.total = 5000;
+        p.balanceAfter = 26000;
+        p.emailTo = std::string("billing@example.com");
+        p.problem = std::move(problem);
+        return p;
+    }
+    ui::test::Element primary(ui::test::Host& host, const std::string& sheet) {
+        return host.find(by::testId(sheet)).findAll(by::kind(ui::Kind::Button)).back();
+    }
+};
+
+TEST_F(InvoiceSheets, ThePaymentAmountIsPrefilledWithTheDigitsTheFieldReadsBack) {
+    const struct {
+        const char* currency;
+        std::int64_t balance;
+        const char* shown;
+        const char* method;
+    } cases[] = {{"JPY", 1000, "1000", "Bank transfer"},
+                 {"CAD", 7, "0.07", "Interac e-Transfer"},
+                 {"CAD", 0, "0.00", "Interac e-Transfer"}};
+    for (const auto& c : cases) {
+        model = make("org-1", c.currency);
+        auto i = invoice();
+        i.currency = c.currency;
+        i.balance = c.balance;
+        ui::test::Host host(feature_test::window());
+        host.mount(RecordPaymentSheet{model, i, [](bool) {}, "pk"});
+        EXPECT_EQ(host.find(by::placeholder("Amount")).value(), c.shown);
+        EXPECT_EQ(host.find(by::kind(ui::Kind::Picker)).selectedOption(), c.method);
+        // Untouched, it records the balance exactly.
+        EXPECT_EQ(model->minor(c.shown),
+                  c.balance > 0 ? std::optional<std::int64_t>(c.balance) : std::nullopt);
+    }
+}
+
+TEST_F(InvoiceSheets, RecordingClosesAsRecordedAndAFailureKeepsTheSheetAndItsKey) {
+    std::optional<bool> closed;
+    auto& host =
+        mount(RecordPaymentSheet{model, invoice(), [&](bool recorded) { closed = recorded; }, "pay-1"});
+    host.find(by::placeholder("Amount")).setText("310.01");
+    EXPECT_TRUE(
+        host.has(by::text("That\u2019s CA$0.01 more than they owe. It\u2019s kept as their credit.")));
+    host.find(by::placeholder("Reference (optional)")).type(" ");
+    answer("invoices/i1/payments", feature_test::refusal(409, "conflict", "Already paid."));
+    host.find(by::button("Record CA$310.01")).tap();
+    EXPECT_TRUE(host.has(by::text("Already paid.")));
+    EXPECT_FALSE(closed);
+    answer(
+        "invoices/i1/payments",
+        Step::json(
+            201, R"({"paymentId":"p","receiptNo":"R","status":"paid","balance":0,"overpaid":1,"waived":0})"));
+    host.find(by::button("Record CA$310.01")).tap();
+    EXPECT_EQ(closed, true);
+    const auto posts = sent("invoices/i1/payments");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].header("Idempotency-Key"), "pay-1");
+    EXPECT_EQ(posts[1].header("Idempotency-Key"), "pay-1");
+    EXPECT_EQ(
+        *posts[1].body,
+        R"({"amount":31001,"method":"etransfer","paidOn":"2026-12-08","reference":" ","sendReceipt":true})");
+}
+
+TEST_F(InvoiceSheets, TheCreditSheetMovesFromFormToReviewAndBack) {
+    bool closed = false;
+    auto& host = mount(CreditSheet{model, invoice(), false, [&] { closed = true; }, "ck"});
+    EXPECT_TRUE(host.has(by::text("Credit note for INV-0119")));
+    // Form: nothing to credit yet.
+    EXPECT_FALSE(host.find(by::button("Review")).enabled());
+    host.find(by::placeholder("How much to take off (tax included)")).type("50");
+    EXPECT_TRUE(host.find(by::button("Review")).enabled());
+    // "Something else" needs words.
+    host.findAll(by::kind(ui::Kind::Picker)).at(1).select("Something else");
+    EXPECT_FALSE(host.find(by::button("Review")).enabled());
+    host.find(by::placeholder("Say why")).type("   ");
+    EXPECT_FALSE(host.find(by::button("Review")).enabled());
+    host.find(by::placeholder("Say why")).type("Moved");
+    // Review refused: the service's words and "Review" again.
+    answer("invoices/i1/credit/preview", Step::json(200, json::encode(preview("v1", "More than is left."))));
+    host.find(by::button("Review")).tap();
+    EXPECT_TRUE(host.has(by::text("More than is left.")));
+    EXPECT_TRUE(host.has(by::button("Review")));
+    // Review: the panel and the confirm button.
+    answer("invoices/i1/credit/preview", Step::json(200, json::encode(preview("v2"))));
+    host.find(by::button("Review")).tap();
+    EXPECT_TRUE(host.has(by::text("Credit note CN-0004 \u00B7 CA$50.00")));
+    EXPECT_TRUE(host.has(by::button("Issue the credit note")));
+    EXPECT_TRUE(host.has(by::kind(ui::Kind::Toggle).withLabel("Email it to billing@example.com")));
+    // The reason's words keep the preview; the amount drops it.
+    host.find(by::placeholder("Say why")).type("!");
+    EXPECT_TRUE(host.has(by::button("Issue the credit note")));
+    host.find(by::placeholder("How much to take off (tax included)")).type("0");
+    EXPECT_FALSE(host.has(by::testId("credit-review")));
+    EXPECT_TRUE(host.has(by::button("Review")));
+    // Failed: the problem, then a saved credit closes the sheet.
+    answer("invoices/i1/credit/preview", feature_test::refusal(500, "oops", "x"));
+    host.find(by::button("Review")).tap();
+    EXPECT_TRUE(host.has(by::textContaining(Problem::didntGoThrough().headline)));
+    answer("invoices/i1/credit/preview", Step::json(200, json::encode(preview("v3"))));
+    host.find(by::button("Review")).tap();
+    answer("invoices/i1/credit-notes", Step::json(201, "{}"));
+    host.find(by::button("Issue the credit note")).tap();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(
+        *sent("invoices/i1/credit-notes").at(0).body,
+        R"({"amount":50000,"reason":"other","reasonText":"Moved!","notify":true,"expectedVersion":"v3"})");
+}
+
+TEST_F(InvoiceSheets, OnlyTheLatestPreviewLandsSoTheConfirmedOneIsOnScreen) {
+    auto& host = mount(CreditSheet{model, invoice(), false, [] {}, "ck"});
+    host.find(by::placeholder("How much to take off (tax included)")).type("50");
+    transport->enqueue(Step::json(200, json::encode(preview("slow"))).after(5));
+    transport->enqueue(Step::json(200, json::encode(preview("fast"))).after(1));
+    host.find(by::button("Review")).tap();
+    EXPECT_TRUE(host.has(by::text("Working it out\u2026")));
+    host.find(by::button("Review")).tap(); // stays enabled while a preview runs
+    host.advance(rt::secs(2));
+    host.advance(rt::secs(5));
+    answer("invoices/i1/credit-notes", Step::json(201, "{}"));
+    host.find(by::button("Issue the credit note")).tap();
+    EXPECT_EQ(*sent("invoices/i1/credit-notes").at(0).body,
+              R"({"amount":5000,"reason":"wrong_details","notify":true,"expectedVersion":"fast"})");
+}
+
+TEST_F(InvoiceSheets, TheLinePickerCreditsWholeLinesAndStepsWholeUnits) {
+    auto& host = mount(CreditSheet{model, invoice(), false, [] {}, "ck"});
+    host.findAll(by::kind(ui::Kind::Picker)).at(0).select("Lines");
+    EXPECT_FALSE(host.find(by::button("Review")).enabled());
+    auto lines = [&] { return host.find(by::testId("credit-lines")).findAll(by::kind(ui::Kind::Toggle)); };
+    lines()[0].toggle(); // 3 units
+    EXPECT_TRUE(host.has(by::text("3 of 3")));
+    auto stepper = host.find(by::label("How many of Repair"));
+    stepper.increment();
+    EXPECT_TRUE(host.has(by::text("3 of 3"))); // never above the line
+    stepper.decrement();
+    host.find(by::label("How many of Repair")).decrement();
+    EXPECT_TRUE(host.has(by::text("1 of 3")));
+    host.find(by::label("How many of Repair")).decrement();
+    EXPECT_TRUE(host.has(by::text("1 of 3"))); // never below one
+    lines()[1].toggle();                       // 2.5 units: whole, no stepper
+    lines()[2].toggle();                       // 1 unit: no stepper
+    EXPECT_EQ(host.count(by::kind(ui::Kind::Stepper)), 1u);
+    lines()[0].toggle();
+    lines()[0].toggle(); // back to the whole line
+    EXPECT_TRUE(host.has(by::text("3 of 3")));
+    answer("invoices/i1/credit/preview", Step::json(200, json::encode(preview("v1"))));
+    host.find(by::button("Review")).tap();
+    EXPECT_EQ(
+        *sent("invoices/i1/credit/preview").at(0).body,
+        R"({"mode":"credit","lines":[{"lineId":"a","qtyMilli":3000},{"lineId":"b","qtyMilli":2500},{"lineId":"c","qtyMilli":1000}]})");
+}
+
+TEST_F(InvoiceSheets, TheDemoPreviewSaysThereIsNothingToChange) {
+    model->showDemo();
+    auto& host = mount(CreditSheet{model, invoice(), true, [] {}, "ck"});
+    EXPECT_TRUE(host.has(by::text("Cancel INV-0119")));
+    EXPECT_TRUE(host.find(by::button("Review")).enabled()); // nothing to fill in to cancel
+    host.find(by::button("Review")).tap();
+    EXPECT_TRUE(host.has(by::text("The demo has no invoices to change.")));
+    EXPECT_TRUE(transport->requests().empty());
+}
+
+TEST_F(InvoiceSheets, RecordingAPaymentInTheDemoClosesWithTheNote) {
+    model->showDemo();
+    run(model->selectInvoice(std::string(SalesModel::demoInvoiceId)));
+    auto& host = mount(InvoiceDetailView{model, {}});
+    host.find(by::button("Record a payment")).tap();
+    host.find(by::testId("record-payment-sheet")).findAll(by::kind(ui::Kind::Button)).back().tap();
+    EXPECT_FALSE(host.has(by::testId("record-payment-sheet")));
+    EXPECT_TRUE(host.has(by::text("Payment recorded.")));
+    EXPECT_TRUE(transport->requests().empty());
+}
+
+// The payment link.
+
+std::string scanned(const std::vector<std::uint8_t>& pgm) {
+    // A binary PGM: "P5\n<w> <h>\n255\n", then the pixels.
+    std::string head(pgm.begin(), pgm.begin() + std::min<std::size_t>(pgm.size(), 32));
+    int w = 0, h = 0, max = 0, used = 0;
+    if (std::sscanf(head.c_str(), "P5 %d %d %d%n", &w, &h, &max, &used) != 3)
+        return "";
+    const std::size_t at = static_cast<std::size_t>(used) + 1;
+    // zbar wants a few pixels a module: the picture grown eight times.
+    const int k = 8;
+    std::vector<std::uint8_t> grown(static_cast<std::size_t>(w * k * h * k));
+    for (int y = 0; y < h * k; ++y)
+        for (int x = 0; x < w * k; ++x)
+            grown[static_cast<std::size_t>(y * w * k + x)] =
+                pgm[at + static_cast<std::size_t>((y / k) * w + x / k)];
+    zbar::ImageScanner scanner;
+    scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    zbar::Image frame(static_cast<unsigned>(w * k), static_cast<unsigned>(h * k), "Y800", grown.data(),
+                      static_cast<unsigned long>(grown.size()));
+    scanner.scan(frame);
+    for (auto symbol = frame.symbol_begin(); symbol != frame.symbol_end(); ++symbol)
+        return symbol->get_data();
+    return "";
+}
+
+TEST_F(InvoiceSheets, APaymentLinkFormTurnsToTheLinkWithItsQRCode) {
+    std::vector<std::string> copied;
+    ui::test::HostOptions options = feature_test::window();
+    options.environment.copyText = [&](const std::string& text) { copied.push_back(text); };
+    auto& host = mount(PaymentLinkSheet{model, [] {}, "lk", "Noor Haddad", ""}, options);
+    EXPECT_EQ(host.find(by::placeholder("Their name (optional)")).value(), "Noor Haddad");
+    EXPECT_FALSE(host.find(by::button("Make link")).enabled());
+    host.find(by::placeholder("Amount (CAD)")).type("-3");
+    EXPECT_FALSE(host.find(by::button("Make link for CA$3.00")).enabled()); // nothing it is for yet
+    host.find(by::placeholder("What it\u2019s for")).type("  ");
+    EXPECT_FALSE(host.find(by::button("Make link for CA$3.00")).enabled());
+    host.find(by::placeholder("What it\u2019s for")).type("Mug");
+    host.find(by::placeholder("Their email (optional: we send it)")).type("noor");
+    EXPECT_FALSE(host.find(by::button("Make link for CA$3.00")).enabled());
+    host.find(by::placeholder("Their email (optional: we send it)")).type("@Example.com ");
+    const std::string url = "https://pay.example.com/r/120?lang=fr";
+    answer("invoices/request", Step::json(201, R"({"id":"r","number":"120","url":")" + url +
+                                                   R"(","smsTo":null,"smsBody":null,"emailed":true})"));
+    host.find(by::button("Make link for CA$3.00")).tap();
+    EXPECT_TRUE(host.has(by::text("Payment link ready")));
+    EXPECT_TRUE(host.has(by::text("We emailed it to noor@Example.com . They can also scan this to pay.")));
+    const auto code = host.find(by::testId("payment-link-qr"));
+    EXPECT_EQ(code.label(), "QR code for the payment link");
+    ASSERT_TRUE(code.props<ui::ImageProps>().bytes);
+    EXPECT_EQ(scanned(*code.props<ui::ImageProps>().bytes), url);
+    host.find(by::button("Copy link")).tap();
+    host.find(by::testId("share-link")).choose({"Copy link"});
+    EXPECT_EQ(copied, (std::vector<std::string>{url, url}));
+    EXPECT_EQ(sent("invoices/request").at(0).header("Idempotency-Key"), "lk");
+}
+
+TEST(QRCodes, EveryModuleIsOnePixel) {
+    const auto picture = QRCode::image("https://pay.example.com/r/1");
+    ASSERT_TRUE(picture);
+    int side = 0, high = 0;
+    ASSERT_EQ(std::sscanf(std::string(picture->begin(), picture->end()).c_str(), "P5 %d %d", &side, &high),
+              2);
+    // A version's modules (17 and four a version) and a margin of one on each side, one pixel each.
+    EXPECT_EQ(side, high);
+    EXPECT_EQ((side - 2 - 17) % 4, 0);
+    EXPECT_LE(side, 2 + 17 + 4 * 6);
+}
+
+// The narrow layout.
+
+TEST_F(InvoiceSheets, TheNarrowSalesListOffersThePlacesTheRoleMayOpen) {
+    model->showDemo();
+    ui::test::HostOptions options = feature_test::window();
+    options.environment.layout = ui::LayoutWidth::narrow;
+    auto& host =
+        mount(SalesView{model, [](const std::string& p) { return "https://app.example.com" + p; }}, options);
+    EXPECT_TRUE(host.has(by::testId("sales-phone")));
+    EXPECT_TRUE(host.has(by::text("4 to get ready")));
+    EXPECT_TRUE(host.has(by::text("1 late")));
+    EXPECT_TRUE(host.has(by::text("Recent sales")));
+    host.find(by::button("Payment link")).tap();
+    EXPECT_TRUE(host.has(by::testId("payment-link-sheet")));
+    EXPECT_TRUE(host.dismiss());
+    host.find(by::text("Orders")).tap();
+    EXPECT_TRUE(host.has(by::testId("orders-phone")));
+    EXPECT_TRUE(host.has(by::text("Jonas Albrecht")));
+    model->canInvoices = false;
+    model->today = std::nullopt;
+    host.settle();
+}
+
+TEST_F(InvoiceSheets, TheNarrowNotesFollowTheDay) {
+    SalesPhoneView view{model, {}, ui::Binding<bool>::stored(false)};
+    EXPECT_EQ(view.ordersNote(), "Everything people bought");
+    EXPECT_EQ(view.invoicesNote(), "Send, remind, get paid");
+    model->today = SalesDemo::today();
+    model->today.mutate([](auto& day) {
+        day->needs.orders->toSend = 0;
+        day->needs.orders->toGetReady = 0;
+        day->needs.overdueInvoices->count = 0;
+    });
+    EXPECT_EQ(view.ordersNote(), "All caught up");
+    EXPECT_EQ(view.invoicesNote(), "Send, remind, get paid");
+}
+
+} // namespace
