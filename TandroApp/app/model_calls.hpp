@@ -105,11 +105,13 @@ public:
         /// The failure's words under the one rule (none for a cancelled call or an ended session).
         [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
     };
-    /// Runs a call as `read` or `write` do (the flag is set while it runs; cancelling ends the calling task
-    /// with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of recording it.
-    template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body) {
-        rt::Prop<bool>& flag = call == Call::write ? busy : loading;
-        flag = true;
+    /// Runs a call as `read` or `write` do (the flag `shown` names is set while it runs; cancelling ends the
+    /// calling task with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of
+    /// recording it: only the flag options of `shown` count here.
+    template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body, Shown shown = {}) {
+        rt::Prop<bool>* flag = raised(call, shown);
+        if (flag)
+            *flag = true;
         Attempt<T> outcome;
         bool cancelled = false;
         try {
@@ -125,7 +127,8 @@ public:
         } catch (...) {
             outcome.failure = std::current_exception();
         }
-        flag = false;
+        if (flag)
+            *flag = false;
         if (cancelled)
             std::rethrow_exception(outcome.failure);
         co_return outcome;
@@ -137,11 +140,12 @@ protected:
     virtual bool refused(const APIError& error, Call call);
 
 private:
+    rt::Prop<bool>* raised(Call call, const Shown& shown) {
+        return !shown.raises ? nullptr : shown.flag ? shown.flag : call == Call::write ? &busy : &loading;
+    }
+
     template <class T> rt::Task<CallResult<T>> run(Call call, rt::Task<T> body, Shown shown) {
-        rt::Prop<bool>* flag = !shown.raises         ? nullptr
-                               : shown.flag          ? shown.flag
-                               : call == Call::write ? &busy
-                                                     : &loading;
+        rt::Prop<bool>* flag = raised(call, shown);
         if (flag)
             *flag = true;
         if (shown.clearsProblem)
