@@ -9,7 +9,6 @@
 namespace tandro {
 
 class SalesModel;
-class ReportsModel;
 
 /// The Sales section of one business: the title with "Payment link" and "New invoice", the tab bar of the
 /// tabs the person's role offers, and the selected tab's content (which loads its own data).
@@ -52,15 +51,6 @@ struct PaymentLinkSheet {
     std::function<void()> close;
     /// The idempotency key of every try while the sheet is open.
     std::string key;
-    ui::Node body(ui::Context& context) const;
-};
-
-/// The reports tab, as far as the sales screen needs it: where the reports are, or that the role does not
-/// show them.
-struct ReportsView {
-    std::shared_ptr<ReportsModel> model;
-    sales::WebPage webPage;
-    bool wide = true;
     ui::Node body(ui::Context& context) const;
 };
 
