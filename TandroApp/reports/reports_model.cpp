@@ -28,15 +28,9 @@ using app::Call;
 namespace {
 
 bool forbidden(const std::exception_ptr& failure) {
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const APIError& error) {
-        if (const auto* server = std::get_if<APIError::server>(&error.value()))
-            return server->code.rawValue == "forbidden";
-    } catch (...) {
-    }
-    return false;
+    const APIError* error = app::serviceError(failure);
+    const auto* server = error ? std::get_if<APIError::server>(&error->value()) : nullptr;
+    return server && server->code.rawValue == "forbidden";
 }
 
 /// How one side files the end of a request: an answer only while the side still asks what the request

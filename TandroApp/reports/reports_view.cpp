@@ -191,7 +191,9 @@ ui::Node ReportsView::body(ui::Context& context) const {
         }
     }
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 18}, std::move(items));
-    column.frame(ui::FrameSpec{.maxWidth = 900, .alignment = ui::Alignment::leading()});
+    // At most 900 wide, at the scroll view's leading edge.
+    column.frame(ui::FrameSpec{.maxWidth = 900, .alignment = ui::Alignment::leading()})
+        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
     ui::Node content = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));
     content
         .frame(ui::FrameSpec{
