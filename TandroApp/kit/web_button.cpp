@@ -14,6 +14,8 @@ ui::Node WebButton::body(ui::Context& context) const {
                                          browser->open(url);
                                  });
     button.accessibilityHint("Opens in your browser");
+    if (!label.empty())
+        button.accessibilityLabel(label);
     return button;
 }
 

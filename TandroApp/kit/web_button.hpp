@@ -18,6 +18,8 @@ inline const ui::EnvKey<std::shared_ptr<const Browser>> browserEnvironment{nullp
 struct WebButton {
     std::string title{};
     std::string url{};
+    /// What assistive technologies read in place of the title, when set.
+    std::string label{};
 
     ui::Node body(ui::Context& context) const;
 };

@@ -4,7 +4,7 @@
 #include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/kit/pill.hpp"
-#include "TandroApp/sales/reports_model.hpp"
+#include "TandroApp/reports/reports_model.hpp"
 #include "api/wire/invoices/credit_preview.hpp"
 #include "api/wire/invoices/invoice_delivery.hpp"
 #include "api/wire/invoices/invoice_record.hpp"

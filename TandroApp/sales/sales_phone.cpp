@@ -8,6 +8,7 @@
 #include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
+#include "TandroApp/reports/reports_view.hpp"
 #include "TandroApp/sales/invoice_detail_view.hpp"
 #include "TandroApp/sales/order_detail_view.hpp"
 #include "TandroApp/sales/sales_lists.hpp"

@@ -12,6 +12,7 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/sales/sales_lists.hpp"
+#include "TandroApp/reports/reports_view.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "api/client/idempotency_key.hpp"
 #include "ui/symbols.hpp"
@@ -323,23 +324,6 @@ ui::Node PayoutsView::body(ui::Context&) const {
     ui::Node page = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));
     page.task([m] { return loadPayouts(m); }).refreshable([m] { return loadPayouts(m); }).testId("payouts");
     return page;
-}
-
-// Reports.
-
-ui::Node ReportsView::body(ui::Context&) const {
-    if (!model->allowed())
-        return muted("Your role doesn\u2019t show reports.");
-    const std::string url = webPage ? webPage("/sales/reports") : std::string();
-    ui::Node card = panel(
-        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8},
-                   {kit::Text("Reports", {.style = ui::TextStyle::headline}),
-                    muted("The period report and its downloads open on the web.", ui::TextStyle::callout),
-                    WebButton{"Open reports", url}}),
-        16);
-    card.frame(ui::FrameSpec{.maxWidth = wide ? 640 : ui::infinity, .alignment = ui::Alignment::topLeading()})
-        .testId("reports");
-    return card;
 }
 
 } // namespace tandro

@@ -9,7 +9,6 @@
 namespace tandro {
 
 class SalesModel;
-class ReportsModel;
 
 /// The Sales section of one business: the title with "Payment link" and "New invoice", the tab bar of the
 /// tabs the person's role offers, and the selected tab's content (which loads its own data).
@@ -55,15 +54,6 @@ struct PaymentLinkSheet {
     /// The payer the opener knows, if any.
     std::string name{};
     std::string email{};
-    ui::Node body(ui::Context& context) const;
-};
-
-/// The reports tab, as far as the sales screen needs it: where the reports are, or that the role does not
-/// show them.
-struct ReportsView {
-    std::shared_ptr<ReportsModel> model;
-    sales::WebPage webPage;
-    bool wide = true;
     ui::Node body(ui::Context& context) const;
 };
 

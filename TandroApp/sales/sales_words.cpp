@@ -2,17 +2,16 @@
 
 #include "TandroApp/app/web_address.hpp"
 #include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/service_day.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/money_format.hpp"
 #include "base/text/segments.hpp"
 #include "base/text/unicode.hpp"
-#include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <charconv>
 #include <limits>
 
 namespace tandro {
@@ -97,32 +96,7 @@ std::string SalesModel::time(std::string_view timestamp) const {
 }
 
 std::string SalesModel::day(const std::optional<std::string>& date, const text::Locale& locale) {
-    if (!date)
-        return "";
-    const std::string head = text::graphemePrefix(*date, 10);
-    std::vector<int> numbers;
-    std::size_t start = 0;
-    while (start <= head.size()) {
-        const std::size_t dash = std::min(head.find('-', start), head.size());
-        const std::string_view piece(head.data() + start, dash - start);
-        int n = 0;
-        const char* first = piece.data();
-        if (!piece.empty() && piece.front() == '+')
-            ++first;
-        if (!piece.empty()) {
-            const auto [end, error] = std::from_chars(first, piece.data() + piece.size(), n);
-            if (error == std::errc() && end == piece.data() + piece.size() && first != end)
-                numbers.push_back(n);
-        }
-        start = dash + 1;
-    }
-    if (numbers.size() != 3)
-        return *date;
-    static const Calendar utc("UTC");
-    const auto noon = utc.date(numbers[0], numbers[1], numbers[2], 12);
-    if (!noon)
-        return *date;
-    return text::formatDate(*noon, "MMMd", locale, "UTC");
+    return ServiceDay::shortDay(date, locale);
 }
 
 std::string SalesModel::day(std::string_view timestamp) const {

@@ -159,9 +159,9 @@ std::shared_ptr<SessionModel> Launch::session(const AppEnvironment& environment,
 
 const std::vector<std::string_view>& Launch::openTargets() {
     static const std::vector<std::string_view> targets{
-        "ask",       "approvals", "sales",    "payouts", "links",   "orders",    "invoices",
-        "customers", "products",  "website",  "studio",  "publish", "marketing", "maprank",
-        "reminders", "notes",     "calendar", "me",      "inbox",   "bookings",  "palette"};
+        "ask",       "approvals", "sales",   "payouts", "links",    "orders",    "invoices", "reports",
+        "customers", "products",  "website", "studio",  "publish",  "marketing", "maprank",  "reminders",
+        "notes",     "calendar",  "me",      "inbox",   "bookings", "palette"};
     return targets;
 }
 
@@ -178,13 +178,15 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
         return;
     }
     if (target == "sales" || target == "payouts" || target == "links" || target == "orders" ||
-        target == "invoices") {
+        target == "invoices" || target == "reports") {
         session->section = AppSection::sales;
         auto sales = session->salesModel();
         if (target == "payouts")
             sales->tab = SalesModel::Tab::payouts;
         if (target == "links")
             sales->tab = SalesModel::Tab::links;
+        if (target == "reports")
+            sales->tab = SalesModel::Tab::reports;
         if (target == "orders") {
             sales->tab = SalesModel::Tab::orders;
             rt::spawn(main,

@@ -180,6 +180,16 @@ struct FeatureFixture : session_test::SessionFixture {
     void reply(const std::string& route, int status, std::string body) {
         reply(route, test::Reply::json(status, std::move(body)));
     }
+    /// An answer to `route` that the server sends only once the returned gate opens.
+    std::shared_ptr<test::Gate> held(const std::string& route, int status, std::string body) {
+        auto gate = std::make_shared<test::Gate>();
+        test::Reply answer = test::Reply::json(status, "");
+        answer.headers = {{"Content-Type", "application/json"}};
+        answer.chunks =
+            std::vector<test::Reply::Chunk>{{std::move(body), std::chrono::milliseconds(0), gate}};
+        reply(route, answer);
+        return gate;
+    }
 
     /// Runs the task to its end without moving the clock, waiting (bounded, for real) for what other threads
     /// hand over.

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "TandroApp/kit/view_paint.hpp"
+#include "base/log/logger.hpp"
+#include "ui/qt/screenshot.hpp"
+#include "ui/qt/view_host.hpp"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QString>
 
 #include <string>
@@ -27,6 +35,21 @@ inline QString artifact(const std::string& file) {
     const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
     QDir().mkpath(folder);
     return folder + "/" + QString::fromStdString(file);
+}
+
+/// A view drawn in a window of this size and environment, after its first turns have run (about 0.4 s).
+inline QImage draw(ui::Node view, const ui::Environment& environment, int width, int height) {
+    ui::qt::ViewHost window(environment, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    window.resize(width, height);
+    window.mount(std::move(view));
+    window.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.flushNow();
+    }
+    return ui::qt::renderWindow(window);
 }
 
 } // namespace tandro::qt_test

@@ -133,6 +133,7 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
         {"links", AppSection::sales, first},
         {"orders", AppSection::sales, first},
         {"invoices", AppSection::sales, first},
+        {"reports", AppSection::sales, first},
         {"customers", AppSection::customers, first},
         {"products", AppSection::products, first},
         {"website", AppSection::website, first},
@@ -161,6 +162,10 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
         }
         if (c.target == "links") {
             EXPECT_EQ(session->salesModel()->tab.peek(), SalesModel::Tab::links);
+        }
+        if (c.target == "reports") {
+            EXPECT_EQ(session->salesModel()->tab.peek(), SalesModel::Tab::reports);
+            EXPECT_TRUE(session->salesModel()->reports()->report.peek().has_value());
         }
         if (c.target == "invoices") {
             EXPECT_EQ(session->salesModel()->selectedInvoiceId.peek(),

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TandroApp/reports/reports_model.hpp"
+#include "base/json/json.hpp"
+#include "tests/TandroApp/app/feature_fixture.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The reports' answers as the service writes them, and the reports model on the feature fixture.
+namespace tandro::reports_test {
+
+using namespace feature_test;
+
+/// The demo's period report, on another period and basis when asked.
+inline SalesReportsResponse period(const std::string& from = "2026-12-01",
+                                   const std::string& to = "2026-12-09",
+                                   const std::string& basis = "accrual") {
+    auto report = json::decode<SalesReportsResponse>(ReportsDemo::periodJSON());
+    report.period.from = from;
+    report.period.to = to;
+    report.period.basis = SalesReportsResponse::Period::Basis(basis);
+    return report;
+}
+/// The demo's end of day, for another day and today when asked.
+inline EndOfDayResponse endOfDay(const std::string& day = "2026-12-09",
+                                 const std::string& today = "2026-12-09") {
+    auto report = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON());
+    report.day = day;
+    report.today = today;
+    return report;
+}
+inline std::string periodJSON(const std::string& from = "2026-12-01", const std::string& to = "2026-12-09",
+                              const std::string& basis = "accrual") {
+    return json::encode(period(from, to, basis));
+}
+inline std::string endOfDayJSON(const std::string& day, const std::string& today = "2026-12-09") {
+    return json::encode(endOfDay(day, today));
+}
+
+/// The reports of "org-1" in en_US, on a device in New York.
+struct Fixture : feature_test::FeatureFixture {
+    std::shared_ptr<ReportsModel> model = make("org-1");
+
+    std::shared_ptr<ReportsModel> make(std::optional<std::string> org, const std::string& locale = "en_US") {
+        auto m = std::make_shared<ReportsModel>(client, std::move(org));
+        m->locale = text::Locale(locale);
+        m->zone = TimeZone("America/New_York");
+        return m;
+    }
+
+    /// Runs a model task to its end over the loopback server.
+    void finish(rt::Task<void> task) { drive(app::keepingAlive(model, std::move(task))); }
+};
+
+} // namespace tandro::reports_test
