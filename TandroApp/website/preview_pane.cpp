@@ -67,7 +67,7 @@ bool PreviewPane::previewable(std::string_view url) {
 ui::Node PreviewPane::body(ui::Context& context) const {
     auto shown = context.state<Shown>("shown", Shown{});
     auto loading = context.state<bool>("loading", false);
-    ui::WebPageSpec page{};
+    ui::WebPageOptions page{};
     page.url = shown->url.value_or("");
     page.html = shown->html;
     page.timeout = loadTimeout;

@@ -4,8 +4,8 @@
 
 namespace tandro::ui {
 
-Node WebPageView(WebPageSpec spec) {
-    auto shared = std::make_shared<const WebPageSpec>(std::move(spec));
+Node WebPageView(WebPageOptions page) {
+    auto shared = std::make_shared<const WebPageOptions>(std::move(page));
     Node node = WebView(shared->url);
     node.environment([shared](Environment& env) { env.set(webPageKey, shared); });
     return node;

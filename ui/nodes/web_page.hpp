@@ -12,7 +12,7 @@ namespace tandro::ui {
 
 /// What a web view shows and how: an address to load, or an HTML text with its base address. The renderer
 /// keeps one page per node identity and loads again when the address or the text changes.
-struct WebPageSpec {
+struct WebPageOptions {
     std::string url{};
     /// Shown instead of `url` when set; links in it resolve against `base`.
     std::optional<std::string> html{};
@@ -28,9 +28,9 @@ struct WebPageSpec {
 };
 
 /// Where a web view node finds its whole description: the renderer and the test host read it here.
-inline const EnvKey<std::shared_ptr<const WebPageSpec>> webPageKey{nullptr};
+inline const EnvKey<std::shared_ptr<const WebPageOptions>> webPageKey{nullptr};
 
-/// A web view of the page `spec` describes (its node records `spec.url`).
-Node WebPageView(WebPageSpec spec);
+/// A web view of the page `page` describes (its node records `page.url`).
+Node WebPageView(WebPageOptions page);
 
 } // namespace tandro::ui

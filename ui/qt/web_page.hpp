@@ -13,7 +13,7 @@ public:
     virtual ~WebPage() = default;
     [[nodiscard]] virtual QWidget* widget() = 0;
     /// Shows what the props ask for; loads again only when the address or the HTML text changed.
-    virtual void show(const WebPageSpec& spec) = 0;
+    virtual void show(const WebPageOptions& page) = 0;
 };
 
 /// The module's one entry point, looked up by this name.

@@ -59,9 +59,9 @@ WebViewContent::~WebViewContent() {
 void WebViewContent::sync(Instance& inst, const Inherit&) {
     // A web view without a description shows its address with the defaults.
     const auto& described = inst.env().get(webPageKey);
-    WebPageSpec plain{};
+    WebPageOptions plain{};
     plain.url = inst.data().as<WebViewProps>().url;
-    const WebPageSpec& props = described ? *described : plain;
+    const WebPageOptions& props = described ? *described : plain;
     if (!page_ && !missing_) {
         std::string why;
         page_.reset(makeWebPage(&why));

@@ -120,7 +120,7 @@ TEST(WebsiteScreenshot, TheDemoPageLoadsInTheWebEngine) {
     probe.reset();
     int started = 0;
     int finished = 0;
-    ui::WebPageSpec page{};
+    ui::WebPageOptions page{};
     page.html = std::string(PreviewPane::demoPage());
     page.timeout = PreviewPane::loadTimeout;
     page.onLoading = [&](bool loading) { (loading ? started : finished)++; };

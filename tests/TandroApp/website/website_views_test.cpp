@@ -247,10 +247,10 @@ TEST_F(WebsiteViews, TheBadgeSaysReconnectingOverPaused) {
 
 TEST_F(WebsiteViews, ThePreviewShowsTheDemoPageAndOnlyWebAddresses) {
     auto& host = show(PreviewPane{std::string("https://fernandpetal.com"), true, false});
-    const auto spec = [&] {
+    const auto shown = [&] {
         return *host.find(by::testId("preview-page")).instance().env().get(ui::webPageKey);
     };
-    auto page = spec();
+    auto page = shown();
     ASSERT_TRUE(page.html);
     EXPECT_EQ(page.base, "about:blank");
     EXPECT_EQ(page.timeout, 30);
@@ -258,13 +258,13 @@ TEST_F(WebsiteViews, ThePreviewShowsTheDemoPageAndOnlyWebAddresses) {
     page.onLoading(true);
     host.settle();
     EXPECT_TRUE(host.has(by::text("Loading the preview\u2026")));
-    spec().onLoading(false);
+    shown().onLoading(false);
     host.settle();
     EXPECT_FALSE(host.has(by::text("Loading the preview\u2026")));
     host.mount(PreviewPane{std::string("javascript:alert(1)"), false, false});
     host.settle();
-    EXPECT_EQ(spec().url, "");
-    EXPECT_FALSE(spec().html);
+    EXPECT_EQ(shown().url, "");
+    EXPECT_FALSE(shown().html);
     host.mount(PreviewPane{std::nullopt, false, false});
     host.settle();
     EXPECT_TRUE(host.has(by::text("Your website shows here once tandro has made it.")));

@@ -59,7 +59,7 @@ public:
 
     QWidget* widget() override { return view_; }
 
-    void show(const WebPageSpec& props) override {
+    void show(const WebPageOptions& props) override {
         onLoading_ = props.onLoading;
         timeout_ = props.timeout;
         page_->webOnly = props.webOnly;
