@@ -41,6 +41,19 @@ std::optional<Problem> problemOf(std::exception_ptr failure, Call call) {
     }
 }
 
+bool refusedAs(const std::exception_ptr& failure, std::string_view code) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        const auto given = error.code();
+        return given && given->rawValue == code;
+    } catch (...) {
+    }
+    return false;
+}
+
 bool ModelCalls::refused(const APIError&, Call) {
     return false;
 }

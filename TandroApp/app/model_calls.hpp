@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -28,6 +29,9 @@ Problem problemOf(const APIError& error);
 /// ("conflict", "invalid", "bad_request" with a message) shows that explanation, a forbidden write the role
 /// notice; everything else takes `problemOf`, and a failure that is not an APIError didn't go through.
 std::optional<Problem> problemOf(std::exception_ptr failure, Call call = Call::read);
+
+/// Whether a failure is the service refusing with this error code ("forbidden", "conflict"...).
+bool refusedAs(const std::exception_ptr& failure, std::string_view code);
 
 /// The value a call hands back through the runner: the call's value, or none when it failed (for a call
 /// without a value: whether it went through).
@@ -107,9 +111,12 @@ public:
     };
     /// Runs a call as `read` or `write` do (the flag is set while it runs; cancelling ends the calling task
     /// with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of recording it.
-    template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body) {
-        rt::Prop<bool>& flag = call == Call::write ? busy : loading;
-        flag = true;
+    /// Of `shown` only the flag counts (`flag`, `raises`): a call that belongs to one part of a screen raises
+    /// that part's flag, or none.
+    template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body, Shown shown = {}) {
+        rt::Prop<bool>* flag = flagOf(call, shown);
+        if (flag)
+            *flag = true;
         Attempt<T> outcome;
         bool cancelled = false;
         try {
@@ -125,7 +132,8 @@ public:
         } catch (...) {
             outcome.failure = std::current_exception();
         }
-        flag = false;
+        if (flag)
+            *flag = false;
         if (cancelled)
             std::rethrow_exception(outcome.failure);
         co_return outcome;
@@ -137,11 +145,17 @@ protected:
     virtual bool refused(const APIError& error, Call call);
 
 private:
+    /// The flag a call of kind `call` raises as `shown` says, or none.
+    rt::Prop<bool>* flagOf(Call call, const Shown& shown) {
+        if (!shown.raises)
+            return nullptr;
+        if (shown.flag)
+            return shown.flag;
+        return call == Call::write ? &busy : &loading;
+    }
+
     template <class T> rt::Task<CallResult<T>> run(Call call, rt::Task<T> body, Shown shown) {
-        rt::Prop<bool>* flag = !shown.raises         ? nullptr
-                               : shown.flag          ? shown.flag
-                               : call == Call::write ? &busy
-                                                     : &loading;
+        rt::Prop<bool>* flag = flagOf(call, shown);
         if (flag)
             *flag = true;
         if (shown.clearsProblem)

@@ -308,7 +308,7 @@ rt::Task<void> makeLink(std::shared_ptr<SalesModel> model, std::int64_t amount, 
 
 ui::Node PaymentLinkSheet::body(ui::Context& context) const {
     const auto m = model;
-    auto form = context.state<LinkForm>("form", LinkForm{});
+    auto form = context.state<LinkForm>("form", LinkForm{{}, {}, name, email});
     auto problem = context.state<std::optional<Problem>>("problem", std::nullopt);
     auto made = context.state<std::optional<SalesModel::PaymentLink>>("made", std::nullopt);
     const auto field = [&form](std::string placeholder, std::string LinkForm::*member) {

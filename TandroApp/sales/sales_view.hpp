@@ -52,6 +52,9 @@ struct PaymentLinkSheet {
     std::function<void()> close;
     /// The idempotency key of every try while the sheet is open.
     std::string key;
+    /// What the customer fields start with (a customer's page fills them).
+    std::string name{};
+    std::string email{};
     ui::Node body(ui::Context& context) const;
 };
 

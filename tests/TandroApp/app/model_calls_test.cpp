@@ -153,6 +153,36 @@ TEST(ModelCalls, HowACallShowsCanBeSaid) {
     EXPECT_EQ(calls.problem.peek(), Problem::didntGoThrough());
 }
 
+// An attempt that belongs to one part of a screen raises that part's flag, or none, and records nothing.
+TEST(ModelCalls, AnAttemptRaisesTheFlagItIsGiven) {
+    rt::test::World world;
+    Calls calls;
+    rt::Prop<bool> part{false};
+    bool seen = false;
+    auto watch = [](rt::Prop<bool>* flag, Calls* c, bool* seen) -> rt::Task<int> {
+        *seen = flag->peek() && !c->loading.peek();
+        co_return 1;
+    };
+    auto own = calls.attempt(Call::read, watch(&part, &calls, &seen), {.flag = &part});
+    EXPECT_EQ(world.run(std::move(own)).value, 1);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(part.peek());
+
+    bool raised = true;
+    auto none = calls.attempt(Call::read,
+                              [](Calls* c, bool* raised) -> rt::Task<int> {
+                                  *raised = c->loading.peek();
+                                  std::rethrow_exception(std::make_exception_ptr(server(403, "forbidden")));
+                                  co_return 0;
+                              }(&calls, &raised),
+                              {.raises = false});
+    const auto got = world.run(std::move(none));
+    EXPECT_FALSE(raised);
+    EXPECT_EQ(got.value, std::nullopt);
+    EXPECT_TRUE(got.failure);
+    EXPECT_EQ(calls.problem.peek(), std::nullopt);
+}
+
 TEST(ModelCalls, ACancelledCallEndsWithCancelledAndRecordsNothing) {
     rt::test::World world;
     Calls calls;
