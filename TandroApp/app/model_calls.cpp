@@ -41,17 +41,17 @@ std::optional<Problem> problemOf(std::exception_ptr failure, Call call) {
     }
 }
 
-bool refusedAs(const std::exception_ptr& failure, std::string_view code) {
+const APIError* serviceError(const std::exception_ptr& failure) {
     if (!failure)
-        return false;
+        return nullptr;
     try {
         std::rethrow_exception(failure);
     } catch (const APIError& error) {
-        const auto given = error.code();
-        return given && given->rawValue == code;
+        // The exception object lives in `failure`, so the address stays good while it does.
+        return &error;
     } catch (...) {
+        return nullptr;
     }
-    return false;
 }
 
 bool ModelCalls::refused(const APIError&, Call) {

@@ -7,7 +7,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -30,8 +29,9 @@ Problem problemOf(const APIError& error);
 /// notice; everything else takes `problemOf`, and a failure that is not an APIError didn't go through.
 std::optional<Problem> problemOf(std::exception_ptr failure, Call call = Call::read);
 
-/// Whether a failure is the service refusing with this error code ("forbidden", "conflict"...).
-bool refusedAs(const std::exception_ptr& failure, std::string_view code);
+/// The service's error a failure carries, for a model that reads its status or code; none for any other
+/// failure. Lives as long as `failure`.
+const APIError* serviceError(const std::exception_ptr& failure);
 
 /// The value a call hands back through the runner: the call's value, or none when it failed (for a call
 /// without a value: whether it went through).
@@ -108,11 +108,12 @@ public:
         std::exception_ptr failure{};
         /// The failure's words under the one rule (none for a cancelled call or an ended session).
         [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
+        /// The service's error, when the failure is one.
+        [[nodiscard]] const APIError* error() const { return serviceError(failure); }
     };
-    /// Runs a call as `read` or `write` do (the flag is set while it runs; cancelling ends the calling task
-    /// with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of recording it.
-    /// Of `shown` only the flag counts (`flag`, `raises`): a call that belongs to one part of a screen raises
-    /// that part's flag, or none.
+    /// Runs a call as `read` or `write` do (the flag `shown` names is raised while it runs; cancelling ends
+    /// the calling task with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of
+    /// recording it.
     template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body, Shown shown = {}) {
         rt::Prop<bool>* flag = flagOf(call, shown);
         if (flag)
@@ -145,7 +146,6 @@ protected:
     virtual bool refused(const APIError& error, Call call);
 
 private:
-    /// The flag a call of kind `call` raises as `shown` says, or none.
     rt::Prop<bool>* flagOf(Call call, const Shown& shown) {
         if (!shown.raises)
             return nullptr;

@@ -4,6 +4,7 @@
 #include "TandroApp/sales/sales_demo.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "api/client/api_client.hpp"
+#include "api/client/api_error.hpp"
 #include "api/contract/endpoints/orders_invoices_endpoints.hpp"
 #include "base/env/environment.hpp"
 #include "base/text/trim.hpp"
@@ -127,7 +128,8 @@ rt::Task<void> CustomersModel::select(std::optional<Item> customer) {
         invoicesLoaded = true;
         co_return;
     }
-    if (app::refusedAs(got.failure, "forbidden")) {
+    if (const APIError* refused = got.error();
+        refused && refused->code() && refused->code()->rawValue == "forbidden") {
         canInvoices = false;
         invoicesLoaded = true;
         co_return;

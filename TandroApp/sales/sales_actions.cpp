@@ -36,7 +36,15 @@ std::vector<rt::Task<void>> tasks(rt::Task<void> first, rt::Task<void> second) {
 }
 
 bool forbidden(const std::exception_ptr& failure) {
-    return app::refusedAs(failure, "forbidden");
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        const auto code = error.code();
+        return code && code->rawValue == "forbidden";
+    } catch (...) {
+    }
+    return false;
 }
 
 /// A failed action always says so: a failure the shared rule leaves unworded (an ended session) still

@@ -153,34 +153,39 @@ TEST(ModelCalls, HowACallShowsCanBeSaid) {
     EXPECT_EQ(calls.problem.peek(), Problem::didntGoThrough());
 }
 
-// An attempt that belongs to one part of a screen raises that part's flag, or none, and records nothing.
-TEST(ModelCalls, AnAttemptRaisesTheFlagItIsGiven) {
+TEST(ModelCalls, AnAttemptHandsBackTheServiceErrorAndRaisesOnlyTheFlagItIsTold) {
     rt::test::World world;
     Calls calls;
-    rt::Prop<bool> part{false};
-    bool seen = false;
-    auto watch = [](rt::Prop<bool>* flag, Calls* c, bool* seen) -> rt::Task<int> {
-        *seen = flag->peek() && !c->loading.peek();
-        co_return 1;
-    };
-    auto own = calls.attempt(Call::read, watch(&part, &calls, &seen), {.flag = &part});
-    EXPECT_EQ(world.run(std::move(own)).value, 1);
-    EXPECT_TRUE(seen);
-    EXPECT_FALSE(part.peek());
+    const Problem old{"old", "", Problem::Tone::info};
+    calls.problem = old;
+    auto refused =
+        world.run(calls.attempt(Call::read, failing(std::make_exception_ptr(server(403, "forbidden")))));
+    EXPECT_EQ(refused.value, std::nullopt);
+    ASSERT_NE(refused.error(), nullptr);
+    EXPECT_EQ(refused.error()->as<APIError::server>().status, 403);
+    EXPECT_EQ(refused.words(Call::write),
+              (Problem{"Your role can\u2019t do that here.", "Ask the owner.", Problem::Tone::attention}));
+    EXPECT_EQ(calls.problem.peek(), old);
 
-    bool raised = true;
-    auto none = calls.attempt(Call::read,
-                              [](Calls* c, bool* raised) -> rt::Task<int> {
-                                  *raised = c->loading.peek();
-                                  std::rethrow_exception(std::make_exception_ptr(server(403, "forbidden")));
-                                  co_return 0;
-                              }(&calls, &raised),
-                              {.raises = false});
-    const auto got = world.run(std::move(none));
-    EXPECT_FALSE(raised);
-    EXPECT_EQ(got.value, std::nullopt);
-    EXPECT_TRUE(got.failure);
-    EXPECT_EQ(calls.problem.peek(), std::nullopt);
+    auto broken =
+        world.run(calls.attempt(Call::read, failing(std::make_exception_ptr(std::runtime_error("x")))));
+    EXPECT_EQ(broken.error(), nullptr);
+    EXPECT_EQ(broken.words(Call::read), Problem::didntGoThrough());
+
+    bool reading = true, writing = true;
+    auto watch = [](Calls* c, bool* reading, bool* writing) -> rt::Task<int> {
+        *reading = c->loading.peek();
+        *writing = c->busy.peek();
+        co_return 2;
+    };
+    auto quiet = world.run(calls.attempt(Call::write, watch(&calls, &reading, &writing), {.raises = false}));
+    EXPECT_EQ(quiet.value, 2);
+    EXPECT_EQ(quiet.error(), nullptr);
+    EXPECT_FALSE(reading);
+    EXPECT_FALSE(writing);
+    (void)world.run(calls.attempt(Call::write, watch(&calls, &reading, &writing)));
+    EXPECT_TRUE(writing);
+    EXPECT_FALSE(calls.busy.peek());
 }
 
 TEST(ModelCalls, ACancelledCallEndsWithCancelledAndRecordsNothing) {
