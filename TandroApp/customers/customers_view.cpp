@@ -3,6 +3,7 @@
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/customers/add_customer_sheet.hpp"
 #include "TandroApp/customers/customer_detail_view.hpp"
+#include "TandroApp/customers/import_contacts_sheet.hpp"
 #include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/list_state.hpp"
@@ -78,7 +79,7 @@ ui::Node CustomerRow::body(ui::Context&) const {
     if (customer.balanceDue > 0) {
         ui::Node amount = kit::Text(HomeFormat::money(customer.balanceDue, model->currency(), model->locale),
                                     {.weight = ui::Weight::semibold, .color = Palette::ink});
-        amount.monospacedDigit();
+        amount.monospacedDigit().lineLimit(1).fixedSize();
         row.push_back(ui::VStack({.alignment = ui::HAlign::trailing, .spacing = 1},
                                  {std::move(amount), kit::Text("owed", {.style = ui::TextStyle::caption2,
                                                                         .color = Palette::muted})}));
@@ -131,7 +132,16 @@ ui::Node CustomersList::body(ui::Context&) const {
 ui::Node CustomersView::body(ui::Context& context) const {
     const auto m = model;
     auto adding = context.state<bool>("adding", false);
+    // The import shows while it holds its model; each "From Contacts…" makes a new one.
+    auto importing =
+        context.state<std::optional<std::shared_ptr<ContactsImportModel>>>("importing", std::nullopt);
     const auto browser = context.env().get(browserEnvironment);
+    const auto desk = context.env().get(contactsEnvironment);
+    std::function<void()> fromContacts;
+    if (desk && desk->source)
+        fromContacts = [m, importing, source = desk->source] {
+            importing.set(std::make_shared<ContactsImportModel>(source, m, m->client()));
+        };
 
     ui::Node title = ui::Text("Customers");
     title.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold))
@@ -143,9 +153,9 @@ ui::Node CustomersView::body(ui::Context& context) const {
                                  .action = [adding] { adding.set(true); },
                                  .shortcut = ui::KeyboardShortcut{ui::Key("n"), ui::KeyModifiers::command}};
     add.frame(ui::FrameSpec{.width = 170});
-    ui::Node header =
-        ui::HStack({.alignment = ui::VAlign::center},
-                   {std::move(title), ui::Spacer(), importMenu(webPage, browser, {}), std::move(add)});
+    ui::Node header = ui::HStack(
+        {.alignment = ui::VAlign::center},
+        {std::move(title), ui::Spacer(), importMenu(webPage, browser, fromContacts), std::move(add)});
 
     ui::Node list = CustomersList{m, [m](const Item& customer) { app::start(m, m->select(customer)); }};
     list.frame(ui::FrameSpec{.maxHeight = ui::infinity})
@@ -185,6 +195,15 @@ ui::Node CustomersView::body(ui::Context& context) const {
                 return ui::Node(AddCustomerSheet{m, [adding] { adding.set(false); }});
             },
             ui::SheetOptions{ui::Size{440, 480}, {}, {}, {}})
+        .sheet(
+            importing.binding(),
+            [](const std::shared_ptr<ContactsImportModel>& made) {
+                return std::to_string(reinterpret_cast<std::uintptr_t>(made.get()));
+            },
+            [importing](const std::shared_ptr<ContactsImportModel>& made) {
+                return ImportContactsSheet{made, [importing] { importing.set(std::nullopt); }};
+            },
+            ui::SheetOptions{ui::Size{520, 480}, {}, {}, {}})
         .task(m->search(), [m] { return loadShown(m); });
     return screen;
 }
