@@ -1,4 +1,5 @@
 #include "ui/qt/button_content.hpp"
+#include "ui/qt/chart_map_contents.hpp"
 #include "ui/qt/container_contents.hpp"
 #include "ui/qt/control_contents.hpp"
 #include "ui/qt/node_view.hpp"
@@ -75,9 +76,11 @@ std::unique_ptr<Content> makeContent(RenderContext& ctx, Kind kind, NodeView&) {
         return std::make_unique<TabContent>(ctx);
     case Kind::NavigationStack:
         return std::make_unique<NavigationContent>(ctx);
-    case Kind::WebView:
     case Kind::Map:
+        return std::make_unique<MapContent>(ctx);
     case Kind::Chart:
+        return std::make_unique<ChartContent>(ctx);
+    case Kind::WebView:
         return std::make_unique<PlaceholderContent>(ctx);
     }
     return std::make_unique<PlaceholderContent>(ctx);
