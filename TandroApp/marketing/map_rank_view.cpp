@@ -39,8 +39,7 @@ ui::Node wrapping(std::string text, ui::TextStyle style, const Palette::Named& c
 }
 
 ui::Node notSetUp(const MapRankResponse& answer, const MapRankView& view) {
-    std::string url =
-        WebLink::address(answer.webUrl).value_or(view.webPage ? view.webPage("/") : std::string());
+    std::string url = webAddress(answer.webUrl).value_or(view.webPage ? view.webPage("/") : std::string());
     ui::Node set = WebButton{"Set it up in your browser", std::move(url)};
     set.buttonStyle(ui::ButtonStyle::borderedProminent);
     ui::Node content = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
@@ -94,8 +93,8 @@ ui::Node searches(const std::shared_ptr<MarketingModel>& m, const MapRankRespons
     const text::Locale locale(context.env().locale);
     const WallTime now = context.env().currentTime();
     const auto& chosen = m->search.get();
-    ui::Node title = ui::HStack(
-        {heading("Searches"), ui::Spacer(), WebLink{"Change set-up", WebLink::address(answer.webUrl)}});
+    ui::Node title =
+        ui::HStack({heading("Searches"), ui::Spacer(), WebLink{"Change set-up", webAddress(answer.webUrl)}});
     title.padding(ui::EdgeInsets{14, 16, 4, 16});
     std::vector<ui::Node> items{std::move(title)};
     for (const auto& search : answer.searches) {
@@ -251,11 +250,10 @@ ui::Node legend(const std::shared_ptr<MarketingModel>& m, const MapRankResponse&
 
 ui::Node otherTabs(const MapRankResponse& answer) {
     const auto& urls = answer.tabUrls;
-    ui::Node row =
-        ui::HStack({.spacing = 14}, {WebLink{"Searches you almost win", WebLink::address(urls.search)},
-                                     WebLink{"Google profile", WebLink::address(urls.profile)},
-                                     WebLink{"Shop on Google", WebLink::address(urls.shop)},
-                                     WebLink{"Site check", WebLink::address(urls.check)}});
+    ui::Node row = ui::HStack({.spacing = 14}, {WebLink{"Searches you almost win", webAddress(urls.search)},
+                                                WebLink{"Google profile", webAddress(urls.profile)},
+                                                WebLink{"Shop on Google", webAddress(urls.shop)},
+                                                WebLink{"Site check", webAddress(urls.check)}});
     row.font(ui::Font::of(ui::TextStyle::callout));
     return row;
 }

@@ -79,7 +79,7 @@ ui::Node tileCell(const NumberGrid::Tile& tile) {
 
 ui::Node socialPanel(const MarketingOverviewResponse::Social& social) {
     ui::Node top = ui::HStack(
-        {heading("Going out this week"), ui::Spacer(), WebLink{"Calendar", WebLink::address(social.webUrl)}});
+        {heading("Going out this week"), ui::Spacer(), WebLink{"Calendar", webAddress(social.webUrl)}});
     return panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 4},
                             {std::move(top), SocialPosts{social, false}}),
                  16);

@@ -46,7 +46,7 @@ ui::Node header(const MarketingView& view, ui::Context& context) {
     // The overview's own social page when it names one, else the web app's.
     std::optional<std::string> social;
     if (const auto& overview = m->overview.get(); overview && overview->social)
-        social = WebLink::address(overview->social->webUrl);
+        social = webAddress(overview->social->webUrl);
     if (!social && view.webPage)
         social = view.webPage("/marketing/social");
     ui::Node post = PrimaryButton{
@@ -92,7 +92,7 @@ ui::Node webTab(const MarketingModel::Page& page, const ui::Context& context) {
         .foreground(kit::color(Palette::muted));
     items.push_back(std::move(arrow));
     ui::Node button =
-        ui::Button(tabLabel(std::move(items), false), opening(context, WebLink::address(page.webUrl)));
+        ui::Button(tabLabel(std::move(items), false), opening(context, webAddress(page.webUrl)));
     button.buttonStyle(ui::ButtonStyle::plain).accessibilityHint("Opens in your browser");
     return button;
 }

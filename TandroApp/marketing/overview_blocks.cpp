@@ -31,7 +31,7 @@ ui::Node iconTile(const std::string& symbol, double size, const ui::Color& color
 }
 
 std::function<void()> opening(const ui::Context& context, const std::string& address) {
-    return [browser = context.env().get(browserEnvironment), url = WebLink::address(address)] {
+    return [browser = context.env().get(browserEnvironment), url = webAddress(address)] {
         if (browser && url)
             browser->open(*url);
     };
@@ -109,7 +109,7 @@ ui::Node allCards(const MarketingOverviewResponse::Insights::Cards& cards) {
                                   ? std::to_string(shown) + " of " + std::to_string(cards.total) +
                                         " \u00b7 all of them with " + std::string(AppInfo::paidPlanName)
                                   : "See all " + std::to_string(cards.total);
-    return WebLink{title, WebLink::address(cards.doneUrl)};
+    return WebLink{title, webAddress(cards.doneUrl)};
 }
 
 ui::Node moveNote(const MarketingModel::Moved& moved, const std::shared_ptr<MarketingModel>& m, bool busy) {
@@ -223,7 +223,7 @@ ui::Node Steps::body(ui::Context& context) const {
         std::vector<ui::Node> lines{
             kit::Text(words.title, {.weight = ui::Weight::semibold, .color = Palette::ink}),
             std::move(detail)};
-        const auto url = step.webUrl ? WebLink::address(*step.webUrl) : std::nullopt;
+        const auto url = step.webUrl ? webAddress(*step.webUrl) : std::nullopt;
         if (words.action && url) {
             ui::Node go = button(*words.action, ui::ButtonStyle::bordered, opening(context, *url));
             go.accessibilityHint("Opens in your browser");

@@ -3,27 +3,13 @@
 #include "TandroApp/app/web_address.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/kit/web_button.hpp"
 
 namespace tandro {
 
-std::optional<std::string> WebLink::address(const std::string& text) {
+std::optional<std::string> webAddress(const std::string& text) {
     if (!app::isWebURL(text))
         return std::nullopt;
     return text;
-}
-
-ui::Node WebLink::body(ui::Context& context) const {
-    if (!url)
-        return ui::Empty();
-    ui::Node link = ui::Button(title, [browser = context.env().get(browserEnvironment), url = *url] {
-        if (browser)
-            browser->open(url);
-    });
-    link.buttonStyle(ui::ButtonStyle::borderless)
-        .foreground(kit::color(Palette::accentText))
-        .accessibilityHint("Opens in your browser");
-    return link;
 }
 
 ui::Node Badge::body(ui::Context&) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/kit/web_link.hpp"
 #include "ui/ui.hpp"
 
 #include <cstdint>
@@ -8,17 +9,9 @@
 
 namespace tandro {
 
-/// A link-styled button that opens a page of the service's web app in the browser; without an address it
-/// draws nothing and takes no space.
-struct WebLink {
-    std::string title{};
-    std::optional<std::string> url{};
-
-    /// The address of a text the service sent, or none when it is no web address.
-    static std::optional<std::string> address(const std::string& text);
-
-    ui::Node body(ui::Context& context) const;
-};
+/// The address of a link the service sent, or none when it is no web address (a `WebLink` without one
+/// draws nothing).
+std::optional<std::string> webAddress(const std::string& text);
 
 /// The small count of things waiting on a page; callers show it only for 1 or more.
 struct Badge {

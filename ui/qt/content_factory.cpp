@@ -8,6 +8,7 @@
 #include "ui/qt/stack_content.hpp"
 #include "ui/qt/text_content.hpp"
 #include "ui/qt/text_field_content.hpp"
+#include "ui/qt/web_view_content.hpp"
 #include "ui/qt/z_stack_content.hpp"
 
 namespace tandro::ui::qt {
@@ -76,12 +77,12 @@ std::unique_ptr<Content> makeContent(RenderContext& ctx, Kind kind, NodeView&) {
         return std::make_unique<TabContent>(ctx);
     case Kind::NavigationStack:
         return std::make_unique<NavigationContent>(ctx);
+    case Kind::WebView:
+        return std::make_unique<WebViewContent>(ctx);
     case Kind::Map:
         return std::make_unique<MapContent>(ctx);
     case Kind::Chart:
         return std::make_unique<ChartContent>(ctx);
-    case Kind::WebView:
-        return std::make_unique<PlaceholderContent>(ctx);
     }
     return std::make_unique<PlaceholderContent>(ctx);
 }

@@ -331,7 +331,7 @@ TEST_F(MarketingViews, WebLinksAndBadges) {
     EXPECT_FALSE(host.has(by::button("Calendar")));
     EXPECT_EQ(host.find(by::button("Site")).hint(), "Opens in your browser");
     EXPECT_EQ(host.find(by::label("3 waiting")).text(), "3");
-    EXPECT_FALSE(WebLink::address("not a link"));
+    EXPECT_FALSE(webAddress("not a link"));
     host.find(by::button("Site")).tap();
     EXPECT_EQ(opened(), std::vector<std::string>{"https://tandro.app/site"});
 }
