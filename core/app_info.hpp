@@ -33,6 +33,9 @@ public:
     static constexpr std::string_view TandroKeychainGroup = "TandroKeychainGroup";
     static constexpr std::string_view TandroSupportFolder = "TandroSupportFolder";
 
+    /// The name of the paid plan, as the product writes it where a feature needs it.
+    static constexpr std::string_view paidPlanName = "tandro Plus";
+
     AppInfo() = default;
     AppInfo(std::initializer_list<std::pair<const std::string, Value>> entries);
 

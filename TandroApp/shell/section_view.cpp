@@ -6,6 +6,7 @@
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/inbox/inbox_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/marketing/marketing_view.hpp"
 #include "TandroApp/me/me_calendar_view.hpp"
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
@@ -103,9 +104,13 @@ ui::Node SectionView::body(ui::Context&) const {
         products.id(spaceKey + "/products");
         return products;
     }
-    case AppSection::marketing:
-        (void)session->marketingModel();
-        break;
+    case AppSection::marketing: {
+        ui::Node marketing =
+            MarketingView{session->marketingModel(),
+                          [session = session](const std::string& path) { return session->webPage(path); }};
+        marketing.id(spaceKey + "/marketing");
+        return marketing;
+    }
     }
     ui::Node screen = SectionPlaceholder{selected};
     screen.id(spaceKey + "/" + std::string(rawValue(selected)));
