@@ -33,6 +33,9 @@ public:
     static constexpr std::string_view TandroKeychainGroup = "TandroKeychainGroup";
     static constexpr std::string_view TandroSupportFolder = "TandroSupportFolder";
 
+    /// Where the person writes to the service's support team.
+    static constexpr std::string_view supportEmail = "support@tandro.app";
+
     AppInfo() = default;
     AppInfo(std::initializer_list<std::pair<const std::string, Value>> entries);
 
