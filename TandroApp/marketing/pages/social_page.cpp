@@ -142,17 +142,19 @@ ui::Node SocialPage::body(ui::Context& context) const {
         rows.push_back(marketing_pages::spinner());
     }
 
-    ui::DialogOptions confirm{.title = "Delete this post?",
-                              .titleVisible = true,
-                              .message = "It won\u2019t go out. Posts already out stay on the networks.",
-                              .actions = {ui::DialogAction{"Delete", ui::ButtonRole::destructive,
-                                                           [m, deleting] {
-                                                               if (const auto post = *deleting)
-                                                                   app::start(m, m->delete_(*post));
-                                                               deleting.set(std::nullopt);
-                                                           }},
-                                          ui::DialogAction{"Cancel", ui::ButtonRole::cancel,
-                                                           [deleting] { deleting.set(std::nullopt); }}}};
+    ui::DialogOptions confirm{
+        .title = "Delete this post?",
+        .titleVisible = true,
+        .message = "It won\u2019t go out. Posts already out stay on the networks.",
+        .actions = {
+            ui::DialogAction{"Delete", ui::ButtonRole::destructive,
+                             [m, deleting, asked = *deleting] {
+                                 // The post asked about, also when the dialog has let it go.
+                                 if (const auto post = deleting->has_value() ? *deleting : asked)
+                                     app::start(m, m->delete_(*post));
+                                 deleting.set(std::nullopt);
+                             }},
+            ui::DialogAction{"Cancel", ui::ButtonRole::cancel, [deleting] { deleting.set(std::nullopt); }}}};
     ui::Binding<bool> confirming{[deleting] { return deleting->has_value(); },
                                  [deleting](bool shown) {
                                      if (!shown)

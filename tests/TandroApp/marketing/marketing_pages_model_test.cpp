@@ -169,7 +169,7 @@ TEST(PagesWhen, AThaiPersonReadsTheSameDayInTheirOwnWords) {
     EXPECT_NE(thai, "2025-03-14 09:30");
     EXPECT_NE(thai.find("14"), std::string::npos);
     EXPECT_EQ(M::when("2025-03-14", "09:30", text::Locale("th_TH@calendar=buddhist")).empty(), false);
-    EXPECT_EQ(M::when("2025-03-14", std::nullopt, text::Locale("en_GB")), "Fri 14 Mar");
+    EXPECT_EQ(M::when("2025-03-14", std::nullopt, text::Locale("en_GB")), "Fri, 14 Mar");
 }
 
 // Reviews.
@@ -329,7 +329,7 @@ TEST_F(PagesModel, ARefusedDeletePutsBackOnlyItsPostsAtTheirPlaces) {
 TEST_F(PagesModel, ARefusedDeleteAfterANewerReadReadsAgainInsteadOfRestoringTheOldList) {
     answer("marketing/social/posts", Step::json(200, json::encode(socialList({post("p1"), post("p2")}))));
     run(model->loadSocial());
-    answer("marketing/social/posts/p1", refusal(500, "internal").after(2));
+    answer("marketing/social/posts/p1", refusal(409, "conflict", "Not now.").after(2));
     start(model, model->delete_(post("p1")));
     auto newer = socialList({post("p1"), post("p4")});
     answer("marketing/social/posts", Step::json(200, json::encode(newer)));
@@ -454,11 +454,13 @@ TEST_F(PagesModel, ANewCampaignIsFoundInTheListOrTakenFromItsAnswer) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].body, R"({"tile":"offer","languages":["en","fr-CH"],"writer":"tandro"})");
 
-    transport->enqueue(Step::json(201, json::encode(made)));
-    transport->enqueue(refusal(500, "internal"));
-    EXPECT_EQ(run(model->createEmail(M::TileKey("blank"), {"en"}, false)), campaign("c9"));
+    // The read after it refused: the new campaign comes from its own answer.
+    transport->enqueue(Step::json(201, json::encode(detail(campaign("c10")))));
+    transport->enqueue(refusal(409, "conflict", "Busy."));
+    EXPECT_EQ(run(model->createEmail(M::TileKey("blank"), {"en"}, false)), campaign("c10"));
     EXPECT_EQ(model->done.peek(), "Draft started.");
-    EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
+    EXPECT_EQ(model->problem.peek(), (Problem{"Busy.", "", Problem::Tone::attention}));
+    EXPECT_EQ(model->campaign.peek(), detail(campaign("c10")));
     EXPECT_EQ(sent("marketing/email/campaigns").at(2).body,
               R"({"tile":"blank","languages":["en"],"writer":"template"})");
 }

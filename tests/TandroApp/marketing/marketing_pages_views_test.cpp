@@ -1,7 +1,9 @@
+#include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/marketing/pages/email_page.hpp"
 #include "TandroApp/marketing/pages/page_notes.hpp"
 #include "TandroApp/marketing/pages/reviews_page.hpp"
 #include "TandroApp/marketing/pages/social_page.hpp"
+#include "base/time/calendar.hpp"
 #include "tests/TandroApp/marketing/pages_feature.hpp"
 #include "ui/symbols.hpp"
 
@@ -268,6 +270,18 @@ TEST_F(PagesViews, TheNewPostSheetPicksWorkingAccountsAndSendsThemInTheListsOrde
     EXPECT_TRUE(host.has(by::text("Scheduled for Fri, Mar 14, 9:30\u202FAM.")));
 }
 
+TEST(PagesWallClock, ADayAndTimeAreWrittenInPosixFormOnThisComputersClock) {
+    const Calendar here(TimeZone::current().identifier());
+    EXPECT_EQ(NewPostSheet::wallClock(*here.date(2026, 12, 31, 23, 59, 45)),
+              (std::pair<std::string, std::string>{"2026-12-31", "23:59"}));
+    EXPECT_EQ(NewPostSheet::wallClock(*here.date(2026, 10, 5, 14, 7, 0)),
+              (std::pair<std::string, std::string>{"2026-10-05", "14:07"}));
+    // Read back the same way, whatever the person's locale.
+    EXPECT_EQ(CampaignSheet::date("2026-03-04", "09:30"), here.date(2026, 3, 4, 9, 30));
+    EXPECT_EQ(CampaignSheet::date("2026-03-04", ""), std::nullopt);
+    EXPECT_EQ(CampaignSheet::date("", ""), std::nullopt);
+}
+
 TEST_F(PagesViews, TheEditSheetStartsFromThePostAndSavesItsText) {
     auto noDay = post("p1");
     noDay.date = std::nullopt;
@@ -330,15 +344,19 @@ TEST_F(PagesViews, TheCampaignSheetSchedulesTheSuggestedMomentInPosixFormWhateve
     options.environment.locale = "th_TH";
     auto& host = mount(EmailPage{model}, options);
     host.settle();
-    host.find(by::button("Spring newsletter")).tap();
+    host.find(by::text("Spring newsletter")).tap();
     auto sheet = host.sheet();
     EXPECT_TRUE(sheet.has(by::text("240 people")));
     EXPECT_TRUE(sheet.has(by::text("Before it goes")));
     EXPECT_TRUE(sheet.has(by::button("Change it on the web")));
     EXPECT_TRUE(sheet.find(by::button("Send now")).enabled());
     sheet.find(by::button("Schedule\u2026")).tap();
+    // The reload after the send holds on: busy is already clear, the sheet's own flag still holds.
+    ::tandro::feature_test::FeatureFixture::answer("marketing/email/campaigns",
+                                                   Step::json(200, json::encode(emails({c}))).after(5));
     host.sheet().find(by::button("Schedule it")).tap();
     host.sheet().find(by::button("Schedule it")).tap();
+    host.advance(rt::secs(5));
     const auto sends = sent("marketing/email/campaigns/c1/send");
     ASSERT_EQ(sends.size(), 1u);
     EXPECT_EQ(sends[0].body, R"({"at":{"date":"2026-03-04","time":"09:30"}})");
@@ -359,7 +377,7 @@ TEST_F(PagesViews, ABlockedCampaignCanStillBeCancelledAndTheSheetCloses) {
                                                    refusal(409, "conflict", "It has gone out."));
     auto& host = mount(EmailPage{model});
     host.settle();
-    host.find(by::button("Spring newsletter")).tap();
+    host.find(by::text("Spring newsletter")).tap();
     auto sheet = host.sheet();
     EXPECT_TRUE(sheet.has(by::text("Fix the red lines first. They\u2019re changed on the web.")));
     EXPECT_TRUE(sheet.has(by::text("FR-CH")));
