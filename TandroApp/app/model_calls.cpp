@@ -41,6 +41,19 @@ std::optional<Problem> problemOf(std::exception_ptr failure, Call call) {
     }
 }
 
+const APIError* serviceError(const std::exception_ptr& failure) {
+    if (!failure)
+        return nullptr;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        // The exception object lives in `failure`, so the address stays good while it does.
+        return &error;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 bool ModelCalls::refused(const APIError&, Call) {
     return false;
 }

@@ -30,6 +30,10 @@ Problem problemOf(const APIError& error);
 /// notice; everything else takes `problemOf`, and a failure that is not an APIError didn't go through.
 std::optional<Problem> problemOf(std::exception_ptr failure, Call call = Call::read);
 
+/// The service's error a failure carries, for a model that reads its status or code; none for any other
+/// failure. Lives as long as `failure`.
+const APIError* serviceError(const std::exception_ptr& failure);
+
 /// The value a call hands back through the runner: the call's value, or none when it failed (for a call
 /// without a value: whether it went through).
 template <class T> using CallResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
@@ -110,12 +114,16 @@ public:
         std::exception_ptr failure{};
         /// The failure's words under the one rule (none for a cancelled call or an ended session).
         [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
+        /// The service's error, when the failure is one.
+        [[nodiscard]] const APIError* error() const { return serviceError(failure); }
     };
-    /// Runs a call as `read` or `write` do (the flag is set while it runs; cancelling ends the calling task
-    /// with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of recording it.
-    template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body) {
-        rt::Prop<bool>& flag = call == Call::write ? busy : loading;
-        flag = true;
+    /// Runs a call as `read` or `write` do (the flag `shown` names is raised while it runs; cancelling ends
+    /// the calling task with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of
+    /// recording it.
+    template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body, Shown shown = {}) {
+        rt::Prop<bool>* flag = flagOf(call, shown);
+        if (flag)
+            *flag = true;
         Attempt<T> outcome;
         bool cancelled = false;
         try {
@@ -131,7 +139,8 @@ public:
         } catch (...) {
             outcome.failure = std::current_exception();
         }
-        flag = false;
+        if (flag)
+            *flag = false;
         if (cancelled)
             std::rethrow_exception(outcome.failure);
         co_return outcome;
@@ -143,11 +152,16 @@ protected:
     virtual bool refused(const APIError& error, Call call);
 
 private:
+    rt::Prop<bool>* flagOf(Call call, const Shown& shown) {
+        if (!shown.raises)
+            return nullptr;
+        if (shown.flag)
+            return shown.flag;
+        return call == Call::write ? &busy : &loading;
+    }
+
     template <class T> rt::Task<CallResult<T>> run(Call call, rt::Task<T> body, Shown shown) {
-        rt::Prop<bool>* flag = !shown.raises         ? nullptr
-                               : shown.flag          ? shown.flag
-                               : call == Call::write ? &busy
-                                                     : &loading;
+        rt::Prop<bool>* flag = flagOf(call, shown);
         if (flag)
             *flag = true;
         if (shown.mark)

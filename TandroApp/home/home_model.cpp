@@ -37,6 +37,12 @@ bool isStatus(const APIError& e, std::initializer_list<std::int64_t> statuses) {
     return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
 }
 
+// Home keeps its own flags and words: `loading` only while nothing is on screen, a refused action in
+// `actionProblem`.
+app::Shown quiet() {
+    return {.raises = false, .clearsProblem = false, .onFailure = [](const Problem&) { return false; }};
+}
+
 std::string stamp(WallTime t) {
     return iso8601::format(t, iso8601::Fraction::milliseconds);
 }
@@ -247,55 +253,38 @@ rt::Task<void> HomeModel::loadBusiness(std::string id) {
         loading = !today.peek().has_value();
     }
 
-    std::optional<TodayOverviewResponse> answer;
-    std::optional<APIError> failure;
-    bool otherFailure = false;
-    try {
-        APIClient::Options<NoQuery> options;
-        options.org = id;
-        auto call = client_->send<API::TodayOverview>(std::move(options));
-        answer = co_await std::move(call);
-    } catch (const APIError& e) {
-        failure = e;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        otherFailure = true;
-    }
+    APIClient::Options<NoQuery> options;
+    options.org = id;
+    auto call = attempt(app::Call::read, client_->send<API::TodayOverview>(std::move(options)), quiet());
+    auto outcome = co_await std::move(call);
 
     if (orgId.peek() != id)
         co_return;
-    if (answer) {
-        today = *answer;
-        takeMe(answer->me ? MeState::from(*answer->me) : std::nullopt);
+    if (outcome.value) {
+        const TodayOverviewResponse& answer = *outcome.value;
+        today = answer;
+        takeMe(answer.me ? MeState::from(*answer.me) : std::nullopt);
         opened = std::map<std::string, bool>{};
         problem = std::nullopt;
         notForThisRole = false;
-        files([copy = *answer, id](TodayCaching& cache) { cache.save(copy, id); });
-        if (answer->bookings) {
+        files([copy = answer, id](TodayCaching& cache) { cache.save(copy, id); });
+        if (answer.bookings) {
             auto day = loadDay(id);
             co_await std::move(day);
         } else {
             dayBookings = std::nullopt;
         }
-    } else if (otherFailure) {
-        problem = Problem::didntGoThrough();
-    } else if (failure) {
-        const APIError& e = *failure;
-        if (isRoleRefusal(e)) {
-            today = std::nullopt;
-            dayBookings = std::nullopt;
-            notForThisRole = true;
-            files([id](TodayCaching& cache) { cache.remove(id); });
-            auto own = loadMe(id);
-            co_await std::move(own);
-        } else if (e.is<APIError::signedOut>()) {
-            // The session shows sign-in.
-        } else if (e.is<APIError::notAvailable>()) {
-            today = std::nullopt;
-        } else {
-            problem = app::problemOf(e);
-        }
+    } else if (const APIError* e = outcome.error(); e && isRoleRefusal(*e)) {
+        today = std::nullopt;
+        dayBookings = std::nullopt;
+        notForThisRole = true;
+        files([id](TodayCaching& cache) { cache.remove(id); });
+        auto own = loadMe(id);
+        co_await std::move(own);
+    } else if (e && e->is<APIError::notAvailable>()) {
+        today = std::nullopt;
+    } else if (auto words = outcome.words(app::Call::read)) {
+        problem = std::move(*words);
     }
     if (orgId.peek() == id)
         loading = false;
@@ -311,40 +300,29 @@ rt::Task<void> HomeModel::loadMe(std::optional<std::string> keepOrg) {
         problem = std::nullopt;
         notForThisRole = false;
     }
-    loading = !me.peek().has_value() && !keepOrg;
-
-    std::optional<MeTodayResponse> answer;
-    std::optional<APIError> failure;
-    bool otherFailure = false;
-    try {
-        APIClient::Options<MeTodayQuery> options;
-        options.query = MeTodayQuery{TimeZone::current().identifier()};
-        auto call = client_->send<API::MeToday>(std::move(options));
-        answer = co_await std::move(call);
-    } catch (const APIError& e) {
-        failure = e;
-    } catch (const rt::Cancelled&) {
+    // Raised only while nothing is on screen; cleared at the end, a cancelled load's too.
+    app::Shown shown = quiet();
+    shown.raises = !me.peek().has_value() && !keepOrg;
+    if (!shown.raises)
         loading = false;
-        throw;
-    } catch (const std::exception&) {
-        otherFailure = true;
-    }
+
+    APIClient::Options<MeTodayQuery> options;
+    options.query = MeTodayQuery{TimeZone::current().identifier()};
+    auto call = attempt(app::Call::read, client_->send<API::MeToday>(std::move(options)), std::move(shown));
+    auto outcome = co_await std::move(call);
 
     if (orgId.peek() == keepOrg) {
-        if (answer) {
-            takeMe(MeState::from(*answer));
+        if (outcome.value) {
+            takeMe(MeState::from(*outcome.value));
             opened = std::map<std::string, bool>{};
             if (!keepOrg)
                 problem = std::nullopt;
-        } else if (otherFailure) {
-            if (!keepOrg)
-                problem = Problem::didntGoThrough();
-        } else if (failure) {
-            const APIError& e = *failure;
-            if (isStatus(e, {403, 404}) || e.is<APIError::signedOut>() || e.is<APIError::notAvailable>())
-                me = std::nullopt;
-            else if (!keepOrg)
-                problem = app::problemOf(e);
+        } else if (const APIError* e = outcome.error();
+                   e && (isStatus(*e, {403, 404}) || e->is<APIError::signedOut>() ||
+                         e->is<APIError::notAvailable>())) {
+            me = std::nullopt;
+        } else if (auto words = outcome.words(app::Call::read); words && !keepOrg) {
+            problem = std::move(*words);
         }
     }
     loading = false;
@@ -364,27 +342,19 @@ rt::Task<void> HomeModel::loadDay(std::string org) {
     requests.push_back(bookingsPage(client_, query(BookingsQuery::View::past), org));
     requests.push_back(bookingsPage(client_, query(BookingsQuery::View::upcoming), org));
 
-    std::optional<std::vector<std::vector<BookingItem>>> pages;
-    std::optional<APIError> failure;
-    try {
-        auto both = rt::whenAll(std::move(requests));
-        pages = co_await std::move(both);
-    } catch (const APIError& e) {
-        failure = e;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        // An unreadable page: the day on screen stays.
-    }
+    // An unreadable page leaves the day on screen; a refused one takes it away.
+    auto both = attempt(app::Call::read, rt::whenAll(std::move(requests)), quiet());
+    auto outcome = co_await std::move(both);
 
     if (orgId.peek() != org)
         co_return;
-    if (failure && isStatus(*failure, {403, 404})) {
+    if (const APIError* e = outcome.error(); e && isStatus(*e, {403, 404})) {
         dayBookings = std::nullopt;
         co_return;
     }
-    if (!pages)
+    if (!outcome.value)
         co_return;
+    const auto& pages = outcome.value;
 
     std::set<std::string> seen;
     std::vector<DayBooking> bookings;
@@ -409,79 +379,56 @@ rt::Task<void> HomeModel::loadDay(std::string org) {
 
 rt::Task<void> HomeModel::markDone(std::string id) {
     actionProblem = std::nullopt;
-    const auto before = personal_->reminders.peek();
-    personal_->reminders.mutate([&](auto& list) {
-        for (auto& r : list)
-            if (r.id == id)
-                r.doneAt = stamp(clock());
-    });
-    bool ok = true;
-    try {
-        APIClient::Options<NoQuery> options;
-        options.path = {{"reminderId", id}};
-        auto call = client_->send<API::MeReminderChange>(
-            MeReminderChangeBody{me_reminder_change::Variant1{true}}, std::move(options));
-        co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) {
-        personal_->reminders.mutate([&](auto& now) { app::putBackItem(now, before, id); });
+    APIClient::Options<NoQuery> options;
+    options.path = {{"reminderId", id}};
+    auto saving = change(
+        personal_->reminders,
+        [&](auto& list) {
+            for (auto& r : list)
+                if (r.id == id)
+                    r.doneAt = stamp(clock());
+        },
+        [&](auto& now, const auto& before) { app::putBackItem(now, before, id); },
+        client_->send<API::MeReminderChange>(MeReminderChangeBody{me_reminder_change::Variant1{true}},
+                                             std::move(options)),
+        quiet());
+    if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);
-    }
 }
 
 rt::Task<void> HomeModel::snooze(std::string id) {
-    const auto before = personal_->reminders.peek();
-    if (std::none_of(before.begin(), before.end(), [&](const auto& r) { return r.id == id; }))
+    const auto& listed = personal_->reminders.peek();
+    if (std::none_of(listed.begin(), listed.end(), [&](const auto& r) { return r.id == id; }))
         co_return;
     actionProblem = std::nullopt;
-    const TodayRules::Snooze target = TodayRules::snoozeTo(clock(), zone(), 8);
-    personal_->reminders.mutate([&](auto& list) {
-        for (auto& r : list)
-            if (r.id == id)
-                r.dueAt = stamp(target.at);
-    });
-
-    bool ok = true;
-    try {
-        APIClient::Options<NoQuery> options;
-        options.path = {{"reminderId", id}};
-        auto call = client_->send<API::MeReminderChange>(
-            MeReminderChangeBody{me_reminder_change::Variant2{stamp(target.at)}}, std::move(options));
-        co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (ok)
-        co_return;
-    personal_->reminders.mutate([&](auto& now) { app::putBackItem(now, before, id); });
-    actionProblem = std::string(didntWork);
+    const std::string at = stamp(TodayRules::snoozeTo(clock(), zone(), 8).at);
+    APIClient::Options<NoQuery> options;
+    options.path = {{"reminderId", id}};
+    auto saving = change(
+        personal_->reminders,
+        [&](auto& list) {
+            for (auto& r : list)
+                if (r.id == id)
+                    r.dueAt = at;
+        },
+        [&](auto& now, const auto& before) { app::putBackItem(now, before, id); },
+        client_->send<API::MeReminderChange>(MeReminderChangeBody{me_reminder_change::Variant2{at}},
+                                             std::move(options)),
+        quiet());
+    if (!co_await std::move(saving))
+        actionProblem = std::string(didntWork);
 }
 
 rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
     actionProblem = std::nullopt;
-    const std::map<std::string, bool> before = opened.peek();
-    opened.mutate([&](auto& chosen) { chosen[eventId] = open; });
-    bool ok = true;
-    try {
-        APIClient::Options<NoQuery> options;
-        options.path = {{"eventId", eventId}};
-        auto call = client_->send<API::MeEventOpen>(MeEventOpenBody{open}, std::move(options));
-        co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (ok)
-        co_return;
-    opened.mutate([&](auto& now) { app::putBackEntry(now, before, eventId); });
-    actionProblem = std::string(didntWork);
+    APIClient::Options<NoQuery> options;
+    options.path = {{"eventId", eventId}};
+    auto saving = change(
+        opened, [&](auto& chosen) { chosen[eventId] = open; },
+        [&](auto& now, const auto& before) { app::putBackEntry(now, before, eventId); },
+        client_->send<API::MeEventOpen>(MeEventOpenBody{open}, std::move(options)), quiet());
+    if (!co_await std::move(saving))
+        actionProblem = std::string(didntWork);
 }
 
 rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
@@ -505,14 +452,8 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
     body.at = stamp(at);
     body.origin = MeReminderAddBody::Origin::typed;
 
-    std::optional<MeReminderAddResponse> answer;
-    try {
-        auto call = client_->send<API::MeReminderAdd>(std::move(body));
-        answer = co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-    }
+    auto saving = write(client_->send<API::MeReminderAdd>(std::move(body)), quiet());
+    auto answer = co_await std::move(saving);
     if (!answer) {
         actionProblem = std::string("That didn\u2019t save. Try again.");
         co_return false;

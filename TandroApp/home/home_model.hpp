@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/personal_store.hpp"
 #include "TandroApp/app/space.hpp"
 #include "TandroApp/app/time_zone.hpp"
@@ -34,8 +35,10 @@ class OffMain;
 /// The Home screen's model: the current business's day and the person's own day, one per session, main
 /// thread only. Every derived value is worked out again at each read from the fields and `clock`.
 ///
-/// Whoever starts one of its tasks keeps the model alive while it runs (a view's `start(model, task)`).
-class HomeModel final : public rt::Observable {
+/// Its calls go through the model runner; `loading` is raised only while nothing is on screen, and a failed
+/// personal action shows in `actionProblem`, not `problem`. Whoever starts one of its tasks keeps the model
+/// alive while it runs (a view's `start(model, task)`).
+class HomeModel final : public rt::Observable, public app::ModelCalls {
 public:
     /// The user default that keeps the filter.
     static constexpr std::string_view showKey = "tandro.today.show";
@@ -52,9 +55,6 @@ public:
     rt::Prop<std::optional<MeState>> me{};
     /// The confirmed bookings of the shown day, by start; none when not loaded or not offered.
     rt::Prop<std::optional<std::vector<DayBooking>>> dayBookings{};
-    /// A load runs and nothing was on screen when it began.
-    rt::Prop<bool> loading{false};
-    rt::Prop<std::optional<Problem>> problem{};
     /// The service refused the business's day to the person's role.
     rt::Prop<bool> notForThisRole{false};
     /// The last failed personal action, in one sentence.

@@ -194,6 +194,41 @@ TEST(ModelCalls, ACallCanMarkItsItem) {
     EXPECT_EQ(working.peek(), std::nullopt);
 }
 
+TEST(ModelCalls, AnAttemptHandsBackTheServiceErrorAndRaisesOnlyTheFlagItIsTold) {
+    rt::test::World world;
+    Calls calls;
+    const Problem old{"old", "", Problem::Tone::info};
+    calls.problem = old;
+    auto refused =
+        world.run(calls.attempt(Call::read, failing(std::make_exception_ptr(server(403, "forbidden")))));
+    EXPECT_EQ(refused.value, std::nullopt);
+    ASSERT_NE(refused.error(), nullptr);
+    EXPECT_EQ(refused.error()->as<APIError::server>().status, 403);
+    EXPECT_EQ(refused.words(Call::write),
+              (Problem{"Your role can\u2019t do that here.", "Ask the owner.", Problem::Tone::attention}));
+    EXPECT_EQ(calls.problem.peek(), old);
+
+    auto broken =
+        world.run(calls.attempt(Call::read, failing(std::make_exception_ptr(std::runtime_error("x")))));
+    EXPECT_EQ(broken.error(), nullptr);
+    EXPECT_EQ(broken.words(Call::read), Problem::didntGoThrough());
+
+    bool reading = true, writing = true;
+    auto watch = [](Calls* c, bool* reading, bool* writing) -> rt::Task<int> {
+        *reading = c->loading.peek();
+        *writing = c->busy.peek();
+        co_return 2;
+    };
+    auto quiet = world.run(calls.attempt(Call::write, watch(&calls, &reading, &writing), {.raises = false}));
+    EXPECT_EQ(quiet.value, 2);
+    EXPECT_EQ(quiet.error(), nullptr);
+    EXPECT_FALSE(reading);
+    EXPECT_FALSE(writing);
+    (void)world.run(calls.attempt(Call::write, watch(&calls, &reading, &writing)));
+    EXPECT_TRUE(writing);
+    EXPECT_FALSE(calls.busy.peek());
+}
+
 TEST(ModelCalls, ACancelledCallEndsWithCancelledAndRecordsNothing) {
     rt::test::World world;
     Calls calls;
