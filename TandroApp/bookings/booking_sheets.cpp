@@ -33,22 +33,21 @@ rt::Task<void> booking_sheet::closeUnless(rt::Task<std::optional<Problem>> write
         close();
 }
 
-namespace {
-
-ui::Node title(std::string text) {
+ui::Node booking_sheet::title(std::string text) {
     ui::Node heading =
         kit::Text(std::move(text), {.style = ui::TextStyle::title3, .weight = ui::Weight::semibold});
     heading.accessibilityTraits(ui::AccessibilityTrait::header);
     return heading;
 }
 
-ui::Node sheet(std::vector<ui::Node> items, double minWidth) {
+ui::Node booking_sheet::sheet(std::vector<ui::Node> items, double minWidth) {
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(items));
     stack.padding(20).frame(ui::FrameSpec{.minWidth = minWidth});
     return stack;
 }
 
-} // namespace
+using booking_sheet::sheet;
+using booking_sheet::title;
 
 std::string MoveBookingSheet::moveTitle(const std::optional<Slot>& slot, const BookingsModel& model) {
     if (!slot)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tandro {
 
@@ -36,6 +37,10 @@ std::string newKey();
 /// Runs a write of a sheet: keeps its answer as the sheet's problem and closes the sheet when there is none.
 rt::Task<void> closeUnless(rt::Task<std::optional<Problem>> write, ui::State<std::optional<Problem>> problem,
                            std::function<void()> close);
+/// A sheet's title, marked as a header.
+ui::Node title(std::string text);
+/// A sheet's items, leading, 14 points apart inside 20 points of margin.
+ui::Node sheet(std::vector<ui::Node> items, double minWidth);
 } // namespace booking_sheet
 
 } // namespace tandro

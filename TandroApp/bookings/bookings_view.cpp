@@ -5,6 +5,7 @@
 #include "TandroApp/bookings/booking_detail_view.hpp"
 #include "TandroApp/bookings/booking_format.hpp"
 #include "TandroApp/bookings/bookings_setup_view.hpp"
+#include "TandroApp/bookings/new_booking_sheet.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/primary_button.hpp"
@@ -286,7 +287,8 @@ ui::Node DayGrid::body(ui::Context&) const {
         label
             .frame(ui::FrameSpec{
                 .width = gutter - 8, .height = hourHeight, .alignment = ui::Alignment::topTrailing()})
-            .padding(ui::EdgeInsets{0, 0, 0, 8});
+            .padding(ui::EdgeInsets{0, 0, 0, 8})
+            .offset(0, -7); // across its hour's line
         labels.push_back(std::move(label));
     }
     std::vector<ui::Node> columns{
@@ -412,14 +414,15 @@ ui::Node BookingsView::body(ui::Context& context) const {
                     kit::Text(rangeTitle(*m), {.style = ui::TextStyle::callout, .color = Palette::muted})});
     ui::Node setup = bordered(ui::Button(ui::Label("Services and hours", "slider.horizontal.3"),
                                          [settingUp] { settingUp.set(true); }));
-    ui::Node add = PrimaryButton{"New booking",
-                                 std::nullopt,
-                                 false,
-                                 "plus",
-                                 m->services.get().empty(),
-                                 [creating] { creating.set(true); }};
-    add.frame(ui::FrameSpec{.width = 160})
-        .keyboardShortcut(ui::Key("n"), ui::KeyModifiers::command, !m->services.get().empty());
+    const bool bookable = !m->services.get().empty();
+    // The shortcut sits on the button itself, so that pressing it presses the button.
+    ui::Node add = PrimaryButton{.title = "New booking",
+                                 .icon = "plus",
+                                 .disabled = !bookable,
+                                 .action = [creating] { creating.set(true); },
+                                 .shortcut = ui::KeyboardShortcut{ui::Key("n"), ui::KeyModifiers::command},
+                                 .shortcutOn = bookable};
+    add.frame(ui::FrameSpec{.width = 160});
     std::vector<ui::Node> rows{
         ui::HStack({.alignment = ui::VAlign::firstTextBaseline},
                    {std::move(titles), ui::Spacer(), std::move(setup), std::move(add)}),
@@ -478,7 +481,7 @@ ui::Node BookingsView::body(ui::Context& context) const {
                 return stack;
             },
             ui::SheetOptions{ui::Size{560, 560}, {}, {}, {}});
-    return screen;
+    return presentingNewBooking(screen, creating, m);
 }
 
 } // namespace tandro

@@ -26,12 +26,7 @@ struct BookingSheets : FeatureFixture {
     std::shared_ptr<BookingsModel> model = make("org-1");
 
     std::shared_ptr<BookingsModel> make(std::optional<std::string> org) {
-        auto m = std::make_shared<BookingsModel>(client, std::move(org));
-        m->timeZone = TimeZone("Europe/London");
-        m->locale = text::Locale("en_US");
-        m->clock = [this] { return today; };
-        m->anchor = today;
-        return m;
+        return modelAt(client, std::move(org), "Europe/London", &today);
     }
     std::function<void()> close() {
         return [this] { ++closed; };

@@ -6,6 +6,8 @@
 #include "base/time/iso8601.hpp"
 #include "tests/TandroApp/app/feature_fixture.hpp"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,18 @@ using namespace feature_test;
 
 inline WallTime at(const std::string& iso) {
     return *iso8601::parse(iso);
+}
+
+/// A model of `org` in `zone` and en_US whose clock reads `*now`, anchored on it.
+inline std::shared_ptr<BookingsModel> modelAt(std::shared_ptr<APIClient> client,
+                                              std::optional<std::string> org, const std::string& zone,
+                                              const WallTime* now) {
+    auto m = std::make_shared<BookingsModel>(std::move(client), std::move(org));
+    m->timeZone = TimeZone(zone);
+    m->locale = text::Locale("en_US");
+    m->clock = [now] { return *now; };
+    m->anchor = *now;
+    return m;
 }
 
 /// One row of the bookings list.

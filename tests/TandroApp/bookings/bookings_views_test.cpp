@@ -42,6 +42,14 @@ struct BookingsViews : FeatureFixture {
         shown.settle();
         return shown;
     }
+    /// The offsets of the present-time lines drawn: hidden from accessibility and moved down the column.
+    static std::vector<double> presentLines(ui::test::Host& host) {
+        std::vector<double> out;
+        for (const auto& e : host.findAll(by::kind(ui::Kind::Shape)))
+            if (const auto* offset = e.modifier<ui::mod::Offset>(); offset && e.accessibilityHidden())
+                out.push_back(offset->y);
+        return out;
+    }
     static std::vector<BookingsModel::Booking> list(const std::vector<std::string>& rows) {
         std::vector<BookingsModel::Booking> out;
         for (const auto& r : rows)
@@ -135,6 +143,45 @@ TEST_F(BookingsViews, BlocksArePlacedByTheirTimesAndHeldInsideTheColumn) {
     }
 }
 
+// The line at the present moment is drawn in today's column only, and only within the grid's hours; it
+// follows the virtual clock when the grid is drawn again.
+TEST_F(BookingsViews, ThePresentTimeLineIsInTodaysColumnWithinTheHours) {
+    serve({});
+    model->mode = Mode::week;
+    auto& first = show();
+    // 10:30 in a grid from 8: two and a half hours of 48 points.
+    EXPECT_EQ(presentLines(first), std::vector<double>{120});
+    model->mode = Mode::day;
+    first.settle();
+    EXPECT_EQ(presentLines(first), std::vector<double>{120});
+    struct Case {
+        std::string now;
+        std::size_t lines;
+    };
+    for (const auto& c : std::vector<Case>{{"2026-01-15T12:59:00Z", 0},    // 7:59, before the first hour
+                                           {"2026-01-15T13:00:00Z", 0},    // 8:00 exactly: not after the top
+                                           {"2026-01-15T23:59:00Z", 1},    // 18:59, inside the last row
+                                           {"2026-01-16T00:00:00Z", 0}}) { // 19:00, the grid's end
+        today = at(c.now);
+        model->anchor = at("2026-01-15T15:30:00Z");
+        host.reset();
+        EXPECT_EQ(presentLines(show()).size(), c.lines) << c.now;
+    }
+    // Another day than today has none.
+    today = at("2026-01-15T15:30:00Z");
+    model->anchor = at("2026-01-16T15:30:00Z");
+    host.reset();
+    EXPECT_TRUE(presentLines(show()).empty());
+}
+
+TEST_F(BookingsViews, AMidnightEndRunsTheGridToHour24LabelledAsMidnight) {
+    serve({bookingJSON("late", "2026-01-16T04:00:00Z", "2026-01-16T05:00:00Z")});
+    auto& host = show();
+    EXPECT_TRUE(host.has(by::text("11 PM")));
+    EXPECT_TRUE(host.has(by::text("12 AM")));
+    EXPECT_TRUE(host.has(by::label("N late, Fit, 11:00 PM with H")));
+}
+
 TEST_F(BookingsViews, SubtitlesNameTheDayOrTheWindow) {
     EXPECT_EQ(BookingsView::rangeTitle(*model), "Thursday, January 15");
     model->loaded = true;
@@ -167,6 +214,32 @@ TEST_F(BookingsViews, TheListGroupsByDayAndTodayIsNamed) {
     host.find(by::text("N b")).tap();
     EXPECT_EQ(model->selectedId.peek(), "b");
     EXPECT_EQ(sent("bookings").size(), 2u); // the filter never reloads
+    EXPECT_FALSE(host.has(by::text("No bookings in the next two weeks.")));
+    model->hostId = std::string("nobody");
+    host.settle();
+    EXPECT_TRUE(host.has(by::text("No bookings in the next two weeks.")));
+}
+
+TEST_F(BookingsViews, AnUnloadedListShowsNothing) {
+    routes["booking-types"] = [](const HttpRequest&) { return Step::json(200, typesJSON({})).after(5); };
+    model->mode = Mode::list;
+    auto& host = show();
+    EXPECT_FALSE(host.has(by::text("No bookings in the next two weeks.")));
+}
+
+// Ctrl+T goes to today, Ctrl+Left and Ctrl+Right step the window; Ctrl+T does nothing on today.
+TEST_F(BookingsViews, TheShortcutsMoveTheWindow) {
+    serve({});
+    auto& host = show();
+    EXPECT_FALSE(host.press(ui::Key("t")));
+    EXPECT_TRUE(host.press(ui::Key("rightArrow")));
+    EXPECT_EQ(model->anchor.peek(), at("2026-01-16T15:30:00Z"));
+    EXPECT_TRUE(host.press(ui::Key("leftArrow")));
+    EXPECT_TRUE(host.press(ui::Key("leftArrow")));
+    EXPECT_EQ(model->anchor.peek(), at("2026-01-14T15:30:00Z"));
+    today = at("2026-01-15T16:00:00Z");
+    EXPECT_TRUE(host.press(ui::Key("t")));
+    EXPECT_EQ(model->anchor.peek(), today);
 }
 
 TEST_F(BookingsViews, TodayIsOffOnTodayAndTheSetupSheetReloadsOnlyThroughDone) {

@@ -36,12 +36,7 @@ struct SlotPickers : FeatureFixture {
     std::shared_ptr<BookingsModel> model = make("org-1");
 
     std::shared_ptr<BookingsModel> make(std::optional<std::string> org) {
-        auto m = std::make_shared<BookingsModel>(client, std::move(org));
-        m->timeZone = TimeZone("America/Toronto");
-        m->locale = text::Locale("en_US");
-        m->clock = [this] { return today; };
-        m->anchor = today;
-        return m;
+        return modelAt(client, std::move(org), "America/Toronto", &today);
     }
     /// Thursday: 11 AM and noon; Friday: 9 AM.
     void serve(double delay = 0) {
