@@ -481,6 +481,8 @@ private:
 
 // Platform, then the application over it, then the event loop.
 int main(int argc, char** argv) {
+    // The website preview's web engine, loaded later as a module, shares the OpenGL contexts set up here.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     std::vector<std::string> arguments(argv, argv + argc);
     LaunchOptions launch = LaunchOptions::parse(arguments);

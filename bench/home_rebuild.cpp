@@ -10,6 +10,7 @@
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/time/iso8601.hpp"
+#include "bench/support/bench_client.hpp"
 #include "bench/support/goal_clock.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
@@ -28,10 +29,6 @@ using namespace tandro;
 using namespace std::chrono;
 using tandro::bench::GoalClock;
 
-rt::Task<void> noPause(double) {
-    co_return;
-}
-
 std::string at(WallTime t) {
     return iso8601::format(t, iso8601::Fraction::milliseconds);
 }
@@ -43,13 +40,7 @@ struct Day {
     WallTime now = *iso8601::parse("2026-01-15T15:00:00Z"); // 10:00 in Toronto
 
     Day() {
-        auto client = std::make_shared<APIClient>(
-            APIClient::Configuration("https://api.example.com", "ua"),
-            std::make_shared<MemoryTokenStore>(
-                StoredSession{"tok", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false},
-                "dev"),
-            transport, [](double s) { return noPause(s); }, [](double) { return 0.0; },
-            [] { return std::vector<std::string>{"en-US"}; });
+        auto client = bench::signedInClient(transport);
         session = SessionModel::make(AppEnvironment{}, client, SettingsStore::inMemory(),
                                      std::make_shared<MemoryTodayCache>(), {});
         session->setForDemo({Business{"org-1", "Acme Bikes", "owner", true}}, std::nullopt);

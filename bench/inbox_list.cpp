@@ -8,6 +8,7 @@
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/time/iso8601.hpp"
+#include "bench/support/bench_client.hpp"
 #include "bench/support/goal_clock.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
@@ -25,23 +26,12 @@ namespace {
 using namespace tandro;
 using tandro::bench::GoalClock;
 
-rt::Task<void> noPause(double) {
-    co_return;
-}
-
 struct Inbox {
     rt::test::World world;
     std::shared_ptr<InboxModel> model;
 
     Inbox() {
-        auto client = std::make_shared<APIClient>(
-            APIClient::Configuration("https://api.example.com", "ua"),
-            std::make_shared<MemoryTokenStore>(
-                StoredSession{"tok", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "ann@example.com", false},
-                "dev"),
-            std::make_shared<FakeHttpTransport>(), [](double s) { return noPause(s); },
-            [](double) { return 0.0; }, [] { return std::vector<std::string>{"en-US"}; });
-        model = std::make_shared<InboxModel>(client, std::string("org-1"));
+        model = std::make_shared<InboxModel>(bench::signedInClient(), std::string("org-1"));
         model->zone = TimeZone("America/Toronto");
         model->locale = text::Locale("en_US");
         const WallTime now = *iso8601::parse("2026-01-15T15:00:00Z");

@@ -4,6 +4,8 @@
 #include "base/time/calendar.hpp"
 
 #include <chrono>
+#include <string>
+#include <unordered_map>
 
 namespace tandro {
 
@@ -13,7 +15,19 @@ WallTime BookingFormat::wall(BookingsModel::Instant time) {
 }
 
 std::string BookingFormat::pattern(WallTime date, const char* skeleton, const BookingsModel& model) {
-    return text::formatDate(date, skeleton, model.locale, model.timeZone.get().identifier());
+    // Building a formatter costs far more than formatting, and a week grid formats hundreds of times: keep
+    // one per skeleton, locale and zone, so a change of either still takes effect at once.
+    const std::string zone = model.timeZone.get().identifier();
+    std::string key = std::string(skeleton) + '\n' + model.locale.identifier() + '\n' + zone;
+    thread_local std::unordered_map<std::string, text::DateFormatter> made;
+    auto found = made.find(key);
+    if (found == made.end()) {
+        if (made.size() > 64)
+            made.clear();
+        found = made.emplace(std::move(key), text::DateFormatter::fromSkeleton(skeleton, model.locale, zone))
+                    .first;
+    }
+    return found->second.format(date);
 }
 
 std::string BookingFormat::time(BookingsModel::Instant date, const BookingsModel& model) {

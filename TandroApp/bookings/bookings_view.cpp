@@ -92,10 +92,14 @@ ui::Node listBody(const std::shared_ptr<BookingsModel>& m, std::function<void(st
 // ---- The day grid ----
 
 std::pair<int, int> DayGrid::hours(const BookingsModel& model) {
+    return hours(model, model.shown());
+}
+
+std::pair<int, int> DayGrid::hours(const BookingsModel& model, const std::vector<Booking>& shown) {
     const Calendar& cal = model.timeZone.get().calendar();
     int first = 8;
     int last = 18;
-    for (const auto& b : model.shown()) {
+    for (const auto& b : shown) {
         const WallTime start = wall(BookingsModel::start(b));
         const WallTime end = wall(BookingsModel::end(b));
         first = std::min(first, cal.components(start).hour);
@@ -181,14 +185,14 @@ ui::Node block(const Booking& b, const BookingsModel& model, bool selected) {
     return content;
 }
 
-ui::Node column(const std::shared_ptr<BookingsModel>& m, WallTime day, std::pair<int, int> hours,
-                double hourHeight) {
+ui::Node column(const std::shared_ptr<BookingsModel>& m, const std::vector<Booking>& shown, WallTime day,
+                std::pair<int, int> hours, double hourHeight) {
     const Calendar& cal = m->timeZone.get().calendar();
     const auto c = cal.components(day);
     const WallTime top = cal.wallTime(c.year, c.month, c.day, hours.first, 0).value_or(day);
     const WallTime next = cal.addingDays(day, 1).value_or(day);
     std::vector<Booking> bookings;
-    for (const auto& b : m->shown()) {
+    for (const auto& b : shown) {
         const Instant start = BookingsModel::start(b);
         if (start >= BookingsModel::instant(day) && start < BookingsModel::instant(next))
             bookings.push_back(b);
@@ -202,7 +206,7 @@ ui::Node column(const std::shared_ptr<BookingsModel>& m, WallTime day, std::pair
         hourLine.frame(ui::FrameSpec{.height = 1});
         ui::Node row = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0},
                                   {std::move(hourLine), ui::Spacer(0)});
-        row.frame(ui::FrameSpec{.maxHeight = hourHeight});
+        row.frame(ui::FrameSpec{.height = hourHeight, .alignment = ui::Alignment::topLeading()});
         lines.push_back(std::move(row));
     }
     std::vector<ui::Node> layers{
@@ -212,8 +216,9 @@ ui::Node column(const std::shared_ptr<BookingsModel>& m, WallTime day, std::pair
     const double elapsed = std::chrono::duration<double>(present - top).count();
     if (cal.isSameDay(day, present) && elapsed > 0 && elapsed < rows * 3600.0) {
         ui::Node nowLine = line(Palette::badText);
+        // Moved down by padding: the renderer keeps an offset view inside its own frame.
         nowLine.frame(ui::FrameSpec{.height = 2})
-            .offset(0, elapsed / 3600 * hourHeight)
+            .padding(ui::EdgeInsets{elapsed / 3600 * hourHeight, 0, 0, 0})
             .accessibilityHidden();
         layers.push_back(std::move(nowLine));
     }
@@ -254,7 +259,8 @@ ui::Node column(const std::shared_ptr<BookingsModel>& m, WallTime day, std::pair
 } // namespace
 
 ui::Node DayGrid::body(ui::Context&) const {
-    const auto hourRange = hours(*model);
+    const auto shown = model->shown();
+    const auto hourRange = hours(*model, shown);
     std::vector<ui::Node> rows;
     if (days.size() >= 2) {
         ui::Node gap = ui::Spacer();
@@ -287,14 +293,17 @@ ui::Node DayGrid::body(ui::Context&) const {
         label
             .frame(ui::FrameSpec{
                 .width = gutter - 8, .height = hourHeight, .alignment = ui::Alignment::topTrailing()})
-            .padding(ui::EdgeInsets{0, 0, 0, 8})
-            .offset(0, -7); // across its hour's line
+            .padding(ui::EdgeInsets{0, 0, 0, 8});
         labels.push_back(std::move(label));
     }
     std::vector<ui::Node> columns{
         ui::VStack({.alignment = ui::HAlign::trailing, .spacing = 0}, std::move(labels))};
-    for (const WallTime day : days)
-        columns.push_back(column(model, day, hourRange, hourHeight));
+    // The columns sit 7 points lower than the labels, so that each label lies across its hour's line.
+    for (const WallTime day : days) {
+        ui::Node c = column(model, shown, day, hourRange, hourHeight);
+        c.padding(ui::EdgeInsets{7, 0, 0, 0});
+        columns.push_back(std::move(c));
+    }
     ui::Node body = ui::HStack({.alignment = ui::VAlign::top, .spacing = 0}, std::move(columns));
     body.padding(ui::EdgeInsets{8, 0, 8, 0});
     rows.push_back(ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(body)));

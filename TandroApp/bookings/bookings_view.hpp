@@ -37,6 +37,8 @@ struct DayGrid {
 
     /// The first and last hour row: at least 8 to 18, widened to every shown booking.
     static std::pair<int, int> hours(const BookingsModel& model);
+    static std::pair<int, int> hours(const BookingsModel& model,
+                                     const std::vector<BookingsModel::Booking>& shown);
     /// Each booking's (lane, lanes): overlapping bookings share lanes of one group, by start.
     static std::map<std::string, std::pair<int, int>>
     lanesFor(const std::vector<BookingsModel::Booking>& bookings);

@@ -69,8 +69,12 @@ ui::Node strip(const BookingsModel& model, ui::State<WallTime> day) {
         button.id(std::to_string(d.time_since_epoch().count()));
         buttons.push_back(std::move(button));
     }
-    return ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal, .showsIndicators = false},
-                          ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(buttons)));
+    ui::Node row =
+        ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal, .showsIndicators = false},
+                       ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(buttons)));
+    // As tall as its days: a scroll view would take all the height it is offered.
+    row.frame(ui::FrameSpec{.height = 44});
+    return row;
 }
 
 ui::Node times(const BookingsModel& model, const std::vector<Slot>& slots,

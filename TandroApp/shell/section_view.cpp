@@ -10,6 +10,7 @@
 #include "TandroApp/me/reminders_view.hpp"
 #include "TandroApp/sales/sales_view.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroApp/website/website_view.hpp"
 #include "base/async/spawn.hpp"
 
 #include <algorithm>
@@ -60,9 +61,13 @@ ui::Node SectionView::body(ui::Context&) const {
         inbox.id(spaceKey + "/inbox");
         return inbox;
     }
-    case AppSection::website:
-        (void)session->websiteModel();
-        break;
+    case AppSection::website: {
+        ui::Node website = WebsiteView{session->websiteModel(), [session = session](const std::string& path) {
+                                           return session->webPage(path);
+                                       }};
+        website.id(spaceKey + "/website");
+        return website;
+    }
     case AppSection::sales: {
         ui::Node sales = SalesView{session->salesModel(), [session = session](const std::string& path) {
                                        return session->webPage(path);

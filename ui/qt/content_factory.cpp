@@ -7,6 +7,7 @@
 #include "ui/qt/stack_content.hpp"
 #include "ui/qt/text_content.hpp"
 #include "ui/qt/text_field_content.hpp"
+#include "ui/qt/web_view_content.hpp"
 #include "ui/qt/z_stack_content.hpp"
 
 namespace tandro::ui::qt {
@@ -76,6 +77,7 @@ std::unique_ptr<Content> makeContent(RenderContext& ctx, Kind kind, NodeView&) {
     case Kind::NavigationStack:
         return std::make_unique<NavigationContent>(ctx);
     case Kind::WebView:
+        return std::make_unique<WebViewContent>(ctx);
     case Kind::Map:
     case Kind::Chart:
         return std::make_unique<PlaceholderContent>(ctx);

@@ -42,12 +42,12 @@ struct BookingsViews : FeatureFixture {
         shown.settle();
         return shown;
     }
-    /// The offsets of the present-time lines drawn: hidden from accessibility and moved down the column.
+    /// How far down the column the present-time lines are drawn: the shapes hidden from accessibility.
     static std::vector<double> presentLines(ui::test::Host& host) {
         std::vector<double> out;
         for (const auto& e : host.findAll(by::kind(ui::Kind::Shape)))
-            if (const auto* offset = e.modifier<ui::mod::Offset>(); offset && e.accessibilityHidden())
-                out.push_back(offset->y);
+            if (const auto* down = e.modifier<ui::mod::Padding>(); down && e.accessibilityHidden())
+                out.push_back(down->insets.top);
         return out;
     }
     static std::vector<BookingsModel::Booking> list(const std::vector<std::string>& rows) {

@@ -14,7 +14,11 @@ inline QApplication& application() {
     static char name[] = "tests_TandroApp_qt";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's own globals may be gone by the time static destructors run.
-    static QApplication* instance = new QApplication(argc, argv);
+    // As the program does, for the web engine the website preview loads later.
+    static QApplication* instance = [] {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return new QApplication(argc, argv);
+    }();
     return *instance;
 }
 

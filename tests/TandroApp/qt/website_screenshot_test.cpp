@@ -1,0 +1,139 @@
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/website/preview_pane.hpp"
+#include "TandroApp/website/review_sheet.hpp"
+#include "TandroApp/website/website_view.hpp"
+#include "api/adapters/memory_token_store.hpp"
+#include "api/client/api_client.hpp"
+#include "api/client/fake_http_transport.hpp"
+#include "base/async/qt/qt_main_executor.hpp"
+#include "base/log/memory_sink.hpp"
+#include "tests/TandroApp/qt/qt_test_support.hpp"
+#include "ui/nodes/web_page.hpp"
+#include "ui/qt/screenshot.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/qt/web_page.hpp"
+#include "ui/ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace tandro;
+
+namespace {
+
+std::shared_ptr<WebsiteModel> demoModel() {
+    auto client = std::make_shared<APIClient>(APIClient::Configuration("https://api.example.com", "ua"),
+                                              std::make_shared<MemoryTokenStore>(std::nullopt, "dev"),
+                                              std::make_shared<FakeHttpTransport>());
+    auto model = std::make_shared<WebsiteModel>(client, std::string("b1"));
+    model->showDemo();
+    return model;
+}
+
+void pump(ui::qt::ViewHost& window, int ms, const std::function<bool()>& done = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && !(done && done())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.flushNow();
+    }
+}
+
+int colours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            seen.insert(image.pixel(x, y));
+    return static_cast<int>(seen.size());
+}
+
+} // namespace
+
+// The demo website screen: the home with its waiting and running cards, then the studio pane, then the
+// review sheet, kept under test-artifacts/.
+TEST(WebsiteScreenshot, TheDemoHomeStudioAndReview) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    auto sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped(sink);
+    auto model = demoModel();
+    const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
+    struct Shot {
+        std::string name;
+        std::function<ui::Node()> view;
+        int width;
+        int height;
+    };
+    const std::vector<Shot> shots{
+        {"website-home",
+         [&] {
+             return ui::Node(WebsiteView{model, webPage});
+         },
+         1200, 860},
+        {"website-studio",
+         [&] {
+             model->editing = true;
+             return ui::Node(WebsiteView{model, webPage});
+         },
+         1200, 800},
+        {"website-review",
+         [&] {
+             return ui::Node(ReviewSheet{model, {}});
+         },
+         760, 640},
+    };
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        ui::Environment env;
+        ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        window.resize(shot.width, shot.height);
+        window.mount(shot.view());
+        window.show();
+        pump(window, 600);
+        const QImage image = ui::qt::renderWindow(window);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(colours(image), 30);
+        EXPECT_TRUE(image.save(qt_test::artifact(shot.name + ".png"), "PNG"));
+    }
+    EXPECT_FALSE(sink->contains("unknown colour token"));
+}
+
+// The demo page in a real web engine, offscreen. Chromium may not start in every sandbox; the test says so
+// and stops then.
+TEST(WebsiteScreenshot, TheDemoPageLoadsInTheWebEngine) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    std::string why;
+    std::unique_ptr<ui::qt::WebPage> probe(ui::qt::makeWebPage(&why));
+    if (!probe)
+        GTEST_SKIP() << "the web module did not load: " << why;
+    probe.reset();
+    int started = 0;
+    int finished = 0;
+    ui::WebPageSpec page{};
+    page.html = std::string(PreviewPane::demoPage());
+    page.timeout = PreviewPane::loadTimeout;
+    page.onLoading = [&](bool loading) { (loading ? started : finished)++; };
+    ui::Environment env;
+    ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    window.resize(900, 600);
+    window.mount(ui::WebPageView(page));
+    window.show();
+    pump(window, 20000, [&] { return finished > 0; });
+    if (finished == 0)
+        GTEST_SKIP() << "Chromium did not finish the page within 20 s here (started " << started << " times)";
+    pump(window, 800);
+    const QImage image = ui::qt::renderWindow(window);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(qt_test::artifact("website-demo-page.png"), "PNG"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/nodes/web_page.hpp"
+
+class QWidget;
+
+namespace tandro::ui::qt {
+
+/// One web page of a web view node, made by the web module (QtWebEngine), which is loaded the first time a
+/// page is needed so that programs that never show one never load it.
+class WebPage {
+public:
+    virtual ~WebPage() = default;
+    [[nodiscard]] virtual QWidget* widget() = 0;
+    /// Shows what the props ask for; loads again only when the address or the HTML text changed.
+    virtual void show(const WebPageSpec& spec) = 0;
+};
+
+/// The module's one entry point, looked up by this name.
+using MakeWebPage = WebPage* (*)();
+inline constexpr const char* makeWebPageSymbol = "tandro_make_web_page";
+
+/// A page from the web module, or null when the module cannot be loaded (then `why` says why).
+WebPage* makeWebPage(std::string* why);
+
+} // namespace tandro::ui::qt

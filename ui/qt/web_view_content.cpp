@@ -1,0 +1,81 @@
+#include "ui/qt/web_view_content.hpp"
+
+#include "ui/runtime/instance.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLibrary>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+namespace tandro::ui::qt {
+
+WebPage* makeWebPage(std::string* why) {
+    static MakeWebPage make = nullptr;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        // Chromium's sandbox cannot run as root; turned off only then.
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QStringList places;
+#ifdef TANDRO_WEB_MODULE
+        places << QString::fromUtf8(TANDRO_WEB_MODULE);
+#endif
+        places << QDir(QCoreApplication::applicationDirPath())
+                      .filePath(QStringLiteral("libtandro_ui_qt_web.so"));
+        for (const QString& place : places) {
+            QLibrary library(place);
+            if (auto found = reinterpret_cast<MakeWebPage>(library.resolve(makeWebPageSymbol))) {
+                make = found;
+                break;
+            }
+            failure = library.errorString().toStdString();
+        }
+    }
+    if (!make) {
+        if (why)
+            *why = failure;
+        return nullptr;
+    }
+    return make();
+}
+
+WebViewContent::WebViewContent(RenderContext& ctx) : ctx_(ctx), widget_(new QWidget) {
+    auto* box = new QVBoxLayout(widget_);
+    box->setContentsMargins(0, 0, 0, 0);
+}
+
+WebViewContent::~WebViewContent() {
+    // The page's widget belongs to ours; let the page go before Qt deletes it.
+    if (page_ && page_->widget())
+        page_->widget()->setParent(nullptr);
+    page_.reset();
+}
+
+void WebViewContent::sync(Instance& inst, const Inherit&) {
+    // A web view without a description shows its address with the defaults.
+    const auto& described = inst.env().get(webPageKey);
+    WebPageSpec plain{};
+    plain.url = inst.data().as<WebViewProps>().url;
+    const WebPageSpec& props = described ? *described : plain;
+    if (!page_ && !missing_) {
+        std::string why;
+        page_.reset(makeWebPage(&why));
+        if (page_) {
+            widget_->layout()->addWidget(page_->widget());
+        } else {
+            ctx_.logger.error("web view unavailable: %{public}s", why.c_str());
+            missing_ = new QLabel(QStringLiteral("The preview needs Qt WebEngine."));
+            missing_->setAlignment(Qt::AlignCenter);
+            widget_->layout()->addWidget(missing_);
+        }
+    }
+    if (page_)
+        page_->show(props);
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/render_context.hpp"
+#include "ui/qt/web_page.hpp"
+
+#include <memory>
+
+class QLabel;
+
+namespace tandro::ui::qt {
+
+/// A web view node: its page, made on the first sync; a note in its place when the web module is missing.
+class WebViewContent : public Content {
+public:
+    explicit WebViewContent(RenderContext& ctx);
+    ~WebViewContent() override;
+    QWidget* widget() override { return widget_; }
+    void sync(Instance& inst, const Inherit& in) override;
+    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
+    [[nodiscard]] bool interactive() const override { return true; }
+
+private:
+    RenderContext& ctx_;
+    QWidget* widget_;
+    std::unique_ptr<WebPage> page_;
+    QLabel* missing_ = nullptr;
+};
+
+} // namespace tandro::ui::qt
