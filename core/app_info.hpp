@@ -36,6 +36,9 @@ public:
     /// The name of the paid plan, as the product writes it where a feature needs it.
     static constexpr std::string_view paidPlanName = "tandro Plus";
 
+    /// Where the person writes to the service's support team.
+    static constexpr std::string_view supportEmail = "support@tandro.app";
+
     AppInfo() = default;
     AppInfo(std::initializer_list<std::pair<const std::string, Value>> entries);
 
