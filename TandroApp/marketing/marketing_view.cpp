@@ -11,6 +11,9 @@
 #include "TandroApp/marketing/marketing_model.hpp"
 #include "TandroApp/marketing/marketing_overview.hpp"
 #include "TandroApp/marketing/marketing_words.hpp"
+#include "TandroApp/marketing/pages/email_page.hpp"
+#include "TandroApp/marketing/pages/reviews_page.hpp"
+#include "TandroApp/marketing/pages/social_page.hpp"
 #include "TandroApp/marketing/web_link.hpp"
 #include "ui/symbols.hpp"
 
@@ -123,13 +126,18 @@ ui::Node tabBar(const std::shared_ptr<MarketingModel>& m, const ui::Context& con
     return bar;
 }
 
-/// The reviews, social and e-mail pages, over the marketing pages model of the same business. They come
-/// with their own item; until then each says what it will hold.
-ui::Node pagesPage(MarketingModel::Tab tab, const std::shared_ptr<MarketingPagesModel>&) {
+/// The reviews, social and e-mail pages, over the marketing pages model of the same business.
+ui::Node pagesPage(MarketingModel::Tab tab, const std::shared_ptr<MarketingPagesModel>& pages) {
     const std::string key(MarketingModel::rawValue(tab));
-    ui::Node note = kit::Text(MarketingFormat::pageTitle(key), {.color = Palette::muted});
-    note.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).testId("marketing-" + key);
-    return note;
+    ui::Node page = ui::Empty();
+    if (tab == MarketingModel::Tab::reviews)
+        page = ReviewsPage{pages};
+    else if (tab == MarketingModel::Tab::social)
+        page = SocialPage{pages};
+    else
+        page = EmailPage{pages};
+    page.id("marketing-" + key);
+    return page;
 }
 
 ui::Node pageArea(const MarketingView& view) {

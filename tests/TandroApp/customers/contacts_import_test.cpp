@@ -281,7 +281,7 @@ TEST(EdsCards, NamesCompaniesAndKinds) {
         "b1");
     ASSERT_EQ(cards.size(), 4u);
     EXPECT_EQ(cards[0],
-              (PickedContact{"b1/1", "Ann Lee", std::nullopt, {" A@x.com ", ""}, {"555", "555"}, false}));
+              (PickedContact{"b1/1", "Ann Lee", std::nullopt, {"A@x.com", ""}, {"555", "555"}, false}));
     EXPECT_EQ(cards[1].name, "Tom Becker");
     EXPECT_EQ(cards[1].company, std::nullopt);
     EXPECT_EQ(cards[2], (PickedContact{"b1/3", "Harbour Caf\u00E9", "Harbour Caf\u00E9", {}, {}, true}));

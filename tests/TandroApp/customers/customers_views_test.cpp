@@ -264,8 +264,8 @@ TEST_F(CustomerDetail, ChargeOpensThePaymentLinkSheetForTheCustomer) {
     host.settle();
     host.find(by::button("Charge")).tap();
     auto sheet = host.sheet();
-    EXPECT_EQ(sheet.find(by::placeholder("Customer name (optional)")).value(), "Ann Lee");
-    EXPECT_EQ(sheet.find(by::placeholder("Customer email (optional)")).value(), "ann@example.com");
+    EXPECT_EQ(sheet.find(by::placeholder("Their name (optional)")).value(), "Ann Lee");
+    EXPECT_EQ(sheet.find(by::placeholder("Their email (optional: we send it)")).value(), "ann@example.com");
 }
 
 struct AddSheet : CustomersViews {

@@ -125,7 +125,7 @@ TEST_F(ImportSheet, ImportingShowsProgressAndTheDoneScreenTheOutcome) {
     EXPECT_FALSE(host.find(by::button("Cancel")).enabled());
     host.advance(rt::secs(5));
     EXPECT_TRUE(host.has(by::text("Added 1 customer.")));
-    EXPECT_TRUE(host.has(by::text("Bo wasn\u2019t added.")));
+    EXPECT_TRUE(host.has(by::text("Bo wasn\u2019t added. Your role can\u2019t do that here.")));
     EXPECT_TRUE(host.has(by::button("Try them again")));
     // The header's button reads "Done" too.
     EXPECT_EQ(host.count(by::button("Done")), 2u);
