@@ -108,7 +108,8 @@ std::optional<std::string> PairingCode::fromScan(std::string_view text) {
         return code.size() == length ? std::optional(code) : std::nullopt;
     };
     auto url = boost::urls::parse_uri_reference(text);
-    if (url && url->has_query()) {
+    // Boost.URL 1.81 walks off the end of an empty query that a fragment follows ("?#x").
+    if (url && !url->encoded_query().empty()) {
         for (const auto& item : url->params()) {
             if (item.key != "code") {
                 continue;

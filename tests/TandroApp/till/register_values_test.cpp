@@ -47,6 +47,9 @@ TEST(PairingCode, FromScan) {
         {"https://app.example/pairing?code=ab12", std::nullopt},
         // No "code" item (nor "Code"): the whole text's first eight letters and digits.
         {"https://app.example/pair?Code=x", "HTTPSAPP"},
+        // An empty query before a fragment is no query at all.
+        {"https://app.example/pair?#ab12cd34", "HTTPSAPP"},
+        {"?#", std::nullopt},
         {"ABCD 1234", "ABCD1234"},
         {"abc 12", std::nullopt},
         {"", std::nullopt},
