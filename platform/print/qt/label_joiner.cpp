@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 
 #include <exception>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -62,16 +63,19 @@ JoinedLabels joinLabels(const std::vector<std::string>& files) {
     QPDF joined;
     joined.emptyPDF();
     QPDFPageDocumentHelper into(joined);
+    // qpdf reads a file in memory where it lies, so a picture's PDF outlives the source read from it.
+    std::list<std::string> pictures;
     // The sources stay open until the joined document is written: their pages are copied on writing.
     std::vector<std::shared_ptr<QPDF>> sources;
     int pages = 0;
     for (const auto& file : files) {
         auto pdf = readPdf(file, "label");
         if (!pdf) {
-            const auto picture = pictureAsPdf(file);
+            auto picture = pictureAsPdf(file);
             if (!picture)
                 continue;
-            pdf = readPdf(*picture, "picture");
+            pictures.push_back(std::move(*picture));
+            pdf = readPdf(pictures.back(), "picture");
             if (!pdf)
                 continue;
         }
