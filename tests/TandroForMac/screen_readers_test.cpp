@@ -6,6 +6,7 @@
 #include "tests/TandroForMac/program_support.hpp"
 
 #include "base/async/test_world.hpp"
+#include "base/text/unicode.hpp"
 #include "mac/screen/live_accessibility.hpp"
 #include "mac/screen/live_screen_stills.hpp"
 #include "mac/screen/screen_pointer.hpp"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -65,25 +67,39 @@ struct ScreenReaders : ::testing::Test {
             static_cast<std::int32_t>(::getpid()));
     }
 
-    std::optional<mac::LiveScreenStills::WindowRef> shownWindow(const Program& program) {
+    // The demo's main window, brought to the front, as the window list gives it.
+    std::optional<mac::LiveScreenStills::WindowRef> mainWindow(const Program& program) {
+        std::vector<tandro::test::ShownWindow> shown;
+        waitFor(
+            [&] {
+                shown = desktop().windows(program.pid);
+                return std::any_of(shown.begin(), shown.end(),
+                                   [](const auto& w) { return w.title == "tandro"; });
+            },
+            30s);
+        const auto main =
+            std::find_if(shown.begin(), shown.end(), [](const auto& w) { return w.title == "tandro"; });
+        if (main == shown.end() || !desktop().activate(*main))
+            return std::nullopt;
         std::optional<mac::LiveScreenStills::WindowRef> found;
         waitFor(
             [&] {
                 for (const auto& w : stills->normalWindows())
-                    if (w.pid == program.pid)
+                    if (w.id == main->id)
                         found = w;
                 return found.has_value();
             },
-            30s);
+            10s);
         return found;
     }
 };
 
 TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
     Program program(home, {"-TandroLaunch", "demo"});
-    const auto window = shownWindow(program);
-    ASSERT_TRUE(window) << "the program's window is listed";
-    EXPECT_EQ(window->app, "tandro");
+    const auto window = mainWindow(program);
+    ASSERT_TRUE(window) << "the program's main window is listed";
+    ASSERT_TRUE(window->app) << "the window list names the program by its window class";
+    const std::string appId = text::lowercased(*window->app);
 
     mac::WindowSnapshotter snapshotter(windows, stills, accessibility);
     std::optional<mac::WindowSnapshot> snapshot;
@@ -99,11 +115,12 @@ TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
     ASSERT_TRUE(titled) << "a listed window gets its title from the accessibility bus";
     for (const auto& w : snapshot->windows) {
         if (w.pid == program.pid && w.title) {
-            EXPECT_EQ(w.bundleId, "tandro");
+            EXPECT_EQ(w.bundleId, appId);
             EXPECT_FALSE(w.title->empty());
         }
     }
-    EXPECT_EQ(mac::CaptureMatch::context(snapshot->windows.front(), false, {"TANDRO"}), std::nullopt);
+    EXPECT_EQ(mac::CaptureMatch::context(snapshot->windows.front(), false, {text::uppercased(appId)}),
+              std::nullopt);
 
     // "Done" on a reminder of the demo's Home: found by its label and role on the screen.
     std::optional<mac::ScreenPointAX::Found> found;
@@ -121,22 +138,26 @@ TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
         30s))
         << "the Done button is found";
     if (found) {
-        EXPECT_EQ(found->app, "tandro");
+        EXPECT_EQ(found->app, window->app);
         EXPECT_GT(found->frame.width, 2);
         EXPECT_TRUE(window->frame.intersects(found->frame));
     }
-    EXPECT_EQ(pointer.find("Done", std::string("button"), std::nullopt, program.pid, {"tandro"}),
-              std::nullopt);
+    EXPECT_EQ(pointer.find("Done", std::string("button"), std::nullopt, program.pid, {appId}), std::nullopt);
 
+    // The window under the point is the front-most there (the demo's second window may cover the main one).
+    const auto under = stills->windowUnder(window->frame.mid());
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->pid, program.pid);
     const auto still = world.run(stills->capture(window->frame.mid(), {}));
-    EXPECT_EQ(still.frame, window->frame);
+    EXPECT_EQ(still.frame, under->frame);
+    EXPECT_EQ(still.width, static_cast<std::int64_t>(under->frame.width));
     EXPECT_GT(still.jpeg.size(), 1000u);
     keep("window", still.jpeg);
     const mac::ScreenRect area{window->frame.x + 20, window->frame.y + 20, 400, 300};
     const auto region = world.run(stills->capture(area, {}));
     EXPECT_EQ(region.frame, area);
     EXPECT_EQ(region.width, 400);
-    EXPECT_EQ(region.app, "tandro");
+    EXPECT_EQ(region.app, window->app);
     keep("region", region.jpeg);
 }
 

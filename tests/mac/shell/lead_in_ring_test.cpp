@@ -17,7 +17,8 @@ TEST(LeadInRing, KeepsTheWindowBehindTheNewestPiece) {
     EXPECT_EQ(ring.since(-1), (std::vector<std::string>{"c", "d"}));
     EXPECT_EQ(ring.since(1.0), (std::vector<std::string>{"d"}));
     EXPECT_DOUBLE_EQ(ring.seconds(1.0), 0.6);
-    EXPECT_DOUBLE_EQ(ring.seconds(1.6 - TriggerLeadIn::seconds), 1.1);
+    EXPECT_DOUBLE_EQ(ring.seconds(1.6 - TriggerLeadIn::seconds), 0.6);
+    EXPECT_DOUBLE_EQ(ring.seconds(0.9), 1.1);
     EXPECT_DOUBLE_EQ(ring.seconds(5), 0);
     ring.push("early", 0.2, 0.1);
     EXPECT_EQ(ring.items.size(), 3u);

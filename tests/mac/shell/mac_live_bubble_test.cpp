@@ -1,6 +1,7 @@
 #include "mac/shell/mac_live_bubble.hpp"
 
 #include "core/kit_brand.hpp"
+#include "mac/shell/whole_number.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,16 @@ TEST(MacLiveBubble, FarAwayInstantsFallBackToTheZeroCase) {
               "Conversation ended · 1 min");
     EXPECT_EQ(MacLiveMenuPill::pill(state(Phase::Speaking{}), rt::kNever, kNow),
               (MacLiveMenuPill::Pill{"Live 0:00", Style::live}));
+}
+
+TEST(WholeNumber, NonFiniteAndOutOfRangeHaveNoValue) {
+    EXPECT_EQ(wholeNumber(42), 42);
+    EXPECT_EQ(wholeNumber(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(wholeNumber(9223372036854775808.0), std::nullopt);
+    EXPECT_EQ(wholeNumber(-9.3e18), std::nullopt);
+    EXPECT_EQ(wholeNumber(std::nan("")), std::nullopt);
+    EXPECT_EQ(wholeNumber(-std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(wholeOrZero(std::numeric_limits<double>::infinity()), 0);
 }
 
 TEST(MacLiveBubble, QuietTrailingAndEndedMinutes) {

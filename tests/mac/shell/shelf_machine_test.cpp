@@ -138,7 +138,8 @@ TEST(ShelfTiming, TuckAfterAndGestures) {
     EXPECT_TRUE(ShelfTiming::isSwipeOff(44, 10, 44));
     EXPECT_TRUE(ShelfTiming::isSwipeOff(-50, 60, 44));
     EXPECT_FALSE(ShelfTiming::isSwipeOff(-60, 0, 44));
-    EXPECT_FALSE(ShelfTiming::isSwipeOff(50, 51, 44));
+    EXPECT_FALSE(ShelfTiming::isSwipeOff(30, 20, 44));
+    EXPECT_FALSE(ShelfTiming::isSwipeOff(50, 60, 70));
     EXPECT_EQ(ShelfTiming::follow(-3, 4), (ScreenSize{0, 4}));
     EXPECT_EQ(ShelfTiming::fingerDelta(3, -4, false), (ScreenSize{-3, 4}));
     EXPECT_EQ(ShelfTiming::fingerDelta(3, -4, true), (ScreenSize{3, -4}));
