@@ -81,11 +81,16 @@ struct ScreenReaders : ::testing::Test {
             std::find_if(shown.begin(), shown.end(), [](const auto& w) { return w.title == "tandro"; });
         if (main == shown.end() || !desktop().activate(*main))
             return std::nullopt;
+        // The window manager frames the window, so the list's entry is matched by where it is: the largest
+        // window of the program inside the frame.
         std::optional<mac::LiveScreenStills::WindowRef> found;
+        const mac::ScreenRect frame{static_cast<double>(main->x), static_cast<double>(main->y),
+                                    static_cast<double>(main->width), static_cast<double>(main->height)};
         waitFor(
             [&] {
                 for (const auto& w : stills->normalWindows())
-                    if (w.id == main->id)
+                    if (w.pid == program.pid && frame.outset(40, 40).contains(w.frame) &&
+                        (!found || w.frame.width * w.frame.height > found->frame.width * found->frame.height))
                         found = w;
                 return found.has_value();
             },
