@@ -97,10 +97,11 @@ TEST_F(PulseCalls, ThePlayerIsListedWithItsPidAndOutput) {
     ASSERT_TRUE(waitUntil([&] { return playing().has_value(); }));
     const AudioProcessInfo row = *playing();
     EXPECT_EQ(row.pid, static_cast<std::int32_t>(playerPid()));
-    EXPECT_EQ(row.processName, std::optional<std::string>("paplay"));
+    // paplay is a link to pacat: the executable's own name is what the kernel tells.
+    EXPECT_EQ(row.processName, std::optional<std::string>("pacat"));
     EXPECT_FALSE(row.runningInput);
     EXPECT_TRUE(row.ours); // this test started it
-    EXPECT_EQ(row.displayName(), "paplay");
+    EXPECT_EQ(row.displayName(), "pacat");
 
     // When it ends it leaves the list.
     player->stop();
