@@ -44,6 +44,11 @@ public:
         }
     }
 
+    std::size_t size() {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+
 private:
     struct Entry {
         Key key;

@@ -193,50 +193,101 @@ void Connection::onSubscription(pa_context*, pa_subscription_event_type_t type, 
 
 namespace {
 
-// Operations in flight for one read; cancelled when the read gives up, so that no callback can reach
-// the read's frame afterwards.
-struct Ops {
-    std::vector<pa_operation*> list;
-    ~Ops() {
-        for (pa_operation* op : list) {
-            pa_operation_cancel(op);
-            pa_operation_unref(op);
-        }
-    }
-    // Counts a refused operation as finished.
-    void add(pa_operation* op, int& left) {
-        if (op) {
-            list.push_back(op);
-        } else {
-            --left;
+// One read of a list (or of one item) of the server, gathered by `fill` from each item the server sends.
+template <class Info, class Out> struct Gather {
+    pa_threaded_mainloop* loop = nullptr;
+    bool done = false;
+    Out out{};
+    void (*fill)(Out&, const Info&) = nullptr;
+
+    static void item(pa_context*, const Info* info, int eol, void* raw) {
+        auto* g = static_cast<Gather*>(raw);
+        if (eol) {
+            g->done = true;
+            pa_threaded_mainloop_signal(g->loop, 0);
+        } else if (info) {
+            g->fill(g->out, *info);
         }
     }
 };
 
-struct ClientRead {
-    pa_threaded_mainloop* loop = nullptr;
-    int left = 3;
-    std::map<std::uint32_t, bool> monitorSources;
-    struct Stream {
-        std::uint32_t pid;
-        bool corked;
-        std::uint32_t source;
-    };
-    std::vector<Stream> playback;
-    std::vector<Stream> record;
-    void finished() {
-        --left;
-        pa_threaded_mainloop_signal(loop, 0);
-    }
-};
-
-struct ServerRead {
-    pa_threaded_mainloop* loop = nullptr;
-    int left = 1;
+struct ServerFacts {
     std::string defaultSource;
     std::string defaultSink;
     pa_sample_spec spec{};
 };
+
+struct Stream {
+    std::uint32_t pid;
+    bool corked;
+    std::uint32_t source;
+};
+
+} // namespace
+
+// Under the lock, connected: issues the operation and waits for its end. None when the operation was
+// refused or the connection went; a read that gives up cancels its operation, so that no callback can reach
+// the read's frame afterwards.
+template <class Info, class Out, class Issue>
+std::optional<Out> Connection::gather(Issue issue, void (*fill)(Out&, const Info&)) {
+    pa_context* context = readyContext();
+    if (!context) {
+        return std::nullopt;
+    }
+    Gather<Info, Out> g;
+    g.loop = loop_;
+    g.fill = fill;
+    pa_operation* op = issue(context, &Gather<Info, Out>::item, &g);
+    if (!op) {
+        return std::nullopt;
+    }
+    const bool finished = waitLocked([&] { return g.done; });
+    pa_operation_cancel(op);
+    pa_operation_unref(op);
+    if (!finished) {
+        return std::nullopt;
+    }
+    return std::move(g.out);
+}
+
+namespace {
+
+// The server's own facts: its callback has no end marker, so it is read on its own.
+std::optional<ServerFacts> serverFacts(Connection& connection) {
+    pa_context* context = connection.readyContext();
+    if (!context) {
+        return std::nullopt;
+    }
+    struct Read {
+        pa_threaded_mainloop* loop = nullptr;
+        bool done = false;
+        ServerFacts facts;
+    } read;
+    read.loop = connection.loop();
+    pa_operation* op = pa_context_get_server_info(
+        context,
+        [](pa_context*, const pa_server_info* info, void* raw) {
+            auto* r = static_cast<Read*>(raw);
+            if (info) {
+                r->facts.defaultSource = info->default_source_name ? info->default_source_name : "";
+                r->facts.defaultSink = info->default_sink_name ? info->default_sink_name : "";
+                r->facts.spec = info->sample_spec;
+            }
+            r->done = true;
+            pa_threaded_mainloop_signal(r->loop, 0);
+        },
+        &read);
+    if (!op) {
+        return std::nullopt;
+    }
+    const bool finished = connection.waitLocked([&] { return read.done; });
+    pa_operation_cancel(op);
+    pa_operation_unref(op);
+    if (!finished) {
+        return std::nullopt;
+    }
+    return read.facts;
+}
 
 } // namespace
 
@@ -245,50 +296,22 @@ std::optional<Clients> Connection::clients() {
         return std::nullopt;
     }
     Locked lock(loop_);
-    pa_context* context = readyContext();
-    if (!context) {
-        return std::nullopt;
-    }
-    ClientRead read;
-    read.loop = loop_;
-    Ops ops;
-    ops.add(pa_context_get_source_info_list(
-                context,
-                [](pa_context*, const pa_source_info* info, int eol, void* raw) {
-                    auto* r = static_cast<ClientRead*>(raw);
-                    if (eol) {
-                        r->finished();
-                    } else if (info) {
-                        r->monitorSources[info->index] = info->monitor_of_sink != PA_INVALID_INDEX;
-                    }
-                },
-                &read),
-            read.left);
-    ops.add(pa_context_get_sink_input_info_list(
-                context,
-                [](pa_context*, const pa_sink_input_info* info, int eol, void* raw) {
-                    auto* r = static_cast<ClientRead*>(raw);
-                    if (eol) {
-                        r->finished();
-                    } else if (info) {
-                        r->playback.push_back({pidOf(info->proplist), info->corked != 0, PA_INVALID_INDEX});
-                    }
-                },
-                &read),
-            read.left);
-    ops.add(pa_context_get_source_output_info_list(
-                context,
-                [](pa_context*, const pa_source_output_info* info, int eol, void* raw) {
-                    auto* r = static_cast<ClientRead*>(raw);
-                    if (eol) {
-                        r->finished();
-                    } else if (info) {
-                        r->record.push_back({pidOf(info->proplist), info->corked != 0, info->source});
-                    }
-                },
-                &read),
-            read.left);
-    if (!waitLocked([&] { return read.left <= 0; })) {
+    const auto sources = gather<pa_source_info, std::map<std::uint32_t, bool>>(
+        [](pa_context* c, auto cb, void* d) { return pa_context_get_source_info_list(c, cb, d); },
+        [](std::map<std::uint32_t, bool>& out, const pa_source_info& info) {
+            out[info.index] = info.monitor_of_sink != PA_INVALID_INDEX;
+        });
+    const auto playback = gather<pa_sink_input_info, std::vector<Stream>>(
+        [](pa_context* c, auto cb, void* d) { return pa_context_get_sink_input_info_list(c, cb, d); },
+        [](std::vector<Stream>& out, const pa_sink_input_info& info) {
+            out.push_back({pidOf(info.proplist), info.corked != 0, PA_INVALID_INDEX});
+        });
+    const auto record = gather<pa_source_output_info, std::vector<Stream>>(
+        [](pa_context* c, auto cb, void* d) { return pa_context_get_source_output_info_list(c, cb, d); },
+        [](std::vector<Stream>& out, const pa_source_output_info& info) {
+            out.push_back({pidOf(info.proplist), info.corked != 0, info.source});
+        });
+    if (!sources || !playback || !record) {
         return std::nullopt;
     }
     Clients out;
@@ -299,90 +322,44 @@ std::optional<Clients> Connection::clients() {
         }
         return it->second;
     };
-    for (const ClientRead::Stream& s : read.playback) {
+    for (const Stream& s : *playback) {
         if (s.pid > 0) {
-            seen(s.pid).output = seen(s.pid).output || !s.corked;
+            AudioProcessActivity& activity = seen(s.pid);
+            activity.output = activity.output || !s.corked;
         }
     }
-    for (const ClientRead::Stream& s : read.record) {
+    for (const Stream& s : *record) {
         if (s.pid > 0) {
-            const auto source = read.monitorSources.find(s.source);
-            const bool monitor = source != read.monitorSources.end() && source->second;
-            seen(s.pid).input = seen(s.pid).input || (!s.corked && !monitor);
+            const auto source = sources->find(s.source);
+            const bool monitor = source != sources->end() && source->second;
+            AudioProcessActivity& activity = seen(s.pid);
+            activity.input = activity.input || (!s.corked && !monitor);
         }
     }
     return out;
 }
-
-namespace {
-
-std::optional<ServerRead> serverInfo(Connection& connection, pa_context* context) {
-    ServerRead read;
-    read.loop = connection.loop();
-    Ops ops;
-    ops.add(pa_context_get_server_info(
-                context,
-                [](pa_context*, const pa_server_info* info, void* raw) {
-                    auto* r = static_cast<ServerRead*>(raw);
-                    if (info) {
-                        r->defaultSource = info->default_source_name ? info->default_source_name : "";
-                        r->defaultSink = info->default_sink_name ? info->default_sink_name : "";
-                        r->spec = info->sample_spec;
-                    }
-                    --r->left;
-                    pa_threaded_mainloop_signal(r->loop, 0);
-                },
-                &read),
-            read.left);
-    if (!connection.waitLocked([&] { return read.left <= 0; })) {
-        return std::nullopt;
-    }
-    return read;
-}
-
-} // namespace
 
 std::optional<DefaultInputInfo> Connection::defaultInput() {
     if (!loop_) {
         return std::nullopt;
     }
     Locked lock(loop_);
-    pa_context* context = readyContext();
-    if (!context) {
-        return std::nullopt;
-    }
-    std::optional<ServerRead> server = serverInfo(*this, context);
+    const std::optional<ServerFacts> server = serverFacts(*this);
     if (!server) {
         return std::nullopt;
     }
     if (server->defaultSource.empty()) {
         return DefaultInputInfo{};
     }
-    struct Read {
-        pa_threaded_mainloop* loop = nullptr;
-        int left = 1;
-        DefaultInputInfo info;
-    } read;
-    read.loop = loop_;
-    Ops ops;
-    ops.add(pa_context_get_source_info_by_name(
-                context, server->defaultSource.c_str(),
-                [](pa_context*, const pa_source_info* info, int eol, void* raw) {
-                    auto* r = static_cast<Read*>(raw);
-                    if (eol) {
-                        --r->left;
-                        pa_threaded_mainloop_signal(r->loop, 0);
-                    } else if (info) {
-                        const char* bus = pa_proplist_gets(info->proplist, PA_PROP_DEVICE_BUS);
-                        r->info = {info->index + 1, bus && isBluetoothBus(bus)};
-                    }
-                },
-                &read),
-            read.left);
-    if (!waitLocked([&] { return read.left <= 0; })) {
-        return std::nullopt;
-    }
-    return read.info;
+    const std::string name = server->defaultSource;
+    return gather<pa_source_info, DefaultInputInfo>(
+        [&name](pa_context* c, auto cb, void* d) {
+            return pa_context_get_source_info_by_name(c, name.c_str(), cb, d);
+        },
+        [](DefaultInputInfo& out, const pa_source_info& info) {
+            const char* bus = pa_proplist_gets(info.proplist, PA_PROP_DEVICE_BUS);
+            out = {info.index + 1, bus && isBluetoothBus(bus)};
+        });
 }
 
 std::optional<Sink> Connection::defaultSink() {
@@ -390,40 +367,20 @@ std::optional<Sink> Connection::defaultSink() {
         return std::nullopt;
     }
     Locked lock(loop_);
-    pa_context* context = readyContext();
-    if (!context) {
-        return std::nullopt;
-    }
-    std::optional<ServerRead> server = serverInfo(*this, context);
+    const std::optional<ServerFacts> server = serverFacts(*this);
     if (!server || server->defaultSink.empty()) {
         return std::nullopt;
     }
-    struct Read {
-        pa_threaded_mainloop* loop = nullptr;
-        int left = 1;
-        std::optional<Sink> sink;
-    } read;
-    read.loop = loop_;
-    Ops ops;
-    ops.add(pa_context_get_sink_info_by_name(
-                context, server->defaultSink.c_str(),
-                [](pa_context*, const pa_sink_info* info, int eol, void* raw) {
-                    auto* r = static_cast<Read*>(raw);
-                    if (eol) {
-                        --r->left;
-                        pa_threaded_mainloop_signal(r->loop, 0);
-                    } else if (info) {
-                        r->sink = Sink{info->name ? info->name : "",
-                                       info->monitor_source_name ? info->monitor_source_name : "",
-                                       info->sample_spec};
-                    }
-                },
-                &read),
-            read.left);
-    if (!waitLocked([&] { return read.left <= 0; })) {
-        return std::nullopt;
-    }
-    return read.sink;
+    const std::string name = server->defaultSink;
+    const auto sink = gather<pa_sink_info, std::optional<Sink>>(
+        [&name](pa_context* c, auto cb, void* d) {
+            return pa_context_get_sink_info_by_name(c, name.c_str(), cb, d);
+        },
+        [](std::optional<Sink>& out, const pa_sink_info& info) {
+            out = Sink{info.name ? info.name : "", info.monitor_source_name ? info.monitor_source_name : "",
+                       info.sample_spec};
+        });
+    return sink ? *sink : std::nullopt;
 }
 
 std::optional<std::vector<SinkInput>> Connection::sinkInputs() {
@@ -431,34 +388,11 @@ std::optional<std::vector<SinkInput>> Connection::sinkInputs() {
         return std::nullopt;
     }
     Locked lock(loop_);
-    pa_context* context = readyContext();
-    if (!context) {
-        return std::nullopt;
-    }
-    struct Read {
-        pa_threaded_mainloop* loop = nullptr;
-        int left = 1;
-        std::vector<SinkInput> inputs;
-    } read;
-    read.loop = loop_;
-    Ops ops;
-    ops.add(pa_context_get_sink_input_info_list(
-                context,
-                [](pa_context*, const pa_sink_input_info* info, int eol, void* raw) {
-                    auto* r = static_cast<Read*>(raw);
-                    if (eol) {
-                        --r->left;
-                        pa_threaded_mainloop_signal(r->loop, 0);
-                    } else if (info) {
-                        r->inputs.push_back({info->index, pidOf(info->proplist), info->sink});
-                    }
-                },
-                &read),
-            read.left);
-    if (!waitLocked([&] { return read.left <= 0; })) {
-        return std::nullopt;
-    }
-    return read.inputs;
+    return gather<pa_sink_input_info, std::vector<SinkInput>>(
+        [](pa_context* c, auto cb, void* d) { return pa_context_get_sink_input_info_list(c, cb, d); },
+        [](std::vector<SinkInput>& out, const pa_sink_input_info& info) {
+            out.push_back({info.index, pidOf(info.proplist), info.sink});
+        });
 }
 
 std::optional<pa_sample_spec> Connection::serverSpec() {
@@ -466,11 +400,7 @@ std::optional<pa_sample_spec> Connection::serverSpec() {
         return std::nullopt;
     }
     Locked lock(loop_);
-    pa_context* context = readyContext();
-    if (!context) {
-        return std::nullopt;
-    }
-    std::optional<ServerRead> server = serverInfo(*this, context);
+    const std::optional<ServerFacts> server = serverFacts(*this);
     if (!server) {
         return std::nullopt;
     }
@@ -482,34 +412,11 @@ std::optional<std::map<std::uint32_t, std::uint32_t>> Connection::sinkMonitors()
         return std::nullopt;
     }
     Locked lock(loop_);
-    pa_context* context = readyContext();
-    if (!context) {
-        return std::nullopt;
-    }
-    struct Read {
-        pa_threaded_mainloop* loop = nullptr;
-        int left = 1;
-        std::map<std::uint32_t, std::uint32_t> monitors;
-    } read;
-    read.loop = loop_;
-    Ops ops;
-    ops.add(pa_context_get_sink_info_list(
-                context,
-                [](pa_context*, const pa_sink_info* info, int eol, void* raw) {
-                    auto* r = static_cast<Read*>(raw);
-                    if (eol) {
-                        --r->left;
-                        pa_threaded_mainloop_signal(r->loop, 0);
-                    } else if (info) {
-                        r->monitors[info->index] = info->monitor_source;
-                    }
-                },
-                &read),
-            read.left);
-    if (!waitLocked([&] { return read.left <= 0; })) {
-        return std::nullopt;
-    }
-    return read.monitors;
+    return gather<pa_sink_info, std::map<std::uint32_t, std::uint32_t>>(
+        [](pa_context* c, auto cb, void* d) { return pa_context_get_sink_info_list(c, cb, d); },
+        [](std::map<std::uint32_t, std::uint32_t>& out, const pa_sink_info& info) {
+            out[info.index] = info.monitor_source;
+        });
 }
 
 } // namespace pulse

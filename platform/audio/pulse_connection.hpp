@@ -96,6 +96,8 @@ private:
     void connect();
     void scheduleRetry();
     void dropContext();
+    template <class Info, class Out, class Issue>
+    std::optional<Out> gather(Issue issue, void (*fill)(Out&, const Info&));
 
     std::string name_;
     std::optional<std::string> server_;

@@ -8,6 +8,7 @@
 #include "platform/audio/output_probe.hpp"
 #include "platform/audio/wav_file.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/wait_until.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class F> bool waitUntil(F done, std::chrono::milliseconds limit = 10s) {
-    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < limit;) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
+using test::waitUntil;
 
 std::filesystem::path toneFile() {
     const auto path =
