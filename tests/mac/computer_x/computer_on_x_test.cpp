@@ -70,10 +70,22 @@ struct Desktop {
     }
 };
 
-Desktop& desktop() {
-    static Desktop d;
+std::unique_ptr<Desktop>& desktopSlot() {
+    static std::unique_ptr<Desktop> d;
     return d;
 }
+
+Desktop& desktop() {
+    if (!desktopSlot())
+        desktopSlot() = std::make_unique<Desktop>();
+    return *desktopSlot();
+}
+
+// The Qt application, the window manager and the X server go before the program's statics do.
+struct DesktopEnvironment : ::testing::Environment {
+    void TearDown() override { desktopSlot().reset(); }
+};
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
 
 // Keeps the key presses the window was given.
 class TestWindow : public QLineEdit {
