@@ -74,7 +74,7 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
     auto self = shared_from_this();
     const auto& b = brand();
     if (!parts_.settings->enabled())
-        refuse(b.Owner() + " hasn\u2019t turned on \u201cLet " + b.name + lw(" use this Mac\u201d (") +
+        refuse(b.Owner() + " hasn't turned on \u201cLet " + b.name + lw(" use this Mac\u201d (") +
                b.name + " Mac app: Settings, Hands).");
     if (!parts_.settings->screenRecordingGranted())
         refuse(b.name + lw(" needs Screen Recording on this Mac (Settings, Permissions)."));
@@ -85,7 +85,7 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
     if (auto reason = stoppedReason(taskId))
         refuse("STOPPED: " + *reason);
     if (screenLocked())
-        refuse(lw("The Mac is locked. ") + b.name + " can\u2019t and won\u2019t unlock it; " + b.Owner() +
+        refuse(lw("The Mac is locked. ") + b.name + " can't and won't unlock it; " + b.Owner() +
                lw(" needs to be at the Mac."));
     {
         std::lock_guard lock(lock_);
@@ -101,7 +101,7 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
                 break;
             if (slept == kWaitSteps)
                 refuse(b.Owner() + lw(" is using the Mac right now, so ") + b.name +
-                       " didn\u2019t take over. Try again when " + b.ownerPronouns.subjectIs +
+                       " didn't take over. Try again when " + b.ownerPronouns.subjectIs +
                        " away from it, or work in the background.");
             const bool ok = co_await rt::sleepFor(kWaitStep);
             if (!ok)
@@ -128,10 +128,10 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
             giveBack(taskId);
             if (mode == ComputerMode::drive)
                 refuse(b.name +
-                       lw(" couldn\u2019t start its stop switch (Esc), so it won\u2019t control the Mac. "
+                       lw(" couldn't start its stop switch (Esc), so it won't control the Mac. "
                           "Check Accessibility in System Settings, then try again."));
             refuse(b.name +
-                   lw(" couldn\u2019t set up its stop key (\u2303\u2325Esc), so it won\u2019t work in the "
+                   lw(" couldn't set up its stop key (\u2303\u2325Esc), so it won't work in the "
                       "background. Another app may be using that key."));
         }
         bool stillOurs = false;
@@ -150,7 +150,7 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
             co_await ended(self, taskId).on(rt::mainQueue());
             if (auto reason = stoppedReason(taskId))
                 refuse("STOPPED: " + *reason);
-            refuse("NO_SESSION: " + b.name + lw(" isn\u2019t controlling this Mac right now."));
+            refuse("NO_SESSION: " + b.name + lw(" isn't controlling this Mac right now."));
         }
         co_await started(self, ComputerSessionStart{taskId, goal, mode, target}).on(rt::mainQueue());
         {
@@ -162,7 +162,7 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
     if (!geometry) {
         if (!continues)
             co_await end(taskId);
-        refuse(b.name + lw(" can\u2019t read the size of this Mac\u2019s screen."));
+        refuse(b.name + lw(" can't read the size of this Mac's screen."));
     }
     co_return *geometry;
 }
@@ -287,7 +287,7 @@ void ComputerSession::require(const std::string& taskId) {
         if (auto found = stoppedTasks_.find(taskId); found != stoppedTasks_.end())
             refuse("STOPPED: " + found->second);
         if (taskId_ != taskId)
-            refuse("NO_SESSION: " + b.name + lw(" isn\u2019t controlling this Mac right now."));
+            refuse("NO_SESSION: " + b.name + lw(" isn't controlling this Mac right now."));
     }
     if (screenLocked())
         refuse(lw("The Mac is locked, so ") + b.name + " stopped.");

@@ -88,7 +88,7 @@ TEST_F(ComputerSessionTest, BeginRefusesInOrder) {
     settings->setEnabled(false);
     facts->x11 = false;
     EXPECT_EQ(refusal("A"),
-              "The owner hasn\u2019t turned on \u201cLet tandro use this computer\u201d (tandro Mac app: "
+              "The owner hasn't turned on \u201cLet tandro use this computer\u201d (tandro Mac app: "
               "Settings, Hands).");
     settings->setEnabled(true);
     EXPECT_EQ(refusal("A"), "tandro needs Screen Recording on this computer (Settings, Permissions).");
@@ -102,7 +102,7 @@ TEST_F(ComputerSessionTest, BeginRefusesInOrder) {
     health.reset();
     presence->locked = true;
     EXPECT_EQ(refusal("A"),
-              "The computer is locked. tandro can\u2019t and won\u2019t unlock it; The owner needs to be "
+              "The computer is locked. tandro can't and won't unlock it; The owner needs to be "
               "at the computer.");
     presence->locked = false;
     EXPECT_EQ(refusal("A", ComputerMode::background), "Say which app to work in.");
@@ -133,7 +133,7 @@ TEST_F(ComputerSessionTest, ADriveSessionStartsTheSwitchAndEnds) {
 TEST_F(ComputerSessionTest, ItWaitsSixSecondsForTheOwnerToLetGo) {
     presence->idle = 0.5;
     EXPECT_EQ(refusal("A"),
-              "The owner is using the computer right now, so tandro didn\u2019t take over. Try again "
+              "The owner is using the computer right now, so tandro didn't take over. Try again "
               "when they\u2019re away from it, or work in the background.");
     EXPECT_EQ(presence->idleReads, 13);
     presence->idleReads = 0;
@@ -151,7 +151,7 @@ TEST_F(ComputerSessionTest, BackgroundSessionsNeedTheHostsStopKey) {
     stopKeyWorks = false;
     EXPECT_EQ(
         refusal("A", ComputerMode::background, app),
-        "tandro couldn\u2019t set up its stop key (Super+Alt+Esc), so it won\u2019t work in the background. "
+        "tandro couldn't set up its stop key (Alt+Super+Esc), so it won't work in the background. "
         "Another app may be using that key.");
     EXPECT_EQ(session->activeTask(), std::nullopt); // the claim was given back
     stopKeyWorks = true;
@@ -175,10 +175,10 @@ TEST_F(ComputerSessionTest, DefaultHooksHaveNoStopKey) {
 TEST_F(ComputerSessionTest, NoStopSwitchNoSessionAndTheClaimIsGivenBack) {
     stopSwitch->refuse = true;
     EXPECT_EQ(refusal("A"),
-              "tandro couldn\u2019t start its stop switch (Esc), so it won\u2019t control the computer. "
+              "tandro couldn't start its stop switch (Esc), so it won't control the computer. "
               "Check Accessibility in Settings, then try again.");
     EXPECT_EQ(session->activeTask(), std::nullopt);
-    EXPECT_EQ(requireRefusal("A"), "NO_SESSION: tandro isn\u2019t controlling this computer right now.");
+    EXPECT_EQ(requireRefusal("A"), "NO_SESSION: tandro isn't controlling this computer right now.");
     stopSwitch->refuse = false;
     EXPECT_EQ(refusal("B"), "began");
 }
@@ -278,10 +278,10 @@ TEST_F(ComputerSessionTest, TwoIdleMinutesEndTheSession) {
 }
 
 TEST_F(ComputerSessionTest, RequireAndApprovals) {
-    EXPECT_EQ(requireRefusal("A"), "NO_SESSION: tandro isn\u2019t controlling this computer right now.");
+    EXPECT_EQ(requireRefusal("A"), "NO_SESSION: tandro isn't controlling this computer right now.");
     begin("A");
     EXPECT_EQ(requireRefusal("A"), "owns");
-    EXPECT_EQ(requireRefusal("B"), "NO_SESSION: tandro isn\u2019t controlling this computer right now.");
+    EXPECT_EQ(requireRefusal("B"), "NO_SESSION: tandro isn't controlling this computer right now.");
     presence->locked = true;
     EXPECT_EQ(requireRefusal("A"), "The computer is locked, so tandro stopped.");
     EXPECT_EQ(session->activeTask(), "A");
