@@ -413,8 +413,7 @@ bool has(const std::vector<std::string>& list, const std::optional<std::string>&
     if (!id || id->empty())
         return false;
     const auto wanted = appKey(*id);
-    return std::any_of(list.begin(), list.end(),
-                       [&](const std::string& e) { return appKey(e) == wanted; });
+    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return appKey(e) == wanted; });
 }
 
 std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleId,

@@ -74,8 +74,8 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
     auto self = shared_from_this();
     const auto& b = brand();
     if (!parts_.settings->enabled())
-        refuse(b.Owner() + " hasn't turned on \u201cLet " + b.name + lw(" use this Mac\u201d (") +
-               b.name + " Mac app: Settings, Hands).");
+        refuse(b.Owner() + " hasn't turned on \u201cLet " + b.name + lw(" use this Mac\u201d (") + b.name +
+               " Mac app: Settings, Hands).");
     if (!parts_.settings->screenRecordingGranted())
         refuse(b.name + lw(" needs Screen Recording on this Mac (Settings, Permissions)."));
     if (!parts_.settings->accessibilityGranted())
@@ -123,16 +123,15 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
         }
     }
     if (!continues) {
-        const bool installed = co_await installSwitch(self, mode).on(rt::mainQueue());
+        auto install = installSwitch(self, mode).on(rt::mainQueue());
+        const bool installed = co_await std::move(install);
         if (!installed) {
             giveBack(taskId);
             if (mode == ComputerMode::drive)
-                refuse(b.name +
-                       lw(" couldn't start its stop switch (Esc), so it won't control the Mac. "
-                          "Check Accessibility in System Settings, then try again."));
-            refuse(b.name +
-                   lw(" couldn't set up its stop key (\u2303\u2325Esc), so it won't work in the "
-                      "background. Another app may be using that key."));
+                refuse(b.name + lw(" couldn't start its stop switch (Esc), so it won't control the Mac. "
+                                   "Check Accessibility in System Settings, then try again."));
+            refuse(b.name + lw(" couldn't set up its stop key (\u2303\u2325Esc), so it won't work in the "
+                               "background. Another app may be using that key."));
         }
         bool stillOurs = false;
         {
@@ -147,21 +146,28 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
         }
         if (!stillOurs) {
             // Stopped or ended while the switch was being made: that stop already ran its clean-up.
-            co_await ended(self, taskId).on(rt::mainQueue());
+            auto stop = ended(self, taskId).on(rt::mainQueue());
+            co_await std::move(stop);
             if (auto reason = stoppedReason(taskId))
                 refuse("STOPPED: " + *reason);
             refuse("NO_SESSION: " + b.name + lw(" isn't controlling this Mac right now."));
         }
-        co_await started(self, ComputerSessionStart{taskId, goal, mode, target}).on(rt::mainQueue());
+        // Temporaries stay out of the awaited expression (g++ 12 destroys them twice there).
+        ComputerSessionStart start{taskId, goal, mode, target};
+        auto begun = started(self, std::move(start)).on(rt::mainQueue());
+        co_await std::move(begun);
         {
             std::lock_guard lock(lock_);
             lastActivity_ = rt::clock().now();
         }
     }
-    auto geometry = co_await readGeometry(self).on(rt::mainQueue());
+    auto read = readGeometry(self).on(rt::mainQueue());
+    auto geometry = co_await std::move(read);
     if (!geometry) {
-        if (!continues)
-            co_await end(taskId);
+        if (!continues) {
+            auto ending = end(taskId);
+            co_await std::move(ending);
+        }
         refuse(b.name + lw(" can't read the size of this Mac's screen."));
     }
     co_return *geometry;
@@ -245,7 +251,8 @@ rt::Task<void> ComputerSession::end(std::string taskId) {
         taskId_.reset();
     }
     cleanUp(taskId);
-    co_await ended(self, taskId).on(rt::mainQueue());
+    auto stop = ended(self, taskId).on(rt::mainQueue());
+    co_await std::move(stop);
 }
 
 void ComputerSession::kill(const std::string& reason) {

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tandro::platform::input {
 
@@ -102,10 +103,7 @@ private:
             close();
             return false;
         }
-        if (auto* error =
-                xcb_request_check(c_, xcb_grab_key_checked(c_, 0, root_, XCB_MOD_MASK_ANY, escape_,
-                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC))) {
-            std::free(error); // another client holds Esc: it could not be kept from the window
+        if (!grabEscape()) {
             close();
             return false;
         }
@@ -113,16 +111,47 @@ private:
         return true;
     }
 
+    // With any modifiers; when another client holds Esc with some of them (a window manager's Alt+Esc), with
+    // none and the lock keys alone.
+    bool grabEscape() {
+        auto grab = [&](std::uint16_t modifiers) {
+            auto* error =
+                xcb_request_check(c_, xcb_grab_key_checked(c_, 0, root_, modifiers, escape_,
+                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
+            std::free(error);
+            return error == nullptr;
+        };
+        grabbed_.clear();
+        if (grab(XCB_MOD_MASK_ANY)) {
+            grabbed_.push_back(XCB_MOD_MASK_ANY);
+            return true;
+        }
+        const std::uint16_t locks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                       XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+        for (const std::uint16_t m : locks) {
+            if (!grab(m)) {
+                for (const auto held : grabbed_)
+                    xcb_ungrab_key(c_, escape_, root_, held);
+                grabbed_.clear();
+                return false;
+            }
+            grabbed_.push_back(m);
+        }
+        return true;
+    }
+
     void close() {
         if (c_) {
             if (!xcb_connection_has_error(c_) && escape_ != 0) {
-                xcb_ungrab_key(c_, escape_, root_, XCB_MOD_MASK_ANY);
+                for (const auto held : grabbed_)
+                    xcb_ungrab_key(c_, escape_, root_, held);
                 std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
             }
             xcb_disconnect(c_);
         }
         c_ = nullptr;
         escape_ = 0;
+        grabbed_.clear();
     }
 
     void findXTestDevices() {
@@ -227,6 +256,7 @@ private:
     xcb_window_t root_ = XCB_NONE;
     xcb_keycode_t escape_ = 0;
     std::set<std::uint16_t> xtest_;
+    std::vector<std::uint16_t> grabbed_;
     std::pair<int, int> pointer_{0, 0};
 };
 

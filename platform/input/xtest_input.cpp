@@ -8,6 +8,7 @@
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -97,26 +98,36 @@ public:
         std::lock_guard lock(mutex_);
         if (!connect())
             return;
-        std::vector<xcb_keycode_t> codes;
+        // A spare code carries one character at a time: when a batch would need a code it already used,
+        // that batch is typed first.
+        std::vector<xcb_keycode_t> batch;
         bool remapped = false;
+        auto typeBatch = [&] {
+            if (remapped)
+                sync(); // the new mapping is in place before the first key of it
+            for (const auto code : batch) {
+                send(code, true);
+                send(code, false);
+            }
+            sync();
+            batch.clear();
+            remapped = false;
+        };
         for (const char32_t c : characters) {
             const auto sym = keysymOf(c);
             xcb_keycode_t code = sym == XKB_KEY_Return || sym == XKB_KEY_Tab ? codeOf(sym) : 0;
             if (code == 0) {
-                remapped = remapped || !mapped_.contains(sym);
+                const bool fresh = !mapped_.contains(sym);
+                if (fresh && !spares_.empty() &&
+                    std::find(batch.begin(), batch.end(), spares_.front()) != batch.end())
+                    typeBatch();
+                remapped = remapped || fresh;
                 code = spareFor(sym);
             }
-            codes.push_back(code);
+            if (code != 0)
+                batch.push_back(code);
         }
-        if (remapped)
-            sync(); // the new mapping is in place before the first key of it
-        for (const auto code : codes) {
-            if (code == 0)
-                continue;
-            send(code, true);
-            send(code, false);
-        }
-        sync();
+        typeBatch();
     }
 
 private:
@@ -124,6 +135,7 @@ private:
         if (connection_ && !xcb_connection_has_error(connection_))
             return true;
         if (connection_) {
+            restoreSpares();
             xcb_key_symbols_free(symbols_);
             xcb_disconnect(connection_);
             connection_ = nullptr;
@@ -159,6 +171,7 @@ private:
             return;
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
         const int per = reply->keysyms_per_keycode;
+        perKeycode_ = static_cast<std::size_t>(per);
         for (int i = 0; i < count; ++i) {
             bool empty = true;
             for (int j = 0; j < per; ++j)
@@ -171,22 +184,27 @@ private:
     }
 
     void restoreSpares() {
-        for (const auto& [code, sym] : byCode_) {
-            const xcb_keysym_t none[2] = {XCB_NO_SYMBOL, XCB_NO_SYMBOL};
-            xcb_change_keyboard_mapping(connection_, 1, code, 2, none);
-        }
+        // As wide as the server's own map, so that no column of ours is left behind.
+        const std::vector<xcb_keysym_t> none(std::max<std::size_t>(perKeycode_, 2), XCB_NO_SYMBOL);
+        for (const auto& [code, sym] : byCode_)
+            xcb_change_keyboard_mapping(connection_, 1, code, static_cast<std::uint8_t>(none.size()),
+                                        none.data());
         byCode_.clear();
         mapped_.clear();
         xcb_flush(connection_);
     }
 
+    // A key of the keyboard's own first, so that Shift works on it; else a spare code that carries it. The
+    // key symbols keep the map as it was before any spare code was given a keysym.
     xcb_keycode_t codeOf(std::uint32_t keysym) {
-        if (auto found = mapped_.find(keysym); found != mapped_.end())
-            return found->second;
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
         const xcb_keycode_t code = codes ? codes[0] : 0;
         std::free(codes);
-        return code == XCB_NO_SYMBOL ? 0 : code;
+        if (code != 0 && code != XCB_NO_SYMBOL)
+            return code;
+        if (auto found = mapped_.find(keysym); found != mapped_.end())
+            return found->second;
+        return 0;
     }
 
     // The least recently used spare code now carries the keysym (both levels, so Shift changes nothing).
@@ -238,6 +256,7 @@ private:
     xcb_key_symbols_t* symbols_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     std::deque<xcb_keycode_t> spares_;
+    std::size_t perKeycode_ = 2;
     std::map<std::uint32_t, xcb_keycode_t> mapped_;
     std::map<xcb_keycode_t, std::uint32_t> byCode_;
 };

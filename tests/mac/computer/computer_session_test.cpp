@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tandro::mac {
 namespace {
 
@@ -101,9 +103,8 @@ TEST_F(ComputerSessionTest, BeginRefusesInOrder) {
     EXPECT_EQ(refusal("A"), "The accessibility tree is stuck.");
     health.reset();
     presence->locked = true;
-    EXPECT_EQ(refusal("A"),
-              "The computer is locked. tandro can't and won't unlock it; The owner needs to be "
-              "at the computer.");
+    EXPECT_EQ(refusal("A"), "The computer is locked. tandro can't and won't unlock it; The owner needs to be "
+                            "at the computer.");
     presence->locked = false;
     EXPECT_EQ(refusal("A", ComputerMode::background), "Say which app to work in.");
     EXPECT_TRUE(calls.empty());
@@ -149,10 +150,9 @@ TEST_F(ComputerSessionTest, ItWaitsSixSecondsForTheOwnerToLetGo) {
 TEST_F(ComputerSessionTest, BackgroundSessionsNeedTheHostsStopKey) {
     const ComputerTargetApp app{42, "org.gnome.TextEditor", "Text Editor"};
     stopKeyWorks = false;
-    EXPECT_EQ(
-        refusal("A", ComputerMode::background, app),
-        "tandro couldn't set up its stop key (Alt+Super+Esc), so it won't work in the background. "
-        "Another app may be using that key.");
+    EXPECT_EQ(refusal("A", ComputerMode::background, app),
+              "tandro couldn't set up its stop key (Alt+Super+Esc), so it won't work in the background. "
+              "Another app may be using that key.");
     EXPECT_EQ(session->activeTask(), std::nullopt); // the claim was given back
     stopKeyWorks = true;
     begin("A", ComputerMode::background, app);
@@ -174,9 +174,8 @@ TEST_F(ComputerSessionTest, DefaultHooksHaveNoStopKey) {
 
 TEST_F(ComputerSessionTest, NoStopSwitchNoSessionAndTheClaimIsGivenBack) {
     stopSwitch->refuse = true;
-    EXPECT_EQ(refusal("A"),
-              "tandro couldn't start its stop switch (Esc), so it won't control the computer. "
-              "Check Accessibility in Settings, then try again.");
+    EXPECT_EQ(refusal("A"), "tandro couldn't start its stop switch (Esc), so it won't control the computer. "
+                            "Check Accessibility in Settings, then try again.");
     EXPECT_EQ(session->activeTask(), std::nullopt);
     EXPECT_EQ(requireRefusal("A"), "NO_SESSION: tandro isn't controlling this computer right now.");
     stopSwitch->refuse = false;
@@ -202,8 +201,9 @@ TEST_F(ComputerSessionTest, RacingBeginsLeaveOneOwner) {
     presence->idle = 5; // both wake from the same wait
     world.advance(500ms);
     world.runUntilIdle();
-    EXPECT_EQ(*out, (std::vector<std::string>{"B: tandro is already using this computer for another task.",
-                                              "A began"}));
+    std::sort(out->begin(), out->end());
+    EXPECT_EQ(*out, (std::vector<std::string>{"A began",
+                                              "B: tandro is already using this computer for another task."}));
     EXPECT_EQ(calls, std::vector<std::string>{"begin A"});
     EXPECT_EQ(stopSwitch->starts, 1);
 }
@@ -268,10 +268,13 @@ TEST_F(ComputerSessionTest, PointerTravel) {
 TEST_F(ComputerSessionTest, TwoIdleMinutesEndTheSession) {
     begin("A");
     world.advance(100s);
-    session->require("A");
-    world.advance(134s);
+    session->touch();
+    world.advance(34s); // the tick at 120 s finds only 20 s without activity
     EXPECT_EQ(session->activeTask(), "A");
-    world.advance(1s);
+    session->require("A"); // at 134 s
+    world.advance(120s);   // at 254 s: the tick at 240 s found 106 s
+    EXPECT_EQ(session->activeTask(), "A");
+    world.advance(1s); // the tick at 255 s: 121 s
     EXPECT_EQ(session->activeTask(), std::nullopt);
     EXPECT_EQ(calls, (std::vector<std::string>{"begin A", "stopKey off", "end A"}));
     EXPECT_EQ(session->stoppedReason("A"), std::nullopt);

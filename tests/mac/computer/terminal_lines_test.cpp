@@ -54,7 +54,7 @@ TEST(TerminalLines, KeysChangeTheLineAsTheTerminalSeesIt) {
 }
 
 TEST(TerminalLines, AShiftedKeyStrokeMakesAWritingCommand) {
-    auto lines = knownLine("");
+    auto lines = knownLine("", "org.gnome.Terminal");
     for (const char* key : {"e", "c", "h", "o", "space", "h", "i", "space", "shift+.", "space", "n", "o", "t",
                             "e", "s", ".", "t", "x", "t"})
         lines.pressed(key, "org.gnome.Terminal", 1);

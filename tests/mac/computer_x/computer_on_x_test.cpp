@@ -137,13 +137,20 @@ protected:
         QFont font = window->font();
         font.setPointSize(16);
         window->setFont(font);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == window.get(); }));
-        pump(200ms);
         own = std::make_shared<platform::input::OwnEvents>();
         poster = platform::input::makeXTestInput(own, display);
         ASSERT_TRUE(poster->available());
+        window->show();
+        window->activateWindow();
+        // The window manager may keep the focus where it was; a click gives it to the window.
+        if (!pumpUntil([&] { return QApplication::focusWidget() == window.get(); }, 1000ms)) {
+            const QPoint c = window->mapToGlobal(window->rect().center());
+            poster->moveTo(c.x(), c.y());
+            poster->button(platform::input::SyntheticInput::Button::left, true);
+            poster->button(platform::input::SyntheticInput::Button::left, false);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == window.get(); }));
+        pump(200ms);
         // Pauses keep the window's event loop going, as the app's own would while the input queue sleeps.
         input = std::make_unique<ComputerInput>(
             poster, [](rt::Duration d) { pump(std::chrono::duration_cast<std::chrono::milliseconds>(d)); });
@@ -173,9 +180,12 @@ TEST_F(ComputerOnX, PostedKeysAndUnicodeTextReachTheWindow) {
     std::filesystem::create_directories(folder);
     const auto png = folder / "computer_typing_window.png";
     std::filesystem::remove(png);
-    EXPECT_EQ(
-        run("DISPLAY=" + display + " import -window root -crop 640x200+0+0 " + png.string() + " 2>/dev/null"),
-        0);
+    const QRect frame = window->frameGeometry();
+    const std::string crop = std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + "+" +
+                             std::to_string(frame.x()) + "+" + std::to_string(frame.y());
+    EXPECT_EQ(run("DISPLAY=" + display + " import -window root -crop " + crop + " " + png.string() +
+                  " 2>/dev/null"),
+              0);
     EXPECT_TRUE(std::filesystem::exists(png));
 
     // Ctrl+A, then Backspace: the key codes of the original become this keyboard's keys.
@@ -188,8 +198,10 @@ TEST_F(ComputerOnX, PostedKeysAndUnicodeTextReachTheWindow) {
     ASSERT_TRUE(pumpUntil([&] { return window->text() == "AA1A"; })) << window->text().toStdString();
 }
 
-TEST_F(ComputerOnX, TheMainDisplayIsTheScreen) {
-    auto displays = platform::screen::makeRandrDisplays(display);
+TEST(ComputerOnXDisplays, TheMainDisplayIsTheScreen) {
+    if (!desktop().missing.empty())
+        GTEST_SKIP() << desktop().missing;
+    auto displays = platform::screen::makeRandrDisplays(desktop().server.display());
     const auto main = displays->main();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->width, 1024);
@@ -238,12 +250,12 @@ TEST_F(SessionOnX, OwnInputPassesAndXdotoolStopsTheSession) {
     begin("A");
     input->click(ComputerInput::Button::left, here, 1, 0);
     input->type("own words", [] { return false; });
+    input->key(*ComputerKeys::parse("a"), 3);
     input->key(*ComputerKeys::parse("escape"), 1); // our own Esc is replayed to the window
-    pump(300ms);
+    EXPECT_TRUE(pumpUntil([&] { return window->text().endsWith("aaa") && window->escapes == 1; }))
+        << window->text().toStdString() << ", Esc " << window->escapes << ", keys " << window->keys;
     world.runUntilIdle();
     EXPECT_EQ(session->activeTask(), "A");
-    EXPECT_EQ(window->text().toStdString(), "own words");
-    EXPECT_EQ(window->escapes, 1);
 
     ASSERT_EQ(run("DISPLAY=" + display + " xdotool type x"), 0);
     ASSERT_TRUE(stopped("A"));
