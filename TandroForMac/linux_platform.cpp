@@ -2,6 +2,7 @@
 
 #include "TandroApp/ask/money_confirming.hpp"
 #include "api/client/curl_transport.hpp"
+#include "base/async/serial_queue.hpp"
 #include "base/env/environment.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/settings/settings_writer.hpp"
@@ -10,6 +11,7 @@
 #include "core/kit_brand.hpp"
 #include "platform/audio/audio_backend.hpp"
 #include "platform/autostart/login_item.hpp"
+#include "platform/contacts/contacts_source.hpp"
 #include "platform/fido/security_keys.hpp"
 #include "platform/host_name/host_name.hpp"
 #include "platform/hotkey/desktop_shortcuts.hpp"
@@ -92,6 +94,9 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
                                                    std::filesystem::path(env.get("HOME").value_or("")) /
                                                        "Library/Messages/chat.db");
     p.settingsOpener = platform::makeControlCenterOpener();
+    // Address-book reads run one at a time on their own queue, each under its limit.
+    p.contacts = platform::makeEdsContacts(std::make_shared<rt::SerialQueue>("tandro.offmain.contacts"),
+                                           platform::makeLinuxDesktopFacts());
     p.autostart = platform::makeXdgAutostart(
         p.paths.config.parent_path(),
         platform::AutostartEntry{appInfo.string(AppInfo::CFBundleIdentifier).value_or("tandro"), name,

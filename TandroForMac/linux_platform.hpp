@@ -31,6 +31,7 @@ class SecurityKeys;
 class SpeechOutput;
 class SpeechRecognition;
 class SystemSettingsOpener;
+class ContactsSource;
 class WebSocketConnector;
 class Workspace;
 namespace hotkey {
@@ -87,6 +88,8 @@ struct LinuxPlatform {
     std::shared_ptr<platform::SystemSettingsOpener> settingsOpener;
     /// Open at login: the desktop's autostart entry of this program.
     std::shared_ptr<platform::LoginItem> autostart;
+    /// The address books customers are imported from (Evolution Data Server).
+    std::shared_ptr<platform::ContactsSource> contacts;
     /// Shipping labels: Qt's print panel, the job handed to CUPS.
     std::shared_ptr<platform::LabelPrinting> labelPrinting;
     /// Product photos: QtGui's readers and writers, libheif for HEIC.

@@ -17,6 +17,7 @@
 
 #include "TandroApp/ask/dictating.hpp"
 #include "TandroApp/cards/card_payments.hpp"
+#include "TandroApp/customers/import_contacts_sheet.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
@@ -353,6 +354,9 @@ private:
         uiEnv.openURL = opened_.openPage;
         uiEnv.set(browserEnvironment, std::shared_ptr<const Browser>(platform_.browser));
         uiEnv.set(labelPrintingEnvironment, platform_.labelPrinting);
+        uiEnv.set(contactsEnvironment,
+                  std::make_shared<const ContactsDesk>(ContactsDesk{
+                      platform_.contacts, platform_.settingsOpener, platform_.runners.workspace}));
         uiEnv.set(loginItemsEnvironment,
                   std::make_shared<LoginItems>(LoginItems{platform_.autostart, platform_.runners.workspace}));
         ui::qt::installClipboard(uiEnv);

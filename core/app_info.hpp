@@ -33,6 +33,12 @@ public:
     static constexpr std::string_view TandroKeychainGroup = "TandroKeychainGroup";
     static constexpr std::string_view TandroSupportFolder = "TandroSupportFolder";
 
+    /// The name of the paid plan, as the product writes it where a feature needs it.
+    static constexpr std::string_view paidPlanName = "tandro Plus";
+
+    /// Where the person writes to the service's support team.
+    static constexpr std::string_view supportEmail = "support@tandro.app";
+
     AppInfo() = default;
     AppInfo(std::initializer_list<std::pair<const std::string, Value>> entries);
 

@@ -1,7 +1,7 @@
 // The assistant's reply text, which the service streams in pieces: inline markdown turned into styled runs.
 // Every run carries text, the runs never hold more text than came in, and text without any marker comes
 // back as one plain run.
-#include "TandroApp/ask/inline_markdown.hpp"
+#include "TandroApp/kit/inline_markdown.hpp"
 #include "fuzz/support/target.hpp"
 
 using namespace tandro;

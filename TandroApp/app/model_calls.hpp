@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -50,6 +51,11 @@ struct Shown {
     /// Given the problem the failure rule made of a failure: true to show it in `problem` (what happens
     /// without one), false when the model keeps it elsewhere or drops it.
     std::function<bool(const Problem&)> onFailure{};
+    /// The item the call works on, for a model that marks which item is under way: while the call runs
+    /// `mark` holds `id`. Calls may overlap: the one started last shows, and the first to end clears it
+    /// whatever it holds then. A field of the model; none marks nothing.
+    rt::Prop<std::optional<std::string>>* mark = nullptr;
+    std::string id{};
 };
 
 /// The base of a feature model's calls to the service: the loading and busy flags, the problem, and the
@@ -158,6 +164,8 @@ private:
         rt::Prop<bool>* flag = flagOf(call, shown);
         if (flag)
             *flag = true;
+        if (shown.mark)
+            *shown.mark = std::optional<std::string>(shown.id);
         if (shown.clearsProblem)
             problem = std::nullopt;
         CallResult<T> value{};
@@ -180,6 +188,8 @@ private:
             record(call, failure, shown);
         if (flag)
             *flag = false;
+        if (shown.mark)
+            *shown.mark = std::nullopt;
         if (cancelled)
             std::rethrow_exception(failure);
         co_return value;

@@ -2,8 +2,8 @@
 #include "TandroApp/app/keep_alive.hpp"
 
 #include "TandroApp/ask/ask_model.hpp"
-#include "TandroApp/ask/inline_markdown.hpp"
 #include "TandroApp/ask/proposal_card_view.hpp"
+#include "TandroApp/kit/inline_markdown.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/palette.hpp"

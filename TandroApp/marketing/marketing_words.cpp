@@ -452,29 +452,42 @@ std::string bands(const MapCheck::Summary& summary) {
            " at 11 to 20 \u00b7 " + plain(n[3]) + " not in the top 20";
 }
 
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> compassWords{{{"n", "north"},
+                                                                                     {"ne", "north-east"},
+                                                                                     {"e", "east"},
+                                                                                     {"se", "south-east"},
+                                                                                     {"s", "south"},
+                                                                                     {"sw", "south-west"},
+                                                                                     {"w", "west"},
+                                                                                     {"nw", "north-west"}}};
+
+} // namespace
+
+std::optional<std::string_view> compass(std::string_view code) {
+    for (const auto& [c, word] : compassWords)
+        if (c == code)
+            return word;
+    return std::nullopt;
+}
+
 std::optional<std::string> weakest(const std::vector<MapCheck::Spot>& spots, const text::Locale& locale) {
-    static const std::array<std::pair<std::string_view, std::string_view>, 8> compass{{{"n", "north"},
-                                                                                       {"ne", "north-east"},
-                                                                                       {"e", "east"},
-                                                                                       {"se", "south-east"},
-                                                                                       {"s", "south"},
-                                                                                       {"sw", "south-west"},
-                                                                                       {"w", "west"},
-                                                                                       {"nw", "north-west"}}};
+    const auto& codes = compassWords;
     std::array<double, 8> sum{};
     std::array<int, 8> count{};
     for (const auto& spot : spots) {
         if (!spot.landed || !spot.ok)
             continue;
-        for (std::size_t i = 0; i < compass.size(); ++i)
-            if (compass[i].first == spot.dir) {
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (codes[i].first == spot.dir) {
                 sum[i] += static_cast<double>(spot.rank.value_or(21));
                 ++count[i];
             }
     }
     std::optional<std::size_t> leader;
     double worst = 0;
-    for (std::size_t i = 0; i < compass.size(); ++i) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
         if (count[i] == 0)
             continue;
         const double average = sum[i] / count[i];
@@ -485,7 +498,7 @@ std::optional<std::string> weakest(const std::vector<MapCheck::Spot>& spots, con
     }
     if (!leader)
         return std::nullopt;
-    const std::string word(compass[*leader].second);
+    const std::string word(codes[*leader].second);
     if (worst > 20.99)
         return "Weakest to the " + word + ": you\u2019re not in the top 20 there.";
     return "Weakest to the " + word + ": you average " + number(worst, 0, locale) + " there.";

@@ -80,6 +80,8 @@ std::string headline(const MapCheck::Summary& summary);
 std::string bands(const MapCheck::Summary& summary);
 inline const std::array<std::string_view, 4> bandTitles{"Top 3", "4\u201310", "11\u201320",
                                                         "Not in the top 20"};
+/// The word of one of the eight compass codes in their order ("n", "ne", "e" ... "nw"); none for another.
+std::optional<std::string_view> compass(std::string_view code);
 /// The compass direction where the business ranks worst (a tie names the first in compass order); none
 /// without an answered spot.
 std::optional<std::string> weakest(const std::vector<MapCheck::Spot>& spots, const text::Locale& locale);

@@ -1,10 +1,12 @@
 #include "TandroApp/shell/section_view.hpp"
 #include "TandroApp/bookings/bookings_view.hpp"
+#include "TandroApp/customers/customers_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/inbox/inbox_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/marketing/marketing_view.hpp"
 #include "TandroApp/me/me_calendar_view.hpp"
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
@@ -76,13 +78,18 @@ ui::Node SectionView::body(ui::Context&) const {
         sales.id(spaceKey + "/sales");
         return sales;
     }
-    case AppSection::customers:
-        (void)session->customersModel();
-        (void)session->salesModel();
+    case AppSection::customers: {
+        std::shared_ptr<BookingsModel> bookings;
         if (const auto& list = session->sections.get();
             std::find(list.begin(), list.end(), AppSection::bookings) != list.end())
-            (void)session->bookingsModel();
-        break;
+            bookings = session->bookingsModel();
+        ui::Node customers = CustomersView{
+            session->customersModel(), session->salesModel(), std::move(bookings),
+            [session = session](const std::string& path) { return session->webPage(path); },
+            [session = session](std::string invoiceId) { openInvoice(session, std::move(invoiceId)); }};
+        customers.id(spaceKey + "/customers");
+        return customers;
+    }
     case AppSection::bookings: {
         ui::Node bookings =
             BookingsView{session->bookingsModel(),
@@ -97,9 +104,13 @@ ui::Node SectionView::body(ui::Context&) const {
         products.id(spaceKey + "/products");
         return products;
     }
-    case AppSection::marketing:
-        (void)session->marketingModel();
-        break;
+    case AppSection::marketing: {
+        ui::Node marketing =
+            MarketingView{session->marketingModel(),
+                          [session = session](const std::string& path) { return session->webPage(path); }};
+        marketing.id(spaceKey + "/marketing");
+        return marketing;
+    }
     }
     ui::Node screen = SectionPlaceholder{selected};
     screen.id(spaceKey + "/" + std::string(rawValue(selected)));

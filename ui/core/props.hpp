@@ -121,6 +121,8 @@ struct ToggleProps {
 struct PickerOption {
     std::string title{};
     std::optional<std::string> symbol{};
+    // A choice shown but not to be picked.
+    bool enabled = true;
 };
 
 struct PickerProps {
@@ -194,29 +196,62 @@ struct WebViewProps {
     std::string url{};
 };
 
-struct MapPin {
+// A place on a map; the map node's children are the annotations' contents, in the same order.
+struct MapAnnotation {
+    std::string id{};
     double latitude = 0;
     double longitude = 0;
     std::string title{};
+    // The point of the content that sits on the place (bottom for a pin, centre for a mark).
+    UnitPoint anchor = UnitPoint::center();
+    bool operator==(const MapAnnotation&) const = default;
+};
+
+// Where a map looks: its centre and its zoom level (the world is 256 * 2^zoom points wide).
+struct MapCamera {
+    double latitude = 0;
+    double longitude = 0;
+    double zoom = 0;
+    bool operator==(const MapCamera&) const = default;
 };
 
 struct MapProps {
-    double latitude = 0;
-    double longitude = 0;
-    double spanMeters = 1000;
-    std::vector<MapPin> pins{};
+    std::vector<MapAnnotation> annotations{};
+    // None: automatic, framing every annotation.
+    std::optional<MapCamera> camera{};
+    // Called when the person pans or zooms.
+    std::function<void(std::optional<MapCamera>)> setCamera;
 };
 
 struct ChartMark {
     enum class Type : std::uint8_t { bar, line, point, area };
     Type type = Type::bar;
-    std::string x{};
+    std::string x{}; // the category, in the order first seen
     double y = 0;
     std::string series{};
+    bool operator==(const ChartMark&) const = default;
+};
+
+// How one series is drawn; a series without a style uses the renderer's accent.
+struct ChartSeriesStyle {
+    std::string series{};
+    Color color{};
+    double lineWidth = 1.5;
+    std::vector<double> dash{}; // on, off...: empty for a solid line
+    bool operator==(const ChartSeriesStyle&) const = default;
+};
+
+// A labelled mark on the category axis.
+struct ChartAxisMark {
+    std::string x{};
+    std::string label{};
+    bool operator==(const ChartAxisMark&) const = default;
 };
 
 struct ChartProps {
     std::vector<ChartMark> marks{};
+    std::vector<ChartSeriesStyle> styles{};
+    std::vector<ChartAxisMark> xMarks{};
 };
 
 struct TimelineProps {

@@ -33,6 +33,7 @@ template <class T> struct PickerChoice {
     T value;
     std::string title{};
     std::optional<std::string> symbol{};
+    bool enabled = true;
 };
 
 Node PickerNode(Node label, PickerProps props);
@@ -44,12 +45,12 @@ Node Picker(Node label, Binding<T> selection, std::vector<PickerChoice<T>> choic
     p.style = style;
     const T current = selection.get();
     for (size_t i = 0; i < choices.size(); ++i) {
-        p.options.push_back(PickerOption{choices[i].title, choices[i].symbol});
+        p.options.push_back(PickerOption{choices[i].title, choices[i].symbol, choices[i].enabled});
         if (choices[i].value == current)
             p.selected = i;
     }
     p.choose = [selection, choices](size_t i) {
-        if (i < choices.size())
+        if (i < choices.size() && choices[i].enabled)
             selection.set(choices[i].value);
     };
     return PickerNode(std::move(label), std::move(p));

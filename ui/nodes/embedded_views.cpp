@@ -5,11 +5,11 @@ namespace tandro::ui {
 Node WebView(std::string url) {
     return makeNode(Kind::WebView, WebViewProps{std::move(url)});
 }
-Node MapView(MapProps map) {
-    return makeNode(Kind::Map, std::move(map));
+Node MapView(MapProps map, std::vector<Node> contents) {
+    return makeNode(Kind::Map, std::move(map), std::move(contents));
 }
-Node Chart(std::vector<ChartMark> marks) {
-    return makeNode(Kind::Chart, ChartProps{std::move(marks)});
+Node Chart(ChartProps chart) {
+    return makeNode(Kind::Chart, std::move(chart));
 }
 
 Node Timeline(Duration period, std::function<Node(WallTime)> content) {

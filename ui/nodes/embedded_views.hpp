@@ -8,10 +8,13 @@
 
 namespace tandro::ui {
 
-// Placeholders whose renderers come later; the tree records what they show.
+// A placeholder whose renderer comes later; the tree records what it shows.
 Node WebView(std::string url);
-Node MapView(MapProps map);
-Node Chart(std::vector<ChartMark> marks);
+// A map of annotations, one content node each (Web Mercator, no base map); the camera frames them all while
+// `camera` is none.
+Node MapView(MapProps map, std::vector<Node> contents);
+// Bars and lines over a category axis, with a value axis of its own.
+Node Chart(ChartProps chart);
 
 // Content rebuilt at every tick of a periodic timeline, starting when it is first shown, with the tick's
 // time.

@@ -1,4 +1,5 @@
 #include "ui/qt/button_content.hpp"
+#include "ui/qt/chart_map_contents.hpp"
 #include "ui/qt/container_contents.hpp"
 #include "ui/qt/control_contents.hpp"
 #include "ui/qt/node_view.hpp"
@@ -79,8 +80,9 @@ std::unique_ptr<Content> makeContent(RenderContext& ctx, Kind kind, NodeView&) {
     case Kind::WebView:
         return std::make_unique<WebViewContent>(ctx);
     case Kind::Map:
+        return std::make_unique<MapContent>(ctx);
     case Kind::Chart:
-        return std::make_unique<PlaceholderContent>(ctx);
+        return std::make_unique<ChartContent>(ctx);
     }
     return std::make_unique<PlaceholderContent>(ctx);
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardItemModel>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -121,9 +122,10 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
     choose_ = props.choose;
     const bool segmented = props.style == PickerStyle::segmented || props.style == PickerStyle::radioGroup ||
                            props.style == PickerStyle::inline_;
-    const bool sameOptions = props.options.size() == shown_.size() && props.style == shownStyle_ &&
-                             std::equal(props.options.begin(), props.options.end(), shown_.begin(),
-                                        [](const auto& a, const auto& b) { return a.title == b.title; });
+    const bool sameOptions =
+        props.options.size() == shown_.size() && props.style == shownStyle_ &&
+        std::equal(props.options.begin(), props.options.end(), shown_.begin(),
+                   [](const auto& a, const auto& b) { return a.title == b.title && a.enabled == b.enabled; });
     if (!sameOptions) {
         combo_->clear();
         for (auto* b : group_->buttons()) {
@@ -137,10 +139,15 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
                 b->setText(title);
                 b->setCheckable(true);
                 b->setAutoRaise(false);
+                b->setEnabled(props.options[i].enabled);
                 segments_->layout()->addWidget(b);
                 group_->addButton(b, static_cast<int>(i));
             } else {
                 combo_->addItem(title);
+                if (!props.options[i].enabled)
+                    if (auto* model = qobject_cast<QStandardItemModel*>(combo_->model()))
+                        if (auto* item = model->item(static_cast<int>(i)))
+                            item->setEnabled(false);
             }
         }
         shown_ = props.options;

@@ -358,7 +358,7 @@ void Element::select(std::string_view option) const {
     for (size_t i = 0; i < p.options.size(); ++i) {
         if (p.options[i].title != option)
             continue;
-        if (!inspect::enabled(pk))
+        if (!inspect::enabled(pk) || !p.options[i].enabled)
             return;
         if (p.choose)
             p.choose(i);

@@ -153,6 +153,47 @@ TEST(ModelCalls, HowACallShowsCanBeSaid) {
     EXPECT_EQ(calls.problem.peek(), Problem::didntGoThrough());
 }
 
+// The item a call works on: marked while it runs, the last started shows, the first to end clears the mark,
+// and a failure is recorded before it goes.
+TEST(ModelCalls, ACallCanMarkItsItem) {
+    rt::test::World world;
+    Calls calls;
+    rt::Prop<std::optional<std::string>> working{};
+    std::optional<std::string> seen;
+    auto watch = [](rt::Prop<std::optional<std::string>>* mark,
+                    std::optional<std::string>* seen) -> rt::Task<int> {
+        *seen = mark->peek();
+        co_return 1;
+    };
+    (void)world.run(calls.write(watch(&working, &seen), {.mark = &working, .id = "p1"}));
+    EXPECT_EQ(seen, "p1");
+    EXPECT_EQ(working.peek(), std::nullopt);
+
+    auto later = [](rt::Prop<std::optional<std::string>>* mark, Calls* c,
+                    std::optional<std::string>* seen) -> rt::Task<int> {
+        auto inner = c->write(answering(2), {.mark = mark, .id = "p2"});
+        (void)co_await std::move(inner);
+        *seen = mark->peek();
+        co_return 1;
+    };
+    (void)world.run(calls.write(later(&working, &calls, &seen), {.mark = &working, .id = "p1"}));
+    EXPECT_EQ(seen, std::nullopt); // the inner call ended first and cleared it
+    EXPECT_EQ(working.peek(), std::nullopt);
+
+    std::optional<std::string> whenRecorded;
+    auto failed = calls.write(failing(std::make_exception_ptr(server(500, "oops"))),
+                              {.onFailure =
+                                   [&](const Problem&) {
+                                       whenRecorded = working.peek();
+                                       return true;
+                                   },
+                               .mark = &working,
+                               .id = "p3"});
+    EXPECT_EQ(world.run(std::move(failed)), std::nullopt);
+    EXPECT_EQ(whenRecorded, "p3");
+    EXPECT_EQ(working.peek(), std::nullopt);
+}
+
 TEST(ModelCalls, AnAttemptHandsBackTheServiceErrorAndRaisesOnlyTheFlagItIsTold) {
     rt::test::World world;
     Calls calls;

@@ -171,6 +171,10 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
             EXPECT_EQ(session->salesModel()->selectedInvoiceId.peek(),
                       std::string(SalesModel::demoInvoiceId));
         }
+        if (c.target == "customers") {
+            ASSERT_TRUE(session->customersModel()->selected.peek().has_value());
+            EXPECT_EQ(session->customersModel()->selected.peek()->id, "c1");
+        }
         if (c.target == "publish") {
             EXPECT_TRUE(session->websiteModel()->reviewOnLaunch.peek());
         }

@@ -117,7 +117,7 @@ TEST_F(ShellViews, TheSectionListSelectsAndTheRouterShowsTheSection) {
     host.find(by::text("Customers")).tap();
     host.settle();
     EXPECT_EQ(session->section.peek(), AppSection::customers);
-    EXPECT_TRUE(host.has(by::testId("section-customers")));
+    EXPECT_TRUE(host.has(by::testId("customers-screen")));
     session->section = AppSection::sell;
     host.settle();
     EXPECT_FALSE(host.has(by::testId("section-sell")));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/core/map_projection.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/text_field_content.hpp"
 #include "ui/qt/text_widget.hpp"
@@ -260,6 +262,56 @@ TEST(Renderer, RowsOfALazyStackThatScrollOutOfViewDisappearAndComeBack) {
     EXPECT_TRUE(first->offscreen());
     EXPECT_FALSE(last->offscreen());
     EXPECT_NE(std::find(log->begin(), log->end(), "gone 0"), log->end());
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// A map's annotations stand at their projected places (anchored as they ask) under the framing camera; a drag
+// moves them with the pointer and hands the new camera to the tree.
+TEST(Renderer, AMapPlacesItsAnnotationsAndADragPansIt) {
+    auto moved = std::make_shared<std::optional<MapCamera>>();
+    MapProps props;
+    props.annotations = {{"a", 49.30, -123.15, "A", UnitPoint::center()},
+                         {"b", 49.26, -123.09, "B", UnitPoint::bottom()}};
+    props.setCamera = [moved](std::optional<MapCamera> c) { *moved = c; };
+    Node a(circle());
+    a.frame(20, 20).testId("a");
+    Node b(circle());
+    b.frame(10, 30).testId("b");
+    Node map = MapView(props, {a, b});
+    map.frame(400, 300).testId("map");
+    Window w(map, {400, 300});
+    NodeView* mapView = w.view("map");
+    const Size size{static_cast<double>(mapView->width()), static_cast<double>(mapView->height())};
+    const MapCamera camera = mercator::fit({{49.30, -123.15}, {49.26, -123.09}}, size, 36);
+    auto centreOf = [&](const std::string& id) {
+        const QRect r(w.view(id)->mapTo(mapView, QPoint()), w.view(id)->size());
+        return QPointF(r.x() + r.width() / 2.0, r.y() + r.height() / 2.0);
+    };
+    const Point pa = mercator::toView(camera, size, {49.30, -123.15});
+    EXPECT_NEAR(centreOf("a").x(), pa.x, 1.5);
+    EXPECT_NEAR(centreOf("a").y(), pa.y, 1.5);
+    const Point pb = mercator::toView(camera, size, {49.26, -123.09});
+    // Anchored at its bottom: the place is under the middle of its lower edge.
+    EXPECT_NEAR(centreOf("b").y() + 15, pb.y, 1.5);
+
+    // The content's own widget takes the pointer.
+    QWidget* surface = mapView->content()->widget();
+    const QPointF before = centreOf("a");
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(300, 250));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(340, 270), surface->mapToGlobal(QPointF(340, 270)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface, &drag);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(340, 270));
+    settle(*w.host);
+    EXPECT_NEAR(centreOf("a").x() - before.x(), 40, 1.5);
+    EXPECT_NEAR(centreOf("a").y() - before.y(), 20, 1.5);
+    ASSERT_TRUE(moved->has_value());
+    EXPECT_LT((*moved)->longitude, camera.longitude);
 }
 
 } // namespace

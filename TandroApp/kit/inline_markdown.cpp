@@ -1,4 +1,4 @@
-#include "TandroApp/ask/inline_markdown.hpp"
+#include "TandroApp/kit/inline_markdown.hpp"
 
 #include "base/text/utf8.hpp"
 

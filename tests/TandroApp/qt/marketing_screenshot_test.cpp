@@ -1,0 +1,78 @@
+#include "qt_test_support.hpp"
+
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/marketing/marketing_model.hpp"
+#include "TandroApp/marketing/marketing_view.hpp"
+#include "base/async/qt/qt_main_executor.hpp"
+#include "base/log/memory_sink.hpp"
+#include "ui/qt/screenshot.hpp"
+#include "ui/qt/view_host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
+
+#include <memory>
+
+using namespace tandro;
+
+namespace {
+
+QImage draw(const std::shared_ptr<MarketingModel>& model, ui::ColorScheme scheme) {
+    ui::Environment env;
+    env.colorScheme = scheme;
+    ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    window.resize(1280, 1100);
+    window.mount(
+        MarketingView{model, [](const std::string& path) { return "https://app.example.com" + path; }});
+    window.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.flushNow();
+    }
+    return ui::qt::renderWindow(window);
+}
+
+int colours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            seen.insert(image.pixel(x, y));
+    return static_cast<int>(seen.size());
+}
+
+} // namespace
+
+// The demo's overview and its map-rank check, in light and in dark, kept under test-artifacts/.
+TEST(MarketingScreenshot, TheDemoOverviewAndMapRankInLightAndDark) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    auto sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped(sink);
+    for (const auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+        const std::string look = scheme == ui::ColorScheme::dark ? "dark" : "light";
+        SCOPED_TRACE(look);
+        auto model = std::make_shared<MarketingModel>(nullptr, "demo-1");
+        model->showDemo();
+        const QImage overview = draw(model, scheme);
+        ASSERT_FALSE(overview.isNull());
+        EXPECT_GT(colours(overview), 50);
+        EXPECT_TRUE(overview.save(qt_test::artifact("marketing-overview-" + look + ".png"), "PNG"));
+
+        model->tab = MarketingModel::Tab::found;
+        const QImage empty = draw(model, scheme);
+        EXPECT_TRUE(empty.save(qt_test::artifact("marketing-maprank-before-" + look + ".png"), "PNG"));
+        model->runCheck();
+        ASSERT_TRUE(model->check.peek());
+        const QImage checked = draw(model, scheme);
+        EXPECT_GT(colours(checked), 50);
+        EXPECT_TRUE(checked.save(qt_test::artifact("marketing-maprank-" + look + ".png"), "PNG"));
+    }
+    EXPECT_FALSE(sink->contains("unknown colour token"));
+}

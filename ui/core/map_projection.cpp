@@ -1,0 +1,79 @@
+#include "ui/core/map_projection.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tandro::ui::mercator {
+
+namespace {
+
+double worldWidth(double zoom) {
+    return tileSize * std::exp2(zoom);
+}
+
+} // namespace
+
+Point project(LatLng place) {
+    const double lat = std::clamp(place.latitude, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
+    const double x = (place.longitude + 180) / 360;
+    const double y = 0.5 - std::log(std::tan(std::numbers::pi / 4 + lat / 2)) / (2 * std::numbers::pi);
+    return {x, y};
+}
+
+LatLng unproject(Point world) {
+    const double lng = world.x * 360 - 180;
+    const double lat = std::atan(std::sinh(std::numbers::pi * (1 - 2 * world.y))) * 180 / std::numbers::pi;
+    return {lat, lng};
+}
+
+Point toView(const MapCamera& camera, Size size, LatLng place) {
+    const double w = worldWidth(camera.zoom);
+    const Point c = project({camera.latitude, camera.longitude});
+    const Point p = project(place);
+    return {size.width / 2 + (p.x - c.x) * w, size.height / 2 + (p.y - c.y) * w};
+}
+
+LatLng fromView(const MapCamera& camera, Size size, Point point) {
+    const double w = worldWidth(camera.zoom);
+    const Point c = project({camera.latitude, camera.longitude});
+    return unproject({c.x + (point.x - size.width / 2) / w, c.y + (point.y - size.height / 2) / w});
+}
+
+MapCamera fit(const std::vector<LatLng>& places, Size size, double margin) {
+    if (places.empty())
+        return {0, 0, 1};
+    Point low = project(places.front());
+    Point high = low;
+    for (const auto& place : places) {
+        const Point p = project(place);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    const LatLng centre = unproject({(low.x + high.x) / 2, (low.y + high.y) / 2});
+    const double roomX = std::max(size.width - 2 * margin, 1.0);
+    const double roomY = std::max(size.height - 2 * margin, 1.0);
+    double zoom = maxZoom;
+    if (high.x > low.x)
+        zoom = std::min(zoom, std::log2(roomX / ((high.x - low.x) * tileSize)));
+    if (high.y > low.y)
+        zoom = std::min(zoom, std::log2(roomY / ((high.y - low.y) * tileSize)));
+    return {centre.latitude, centre.longitude, std::max(zoom, 0.0)};
+}
+
+MapCamera panned(const MapCamera& camera, Point delta) {
+    const Size unit{0, 0};
+    const LatLng now = fromView(camera, unit, {-delta.x, -delta.y});
+    return {now.latitude, now.longitude, camera.zoom};
+}
+
+MapCamera zoomed(const MapCamera& camera, Size size, Point focus, double steps) {
+    const LatLng held = fromView(camera, size, focus);
+    MapCamera next = camera;
+    next.zoom = std::clamp(camera.zoom + steps, 0.0, 20.0);
+    // Move the centre so that the held place is under the focus again.
+    const Point drift = toView(next, size, held);
+    return panned(next, {focus.x - drift.x, focus.y - drift.y});
+}
+
+} // namespace tandro::ui::mercator

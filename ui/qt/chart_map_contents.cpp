@@ -1,0 +1,261 @@
+#include "ui/qt/chart_map_contents.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/core/map_projection.hpp"
+#include "ui/qt/styling.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+/// A round top for a value axis from zero: 1, 2 or 5 times a power of ten, over the largest value.
+double roundTop(double largest, int marks) {
+    if (!(largest > 0))
+        return 1;
+    const double rough = largest / marks;
+    const double power = std::pow(10, std::floor(std::log10(rough)));
+    for (double step : {1.0, 2.0, 5.0, 10.0})
+        if (step * power >= rough)
+            return step * power * marks;
+    return largest;
+}
+
+class ChartWidget : public QWidget {
+public:
+    struct Series {
+        QColor color;
+        double width = 1.5;
+        QVector<qreal> dash;
+    };
+
+    void set(ChartProps props, std::vector<Series> styles, QColor bars, QColor axis, QColor text,
+             QFont font) {
+        props_ = std::move(props);
+        styles_ = std::move(styles);
+        bars_ = bars;
+        axis_ = axis;
+        text_ = text;
+        font_ = font;
+        update();
+    }
+    QSize sizeHint() const override { return {320, 180}; }
+    QSize minimumSizeHint() const override { return {80, 60}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        std::vector<std::string> categories;
+        double largest = 0;
+        for (const auto& m : props_.marks) {
+            if (std::find(categories.begin(), categories.end(), m.x) == categories.end())
+                categories.push_back(m.x);
+            largest = std::max(largest, m.y);
+        }
+        if (categories.empty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(font_);
+        const QFontMetricsF metrics(font_);
+        constexpr int marks = 4;
+        const double top = roundTop(largest, marks);
+        double labelWidth = 0;
+        for (int i = 0; i <= marks; ++i)
+            labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::number(top * i / marks)));
+        const QRectF plot(0, metrics.height() / 2, width() - labelWidth - 6,
+                          height() - metrics.height() * 1.5 - 6);
+        if (plot.width() <= 0 || plot.height() <= 0)
+            return;
+        auto yOf = [&](double v) { return plot.bottom() - v / top * plot.height(); };
+        const double band = plot.width() / static_cast<double>(categories.size());
+        auto xOf = [&](const std::string& x) {
+            const auto at = std::find(categories.begin(), categories.end(), x) - categories.begin();
+            return plot.left() + band * (static_cast<double>(at) + 0.5);
+        };
+        // The value axis at the trailing edge, with its grid.
+        for (int i = 0; i <= marks; ++i) {
+            const double v = top * i / marks;
+            const double y = yOf(v);
+            p.setPen(QPen(axis_, 1, i == 0 ? Qt::SolidLine : Qt::DotLine));
+            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            p.setPen(text_);
+            p.drawText(QRectF(plot.right() + 6, y - metrics.height() / 2, labelWidth, metrics.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, QString::number(v));
+        }
+        // Bars first, lines over them.
+        p.setPen(Qt::NoPen);
+        for (const auto& m : props_.marks) {
+            if (m.type != ChartMark::Type::bar)
+                continue;
+            const double w = std::max(band * 0.62, 1.0);
+            p.setBrush(colorOf(m.series, bars_));
+            const double y = yOf(m.y);
+            p.drawRoundedRect(QRectF(xOf(m.x) - w / 2, y, w, plot.bottom() - y), std::min(2.0, w / 2), 2);
+        }
+        std::vector<std::string> lines;
+        for (const auto& m : props_.marks)
+            if (m.type == ChartMark::Type::line &&
+                std::find(lines.begin(), lines.end(), m.series) == lines.end())
+                lines.push_back(m.series);
+        p.setBrush(Qt::NoBrush);
+        for (const auto& series : lines) {
+            QPainterPath path;
+            bool first = true;
+            for (const auto& m : props_.marks) {
+                if (m.type != ChartMark::Type::line || m.series != series)
+                    continue;
+                const QPointF at(xOf(m.x), yOf(m.y));
+                if (first)
+                    path.moveTo(at);
+                else
+                    path.lineTo(at);
+                first = false;
+            }
+            const Series* style = styleOf(series);
+            QPen pen(style ? style->color : bars_, style ? style->width : 1.5);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            if (style && !style->dash.isEmpty())
+                pen.setDashPattern(style->dash);
+            p.setPen(pen);
+            p.drawPath(path);
+        }
+        p.setPen(text_);
+        for (const auto& mark : props_.xMarks) {
+            if (std::find(categories.begin(), categories.end(), mark.x) == categories.end())
+                continue;
+            const QString label = QString::fromStdString(mark.label);
+            const double w = metrics.horizontalAdvance(label);
+            const double x = std::clamp(xOf(mark.x) - w / 2, 0.0, std::max(0.0, plot.right() - w));
+            p.drawText(QPointF(x, plot.bottom() + 4 + metrics.ascent()), label);
+        }
+    }
+
+private:
+    const Series* styleOf(const std::string& series) const {
+        for (std::size_t i = 0; i < props_.styles.size(); ++i)
+            if (props_.styles[i].series == series)
+                return &styles_[i];
+        return nullptr;
+    }
+    QColor colorOf(const std::string& series, QColor otherwise) const {
+        const Series* style = styleOf(series);
+        return style ? style->color : otherwise;
+    }
+
+    ChartProps props_;
+    std::vector<Series> styles_;
+    QColor bars_, axis_, text_;
+    QFont font_;
+};
+
+class MapWidget : public QWidget {
+public:
+    void set(MapProps props, std::vector<NodeView*> views) {
+        props_ = std::move(props);
+        views_ = std::move(views);
+        // A camera from the tree replaces the one the person was dragging.
+        if (!dragging_)
+            camera_ = props_.camera;
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        dragging_ = true;
+        last_ = e->position();
+        camera_ = current();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging_)
+            return;
+        const QPointF d = e->position() - last_;
+        last_ = e->position();
+        camera_ = mercator::panned(current(), {d.x(), d.y()});
+        place();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        dragging_ = false;
+        if (props_.setCamera)
+            props_.setCamera(camera_);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        const double steps = e->angleDelta().y() / 120.0 * 0.5;
+        camera_ = mercator::zoomed(current(), sizeOf(), {e->position().x(), e->position().y()}, steps);
+        place();
+        if (props_.setCamera)
+            props_.setCamera(camera_);
+    }
+
+private:
+    Size sizeOf() const { return {static_cast<double>(width()), static_cast<double>(height())}; }
+    MapCamera current() const {
+        if (camera_)
+            return *camera_;
+        std::vector<mercator::LatLng> places;
+        for (const auto& a : props_.annotations)
+            places.push_back({a.latitude, a.longitude});
+        return mercator::fit(places, sizeOf(), 36);
+    }
+    void place() {
+        const MapCamera camera = current();
+        for (std::size_t i = 0; i < views_.size() && i < props_.annotations.size(); ++i) {
+            const auto& a = props_.annotations[i];
+            const Point at = mercator::toView(camera, sizeOf(), {a.latitude, a.longitude});
+            const QSize s = views_[i]->sizeHint().expandedTo(QSize(1, 1));
+            views_[i]->setGeometry(
+                QRectF(at.x - a.anchor.x * s.width(), at.y - a.anchor.y * s.height(), s.width(), s.height())
+                    .toAlignedRect());
+            views_[i]->show();
+        }
+    }
+
+    MapProps props_;
+    std::vector<NodeView*> views_;
+    std::optional<MapCamera> camera_;
+    bool dragging_ = false;
+    QPointF last_;
+};
+
+} // namespace
+
+ChartContent::ChartContent(RenderContext& ctx) : ctx_(ctx), widget_(new ChartWidget) {}
+
+void ChartContent::sync(Instance& inst, const Inherit&) {
+    const auto& props = inst.data().as<ChartProps>();
+    std::vector<ChartWidget::Series> styles;
+    for (const auto& s : props.styles) {
+        ChartWidget::Series series{ctx_.colors.color(s.color), s.lineWidth, {}};
+        // Qt counts dashes in line widths.
+        for (double d : s.dash)
+            series.dash.push_back(d / std::max(s.lineWidth, 0.1));
+        styles.push_back(std::move(series));
+    }
+    QFont font = fontOf(inst);
+    font.setPointSizeF(std::max(8.0, font.pointSizeF() * 0.8));
+    static_cast<ChartWidget*>(widget_)->set(
+        props, std::move(styles), ctx_.colors.color(Color(role::accentFill)),
+        ctx_.colors.color(Color(role::separator)), ctx_.colors.color(Color(role::secondaryText)), font);
+}
+
+MapContent::MapContent(RenderContext& ctx) : widget_(new MapWidget), children_(ctx, widget_) {}
+
+void MapContent::sync(Instance& inst, const Inherit& in) {
+    Inherit inner = in;
+    inner.axis.reset();
+    std::vector<Instance*> kids;
+    for (const auto& c : inst.children())
+        kids.push_back(c.get());
+    children_.sync(kids, inner);
+    static_cast<MapWidget*>(widget_)->set(inst.data().as<MapProps>(), children_.views());
+}
+
+} // namespace tandro::ui::qt
