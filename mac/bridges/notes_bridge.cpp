@@ -5,6 +5,7 @@
 #include "core/kit_brand.hpp"
 #include "mac/bridges/command.hpp"
 #include "mac/bridges/mac_format.hpp"
+#include "mac/bridges/notes_writing.hpp"
 #include "mac/mac_data_error.hpp"
 
 #include <system_error>
@@ -13,7 +14,9 @@ namespace tandro::mac {
 
 namespace NotesBridge {
 BOOST_DESCRIBE_STRUCT(Note, (), (id, name, folder, modified, snippet, body))
-}
+BOOST_DESCRIBE_STRUCT(Made, (), (id, name, folder))
+BOOST_DESCRIBE_STRUCT(Modified, (), (modified))
+} // namespace NotesBridge
 BOOST_DESCRIBE_STRUCT(CallRecordingNote::Attachment, (), (id, name))
 BOOST_DESCRIBE_STRUCT(CallRecordingNote, (), (id, name, created, modified, body, attachments))
 
@@ -21,6 +24,8 @@ BOOST_DESCRIBE_STRUCT(CallRecordingNote, (), (id, name, created, modified, body,
 
 TANDRO_JSON_CODEC(tandro::mac::NotesBridge::Note)
 TANDRO_JSON_CODEC(std::vector<tandro::mac::NotesBridge::Note>)
+TANDRO_JSON_CODEC(tandro::mac::NotesBridge::Made)
+TANDRO_JSON_CODEC(tandro::mac::NotesBridge::Modified)
 TANDRO_JSON_CODEC(tandro::mac::CallRecordingNote::Attachment)
 TANDRO_JSON_CODEC(tandro::mac::CallRecordingNote)
 TANDRO_JSON_CODEC(std::vector<tandro::mac::CallRecordingNote>)
@@ -146,6 +151,8 @@ template std::vector<Note> jxa(platform::CommandRunner&, const std::string&, con
 template Note jxa(platform::CommandRunner&, const std::string&, const std::vector<std::string>&, double);
 template std::string jxa(platform::CommandRunner&, const std::string&, const std::vector<std::string>&,
                          double);
+template Made jxa(platform::CommandRunner&, const std::string&, const std::vector<std::string>&, double);
+template Modified jxa(platform::CommandRunner&, const std::string&, const std::vector<std::string>&, double);
 template std::vector<CallRecordingNote> jxa(platform::CommandRunner&, const std::string&,
                                             const std::vector<std::string>&, double);
 

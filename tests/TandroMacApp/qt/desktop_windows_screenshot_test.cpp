@@ -60,7 +60,10 @@ TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
     auto opener = std::make_shared<platform::FakeSettingsOpener>();
     auto me = me_test::importer(SettingsStore::inMemory());
     me->use("u-1");
-    me->state = MeImportState{true, true};
+    me->state.mutate([](MeImportState& s) {
+        s.messages = true;
+        s.notes = true;
+    });
     me->setSelfHandles({"+442079460958", "ada@example.com"});
 
     struct Screen {

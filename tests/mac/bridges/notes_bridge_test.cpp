@@ -4,6 +4,7 @@
 #include "core/kit_brand.hpp"
 #include "mac/mac_data_error.hpp"
 #include "platform/process/fake_command_runner.hpp"
+#include "tests/mac/bridges/bridge_support.hpp"
 #include "tests/mac/messages/messages_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,7 @@ using platform::FakeCommandRunner;
 
 const WallTime kSince = WallTime(std::chrono::seconds(1740837909) + std::chrono::milliseconds(700));
 
-std::string messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const MacDataError& error) {
-        return error.message;
-    }
-    return "no error";
-}
+using test::messageOf;
 
 TEST(NotesBridge, ChangedNotesTravelAsArgumentsAndComeBackAsJson) {
     FakeCommandRunner runner;

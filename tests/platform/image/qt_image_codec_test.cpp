@@ -3,10 +3,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+
+#include "tests/platform/image/gui_application.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +68,7 @@ std::vector<std::uint8_t> hugeHead(std::uint32_t side) {
 }
 
 struct QtImageCodec : ::testing::Test {
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { tandro::platform::test::guiApplication(); }
     std::shared_ptr<ImageCodec> codec = makeQtImageCodec();
 };
 
@@ -136,6 +131,31 @@ TEST_F(QtImageCodec, ADrawingCountsFromTheBottomLeft) {
     ASSERT_EQ(image.size(), QSize(240, 240));
     EXPECT_NEAR(image.pixelColor(79, 240 - 159).red(), 184, 2);
     EXPECT_NEAR(image.pixelColor(79, 159).red(), 219, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtImageCodec, InfoReadsTheSizeAndKindWithoutDecoding) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    EXPECT_EQ(codec->info(encoded(picture, "png")), (ImageInfo{300, 200, "image/png"}));
+    EXPECT_EQ(codec->info(encoded(picture, "jpeg")), (ImageInfo{300, 200, "image/jpeg"}));
+    const std::string text = "not a picture";
+    EXPECT_EQ(codec->info(std::vector<std::uint8_t>(text.begin(), text.end())), std::nullopt);
+    EXPECT_EQ(codec->info({}), std::nullopt);
+}
+
+TEST_F(QtImageCodec, TransparencyBecomesWhiteInAJpeg) {
+    QImage clear(40, 40, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const auto jpeg = codec->jpeg(encoded(clear, "png"), 100, 0.9);
+    ASSERT_TRUE(jpeg);
+    const QColor corner = decoded(jpeg->data).pixelColor(5, 5);
+    EXPECT_GT(corner.red(), 245);
+    EXPECT_GT(corner.green(), 245);
+    EXPECT_GT(corner.blue(), 245);
 }
 
 } // namespace
