@@ -66,6 +66,12 @@ TEST(ProcessRunner, PastTheLimitTheChildIsEndedKilledAndReaped) {
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2400));
 }
 
+TEST(ProcessRunner, AChildThatClosesItsPipesButLingersEndsAtTheLimit) {
+    const auto start = Clock::now();
+    EXPECT_EQ(sh("exec >&- 2>&-; sleep 5", 0.4).ending, CommandOutcome::Ending::timedOut);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "no wait past the limit for its exit";
+}
+
 TEST(ProcessRunner, ASleepPastTheLimitEndsAtTheLimit) {
     const auto start = Clock::now();
     EXPECT_EQ(sh("exec sleep 5", 0.3).ending, CommandOutcome::Ending::timedOut);
