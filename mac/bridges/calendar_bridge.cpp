@@ -8,7 +8,7 @@
 #include "base/time/time_zone.hpp"
 #include "core/kit_brand.hpp"
 #include "mac/bridges/mac_format.hpp"
-#include "mac/bridges/meeting_link.hpp"
+#include "mac/calls/meeting_link.hpp"
 #include "mac/mac_data_error.hpp"
 
 #include <algorithm>

@@ -17,8 +17,6 @@ BOOST_DESCRIBE_STRUCT(Note, (), (id, name, folder, modified, snippet, body))
 BOOST_DESCRIBE_STRUCT(Made, (), (id, name, folder))
 BOOST_DESCRIBE_STRUCT(Modified, (), (modified))
 } // namespace NotesBridge
-BOOST_DESCRIBE_STRUCT(CallRecordingNote::Attachment, (), (id, name))
-BOOST_DESCRIBE_STRUCT(CallRecordingNote, (), (id, name, created, modified, body, attachments))
 
 } // namespace tandro::mac
 
@@ -26,8 +24,6 @@ TANDRO_JSON_CODEC(tandro::mac::NotesBridge::Note)
 TANDRO_JSON_CODEC(std::vector<tandro::mac::NotesBridge::Note>)
 TANDRO_JSON_CODEC(tandro::mac::NotesBridge::Made)
 TANDRO_JSON_CODEC(tandro::mac::NotesBridge::Modified)
-TANDRO_JSON_CODEC(tandro::mac::CallRecordingNote::Attachment)
-TANDRO_JSON_CODEC(tandro::mac::CallRecordingNote)
 TANDRO_JSON_CODEC(std::vector<tandro::mac::CallRecordingNote>)
 
 namespace tandro::mac::NotesBridge {

@@ -2,7 +2,7 @@
 
 #include "base/async/task.hpp"
 #include "base/time/wall_time.hpp"
-#include "mac/bridges/call_recording_note.hpp"
+#include "mac/calls/call_recording_note.hpp"
 #include "platform/process/command_runner.hpp"
 
 #include <filesystem>

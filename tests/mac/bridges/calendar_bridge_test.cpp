@@ -1,7 +1,6 @@
 #include "mac/bridges/calendar_bridge.hpp"
 
 #include "core/kit_brand.hpp"
-#include "mac/bridges/meeting_link.hpp"
 #include "platform/pim/fake_calendar_store.hpp"
 #include "tests/mac/bridges/bridge_support.hpp"
 
@@ -125,15 +124,6 @@ TEST_F(CalendarBridgeTest, WhenTextsAndTheMeetingLink) {
     EXPECT_EQ(next->join, "https://acme.zoom.us/j/123?pwd=x");
     EXPECT_TRUE(bridge.nextEvent(at(2, 9, 1))->when.starts_with("In 59 min \u00B7 "));
     EXPECT_FALSE(bridge.nextEvent(at(2, 9, 0))->when.starts_with("In ")) << "an hour away: the time alone";
-}
-
-TEST(MeetingLinkTest, OnlyHttpsLinksOfTheMeetingServices) {
-    EXPECT_EQ(
-        MeetingLink::find({std::nullopt, "", "see http://zoom.us/j/1 or https://meet.google.com/abc-defg"}),
-        "https://meet.google.com/abc-defg");
-    EXPECT_EQ(MeetingLink::find({"https://example.com/zoom.us", "https://evilzoom.us/j/1"}), std::nullopt);
-    EXPECT_EQ(MeetingLink::find({"https://TEAMS.microsoft.com/l/meetup-join/1", "https://zoom.us/j/2"}),
-              "https://TEAMS.microsoft.com/l/meetup-join/1");
 }
 
 TEST_F(CalendarBridgeTest, RemindersByDueDateUndatedLast) {
