@@ -1,5 +1,6 @@
 #include "platform/contacts/contact_card.hpp"
 
+#include "platform/contacts/contacts_store.hpp"
 #include "platform/contacts/eds_fields.hpp"
 
 #include "base/text/trim.hpp"
@@ -83,6 +84,12 @@ std::optional<ContactCard> cardFrom(_EContact* card, std::string_view book) {
         }
     }
     return out;
+}
+
+bool nameContains(const ContactCard& card, const std::string& text) {
+    return text::containsCaseInsensitive(card.fullName, text) ||
+           text::containsCaseInsensitive(card.givenName, text) ||
+           text::containsCaseInsensitive(card.familyName, text);
 }
 
 std::vector<ContactCard> cardsFromVCards(const std::vector<std::string>& vcards, std::string_view book) {

@@ -32,6 +32,9 @@ public:
     virtual void enumerate(const std::function<bool(const ContactCard&)>& visit) = 0;
 };
 
+/// Whether the card's full, given or family name contains the text, ignoring case.
+bool nameContains(const ContactCard& card, const std::string& text);
+
 /// Every enabled address book of Evolution Data Server (local, CardDAV, online accounts).
 std::shared_ptr<ContactsStore> makeEdsContactsStore(std::shared_ptr<DesktopFacts> facts);
 

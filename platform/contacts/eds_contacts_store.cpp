@@ -23,21 +23,15 @@ public:
 
     bool authorized() override { return facts_->busNameReachable(PermissionBus::addressBook); }
 
+    // Read whole and matched here, with the fake's rule: not every backend answers a name test on the
+    // given and family names.
     std::vector<ContactCard> matchingName(const std::string& text) override {
-        EBookQuery* fields[] = {
-            e_book_query_field_test(E_CONTACT_FULL_NAME, E_BOOK_QUERY_CONTAINS, text.c_str()),
-            e_book_query_field_test(E_CONTACT_GIVEN_NAME, E_BOOK_QUERY_CONTAINS, text.c_str()),
-            e_book_query_field_test(E_CONTACT_FAMILY_NAME, E_BOOK_QUERY_CONTAINS, text.c_str()),
-        };
-        const std::string query = queryText(e_book_query_or(3, fields, TRUE));
         std::vector<ContactCard> out;
-        const auto read = eds::readBooks(query, [&](EContact* card, const char* book) {
-            if (auto found = cardFrom(card, book))
-                out.push_back(std::move(*found));
+        enumerate([&](const ContactCard& card) {
+            if (nameContains(card, text))
+                out.push_back(card);
             return true;
         });
-        if (read.failed && !read.read)
-            throw ContactsReadError("the address books could not be read");
         return out;
     }
 

@@ -17,7 +17,12 @@ TEST_F(EdsContactsStoreTest, ReadsLabelsTitlesAndAddressesAndFindsByName) {
     ASSERT_TRUE(add("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo Chan\r\nN:Chan;Bo;;;\r\nEND:VCARD\r\n"));
     auto store = makeEdsContactsStore(std::make_shared<test::Reachable>());
     EXPECT_TRUE(store->authorized());
-    const auto found = store->matchingName("lee");
+    // Other tests' books of the same run may still be there: only this book's cards count.
+    const std::string ours = std::string(e_source_get_uid(book)) + "/";
+    std::vector<ContactCard> found;
+    for (auto& card : store->matchingName("lee"))
+        if (card.id.starts_with(ours))
+            found.push_back(std::move(card));
     ASSERT_EQ(found.size(), 1u);
     const auto& ann = found.front();
     EXPECT_EQ(ann.givenName, "Ann");
@@ -33,7 +38,7 @@ TEST_F(EdsContactsStoreTest, ReadsLabelsTitlesAndAddressesAndFindsByName) {
     EXPECT_EQ(seen, 1) << "the visitor stops the walk";
     seen = 0;
     store->enumerate([&](const ContactCard& card) {
-        seen += card.fullName == "Bo Chan" || card.fullName == "Ann Lee";
+        seen += card.id.starts_with(ours);
         return true;
     });
     EXPECT_EQ(seen, 2);
