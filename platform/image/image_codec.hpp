@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandro::platform {
@@ -24,6 +25,14 @@ struct ImageInfo {
     /// "image/png", "image/jpeg", "image/heic"...
     std::string mimeType;
     bool operator==(const ImageInfo&) const = default;
+/// A decoded picture, opaque: 8-bit red, green and blue and a fourth byte of 255 per pixel, rows top to
+/// bottom, `stride` bytes apart; what was transparent in the file is drawn over white.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+    std::vector<std::uint8_t> pixels;
+    bool operator==(const DecodedImage&) const = default;
 };
 
 /// A small picture drawn from shapes, for built-in data. Coordinates and sizes are pixels from the
@@ -67,6 +76,12 @@ public:
     virtual std::optional<EncodedImage> squarePng(std::span<const std::uint8_t> file, int side) const = 0;
     /// The size and kind of the first picture of `file`; none when it reads as no picture.
     virtual std::optional<ImageInfo> info(std::span<const std::uint8_t> file) const = 0;
+    /// The first picture's size in pixels as the file stores it, read without decoding the picture; none
+    /// when the bytes are no picture it reads.
+    virtual std::optional<std::pair<std::int64_t, std::int64_t>>
+    pixelSize(std::span<const std::uint8_t> file) const = 0;
+    /// The first picture, upright, scaled down so its longest side is at most `longest` (never up).
+    virtual std::optional<DecodedImage> decoded(std::span<const std::uint8_t> file, int longest) const = 0;
     /// The drawing as PNG; none when it cannot be made.
     virtual std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const = 0;
 };
