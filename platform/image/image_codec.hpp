@@ -25,6 +25,8 @@ struct ImageInfo {
     /// "image/png", "image/jpeg", "image/heic"...
     std::string mimeType;
     bool operator==(const ImageInfo&) const = default;
+};
+
 /// A decoded picture, opaque: 8-bit red, green and blue and a fourth byte of 255 per pixel, rows top to
 /// bottom, `stride` bytes apart; what was transparent in the file is drawn over white.
 struct DecodedImage {
