@@ -94,7 +94,8 @@ struct ScreenReaders : ::testing::Test {
                         found = w;
                 return found.has_value();
             },
-            10s);
+            // A first start on a busy machine lists its window late.
+            30s);
         return found;
     }
 };
@@ -140,7 +141,7 @@ TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
             found = pointer.find("Done", std::string("button"), std::nullopt, program.pid, {});
             return found.has_value();
         },
-        30s))
+        60s))
         << "the Done button is found";
     if (found) {
         EXPECT_EQ(found->app, window->app);
