@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandro::platform {
 
 /// One element of another program's accessibility tree. Every read is one round trip of at most a quarter
-/// of a second; what cannot be read is absent. Used from one thread at a time: the desktop's queue.
+/// of a second; what cannot be read is absent, and a failed action answers false. Callable from any thread:
+/// the AT-SPI backend runs every call on the one thread that owns its library.
 class AccessibleElement {
 public:
     virtual ~AccessibleElement() = default;
@@ -34,7 +36,40 @@ public:
     /// Screen coordinates.
     virtual std::optional<ScreenRect> extents() = 0;
     virtual std::vector<std::shared_ptr<AccessibleElement>> children(std::size_t limit) = 0;
+
+    /// A finer kind of the role: "AXDialog" for dialogs and alerts, "AXSecureTextField" for a password
+    /// field, "AXStandardWindow" for an ordinary top-level window.
+    virtual std::optional<std::string> subrole() { return std::nullopt; }
+    /// The process the element belongs to; 0 when unknown.
+    virtual std::int32_t pid() { return 0; }
+    virtual std::shared_ptr<AccessibleElement> parent() { return nullptr; }
+    /// False once the element is gone from its program's tree.
+    virtual bool exists() { return true; }
+    /// The selected part of its text; never for a password field.
+    virtual std::optional<std::string> selectedText() { return std::nullopt; }
+    /// The deepest child that lies under a screen point, itself when no child does.
+    virtual std::shared_ptr<AccessibleElement> elementAt(ScreenPoint) { return nullptr; }
+    /// The actions it offers, in the readers' names ("AXPress", "AXShowMenu", "AXIncrement"...).
+    virtual std::vector<std::string> actions() { return {}; }
+    /// Performs one action by the readers' name; false when it offers none such or the program refused.
+    virtual bool perform(std::string_view) { return false; }
+    /// Whether its value can be set: editable text, or a number for a value control.
+    virtual bool valueSettable() { return false; }
+    virtual bool setValue(std::string_view) { return false; }
+    /// Gives it the keyboard focus.
+    virtual bool setFocused() { return false; }
 };
+
+/// What a program's accessibility answered to one probe.
+enum class AccessibleProbe {
+    answered,      ///< the program answered (whatever its answer)
+    unanswered,    ///< it is on the bus but the call failed or took too long
+    notRegistered, ///< it has not joined the accessibility bus
+};
+
+/// The bus-wide switches of the accessibility bus (org.a11y.Status): programs publish their trees while
+/// `enabled` is on, and richer ones while a screen reader is said to run.
+enum class AccessibleSwitch { enabled, screenReader };
 
 /// The accessibility bus of the desktop.
 class AccessibleDesktop {
@@ -44,9 +79,22 @@ public:
     virtual bool available() = 0;
     /// The top-level windows of a process that has joined the bus, in the order it gives them.
     virtual std::vector<std::shared_ptr<AccessibleElement>> windows(std::int32_t pid) = 0;
+
+    /// The processes that have joined the bus, in the order it lists them.
+    virtual std::vector<std::int32_t> applications() { return {}; }
+    /// The application element of a process on the bus (its children are its windows).
+    virtual std::shared_ptr<AccessibleElement> application(std::int32_t) { return nullptr; }
+    /// Reads the application's role, waiting at most a second.
+    virtual AccessibleProbe probe(std::int32_t) { return AccessibleProbe::notRegistered; }
+    /// A bus-wide switch; none when it cannot be read within half a second.
+    virtual std::optional<bool> switchOn(AccessibleSwitch) { return std::nullopt; }
+    /// Sets a bus-wide switch, waiting at most half a second; the outcome is not reported.
+    virtual void setSwitch(AccessibleSwitch, bool) {}
 };
 
-/// AT-SPI 2 through libatspi, each call limited to 0.25 s. Blocking; call it from one queue only.
+/// AT-SPI 2 through libatspi, on one thread of its own that owns the library (it is not thread-safe): each
+/// call runs there with its own time limit (0.25 s for element reads, 1 s for the window lookup and the
+/// probe). Blocking; never call it on the main queue.
 std::shared_ptr<AccessibleDesktop> makeAtspiDesktop();
 
 } // namespace tandro::platform

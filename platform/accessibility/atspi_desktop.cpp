@@ -3,13 +3,99 @@
 #include "base/async/blocking.hpp"
 
 #include <atspi/atspi.h>
+#include <gio/gio.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
 namespace tandro::platform {
 
 namespace {
+
+constexpr gint kReadLimitMs = 250;
+constexpr gint kLookupLimitMs = 1000;
+constexpr gint kSwitchLimitMs = 500;
+
+/// The one thread that calls libatspi, which is not thread-safe. Calls made on it run at once; calls from
+/// other threads wait for their turn. It lives as long as the process.
+class Owner {
+public:
+    static Owner& instance() {
+        static Owner* owner = new Owner();
+        return *owner;
+    }
+
+    template <class F> auto run(F fn) -> decltype(fn()) {
+        using R = decltype(fn());
+        if (std::this_thread::get_id() == thread_.get_id()) {
+            return fn();
+        }
+        std::packaged_task<R()> task(std::move(fn));
+        auto result = task.get_future();
+        post([&task] { task(); });
+        return result.get();
+    }
+    /// Runs later without waiting (dropping references).
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard hold(lock_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    Owner() : thread_([this] { loop(); }) { thread_.detach(); }
+    void loop() {
+        while (true) {
+            std::function<void()> job;
+            {
+                std::unique_lock hold(lock_);
+                wake_.wait(hold, [&] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::thread thread_;
+};
+
+/// The limit the window lookup and the probe raise for the calls they make (owner thread only).
+gint raisedLimitMs = 0;
+
+/// Every call of an element's is limited to a quarter of a second, unless a lookup raised the limit.
+void readLimit() {
+    atspi_set_timeout(raisedLimitMs ? raisedLimitMs : kReadLimitMs, 1000);
+}
+
+/// A second for the calls made while it lives (owner thread only).
+struct Raised {
+    Raised() {
+        raisedLimitMs = kLookupLimitMs;
+        readLimit();
+    }
+    ~Raised() {
+        raisedLimitMs = 0;
+        readLimit();
+    }
+};
+
+void dropError(GError* error) {
+    if (error) {
+        g_error_free(error);
+    }
+}
 
 /// Owns one GObject reference.
 template <class T> struct Ref {
@@ -23,7 +109,8 @@ template <class T> struct Ref {
     }
     ~Ref() {
         if (p) {
-            g_object_unref(p);
+            // Dropped on the library's own thread.
+            Owner::instance().post([object = static_cast<gpointer>(p)] { g_object_unref(object); });
         }
     }
     explicit operator bool() const { return p != nullptr; }
@@ -109,6 +196,18 @@ std::string roleName(AtspiRole role) {
         return "AXToolbar";
     case ATSPI_ROLE_DOCUMENT_WEB:
         return "AXWebArea";
+    case ATSPI_ROLE_APPLICATION:
+        return "AXApplication";
+    case ATSPI_ROLE_ALERT:
+        return "AXWindow";
+    case ATSPI_ROLE_SLIDER:
+        return "AXSlider";
+    case ATSPI_ROLE_COLOR_CHOOSER:
+        return "AXColorWell";
+    case ATSPI_ROLE_DATE_EDITOR:
+        return "AXDateField";
+    case ATSPI_ROLE_TABLE_ROW:
+        return "AXRow";
     case ATSPI_ROLE_PANEL:
     case ATSPI_ROLE_FILLER:
     case ATSPI_ROLE_SECTION:
@@ -120,128 +219,445 @@ std::string roleName(AtspiRole role) {
     }
 }
 
-class AtspiElement final : public AccessibleElement {
+std::optional<std::string> subroleName(AtspiRole role) {
+    switch (role) {
+    case ATSPI_ROLE_PASSWORD_TEXT:
+        return "AXSecureTextField";
+    case ATSPI_ROLE_DIALOG:
+    case ATSPI_ROLE_FILE_CHOOSER:
+    case ATSPI_ROLE_ALERT:
+        return "AXDialog";
+    case ATSPI_ROLE_FRAME:
+    case ATSPI_ROLE_WINDOW:
+        return "AXStandardWindow";
+    default:
+        return std::nullopt;
+    }
+}
+
+/// The readers' action names for the toolkits' own.
+std::optional<std::string> actionName(std::string_view name) {
+    if (name == "click" || name == "press" || name == "activate" || name == "toggle" || name == "jump" ||
+        name == "SetFocus" || name == "Press" || name == "Toggle") {
+        return std::string("AXPress");
+    }
+    if (name == "showMenu" || name == "show menu" || name == "ShowMenu" || name == "popup") {
+        return std::string("AXShowMenu");
+    }
+    if (name == "increment" || name == "Increase") {
+        return std::string("AXIncrement");
+    }
+    if (name == "decrement" || name == "Decrease") {
+        return std::string("AXDecrement");
+    }
+    return std::nullopt;
+}
+
+class AtspiElement final : public AccessibleElement, public std::enable_shared_from_this<AtspiElement> {
 public:
     explicit AtspiElement(Ref<AtspiAccessible> a) : a_(std::move(a)) {}
 
     std::string role() override {
-        if (!role_) {
-            GError* error = nullptr;
-            const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
-            if (error) {
-                g_error_free(error);
+        return Owner::instance().run([this] {
+            if (!role_) {
+                readLimit();
+                GError* error = nullptr;
+                rawRole_ = atspi_accessible_get_role(a_.p, &error);
+                dropError(error);
+                role_ = roleName(rawRole_);
             }
-            role_ = roleName(r);
-        }
-        return *role_;
+            return *role_;
+        });
+    }
+    std::optional<std::string> subrole() override {
+        role();
+        return subroleName(rawRole_);
     }
     std::optional<std::string> name() override {
-        GError* error = nullptr;
-        gchar* text = atspi_accessible_get_name(a_.p, &error);
-        return taken(text, error);
+        return Owner::instance().run([this] {
+            readLimit();
+            GError* error = nullptr;
+            gchar* text = atspi_accessible_get_name(a_.p, &error);
+            return taken(text, error);
+        });
     }
     std::optional<std::string> description() override {
-        GError* error = nullptr;
-        gchar* text = atspi_accessible_get_description(a_.p, &error);
-        return taken(text, error);
+        return Owner::instance().run([this] {
+            readLimit();
+            GError* error = nullptr;
+            gchar* text = atspi_accessible_get_description(a_.p, &error);
+            return taken(text, error);
+        });
     }
     std::optional<std::string> identifier() override {
-        GError* error = nullptr;
-        gchar* text = atspi_accessible_get_accessible_id(a_.p, &error);
-        return taken(text, error);
+        return Owner::instance().run([this] {
+            readLimit();
+            GError* error = nullptr;
+            gchar* text = atspi_accessible_get_accessible_id(a_.p, &error);
+            return taken(text, error);
+        });
     }
-    std::optional<std::string> placeholder() override { return attribute("placeholder-text"); }
+    std::optional<std::string> placeholder() override {
+        return Owner::instance().run([this] { return attribute("placeholder-text"); });
+    }
     std::optional<std::string> help() override { return std::nullopt; }
     std::optional<std::string> value() override {
+        // A password field's text is never read.
         if (role() == "AXSecureTextField") {
             return std::nullopt;
         }
-        Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
-        if (!text) {
-            return std::nullopt;
-        }
-        GError* error = nullptr;
-        const gint count = atspi_text_get_character_count(text.p, &error);
-        if (error) {
-            g_error_free(error);
-            return std::nullopt;
-        }
-        gchar* content = atspi_text_get_text(text.p, 0, std::min<gint>(count, 4096), &error);
-        return taken(content, error);
+        return Owner::instance().run([this]() -> std::optional<std::string> {
+            readLimit();
+            Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
+            if (!text) {
+                Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p));
+                if (!number) {
+                    return std::nullopt;
+                }
+                GError* error = nullptr;
+                const double current = atspi_value_get_current_value(number.p, &error);
+                if (error) {
+                    g_error_free(error);
+                    return std::nullopt;
+                }
+                std::string out = std::to_string(current);
+                out.erase(out.find_last_not_of('0') + 1);
+                if (!out.empty() && out.back() == '.') {
+                    out.pop_back();
+                }
+                return out;
+            }
+            GError* error = nullptr;
+            const gint count = atspi_text_get_character_count(text.p, &error);
+            if (error) {
+                g_error_free(error);
+                return std::nullopt;
+            }
+            gchar* content = atspi_text_get_text(text.p, 0, std::min<gint>(count, 4096), &error);
+            return taken(content, error);
+        });
     }
     bool focused() override { return hasState(ATSPI_STATE_FOCUSED); }
     bool active() override { return hasState(ATSPI_STATE_ACTIVE); }
     std::optional<bool> enabled() override {
-        Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-        if (!states) {
-            return std::nullopt;
-        }
-        return atspi_state_set_contains(states.p, ATSPI_STATE_ENABLED) ||
-               atspi_state_set_contains(states.p, ATSPI_STATE_SENSITIVE);
+        return Owner::instance().run([this]() -> std::optional<bool> {
+            readLimit();
+            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+            if (!states) {
+                return std::nullopt;
+            }
+            return atspi_state_set_contains(states.p, ATSPI_STATE_ENABLED) ||
+                   atspi_state_set_contains(states.p, ATSPI_STATE_SENSITIVE);
+        });
     }
     std::optional<std::string> documentUrl() override {
-        Ref<AtspiDocument> document(atspi_accessible_get_document_iface(a_.p));
-        if (!document) {
-            return std::nullopt;
-        }
-        GError* error = nullptr;
-        gchar* url =
-            atspi_document_get_document_attribute_value(document.p, const_cast<gchar*>("DocURL"), &error);
-        return taken(url, error);
+        return Owner::instance().run([this]() -> std::optional<std::string> {
+            readLimit();
+            Ref<AtspiDocument> document(atspi_accessible_get_document_iface(a_.p));
+            if (!document) {
+                return std::nullopt;
+            }
+            GError* error = nullptr;
+            gchar* url =
+                atspi_document_get_document_attribute_value(document.p, const_cast<gchar*>("DocURL"), &error);
+            return taken(url, error);
+        });
     }
     std::optional<ScreenRect> extents() override {
-        Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
-        if (!component) {
-            return std::nullopt;
-        }
-        GError* error = nullptr;
-        AtspiRect* r = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, &error);
-        if (error) {
-            g_error_free(error);
-        }
-        if (!r) {
-            return std::nullopt;
-        }
-        const ScreenRect bounds{static_cast<double>(r->x), static_cast<double>(r->y),
-                                  static_cast<double>(r->width), static_cast<double>(r->height)};
-        g_free(r);
-        if (bounds.width <= 0 || bounds.height <= 0) {
-            return std::nullopt;
-        }
-        return bounds;
+        return Owner::instance().run([this]() -> std::optional<ScreenRect> {
+            readLimit();
+            Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
+            if (!component) {
+                return std::nullopt;
+            }
+            GError* error = nullptr;
+            AtspiRect* r = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, &error);
+            dropError(error);
+            if (!r) {
+                return std::nullopt;
+            }
+            const ScreenRect bounds{static_cast<double>(r->x), static_cast<double>(r->y),
+                                    static_cast<double>(r->width), static_cast<double>(r->height)};
+            g_free(r);
+            if (bounds.width <= 0 || bounds.height <= 0) {
+                return std::nullopt;
+            }
+            return bounds;
+        });
     }
     std::vector<std::shared_ptr<AccessibleElement>> children(std::size_t limit) override {
-        GError* error = nullptr;
-        const gint count = atspi_accessible_get_child_count(a_.p, &error);
-        if (error) {
-            g_error_free(error);
-            return {};
-        }
-        std::vector<std::shared_ptr<AccessibleElement>> out;
-        for (gint i = 0; i < count && out.size() < limit; ++i) {
-            AtspiAccessible* child = atspi_accessible_get_child_at_index(a_.p, i, &error);
+        return Owner::instance().run([this, limit] {
+            readLimit();
+            std::vector<std::shared_ptr<AccessibleElement>> out;
+            GError* error = nullptr;
+            const gint count = atspi_accessible_get_child_count(a_.p, &error);
             if (error) {
                 g_error_free(error);
-                error = nullptr;
+                return out;
             }
-            if (child) {
-                out.push_back(std::make_shared<AtspiElement>(Ref<AtspiAccessible>(child)));
+            for (gint i = 0; i < count && out.size() < limit; ++i) {
+                AtspiAccessible* child = atspi_accessible_get_child_at_index(a_.p, i, &error);
+                if (error) {
+                    g_error_free(error);
+                    error = nullptr;
+                }
+                if (child) {
+                    out.push_back(std::make_shared<AtspiElement>(Ref<AtspiAccessible>(child)));
+                }
+            }
+            return out;
+        });
+    }
+
+    std::int32_t pid() override {
+        return Owner::instance().run([this] {
+            readLimit();
+            GError* error = nullptr;
+            const guint id = atspi_accessible_get_process_id(a_.p, &error);
+            if (error) {
+                g_error_free(error);
+                return std::int32_t{0};
+            }
+            return static_cast<std::int32_t>(id);
+        });
+    }
+    std::shared_ptr<AccessibleElement> parent() override {
+        return Owner::instance().run([this]() -> std::shared_ptr<AccessibleElement> {
+            readLimit();
+            GError* error = nullptr;
+            AtspiAccessible* up = atspi_accessible_get_parent(a_.p, &error);
+            dropError(error);
+            if (!up) {
+                return nullptr;
+            }
+            Ref<AtspiAccessible> held(up);
+            GError* roleError = nullptr;
+            // The desktop itself is no element of a program.
+            if (atspi_accessible_get_role(up, &roleError) == ATSPI_ROLE_DESKTOP_FRAME) {
+                dropError(roleError);
+                return nullptr;
+            }
+            dropError(roleError);
+            return std::make_shared<AtspiElement>(std::move(held));
+        });
+    }
+    bool exists() override {
+        return Owner::instance().run([this] {
+            readLimit();
+            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+            if (!states || atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
+                return false;
+            }
+            GError* error = nullptr;
+            const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
+            const bool gone = error != nullptr || r == ATSPI_ROLE_INVALID;
+            dropError(error);
+            return !gone;
+        });
+    }
+    std::optional<std::string> selectedText() override {
+        if (role() == "AXSecureTextField") {
+            return std::nullopt;
+        }
+        return Owner::instance().run([this]() -> std::optional<std::string> {
+            readLimit();
+            Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
+            if (!text) {
+                return std::nullopt;
+            }
+            GError* error = nullptr;
+            if (atspi_text_get_n_selections(text.p, &error) < 1) {
+                dropError(error);
+                return std::nullopt;
+            }
+            AtspiRange* range = atspi_text_get_selection(text.p, 0, &error);
+            dropError(error);
+            error = nullptr;
+            if (!range) {
+                return std::nullopt;
+            }
+            const gint from = range->start_offset;
+            const gint to = range->end_offset;
+            g_free(range);
+            if (to <= from) {
+                return std::nullopt;
+            }
+            gchar* content = atspi_text_get_text(text.p, from, to, &error);
+            return taken(content, error);
+        });
+    }
+    std::shared_ptr<AccessibleElement> elementAt(ScreenPoint p) override {
+        return Owner::instance().run([this, p]() -> std::shared_ptr<AccessibleElement> {
+            readLimit();
+            std::shared_ptr<AccessibleElement> found = shared_from_this();
+            AtspiAccessible* at = a_.p;
+            Ref<AtspiAccessible> held;
+            for (int depth = 0; depth < 32; ++depth) {
+                Ref<AtspiComponent> component(atspi_accessible_get_component_iface(at));
+                if (!component) {
+                    break;
+                }
+                GError* error = nullptr;
+                AtspiAccessible* child = atspi_component_get_accessible_at_point(
+                    component.p, static_cast<gint>(p.x), static_cast<gint>(p.y), ATSPI_COORD_TYPE_SCREEN,
+                    &error);
+                dropError(error);
+                if (!child || child == at) {
+                    if (child) {
+                        g_object_unref(child);
+                    }
+                    break;
+                }
+                held = Ref<AtspiAccessible>(child);
+                at = child;
+                found = std::make_shared<AtspiElement>(
+                    Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(child))));
+            }
+            return found;
+        });
+    }
+    std::vector<std::string> actions() override {
+        return Owner::instance().run([this] {
+            readLimit();
+            std::vector<std::string> out;
+            const auto add = [&](const std::string& name) {
+                if (std::find(out.begin(), out.end(), name) == out.end()) {
+                    out.push_back(name);
+                }
+            };
+            for (const auto& [index, name] : toolkitActions()) {
+                if (auto ax = actionName(name)) {
+                    add(*ax);
+                }
+            }
+            if (Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p)); number) {
+                add("AXIncrement");
+                add("AXDecrement");
+            }
+            return out;
+        });
+    }
+    bool perform(std::string_view action) override {
+        const std::string wanted(action);
+        return Owner::instance().run([this, wanted] {
+            readLimit();
+            for (const auto& [index, name] : toolkitActions()) {
+                if (actionName(name) == wanted) {
+                    Ref<AtspiAction> iface(atspi_accessible_get_action_iface(a_.p));
+                    GError* error = nullptr;
+                    const gboolean ok = iface && atspi_action_do_action(iface.p, index, &error);
+                    dropError(error);
+                    return ok == TRUE;
+                }
+            }
+            if (wanted == "AXIncrement" || wanted == "AXDecrement") {
+                Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p));
+                if (!number) {
+                    return false;
+                }
+                GError* error = nullptr;
+                const double current = atspi_value_get_current_value(number.p, &error);
+                double step = atspi_value_get_minimum_increment(number.p, &error);
+                if (error) {
+                    g_error_free(error);
+                    return false;
+                }
+                if (!(step > 0)) {
+                    step = 1;
+                }
+                const gboolean ok = atspi_value_set_current_value(
+                    number.p, wanted == "AXIncrement" ? current + step : current - step, &error);
+                dropError(error);
+                return ok == TRUE;
+            }
+            return false;
+        });
+    }
+    bool valueSettable() override {
+        if (role() == "AXSecureTextField") {
+            return hasState(ATSPI_STATE_EDITABLE);
+        }
+        return Owner::instance().run([this] {
+            readLimit();
+            Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p));
+            if (editable) {
+                Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+                return states && atspi_state_set_contains(states.p, ATSPI_STATE_EDITABLE);
+            }
+            Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p));
+            return static_cast<bool>(number);
+        });
+    }
+    bool setValue(std::string_view text) override {
+        const std::string value(text);
+        return Owner::instance().run([this, value] {
+            readLimit();
+            GError* error = nullptr;
+            if (Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p)); editable) {
+                const gboolean ok = atspi_editable_text_set_text_contents(editable.p, value.c_str(), &error);
+                dropError(error);
+                return ok == TRUE;
+            }
+            if (Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p)); number) {
+                char* end = nullptr;
+                const double parsed = std::strtod(value.c_str(), &end);
+                if (end == value.c_str() || *end != '\0') {
+                    return false;
+                }
+                const gboolean ok = atspi_value_set_current_value(number.p, parsed, &error);
+                dropError(error);
+                return ok == TRUE;
+            }
+            return false;
+        });
+    }
+    bool setFocused() override {
+        return Owner::instance().run([this] {
+            readLimit();
+            Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
+            if (!component) {
+                return false;
+            }
+            GError* error = nullptr;
+            const gboolean ok = atspi_component_grab_focus(component.p, &error);
+            dropError(error);
+            return ok == TRUE;
+        });
+    }
+
+    AtspiAccessible* raw() const { return a_.p; }
+
+private:
+    // Owner thread only.
+    std::vector<std::pair<gint, std::string>> toolkitActions() {
+        std::vector<std::pair<gint, std::string>> out;
+        Ref<AtspiAction> iface(atspi_accessible_get_action_iface(a_.p));
+        if (!iface) {
+            return out;
+        }
+        GError* error = nullptr;
+        const gint n = atspi_action_get_n_actions(iface.p, &error);
+        dropError(error);
+        for (gint i = 0; i < n && i < 16; ++i) {
+            error = nullptr;
+            if (auto name = taken(atspi_action_get_name(iface.p, i, &error), error)) {
+                out.emplace_back(i, *name);
             }
         }
         return out;
     }
-
-private:
     bool hasState(AtspiStateType state) {
-        Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-        return states && atspi_state_set_contains(states.p, state);
+        return Owner::instance().run([this, state] {
+            readLimit();
+            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+            return states && atspi_state_set_contains(states.p, state);
+        });
     }
     std::optional<std::string> attribute(const char* key) {
+        readLimit();
         GError* error = nullptr;
         GHashTable* table = atspi_accessible_get_attributes(a_.p, &error);
-        if (error) {
-            g_error_free(error);
-        }
+        dropError(error);
         if (!table) {
             return std::nullopt;
         }
@@ -255,29 +671,152 @@ private:
 
     Ref<AtspiAccessible> a_;
     std::optional<std::string> role_;
+    AtspiRole rawRole_ = ATSPI_ROLE_INVALID;
 };
 
 class AtspiDesktop final : public AccessibleDesktop {
 public:
     bool available() override {
         rt::assertBlockingAllowed("the accessibility bus");
-        return start();
+        return Owner::instance().run([this] { return start(); });
     }
 
     std::vector<std::shared_ptr<AccessibleElement>> windows(std::int32_t pid) override {
         rt::assertBlockingAllowed("the accessibility bus");
-        if (!start()) {
+        auto app = appElement(pid);
+        if (!app) {
             return {};
         }
+        return Owner::instance().run([&app] {
+            Raised limit;
+            return app->children(64);
+        });
+    }
+
+    std::vector<std::int32_t> applications() override {
+        rt::assertBlockingAllowed("the accessibility bus");
+        return Owner::instance().run([this] {
+            std::vector<std::int32_t> out;
+            forEachApp([&](AtspiAccessible*, std::int32_t pid) {
+                out.push_back(pid);
+                return false;
+            });
+            return out;
+        });
+    }
+
+    std::shared_ptr<AccessibleElement> application(std::int32_t pid) override {
+        rt::assertBlockingAllowed("the accessibility bus");
+        return appElement(pid);
+    }
+
+    AccessibleProbe probe(std::int32_t pid) override {
+        rt::assertBlockingAllowed("the accessibility bus");
+        auto app = appElement(pid);
+        if (!app) {
+            return AccessibleProbe::notRegistered;
+        }
+        return Owner::instance().run([&app] {
+            Raised limit;
+            GError* error = nullptr;
+            atspi_accessible_get_role(app->raw(), &error);
+            const bool failed = error != nullptr;
+            dropError(error);
+            return failed ? AccessibleProbe::unanswered : AccessibleProbe::answered;
+        });
+    }
+
+    std::optional<bool> switchOn(AccessibleSwitch which) override {
+        rt::assertBlockingAllowed("the accessibility bus");
+        GDBusConnection* bus = sessionBus();
+        if (!bus) {
+            return std::nullopt;
+        }
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.a11y.Status", property(which)), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, kSwitchLimitMs, nullptr, &error);
+        dropError(error);
+        if (!reply) {
+            return std::nullopt;
+        }
+        GVariant* inner = nullptr;
+        g_variant_get(reply, "(v)", &inner);
+        std::optional<bool> out;
+        if (inner && g_variant_is_of_type(inner, G_VARIANT_TYPE_BOOLEAN)) {
+            out = g_variant_get_boolean(inner) == TRUE;
+        }
+        if (inner) {
+            g_variant_unref(inner);
+        }
+        g_variant_unref(reply);
+        return out;
+    }
+
+    void setSwitch(AccessibleSwitch which, bool on) override {
+        rt::assertBlockingAllowed("the accessibility bus");
+        GDBusConnection* bus = sessionBus();
+        if (!bus) {
+            return;
+        }
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+            g_variant_new("(ssv)", "org.a11y.Status", property(which),
+                          g_variant_new_boolean(on ? TRUE : FALSE)),
+            nullptr, G_DBUS_CALL_FLAGS_NONE, kSwitchLimitMs, nullptr, &error);
+        dropError(error);
+        if (reply) {
+            g_variant_unref(reply);
+        }
+    }
+
+private:
+    static const char* property(AccessibleSwitch which) {
+        return which == AccessibleSwitch::enabled ? "IsEnabled" : "ScreenReaderEnabled";
+    }
+
+    // The session bus of the moment (tests start their own), held once found.
+    GDBusConnection* sessionBus() {
+        std::lock_guard hold(busLock_);
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::string now = address ? address : "";
+        if (bus_ && now == busAddress_) {
+            return bus_;
+        }
+        if (bus_) {
+            g_object_unref(bus_);
+            bus_ = nullptr;
+        }
+        GError* error = nullptr;
+        if (!now.empty()) {
+            bus_ = g_dbus_connection_new_for_address_sync(
+                now.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error);
+        }
+        dropError(error);
+        busAddress_ = now;
+        return bus_;
+    }
+
+    // Owner thread only. `visit` answers true to stop.
+    template <class F> void forEachApp(F visit) {
+        if (!start()) {
+            return;
+        }
+        Raised limit;
         Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
         if (!desktop) {
-            return {};
+            return;
         }
         GError* error = nullptr;
         const gint apps = atspi_accessible_get_child_count(desktop.p, &error);
         if (error) {
             g_error_free(error);
-            return {};
+            return;
         }
         for (gint i = 0; i < apps; ++i) {
             Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
@@ -294,23 +833,38 @@ public:
                 error = nullptr;
                 continue;
             }
-            if (static_cast<std::int32_t>(appPid) == pid) {
-                // Fresh answers every time: the tree of another program changes under a cache.
-                atspi_accessible_set_cache_mask(app.p, ATSPI_CACHE_NONE);
-                return AtspiElement(std::move(app)).children(64);
+            if (visit(app.p, static_cast<std::int32_t>(appPid))) {
+                break;
             }
         }
-        return {};
     }
 
-private:
+    std::shared_ptr<AtspiElement> appElement(std::int32_t pid) {
+        return Owner::instance().run([this, pid] {
+            std::shared_ptr<AtspiElement> found;
+            forEachApp([&](AtspiAccessible* app, std::int32_t appPid) {
+                if (appPid != pid) {
+                    return false;
+                }
+                // Fresh answers every time: the tree of another program changes under a cache.
+                atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+                found = std::make_shared<AtspiElement>(
+                    Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(app))));
+                return true;
+            });
+            return found;
+        });
+    }
+
+    // Owner thread only.
     bool start() {
-        std::call_once(once_, [this] {
+        if (!tried_) {
+            tried_ = true;
             started_ = atspi_init() <= 1;
             if (started_) {
-                atspi_set_timeout(250, 1000);
+                readLimit();
             }
-        });
+        }
         if (!started_) {
             return false;
         }
@@ -318,8 +872,11 @@ private:
         return static_cast<bool>(desktop);
     }
 
-    std::once_flag once_;
+    bool tried_ = false;
     bool started_ = false;
+    std::mutex busLock_;
+    GDBusConnection* bus_ = nullptr;
+    std::string busAddress_;
 };
 
 } // namespace

@@ -119,6 +119,54 @@ public:
         return std::vector<std::uint8_t>(text.begin(), text.end());
     }
 
+    struct Frame {
+        int width;
+        int height;
+        double quality;
+        bool operator==(const Frame&) const = default;
+    };
+    /// Every frame written as JPEG: the text "frame W H Q".
+    std::vector<Frame> frames() const {
+        std::lock_guard hold(lock_);
+        return frames_;
+    }
+    /// The pixels of the last frame written as JPEG.
+    std::optional<DecodedImage> lastFrame() const {
+        std::lock_guard hold(lock_);
+        return lastFrame_;
+    }
+    std::optional<std::vector<std::uint8_t>> jpegFrame(const DecodedImage& image, int width, int height,
+                                                       double quality) const override {
+        if (image.width <= 0 || image.height <= 0 || width <= 0 || height <= 0)
+            return std::nullopt;
+        {
+            std::lock_guard hold(lock_);
+            frames_.push_back({width, height, quality});
+            lastFrame_ = image;
+        }
+        const std::string text =
+            "frame " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(quality);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+
+    /// The marks of the last drawing; drawing fails while `drawingFails`.
+    std::vector<PictureMark> lastMarks() const {
+        std::lock_guard hold(lock_);
+        return marks_;
+    }
+    /// A grey frame of the asked size.
+    std::optional<DecodedImage> marked(const DecodedImage&, int width, int height,
+                                       const std::vector<PictureMark>& marks,
+                                       Drawing::Colour) const override {
+        if (drawingFails || width <= 0 || height <= 0)
+            return std::nullopt;
+        std::lock_guard hold(lock_);
+        marks_ = marks;
+        DecodedImage out{width, height, static_cast<std::size_t>(width) * 4, {}};
+        out.pixels.assign(out.stride * static_cast<std::size_t>(height), 128);
+        return out;
+    }
+
 private:
     static std::optional<std::pair<std::int64_t, std::int64_t>> read(std::span<const std::uint8_t> file,
                                                                      int longest) {
@@ -138,6 +186,9 @@ private:
 
     mutable std::mutex lock_;
     mutable std::vector<Asked> asked_;
+    mutable std::vector<Frame> frames_;
+    mutable std::optional<DecodedImage> lastFrame_;
+    mutable std::vector<PictureMark> marks_;
 };
 
 } // namespace tandro::platform

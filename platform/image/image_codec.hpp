@@ -59,6 +59,20 @@ struct Drawing {
     std::vector<Disc> discs{};
 };
 
+/// Frames and numbered tags drawn over a picture: each frame is stroked one pixel wide inside `box`, the tag
+/// filled, and `text` written on it in white (DejaVu Sans Mono Bold, 11 pixels, its baseline 4 pixels in
+/// from the tag's left and bottom edges). Pixels from the top-left corner.
+struct PictureMark {
+    struct Rect {
+        double x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+    Rect box{};
+    Rect tag{};
+    std::string text{};
+    bool operator==(const PictureMark&) const = default;
+};
+
 /// Reads, scales and writes pictures. Every file handed in is outside input: whatever it holds, a read
 /// either gives a picture or none, within a memory limit, never more. Blocking; callers run it off the
 /// main thread. Callable from any thread.
@@ -86,6 +100,15 @@ public:
     virtual std::optional<DecodedImage> decoded(std::span<const std::uint8_t> file, int longest) const = 0;
     /// The drawing as PNG; none when it cannot be made.
     virtual std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const = 0;
+    /// A frame scaled smoothly to `width` × `height` and written as JPEG at `quality` (0 to 1); none when
+    /// it cannot be made.
+    virtual std::optional<std::vector<std::uint8_t>> jpegFrame(const DecodedImage& image, int width,
+                                                               int height, double quality) const = 0;
+    /// The frame scaled smoothly to `width` × `height` with the marks drawn over it in one colour (outlines
+    /// at 0.85 of its opacity); none when no drawing surface could be made.
+    virtual std::optional<DecodedImage> marked(const DecodedImage& image, int width, int height,
+                                               const std::vector<PictureMark>& marks,
+                                               Drawing::Colour colour) const = 0;
 };
 
 } // namespace tandro::platform

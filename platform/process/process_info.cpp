@@ -71,11 +71,15 @@ std::optional<std::string> executableName(std::int32_t pid) {
     return name;
 }
 
-std::optional<std::string> flatpakId(std::int32_t pid) {
+std::optional<std::string> cgroupOf(std::int32_t pid) {
     if (pid <= 0) {
         return std::nullopt;
     }
-    const std::optional<std::string> cgroup = readFile(procOf(pid) / "cgroup");
+    return readFile(procOf(pid) / "cgroup");
+}
+
+std::optional<std::string> flatpakId(std::int32_t pid) {
+    const std::optional<std::string> cgroup = cgroupOf(pid);
     if (!cgroup) {
         return std::nullopt;
     }

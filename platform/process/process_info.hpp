@@ -11,6 +11,8 @@ std::optional<std::int32_t> parent(std::int32_t pid);
 /// The file name of a process's executable (from /proc/<pid>/exe, " (deleted)" dropped); absent when it
 /// cannot be read.
 std::optional<std::string> executableName(std::int32_t pid);
+/// The text of /proc/<pid>/cgroup; absent when it cannot be read.
+std::optional<std::string> cgroupOf(std::int32_t pid);
 /// The Flatpak application id a process runs under (its cgroup scope "app-flatpak-<id>-<n>.scope").
 std::optional<std::string> flatpakId(std::int32_t pid);
 

@@ -1,4 +1,5 @@
 #include "platform/screen/displays.hpp"
+#include "platform/screen/xcb_reply.hpp"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -20,12 +21,7 @@ std::optional<Display> Displays::main() {
 
 namespace {
 
-template <class T> struct Freed {
-    T* p;
-    ~Freed() { std::free(p); }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
+using platform::Freed;
 
 class RandrDisplays final : public Displays {
 public:

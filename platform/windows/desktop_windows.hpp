@@ -20,7 +20,7 @@ struct DesktopWindow {
     std::int64_t layer = 0;
     /// The program's name as its window class gives it ("Firefox-esr").
     std::optional<std::string> owner;
-    /// The application id: the window class lower-cased ("firefox-esr").
+    /// The application id as platform/apps names it (Flatpak id, desktop-file id, else executable name).
     std::optional<std::string> appId;
     std::optional<std::string> title;
     bool operator==(const DesktopWindow&) const = default;
@@ -43,6 +43,8 @@ public:
     virtual std::optional<DecodedImage> captureWindow(std::uint32_t id) = 0;
     /// An area of the screen.
     virtual std::optional<DecodedImage> captureArea(const ScreenRect& area) = 0;
+    /// Whether a compositing manager runs, so that a covered window's own picture can be read.
+    virtual bool compositing() { return false; }
 };
 
 /// On X11 through xcb with the window manager's EWMH hints and Composite; a list that is always empty and

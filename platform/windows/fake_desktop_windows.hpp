@@ -8,6 +8,7 @@ namespace tandro::platform {
 class FakeDesktopWindows final : public DesktopWindows {
 public:
     bool capture = true;
+    bool composited = false;
     std::vector<DesktopWindow> list;
     std::optional<std::int32_t> active;
     std::optional<std::pair<double, double>> at;
@@ -15,6 +16,7 @@ public:
     std::vector<ScreenRect> capturedAreas;
 
     bool canCapture() override { return capture; }
+    bool compositing() override { return composited; }
     std::vector<DesktopWindow> windows() override { return list; }
     std::optional<std::int32_t> activePid() override { return active; }
     std::optional<std::pair<double, double>> pointer() override { return at; }

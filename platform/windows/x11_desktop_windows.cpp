@@ -1,6 +1,7 @@
 #include "platform/windows/desktop_windows.hpp"
 
 #include "base/async/blocking.hpp"
+#include "platform/apps/app_identity.hpp"
 
 #include <xcb/xcb.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -120,7 +122,7 @@ public:
         }
         // A compositing manager keeps each window's own picture, obscured parts included; without one only
         // what shows on the screen can be read.
-        if (compositing()) {
+        if (composited()) {
             Reply<xcb_get_geometry_reply_t> geometry(
                 xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr));
             if (geometry) {
@@ -181,7 +183,14 @@ private:
         return std::string(bytes, static_cast<std::size_t>(n));
     }
 
-    bool compositing() {
+    bool compositing() override {
+        rt::assertBlockingAllowed("the compositing manager");
+        std::lock_guard hold(lock_);
+        return composited();
+    }
+
+private:
+    bool composited() {
         if (atom(kCompositor) == XCB_ATOM_NONE) {
             return false;
         }
@@ -240,18 +249,29 @@ private:
                 }
                 if (!cls.empty()) {
                     out.owner = cls;
-                    std::string id = cls;
-                    std::transform(id.begin(), id.end(), id.begin(),
-                                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-                    out.appId = id;
                 }
             }
         }
+        out.appId = appIdOf(out.pid, out.owner);
         out.title = text(window, atom(kNetName), atom(kUtf8));
         if (!out.title) {
             out.title = text(window, atom(kName), XCB_ATOM_STRING);
         }
         return out;
+    }
+
+    // The one resolver names the app; its answer per process and class is kept, as it reads files.
+    std::optional<std::string> appIdOf(std::int32_t pid, const std::optional<std::string>& cls) {
+        const auto key = std::make_pair(pid, cls.value_or(""));
+        if (auto found = appIds_.find(key); found != appIds_.end()) {
+            return found->second;
+        }
+        if (appIds_.size() > 512) {
+            appIds_.clear();
+        }
+        auto id = apps::appIdOf(pid, cls);
+        appIds_.emplace(key, id);
+        return id;
     }
 
     std::optional<DecodedImage> readArea(const ScreenRect& area) {
@@ -298,6 +318,7 @@ private:
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     std::array<xcb_atom_t, 13> atoms_{};
+    std::map<std::pair<std::int32_t, std::string>, std::optional<std::string>> appIds_;
     std::mutex lock_;
 };
 

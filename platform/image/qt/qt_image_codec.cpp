@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QColorSpace>
+#include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -286,6 +287,71 @@ public:
             }
         }
         return written(image, "png", -1);
+    }
+
+    std::optional<std::vector<std::uint8_t>> jpegFrame(const DecodedImage& image, int width, int height,
+                                                       double quality) const override {
+        auto frame = wrapped(image);
+        if (!frame || width <= 0 || height <= 0)
+            return std::nullopt;
+        const QImage scaled =
+            frame->size() == QSize(width, height)
+                ? *frame
+                : frame->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
+        return written(scaled, "jpeg", percent);
+    }
+
+    std::optional<DecodedImage> marked(const DecodedImage& image, int width, int height,
+                                       const std::vector<PictureMark>& marks,
+                                       Drawing::Colour colour) const override {
+        auto frame = wrapped(image);
+        if (!frame || width <= 0 || height <= 0)
+            return std::nullopt;
+        QImage canvas = frame->size() == QSize(width, height)
+                            ? frame->copy()
+                            : frame->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (canvas.isNull())
+            return std::nullopt;
+        {
+            QPainter painter(&canvas);
+            QColor line = colourOf(colour);
+            line.setAlphaF(0.85f);
+            QPen pen(line);
+            pen.setWidthF(1);
+            QFont font("DejaVu Sans Mono");
+            font.setBold(true);
+            font.setPixelSize(11);
+            font.setStyleHint(QFont::Monospace);
+            painter.setFont(font);
+            for (const auto& mark : marks) {
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(
+                    QRectF(mark.box.x + 0.5, mark.box.y + 0.5, mark.box.width - 1, mark.box.height - 1));
+                const QRectF tag(mark.tag.x, mark.tag.y, mark.tag.width, mark.tag.height);
+                painter.fillRect(tag, colourOf(colour));
+                painter.setPen(Qt::white);
+                painter.drawText(QPointF(tag.left() + 4, tag.bottom() - 4),
+                                 QString::fromStdString(mark.text));
+            }
+        }
+        DecodedImage out{
+            canvas.width(), canvas.height(), static_cast<std::size_t>(canvas.bytesPerLine()), {}};
+        out.pixels.assign(canvas.constBits(), canvas.constBits() + canvas.sizeInBytes());
+        return out;
+    }
+
+private:
+    /// The frame's pixels as a picture of its own (RGBX, the fourth byte ignored).
+    static std::optional<QImage> wrapped(const DecodedImage& image) {
+        if (image.width <= 0 || image.height <= 0 ||
+            image.stride < static_cast<std::size_t>(image.width) * 4 ||
+            image.pixels.size() < image.stride * static_cast<std::size_t>(image.height) ||
+            image.stride > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return QImage(image.pixels.data(), image.width, image.height, static_cast<qsizetype>(image.stride),
+                      QImage::Format_RGBX8888);
     }
 };
 
