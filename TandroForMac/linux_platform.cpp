@@ -103,6 +103,7 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
                                  programPath()});
     p.labelPrinting = platform::makeLinuxLabelPrinting();
     p.images = platform::makeQtImageCodec();
+    p.processes = platform::makeProcessRunner();
     return p;
 }
 

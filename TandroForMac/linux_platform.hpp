@@ -5,6 +5,7 @@
 #include "base/paths/app_paths.hpp"
 #include "platform/image/image_codec.hpp"
 #include "platform/print/label_printing.hpp"
+#include "platform/process/command_runner.hpp"
 #include "platform/trace/tracer.hpp"
 
 #include <functional>
@@ -93,6 +94,8 @@ struct LinuxPlatform {
     std::shared_ptr<platform::LabelPrinting> labelPrinting;
     /// Product photos: QtGui's readers and writers, libheif for HEIC.
     std::shared_ptr<platform::ImageCodec> images;
+    /// Child processes of the device bridges: posix_spawn with drained pipes and a time limit.
+    std::shared_ptr<platform::CommandRunner> processes;
 };
 
 /// Builds the Linux services for this build's information keys (after the Qt application exists: the hot

@@ -42,10 +42,13 @@
 #include "TandroForMac/single_instance.hpp"
 #include "TandroForMac/update/updater.hpp"
 #include "TandroMacApp/ask_shortcut_recorder.hpp"
-#include "TandroMacApp/settings/me_importer.hpp"
+#include "TandroMacApp/me/live_me_notes.hpp"
+#include "TandroMacApp/me/me_importer.hpp"
+#include "TandroMacApp/me/system_me_sources.hpp"
 #include "api/client/http_transport.hpp"
 #include "api/client/url_encoding.hpp"
 #include "base/async/blocking.hpp"
+#include "base/async/clock.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/async/serial_queue.hpp"
 #include "base/async/spawn.hpp"
@@ -53,6 +56,7 @@
 #include "base/settings/settings_writer.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
+#include "mac/messages/messages_store.hpp"
 #include "mac/shortcuts/ask_shortcut.hpp"
 #include "mac/shortcuts/conflict_reader.hpp"
 #include "platform/audio/audio_backend.hpp"
@@ -337,7 +341,10 @@ private:
     void showScenes() {
         appearance_ = std::make_unique<ui::qt::AppearanceMonitor>(
             ui::qt::appearanceSettingFrom(launch_.appearance.value_or("")));
-        meImporter_ = std::make_shared<MeImporter>(macDefaults_);
+        meImporter_ = std::make_shared<MeImporter>(
+            std::make_shared<LiveMeNotes>(session_->client),
+            std::make_shared<SystemMeSources>(platform_.processes, mac::MessagesStore::defaultPath()),
+            macDefaults_, [] { return rt::clock().wall(); }, platform_.runners.files);
         const MacAppParts parts = makeParts();
         // Keep-fresh and the Me import run for the life of the program, tray or no tray.
         lifetime_ = std::make_unique<AppLifetime>(session_, meImporter_);

@@ -1,6 +1,6 @@
 #include "TandroForMac/chrome/app_lifetime.hpp"
 
-#include "TandroMacApp/settings/me_importer.hpp"
+#include "TandroMacApp/me/me_importer.hpp"
 #include "base/async/sleep.hpp"
 
 namespace tandro {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TandroMacApp/ask_shortcut_recorder.hpp"
+#include "TandroMacApp/me/me_importer.hpp"
 #include "TandroMacApp/permissions/permissions_model.hpp"
-#include "TandroMacApp/settings/me_importer.hpp"
 #include "mac/shortcuts/conflict_snapshot.hpp"
 #include "platform/hotkey/key_capture.hpp"
 #include "ui/ui.hpp"

@@ -2,6 +2,7 @@
 
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/async/spawn.hpp"
+#include "mac/messages/self_handles.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro {
@@ -59,14 +60,18 @@ ui::Node MePane::body(ui::Context& context) const {
     };
     if (state.messages) {
         const auto status = me->messagesLine();
-        messages.push_back(line(status));
-        if (status.is<MeImporter::Line::NeedsFullDiskAccess>() && openFullDiskAccess)
-            messages.push_back(ui::Button("Open Full Disk Access", openFullDiskAccess));
+        if (!me->hasMessages()) {
+            messages.push_back(line(MeImporter::Line{MeImporter::Line::Failed{MeImporter::noMessages}}));
+        } else {
+            messages.push_back(line(status));
+            if (status.is<MeImporter::Line::NeedsFullDiskAccess>() && openFullDiskAccess)
+                messages.push_back(ui::Button("Open Full Disk Access", openFullDiskAccess));
+        }
         ui::Node field = ui::TextField("+44 20 7946 0958, you@example.com", handles.binding());
         field.textFieldStyle(ui::TextFieldStyle::roundedBorder)
             .frame(ui::FrameSpec{.width = 260})
             .onSubmit([me, handles] {
-                const auto parsed = SelfHandles::parse(*handles);
+                const auto parsed = mac::SelfHandles::parse(*handles);
                 me->setSelfHandles(parsed.valid);
                 handles.set(joined(parsed.valid));
                 rt::spawn(rt::mainQueue(), runPass(me));
@@ -93,8 +98,11 @@ ui::Node MePane::body(ui::Context& context) const {
             "Your notes from the last 90 days come into Me, then any you edit. A note you delete in Me "
             "isn\u2019t brought back."),
     };
-    if (state.notes)
-        notes.push_back(line(me->notesLine()));
+    if (state.notes) {
+        const auto status = me->notesLine();
+        notes.push_back(
+            line(me->hasNotes() ? status : MeImporter::Line{MeImporter::Line::Failed{MeImporter::noNotes}}));
+    }
 
     ui::Node form = ui::Form({ui::Section(ui::Text("Messages"), std::move(messages)),
                               ui::Section(ui::Text("Apple Notes"), std::move(notes))},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroMacApp/settings/me_importer.hpp"
+#include "TandroMacApp/me/me_importer.hpp"
 #include "ui/ui.hpp"
 
 #include <memory>

@@ -4,12 +4,13 @@
 #include "base/text/unicode.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tandro::mac {
 
 namespace {
 
-std::vector<std::string> words(const std::string& normalized) {
+std::vector<std::string> wordsOf(const std::string& normalized) {
     std::vector<std::string> out;
     std::size_t start = 0;
     while (start < normalized.size()) {
@@ -23,37 +24,46 @@ std::vector<std::string> words(const std::string& normalized) {
     return out;
 }
 
-bool startsWith(const std::string& text, const std::string& start) {
-    return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+std::size_t characters(std::string_view text) {
+    return isAscii(text) ? text.size() : text::graphemeCount(text);
 }
 
-std::int64_t nameScore(const std::string& n, const std::string& l, const std::vector<std::string>& labelWords,
-                       std::size_t labelLength) {
+/// `part` stands in `text` between word boundaries (the ends or a space), as the padded texts would show.
+bool containsWord(std::string_view text, std::string_view part) {
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+        const std::size_t end = at + part.size();
+        if ((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' ')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int64_t nameScore(const std::string& n, const PointMatch::Label& label) {
+    const std::string& l = label.text;
     if (n.empty()) {
         return 0;
     }
     if (n == l) {
         return 90;
     }
-    if (startsWith(n, l + " ") || endsWith(n, " " + l)) {
+    const bool startsWithLabel = n.size() > l.size() && n.compare(0, l.size(), l) == 0 && n[l.size()] == ' ';
+    const bool endsWithLabel = n.size() > l.size() && n.compare(n.size() - l.size(), l.size(), l) == 0 &&
+                               n[n.size() - l.size() - 1] == ' ';
+    if (startsWithLabel || endsWithLabel) {
         return 72;
     }
-    if (4 * labelLength >= text::graphemeCount(n) &&
-        (" " + n + " ").find(" " + l + " ") != std::string::npos) {
+    if (containsWord(n, l) && 4 * label.length >= characters(n)) {
         return 60;
     }
-    const std::set<std::string> distinct(labelWords.begin(), labelWords.end());
-    if (distinct.size() >= 2) {
-        const auto nameWords = words(n);
-        const std::set<std::string> have(nameWords.begin(), nameWords.end());
-        if (std::all_of(distinct.begin(), distinct.end(),
-                        [&](const std::string& w) { return have.count(w) > 0; })) {
-            return 55;
-        }
+    if (label.distinctWords.size() >= 2 &&
+        std::all_of(label.distinctWords.begin(), label.distinctWords.end(),
+                    [&](const std::string& w) { return containsWord(n, w); })) {
+        return 55;
     }
     return 0;
 }
@@ -85,6 +95,24 @@ const std::set<std::string, std::less<>>& clickable() {
 }
 
 std::string normalize(std::string_view text) {
+    // Most labels are plain ASCII: fold them without a round trip through ICU.
+    if (isAscii(text)) {
+        std::string out;
+        out.reserve(text.size());
+        bool space = false;
+        for (char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                if (space && !out.empty()) {
+                    out += ' ';
+                }
+                space = false;
+                out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            } else {
+                space = true;
+            }
+        }
+        return out;
+    }
     const std::u16string folded = text::toUtf16(text::foldedIgnoringCaseAndDiacritics(text));
     std::u16string spaced;
     spaced.reserve(folded.size());
@@ -106,7 +134,7 @@ std::string normalize(std::string_view text) {
         i += units - 1;
     }
     std::string joined;
-    for (const auto& word : words(text::toUtf8(spaced))) {
+    for (const auto& word : wordsOf(text::toUtf8(spaced))) {
         if (!joined.empty()) {
             joined += ' ';
         }
@@ -115,17 +143,27 @@ std::string normalize(std::string_view text) {
     return joined;
 }
 
+Label::Label(std::string_view label) : text(normalize(label)), length(characters(text)) {
+    const auto all = wordsOf(text);
+    distinctWords.assign(all.begin(), all.end());
+    std::sort(distinctWords.begin(), distinctWords.end());
+    distinctWords.erase(std::unique(distinctWords.begin(), distinctWords.end()), distinctWords.end());
+}
+
 std::int64_t score(const std::vector<std::string>& names, std::string_view role, std::string_view label,
                    const std::optional<std::string>& roleHint, bool enabled) {
-    const std::string l = normalize(label);
+    return score(names, role, Label(label), roleHint, enabled);
+}
+
+std::int64_t score(const std::vector<std::string>& names, std::string_view role, const Label& label,
+                   const std::optional<std::string>& roleHint, bool enabled) {
+    const std::string& l = label.text;
     if (l.empty() || names.empty()) {
         return 0;
     }
-    const auto labelWords = words(l);
-    const std::size_t labelLength = text::graphemeCount(l);
     std::int64_t base = 0;
     for (const auto& name : names) {
-        base = std::max(base, nameScore(normalize(name), l, labelWords, labelLength));
+        base = std::max(base, nameScore(normalize(name), label));
     }
     if (base == 0) {
         return 0;

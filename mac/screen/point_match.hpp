@@ -24,8 +24,19 @@ const std::set<std::string, std::less<>>& clickable();
 
 /// Folded ignoring case and accents, every character that is no letter or digit a space, single spaces.
 std::string normalize(std::string_view text);
+/// A label normalised once for scoring many elements.
+struct Label {
+    explicit Label(std::string_view label);
+    std::string text;
+    /// Its words, each once.
+    std::vector<std::string> distinctWords;
+    std::size_t length = 0;
+};
+
 /// 0 or more; see the matching rules in the .cpp.
 std::int64_t score(const std::vector<std::string>& names, std::string_view role, std::string_view label,
+                   const std::optional<std::string>& roleHint, bool enabled);
+std::int64_t score(const std::vector<std::string>& names, std::string_view role, const Label& label,
                    const std::optional<std::string>& roleHint, bool enabled);
 
 template <class Item> struct Candidate {

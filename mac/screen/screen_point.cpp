@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 7> kValueRoles{"AXStaticText", "AXButton"
                                                       "AXHeading",    "AXMenuItem", "AXRadioButton"};
 
 struct Walker {
-    const std::string& label;
+    const PointMatch::Label label;
     const std::optional<std::string>& role;
     std::size_t count = 0;
     Candidates candidates{};
@@ -51,7 +51,7 @@ struct Walker {
 
 Candidates walk(const std::vector<std::shared_ptr<PointAXNode>>& roots, const std::string& label,
                 const std::optional<std::string>& role) {
-    Walker walker{label, role};
+    Walker walker{PointMatch::Label(label), role};
     for (const auto& root : roots) {
         if (root) {
             walker.visit(root, 0);

@@ -214,7 +214,7 @@ template <class Info, class Out> struct Gather {
 struct ServerFacts {
     std::string defaultSource;
     std::string defaultSink;
-    pa_sample_spec spec{};
+    pa_sample_spec format{};
 };
 
 struct Stream {
@@ -271,7 +271,7 @@ std::optional<ServerFacts> serverFacts(Connection& connection) {
             if (info) {
                 r->facts.defaultSource = info->default_source_name ? info->default_source_name : "";
                 r->facts.defaultSink = info->default_sink_name ? info->default_sink_name : "";
-                r->facts.spec = info->sample_spec;
+                r->facts.format = info->sample_spec;
             }
             r->done = true;
             pa_threaded_mainloop_signal(r->loop, 0);
@@ -404,7 +404,7 @@ std::optional<pa_sample_spec> Connection::serverSpec() {
     if (!server) {
         return std::nullopt;
     }
-    return server->spec;
+    return server->format;
 }
 
 std::optional<std::map<std::uint32_t, std::uint32_t>> Connection::sinkMonitors() {

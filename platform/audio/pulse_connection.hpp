@@ -46,7 +46,7 @@ struct SinkInput {
 struct Sink {
     std::string name;
     std::string monitorSource;
-    pa_sample_spec spec{};
+    pa_sample_spec format{};
 };
 
 // One connection on a threaded loop of its own, made in the background and made again after it was lost:

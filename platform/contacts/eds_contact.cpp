@@ -1,6 +1,6 @@
 #include "platform/contacts/eds_contact.hpp"
 
-#include "base/text/trim.hpp"
+#include "platform/contacts/eds_fields.hpp"
 
 #include <libebook-contacts/libebook-contacts.h>
 
@@ -8,19 +8,8 @@ namespace tandro::platform {
 
 namespace {
 
-std::string trimmed(const char* text) {
-    return text ? text::trimSpacesAndTabs(text) : std::string();
-}
-
-/// The texts of a list field (e-mail addresses, phone numbers), as stored.
-std::vector<std::string> texts(EContact* card, EContactField field) {
-    std::vector<std::string> out;
-    auto* list = static_cast<GList*>(e_contact_get(card, field));
-    for (GList* at = list; at; at = at->next)
-        out.emplace_back(at->data ? static_cast<const char*>(at->data) : "");
-    g_list_free_full(list, g_free);
-    return out;
-}
+using eds::texts;
+using eds::trimmed;
 
 std::string builtName(EContact* card) {
     auto* parts = static_cast<EContactName*>(e_contact_get(card, E_CONTACT_NAME));
@@ -72,16 +61,10 @@ std::optional<PickedContact> pickedFrom(_EContact* card, std::string_view book) 
 
 std::vector<PickedContact> pickedFromVCards(const std::vector<std::string>& vcards, std::string_view book) {
     std::vector<PickedContact> out;
-    for (const auto& text : vcards) {
-        if (text.find("BEGIN:VCARD") == std::string::npos)
-            continue;
-        EContact* card = e_contact_new_from_vcard(text.c_str());
-        if (!card)
-            continue;
+    eds::eachVCard(vcards, [&](EContact* card) {
         if (auto picked = pickedFrom(card, book))
             out.push_back(std::move(*picked));
-        g_object_unref(card);
-    }
+    });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/contacts/contacts_source.hpp"
 #include "platform/contacts/eds_contact.hpp"
+#include "platform/contacts/eds_fields.hpp"
 #include "platform/permissions/desktop_facts.hpp"
 #include "platform/permissions/linux_permissions.hpp"
 
@@ -11,51 +12,20 @@ namespace tandro::platform {
 
 namespace {
 
-/// How long one book may take to come up before it is left out.
-constexpr guint32 connectSeconds = 5;
-
 /// Every enabled address book, read once; none when no book could be read
 /// although there was one to read.
 std::optional<std::vector<PickedContact>> readEveryBook() {
-    GError* error = nullptr;
-    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
-    if (!registry) {
-        g_clear_error(&error);
-        return std::nullopt;
-    }
     EBookQuery* everyone = e_book_query_any_field_contains("");
     gchar* sexp = e_book_query_to_string(everyone);
     e_book_query_unref(everyone);
-
     std::vector<PickedContact> out;
-    bool read = false, failed = false;
-    GList* books = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
-    for (GList* at = books; at; at = at->next) {
-        ESource* source = E_SOURCE(at->data);
-        EClient* client = e_book_client_connect_sync(source, connectSeconds, nullptr, &error);
-        if (!client) {
-            g_clear_error(&error);
-            failed = true;
-            continue;
-        }
-        GSList* cards = nullptr;
-        if (e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), sexp, &cards, nullptr, &error)) {
-            read = true;
-            const char* book = e_source_get_uid(source);
-            for (GSList* card = cards; card; card = card->next)
-                if (auto picked = pickedFrom(E_CONTACT(card->data), book ? book : ""))
-                    out.push_back(std::move(*picked));
-            g_slist_free_full(cards, g_object_unref);
-        } else {
-            g_clear_error(&error);
-            failed = true;
-        }
-        g_object_unref(client);
-    }
-    g_list_free_full(books, g_object_unref);
+    const auto read = eds::readBooks(sexp, [&](EContact* card, const char* book) {
+        if (auto picked = pickedFrom(card, book))
+            out.push_back(std::move(*picked));
+        return true;
+    });
     g_free(sexp);
-    g_object_unref(registry);
-    if (failed && !read)
+    if (read.failed && !read.read)
         return std::nullopt;
     return out;
 }

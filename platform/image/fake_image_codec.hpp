@@ -19,10 +19,22 @@ namespace tandro::platform {
 /// was asked for is kept in `asked`.
 class FakeImageCodec final : public ImageCodec {
 public:
-    /// The bytes of a picture of this size.
-    static std::vector<std::uint8_t> picture(int width, int height) {
-        const std::string text = "picture " + std::to_string(width) + " " + std::to_string(height);
+    /// The bytes of a picture of this size (and, for `info`, of this kind).
+    static std::vector<std::uint8_t> picture(int width, int height, const std::string& mimeType = {}) {
+        std::string text = "picture " + std::to_string(width) + " " + std::to_string(height);
+        if (!mimeType.empty())
+            text += " " + mimeType;
         return {text.begin(), text.end()};
+    }
+
+    std::optional<ImageInfo> info(std::span<const std::uint8_t> file) const override {
+        std::istringstream in(std::string(file.begin(), file.end()));
+        std::string word, mime;
+        std::int64_t w = 0, h = 0;
+        if (!(in >> word >> w >> h) || word != "picture" || w <= 0 || h <= 0)
+            return std::nullopt;
+        in >> mime;
+        return ImageInfo{w, h, mime};
     }
 
     /// The length of the JPEG written at this longest side and quality (1000 bytes unless set).

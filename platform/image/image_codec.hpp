@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,15 @@ struct EncodedImage {
     std::int64_t width = 0;
     std::int64_t height = 0;
     bool operator==(const EncodedImage&) const = default;
+};
+
+/// What a picture file holds, read without decoding it: its stored size in pixels and its kind.
+struct ImageInfo {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    /// "image/png", "image/jpeg", "image/heic"...
+    std::string mimeType;
+    bool operator==(const ImageInfo&) const = default;
 };
 
 /// A decoded picture, opaque: 8-bit red, green and blue and a fourth byte of 255 per pixel, rows top to
@@ -58,13 +68,16 @@ public:
 
     /// The first picture of `file`, made from the full image (never an embedded preview), upright (its
     /// orientation applied), scaled down so its longest side is at most `longest` (never up), written as a
-    /// JPEG at `quality` (0 to 1). None when the bytes are no picture it reads or it cannot be made.
+    /// JPEG at `quality` (0 to 1), transparent parts on white. None when the bytes are no picture it reads or
+    /// it cannot be made.
     virtual std::optional<EncodedImage> jpeg(std::span<const std::uint8_t> file, int longest,
                                              double quality) const = 0;
     /// The same written as PNG.
     virtual std::optional<EncodedImage> png(std::span<const std::uint8_t> file, int longest) const = 0;
     /// The picture's centre square, `side` pixels at most, written as PNG (a tile filled edge to edge).
     virtual std::optional<EncodedImage> squarePng(std::span<const std::uint8_t> file, int side) const = 0;
+    /// The size and kind of the first picture of `file`; none when it reads as no picture.
+    virtual std::optional<ImageInfo> info(std::span<const std::uint8_t> file) const = 0;
     /// The first picture's size in pixels as the file stores it, read without decoding the picture; none
     /// when the bytes are no picture it reads.
     virtual std::optional<std::pair<std::int64_t, std::int64_t>>

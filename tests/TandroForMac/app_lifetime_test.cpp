@@ -1,7 +1,8 @@
 #include "TandroForMac/chrome/app_lifetime.hpp"
 
-#include "TandroMacApp/settings/me_importer.hpp"
+#include "TandroMacApp/me/me_importer.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
+#include "tests/TandroMacApp/me/me_import_fakes.hpp"
 
 namespace tandro {
 namespace {
@@ -11,7 +12,7 @@ using Line = MeImporter::Line;
 
 // Built without any tray: the keep-fresh loop and the import belong to the program.
 struct AppLifetimeTest : SessionFixture {
-    std::shared_ptr<MeImporter> me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+    std::shared_ptr<MeImporter> me = me_test::importer(SettingsStore::inMemory());
     std::unique_ptr<AppLifetime> lifetime;
 
     void start() {

@@ -4,7 +4,7 @@
 
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
-#include "TandroMacApp/settings/me_importer.hpp"
+#include "TandroMacApp/me/me_importer.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
@@ -12,6 +12,7 @@
 #include "platform/hotkey/fake_global_hotkey.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
 #include "platform/permissions/fake_settings_opener.hpp"
+#include "tests/TandroMacApp/me/me_import_fakes.hpp"
 #include "tests/base/temp_dir.hpp"
 #include "ui/test/app_host.hpp"
 
@@ -50,7 +51,7 @@ TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
     parts.quit = [] {};
     parts.permissionProbe = std::make_shared<platform::FakePermissionProbing>();
     parts.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
-    parts.me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+    parts.me = me_test::importer(SettingsStore::inMemory());
     parts.firstRun = std::make_shared<MacFirstRun>(MacFirstRun::Parts{
         defaults, shortcut, true, [&] { return inUse; }, [&] { host->open(MacApp::permissionsWindow); }, {}});
     ui::test::AppHost app(MacApp::make(parts));

@@ -1,12 +1,13 @@
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
 #include "TandroForMac/mac_app.hpp"
-#include "TandroMacApp/settings/me_importer.hpp"
+#include "TandroMacApp/me/me_importer.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
 #include "platform/permissions/fake_settings_opener.hpp"
+#include "tests/TandroMacApp/me/me_import_fakes.hpp"
 #include "tests/base/temp_dir.hpp"
 #include "ui/test/app_host.hpp"
 
@@ -50,7 +51,7 @@ struct MacAppTest : ::testing::Test {
         p.quit = [] {};
         p.permissionProbe = probe;
         p.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
-        p.me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+        p.me = me_test::importer(SettingsStore::inMemory());
         return p;
     }
     static std::vector<std::string> titles(const std::vector<ui::MenuItem>& items) {

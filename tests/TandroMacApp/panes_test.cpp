@@ -10,6 +10,7 @@
 #include "mac/shortcuts/ask_shortcut.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
 #include "platform/permissions/fake_settings_opener.hpp"
+#include "tests/TandroMacApp/me/me_import_fakes.hpp"
 #include "tests/TandroMacApp/pane_support.hpp"
 #include "ui/test/host.hpp"
 
@@ -200,19 +201,9 @@ TEST_F(NotificationsTest, DeniedOrNeverAskedAndThePersonalSpace) {
 struct MeTest : ::testing::Test {
     rt::test::World world;
     std::shared_ptr<SettingsStore> defaults = SettingsStore::inMemory();
-    std::shared_ptr<MeImporter> me = std::make_shared<MeImporter>(defaults);
+    std::shared_ptr<MeImporter> me = me_test::importer(defaults);
     ui::test::Host host;
 };
-
-TEST(SelfHandles, ParseNormalisesAndDropsTheRest) {
-    const auto parsed =
-        SelfHandles::parse("+44 20 7946 0958, Ada@Example.COM\n(415) 555-0100,, nope, 14155550100, "
-                           "ada@example.com");
-    EXPECT_EQ(parsed.valid, (std::vector<std::string>{"+442079460958", "ada@example.com", "+14155550100"}));
-    EXPECT_EQ(parsed.invalid, std::vector<std::string>{"nope"});
-    EXPECT_EQ(SelfHandles::parse("+1234567").valid, std::vector<std::string>{});
-    EXPECT_EQ(SelfHandles::parse("12345").invalid, std::vector<std::string>{"12345"});
-}
 
 TEST_F(MeTest, WithoutAPersonTheSwitchesDoNothing) {
     host.mount(MePane{me, {}});
@@ -245,7 +236,7 @@ TEST_F(MeTest, SwitchingMessagesOnShowsTheLineAndTheFieldAndSavingRewritesIt) {
     EXPECT_FALSE(host.has(by::text(MeImporter::noNotes)));
 
     // The state is the person's: another importer over the same store reads it back.
-    auto again = std::make_shared<MeImporter>(defaults);
+    auto again = me_test::importer(defaults);
     again->use("u-1");
     EXPECT_TRUE(again->state.peek().messages);
     EXPECT_FALSE(again->state.peek().notes);
@@ -321,7 +312,7 @@ struct SettingsWindowTest : ::testing::Test {
 
 TEST_F(SettingsWindowTest, DevicesOnlyWhileSignedInAndThePaneIsKept) {
     pane_test::ScriptedSession scripted(false);
-    auto me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+    auto me = me_test::importer(SettingsStore::inMemory());
     ui::test::Host host;
     host.mount(MacSettingsView{scripted.session, nullptr, me, probe, opener, selection});
     host.settle();
@@ -344,7 +335,7 @@ TEST_F(SettingsWindowTest, DevicesOnlyWhileSignedInAndThePaneIsKept) {
 TEST_F(SettingsWindowTest, NotificationsAndPermissionsShareOneModelFreshOnActivation) {
     pane_test::ScriptedSession scripted;
     probe->statuses[P::notifications] = allowed;
-    auto me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+    auto me = me_test::importer(SettingsStore::inMemory());
     selection->pane = MacSettingsView::Pane::permissions;
     ui::test::Host host;
     host.mount(MacSettingsView{scripted.session, nullptr, me, probe, opener, selection});

@@ -84,6 +84,30 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
     return scaledDown(view.copy(), longest, shorter);
 }
 
+/// The stored size of a HEIC or other HEIF picture, read without decoding it.
+std::optional<ImageInfo> heifInfo(std::span<const std::uint8_t> file) {
+    if (file.size() < 12 ||
+        heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
+            heif_filetype_yes_supported)
+        return std::nullopt;
+    heif_context* context = heif_context_alloc();
+    if (!context)
+        return std::nullopt;
+    heif_image_handle* handle = nullptr;
+    std::optional<ImageInfo> out;
+    if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code ==
+            heif_error_Ok &&
+        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+        const std::int64_t width = heif_image_handle_get_ispe_width(handle);
+        const std::int64_t height = heif_image_handle_get_ispe_height(handle);
+        if (width > 0 && height > 0)
+            out = ImageInfo{width, height, "image/heic"};
+        heif_image_handle_release(handle);
+    }
+    heif_context_free(context);
+    return out;
+}
+
 /// What `read` makes of a reader over the bytes of the file, which decides the format from the content;
 /// none when the bytes cannot be read at all.
 template <class Read>
@@ -147,13 +171,37 @@ public:
         auto picture = readPicture(file, longest);
         if (!picture)
             return std::nullopt;
-        // One JPEG picture, no alpha; the quality is a whole percentage.
-        const QImage flat = picture->convertToFormat(QImage::Format_RGB888);
+        // One JPEG picture, no alpha: what was transparent is white. The quality is a whole percentage.
+        QImage flat(picture->size(), QImage::Format_RGB888);
+        if (flat.isNull())
+            return std::nullopt;
+        flat.fill(Qt::white);
+        {
+            QPainter painter(&flat);
+            painter.drawImage(0, 0, *picture);
+        }
         const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
         auto data = written(flat, "jpeg", percent);
         if (!data)
             return std::nullopt;
         return EncodedImage{std::move(*data), flat.width(), flat.height()};
+    }
+
+    std::optional<ImageInfo> info(std::span<const std::uint8_t> file) const override {
+        if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        if (auto heif = heifInfo(file))
+            return heif;
+        return withReader(file, [](QImageReader& reader) -> std::optional<ImageInfo> {
+            const QSize size = reader.size();
+            const QByteArray format = reader.format().toLower();
+            if (!size.isValid() || size.isEmpty() || format.isEmpty())
+                return std::nullopt;
+            std::string kind = format.toStdString();
+            if (kind == "jpg")
+                kind = "jpeg";
+            return ImageInfo{size.width(), size.height(), "image/" + kind};
+        });
     }
 
     std::optional<EncodedImage> png(std::span<const std::uint8_t> file, int longest) const override {

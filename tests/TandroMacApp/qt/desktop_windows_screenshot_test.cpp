@@ -6,6 +6,7 @@
 #include "platform/permissions/fake_permission_probing.hpp"
 #include "platform/permissions/fake_settings_opener.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
+#include "tests/TandroMacApp/me/me_import_fakes.hpp"
 #include "tests/TandroMacApp/pane_support.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
@@ -57,9 +58,12 @@ TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
                        {MacPermission::contacts, denied},       {MacPermission::localNetwork, notNeeded},
                        {MacPermission::calendars, allowed},     {MacPermission::automation, unknown}};
     auto opener = std::make_shared<platform::FakeSettingsOpener>();
-    auto me = std::make_shared<MeImporter>(SettingsStore::inMemory());
+    auto me = me_test::importer(SettingsStore::inMemory());
     me->use("u-1");
-    me->state = MeImportState{true, true};
+    me->state.mutate([](MeImportState& s) {
+        s.messages = true;
+        s.notes = true;
+    });
     me->setSelfHandles({"+442079460958", "ada@example.com"});
 
     struct Screen {

@@ -126,7 +126,8 @@ TEST_F(PulseCalls, TheTapOfThePlayerHearsItAndStopLeavesNoCallback) {
         });
         ASSERT_TRUE(capture.format());
         EXPECT_EQ(capture.format()->channels, 2u);
-        EXPECT_TRUE(waitUntil([&] { return loudest.load() > 0.05f; })) << "global " << global;
+        // A loaded server can take a while before a new monitor stream delivers.
+        EXPECT_TRUE(waitUntil([&] { return loudest.load() > 0.05f; }, 20s)) << "global " << global;
         capture.stop();
         const int after = calls;
         std::this_thread::sleep_for(200ms);

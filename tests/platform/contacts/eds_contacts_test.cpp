@@ -1,5 +1,5 @@
 #include "platform/contacts/contacts_source.hpp"
-#include "platform/permissions/desktop_facts.hpp"
+#include "tests/platform/contacts/eds_book.hpp"
 
 #include "base/async/serial_queue.hpp"
 #include "base/async/spawn.hpp"
@@ -28,71 +28,9 @@ template <class T> std::optional<T> waitFor(rt::Task<T> task) {
     return future.get();
 }
 
-// The backend against a real Evolution Data Server on the test's session bus
-// (scripts/test gives every run a private one with a fresh home): a book of its
-// own is made, filled, read through the backend, and removed again, so no
-// address book of the person's is touched.
-struct EdsContactsTest : ::testing::Test {
-    ESourceRegistry* registry = nullptr;
-    ESource* book = nullptr;
-
-    void SetUp() override {
-        GError* error = nullptr;
-        registry = e_source_registry_new_sync(nullptr, &error);
-        if (!registry) {
-            const std::string why = error ? error->message : "unknown";
-            g_clear_error(&error);
-            GTEST_SKIP() << "no Evolution Data Server registry on this session bus: " << why;
-        }
-        book = e_source_new(nullptr, nullptr, &error);
-        e_source_set_display_name(book, "tandro test book");
-        auto* extension =
-            static_cast<ESourceAddressBook*>(e_source_get_extension(book, E_SOURCE_EXTENSION_ADDRESS_BOOK));
-        e_source_backend_set_backend_name(E_SOURCE_BACKEND(extension), "local");
-        if (!e_source_registry_commit_source_sync(registry, book, nullptr, &error)) {
-            const std::string why = error ? error->message : "unknown";
-            g_clear_error(&error);
-            GTEST_SKIP() << "the registry would not make a test address book: " << why;
-        }
-    }
-    void TearDown() override {
-        if (book) {
-            e_source_remove_sync(book, nullptr, nullptr);
-            g_object_unref(book);
-        }
-        if (registry)
-            g_object_unref(registry);
-    }
-
-    bool add(const char* vcard) {
-        GError* error = nullptr;
-        EClient* client = e_book_client_connect_sync(book, 10, nullptr, &error);
-        if (!client) {
-            g_clear_error(&error);
-            return false;
-        }
-        EContact* card = e_contact_new_from_vcard(vcard);
-        const bool added = e_book_client_add_contact_sync(
-            E_BOOK_CLIENT(client), card, E_BOOK_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
-        g_clear_error(&error);
-        g_object_unref(card);
-        g_object_unref(client);
-        return added;
-    }
-};
-
-struct Reachable final : DesktopFacts {
-    bool busNameOwned(const std::string&) override { return true; }
-    bool busNameReachable(const std::string& name) override {
-        asked = name;
-        return true;
-    }
-    bool soundSource() override { return false; }
-    bool readable(const std::filesystem::path&) override { return false; }
-    bool accessibilityBus() override { return false; }
-    bool x11Session() override { return false; }
-    std::string asked;
-};
+// The backend against a real Evolution Data Server on the test's session bus.
+using EdsContactsTest = test::EdsBookTest;
+using test::Reachable;
 
 TEST_F(EdsContactsTest, ReadsEveryCardOfAnEnabledBookOnce) {
     ASSERT_TRUE(add("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann "

@@ -10,6 +10,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "tests/platform/image/gui_application.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,13 +71,7 @@ std::vector<std::uint8_t> hugeHead(std::uint32_t side) {
 }
 
 struct QtImageCodec : ::testing::Test {
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { tandro::platform::test::guiApplication(); }
     std::shared_ptr<ImageCodec> codec = makeQtImageCodec();
 };
 
@@ -184,6 +180,31 @@ TEST_F(QtImageCodec, DecodingScalesDownOnly) {
     EXPECT_EQ(codec->decoded(file, 1500)->width, 1500);
     EXPECT_EQ(codec->decoded(file, 1500)->height, 500);
     EXPECT_EQ(codec->decoded(file, 6000)->width, 3000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtImageCodec, InfoReadsTheSizeAndKindWithoutDecoding) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    EXPECT_EQ(codec->info(encoded(picture, "png")), (ImageInfo{300, 200, "image/png"}));
+    EXPECT_EQ(codec->info(encoded(picture, "jpeg")), (ImageInfo{300, 200, "image/jpeg"}));
+    const std::string text = "not a picture";
+    EXPECT_EQ(codec->info(std::vector<std::uint8_t>(text.begin(), text.end())), std::nullopt);
+    EXPECT_EQ(codec->info({}), std::nullopt);
+}
+
+TEST_F(QtImageCodec, TransparencyBecomesWhiteInAJpeg) {
+    QImage clear(40, 40, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const auto jpeg = codec->jpeg(encoded(clear, "png"), 100, 0.9);
+    ASSERT_TRUE(jpeg);
+    const QColor corner = decoded(jpeg->data).pixelColor(5, 5);
+    EXPECT_GT(corner.red(), 245);
+    EXPECT_GT(corner.green(), 245);
+    EXPECT_GT(corner.blue(), 245);
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "platform/pim/calendar_store.hpp"
+#include "tests/platform/reachable_facts.hpp"
+
+#include <libecal/libecal.h>
+
+#include <gtest/gtest.h>
+
+namespace tandro::platform {
+namespace {
+
+// The calendar store against a real Evolution Data Server on the test's private session bus (scripts/test
+// gives every run one with a fresh home): a calendar and a task list of its own are made, filled, read and
+// removed again.
+struct EdsCalendarStoreTest : ::testing::Test {
+    ESourceRegistry* registry = nullptr;
+    std::vector<ESource*> made;
+
+    void SetUp() override {
+        GError* error = nullptr;
+        registry = e_source_registry_new_sync(nullptr, &error);
+        if (!registry) {
+            const std::string why = error ? error->message : "unknown";
+            g_clear_error(&error);
+            GTEST_SKIP() << "no Evolution Data Server registry on this session bus: " << why;
+        }
+    }
+    void TearDown() override {
+        for (ESource* source : made) {
+            e_source_remove_sync(source, nullptr, nullptr);
+            g_object_unref(source);
+        }
+        if (registry)
+            g_object_unref(registry);
+    }
+
+    /// A new local calendar or task list holding the components; none when the registry refuses it.
+    ESource* source(const char* extension, const char* title) {
+        GError* error = nullptr;
+        ESource* source = e_source_new(nullptr, nullptr, &error);
+        e_source_set_display_name(source, title);
+        auto* backend = E_SOURCE_BACKEND(e_source_get_extension(source, extension));
+        e_source_backend_set_backend_name(backend, "local");
+        if (!e_source_registry_commit_source_sync(registry, source, nullptr, &error)) {
+            g_clear_error(&error);
+            g_object_unref(source);
+            return nullptr;
+        }
+        made.push_back(source);
+        return source;
+    }
+    bool add(ESource* source, ECalClientSourceType type, const char* component) {
+        GError* error = nullptr;
+        EClient* client = e_cal_client_connect_sync(source, type, 10, nullptr, &error);
+        if (!client) {
+            g_clear_error(&error);
+            return false;
+        }
+        ICalComponent* parsed = i_cal_component_new_from_string(component);
+        const bool added =
+            parsed && e_cal_client_create_object_sync(E_CAL_CLIENT(client), parsed, E_CAL_OPERATION_FLAG_NONE,
+                                                      nullptr, nullptr, &error);
+        g_clear_error(&error);
+        if (parsed)
+            g_object_unref(parsed);
+        g_object_unref(client);
+        return added;
+    }
+};
+
+TEST_F(EdsCalendarStoreTest, EventInstancesInARangeAndTheTasksOfAList) {
+    ESource* calendar = source(E_SOURCE_EXTENSION_CALENDAR, "tandro test calendar");
+    ESource* tasks = source(E_SOURCE_EXTENSION_TASK_LIST, "tandro test tasks");
+    if (!calendar || !tasks)
+        GTEST_SKIP() << "the registry would not make a test calendar";
+    ASSERT_TRUE(add(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
+                    "BEGIN:VEVENT\r\nUID:standup\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Stand-up\r\n"
+                    "DTSTART:20261201T090000Z\r\nDTEND:20261201T091500Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                    "LOCATION:Back room\r\nEND:VEVENT\r\n"));
+    ASSERT_TRUE(add(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+                    "BEGIN:VTODO\r\nUID:milk\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Milk\r\n"
+                    "DUE:20261203T180000Z\r\nEND:VTODO\r\n"));
+    ASSERT_TRUE(
+        add(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+            "BEGIN:VTODO\r\nUID:rent\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Rent\r\nSTATUS:COMPLETED\r\n"
+            "END:VTODO\r\n"));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    EXPECT_TRUE(store->eventsAuthorized());
+    const WallTime from(std::chrono::seconds(1796083200));
+    std::vector<CalendarEvent> mine;
+    for (auto& event : store->events(from, from + std::chrono::hours(48)))
+        if (event.calendar == "tandro test calendar")
+            mine.push_back(std::move(event));
+    ASSERT_EQ(mine.size(), 2u) << "the first two of three daily occurrences";
+    EXPECT_EQ(mine[0].title, "Stand-up");
+    EXPECT_EQ(mine[0].location, "Back room");
+    EXPECT_EQ(mine[1].start - mine[0].start, std::chrono::hours(24));
+    EXPECT_EQ(mine[0].end - mine[0].start, std::chrono::minutes(15));
+
+    std::vector<std::string> ids;
+    for (const auto& list : store->reminderLists())
+        if (list.title == "tandro test tasks")
+            ids.push_back(list.id);
+    ASSERT_EQ(ids.size(), 1u);
+    const auto open = store->reminders(ids, false);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].title, "Milk");
+    EXPECT_TRUE(open[0].due.has_value());
+    EXPECT_EQ(store->reminders(ids, true).size(), 2u);
+}
+
+} // namespace
+} // namespace tandro::platform
