@@ -60,27 +60,26 @@ struct InvoiceFilterItem {
     bool operator==(const InvoiceFilterItem&) const = default;
 };
 
-/// A listed order with whether it is the chosen one: the row is built again only when either changes.
-struct ListedOrder {
-    SalesModel::Order order;
-    bool selected = false;
-    bool operator==(const ListedOrder&) const = default;
-};
-
-/// The rows of the order list, kept while their order and tint are unchanged.
+/// The rows of the order list, kept while their order is unchanged. The chosen order's row has a key of its
+/// own (`orderKey`), so choosing another order builds the two rows whose tint changes again and keeps the
+/// others: the row function is equal to last build's for the same model whichever order is chosen.
 struct OrderRows {
     std::shared_ptr<SalesModel> model;
     std::function<void(const std::string&)> select;
+    std::optional<std::string> selected;
     bool operator==(const OrderRows& other) const { return model == other.model; }
-    ui::Node operator()(const ListedOrder& listed) const {
-        ui::Node row =
-            OrderRow{model, listed.order, listed.selected, [select = select, id = listed.order.id] {
-                         if (select)
-                             select(id);
-                     }};
+    ui::Node operator()(const SalesModel::Order& order) const {
+        ui::Node row = OrderRow{model, order, selected == order.id, [select = select, id = order.id] {
+                                    if (select)
+                                        select(id);
+                                }};
         return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, {std::move(row), divider()});
     }
 };
+
+std::string orderKey(const SalesModel::Order& order, const std::optional<std::string>& selected) {
+    return selected == order.id ? order.id + "/chosen" : order.id;
+}
 
 struct ListedInvoice {
     InvoicesResponse::Invoice invoice;
@@ -125,7 +124,8 @@ ui::Node OrderRow::content() const {
 
 ui::Node OrdersList::body(ui::Context&) const {
     const auto m = model;
-    const auto shown = m->shownOrders();
+    std::vector<SalesModel::Order> matched;
+    const auto& shown = m->listedOrders(matched);
     std::vector<ui::Node> items;
     if (shown.empty()) {
         items.push_back(ListState{m->ordersLoading() || !m->ordersLoaded(), m->ordersProblem(),
@@ -137,12 +137,9 @@ ui::Node OrdersList::body(ui::Context&) const {
         if (const auto& problem = m->ordersProblem())
             items.push_back(ListState{false, problem, "", [m] { return loadOrders(m); }});
         const auto selected = m->selectedOrderId();
-        std::vector<ListedOrder> listed;
-        listed.reserve(shown.size());
-        for (const auto& order : shown)
-            listed.push_back({order, selected == order.id});
         items.push_back(ui::ForEach(
-            listed, [](const ListedOrder& l) { return l.order.id; }, OrderRows{m, select}));
+            shown, [&selected](const SalesModel::Order& o) { return orderKey(o, selected); },
+            OrderRows{m, select, selected}));
         if (m->ordersNext()) {
             const bool loading = m->ordersLoading();
             ui::Node more = ui::Button(loading ? "Loading\u2026" : "Show more",

@@ -7,6 +7,8 @@
 #include <unicode/ucurr.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace tandro::text {
 
@@ -25,6 +27,20 @@ number::LocalizedNumberFormatter decimalFormatter(const Locale& locale, NumberOp
         .precision(number::Precision::minMaxFraction(minimum, maximum))
         .roundingMode(UNUM_ROUND_HALFEVEN)
         .grouping(options.grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
+}
+
+// A money formatter per locale and currency code, kept per thread: making one loads the locale's symbols and
+// patterns, which costs far more than formatting (a list of amounts would pay it for every row).
+const number::LocalizedNumberFormatter& moneyFormatter(const Locale& locale, const std::string& code,
+                                                       const icu::CurrencyUnit& unit) {
+    thread_local std::map<std::pair<std::string, std::string>, number::LocalizedNumberFormatter> made;
+    auto key = std::make_pair(locale.identifier(), code);
+    if (auto it = made.find(key); it != made.end())
+        return it->second;
+    if (made.size() >= 64)
+        made.clear();
+    auto formatter = number::NumberFormatter::withLocale(icu::Locale(key.first.c_str())).unit(unit);
+    return made.emplace(std::move(key), std::move(formatter)).first->second;
 }
 
 std::string finish(number::FormattedNumber&& formatted, UErrorCode& status) {
@@ -93,8 +109,7 @@ std::optional<std::string> formatMoney(std::int64_t minor, std::string_view curr
     }
     const auto decimal = decimalFromMinorUnits(minor, currencyFractionDigits(currencyCode));
     auto formatted =
-        number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
-            .unit(unit)
+        moneyFormatter(locale, code, unit)
             .formatDecimal(icu::StringPiece(decimal.data(), static_cast<int32_t>(decimal.size())), status);
     auto text = formatted.toString(status);
     if (U_FAILURE(status) || text.isEmpty()) {
