@@ -60,26 +60,24 @@ struct InvoiceFilterItem {
     bool operator==(const InvoiceFilterItem&) const = default;
 };
 
-/// The rows of the order list, kept while their order is unchanged. The chosen order's row has a key of its
-/// own (`orderKey`), so choosing another order builds the two rows whose tint changes again and keeps the
-/// others: the row function is equal to last build's for the same model whichever order is chosen.
-struct OrderRows {
+/// A row of the wide order list with the line under it. It reads the chosen order itself, so that choosing
+/// one builds again only the rows on screen, never the list of every order.
+struct ListedOrderRow {
     std::shared_ptr<SalesModel> model;
-    std::function<void(const std::string&)> select;
-    std::optional<std::string> selected;
-    bool operator==(const OrderRows& other) const { return model == other.model; }
-    ui::Node operator()(const SalesModel::Order& order) const {
-        ui::Node row = OrderRow{model, order, selected == order.id, [select = select, id = order.id] {
-                                    if (select)
-                                        select(id);
-                                }};
+    SalesModel::Order order;
+    ui::Node body(ui::Context&) const {
+        ui::Node row = OrderRow{model, order, model->selectedOrderId() == order.id,
+                                [m = model, id = order.id] { app::start(m, openOrder(m, id)); }};
         return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, {std::move(row), divider()});
     }
 };
 
-std::string orderKey(const SalesModel::Order& order, const std::optional<std::string>& selected) {
-    return selected == order.id ? order.id + "/chosen" : order.id;
-}
+/// The rows of the order list, kept while their order is unchanged.
+struct OrderRows {
+    std::shared_ptr<SalesModel> model;
+    bool operator==(const OrderRows&) const = default;
+    ui::Node operator()(const SalesModel::Order& order) const { return ListedOrderRow{model, order}; }
+};
 
 struct ListedInvoice {
     InvoicesResponse::Invoice invoice;
@@ -136,10 +134,8 @@ ui::Node OrdersList::body(ui::Context&) const {
     } else {
         if (const auto& problem = m->ordersProblem())
             items.push_back(ListState{false, problem, "", [m] { return loadOrders(m); }});
-        const auto selected = m->selectedOrderId();
         items.push_back(ui::ForEach(
-            shown, [&selected](const SalesModel::Order& o) { return orderKey(o, selected); },
-            OrderRows{m, select, selected}));
+            shown, [](const SalesModel::Order& o) { return o.id; }, OrderRows{m}));
         if (m->ordersNext()) {
             const bool loading = m->ordersLoading();
             ui::Node more = ui::Button(loading ? "Loading\u2026" : "Show more",
@@ -159,7 +155,7 @@ ui::Node OrdersSplit::body(ui::Context&) const {
         filters.push_back({f});
     ui::Binding<OrderFilterItem> chosen{[m] { return OrderFilterItem{m->orderFilter()}; },
                                         [m](const OrderFilterItem& item) { m->orderFilter = item.id; }};
-    ui::Node list = panel(OrdersList{m, [m](const std::string& id) { app::start(m, openOrder(m, id)); }}, 0);
+    ui::Node list = panel(OrdersList{m}, 0);
     list.frame(ui::FrameSpec{.maxHeight = ui::infinity});
     ui::Node left = ui::VStack(
         {.alignment = ui::HAlign::leading, .spacing = 10},
