@@ -141,7 +141,7 @@ void trackRowsInView(QScrollArea& area, Tree& tree) {
     }
     // Within a screenful of the end of what is built, lazy stacks build their next rows.
     const int shownTo = area.verticalScrollBar()->value() + visible.height();
-    if (content->height() - shownTo <= visible.height())
+    if (area.isVisible() && visible.height() > 0 && content->height() - shownTo <= visible.height())
         for (Instance* stack : growing)
             tree.showMoreRows(*stack);
 }
