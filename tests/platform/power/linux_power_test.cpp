@@ -1,6 +1,7 @@
 // The power service on a private bus with python-dbusmock's UPower, and on power-supply folders made here.
 #include "platform/power/power_source.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/wait_until.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class F> bool waitUntil(F done, std::chrono::milliseconds limit = 10s) {
-    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < limit;) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
+using test::waitUntil;
 
 // A private bus, and (once `startUPower` is called) dbusmock's UPower on it.
 class UPowerBus : public ::testing::Test {
