@@ -2,6 +2,7 @@
 
 #include "base/icu/icu_support.hpp"
 #include "base/icu/icu_time_zone.hpp"
+#include "base/text/formatter_cache.hpp"
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -104,7 +105,11 @@ const std::string& DateFormatter::pattern() const {
 
 std::string formatDate(WallTime time, std::string_view skeleton, const Locale& locale,
                        std::string_view timeZoneId) {
-    return DateFormatter::fromSkeleton(skeleton, locale, timeZoneId).format(time);
+    static detail::FormatterCache<DateFormatter> formatters;
+    std::string key = locale.identifier();
+    key.append(1, '\n').append(skeleton).append(1, '\n').append(timeZoneId);
+    return formatters.get(key, [&] { return DateFormatter::fromSkeleton(skeleton, locale, timeZoneId); })
+        .format(time);
 }
 
 } // namespace tandro::text

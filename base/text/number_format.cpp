@@ -2,11 +2,13 @@
 #include "base/text/money_format.hpp"
 
 #include "base/icu/icu_support.hpp"
+#include "base/text/formatter_cache.hpp"
 
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace tandro::text {
 
@@ -18,13 +20,23 @@ namespace {
 
 namespace number = icu::number;
 
-number::LocalizedNumberFormatter decimalFormatter(const Locale& locale, NumberOptions options) {
+// A localized number formatter is safe to share between threads, and only a shared one gets faster with use
+// (a copy starts again uncompiled), so the cache hands out the one it keeps.
+using SharedFormatter = std::shared_ptr<const number::LocalizedNumberFormatter>;
+
+SharedFormatter decimalFormatter(const Locale& locale, NumberOptions options) {
+    static detail::FormatterCache<SharedFormatter> formatters;
     const int maximum = std::clamp(options.maximumFractionDigits, 0, 999);
     const int minimum = std::clamp(options.minimumFractionDigits, 0, maximum);
-    return number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
-        .precision(number::Precision::minMaxFraction(minimum, maximum))
-        .roundingMode(UNUM_ROUND_HALFEVEN)
-        .grouping(options.grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
+    const std::string key = locale.identifier() + "\n" + std::to_string(minimum) + "\n" +
+                            std::to_string(maximum) + (options.grouping ? "\ng" : "\n");
+    return formatters.get(key, [&] {
+        return std::make_shared<const number::LocalizedNumberFormatter>(
+            number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
+                .precision(number::Precision::minMaxFraction(minimum, maximum))
+                .roundingMode(UNUM_ROUND_HALFEVEN)
+                .grouping(options.grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF));
+    });
 }
 
 std::string finish(number::FormattedNumber&& formatted, UErrorCode& status) {
@@ -37,12 +49,12 @@ std::string finish(number::FormattedNumber&& formatted, UErrorCode& status) {
 
 std::string formatNumber(double value, const Locale& locale, NumberOptions options) {
     UErrorCode status = U_ZERO_ERROR;
-    return finish(decimalFormatter(locale, options).formatDouble(value, status), status);
+    return finish(decimalFormatter(locale, options)->formatDouble(value, status), status);
 }
 
 std::string formatNumber(std::int64_t value, const Locale& locale, NumberOptions options) {
     UErrorCode status = U_ZERO_ERROR;
-    return finish(decimalFormatter(locale, options).formatInt(value, status), status);
+    return finish(decimalFormatter(locale, options)->formatInt(value, status), status);
 }
 
 int currencyFractionDigits(std::string_view currencyCode) {
@@ -92,10 +104,16 @@ std::optional<std::string> formatMoney(std::int64_t minor, std::string_view curr
         return std::nullopt;
     }
     const auto decimal = decimalFromMinorUnits(minor, currencyFractionDigits(currencyCode));
+    static detail::FormatterCache<SharedFormatter> formatters;
     auto formatted =
-        number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
-            .unit(unit)
-            .formatDecimal(icu::StringPiece(decimal.data(), static_cast<int32_t>(decimal.size())), status);
+        formatters
+            .get(locale.identifier() + "\n" + code,
+                 [&] {
+                     return std::make_shared<const number::LocalizedNumberFormatter>(
+                         number::NumberFormatter::withLocale(icu::Locale(locale.identifier().c_str()))
+                             .unit(unit));
+                 })
+            ->formatDecimal(icu::StringPiece(decimal.data(), static_cast<int32_t>(decimal.size())), status);
     auto text = formatted.toString(status);
     if (U_FAILURE(status) || text.isEmpty()) {
         return std::nullopt;

@@ -94,9 +94,12 @@ TEST(NumberFormat, FractionLimitsAndGrouping) {
         {0.125, "en_US", {0, 2, true}, "0.12"},      {2.5, "en_US", {0, 0, true}, "2"},
         {1234.5, "de_DE", {1, 1, true}, "1.234,5"},  {-3.0, "en_US", {}, "-3"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(plainSpaces(text::formatNumber(c.value, Locale(c.locale), c.options)), c.expected)
-            << c.value << " " << c.locale;
+    // Formatters are kept and grow faster with use: every round, interleaved, reads the same.
+    for (int round = 0; round < 5; ++round) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(plainSpaces(text::formatNumber(c.value, Locale(c.locale), c.options)), c.expected)
+                << c.value << " " << c.locale << " round " << round;
+        }
     }
     EXPECT_EQ(text::formatNumber(std::int64_t{9'223'372'036'854'775'807}, Locale("en_US")),
               "9,223,372,036,854,775,807");
