@@ -92,7 +92,8 @@ ui::Node postRow(const MarketingOverviewResponse::Social& social,
     if (post.waiting) {
         ui::Node approve =
             button("Approve", ui::ButtonStyle::borderedProminent, opening(context, social.webUrl));
-        approve.tint(kit::color(Palette::accentFill)).accessibilityHint("Opens in your browser");
+        // The button keeps its one line; the title beside it wraps instead.
+        approve.tint(kit::color(Palette::accentFill)).accessibilityHint("Opens in your browser").fixedSize();
         items.push_back(std::move(approve));
     } else {
         items.push_back(Pill{"Scheduled", Pill::Tone::blue});

@@ -428,6 +428,27 @@ void NodeView::syncShortcuts(Instance& inst) {
     }
     for (auto* s : shortcuts_)
         s->setEnabled(inst.env().enabled);
+    syncRefresh(inst);
+}
+
+// What a pull on a touch screen refreshes, F5 refreshes on the desktop; one refresh runs at a time.
+void NodeView::syncRefresh(Instance& inst) {
+    const auto refreshables = inst.node().modifiers<mod::Refreshable>();
+    refreshAction_ = refreshables.empty() ? nullptr : refreshables.back()->action;
+    if (!refreshAction_) {
+        delete refresh_;
+        refresh_ = nullptr;
+        return;
+    }
+    if (!refresh_) {
+        refresh_ = new QShortcut(QKeySequence(Qt::Key_F5), this);
+        refresh_->setContext(Qt::WindowShortcut);
+        connect(refresh_, &QShortcut::activated, this, [this] {
+            if (refreshAction_ && (!refreshing_ || refreshing_.done()))
+                refreshing_ = rt::spawn(rt::mainQueue(), refreshAction_());
+        });
+    }
+    refresh_->setEnabled(inst.env().enabled);
 }
 
 void NodeView::updateMask() {

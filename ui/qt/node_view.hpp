@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/async/spawn.hpp"
+#include "base/async/task.hpp"
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/chain_layout.hpp"
 #include "ui/qt/render_context.hpp"
@@ -84,6 +86,7 @@ private:
     void syncPaste();
     void syncKeyDown();
     void syncShortcuts(Instance& inst);
+    void syncRefresh(Instance& inst);
     void updateMask();
 
     RenderContext& ctx_;
@@ -95,6 +98,9 @@ private:
     QWidget* decorations_ = nullptr;
     std::vector<std::pair<Instance*, NodeView*>> attached_;
     std::vector<QShortcut*> shortcuts_;
+    QShortcut* refresh_ = nullptr;
+    std::function<rt::Task<void>()> refreshAction_;
+    rt::TaskHandle<void> refreshing_;
     Qt::Orientations expanding_;
     std::string testId_;
     AccessibleFacts facts_;

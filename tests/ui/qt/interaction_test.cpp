@@ -58,6 +58,23 @@ TEST(Interaction, CommandShortcutsArePressedWithCtrlAndReturnAndEscapeReachTheir
     EXPECT_EQ(*log, (std::vector<std::string>{"Save", "Shift", "Send", "Cancel"}));
 }
 
+rt::Task<void> noting(Log log, std::string what) {
+    log->push_back(std::move(what));
+    co_return;
+}
+
+TEST(Interaction, F5RefreshesWhatAPullWouldRefresh) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto host = show(VStack({Text("Orders"), logging(log, "Other")}).refreshable([log] {
+        return noting(log, "refreshed");
+    }));
+    QTest::keyClick(host.get(), Qt::Key_F5);
+    settle(*host);
+    QTest::keyClick(host.get(), Qt::Key_F5);
+    settle(*host);
+    EXPECT_EQ(*log, (std::vector<std::string>{"refreshed", "refreshed"}));
+}
+
 struct SubmittingField {
     Log log;
     Node body(Context& c) const {
