@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/own_colormap.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
@@ -73,8 +74,22 @@ QStringList filtersFor(const std::vector<std::string>& types) {
 // web view, joins it).
 class OverParent : public QObject {
 public:
+    static QString name() { return QStringLiteral("tandro-over-parent"); }
+    // Presents `shown` over `parent`'s window by `show`; a colormap of its own keeps it out of that window's
+    // picture in a screen grab.
+    static void start(QWidget* shown, QWidget* parent, std::function<void()> show) {
+        giveOwnColormap(*shown);
+        new OverParent(shown, parent, std::move(show));
+    }
+    // Shows the window no more (it is going away).
+    static void stop(QWidget* shown) {
+        delete shown->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+    }
+
+private:
     OverParent(QWidget* shown, QWidget* parent, std::function<void()> show)
         : QObject(shown), shown_(shown), parent_(parent), show_(std::move(show)) {
+        setObjectName(name());
         parent->installEventFilter(this);
         follow();
     }
@@ -328,7 +343,7 @@ QWidget* Presenter::open(Layer& layer) {
     switch (layer.kind) {
     case mod::PresentationKind::sheet: {
         auto* d = new SheetDialog(ctx, layer, parent);
-        new OverParent(d, parent, [d] { d->open(); });
+        OverParent::start(d, parent, [d] { d->open(); });
         return d;
     }
     case mod::PresentationKind::popover: {
@@ -383,13 +398,14 @@ QWidget* Presenter::open(Layer& layer) {
             if (Layer* l = layerBySerial(*tree, serial))
                 tree->dismissInteractively(*l);
         });
-        new OverParent(box, parent, [box] { box->open(); });
+        OverParent::start(box, parent, [box] { box->open(); });
         return box;
     }
     case mod::PresentationKind::fileImporter:
     case mod::PresentationKind::photoPicker: {
         const bool photos = layer.kind == mod::PresentationKind::photoPicker;
         auto* d = new QFileDialog(parent);
+        giveOwnColormap(*d);
         d->setWindowModality(Qt::WindowModal);
         d->setAcceptMode(QFileDialog::AcceptOpen);
         const bool multiple = photos ? layer.record.photos.maxCount != 1 : layer.record.files.multiple;
@@ -461,6 +477,7 @@ void Presenter::sync() {
     for (auto& [serial, w] : shown_) {
         if (!w)
             continue;
+        OverParent::stop(w);
         if (auto* s = qobject_cast<SheetDialog*>(w.data()))
             s->finish();
         else if (auto* p = qobject_cast<PopoverWindow*>(w.data()))
