@@ -110,7 +110,8 @@ struct Sections {
                                          money(line.unitPrice),
                                      ui::TextStyle::caption));
             ui::Node amount = kit::Text(money(line.amount));
-            amount.monospacedDigit();
+            // An amount keeps its one line; the name beside it wraps instead.
+            amount.monospacedDigit().fixedSize();
             ui::Node row =
                 ui::HStack({.alignment = ui::VAlign::top},
                            {ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2}, std::move(left)),

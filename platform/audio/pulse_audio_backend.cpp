@@ -3,6 +3,7 @@
 #include "base/async/serial_queue.hpp"
 #include "platform/audio/audio_backend.hpp"
 #include "platform/audio/playback_line.hpp"
+#include "platform/audio/pulse_connection.hpp"
 #include "platform/exception/platform_exception.hpp"
 
 #include <pulse/pulseaudio.h>
@@ -24,17 +25,7 @@ constexpr double playbackTargetSeconds = 0.06;
                                 (context ? pa_strerror(pa_context_errno(context)) : "no context"));
 }
 
-// Holds the threaded main loop's lock for a scope.
-class Locked {
-public:
-    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
+using pulse::Locked;
 
 class PulseAudioBackend final : public AudioBackend {
 public:

@@ -1,0 +1,59 @@
+#include "mac/calls/app_ids.hpp"
+
+#include "mac/calls/audio_process_info.hpp"
+#include "platform/process/process_info.hpp"
+
+#include <unistd.h>
+
+namespace tandro::mac {
+namespace {
+
+std::optional<std::string> labelOf(const std::optional<std::string>& id) {
+    if (!id) {
+        return std::nullopt;
+    }
+    for (const LabelledAppId& row : callAppIds()) {
+        if (row.linuxId == *id) {
+            return row.bundleID;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::vector<LabelledAppId>& callAppIds() {
+    static const std::vector<LabelledAppId> rows{
+        {"zoom", "us.zoom.xos"},
+        {"slack", "com.tinyspeck.slackmacgap"},
+        {"com.slack.Slack", "com.tinyspeck.slackmacgap"},
+        {"teams-for-linux", "com.microsoft.teams2"},
+        {"chrome", "com.google.Chrome"},
+        {"firefox-esr", "org.mozilla.firefox"},
+    };
+    return rows;
+}
+
+std::optional<std::string> bundleIDFor(const std::optional<std::string>& flatpakId,
+                                       const std::optional<std::string>& executable) {
+    if (std::optional<std::string> label = labelOf(flatpakId)) {
+        return label;
+    }
+    if (std::optional<std::string> label = labelOf(executable)) {
+        return label;
+    }
+    return flatpakId;
+}
+
+std::optional<platform::AudioProcessFacts> describeAudioProcess(std::int32_t pid) {
+    if (pid <= 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> name = platform::process::executableName(pid);
+    std::optional<std::string> bundle = bundleIDFor(platform::process::flatpakId(pid), name);
+    const bool ours = ProcessFamily::isOurs(pid, static_cast<std::int32_t>(getpid()), ProcessFamily::parent,
+                                            ProcessFamily::responsible);
+    return platform::AudioProcessFacts{pid, std::move(bundle), std::move(name), ours};
+}
+
+} // namespace tandro::mac

@@ -1,0 +1,84 @@
+#include "qt_test_support.hpp"
+
+#include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/sales/qr_code.hpp"
+#include "TandroApp/sales/sales_model.hpp"
+#include "TandroApp/sales/sales_view.hpp"
+#include "base/async/qt/qt_main_executor.hpp"
+#include "base/async/spawn.hpp"
+#include "base/log/memory_sink.hpp"
+#include "ui/ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace tandro;
+
+namespace {
+
+void waitFor(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QImage draw(ui::Node view, int width, int height) {
+    ui::Environment env;
+    env.locale = "en_US";
+    env.timeZone = "America/Toronto";
+    return qt_test::draw(std::move(view), env, width, height);
+}
+
+} // namespace
+
+// The demo's Orders tab beside order #1042, its Invoices tab beside INV-0119, and a payment link's QR code,
+// kept under test-artifacts/.
+TEST(SalesScreenshot, TheOrderAndInvoiceTabsAndAPaymentLinksCode) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    auto sink = std::make_shared<log::MemorySink>();
+    log::ScopedSink scoped(sink);
+    const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
+
+    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
+    model->locale = text::Locale("en_US");
+    model->showDemo();
+    model->tab = SalesModel::Tab::orders;
+    rt::spawn(rt::mainQueue(),
+              app::keepingAlive(model, model->selectOrder(std::string(SalesModel::demoOrderId))));
+    waitFor([&] { return model->order.peek().has_value(); });
+    const QImage orders = draw(SalesView{model, webPage}, 1280, 900);
+    ASSERT_FALSE(orders.isNull());
+    EXPECT_TRUE(orders.save(qt_test::artifact("sales-orders.png"), "PNG"));
+
+    model->tab = SalesModel::Tab::invoices;
+    rt::spawn(rt::mainQueue(),
+              app::keepingAlive(model, model->selectInvoice(std::string(SalesModel::demoInvoiceId))));
+    waitFor([&] { return model->invoice.peek().has_value(); });
+    const QImage invoices = draw(SalesView{model, webPage}, 1280, 900);
+    EXPECT_TRUE(invoices.save(qt_test::artifact("sales-invoices.png"), "PNG"));
+
+    ui::Node code = QRCode::view(QRCode::image("https://pay.example.com/r/120"));
+    code.frame(ui::FrameSpec{.width = 180, .height = 180});
+    ui::Node page = ui::VStack({.alignment = ui::HAlign::center}, {std::move(code)});
+    page.padding(20).background(ui::Color("white"));
+    const QImage qr = draw(std::move(page), 220, 220);
+    EXPECT_TRUE(qr.save(qt_test::artifact("sales-payment-link-qr.png"), "PNG"));
+    // Drawn without smoothing: only black and white, no greys between modules.
+    bool grey = false;
+    for (int y = 30; y < 190; ++y)
+        for (int x = 30; x < 190; ++x) {
+            const int v = qGray(qr.pixel(x, y));
+            grey = grey || (v > 40 && v < 215);
+        }
+    EXPECT_FALSE(grey);
+}
