@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -72,6 +73,30 @@ public:
         const std::int64_t s = std::min(size->first, size->second);
         const std::string text = "square " + std::to_string(s);
         return EncodedImage{{text.begin(), text.end()}, s, s};
+    }
+
+    std::optional<std::pair<std::int64_t, std::int64_t>>
+    pixelSize(std::span<const std::uint8_t> file) const override {
+        return read(file, std::numeric_limits<int>::max());
+    }
+
+    /// A picture of the read size, grey rising from left to right.
+    std::optional<DecodedImage> decoded(std::span<const std::uint8_t> file, int longest) const override {
+        auto size = read(file, longest);
+        if (!size)
+            return std::nullopt;
+        DecodedImage out{static_cast<int>(size->first),
+                         static_cast<int>(size->second),
+                         static_cast<std::size_t>(size->first) * 4,
+                         {}};
+        out.pixels.reserve(out.stride * static_cast<std::size_t>(out.height));
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                const auto grey = static_cast<std::uint8_t>(x * 255 / std::max(1, out.width - 1));
+                out.pixels.insert(out.pixels.end(), {grey, grey, grey, 255});
+            }
+        }
+        return out;
     }
 
     std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const override {

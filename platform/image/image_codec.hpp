@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace tandro::platform {
@@ -14,6 +15,16 @@ struct EncodedImage {
     std::int64_t width = 0;
     std::int64_t height = 0;
     bool operator==(const EncodedImage&) const = default;
+};
+
+/// A decoded picture, opaque: 8-bit red, green and blue and a fourth byte of 255 per pixel, rows top to
+/// bottom, `stride` bytes apart; what was transparent in the file is drawn over white.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+    std::vector<std::uint8_t> pixels;
+    bool operator==(const DecodedImage&) const = default;
 };
 
 /// A small picture drawn from shapes, for built-in data. Coordinates and sizes are pixels from the
@@ -54,6 +65,12 @@ public:
     virtual std::optional<EncodedImage> png(std::span<const std::uint8_t> file, int longest) const = 0;
     /// The picture's centre square, `side` pixels at most, written as PNG (a tile filled edge to edge).
     virtual std::optional<EncodedImage> squarePng(std::span<const std::uint8_t> file, int side) const = 0;
+    /// The first picture's size in pixels as the file stores it, read without decoding the picture; none
+    /// when the bytes are no picture it reads.
+    virtual std::optional<std::pair<std::int64_t, std::int64_t>>
+    pixelSize(std::span<const std::uint8_t> file) const = 0;
+    /// The first picture, upright, scaled down so its longest side is at most `longest` (never up).
+    virtual std::optional<DecodedImage> decoded(std::span<const std::uint8_t> file, int longest) const = 0;
     /// The drawing as PNG; none when it cannot be made.
     virtual std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const = 0;
 };

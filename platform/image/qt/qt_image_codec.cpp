@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tandro::platform {
 
@@ -83,12 +84,11 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
     return scaledDown(view.copy(), longest, shorter);
 }
 
-/// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most `longest`.
-std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter = false) {
-    if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
-        return std::nullopt;
-    if (auto heif = readHeif(file, longest, shorter))
-        return heif;
+/// What `read` makes of a reader over the bytes of the file, which decides the format from the content;
+/// none when the bytes cannot be read at all.
+template <class Read>
+auto withReader(std::span<const std::uint8_t> file, Read&& read)
+    -> decltype(read(std::declval<QImageReader&>())) {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
                                                static_cast<qsizetype>(file.size()));
     QBuffer buffer(&bytes);
@@ -96,19 +96,30 @@ std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longes
         return std::nullopt;
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(imageReadLimitMB);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    // Readers that scale while they decode (JPEG) never hold the full-size picture.
-    if (stored.isValid()) {
-        const QSize target = fitted(stored, longest, shorter);
-        if (target != stored)
-            reader.setScaledSize(target);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
+    return read(reader);
+}
+
+/// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most `longest`.
+std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter = false) {
+    if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
         return std::nullopt;
-    return scaledDown(std::move(image), longest, shorter);
+    if (auto heif = readHeif(file, longest, shorter))
+        return heif;
+    return withReader(file, [&](QImageReader& reader) -> std::optional<QImage> {
+        reader.setAllocationLimit(imageReadLimitMB);
+        reader.setAutoTransform(true);
+        const QSize stored = reader.size();
+        // Readers that scale while they decode (JPEG) never hold the full-size picture.
+        if (stored.isValid()) {
+            const QSize target = fitted(stored, longest, shorter);
+            if (target != stored)
+                reader.setScaledSize(target);
+        }
+        QImage image = reader.read();
+        if (image.isNull())
+            return std::nullopt;
+        return scaledDown(std::move(image), longest, shorter);
+    });
 }
 
 std::optional<std::vector<std::uint8_t>> written(const QImage& image, const char* format, int quality) {
@@ -165,6 +176,38 @@ public:
         if (!data)
             return std::nullopt;
         return EncodedImage{std::move(*data), s, s};
+    }
+
+    std::optional<std::pair<std::int64_t, std::int64_t>>
+    pixelSize(std::span<const std::uint8_t> file) const override {
+        if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
+            return std::nullopt;
+        if (auto heif = readHeif(file, 0, false))
+            return std::pair<std::int64_t, std::int64_t>{heif->width(), heif->height()};
+        return withReader(file,
+                          [](QImageReader& reader) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+                              const QSize stored = reader.size();
+                              if (!stored.isValid() || stored.isEmpty())
+                                  return std::nullopt;
+                              return std::pair<std::int64_t, std::int64_t>{stored.width(), stored.height()};
+                          });
+    }
+
+    std::optional<DecodedImage> decoded(std::span<const std::uint8_t> file, int longest) const override {
+        auto picture = readPicture(file, longest);
+        if (!picture)
+            return std::nullopt;
+        QImage flat(picture->size(), QImage::Format_RGBX8888);
+        if (flat.isNull())
+            return std::nullopt;
+        flat.fill(Qt::white);
+        {
+            QPainter painter(&flat);
+            painter.drawImage(0, 0, *picture);
+        }
+        DecodedImage out{flat.width(), flat.height(), static_cast<std::size_t>(flat.bytesPerLine()), {}};
+        out.pixels.assign(flat.constBits(), flat.constBits() + flat.sizeInBytes());
+        return out;
     }
 
     std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const override {

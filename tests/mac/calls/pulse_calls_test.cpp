@@ -162,7 +162,9 @@ struct OwnServer {
                                      "--load=module-native-protocol-unix socket=" +
                                          (folder / "native").string() + " auth-anonymous=1",
                                      "--load=module-null-sink sink_name=own_speaker"},
-            test::ChildProcess::Options{.env = {{"PULSE_RUNTIME_PATH", folder.string()}},
+            // Off the session bus: the test run's own server holds the sound server's name there.
+            test::ChildProcess::Options{.env = {{"PULSE_RUNTIME_PATH", folder.string()},
+                                                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}},
                                         .readOutput = false});
         return server->started() && waitUntil([&] { return std::filesystem::exists(folder / "native"); }, 5s);
     }

@@ -1,8 +1,10 @@
 #include "platform/image/qt/qt_image_codec.hpp"
+#include "platform/ocr/text_recognizer.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -136,6 +138,52 @@ TEST_F(QtImageCodec, ADrawingCountsFromTheBottomLeft) {
     ASSERT_EQ(image.size(), QSize(240, 240));
     EXPECT_NEAR(image.pixelColor(79, 240 - 159).red(), 184, 2);
     EXPECT_NEAR(image.pixelColor(79, 159).red(), 219, 2);
+}
+
+// Decoded pictures and the text in them.
+
+TEST_F(QtImageCodec, ReadsBackARenderedInvoiceNumber) {
+    QImage image(640, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, 640, 200), Qt::AlignCenter, "Invoice 1234");
+    }
+    const auto file = encoded(image, "png");
+    EXPECT_EQ(codec->pixelSize(file), (std::pair<std::int64_t, std::int64_t>{640, 200}));
+    // Transparent pixels come out white, so the dark text stands on a light page.
+    const auto decoded = codec->decoded(file, 2400);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 640);
+    EXPECT_EQ(decoded->pixels[0], 255);
+    const auto text = makeTesseractRecognizer()->recognize(*decoded);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Invoice 1234"), std::string::npos) << *text;
+}
+
+TEST_F(QtImageCodec, ABlankPageHasNoWordsAndABrokenPictureIsRefused) {
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const auto decoded = codec->decoded(encoded(image, "png"), 400);
+    ASSERT_TRUE(decoded);
+    const auto text = makeTesseractRecognizer()->recognize(*decoded);
+    EXPECT_TRUE(!text || text->find_first_not_of(" \n") == std::string::npos);
+    EXPECT_EQ(makeTesseractRecognizer()->recognize(DecodedImage{10, 10, 8, {}}), std::nullopt);
+    EXPECT_EQ(codec->decoded(std::vector<std::uint8_t>{1, 2, 3}, 400), std::nullopt);
+    EXPECT_EQ(codec->pixelSize(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
+}
+
+TEST_F(QtImageCodec, DecodingScalesDownOnly) {
+    QImage image(3000, 1000, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const auto file = encoded(image, "png");
+    EXPECT_EQ(codec->decoded(file, 1500)->width, 1500);
+    EXPECT_EQ(codec->decoded(file, 1500)->height, 500);
+    EXPECT_EQ(codec->decoded(file, 6000)->width, 3000);
 }
 
 } // namespace

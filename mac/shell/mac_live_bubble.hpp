@@ -1,0 +1,123 @@
+#pragma once
+
+#include "TandroVoice/conversation/live_conversation_state.hpp"
+#include "TandroVoice/live/live_types.hpp"
+#include "TandroVoice/speech/wake_conditions.hpp"
+#include "base/async/time.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// What the live voice surfaces show for a conversation: the bubble, the menu-bar pill, the right-now line,
+// and the pause reason from this computer's situation. Pure functions of their inputs; the host calls them
+// again whenever the state, the wake status or the time changes. Times are instants of the monotonic clock.
+namespace tandro::mac {
+
+struct MacLiveView {
+    enum class Tone { blue, orange, gray, red };
+    enum class Action {
+        resume,
+        end,
+        checkAgain,
+        typeInstead,
+        tryAgain,
+        chooseMicrophone,
+        openSystemSettings,
+        tryNow,
+        sendAsMessage,
+        onDeviceVoice,
+        startAgain,
+        openChat,
+        openInChat,
+        keepTalking,
+    };
+
+    struct Button {
+        std::string label{};
+        Action action = Action::end;
+        bool primary = false;
+        /// Opens a pop-up choice (the microphone).
+        bool pop = false;
+
+        Button(std::string label, Action action, bool primary = false, bool pop = false)
+            : label(std::move(label)), action(action), primary(primary), pop(pop) {}
+        bool operator==(const Button&) const = default;
+    };
+
+    struct Aside {
+        std::string title{};
+        std::string body{};
+        Action action = Action::onDeviceVoice;
+        bool operator==(const Aside&) const = default;
+    };
+
+    struct Card {
+        std::string title{};
+        std::optional<std::string> body{};
+        std::vector<Button> buttons{};
+        std::optional<Aside> aside{};
+        std::optional<std::string> footnote{};
+        Tone tone = Tone::gray;
+        bool operator==(const Card&) const = default;
+    };
+
+    std::string status{};
+    Tone tone = Tone::blue;
+    std::optional<std::string> trailing{};
+    std::optional<std::string> hint{};
+    std::optional<Card> card{};
+    bool controls = false;
+    std::string capsule{};
+
+    bool operator==(const MacLiveView&) const = default;
+};
+
+std::string_view rawValue(MacLiveView::Tone tone);
+std::optional<MacLiveView::Tone> liveToneFrom(std::string_view raw);
+std::string_view rawValue(MacLiveView::Action action);
+std::optional<MacLiveView::Action> liveActionFrom(std::string_view raw);
+
+namespace MacLiveBubble {
+/// The bubble for a conversation state at `now`.
+MacLiveView view(const voice::LiveConversationState& state, const voice::LiveLimits& limits, rt::Instant now,
+                 const std::optional<std::string>& micName);
+/// "m:ss" of the seconds rounded up; "0:00" for a negative or unusable value.
+std::string clock(double seconds);
+/// Whole minutes in words: "1 minute", "2 minutes", "0 minutes".
+std::string minutes(double milliseconds);
+struct SpendNote {
+    std::string meter{};
+    std::string note{};
+    bool operator==(const SpendNote&) const = default;
+};
+/// The note shown from 80 % of the daily cap on; none below it or without a cap.
+std::optional<SpendNote> spendNote(const std::optional<voice::LiveSpend>& spend);
+/// The paused card's title and body.
+std::pair<std::string, std::string> pausedCopy(voice::LivePauseReason reason);
+std::string endedLine(voice::LiveEndReason reason, const voice::LiveLimits& limits);
+} // namespace MacLiveBubble
+
+namespace MacLiveMenuPill {
+enum class Style { neutral, live, paused, muted, trouble };
+struct Pill {
+    std::string text{};
+    Style style = Style::neutral;
+    bool operator==(const Pill&) const = default;
+};
+/// None for an ended or idle conversation.
+std::optional<Pill> pill(const voice::LiveConversationState& state, std::optional<rt::Instant> startedAt,
+                         rt::Instant now);
+} // namespace MacLiveMenuPill
+
+std::string_view rawValue(MacLiveMenuPill::Style style);
+std::optional<MacLiveMenuPill::Style> pillStyleFrom(std::string_view raw);
+
+namespace MacVoiceRightNow {
+/// Whether the microphone is open for the wake phrase, in one sentence.
+std::string line(const voice::WakeStatus& wake, bool conversationOpen);
+} // namespace MacVoiceRightNow
+
+} // namespace tandro::mac

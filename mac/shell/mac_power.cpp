@@ -1,0 +1,39 @@
+#include "mac/shell/mac_power.hpp"
+
+#include "mac/shell/whole_number.hpp"
+
+#include <cmath>
+
+namespace tandro::mac {
+
+bool MacPower::clamshellClosed(platform::PowerService& power) {
+    return power.lidClosed();
+}
+
+MacPower MacPower::read(platform::PowerService& power) {
+    const bool lid = clamshellClosed(power);
+    return from(power.info(), lid);
+}
+
+MacPower MacPower::from(const std::optional<platform::PowerInfo>& info, bool lidClosed) {
+    MacPower out{true, std::nullopt, lidClosed};
+    if (!info) {
+        return out;
+    }
+    out.onPower = !info->providingType || *info->providingType == platform::PowerService::acPower;
+    // Every internal battery is read in turn; the last one that reports a usable capacity gives the figure.
+    for (const auto& source : info->sources) {
+        if (source.type != platform::PowerService::internalBattery || !source.currentCapacity ||
+            !source.maxCapacity || *source.maxCapacity < 1) {
+            continue;
+        }
+        const double percent = static_cast<double>(*source.currentCapacity) /
+                               static_cast<double>(*source.maxCapacity) * 100.0;
+        if (const auto whole = wholeNumber(std::round(percent))) {
+            out.battery = *whole;
+        }
+    }
+    return out;
+}
+
+} // namespace tandro::mac
