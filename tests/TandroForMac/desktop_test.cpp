@@ -160,12 +160,12 @@ TEST_F(DesktopTest, TheApprovalsSheetIsDrawn) {
                  {"dialog", "Needs your OK"}});
 }
 
-// The website studio's review sheet, opened at start before the main window is up, ends up transient for the
-// main window and stacked above it, drawn.
+// A sheet opened at start (the approvals) is transient for the main window and stacked above it, drawn, and
+// has a colormap of its own.
 TEST_F(DesktopTest, ASheetOpenedAtStartIsOverItsWindow) {
-    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "publish"});
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
     // Once the sheet has its content, the program has settled.
-    ASSERT_TRUE(treeWith(program, [](const AccessibleNode& n) { return n.name == "Review your changes"; }));
+    ASSERT_TRUE(treeWith(program, [](const AccessibleNode& n) { return n.name == "Needs your OK"; }));
     ShownWindow main, sheet;
     std::vector<xcb_window_t> order;
     const bool over = waitFor(
@@ -198,7 +198,7 @@ TEST_F(DesktopTest, ASheetOpenedAtStartIsOverItsWindow) {
     EXPECT_TRUE(
         waitFor([&] { return (picture = desktop().picture(sheet)) && picture->colours() > 16; }, 10s));
     if (picture)
-        picture->savePng(artifact("publish-sheet"));
+        picture->savePng(artifact("approvals-over-main"));
 }
 
 TEST_F(DesktopTest, TheSignInWindowIsDrawn) {
