@@ -441,4 +441,25 @@ std::string line(const voice::WakeStatus& wake, bool conversationOpen) {
 
 } // namespace MacVoiceRightNow
 
+namespace MacLivePause {
+
+std::optional<voice::LivePauseReason> reason(const std::optional<CallApp>& callApp, bool callNotes,
+                                             bool lidClosed) {
+    if (lidClosed) {
+        return LivePauseReason::lid;
+    }
+    if (callNotes) {
+        return LivePauseReason::callNotes;
+    }
+    if (!callApp) {
+        return std::nullopt;
+    }
+    if (callApp->id == "facetime") {
+        return LivePauseReason::facetime;
+    }
+    return callApp->isBrowser ? LivePauseReason::meet : LivePauseReason::call;
+}
+
+} // namespace MacLivePause
+
 } // namespace tandro::mac

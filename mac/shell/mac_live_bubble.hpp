@@ -4,6 +4,7 @@
 #include "TandroVoice/live/live_types.hpp"
 #include "TandroVoice/speech/wake_conditions.hpp"
 #include "base/async/time.hpp"
+#include "mac/calls/call_app.hpp"
 
 #include <optional>
 #include <string>
@@ -119,5 +120,11 @@ namespace MacVoiceRightNow {
 /// Whether the microphone is open for the wake phrase, in one sentence.
 std::string line(const voice::WakeStatus& wake, bool conversationOpen);
 } // namespace MacVoiceRightNow
+
+namespace MacLivePause {
+/// Why the live conversation pauses in this computer's situation; none when nothing calls for it.
+std::optional<voice::LivePauseReason> reason(const std::optional<CallApp>& callApp, bool callNotes,
+                                             bool lidClosed);
+} // namespace MacLivePause
 
 } // namespace tandro::mac

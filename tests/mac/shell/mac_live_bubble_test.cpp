@@ -248,6 +248,19 @@ TEST(MacVoiceRightNow, Lines) {
               "Right now: paused while the lid is closed, so the microphone is closed.");
 }
 
+TEST(MacLivePause, ReasonFromTheSituation) {
+    const CallApp browser{"meet", "Google Meet", {}, {}, true};
+    const CallApp facetime{"facetime", "FaceTime", {}, {}, true};
+    const CallApp zoom{"zoom", "Zoom", {}, {}, false};
+    using R = voice::LivePauseReason;
+    EXPECT_EQ(MacLivePause::reason(zoom, true, true), R::lid);
+    EXPECT_EQ(MacLivePause::reason(zoom, true, false), R::callNotes);
+    EXPECT_EQ(MacLivePause::reason(std::nullopt, false, false), std::nullopt);
+    EXPECT_EQ(MacLivePause::reason(facetime, false, false), R::facetime);
+    EXPECT_EQ(MacLivePause::reason(browser, false, false), R::meet);
+    EXPECT_EQ(MacLivePause::reason(zoom, false, false), R::call);
+}
+
 TEST(MacLiveView, RawValues) {
     EXPECT_EQ(liveToneFrom("orange"), Tone::orange);
     EXPECT_EQ(liveToneFrom("Orange"), std::nullopt);
