@@ -1,0 +1,63 @@
+// What the assistant sends the gate (a key combo, a text to type, the terminal line it lands on): nothing
+// throws; a combo's modifiers are sorted, distinct and lower-case; every decision has a tier of 1 to 3 and a
+// reason; a line with a shell operator has no words; a text submits one command per line break; a terminal
+// line the model knows never holds a line break.
+#include "base/text/utf8.hpp"
+#include "fuzz/support/input.hpp"
+#include "fuzz/support/target.hpp"
+#include "mac/computer/computer_gate.hpp"
+#include "mac/computer/terminal_lines.hpp"
+
+#include <algorithm>
+
+using namespace tandro;
+using namespace tandro::mac;
+
+namespace {
+
+void decided(const GateDecision& d) {
+    fuzz::require(d.tier >= 1 && d.tier <= 3, "a tier of 1 to 3");
+    fuzz::require(!d.reason.empty(), "a reason");
+}
+
+} // namespace
+
+TANDRO_FUZZ_TARGET(computer_gate) {
+    if (!text::isWellFormedUtf8(input))
+        return;
+    fuzz::Input in(input);
+    const std::string combo(in.field());
+    const std::string typed(in.field());
+    const std::string line(in.rest());
+
+    const auto parsed = ComputerGate::parseKeyCombo(combo);
+    fuzz::require(std::is_sorted(parsed.mods.begin(), parsed.mods.end()), "modifiers sorted");
+    fuzz::require(std::adjacent_find(parsed.mods.begin(), parsed.mods.end()) == parsed.mods.end(),
+                  "modifiers distinct");
+    for (const auto& m : parsed.mods)
+        fuzz::require(!m.empty() && m.find('+') == std::string::npos, "a modifier is one word");
+
+    ComputerTargetInfo focus;
+    focus.bundleId = "org.gnome.Terminal";
+    decided(ComputerGate::classifyKey(combo, focus, std::nullopt, {}, line));
+    decided(ComputerGate::classifyType(typed, focus, std::nullopt, false, {}, line));
+    decided(ComputerGate::classifyType(typed, std::nullopt, "firefox-esr", false, {}, std::nullopt));
+    decided(ComputerGate::classifyScript(typed));
+    decided(ComputerGate::classifyUrl(typed));
+
+    if (line.find_first_of(";&<>`\\\r\n") != std::string::npos)
+        fuzz::require(!ComputerGate::shellWords(line), "a shell operator leaves no words");
+    const auto commands = ComputerGate::terminalCommands(typed, line);
+    const auto normal = ComputerGate::normalisedLineBreaks(typed);
+    fuzz::require(commands.size() == static_cast<std::size_t>(std::count(normal.begin(), normal.end(), '\n')),
+                  "one command per line break");
+    decided(ComputerGate::classifyTerminalRun(commands, std::nullopt));
+
+    TerminalLines lines;
+    lines.typed(line, "kitty");
+    lines.pressed(combo, "kitty", 2);
+    lines.typed(typed, "kitty");
+    if (auto known = lines.lineForReturn("kitty"))
+        fuzz::require(known->find('\n') == std::string::npos && known->find('\r') == std::string::npos,
+                      "a known line holds no line break");
+}

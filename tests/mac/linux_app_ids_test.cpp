@@ -1,0 +1,53 @@
+#include "mac/linux_app_ids.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace tandro::mac {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+TEST(LinuxAppIds, EveryIdHasOneLabel) {
+    std::set<std::string> seen;
+    for (const auto& row : linuxAppIds()) {
+        EXPECT_FALSE(row.id.empty());
+        EXPECT_TRUE(seen.insert(lower(row.id)).second) << row.id << " is listed twice";
+    }
+}
+
+TEST(LinuxAppIds, TheDesktopsOwnAppsCarryTheirLabels) {
+    struct Case {
+        const char* id;
+        AppLabel label;
+    };
+    const Case cases[] = {
+        {"org.gnome.Terminal", AppLabel::terminal},
+        {"gnome-terminal-server", AppLabel::terminal},
+        {"kitty", AppLabel::terminal},
+        {"foot", AppLabel::terminal},
+        {"pinentry-gnome3", AppLabel::hardBlocked},
+        {"gcr-prompter", AppLabel::hardBlocked},
+        {"gnome-shell", AppLabel::hardBlocked},
+        {"kscreenlocker_greet", AppLabel::hardBlocked},
+        {"org.keepassxc.KeePassXC", AppLabel::offLimits},
+        {"1password", AppLabel::offLimits},
+        {"firefox-esr", AppLabel::browser},
+        {"chromium", AppLabel::browser},
+        {"gnome-control-center", AppLabel::settings},
+        {"thunderbird", AppLabel::comms},
+    };
+    for (const auto& c : cases) {
+        const auto ids = linuxAppIds(c.label);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), c.id), ids.end()) << c.id;
+    }
+}
+
+} // namespace
+} // namespace tandro::mac
