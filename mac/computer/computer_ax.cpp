@@ -318,15 +318,17 @@ ComputerTargetInfo ComputerAX::info(AccessibleElement& el) {
     if (!labels.empty()) {
         out.ancestors = labels;
     }
-    // The element's window, however deep it sits.
+    // The element's window, however deep it sits: one of role window, or the top level the program lists
+    // as its window (its parent is the application).
     if (!window) {
-        auto up = ancestor;
+        std::shared_ptr<AccessibleElement> up = el.parent();
         for (int i = 0; up && i < 64; ++i) {
-            if (string(*up, "AXRole") == "AXWindow") {
+            auto above = up->parent();
+            if (string(*up, "AXRole") == "AXWindow" || (above && above->role() == "AXApplication")) {
                 window = up;
                 break;
             }
-            up = up->parent();
+            up = above;
         }
     }
     if (window) {

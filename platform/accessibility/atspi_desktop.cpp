@@ -33,7 +33,7 @@ public:
 
     template <class F> auto run(F fn) -> decltype(fn()) {
         using R = decltype(fn());
-        if (std::this_thread::get_id() == thread_.get_id()) {
+        if (std::this_thread::get_id() == id_) {
             return fn();
         }
         std::packaged_task<R()> task(std::move(fn));
@@ -51,7 +51,11 @@ public:
     }
 
 private:
-    Owner() : thread_([this] { loop(); }) { thread_.detach(); }
+    Owner() {
+        std::thread thread([this] { loop(); });
+        id_ = thread.get_id();
+        thread.detach();
+    }
     void loop() {
         while (true) {
             std::function<void()> job;
@@ -68,7 +72,7 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
-    std::thread thread_;
+    std::thread::id id_;
 };
 
 /// The limit the window lookup and the probe raise for the calls they make (owner thread only).
@@ -238,7 +242,7 @@ std::optional<std::string> subroleName(AtspiRole role) {
 /// The readers' action names for the toolkits' own.
 std::optional<std::string> actionName(std::string_view name) {
     if (name == "click" || name == "press" || name == "activate" || name == "toggle" || name == "jump" ||
-        name == "SetFocus" || name == "Press" || name == "Toggle") {
+        name == "Press" || name == "Toggle") {
         return std::string("AXPress");
     }
     if (name == "showMenu" || name == "show menu" || name == "ShowMenu" || name == "popup") {
@@ -265,6 +269,13 @@ public:
                 rawRole_ = atspi_accessible_get_role(a_.p, &error);
                 dropError(error);
                 role_ = roleName(rawRole_);
+                // A text of one line is a field.
+                if (rawRole_ == ATSPI_ROLE_TEXT) {
+                    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+                    if (states && atspi_state_set_contains(states.p, ATSPI_STATE_SINGLE_LINE)) {
+                        role_ = "AXTextField";
+                    }
+                }
             }
             return *role_;
         });
@@ -445,14 +456,19 @@ public:
         return Owner::instance().run([this] {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-            if (!states || atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
+            if (states && atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
                 return false;
             }
             GError* error = nullptr;
             const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
-            const bool gone = error != nullptr || r == ATSPI_ROLE_INVALID;
-            dropError(error);
-            return !gone;
+            if (error) {
+                // Only an answer that the object is unknown means it is gone; a slow answer does not.
+                const bool unknown = error->message && std::string_view(error->message).find("nknown") !=
+                                                           std::string_view::npos;
+                g_error_free(error);
+                return !unknown;
+            }
+            return r != ATSPI_ROLE_INVALID;
         });
     }
     std::optional<std::string> selectedText() override {

@@ -209,15 +209,14 @@ public:
         if (!info) {
             throw Error("There's no app at " + app.file.string() + ".");
         }
-        GAppLaunchContext* context = g_app_launch_context_new();
-        if (!activate) {
-            // Without a startup notification the window manager has no request to raise the window for.
-            g_app_launch_context_unsetenv(context, "DESKTOP_STARTUP_ID");
-        }
+        // Without a launch context there is no startup notification, so the window manager is not asked to
+        // raise the new window; it may still do so.
+        GAppLaunchContext* context = activate ? g_app_launch_context_new() : nullptr;
         GError* error = nullptr;
-        const gboolean ok =
-            g_app_info_launch(G_APP_INFO(info), nullptr, activate ? context : nullptr, &error);
-        g_object_unref(context);
+        const gboolean ok = g_app_info_launch(G_APP_INFO(info), nullptr, context, &error);
+        if (context) {
+            g_object_unref(context);
+        }
         g_object_unref(info);
         if (!ok) {
             std::string reason = error && error->message ? error->message : "the app didn't start";

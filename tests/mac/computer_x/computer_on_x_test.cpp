@@ -1,21 +1,36 @@
 #include "base/async/test_world.hpp"
+#include "base/codec/base64.hpp"
 #include "base/settings/settings_store.hpp"
+#include "mac/computer/accessibility_health.hpp"
+#include "mac/computer/ax_tree_switch.hpp"
+#include "mac/computer/computer_ax.hpp"
+#include "mac/computer/computer_background.hpp"
+#include "mac/computer/computer_capture.hpp"
 #include "mac/computer/computer_consent.hpp"
 #include "mac/computer/computer_input.hpp"
 #include "mac/computer/computer_keys.hpp"
 #include "mac/computer/computer_session.hpp"
 #include "mac/computer/computer_settings.hpp"
+#include "mac/computer/running_apps.hpp"
+#include "platform/accessibility/accessible_desktop.hpp"
+#include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/input/fake_input.hpp"
 #include "platform/input/own_events.hpp"
 #include "platform/input/raw_input.hpp"
 #include "platform/input/synthetic_input.hpp"
 #include "platform/permissions/fake_desktop_facts.hpp"
 #include "platform/screen/displays.hpp"
+#include "platform/screen/screen_capture.hpp"
+#include "platform/windows/desktop_windows.hpp"
 #include "tests/support/x_server.hpp"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +38,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -56,6 +74,8 @@ struct Desktop {
         }
         std::this_thread::sleep_for(500ms);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The test's windows join the accessibility bus, so that the readers can read them.
+        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
         static int argc = 1;
         static char name[] = "computer_on_x_test";
         static char* args[] = {name, nullptr};
@@ -278,6 +298,189 @@ TEST_F(SessionOnX, TheOwnersEscNeverReachesTheWindow) {
     world.runUntilIdle();
     ASSERT_EQ(run("DISPLAY=" + display + " xdotool key Escape"), 0);
     EXPECT_TRUE(pumpUntil([&] { return window->escapes == 1; }));
+}
+
+// The readers on the same desktop, with the accessibility bus of the test's session: the window list, a
+// screenshot with an off-limits app painted out, the element under a point, a press through accessibility
+// and a background window's marked picture. The pictures are kept under test-artifacts/.
+struct ReadersOnX : ::testing::Test {
+    std::unique_ptr<QWidget> window;
+    QPushButton* button = nullptr;
+    int pressed = 0;
+    pid_t logo = 0;
+    std::string display;
+    std::shared_ptr<platform::DesktopWindows> windows;
+    std::shared_ptr<RunningApps> apps;
+
+    void SetUp() override {
+        if (!desktop().missing.empty())
+            GTEST_SKIP() << desktop().missing;
+        display = desktop().server.display();
+        // Another program's window, partly under the test's own.
+        char xlogo[] = "xlogo";
+        char geometry[] = "-geometry";
+        char where[] = "300x300+420+200";
+        char* argv[] = {xlogo, geometry, where, nullptr};
+        if (posix_spawnp(&logo, "xlogo", nullptr, nullptr, argv, environ) != 0) {
+            logo = 0;
+            GTEST_SKIP() << "xlogo could not be started";
+        }
+        windows = platform::makeDesktopWindows();
+        apps = std::make_shared<RunningApps>(RunningApps::Parts{windows, {}, {}});
+        ASSERT_TRUE(pumpUntil([&] { return logoWindow().has_value(); }, 5000ms)) << "xlogo shows its window";
+
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle("Readers");
+        window->setGeometry(60, 60, 480, 260);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* field = new QLineEdit(window.get());
+        field->setAccessibleName("Note");
+        field->setText("Milk and eggs");
+        layout->addWidget(field);
+        button = new QPushButton("Press me", window.get());
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++pressed; });
+        window->show();
+        window->activateWindow();
+        window->raise();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                const auto list = blocking([&] { return windows->windows(); });
+                return !list.empty() && list.front().pid == ::getpid();
+            },
+            5000ms))
+            << "the test window is in front";
+        pump(300ms);
+    }
+    void TearDown() override {
+        window.reset();
+        if (logo > 0) {
+            kill(logo, SIGTERM);
+            waitpid(logo, nullptr, 0);
+        }
+    }
+
+    // Blocking reads run off the test's thread, which keeps the window's event loop (and so its answers on
+    // the accessibility bus) going meanwhile.
+    template <class F> auto blocking(F f) -> decltype(f()) {
+        auto result = std::async(std::launch::async, f);
+        pumpUntil([&] { return result.wait_for(0ms) == std::future_status::ready; }, 15000ms);
+        return result.get();
+    }
+    std::optional<platform::DesktopWindow> logoWindow() {
+        for (const auto& w : blocking([&] { return windows->windows(); }))
+            if (w.owner == "XLogo")
+                return w;
+        return std::nullopt;
+    }
+    static void keep(const std::string& name, const std::string& base64) {
+        const auto folder = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts";
+        std::filesystem::create_directories(folder);
+        const auto bytes = base64Decode(base64);
+        ASSERT_TRUE(bytes);
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
+};
+
+TEST_F(ReadersOnX, WindowOrderPidsAndAScreenshotWithAnOffLimitsAppPaintedOut) {
+    const auto list = blocking([&] { return windows->windows(); });
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list.front().pid, ::getpid());
+    EXPECT_EQ(list.front().title, "Readers");
+    EXPECT_EQ(list.front().appId, "tests_mac_computer_x") << "an app without a desktop file: its executable";
+    const auto logoAt = logoWindow();
+    ASSERT_TRUE(logoAt);
+    EXPECT_EQ(logoAt->appId, "xlogo");
+
+    auto displays = std::shared_ptr<platform::screen::Displays>(platform::screen::makeRandrDisplays(display));
+    auto screen =
+        std::shared_ptr<platform::screen::ScreenCapture>(platform::screen::makeX11ScreenCapture(display));
+    // Process 1 stands for this program, so that the test's own window shows.
+    ComputerCapture capture({windows, apps, displays, screen, platform::makeQtImageCodec(), 1});
+    const auto geometry = blocking([&] { return ComputerDisplay::geometry(*displays); });
+    ASSERT_TRUE(geometry);
+    const auto shot = blocking([&] { return capture.capture(*geometry, {"XLOGO"}); });
+    EXPECT_EQ(shot.width, 1024);
+    EXPECT_EQ(shot.height, 768);
+    keep("computer_capture_painted.jpg", shot.data);
+
+    const auto bytes = base64Decode(shot.data);
+    const QImage picture =
+        QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+    ASSERT_FALSE(picture.isNull());
+    const auto grey = [&](int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return std::abs(c.red() - ComputerCapture::paintGrey) < 14 &&
+               std::abs(c.green() - ComputerCapture::paintGrey) < 14;
+    };
+    const QRect front = window->frameGeometry();
+    // The logo's part beside the test window is painted; the part under the test window shows that window.
+    const int x = static_cast<int>(logoAt->frame.maxX()) - 20;
+    const int y = static_cast<int>(logoAt->frame.maxY()) - 20;
+    EXPECT_TRUE(grey(x, y)) << "the uncovered part of the off-limits window";
+    EXPECT_FALSE(grey(front.center().x(), front.center().y())) << "the window above it";
+}
+
+TEST_F(ReadersOnX, TheElementUnderAPointAPressAndAMarkedBackgroundPicture) {
+    auto bus = platform::makeAtspiDesktop();
+    if (!blocking([&] { return bus->available(); }))
+        GTEST_SKIP() << "the accessibility bus does not answer";
+    const std::int32_t self = ::getpid();
+    if (!pumpUntil([&] { return !blocking([&] { return bus->windows(self); }).empty(); }, 10000ms))
+        GTEST_SKIP() << "the test window is not on the accessibility bus";
+
+    auto treeSwitch = std::make_shared<AXTreeSwitch>(AXTreeSwitch::live(bus));
+    auto ax = std::make_shared<ComputerAX>(ComputerAX::Parts{bus, apps, treeSwitch, 1, {}});
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    std::optional<ComputerTargetInfo> target;
+    pumpUntil(
+        [&] {
+            target = blocking([&] {
+                return ax->target({static_cast<double>(centre.x()), static_cast<double>(centre.y())});
+            });
+            return target && target->role == "AXButton";
+        },
+        5000ms);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->role, "AXButton");
+    EXPECT_EQ(target->title, "Press me");
+    EXPECT_EQ(target->bundleId, "tests_mac_computer_x");
+    EXPECT_EQ(target->windowTitle, "Readers");
+
+    auto health = std::make_shared<AccessibilityHealthCheck>(AccessibilityHealthCheck::live(bus));
+    ComputerBackground background({ax,
+                                   apps,
+                                   windows,
+                                   platform::makeQtImageCodec(),
+                                   nullptr,
+                                   nullptr,
+                                   health,
+                                   treeSwitch,
+                                   nullptr,
+                                   [] { return true; },
+                                   1,
+                                   {}});
+    const ComputerTargetApp app{self, std::string("tests_mac_computer_x"), "Readers test"};
+    const auto read = blocking([&] { return background.read("task", app, 100, true); });
+    ASSERT_TRUE(read.shot) << read.text;
+    keep("background_marked.jpg", read.shot->data);
+    const auto at = read.text.find(" Button \u201cPress me\u201d");
+    ASSERT_NE(at, std::string::npos) << read.text;
+    const auto hash = read.text.rfind('#', at);
+    const int n = std::stoi(read.text.substr(hash + 1, at - hash - 1));
+    EXPECT_NE(read.text.find(" \u201cNote\u201d = Milk and eggs @["), std::string::npos) << read.text;
+
+    auto element = blocking([&] { return background.element("task", n); });
+    blocking([&] {
+        ComputerBackground::perform(*element, "AXPress");
+        return 0;
+    });
+    EXPECT_TRUE(pumpUntil([&] { return pressed == 1; }));
+    blocking([&] {
+        treeSwitch->releaseAll();
+        return 0;
+    });
 }
 
 } // namespace
