@@ -70,6 +70,18 @@ ComputerEngine::Platform ComputerEngine::linuxPlatform(std::shared_ptr<SettingsS
     return p;
 }
 
+ComputerSession::Parts ComputerEngine::sessionParts(const Platform& p) {
+    ComputerSession::Parts parts{settings, consent, p.stopSwitch, p.presence, p.displays};
+    parts.forgetLines = [this] { lines.with([](TerminalLines& all) { all.reset(); }); };
+    parts.accessibilityHealth = [h = health] { return AccessibilityHealthCheck::message(h->current(60)); };
+    // The session's clean-up runs on the main queue: the trees go back off on the switch's own queue.
+    parts.releaseTask = [t = treeSwitch, b = background](const std::string& taskId) {
+        t->releaseAllLater();
+        b->forget(taskId);
+    };
+    return parts;
+}
+
 ComputerEngine::ComputerEngine(Platform p)
     : settings(std::make_shared<ComputerSettings>(p.defaults, p.facts)),
       consent(std::make_shared<ComputerConsent>(consentStorage(p.defaults))), displays(p.displays),
@@ -86,13 +98,7 @@ ComputerEngine::ComputerEngine(Platform p)
       background(std::make_shared<ComputerBackground>(ComputerBackground::Parts{
           ax, apps, p.windows, p.codec, structured, consent, health, treeSwitch, p.processInput,
           [s = settings] { return s->screenRecordingGranted(); }, ownPidOf(p), p.sleep})),
-      session(
-          ComputerSession::make({settings, consent, p.stopSwitch, p.presence, p.displays,
-                                 [h = health] { return AccessibilityHealthCheck::message(h->current(60)); },
-                                 [t = treeSwitch, b = background](const std::string& taskId) {
-                                     t->releaseAllLater();
-                                     b->forget(taskId);
-                                 }})),
+      session(ComputerSession::make(sessionParts(p))),
       input(p.poster, [](rt::Duration d) { rt::blockingSleep(d); }), presence(p.presence) {
     *sessionSlot_ = session;
 }
