@@ -14,9 +14,11 @@
 // A keyed list of 10,000 rows, each an HStack of two texts, on the headless host, the screen reading one
 // list-valued property: mounting it, and rebuilding it after one row or every row changed. The rows are
 // views without `operator==` given by `ForEach`; each benchmark prints its time against its goal ("goal"
-// below 1 meets it). The baselines, measured in the same run, build the same rows by hand into a group, as
-// lists were built before `ForEach` kept unchanged rows: with comparable row views, and without them (the
-// full cost). The ratios to them are printed after the table.
+// below 1 meets it). The list is a lazy stack in a scroll view, which builds only the rows near the visible
+// ones. The baselines, measured in the same run, build the same rows by hand into a group of an eager stack,
+// as lists were built before `ForEach` kept unchanged rows and lazy stacks left out the rows far from view:
+// with comparable row views, and without them (the full cost). The ratios to them are printed after the
+// table.
 
 namespace {
 
@@ -57,7 +59,7 @@ struct ForEachList {
     }
 };
 
-// Every row built on every build, as a list of row nodes made by hand.
+// Every row built on every build, as a list of row nodes made by hand in an eager stack.
 template <class RowView> struct HandBuiltList {
     std::shared_ptr<Rows> model;
     ui::Node body(ui::Context&) const {
@@ -68,7 +70,7 @@ template <class RowView> struct HandBuiltList {
             n.id(r.id);
             rows.push_back(std::move(n));
         }
-        return ui::ScrollView(ui::LazyVStack({}, {ui::Group(std::move(rows))}));
+        return ui::ScrollView(ui::VStack({ui::Group(std::move(rows))}));
     }
 };
 

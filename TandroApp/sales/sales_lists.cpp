@@ -60,26 +60,23 @@ struct InvoiceFilterItem {
     bool operator==(const InvoiceFilterItem&) const = default;
 };
 
-/// A listed order with whether it is the chosen one: the row is built again only when either changes.
-struct ListedOrder {
-    SalesModel::Order order;
-    bool selected = false;
-    bool operator==(const ListedOrder&) const = default;
-};
-
-/// The rows of the order list, kept while their order and tint are unchanged.
-struct OrderRows {
+/// A row of the wide order list with the line under it. It reads the chosen order itself, so that choosing
+/// one builds again only the rows on screen, never the list of every order.
+struct ListedOrderRow {
     std::shared_ptr<SalesModel> model;
-    std::function<void(const std::string&)> select;
-    bool operator==(const OrderRows& other) const { return model == other.model; }
-    ui::Node operator()(const ListedOrder& listed) const {
-        ui::Node row =
-            OrderRow{model, listed.order, listed.selected, [select = select, id = listed.order.id] {
-                         if (select)
-                             select(id);
-                     }};
+    SalesModel::Order order;
+    ui::Node body(ui::Context&) const {
+        ui::Node row = OrderRow{model, order, model->selectedOrderId() == order.id,
+                                [m = model, id = order.id] { app::start(m, openOrder(m, id)); }};
         return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, {std::move(row), divider()});
     }
+};
+
+/// The rows of the order list, kept while their order is unchanged.
+struct OrderRows {
+    std::shared_ptr<SalesModel> model;
+    bool operator==(const OrderRows&) const = default;
+    ui::Node operator()(const SalesModel::Order& order) const { return ListedOrderRow{model, order}; }
 };
 
 struct ListedInvoice {
@@ -125,7 +122,8 @@ ui::Node OrderRow::content() const {
 
 ui::Node OrdersList::body(ui::Context&) const {
     const auto m = model;
-    const auto shown = m->shownOrders();
+    std::vector<SalesModel::Order> matched;
+    const auto& shown = m->listedOrders(matched);
     std::vector<ui::Node> items;
     if (shown.empty()) {
         items.push_back(ListState{m->ordersLoading() || !m->ordersLoaded(), m->ordersProblem(),
@@ -136,13 +134,8 @@ ui::Node OrdersList::body(ui::Context&) const {
     } else {
         if (const auto& problem = m->ordersProblem())
             items.push_back(ListState{false, problem, "", [m] { return loadOrders(m); }});
-        const auto selected = m->selectedOrderId();
-        std::vector<ListedOrder> listed;
-        listed.reserve(shown.size());
-        for (const auto& order : shown)
-            listed.push_back({order, selected == order.id});
         items.push_back(ui::ForEach(
-            listed, [](const ListedOrder& l) { return l.order.id; }, OrderRows{m, select}));
+            shown, [](const SalesModel::Order& o) { return o.id; }, OrderRows{m}));
         if (m->ordersNext()) {
             const bool loading = m->ordersLoading();
             ui::Node more = ui::Button(loading ? "Loading\u2026" : "Show more",
@@ -162,7 +155,7 @@ ui::Node OrdersSplit::body(ui::Context&) const {
         filters.push_back({f});
     ui::Binding<OrderFilterItem> chosen{[m] { return OrderFilterItem{m->orderFilter()}; },
                                         [m](const OrderFilterItem& item) { m->orderFilter = item.id; }};
-    ui::Node list = panel(OrdersList{m, [m](const std::string& id) { app::start(m, openOrder(m, id)); }}, 0);
+    ui::Node list = panel(OrdersList{m}, 0);
     list.frame(ui::FrameSpec{.maxHeight = ui::infinity});
     ui::Node left = ui::VStack(
         {.alignment = ui::HAlign::leading, .spacing = 10},

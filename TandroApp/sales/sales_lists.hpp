@@ -14,10 +14,11 @@
 
 namespace tandro {
 
-/// The orders the model shows (filtered by the search), with "Show more" while there is a next page.
+/// The orders the model shows (filtered by the search), with "Show more" while there is a next page; a row
+/// opens its order.
 struct OrdersList {
     std::shared_ptr<SalesModel> model;
-    std::function<void(const std::string& orderId)> select;
+    bool operator==(const OrdersList&) const = default;
     ui::Node body(ui::Context& context) const;
 };
 

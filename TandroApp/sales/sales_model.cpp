@@ -447,10 +447,17 @@ rt::Task<void> SalesModel::loadMoreOrders() {
     ordersLoading = false;
 }
 
-std::vector<SalesModel::Order> SalesModel::matching(const std::vector<Order>& orders,
-                                                    std::string_view search) {
+namespace {
+std::string searchTerm(std::string_view search) {
     std::string term = text::lowercased(text::trimSpacesAndTabs(search));
     std::erase(term, '#');
+    return term;
+}
+} // namespace
+
+std::vector<SalesModel::Order> SalesModel::matching(const std::vector<Order>& orders,
+                                                    std::string_view search) {
+    const std::string term = searchTerm(search);
     if (term.empty())
         return orders;
     std::vector<Order> out;
@@ -465,6 +472,13 @@ std::vector<SalesModel::Order> SalesModel::matching(const std::vector<Order>& or
 
 std::vector<SalesModel::Order> SalesModel::shownOrders() const {
     return matching(orders(), orderSearch());
+}
+
+const std::vector<SalesModel::Order>& SalesModel::listedOrders(std::vector<Order>& matched) const {
+    if (searchTerm(orderSearch()).empty())
+        return orders();
+    matched = shownOrders();
+    return matched;
 }
 
 rt::Task<void> SalesModel::loadInvoices() {

@@ -211,6 +211,9 @@ public:
     rt::Task<void> loadOrders();
     rt::Task<void> loadMoreOrders();
     [[nodiscard]] std::vector<Order> shownOrders() const;
+    /// What the order lists show: `orders` itself while no search narrows them (a rebuild copies no order),
+    /// else `shownOrders()`, kept in `matched`.
+    [[nodiscard]] const std::vector<Order>& listedOrders(std::vector<Order>& matched) const;
     /// The orders matching a search as the order list takes it (trimmed, lowercased, "#" dropped).
     static std::vector<Order> matching(const std::vector<Order>& orders, std::string_view search);
     rt::Task<void> loadInvoices();

@@ -160,7 +160,8 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
     std::vector<ui::Node> rows{SearchBox{"Name or #", ui::bind(m, &SalesModel::orderSearch), {}},
                                filterRow(ui::Picker("Show", ui::bind(m, &SalesModel::orderFilter),
                                                     std::move(filters), ui::PickerStyle::segmented))};
-    const auto shown = m->shownOrders();
+    std::vector<SalesModel::Order> matched;
+    const auto& shown = m->listedOrders(matched);
     if (shown.empty() || m->ordersProblem())
         rows.push_back(ListState{m->ordersLoading() || !m->ordersLoaded(), m->ordersProblem(),
                                  "No orders here.", [m] { return loadOrders(m); }});

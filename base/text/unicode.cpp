@@ -10,6 +10,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -130,6 +131,13 @@ std::size_t graphemeCount(std::string_view utf8) {
 std::string graphemePrefix(std::string_view utf8, std::size_t count) {
     if (count == 0 || utf8.empty()) {
         return {};
+    }
+    // Plain ASCII up to and with the byte after the prefix breaks after every character but CR before LF,
+    // so it needs no break iterator (initials of every row of a list ask for this).
+    const std::size_t checked = std::min(utf8.size(), count + 1);
+    if (std::all_of(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(checked),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
+        return std::string(utf8.substr(0, std::min(utf8.size(), count)));
     }
     icu::LocalUTextPointer holder;
     auto& it = graphemeBreaks(utf8, holder);

@@ -302,6 +302,15 @@ std::vector<ShownWindow> Desktop::windows(pid_t pid) const {
         }
         std::free(g);
         std::free(t);
+        auto* f = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        if (f && xcb_get_property_value_length(f) == 4)
+            s.transientFor = *static_cast<const xcb_window_t*>(xcb_get_property_value(f));
+        std::free(f);
+        if (auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr)) {
+            s.colormap = a->colormap;
+            std::free(a);
+        }
         // Qt's helper windows (the selection owner, the group leader) are tiny.
         if (s.width > 20 && s.height > 20)
             out.push_back(s);
@@ -328,6 +337,19 @@ std::vector<ShownWindow> Desktop::windows(pid_t pid) const {
         std::free(inner);
     }
     std::free(tree);
+    return out;
+}
+
+std::vector<xcb_window_t> Desktop::stacking() const {
+    std::vector<xcb_window_t> out;
+    auto* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024),
+        nullptr);
+    if (p) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(p));
+        out.assign(ids, ids + xcb_get_property_value_length(p) / 4);
+    }
+    std::free(p);
     return out;
 }
 

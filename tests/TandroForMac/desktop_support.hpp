@@ -43,6 +43,8 @@ struct ShownWindow {
     xcb_window_t id = 0;
     std::string title;
     int x = 0, y = 0, width = 0, height = 0; // on the screen
+    xcb_window_t transientFor = 0;           // the window it belongs to (WM_TRANSIENT_FOR), if any
+    xcb_colormap_t colormap = 0;
 };
 
 // One node of a program's accessible tree, as read once.
@@ -77,6 +79,8 @@ public:
 
     // The program's shown top-level windows (the clients the window manager framed), by process id.
     [[nodiscard]] std::vector<ShownWindow> windows(pid_t pid) const;
+    // The windows the window manager manages, bottom first (_NET_CLIENT_LIST_STACKING).
+    [[nodiscard]] std::vector<xcb_window_t> stacking() const;
     // The window's own contents, whatever covers it (the X server keeps each top level off screen).
     [[nodiscard]] std::optional<WindowPicture> picture(const ShownWindow& w) const;
     // Asks the window manager to bring a window to the front and give it the keyboard; true once it is the

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -157,6 +158,47 @@ TEST_F(DesktopTest, TheApprovalsSheetIsDrawn) {
                 {{"tandro", "Today"},
                  {"Let tandro work on this computer", "Let tandro work on this computer"},
                  {"dialog", "Needs your OK"}});
+}
+
+// A sheet opened at start (the approvals) is transient for the main window and stacked above it, drawn, and
+// has a colormap of its own.
+TEST_F(DesktopTest, ASheetOpenedAtStartIsOverItsWindow) {
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
+    // Once the sheet has its content, the program has settled.
+    ASSERT_TRUE(treeWith(program, [](const AccessibleNode& n) { return n.name == "Needs your OK"; }));
+    ShownWindow main, sheet;
+    std::vector<xcb_window_t> order;
+    const bool over = waitFor(
+        [&] {
+            main = sheet = {};
+            for (const auto& w : desktop().windows(program.pid)) {
+                if (w.transientFor)
+                    sheet = w;
+                else if (w.title == "tandro")
+                    main = w;
+            }
+            order = desktop().stacking();
+            const auto m = std::find(order.begin(), order.end(), main.id);
+            const auto s = std::find(order.begin(), order.end(), sheet.id);
+            return main.id && sheet.id && sheet.transientFor == main.id && s != order.end() &&
+                   m != order.end() && s > m;
+        },
+        10s);
+    ASSERT_NE(sheet.id, 0u) << "the review sheet is shown";
+    ASSERT_NE(main.id, 0u);
+    EXPECT_TRUE(over) << "the sheet is transient for " << sheet.transientFor << ", the main window is "
+                      << main.id << "; stacked above it: "
+                      << (std::find(order.begin(), order.end(), sheet.id) >
+                          std::find(order.begin(), order.end(), main.id));
+    // A grab of the whole screen (xwd) reads the windows sharing a colormap from the lowest of them, which
+    // reads black where the sheet covers it.
+    EXPECT_NE(sheet.colormap, main.colormap)
+        << "the sheet shares the main window's colormap " << main.colormap;
+    std::optional<tandro::test::WindowPicture> picture;
+    EXPECT_TRUE(
+        waitFor([&] { return (picture = desktop().picture(sheet)) && picture->colours() > 16; }, 10s));
+    if (picture)
+        picture->savePng(artifact("approvals-over-main"));
 }
 
 TEST_F(DesktopTest, TheSignInWindowIsDrawn) {

@@ -53,6 +53,9 @@ TEST(Unicode, GraphemePrefixNeverSplitsACluster) {
         {family + "x", 1, family},
         {eAcute + "x", 1, eAcute},
         {flag + flag + flag, 2, flag + flag},
+        // A combining mark or CR LF right after plain ASCII still joins the cluster before it.
+        {"a" + eAcute, 2, "a" + eAcute},
+        {"ab\r\nc", 3, "ab\r\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::graphemePrefix(c.text, c.count), c.prefix) << c.text << " " << c.count;

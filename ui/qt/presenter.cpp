@@ -4,11 +4,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/own_colormap.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
@@ -62,6 +65,101 @@ QStringList filtersFor(const std::vector<std::string>& types) {
     out << QStringLiteral("All files (*)");
     return out;
 }
+
+// Keeps a presented window over the window it belongs to. The window manager stacks a window above the one
+// its transient-for hint names, and Qt writes that hint (the native window of the parent's window) when the
+// window is shown. So the window is shown once that window is on screen, not before, and shown again when
+// the hint goes stale: when the parent moves into another window (a host presents before it is placed in
+// its window) or Qt makes the window's native window anew (it does when the first OpenGL view, such as the
+// web view, joins it).
+class OverParent : public QObject {
+public:
+    static QString name() { return QStringLiteral("tandro-over-parent"); }
+    // Presents `shown` over `parent`'s window by `show`; a colormap of its own keeps it out of that window's
+    // picture in a screen grab.
+    static void start(QWidget* shown, QWidget* parent, std::function<void()> show) {
+        giveOwnColormap(*shown);
+        new OverParent(shown, parent, std::move(show));
+    }
+    // Shows the window no more (it is going away).
+    static void stop(QWidget* shown) {
+        delete shown->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+    }
+
+private:
+    OverParent(QWidget* shown, QWidget* parent, std::function<void()> show)
+        : QObject(shown), shown_(shown), parent_(parent), show_(std::move(show)) {
+        setObjectName(name());
+        parent->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (watched == parent_ && type == QEvent::ParentChange)
+            follow();
+        else if (watched == top_ && (type == QEvent::WinIdChange || type == QEvent::Show))
+            follow();
+        else if (watched == window_ && window_) {
+            if (type == QEvent::PlatformSurface &&
+                static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                    QPlatformSurfaceEvent::SurfaceCreated)
+                stale();
+            else if (type == QEvent::Expose && window_->isExposed() && waiting_)
+                // After the window has drawn itself.
+                QMetaObject::invokeMethod(this, &OverParent::present, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    // Watches the parent's window as it is now.
+    void follow() {
+        if (!parent_)
+            return;
+        QWidget* top = parent_->window();
+        if (top != top_) {
+            if (top_)
+                top_->removeEventFilter(this);
+            top_ = top;
+            top_->installEventFilter(this);
+            stale();
+        }
+        QWindow* window = top_->windowHandle();
+        if (window != window_) {
+            if (window_)
+                window_->removeEventFilter(this);
+            window_ = window;
+            if (window_)
+                window_->installEventFilter(this);
+            stale();
+        }
+    }
+    // The window is to be shown (again) once its parent's window is on screen.
+    void stale() {
+        waiting_ = true;
+        if (window_ && window_->isExposed())
+            QMetaObject::invokeMethod(this, &OverParent::present, Qt::QueuedConnection);
+    }
+    void present() {
+        if (!waiting_ || !window_ || !window_->isExposed())
+            return;
+        waiting_ = false;
+        if (shown_->isVisible())
+            shown_->hide();
+        if (QWindow* mine = shown_->windowHandle())
+            mine->setTransientParent(window_);
+        show_();
+    }
+
+    QWidget* shown_;
+    QPointer<QWidget> parent_;
+    QPointer<QWidget> top_;
+    QPointer<QWindow> window_;
+    std::function<void()> show_;
+    bool waiting_ = false;
+};
 
 } // namespace
 
@@ -245,7 +343,7 @@ QWidget* Presenter::open(Layer& layer) {
     switch (layer.kind) {
     case mod::PresentationKind::sheet: {
         auto* d = new SheetDialog(ctx, layer, parent);
-        d->open();
+        OverParent::start(d, parent, [d] { d->open(); });
         return d;
     }
     case mod::PresentationKind::popover: {
@@ -300,13 +398,14 @@ QWidget* Presenter::open(Layer& layer) {
             if (Layer* l = layerBySerial(*tree, serial))
                 tree->dismissInteractively(*l);
         });
-        box->open();
+        OverParent::start(box, parent, [box] { box->open(); });
         return box;
     }
     case mod::PresentationKind::fileImporter:
     case mod::PresentationKind::photoPicker: {
         const bool photos = layer.kind == mod::PresentationKind::photoPicker;
         auto* d = new QFileDialog(parent);
+        giveOwnColormap(*d);
         d->setWindowModality(Qt::WindowModal);
         d->setAcceptMode(QFileDialog::AcceptOpen);
         const bool multiple = photos ? layer.record.photos.maxCount != 1 : layer.record.files.multiple;
@@ -378,6 +477,7 @@ void Presenter::sync() {
     for (auto& [serial, w] : shown_) {
         if (!w)
             continue;
+        OverParent::stop(w);
         if (auto* s = qobject_cast<SheetDialog*>(w.data()))
             s->finish();
         else if (auto* p = qobject_cast<PopoverWindow*>(w.data()))

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ui/qt/child_list.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
@@ -65,6 +67,17 @@ Instance* rowOf(Instance* inst) {
     return nullptr;
 }
 
+// The lazy stack a row of it belongs to (through the group of a `ForEach`).
+Instance* lazyStackOf(Instance* row) {
+    for (Instance* up = row->parent(); up; up = up->parent()) {
+        if (up->kind() == Kind::LazyVStack)
+            return up;
+        if (up->kind() != Kind::Group)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // Re-checks the rows once the layout after a change has run.
 class RowWatcher : public QObject {
 public:
@@ -108,6 +121,7 @@ void trackRowsInView(QScrollArea& area, Tree& tree) {
     if (!content)
         return;
     const QRect visible = area.viewport()->rect();
+    std::vector<Instance*> growing;
     for (NodeView* v : content->findChildren<NodeView*>()) {
         Instance* inst = v->instance();
         if (!inst)
@@ -115,6 +129,9 @@ void trackRowsInView(QScrollArea& area, Tree& tree) {
         Instance* row = rowOf(inst);
         if (!row)
             continue;
+        if (Instance* stack = lazyStackOf(row);
+            stack && stack->rowsToCome() && std::find(growing.begin(), growing.end(), stack) == growing.end())
+            growing.push_back(stack);
         const QRect at(v->mapTo(area.viewport(), QPoint(0, 0)), v->size());
         const bool inView = v->isVisibleTo(content) && at.intersects(visible);
         if (inView && row->offscreen())
@@ -122,6 +139,11 @@ void trackRowsInView(QScrollArea& area, Tree& tree) {
         else if (!inView && !row->offscreen())
             tree.scrollOut(*row);
     }
+    // Within a screenful of the end of what is built, lazy stacks build their next rows.
+    const int shownTo = area.verticalScrollBar()->value() + visible.height();
+    if (area.isVisible() && visible.height() > 0 && content->height() - shownTo <= visible.height())
+        for (Instance* stack : growing)
+            tree.showMoreRows(*stack);
 }
 
 void watchRowsInView(QScrollArea& area, Tree& tree) {
@@ -171,12 +193,29 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
             proxy_->setListener([this](const ScrollProxy::Request& r) { scrollTo(r.key, r.anchor); });
     }
     watchRowsInView(*area_, tree_);
+    inst_ = &inst;
+    if (pending_) {
+        // After the layout of the rows just built.
+        QMetaObject::invokeMethod(
+            area_,
+            [this, request = *pending_] {
+                if (pending_ && pending_->serial == request.serial) {
+                    pending_.reset();
+                    scrollTo(request.key, request.anchor);
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool ScrollContent::scrollTo(const std::string& key, UnitPoint anchor) {
     NodeView* target = findKeyed(column_.widget(), key);
-    if (!target)
+    if (!target) {
+        // A row a lazy stack has not built yet: build them all, then scroll once they are laid out.
+        if (inst_ && tree_.contains(inst_) && tree_.showAllRows(inst_))
+            pending_ = ScrollProxy::Request{key, anchor, ++pendingSerial_};
         return false;
+    }
     const QPoint at = target->mapTo(column_.widget(), QPoint(0, 0));
     const int viewport = area_->viewport()->height();
     const double y = at.y() - anchor.y * (viewport - target->height());

@@ -2,7 +2,9 @@
 
 #include <QScrollArea>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/stack_content.hpp"
@@ -37,6 +39,10 @@ private:
     StackContent column_;
     std::shared_ptr<ScrollProxy> proxy_;
     Tree& tree_;
+    Instance* inst_ = nullptr;
+    // A scroll asked for before the rows it needs were built.
+    std::optional<ScrollProxy::Request> pending_;
+    std::uint64_t pendingSerial_ = 0;
 };
 
 // Lists, forms and sections: rows in a scrolling column, sections with their header and footer; in a list

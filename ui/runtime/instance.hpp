@@ -81,6 +81,10 @@ public:
     [[nodiscard]] size_t pageCount() const { return pages_.size(); }
     // Scrolled out of its container's visible area.
     [[nodiscard]] bool offscreen() const { return offscreen_; }
+    // A lazy stack in a scroll view builds only its first rows (see `Tree::showMoreRows`): whether it has
+    // rows it has not built yet, and how many it builds.
+    [[nodiscard]] bool rowsToCome() const { return rowsToCome_; }
+    [[nodiscard]] size_t rowLimit() const { return rowLimit_; }
     // The time a timeline's content was last built for.
     [[nodiscard]] WallTime tickTime() const { return tick_; }
 
@@ -96,7 +100,9 @@ private:
     // each).
     bool mounted_ = false;
     bool offscreen_ = false;
+    bool rowsToCome_ = false;
     std::uint64_t serial_ = 0;
+    size_t rowLimit_ = 0; // 0 until a lazy stack's first build
     Node node_;
     std::shared_ptr<const Environment> inherited_;
     std::shared_ptr<const Environment> env_;

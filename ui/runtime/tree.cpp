@@ -1,12 +1,18 @@
 #include "ui/runtime/tree.hpp"
 
 #include <algorithm>
-#include <map>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tandro::ui {
 
 namespace {
+
+constexpr size_t noIndex = static_cast<size_t>(-1);
 
 template <class... F> struct overloaded : F... { using F::operator()...; };
 template <class... F> overloaded(F...) -> overloaded<F...>;
@@ -169,6 +175,49 @@ bool sameView(const Node& was, const Node& now) {
     if (a.view == b.view)
         return true;
     return a.type == b.type && b.equal && b.equal(a.view.get(), b.view.get());
+}
+
+// A lazy stack straight in a scroll view (through components and groups) builds only the rows near the
+// visible ones.
+bool buildsRowsInView(const Instance& inst) {
+    if (inst.kind() != Kind::LazyVStack)
+        return false;
+    for (const Instance* up = inst.parent(); up; up = up->parent()) {
+        if (up->kind() == Kind::ScrollView)
+            return true;
+        if (up->kind() != Kind::Component && up->kind() != Kind::Group)
+            return false;
+    }
+    return false;
+}
+
+// The first `limit` rows of a lazy stack's children, the rows of a group (a `ForEach`) counted one by one;
+// `more` tells whether any were left out. A group that fits is passed on as it is, so that the rows of an
+// unchanged list are matched without a search.
+std::vector<Node> firstRows(const std::vector<Node>& children, size_t limit, bool& more) {
+    std::vector<Node> out;
+    out.reserve(children.size());
+    size_t rows = 0;
+    more = false;
+    for (const Node& c : children) {
+        const NodeData& d = c.data();
+        if (rows >= limit) {
+            more = true;
+            break;
+        }
+        if (d.kind == Kind::Group && d.children.size() > limit - rows) {
+            const auto end = d.children.begin() + static_cast<std::ptrdiff_t>(limit - rows);
+            Node part = makeNode(Kind::Group, NoProps{}, std::vector<Node>(d.children.begin(), end));
+            part.mutableData().key = d.key;
+            part.mutableData().modifiers = d.modifiers;
+            out.push_back(std::move(part));
+            more = true;
+            break;
+        }
+        rows += d.kind == Kind::Group ? d.children.size() : 1;
+        out.push_back(c);
+    }
+    return out;
 }
 
 bool dismissDisabledIn(const Instance& inst) {
@@ -408,7 +457,11 @@ void Tree::reconcileParts(Instance& inst, const std::optional<Built>& built, con
         reconcileList(inst, inst.slots_, slotNodes, {&env, 1});
     }
     // Without a build the children stay as they are (a component that has nothing to do).
-    if (built) {
+    if (built && built->children && buildsRowsInView(inst)) {
+        if (inst.rowLimit_ == 0)
+            inst.rowLimit_ = 2 * rowsPerScreen();
+        showRows(inst);
+    } else if (built) {
         reconcileList(inst, inst.children_, built->children ? *built->children : built->own, {&env, 1});
         for (size_t i = 0; i < built->frames.size() && i < inst.children_.size(); ++i)
             inst.children_[i]->placedFrame_ = built->frames[i];
@@ -430,6 +483,62 @@ void Tree::reconcileParts(Instance& inst, const std::optional<Built>& built, con
     }
 }
 
+size_t Tree::rowsPerScreen() const {
+    // A row of one line of text is about 20 points tall; most rows are taller.
+    return std::max<size_t>(8, static_cast<size_t>(std::ceil(std::max(defaultOffered_.height, 0.0) / 20)));
+}
+
+void Tree::showRows(Instance& stack) {
+    const std::shared_ptr<const Environment> env = stack.env_;
+    bool more = false;
+    const std::vector<Node> rows = firstRows(stack.node_.data().children, stack.rowLimit_, more);
+    stack.rowsToCome_ = more;
+    reconcileList(stack, stack.children_, rows, {&env, 1});
+}
+
+void Tree::showMoreRows(Instance& stack) {
+    if (!stack.rowsToCome_ || !stack.mounted_)
+        return;
+    stack.rowLimit_ += rowsPerScreen();
+    defer([this, at = &stack, serial = stack.serial_] {
+        if (contains(at) && at->serial_ == serial && at->mounted_ && at->rowsToCome_)
+            showRows(*at);
+    });
+}
+
+bool Tree::showAllRows(Instance* inst) {
+    const auto collect = [](Instance& from, std::vector<Instance*>& stacks, const auto& self) -> void {
+        if (from.rowsToCome_)
+            stacks.push_back(&from);
+        for (const auto& c : from.childrenInOrder())
+            self(*c.instance, stacks, self);
+    };
+    bool any = false;
+    // Rows built now may hold lazy stacks of their own: until none is left.
+    for (;;) {
+        std::vector<Instance*> stacks;
+        if (inst) {
+            collect(*inst, stacks, collect);
+        } else {
+            if (root_)
+                collect(*root_, stacks, collect);
+            for (const auto& l : layers_)
+                if (l->root)
+                    collect(*l->root, stacks, collect);
+        }
+        if (stacks.empty())
+            break;
+        any = true;
+        for (Instance* s : stacks) {
+            s->rowLimit_ = std::numeric_limits<size_t>::max();
+            showRows(*s);
+        }
+    }
+    if (any)
+        needFlush();
+    return any;
+}
+
 void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
                          const std::vector<Node>& nodes,
                          std::span<const std::shared_ptr<const Environment>> envs) {
@@ -449,23 +558,67 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     }
     if (matched == nodes.size() && matched == old.size())
         return;
+    // Keyed children that stand where they stood counted from the end (a row changed or inserted in a long
+    // list) match pairwise too, as long as their keys are not among the others to match, where a search
+    // could give them another partner.
+    size_t tail = 0;
+    while (matched + tail < nodes.size() && matched + tail < old.size()) {
+        const Node& n = nodes[nodes.size() - 1 - tail];
+        const Instance& was = *old[old.size() - 1 - tail];
+        if (!n.data().key || n.data().key != was.node().data().key || !sameIdentity(was.node(), n))
+            break;
+        ++tail;
+    }
+    if (tail > 0) {
+        std::unordered_set<std::string_view> between;
+        for (size_t j = matched; j < nodes.size() - tail; ++j)
+            if (const auto& k = nodes[j].data().key)
+                between.insert(*k);
+        for (size_t i = matched; i < old.size() - tail; ++i)
+            if (const auto& k = old[i]->node().data().key)
+                between.insert(*k);
+        // A pair whose key is also among the others goes back to them, with every pair before it.
+        for (;;) {
+            size_t back = 0;
+            for (size_t t = 0; t < tail; ++t)
+                if (between.contains(*nodes[nodes.size() - tail + t].data().key))
+                    back = t + 1;
+            if (back == 0)
+                break;
+            for (size_t t = 0; t < back; ++t)
+                between.insert(*nodes[nodes.size() - tail + t].data().key);
+            tail -= back;
+        }
+    }
+    const size_t newEnd = nodes.size() - tail;
+    const size_t oldEnd = old.size() - tail;
     std::vector<std::unique_ptr<Instance>> result(nodes.size());
     for (size_t j = 0; j < matched; ++j)
         result[j] = std::move(old[j]);
-    std::map<std::string, std::vector<size_t>, std::less<>> keyed;
+    for (size_t t = 0; t < tail; ++t)
+        result[newEnd + t] = std::move(old[oldEnd + t]);
+    // The others by key (the first of equal keys in the old order), unkeyed ones in order.
+    std::unordered_map<std::string_view, size_t> firstWith;
+    std::vector<size_t> nextWith(oldEnd > matched ? oldEnd - matched : 0, noIndex);
     std::vector<size_t> unkeyed;
-    for (size_t i = matched; i < old.size(); ++i) {
-        if (const auto& k = old[i]->node().data().key)
-            keyed[*k].push_back(i);
-        else
-            unkeyed.push_back(i);
+    for (size_t i = oldEnd; i-- > matched;) {
+        if (const auto& k = old[i]->node().data().key) {
+            auto [it, fresh] = firstWith.try_emplace(*k, i);
+            if (!fresh) {
+                nextWith[i - matched] = it->second;
+                it->second = i;
+            }
+        }
     }
+    for (size_t i = matched; i < oldEnd; ++i)
+        if (!old[i]->node().data().key)
+            unkeyed.push_back(i);
     size_t nextUnkeyed = 0;
-    for (size_t j = matched; j < nodes.size(); ++j) {
+    for (size_t j = matched; j < newEnd; ++j) {
         const Node& n = nodes[j];
         if (const auto& k = n.data().key) {
-            if (auto it = keyed.find(*k); it != keyed.end()) {
-                for (size_t idx : it->second) {
+            if (auto it = firstWith.find(*k); it != firstWith.end()) {
+                for (size_t idx = it->second; idx != noIndex; idx = nextWith[idx - matched]) {
                     if (old[idx] && sameIdentity(old[idx]->node(), n)) {
                         result[j] = std::move(old[idx]);
                         break;

@@ -64,6 +64,15 @@ public:
     // keeps its state; coming back it appears again and its tasks start afresh.
     void scrollOut(Instance& row);
     void scrollIn(Instance& row);
+    // A lazy stack in a scroll view builds the rows that fit on a screen and a screenful more, counting the
+    // rows of a `ForEach` one by one, and leaves out what comes after them. `showMoreRows` builds another
+    // screenful (the renderer asks as the last built ones come into view); `showAllRows` builds every row of
+    // the lazy stacks at or under `inst` (the whole tree and its presentations without one) and returns
+    // whether there were any to build.
+    void showMoreRows(Instance& stack);
+    bool showAllRows(Instance* inst = nullptr);
+    // Rows of a lazy stack taken to fill the default offered size's height.
+    [[nodiscard]] size_t rowsPerScreen() const;
     // Rebuilds one instance at once with its current description.
     void rebuild(Instance& instance);
     // The size offered to `Placed` nodes that were not given one (the window's size, in tests the host's).
@@ -100,6 +109,8 @@ private:
     // Slots, children (when built), attachments and pages.
     void reconcileParts(Instance& inst, const std::optional<Built>& built, const Outside& outside);
     // `envs` holds one environment per node, or one for all.
+    // The rows a lazy stack builds now.
+    void showRows(Instance& stack);
     void reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>>& old,
                        const std::vector<Node>& nodes,
                        std::span<const std::shared_ptr<const Environment>> envs);

@@ -214,6 +214,10 @@ std::optional<Element> Element::parent() const {
 }
 
 std::vector<Element> Element::findAll(const Query& q) const {
+    // As the host's queries: the rows lazy stacks left out are built first.
+    const Instance& from = instance();
+    if (host_->tree_ && host_->tree_->showAllRows(const_cast<Instance*>(&from)))
+        host_->settle();
     std::vector<Element> out;
     host_->collect(instance(), q, out);
     return out;

@@ -111,6 +111,9 @@ Element Host::root() {
 }
 
 std::vector<Element> Host::findAll(const Query& q) {
+    // A query may look for a row a lazy stack has not built (out of view): every row is built first.
+    if (tree_ && tree_->showAllRows())
+        settle();
     std::vector<Element> out;
     for (const auto* r : roots())
         collect(*r, q, out);

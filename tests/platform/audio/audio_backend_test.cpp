@@ -97,7 +97,13 @@ TEST_P(BackendContract, CapturesWhileRunning) {
     EXPECT_TRUE(backend->running());
     EXPECT_GT(backend->inputFormat().rate, 0);
     EXPECT_TRUE(passUntil([&] { return buffers >= 3; }, std::chrono::seconds(10)));
-    EXPECT_EQ(lastFormat.rate, backend->inputFormat().rate);
+    double rate;
+    {
+        // The device thread goes on writing it until the stop.
+        std::lock_guard lock(mutex);
+        rate = lastFormat.rate;
+    }
+    EXPECT_EQ(rate, backend->inputFormat().rate);
     backend->stop();
     EXPECT_FALSE(backend->running());
     pass(std::chrono::milliseconds(100));

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -90,6 +92,33 @@ TEST(Presentations, ASheetThatMustBeAnsweredSurvivesEscapeAndTheCloseButton) {
     ASSERT_EQ(h.sheet(), sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(h.host->tree().layers().size(), 1u);
+}
+
+// The program builds its first screen before its window is up: a sheet that screen presents waits for the
+// window the host is then placed in, and comes up over it (transient for it).
+TEST(Presentations, ASheetWaitsForTheWindowItsHostIsPlacedIn) {
+    testing::app();
+    auto shown = std::make_shared<Flag>(Flag{true});
+    QWidget window;
+    auto host = std::make_unique<ViewHost>(Environment{}, testing::testLogger());
+    host->resize(500, 400);
+    host->mount(WithSheet{shown, false});
+    settle(*host);
+    auto windows = host->presenter().windows();
+    ASSERT_EQ(windows.size(), 1u);
+    auto* sheet = qobject_cast<SheetDialog*>(windows.front());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isVisible()) << "shown before its window is";
+
+    auto* layout = new QVBoxLayout(&window);
+    ViewHost* placed = host.release();
+    layout->addWidget(placed);
+    window.resize(600, 500);
+    window.show();
+    settle(*placed);
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_NE(sheet->windowHandle(), nullptr);
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), window.windowHandle());
 }
 
 struct WithDialog {

@@ -243,22 +243,29 @@ struct LazyRows {
     }
 };
 
-TEST(Renderer, RowsOfALazyStackThatScrollOutOfViewDisappearAndComeBack) {
+TEST(Renderer, ALazyStackBuildsRowsAsTheyComeNearAndRowsThatScrollOutOfViewDisappear) {
     auto log = std::make_shared<std::vector<std::string>>();
     Window w(LazyRows{log}, QSize(300, 200));
     auto* area = w.view("scroll")->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     settle(*w.host);
     const Instance* first = w.view("row-0")->instance();
-    const Instance* last = w.view("row-59")->instance();
-    ASSERT_TRUE(first && last);
+    ASSERT_TRUE(first);
     EXPECT_FALSE(first->offscreen());
-    EXPECT_TRUE(last->offscreen());
-    EXPECT_NE(std::find(log->begin(), log->end(), "gone 59"), log->end());
+    // The rows after the first screenfuls are not built yet; built ones out of view have disappeared.
+    EXPECT_EQ(w.host->findTestId("row-59"), nullptr);
+    EXPECT_NE(std::find(log->begin(), log->end(), "gone 15"), log->end());
     EXPECT_EQ(std::find(log->begin(), log->end(), "gone 0"), log->end());
 
+    // Scrolled to the end of what is built, the next rows are built, up to the last.
+    for (int i = 0; i < 20 && !w.host->findTestId("row-59"); ++i) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        settle(*w.host);
+    }
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     settle(*w.host);
+    const Instance* last = w.view("row-59")->instance();
+    ASSERT_TRUE(last);
     EXPECT_TRUE(first->offscreen());
     EXPECT_FALSE(last->offscreen());
     EXPECT_NE(std::find(log->begin(), log->end(), "gone 0"), log->end());
