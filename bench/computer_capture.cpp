@@ -1,5 +1,4 @@
-// links: tandro_mac tandro_TandroVoice tandro_core tandro_platform tandro_platform_image_qt tandro_base
-// Qt6::Gui
+// links: tandro_mac tandro_platform_image_qt Qt6::Gui
 #include <benchmark/benchmark.h>
 
 #include "bench/support/goal_clock.hpp"
