@@ -16,7 +16,7 @@ bool over(const P& phase) {
 }
 
 bool cantHear(const P& phase) {
-    return phase.isProblem(LiveProblem::CantHear{});
+    return phase.isProblem<LiveProblem::CantHear>();
 }
 
 P plainListening() {

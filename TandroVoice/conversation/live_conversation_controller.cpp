@@ -292,7 +292,7 @@ void LiveConversationController::setMuted(bool on) {
 void LiveConversationController::pause(LivePauseReason reason) {
     const auto& phase = state.peek().phase;
     const bool allowed = phase.is<P::Connecting>() || phase.is<P::Reconnecting>() || phase.onLine() ||
-                         phase.isProblem(LiveProblem::CantHear{});
+                         phase.isProblem<LiveProblem::CantHear>();
     if (!allowed) {
         return;
     }
@@ -344,10 +344,10 @@ void LiveConversationController::tryNow() {
         fireReconnectNow();
         return;
     }
-    if (phase.isProblem(LiveProblem::Denied{})) {
+    if (phase.isProblem<LiveProblem::Denied>()) {
         return;
     }
-    if (phase.isProblem(LiveProblem::CantHear{})) {
+    if (phase.isProblem<LiveProblem::CantHear>()) {
         if (const auto current = session.peek()) {
             current->restartAudio();
         }

@@ -110,10 +110,9 @@ struct LiveConversationPhase {
     bool operator==(const LiveConversationPhase&) const = default;
     template <class C> bool is() const { return std::holds_alternative<C>(value); }
     template <class C> const C& as() const { return std::get<C>(value); }
-    /// The problem, when the phase is one.
-    bool isProblem(const LiveProblem& problem) const {
-        return is<Problem>() && as<Problem>().problem == problem;
-    }
+    /// The phase is a problem of this kind. Asked by kind rather than by an equal value, so no problem is
+    /// built only to be compared.
+    template <class C> bool isProblem() const { return is<Problem>() && as<Problem>().problem.is<C>(); }
 
     /// The name in log lines: "connecting(doubleTap)", "paused(call)", "problem(error:signIn)", "listening"…
     std::string name() const;

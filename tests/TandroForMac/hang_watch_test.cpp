@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -107,6 +113,60 @@ TEST(HangWatch, ADebuggerIsSeenInTheStatusFile) {
     EXPECT_TRUE(HangWatch::tracedIn("Name:\tx\nTracerPid:\t4242\nUid:\t0\n"));
     EXPECT_FALSE(HangWatch::tracedIn("Name:\tx\nTracerPid:\t0\n"));
     EXPECT_FALSE(HangWatch::tracedIn(""));
+}
+
+// The watch on its own thread, on the real clock: pings come from that thread, the events from its queue,
+// and the answer from the watched one.
+TEST(HangWatchThread, ReportsAStallAndItsEndFromItsOwnThread) {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> pings;
+    bool answering = false; // once the stall is over, the watched thread answers each ping at once
+    std::vector<Kind> kinds;
+    auto watch = HangWatch::make(
+        HangWatch::Limits{0.02, 0.1, 30},
+        [&](std::function<void()> job) {
+            {
+                std::lock_guard guard(lock);
+                if (!answering) {
+                    pings.push_back(std::move(job));
+                    return;
+                }
+            }
+            job();
+        },
+        [&](HangWatch::Event e) {
+            std::lock_guard guard(lock);
+            kinds.push_back(e.kind);
+            changed.notify_all();
+        });
+    watch->start();
+    const auto seen = [&](Kind kind) {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(10),
+                                [&] { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); });
+    };
+    EXPECT_TRUE(seen(Kind::hang)) << "no ping was answered";
+    std::deque<std::function<void()>> answers;
+    {
+        std::lock_guard guard(lock);
+        answers.swap(pings);
+        answering = true;
+    }
+    for (auto& answer : answers)
+        answer();
+    EXPECT_TRUE(seen(Kind::recovered));
+    watch->stop();
+    EXPECT_FALSE(watch->tick());
+    // The thread lets the watch go at its next beat; the callbacks above must not outlive the test.
+    const std::weak_ptr<HangWatch> held = watch;
+    watch.reset();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!held.expired() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(held.expired()) << "the watch's thread went on after stop";
+    std::lock_guard guard(lock);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::hang, Kind::recovered}));
 }
 
 // An alert the test answers.

@@ -737,7 +737,7 @@ TEST_F(ControllerTest, MicVerdictsReportTheRouteAndASilentOneIsCantHear) {
     session->onMicVerdict(MicCheck::Silent{});
     EXPECT_EQ(phase(), P(P::Problem{LiveProblem::CantHear{}}));
     controller->dismiss(); // cantHear is not over
-    EXPECT_TRUE(phase().isProblem(LiveProblem::CantHear{}));
+    EXPECT_TRUE(phase().isProblem<LiveProblem::CantHear>());
     session->onMicRecovered();
     EXPECT_EQ(phase(), P(P::Listening{}));
 }
@@ -745,11 +745,11 @@ TEST_F(ControllerTest, MicVerdictsReportTheRouteAndASilentOneIsCantHear) {
 TEST_F(ControllerTest, TryNowRestartsASilentMic) {
     listening();
     controller->session.peek()->onMicVerdict(MicCheck::Silent{});
-    ASSERT_TRUE(phase().isProblem(LiveProblem::CantHear{}));
+    ASSERT_TRUE(phase().isProblem<LiveProblem::CantHear>());
     const int starts = audio->starts;
     controller->tryNow();
     EXPECT_EQ(audio->starts, starts + 1);
-    EXPECT_TRUE(phase().isProblem(LiveProblem::CantHear{}));
+    EXPECT_TRUE(phase().isProblem<LiveProblem::CantHear>());
     // A restart that fails ends the conversation; the session goes while its own call unwinds.
     audio->failStarts = 1;
     controller->tryNow();
