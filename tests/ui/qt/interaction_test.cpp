@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -122,6 +123,28 @@ TEST(Interaction, TooltipsAccessibilityLabelsAndToolbarItemsReachTheWidgets) {
     EXPECT_TRUE(toolbarButton->isVisible());
     toolbarButton->click();
     EXPECT_EQ(*log, std::vector<std::string>{"New"});
+}
+
+TEST(Interaction, ASegmentWithASymbolShowsTheSymbolAndIsCalledByItsTitle) {
+    auto wide = std::make_shared<bool>(false);
+    auto host =
+        show(Picker(Empty(), Binding<bool>{[wide] { return *wide; }, [wide](bool v) { *wide = v; }},
+                    std::vector<PickerChoice<bool>>{{false, "Computer", std::string(sym::desktopcomputer)},
+                                                    {true, "Phone", std::string(sym::iphone)}},
+                    PickerStyle::segmented));
+    QToolButton* phone = nullptr;
+    for (auto* b : host->findChildren<QToolButton*>()) {
+        if (b->accessibleName() == "Phone")
+            phone = b;
+        if (b->accessibleName() == "Computer" || b->accessibleName() == "Phone") {
+            EXPECT_TRUE(b->text().isEmpty());
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_EQ(b->toolTip(), b->accessibleName());
+        }
+    }
+    ASSERT_NE(phone, nullptr);
+    phone->click();
+    EXPECT_TRUE(*wide);
 }
 
 struct WithPopover {
