@@ -19,10 +19,16 @@ ComputerEngine::Platform ComputerEngine::linuxPlatform(std::shared_ptr<SettingsS
             platform::input::makeXiRawInputWatch(own, display)};
 }
 
+ComputerSession::Parts ComputerEngine::sessionParts(const Platform& p) {
+    ComputerSession::Parts parts{settings, consent, p.stopSwitch, p.presence, p.displays};
+    parts.forgetLines = [this] { lines.with([](TerminalLines& all) { all.reset(); }); };
+    return parts;
+}
+
 ComputerEngine::ComputerEngine(Platform p)
     : settings(std::make_shared<ComputerSettings>(p.defaults, p.facts)),
       consent(std::make_shared<ComputerConsent>(consentStorage(p.defaults))),
-      session(ComputerSession::make({settings, consent, p.stopSwitch, p.presence, p.displays})),
+      session(ComputerSession::make(sessionParts(p))),
       input(p.poster, [](rt::Duration d) { rt::blockingSleep(d); }), presence(p.presence) {}
 
 MacPresence ComputerEngine::presenceNow() {

@@ -49,6 +49,9 @@ public:
 
     /// Whether the owner is at the desktop now.
     MacPresence presenceNow();
+
+private:
+    ComputerSession::Parts sessionParts(const Platform& p);
 };
 
 } // namespace tandro::mac

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace tandro::mac {
 
@@ -55,6 +56,27 @@ void ComputerInput::click(Button button, ScreenPoint at, int count, std::uint32_
     }
     modifiers(flags, false);
     pause(40);
+}
+
+void ComputerInput::move(ScreenPoint to) {
+    poster_->moveTo(to.x, to.y);
+}
+
+void ComputerInput::button(Button which, bool down) {
+    poster_->button(which, down);
+}
+
+void ComputerInput::scroll(int vertical, int horizontal, std::uint32_t flags) {
+    modifiers(flags, true);
+    const auto turn = [&](Button wheel, int lines) {
+        for (int i = 0; i < lines; ++i) {
+            poster_->button(wheel, true);
+            poster_->button(wheel, false);
+        }
+    };
+    turn(vertical >= 0 ? Button::wheelUp : Button::wheelDown, std::abs(vertical));
+    turn(horizontal >= 0 ? Button::wheelLeft : Button::wheelRight, std::abs(horizontal));
+    modifiers(flags, false);
 }
 
 void ComputerInput::drag(ScreenPoint from, ScreenPoint to, std::uint32_t flags) {

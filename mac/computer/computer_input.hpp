@@ -22,6 +22,12 @@ public:
 
     void click(Button button, ScreenPoint at, int count, std::uint32_t flags);
     void drag(ScreenPoint from, ScreenPoint to, std::uint32_t flags);
+    /// The pointer to a place, nothing pressed.
+    void move(ScreenPoint to);
+    /// One button event where the pointer is.
+    void button(Button button, bool down);
+    /// Lines of the wheel: positive vertical is up, positive horizontal is left; modifiers held meanwhile.
+    void scroll(int vertical, int horizontal, std::uint32_t flags);
     /// Pressed 1 to 100 times.
     void key(const ComputerKeys::Combo& combo, int repeat);
     /// Held 0.05 to 5 seconds.

@@ -122,6 +122,8 @@ rt::Task<ComputerGeometry> ComputerSession::begin(std::string taskId, std::strin
             lastActivity_ = rt::clock().now();
         }
     }
+    if (!continues)
+        parts_.forgetLines();
     if (!continues) {
         auto install = installSwitch(self, mode).on(rt::mainQueue());
         const bool installed = co_await std::move(install);
@@ -268,6 +270,7 @@ void ComputerSession::kill(const std::string& reason) {
         taskId_.reset();
     }
     cleanUp(task);
+    parts_.forgetLines();
     std::weak_ptr<ComputerSession> weak = weak_from_this();
     rt::mainQueue().post([weak, task, reason] {
         auto self = weak.lock();

@@ -42,6 +42,9 @@ public:
         std::function<std::optional<std::string>()> accessibilityHealth = [] { return std::nullopt; };
         /// The rest of a task's clean-up: the accessibility trees and background elements it used.
         std::function<void(const std::string& taskId)> releaseTask = [](const std::string&) {};
+        /// What the terminals' input lines were thought to hold goes stale when a new session starts and when
+        /// the owner takes the desktop back (their own typing follows).
+        std::function<void()> forgetLines = [] {};
     };
 
     static std::shared_ptr<ComputerSession> make(Parts parts);

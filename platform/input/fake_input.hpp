@@ -2,9 +2,14 @@
 
 #include "platform/input/desktop_presence.hpp"
 #include "platform/input/raw_input.hpp"
+#include "platform/input/synthetic_input.hpp"
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace tandro::platform::input {
 
@@ -61,6 +66,77 @@ public:
 private:
     std::mutex mutex_;
     std::function<Disposition(const RawInput&)> handler_;
+};
+
+/// Records what would be posted, one line per event: "move 10,20", "down left", "up wheelUp",
+/// "key 0xff0d down", "text ab".
+class FakeSyntheticInput final : public SyntheticInput {
+public:
+    bool available() override { return true; }
+    void moveTo(double x, double y) override { add("move " + number(x) + "," + number(y)); }
+    void button(Button which, bool down) override { add(std::string(down ? "down " : "up ") + name(which)); }
+    void key(std::uint32_t keysym, bool down) override {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(keysym));
+        add(std::string("key ") + hex + (down ? " down" : " up"));
+    }
+    void text(std::u32string_view characters) override {
+        std::string out;
+        for (char32_t c : characters)
+            out += c < 0x80 ? static_cast<char>(c) : '?';
+        add("text " + out);
+    }
+
+    /// Called after each event is recorded (set before posting starts).
+    std::function<void(const std::string&)> onEvent;
+
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        events_.clear();
+    }
+
+    static const char* name(Button which) {
+        switch (which) {
+        case Button::left:
+            return "left";
+        case Button::right:
+            return "right";
+        case Button::middle:
+            return "middle";
+        case Button::wheelUp:
+            return "wheelUp";
+        case Button::wheelDown:
+            return "wheelDown";
+        case Button::wheelLeft:
+            return "wheelLeft";
+        case Button::wheelRight:
+            return "wheelRight";
+        }
+        return "?";
+    }
+
+private:
+    static std::string number(double v) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%g", v);
+        return out;
+    }
+    void add(std::string event) {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            events_.push_back(event);
+            hook = onEvent;
+        }
+        if (hook)
+            hook(event);
+    }
+    std::mutex mutex_;
+    std::vector<std::string> events_;
 };
 
 } // namespace tandro::platform::input

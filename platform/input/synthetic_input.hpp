@@ -13,7 +13,8 @@ class OwnEvents;
 /// events; pauses between them are the caller's.
 class SyntheticInput {
 public:
-    enum class Button { left, right, middle };
+    /// The wheel is buttons 4 to 7: one press and release per line scrolled.
+    enum class Button { left, right, middle, wheelUp, wheelDown, wheelLeft, wheelRight };
 
     virtual ~SyntheticInput() = default;
     /// False when the display cannot be reached (nothing is then posted).

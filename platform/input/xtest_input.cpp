@@ -71,7 +71,30 @@ public:
         std::lock_guard lock(mutex_);
         if (!connect())
             return;
-        const std::uint8_t number = which == Button::left ? 1 : which == Button::middle ? 2 : 3;
+        std::uint8_t number = 1;
+        switch (which) {
+        case Button::left:
+            number = 1;
+            break;
+        case Button::middle:
+            number = 2;
+            break;
+        case Button::right:
+            number = 3;
+            break;
+        case Button::wheelUp:
+            number = 4;
+            break;
+        case Button::wheelDown:
+            number = 5;
+            break;
+        case Button::wheelLeft:
+            number = 6;
+            break;
+        case Button::wheelRight:
+            number = 7;
+            break;
+        }
         if (down)
             own_->posted(OwnEvents::Kind::button, number, rt::clock().now());
         xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, number,

@@ -22,6 +22,7 @@
 #include "ui/qt/text_field_content.hpp"
 #include "ui/qt/transfer.hpp"
 #include "ui/qt/view_host.hpp"
+#include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {
