@@ -1,5 +1,7 @@
 #include "mac/linux_app_ids.hpp"
 
+#include "base/text/unicode.hpp"
+
 #include <array>
 
 namespace tandro::mac {
@@ -60,19 +62,24 @@ constexpr std::array kRows = std::to_array<LinuxAppId>({
     {"keepassxc", offLimits},
     {"1password", offLimits},
 
-    // Mail and messaging.
+    // Mail and messaging. Slack and Teams are call apps too.
     {"thunderbird", comms},
     {"org.mozilla.Thunderbird", comms},
     {"evolution", comms},
     {"org.gnome.Evolution", comms},
     {"org.gnome.Geary", comms},
     {"org.kde.kmail2", comms},
-    {"slack", comms},
+    {"slack", comms, "com.tinyspeck.slackmacgap"},
+    {"com.slack.Slack", comms, "com.tinyspeck.slackmacgap"},
+    {"teams-for-linux", comms, "com.microsoft.teams2"},
     {"discord", comms},
     {"signal", comms},
     {"telegram-desktop", comms},
     {"pidgin", comms},
     {"hexchat", comms},
+
+    // Call apps the gate has no label for.
+    {"zoom", std::nullopt, "us.zoom.xos"},
 
     // The desktop's settings.
     {"gnome-control-center", settings},
@@ -83,12 +90,25 @@ constexpr std::array kRows = std::to_array<LinuxAppId>({
     {"cinnamon-settings", settings},
     {"mate-control-center", settings},
 
-    // Browsers.
-    {"firefox-esr", browser},
-    {"firefox", browser},
-    {"chromium", browser},
-    {"chromium-browser", browser},
-    {"google-chrome", browser},
+    // Browsers, by package, window class and executable name. "chrome" is Google Chrome's executable.
+    {"firefox-esr", browser, "org.mozilla.firefox"},
+    {"firefox", browser, "org.mozilla.firefox"},
+    {"chromium", browser, "org.chromium.Chromium"},
+    {"chromium-browser", browser, "org.chromium.Chromium"},
+    {"google-chrome", browser, "com.google.Chrome"},
+    {"google-chrome-stable", browser, "com.google.Chrome"},
+    {"chrome", browser, "com.google.Chrome"},
+    {"google-chrome-beta", browser, "com.google.Chrome.beta"},
+    {"google-chrome-unstable", browser, "com.google.Chrome.dev"},
+    {"microsoft-edge", browser, "com.microsoft.edgemac"},
+    {"microsoft-edge-stable", browser, "com.microsoft.edgemac"},
+    {"microsoft-edge-beta", browser, "com.microsoft.edgemac.Beta"},
+    {"microsoft-edge-dev", browser, "com.microsoft.edgemac.Dev"},
+    {"brave-browser", browser, "com.brave.Browser"},
+    {"brave-browser-beta", browser, "com.brave.Browser.beta"},
+    {"brave-browser-nightly", browser, "com.brave.Browser.nightly"},
+    {"vivaldi-stable", browser, "com.vivaldi.Vivaldi"},
+    {"opera", browser, "com.operasoftware.Opera"},
     {"org.gnome.Epiphany", browser},
     {"org.kde.falkon", browser},
 });
@@ -105,6 +125,13 @@ std::vector<std::string> linuxAppIds(AppLabel label) {
         if (row.label == label)
             out.emplace_back(row.id);
     return out;
+}
+
+std::optional<std::string_view> bundleIdFor(std::string_view linuxId) {
+    for (const auto& row : kRows)
+        if (!row.bundleId.empty() && text::equalsCaseInsensitive(row.id, linuxId))
+            return row.bundleId;
+    return std::nullopt;
 }
 
 } // namespace tandro::mac

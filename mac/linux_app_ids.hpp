@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,10 +21,13 @@ enum class AppLabel {
     browser,     ///< Return on a page can submit a form
 };
 
-/// One labelled app id. Ids compare ignoring letter case.
+/// One Linux app id: what the computer-use gate takes it for, and the original platform's bundle id of the
+/// same app where the device layer's tables (the call apps, the browser catalog) know it by that. Ids compare
+/// ignoring letter case.
 struct LinuxAppId {
     std::string_view id;
-    AppLabel label;
+    std::optional<AppLabel> label;
+    std::string_view bundleId{}; ///< empty when no table names the app
 };
 
 /// Every row, in table order. The one list of Linux app ids: add rows here, never a second table.
@@ -31,5 +35,8 @@ std::span<const LinuxAppId> linuxAppIds();
 
 /// The ids of one label, in table order.
 std::vector<std::string> linuxAppIds(AppLabel label);
+
+/// The bundle id a Linux app id stands for; none for an id the table does not know or names by no bundle id.
+std::optional<std::string_view> bundleIdFor(std::string_view linuxId);
 
 } // namespace tandro::mac

@@ -1,6 +1,7 @@
 #include "mac/calls/app_ids.hpp"
 
 #include "mac/calls/audio_process_info.hpp"
+#include "mac/linux_app_ids.hpp"
 #include "platform/process/process_info.hpp"
 
 #include <unistd.h>
@@ -12,27 +13,13 @@ std::optional<std::string> labelOf(const std::optional<std::string>& id) {
     if (!id) {
         return std::nullopt;
     }
-    for (const LabelledAppId& row : callAppIds()) {
-        if (row.linuxId == *id) {
-            return row.bundleID;
-        }
+    if (std::optional<std::string_view> bundle = bundleIdFor(*id)) {
+        return std::string(*bundle);
     }
     return std::nullopt;
 }
 
 } // namespace
-
-const std::vector<LabelledAppId>& callAppIds() {
-    static const std::vector<LabelledAppId> rows{
-        {"zoom", "us.zoom.xos"},
-        {"slack", "com.tinyspeck.slackmacgap"},
-        {"com.slack.Slack", "com.tinyspeck.slackmacgap"},
-        {"teams-for-linux", "com.microsoft.teams2"},
-        {"chrome", "com.google.Chrome"},
-        {"firefox-esr", "org.mozilla.firefox"},
-    };
-    return rows;
-}
 
 std::optional<std::string> bundleIDFor(const std::optional<std::string>& flatpakId,
                                        const std::optional<std::string>& executable) {

@@ -6,22 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tandro::mac {
 
-/// A Linux app id (an executable name or a Flatpak id) and the bundle id the call apps know it by.
-struct LabelledAppId {
-    std::string linuxId;
-    std::string bundleID;
-    bool operator==(const LabelledAppId&) const = default;
-};
-
-/// The call apps' Linux ids.
-const std::vector<LabelledAppId>& callAppIds();
-
-/// The bundle id of an app given its Flatpak id and executable name: the Flatpak id's label, else the
-/// executable's, else the Flatpak id itself.
+/// The bundle id of an app given its Flatpak id and executable name: the bundle id the Linux app ids
+/// (mac/linux_app_ids.hpp) give the Flatpak id, else the executable's, else the Flatpak id itself.
 std::optional<std::string> bundleIDFor(const std::optional<std::string>& flatpakId,
                                        const std::optional<std::string>& executable);
 

@@ -73,6 +73,8 @@ struct KeyCombo {
     bool operator==(const KeyCombo&) const = default;
 };
 
+/// Tier 3 for this program, the apps never touched and the off-limits list. The one rule of what is off
+/// limits: the screen readers ask it too, with `ownApp` false.
 std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleId,
                                        const std::vector<std::string>& offLimits, bool ownApp);
 bool has(const std::vector<std::string>& list, const std::optional<std::string>& id);

@@ -1,6 +1,7 @@
 #include "mac/screen/browser_catalog.hpp"
 
 #include "base/text/unicode.hpp"
+#include "mac/linux_app_ids.hpp"
 #include "mac/raw_names.hpp"
 
 #include <array>
@@ -46,18 +47,33 @@ const std::map<std::string, Browser, std::less<>>& browsers() {
     return table;
 }
 
+namespace {
+
+std::optional<Family> tableFamily(std::string_view appId) {
+    const auto& table = browsers();
+    if (auto it = table.find(appId); it != table.end()) {
+        return it->second.family;
+    }
+    for (const auto& [id, browser] : table) {
+        if (text::equalsCaseInsensitive(id, appId)) {
+            return browser.family;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Family> family(const std::optional<std::string>& appId) {
     if (!appId) {
         return std::nullopt;
     }
-    const auto& table = browsers();
-    if (auto it = table.find(*appId); it != table.end()) {
-        return it->second.family;
+    if (auto found = tableFamily(*appId)) {
+        return found;
     }
-    for (const auto& [id, browser] : table) {
-        if (text::equalsCaseInsensitive(id, *appId)) {
-            return browser.family;
-        }
+    // A Linux id ("firefox-esr") by the bundle id it stands for.
+    if (auto bundle = bundleIdFor(*appId)) {
+        return tableFamily(*bundle);
     }
     return std::nullopt;
 }

@@ -23,7 +23,8 @@ struct Browser {
 
 /// The table, by application id.
 const std::map<std::string, Browser, std::less<>>& browsers();
-/// The family of a known browser: an exact id, else one equal ignoring letter case; never a partial match.
+/// The family of a known browser: an exact id, else one equal ignoring letter case, else the bundle id a
+/// Linux app id stands for (mac/linux_app_ids.hpp); never a partial match.
 std::optional<Family> family(const std::optional<std::string>& appId);
 bool isBrowser(const std::optional<std::string>& appId);
 

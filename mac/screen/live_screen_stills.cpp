@@ -3,7 +3,7 @@
 #include "TandroVoice/live/live_frames.hpp"
 #include "base/async/clock.hpp"
 #include "base/text/trim.hpp"
-#include "mac/screen/screen_gate.hpp"
+#include "mac/computer/computer_gate.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +72,7 @@ LiveScreenStills::frontWindow(const std::vector<std::string>& offLimits) const {
     }
     const auto& front = windows.front();
     const auto appId = appIdOf(front.pid);
-    if (screenAppBlocked(appId, offLimits)) {
+    if (ComputerGate::appBlocked(appId, offLimits, false)) {
         throw Skip(Skip::Kind::blocked, front.app.value_or(appId.value_or("that app")));
     }
     return front;
@@ -145,7 +145,7 @@ LiveScreenStills::Still LiveScreenStills::region(ScreenRect region,
     for (const auto& w : normalWindows()) {
         if (w.frame.intersects(whole)) {
             const auto appId = appIdOf(w.pid);
-            if (screenAppBlocked(appId, offLimits)) {
+            if (ComputerGate::appBlocked(appId, offLimits, false)) {
                 throw Skip(Skip::Kind::blocked, w.app.value_or(appId.value_or("that app")));
             }
         }
@@ -201,7 +201,7 @@ rt::Task<LiveScreenStills::Still> LiveScreenStills::capture(ScreenPoint windowAt
             throw Skip(Skip::Kind::noWindow);
         }
         const auto appId = appIdOf(window->pid);
-        if (screenAppBlocked(appId, offLimits)) {
+        if (ComputerGate::appBlocked(appId, offLimits, false)) {
             throw Skip(Skip::Kind::blocked, window->app.value_or(appId.value_or("that app")));
         }
         return still(*window, lookMaxPixels, 0.7);

@@ -1,6 +1,6 @@
 #include "mac/screen/screen_pointer.hpp"
 
-#include "mac/screen/screen_gate.hpp"
+#include "mac/computer/computer_gate.hpp"
 
 namespace tandro::mac {
 
@@ -25,8 +25,7 @@ std::optional<std::int32_t> ScreenPointer::appUnderPointer() const {
     return std::nullopt;
 }
 
-std::optional<ScreenPointAX::Found> ScreenPointer::find(const std::string& label,
-                                                        const std::optional<std::string>& role,
+std::optional<ScreenPointAX::Found> ScreenPointer::find(const PointStep& step,
                                                         std::optional<ScreenPoint> near,
                                                         std::optional<std::int32_t> pid,
                                                         const std::vector<std::string>& offLimits) const {
@@ -43,7 +42,7 @@ std::optional<ScreenPointAX::Found> ScreenPointer::find(const std::string& label
     if (!target || *target == ownPid_) {
         return std::nullopt;
     }
-    if (screenAppBlocked(stills_->appIdOf(*target), offLimits)) {
+    if (ComputerGate::appBlocked(stills_->appIdOf(*target), offLimits, false)) {
         return std::nullopt;
     }
     std::optional<std::string> app;
@@ -58,7 +57,7 @@ std::optional<ScreenPointAX::Found> ScreenPointer::find(const std::string& label
     if (auto window = accessibility_->focusedWindow(*target)) {
         roots.push_back(std::make_shared<LivePointNode>(std::move(window)));
     }
-    return ScreenPointAX::choose(roots, label, role, near, displays_(), std::move(app));
+    return ScreenPointAX::choose(roots, step.label, step.role, near, displays_(), std::move(app));
 }
 
 } // namespace tandro::mac

@@ -2,6 +2,7 @@
 
 #include "mac/screen/live_accessibility.hpp"
 #include "mac/screen/live_screen_stills.hpp"
+#include "mac/screen/point_request.hpp"
 #include "mac/screen/screen_point.hpp"
 
 #include <functional>
@@ -20,10 +21,11 @@ public:
                   std::shared_ptr<DesktopScreenAccessibility> accessibility,
                   std::function<std::vector<ScreenRect>()> displays, std::int32_t ownPid);
 
-    /// The element's frame and the app's name; none without accessibility, a target app, a match on screen,
-    /// or for this program and blocked apps.
-    std::optional<ScreenPointAX::Found> find(const std::string& label, const std::optional<std::string>& role,
-                                             std::optional<ScreenPoint> near, std::optional<std::int32_t> pid,
+    /// The frame of the element the step names (by its label and role) and the app's name; none without
+    /// accessibility, a target app, a match on screen, or for this program and blocked apps. The target is
+    /// `pid`, else the app under the pointer, else the front one.
+    std::optional<ScreenPointAX::Found> find(const PointStep& step, std::optional<ScreenPoint> near,
+                                             std::optional<std::int32_t> pid,
                                              const std::vector<std::string>& offLimits) const;
     /// The process of the ordinary window under the pointer.
     std::optional<std::int32_t> appUnderPointer() const;

@@ -2,7 +2,7 @@
 
 #include "base/json/codec.hpp"
 #include "base/time/iso8601.hpp"
-#include "mac/screen/screen_gate.hpp"
+#include "mac/computer/computer_gate.hpp"
 
 #include <algorithm>
 
@@ -74,7 +74,7 @@ std::optional<ScreenWindowInfo> window(const WindowSnapshot& snapshot,
 
 std::optional<ShotContext> context(const std::optional<ScreenWindowInfo>& window, bool late,
                                    const std::vector<std::string>& offLimits) {
-    if (!window || screenAppBlocked(window->bundleId, offLimits)) {
+    if (!window || ComputerGate::appBlocked(window->bundleId, offLimits, false)) {
         return std::nullopt;
     }
     ShotContext c{.app = window->app, .bundleId = window->bundleId, .late = late};

@@ -3,8 +3,8 @@
 #include "base/async/clock.hpp"
 #include "base/log/logger.hpp"
 #include "core/kit_brand.hpp"
+#include "mac/computer/computer_gate.hpp"
 #include "mac/screen/browser_catalog.hpp"
-#include "mac/screen/screen_gate.hpp"
 
 #include <cmath>
 #include <map>
@@ -57,7 +57,7 @@ WindowSnapshot WindowSnapshotter::take(const std::vector<std::string>& offLimits
                 info.app = program->second.owner;
             }
         }
-        if (screenAppBlocked(info.bundleId, offLimits)) {
+        if (ComputerGate::appBlocked(info.bundleId, offLimits, false)) {
             snapshot.windows.push_back(std::move(info));
             continue;
         }

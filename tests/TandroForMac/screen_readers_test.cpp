@@ -67,25 +67,38 @@ struct ScreenReaders : ::testing::Test {
             static_cast<std::int32_t>(::getpid()));
     }
 
-    // The demo's main window, brought to the front, as the window list gives it.
+    // The demo's main window, as the window list gives it, in front of the demo's other window and active
+    // on the accessibility bus, where pointing looks. The other window is shown after the main one and takes
+    // the focus, however late it comes, so the main one is brought forward only once both are shown.
     std::optional<mac::LiveScreenStills::WindowRef> mainWindow(const Program& program) {
         std::vector<tandro::test::ShownWindow> shown;
-        waitFor(
+        const auto titled = [&](const std::string& title) {
+            return std::find_if(shown.begin(), shown.end(), [&](const auto& w) { return w.title == title; });
+        };
+        const bool both = waitFor(
             [&] {
                 shown = desktop().windows(program.pid);
-                return std::any_of(shown.begin(), shown.end(),
-                                   [](const auto& w) { return w.title == "tandro"; });
+                return shown.size() >= 2 && titled("tandro") != shown.end();
             },
-            30s);
-        const auto main =
-            std::find_if(shown.begin(), shown.end(), [](const auto& w) { return w.title == "tandro"; });
-        if (main == shown.end() || !desktop().activate(*main))
+            60s);
+        if (!both)
+            return std::nullopt;
+        const tandro::test::ShownWindow main = *titled("tandro");
+        const bool active = waitFor(
+            [&] {
+                if (!desktop().activate(main))
+                    return false;
+                const auto focused = accessibility->focusedWindow(program.pid);
+                return focused && focused->name() == "tandro";
+            },
+            60s);
+        if (!active)
             return std::nullopt;
         // The window manager frames the window, so the list's entry is matched by where it is: the largest
         // window of the program inside the frame.
         std::optional<mac::LiveScreenStills::WindowRef> found;
-        const mac::ScreenRect frame{static_cast<double>(main->x), static_cast<double>(main->y),
-                                    static_cast<double>(main->width), static_cast<double>(main->height)};
+        const mac::ScreenRect frame{static_cast<double>(main.x), static_cast<double>(main.y),
+                                    static_cast<double>(main.width), static_cast<double>(main.height)};
         waitFor(
             [&] {
                 for (const auto& w : stills->normalWindows())
@@ -94,15 +107,12 @@ struct ScreenReaders : ::testing::Test {
                         found = w;
                 return found.has_value();
             },
-            // A first start on a busy machine lists its window late.
-            30s);
+            10s);
         return found;
     }
 };
 
-// Off until it is reliable: on a clean run its first start often is not in the window list in time, or its
-// tree never offers the button (two of three whole runs on one machine), so it would fail runs for nothing.
-TEST_F(ScreenReaders, DISABLED_ASnapshotAStillARegionAndPointing) {
+TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
     Program program(home, {"-TandroLaunch", "demo"});
     const auto window = mainWindow(program);
     ASSERT_TRUE(window) << "the program's main window is listed";
@@ -130,8 +140,10 @@ TEST_F(ScreenReaders, DISABLED_ASnapshotAStillARegionAndPointing) {
     EXPECT_EQ(mac::CaptureMatch::context(snapshot->windows.front(), false, {text::uppercased(appId)}),
               std::nullopt);
 
-    // "Done" on a reminder of the demo's Home: found by its label and role on the screen.
+    // The toolbar's Ask button, found by its label and role on the screen. (The reminders' "Done" lies deeper
+    // than the walk's 18 levels in the program's own tree.)
     std::optional<mac::ScreenPointAX::Found> found;
+    const mac::PointStep ask{"Ask tandro", std::nullopt, std::string("button"), std::nullopt};
     mac::ScreenPointer pointer(
         windows, stills, accessibility,
         [] {
@@ -140,17 +152,26 @@ TEST_F(ScreenReaders, DISABLED_ASnapshotAStillARegionAndPointing) {
         static_cast<std::int32_t>(::getpid()));
     EXPECT_TRUE(waitFor(
         [&] {
-            found = pointer.find("Done", std::string("button"), std::nullopt, program.pid, {});
+            found = pointer.find(ask, std::nullopt, program.pid, {});
             return found.has_value();
         },
         60s))
-        << "the Done button is found";
+        << "the Ask button is found";
     if (found) {
         EXPECT_EQ(found->app, window->app);
-        EXPECT_GT(found->frame.width, 2);
         EXPECT_TRUE(window->frame.intersects(found->frame));
+        // The very button a screen reader sees.
+        const auto tree = desktop().accessibleTree(program.pid);
+        ASSERT_TRUE(tree);
+        const auto* button = tree->find([](const tandro::test::AccessibleNode& n) {
+            return n.role == "push button" && n.name.starts_with("Ask tandro");
+        });
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(found->frame,
+                  (mac::ScreenRect{static_cast<double>(button->x), static_cast<double>(button->y),
+                                   static_cast<double>(button->width), static_cast<double>(button->height)}));
     }
-    EXPECT_EQ(pointer.find("Done", std::string("button"), std::nullopt, program.pid, {appId}), std::nullopt);
+    EXPECT_EQ(pointer.find(ask, std::nullopt, program.pid, {appId}), std::nullopt);
 
     // The window under the point is the front-most there (the demo's second window may cover the main one).
     const auto under = stills->windowUnder(window->frame.mid());

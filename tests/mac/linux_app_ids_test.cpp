@@ -14,12 +14,31 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-TEST(LinuxAppIds, EveryIdHasOneLabel) {
+TEST(LinuxAppIds, EveryIdIsListedOnceWithALabelOrABundleId) {
     std::set<std::string> seen;
     for (const auto& row : linuxAppIds()) {
         EXPECT_FALSE(row.id.empty());
+        EXPECT_TRUE(row.label || !row.bundleId.empty()) << row.id << " says nothing";
         EXPECT_TRUE(seen.insert(lower(row.id)).second) << row.id << " is listed twice";
     }
+}
+
+TEST(LinuxAppIds, BundleIdsOfCallAppsAndBrowsers) {
+    const std::pair<const char*, std::optional<std::string_view>> cases[] = {
+        {"zoom", "us.zoom.xos"},
+        {"slack", "com.tinyspeck.slackmacgap"},
+        {"com.slack.Slack", "com.tinyspeck.slackmacgap"},
+        {"teams-for-linux", "com.microsoft.teams2"},
+        {"chrome", "com.google.Chrome"},
+        {"Google-chrome", "com.google.Chrome"},
+        {"firefox-esr", "org.mozilla.firefox"},
+        {"chromium", "org.chromium.Chromium"},
+        {"kitty", std::nullopt},
+        {"bash", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [id, bundle] : cases)
+        EXPECT_EQ(bundleIdFor(id), bundle) << id;
 }
 
 TEST(LinuxAppIds, TheDesktopsOwnAppsCarryTheirLabels) {
@@ -40,6 +59,8 @@ TEST(LinuxAppIds, TheDesktopsOwnAppsCarryTheirLabels) {
         {"1password", AppLabel::offLimits},
         {"firefox-esr", AppLabel::browser},
         {"chromium", AppLabel::browser},
+        {"google-chrome", AppLabel::browser},
+        {"slack", AppLabel::comms},
         {"gnome-control-center", AppLabel::settings},
         {"thunderbird", AppLabel::comms},
     };

@@ -15,13 +15,21 @@
 #include <utility>
 #include <vector>
 
+// The readers' own picture and app records once they are there.
+#if __has_include("mac/computer/computer_capture.hpp")
+#include "mac/computer/computer_capture.hpp"
+#include "mac/computer/running_apps.hpp"
+#define TANDRO_READERS_RECORDS 1
+#endif
+
 namespace tandro::mac {
 
+#ifndef TANDRO_READERS_RECORDS
 /// A JPEG picture as Base64 text, with its size in pixels.
 struct ComputerShot {
     std::string data;
-    int width = 0;
-    int height = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
     bool operator==(const ComputerShot&) const = default;
 };
 
@@ -32,6 +40,7 @@ struct RunningApp {
     std::optional<std::string> name;
     bool operator==(const RunningApp&) const = default;
 };
+#endif
 
 /// An installed application.
 struct AppBundle {

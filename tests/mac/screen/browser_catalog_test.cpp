@@ -18,6 +18,14 @@ TEST(BrowserCatalog, FamiliesByExactOrCaselessId) {
                                             {"org.mozilla.firefoxdeveloperedition", Family::firefox},
                                             {"com.google.Chrome.beta", Family::chromium},
                                             {"com.google.Chrome.helper", std::nullopt},
+                                            // Linux ids by the bundle id they stand for.
+                                            {"firefox-esr", Family::firefox},
+                                            {"Chromium", Family::chromium},
+                                            {"google-chrome", Family::chromium},
+                                            {"brave-browser", Family::chromium},
+                                            {"firefox-esr-helper", std::nullopt},
+                                            {"org.gnome.Epiphany", std::nullopt},
+                                            {"zoom", std::nullopt},
                                             {"", std::nullopt},
                                             {std::nullopt, std::nullopt}}) {
         EXPECT_EQ(BrowserCatalog::family(row.id), row.family) << row.id.value_or("(none)");

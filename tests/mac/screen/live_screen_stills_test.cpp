@@ -1,6 +1,7 @@
 #include "mac/screen/live_screen_stills.hpp"
 
 #include "base/async/test_world.hpp"
+#include "core/kit_brand.hpp"
 #include "platform/windows/fake_desktop_windows.hpp"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,13 @@ TEST_F(LiveScreenStillsTest, BlockedAppsAndNoPermission) {
     EXPECT_EQ(skipOf(stills.capture(ScreenRect{0, 0, 100, 100}, {"editor"})),
               Skip(Skip::Kind::blocked, "Editor"));
     EXPECT_EQ(skipOf(stills.capture(ScreenPoint{900, 900}, {})), Skip(Skip::Kind::noWindow));
+    // The apps computer use never touches are never pictured either: a password prompt, this program.
+    desktop->list = {window(7, 9, {10, 20, 300, 200}, "Pinentry-gnome3")};
+    EXPECT_EQ(skipOf(stills.capture(std::vector<std::string>{})),
+              Skip(Skip::Kind::blocked, "Pinentry-gnome3"));
+    desktop->list = {window(7, 9, {10, 20, 300, 200}, KitBrand::current().id)};
+    EXPECT_EQ(skipOf(stills.capture(std::vector<std::string>{})).kind, Skip::Kind::blocked);
+    desktop->list = {window(6, 8, {10, 20, 300, 200}, "Editor")};
     EXPECT_EQ(frames->latest(rt::clock().wall()), std::nullopt);
     desktop->capture = false;
     EXPECT_EQ(skipOf(stills.capture(std::vector<std::string>{})), Skip(Skip::Kind::noPermission));
