@@ -12,6 +12,7 @@
 #include "mac/screen/screen_pointer.hpp"
 #include "mac/screen/window_snapshotter.hpp"
 #include "platform/accessibility/accessible_desktop.hpp"
+#include "platform/screen/displays.hpp"
 #include "platform/windows/desktop_windows.hpp"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ struct ScreenReaders : ::testing::Test {
     std::shared_ptr<platform::DesktopWindows> windows;
     std::shared_ptr<mac::DesktopScreenAccessibility> accessibility;
     std::shared_ptr<mac::LiveScreenStills> stills;
+    std::function<std::vector<mac::ScreenRect>()> displays;
 
     void SetUp() override {
         if (!desktop().missing().empty())
@@ -59,12 +61,11 @@ struct ScreenReaders : ::testing::Test {
         ::setenv("XDG_SESSION_TYPE", "x11", 1);
         windows = platform::makeDesktopWindows();
         accessibility = std::make_shared<mac::DesktopScreenAccessibility>(platform::makeAtspiDesktop());
-        stills = std::make_shared<mac::LiveScreenStills>(
-            windows, std::make_shared<mac::StillFrames>(), std::make_shared<rt::SerialQueue>("test.stills"),
-            [] {
-                return std::vector<mac::ScreenRect>{{0, 0, 1280, 960}};
-            },
-            static_cast<std::int32_t>(::getpid()));
+        // The screens as RandR gives them: the private server's one 1280 × 960 screen.
+        displays = mac::displayFrames(platform::screen::makeRandrDisplays(desktop().display()));
+        stills = std::make_shared<mac::LiveScreenStills>(windows, std::make_shared<mac::StillFrames>(),
+                                                         std::make_shared<rt::SerialQueue>("test.stills"),
+                                                         displays, static_cast<std::int32_t>(::getpid()));
     }
 
     // The demo's main window, as the window list gives it, in front of the demo's other window and active
@@ -115,6 +116,7 @@ struct ScreenReaders : ::testing::Test {
 TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
     Program program(home, {"-TandroLaunch", "demo"});
     const auto window = mainWindow(program);
+    ASSERT_EQ(displays(), (std::vector<mac::ScreenRect>{{0, 0, 1280, 960}}));
     ASSERT_TRUE(window) << "the program's main window is listed";
     ASSERT_TRUE(window->app) << "the window list names the program by its window class";
     const std::string appId = text::lowercased(*window->app);
@@ -144,12 +146,8 @@ TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
     // than the walk's 18 levels in the program's own tree.)
     std::optional<mac::ScreenPointAX::Found> found;
     const mac::PointStep ask{"Ask tandro", std::nullopt, std::string("button"), std::nullopt};
-    mac::ScreenPointer pointer(
-        windows, stills, accessibility,
-        [] {
-            return std::vector<mac::ScreenRect>{{0, 0, 1280, 960}};
-        },
-        static_cast<std::int32_t>(::getpid()));
+    mac::ScreenPointer pointer(windows, stills, accessibility, displays,
+                               static_cast<std::int32_t>(::getpid()));
     EXPECT_TRUE(waitFor(
         [&] {
             found = pointer.find(ask, std::nullopt, program.pid, {});

@@ -2,6 +2,7 @@
 
 #include "base/async/test_world.hpp"
 #include "core/kit_brand.hpp"
+#include "platform/screen/fake_displays.hpp"
 #include "platform/windows/fake_desktop_windows.hpp"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,21 @@ TEST(LiveScreenStillsSize, AsIfEachPointWereTwoPixels) {
     EXPECT_EQ(LiveScreenStills::pixelSize(1000, 500, std::nullopt), (std::pair<int, int>{1456, 728}));
     const auto budget = LiveScreenStills::pixelSize(1500, 1500, LiveScreenStills::lookMaxPixels);
     EXPECT_LE(static_cast<std::int64_t>(budget.first) * budget.second, LiveScreenStills::lookMaxPixels);
+}
+
+} // namespace
+} // namespace tandro::mac
+
+namespace tandro::mac {
+namespace {
+
+TEST(DisplayFrames, EachMonitorAsTheRootPlacesItReadAtEachCall) {
+    auto displays = std::make_shared<platform::screen::FakeDisplays>(std::vector<platform::screen::Display>{
+        {"DP-1", 1920, -200, 1280, 1024, false, 1.0}, {"eDP-1", 0, 0, 1920, 1080, true, 1.0}});
+    const auto frames = displayFrames(displays);
+    EXPECT_EQ(frames(), (std::vector<ScreenRect>{{1920, -200, 1280, 1024}, {0, 0, 1920, 1080}}));
+    displays->set({});
+    EXPECT_TRUE(frames().empty());
 }
 
 } // namespace
