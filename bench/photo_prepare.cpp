@@ -63,6 +63,9 @@ QGuiApplication& application() {
     static int argc = 1;
     static char name[] = "bench_photo_prepare";
     static char* argv[] = {name, nullptr};
+    // Pictures need no screen: run where there is no display too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static auto* app = new QGuiApplication(argc, argv);
     return *app;
 }

@@ -82,6 +82,9 @@ ui::Node tile(const std::shared_ptr<ProductsModel>& m, const std::vector<Product
     picture.border(index == 0 ? kit::color(Palette::accent, 0.7) : ui::Color::clear(), 2,
                    ui::roundedRectangle(10));
     picture.contextMenu([m, photos, index, problem] { return menuOf(m, photos, index, problem); })
+        .onDrag([key] {
+            return ui::DropItem{ui::DropItem::Kind::text, key, {}};
+        })
         .onDrop({"text"},
                 [m, key](std::vector<ui::DropItem> items) {
                     if (items.empty() || items.front().value == key)

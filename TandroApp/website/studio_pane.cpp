@@ -52,7 +52,7 @@ ui::Node StudioPane::body(ui::Context& context) const {
 
     ui::Node size = ui::Picker(
         ui::Empty(), phoneWidth.binding(),
-        std::vector<ui::PickerChoice<bool>>{{false, "Computer", std::string(ui::sym::laptopcomputer)},
+        std::vector<ui::PickerChoice<bool>>{{false, "Computer", std::string(ui::sym::desktopcomputer)},
                                             {true, "Phone", std::string(ui::sym::iphone)}},
         ui::PickerStyle::segmented);
     size.accessibilityLabel("Preview size").frame(ui::FrameSpec{.width = 100});

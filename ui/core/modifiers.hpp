@@ -153,6 +153,10 @@ struct OnPaste {
     std::vector<std::string> types{};
     std::function<void(std::vector<DropItem>)> handler;
 };
+// What a drag that starts on the view carries, asked when the drag starts.
+struct OnDrag {
+    std::function<DropItem()> item;
+};
 struct SetButtonStyle {
     ButtonStyle style = ButtonStyle::automatic;
 };
@@ -264,8 +268,8 @@ using Modifier = std::variant<
     mod::Shadow, mod::Blend, mod::Tint, mod::Foreground, mod::SetFont, mod::Tracking, mod::LineLimit,
     mod::MinimumScale, mod::MultilineAlignment, mod::TextSelection, mod::SetTextCase, mod::Tag, mod::TestId,
     mod::Help, mod::Disabled, mod::Shortcut, mod::OnTap, mod::OnPress, mod::OnHover, mod::OnKeyDown,
-    mod::OnSubmit, mod::Focused, mod::ContextMenu, mod::OnDrop, mod::OnPaste, mod::SetButtonStyle,
-    mod::SetTextFieldStyle, mod::SetLabelStyle, mod::SetToggleStyle, mod::SetControlSize,
+    mod::OnSubmit, mod::Focused, mod::ContextMenu, mod::OnDrop, mod::OnPaste, mod::OnDrag,
+    mod::SetButtonStyle, mod::SetTextFieldStyle, mod::SetLabelStyle, mod::SetToggleStyle, mod::SetControlSize,
     mod::AccessibilityLabel, mod::AccessibilityHint, mod::AccessibilityValue, mod::AccessibilityTraits,
     mod::AccessibilityHidden, mod::AccessibilityElement, mod::AccessibilityAction, mod::Animate, mod::Transit,
     mod::NavigationTitle, mod::Toolbar, mod::ScrollContentBackground, mod::InteractiveDismissDisabled,

@@ -290,6 +290,9 @@ Node& Node::onDrop(std::vector<std::string> types, std::function<bool(std::vecto
 Node& Node::onPaste(std::vector<std::string> types, std::function<void(std::vector<DropItem>)> handler) {
     return add(mod::OnPaste{std::move(types), std::move(handler)});
 }
+Node& Node::onDrag(std::function<DropItem()> item) {
+    return add(mod::OnDrag{std::move(item)});
+}
 Node& Node::buttonStyle(ButtonStyle s) {
     return add(mod::SetButtonStyle{s});
 }

@@ -177,6 +177,8 @@ public:
     Node& contextMenu(MenuBuilder items);
     Node& onDrop(std::vector<std::string> types, std::function<bool(std::vector<DropItem>)> handler);
     Node& onPaste(std::vector<std::string> types, std::function<void(std::vector<DropItem>)> handler);
+    // Makes the view a drag source: a press and move beyond the drag distance carries `item()`.
+    Node& onDrag(std::function<DropItem()> item);
     Node& buttonStyle(ButtonStyle s);
     Node& textFieldStyle(TextFieldStyle s);
     Node& labelStyle(LabelStyle s);

@@ -217,7 +217,7 @@ void AppWindows::fillMenuBar(QMainWindow& window) {
     for (const MenuItem& top : scenes_.commands()) {
         if (top.type != MenuItem::Type::submenu)
             continue;
-        QMenu* menu = bar->addMenu(text(top.title));
+        QMenu* menu = bar->addMenu(menuTitle(top.title));
         fillMenu(*menu, top.items, symbols_, colors);
         // Built again each time it opens, so it shows the commands as they are now.
         const std::string title = top.title;

@@ -19,7 +19,8 @@ bool needsWidget(const Modifier& m) {
            std::holds_alternative<mod::TestId>(m) || std::holds_alternative<mod::AccessibilityHidden>(m) ||
            std::holds_alternative<mod::Shortcut>(m) || std::holds_alternative<mod::AccessibilityElement>(m) ||
            std::holds_alternative<mod::Tag>(m) || std::holds_alternative<mod::OnDrop>(m) ||
-           std::holds_alternative<mod::OnPaste>(m) || std::holds_alternative<mod::Refreshable>(m);
+           std::holds_alternative<mod::OnPaste>(m) || std::holds_alternative<mod::OnDrag>(m) ||
+           std::holds_alternative<mod::Refreshable>(m);
 }
 
 } // namespace

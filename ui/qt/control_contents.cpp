@@ -1,5 +1,6 @@
 #include "ui/qt/control_contents.hpp"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardItemModel>
@@ -125,7 +126,9 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
     const bool sameOptions =
         props.options.size() == shown_.size() && props.style == shownStyle_ &&
         std::equal(props.options.begin(), props.options.end(), shown_.begin(),
-                   [](const auto& a, const auto& b) { return a.title == b.title && a.enabled == b.enabled; });
+                   [](const auto& a, const auto& b) {
+                       return a.title == b.title && a.symbol == b.symbol && a.enabled == b.enabled;
+                   });
     if (!sameOptions) {
         combo_->clear();
         for (auto* b : group_->buttons()) {
@@ -136,7 +139,17 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
             const QString title = QString::fromStdString(props.options[i].title);
             if (segmented) {
                 auto* b = new QToolButton(segments_);
-                b->setText(title);
+                // A segment with a symbol shows the symbol alone; its title is what it is called.
+                if (const auto& symbol = props.options[i].symbol) {
+                    const QSize side(16, 16);
+                    b->setIcon(QIcon(ctx_.symbols.pixmap(
+                        *symbol, side, b->palette().color(QPalette::ButtonText), b->devicePixelRatioF())));
+                    b->setIconSize(side);
+                    b->setToolTip(title);
+                    b->setAccessibleName(title);
+                } else {
+                    b->setText(title);
+                }
                 b->setCheckable(true);
                 b->setAutoRaise(false);
                 b->setEnabled(props.options[i].enabled);

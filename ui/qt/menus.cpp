@@ -8,13 +8,9 @@
 
 namespace tandro::ui::qt {
 
-namespace {
-
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
+QString menuTitle(const std::string& title) {
+    return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
-
-} // namespace
 
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors) {
     for (const auto& item : items) {
@@ -26,18 +22,18 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
             if (!menu.isEmpty())
                 menu.addSeparator();
             if (!item.title.empty())
-                menu.addSection(text(item.title));
+                menu.addSection(menuTitle(item.title));
             fillMenu(menu, item.items, symbols, colors);
             menu.addSeparator();
             break;
         case MenuItem::Type::submenu: {
-            QMenu* sub = menu.addMenu(text(item.title));
+            QMenu* sub = menu.addMenu(menuTitle(item.title));
             sub->setEnabled(!item.disabled);
             fillMenu(*sub, item.items, symbols, colors);
             break;
         }
         case MenuItem::Type::action: {
-            QAction* a = menu.addAction(text(item.title));
+            QAction* a = menu.addAction(menuTitle(item.title));
             if (item.symbol) {
                 const QColor tint = colors.color(
                     Color(item.role == ButtonRole::destructive ? ui::role::destructive : ui::role::text));

@@ -15,4 +15,8 @@ class ColorResolver;
 // sections (a section is its entries between dividers, under its title when it has one).
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors);
 
+// A menu title as Qt shows it: titles come from data (a business called "Juniper & Salt"), so an "&" is
+// shown, never read as the mark of a mnemonic.
+QString menuTitle(const std::string& title);
+
 } // namespace tandro::ui::qt

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGraphicsDropShadowEffect>
@@ -183,6 +184,7 @@ NodeView::Plan NodeView::readModifiers(Instance& inst) {
     contextMenu_ = {};
     onDrop_.reset();
     onPaste_.reset();
+    onDrag_ = {};
     clip_.reset();
     facts_.traits = AccessibilityTrait::none;
     facts_.group = false;
@@ -257,6 +259,8 @@ void NodeView::readHandler(const Modifier& m, Plan& plan) {
         onDrop_ = *drop;
     } else if (const auto* paste = std::get_if<mod::OnPaste>(&m)) {
         onPaste_ = *paste;
+    } else if (const auto* drag = std::get_if<mod::OnDrag>(&m)) {
+        onDrag_ = drag->item;
     } else if (const auto* al = std::get_if<mod::AccessibilityLabel>(&m)) {
         plan.accessibleName = text(al->text);
     } else if (const auto* ah = std::get_if<mod::AccessibilityHint>(&m)) {
@@ -471,6 +475,8 @@ void NodeView::resizeEvent(QResizeEvent* event) {
 }
 
 void NodeView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onDrag_)
+        dragFrom_ = event->position().toPoint();
     if (event->button() == Qt::LeftButton && (onTap_ || pressBegan_)) {
         pressed_ = true;
         if (pressBegan_)
@@ -481,7 +487,28 @@ void NodeView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void NodeView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragFrom_ || !onDrag_ || !(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - *dragFrom_).manhattanLength() < QApplication::startDragDistance()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    dragFrom_.reset();
+    // The press turned into a drag: no tap at its end.
+    if (pressed_) {
+        pressed_ = false;
+        if (pressEnded_)
+            pressEnded_();
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeDataOf(onDrag_()).release());
+    drag->setPixmap(grab().scaledToWidth(std::min(width(), 96), Qt::SmoothTransformation));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    event->accept();
+}
+
 void NodeView::mouseReleaseEvent(QMouseEvent* event) {
+    dragFrom_.reset();
     if (event->button() == Qt::LeftButton && pressed_) {
         pressed_ = false;
         if (pressEnded_)

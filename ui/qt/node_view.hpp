@@ -68,6 +68,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -114,6 +115,8 @@ private:
     MenuBuilder contextMenu_;
     std::optional<mod::OnDrop> onDrop_;
     std::optional<mod::OnPaste> onPaste_;
+    std::function<DropItem()> onDrag_;
+    std::optional<QPoint> dragFrom_;
     QShortcut* paste_ = nullptr;
     std::optional<ShapeSpec> clip_;
     size_t clipLevel_ = 0;

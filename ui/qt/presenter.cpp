@@ -7,6 +7,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -162,6 +163,10 @@ private:
 };
 
 } // namespace
+
+QString picturesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
 
 SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
     : QDialog(parent), ctx_(ctx), layer_(&layer), serial_(layer.serial), body_(new QWidget(this)),
@@ -412,6 +417,9 @@ QWidget* Presenter::open(Layer& layer) {
         d->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         d->setNameFilters(
             filtersFor(photos ? std::vector<std::string>{"public.image"} : layer.record.files.contentTypes));
+        // The desktop keeps no photo library: photos are chosen from the person's pictures folder.
+        if (photos)
+            d->setDirectory(picturesFolder());
         QObject::connect(d, &QFileDialog::filesSelected, d,
                          [tree, serial, photos, d](const QStringList& files) {
                              d->setProperty("answered", true);

@@ -16,6 +16,10 @@ namespace tandro::ui::qt {
 
 class ViewHost;
 
+// Where the photo picker opens: the XDG pictures folder (`xdg-user-dir PICTURES`), the home folder when
+// none is set.
+QString picturesFolder();
+
 // A sheet: a window-modal dialog over the window of the view that presents it. Escape and the close button
 // ask the tree to dismiss it, which a sheet whose content turns interactive dismissal off refuses; it goes
 // away only when the tree drops the presentation.

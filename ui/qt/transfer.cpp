@@ -66,6 +66,29 @@ std::vector<DropItem> itemsFrom(const QMimeData& data) {
     return out;
 }
 
+std::unique_ptr<QMimeData> mimeDataOf(const DropItem& item) {
+    auto data = std::make_unique<QMimeData>();
+    const QString value = QString::fromStdString(item.value);
+    switch (item.kind) {
+    case DropItem::Kind::file:
+        data->setUrls({QUrl::fromLocalFile(value)});
+        break;
+    case DropItem::Kind::url:
+        data->setUrls({QUrl(value)});
+        break;
+    case DropItem::Kind::image:
+        if (item.bytes)
+            data->setData(QStringLiteral("image/png"),
+                          QByteArray(reinterpret_cast<const char*>(item.bytes->data()),
+                                     static_cast<qsizetype>(item.bytes->size())));
+        break;
+    case DropItem::Kind::text:
+        data->setText(value);
+        break;
+    }
+    return data;
+}
+
 void installClipboard(Environment& env) {
     env.copyText = [](const std::string& text) {
         QClipboard* clipboard = QGuiApplication::clipboard();

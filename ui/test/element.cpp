@@ -476,6 +476,13 @@ bool Element::drop(std::vector<DropItem> items) const {
     return ok;
 }
 
+bool Element::dragOnto(const Element& target) const {
+    const auto* d = nearest<mod::OnDrag>(interactable());
+    if (!d || !d->item)
+        throw host_->failure("nothing here can be dragged");
+    return target.drop({d->item()});
+}
+
 void Element::pasteItems(std::vector<DropItem> items) const {
     const auto* p = nearest<mod::OnPaste>(interactable());
     if (!p)

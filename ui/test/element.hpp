@@ -82,6 +82,8 @@ public:
     void chooseFromContextMenu(const std::vector<std::string>& path) const;
     void hover(bool inside) const;
     bool drop(std::vector<DropItem> items) const;
+    // Drags what this view carries onto `target`, as a press, move and release would; true when taken.
+    bool dragOnto(const Element& target) const;
     void pasteItems(std::vector<DropItem> items) const;
     void pressBegin() const;
     void pressEnd() const;

@@ -252,9 +252,9 @@ TEST_F(PhotosCard, TileMenusFollowThePosition) {
     EXPECT_EQ(keys(), (std::vector<std::string>{"c", "a", "b"}));
     host.find(by::label("Photo 2")).chooseFromContextMenu({"Move right"});
     EXPECT_EQ(keys(), (std::vector<std::string>{"c", "b", "a"}));
-    EXPECT_FALSE(host.find(by::label("Photo 3")).drop({ui::DropItem{ui::DropItem::Kind::text, "a"}}));
-    EXPECT_TRUE(
-        host.find(by::label("Photo 1, the main photo")).drop({ui::DropItem{ui::DropItem::Kind::text, "a"}}));
+    // Dragging a tile carries its media key; onto itself it moves nothing.
+    EXPECT_FALSE(host.find(by::label("Photo 3")).dragOnto(host.find(by::label("Photo 3"))));
+    EXPECT_TRUE(host.find(by::label("Photo 3")).dragOnto(host.find(by::label("Photo 1, the main photo"))));
     EXPECT_EQ(keys(), (std::vector<std::string>{"a", "c", "b"}));
 }
 

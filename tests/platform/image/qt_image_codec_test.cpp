@@ -10,10 +10,13 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <libheif/heif.h>
+
 #include "tests/platform/image/gui_application.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -205,6 +208,72 @@ TEST_F(QtImageCodec, TransparencyBecomesWhiteInAJpeg) {
     EXPECT_GT(corner.red(), 245);
     EXPECT_GT(corner.green(), 245);
     EXPECT_GT(corner.blue(), 245);
+}
+
+} // namespace
+
+namespace {
+
+/// `image` as a HEIC file whose header says: turn me 90 degrees clockwise; empty when this libheif has no
+/// HEVC encoder.
+std::vector<std::uint8_t> heicSideways(const QImage& image) {
+    std::vector<std::uint8_t> out;
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* picture = nullptr;
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok &&
+        heif_image_create(image.width(), image.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                          &picture)
+                .code == heif_error_Ok &&
+        heif_image_add_plane(picture, heif_channel_interleaved, image.width(), image.height(), 8).code ==
+            heif_error_Ok) {
+        int stride = 0;
+        std::uint8_t* rows = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * stride, rgb.constScanLine(y),
+                        static_cast<std::size_t>(rgb.width()) * 3);
+        heif_encoder_set_lossy_quality(encoder, 95);
+        options->image_orientation = heif_orientation_rotate_90_cw;
+        heif_writer writer{1, [](heif_context*, const void* data, std::size_t size, void* into) {
+                               auto* bytes = static_cast<const std::uint8_t*>(data);
+                               static_cast<std::vector<std::uint8_t>*>(into)->assign(bytes, bytes + size);
+                               return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+                           }};
+        if (heif_context_encode_image(context, picture, encoder, options, nullptr).code == heif_error_Ok)
+            heif_context_write(context, &writer, &out);
+    }
+    heif_encoding_options_free(options);
+    if (picture)
+        heif_image_release(picture);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return out;
+}
+
+TEST_F(QtImageCodec, AHeicTakenSidewaysComesOutUpright) {
+    QImage stored(64, 48, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    QPainter painter(&stored);
+    painter.fillRect(32, 0, 32, 48, Qt::blue);
+    painter.end();
+    const auto heic = heicSideways(stored);
+    if (heic.empty())
+        GTEST_SKIP() << "this libheif has no HEVC encoder to make the test picture";
+    // The size is the stored one: the turn is applied when the picture is decoded.
+    const auto info = codec->info(heic);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->mimeType, "image/heic");
+    const auto jpeg = codec->jpeg(heic, 2400, 0.9);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 48);
+    EXPECT_EQ(jpeg->height, 64);
+    const QImage upright = decoded(jpeg->data);
+    ASSERT_EQ(upright.size(), QSize(48, 64));
+    EXPECT_GT(upright.pixelColor(24, 8).red(), 180);
+    EXPECT_GT(upright.pixelColor(24, 56).blue(), 180);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
+#include "ui/qt/color_resolver.hpp"
+#include "ui/qt/menus.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 
@@ -159,6 +161,25 @@ TEST(AppWindows, AResizeKeepsTheCornerAndKeysReachTheKeyDownHandlerFirst) {
     if (QApplication::activeWindow() == panel) {
         EXPECT_EQ((*seen)[0].window, "ask");
     }
+}
+
+TEST(AppWindows, AnAmpersandInAMenuTitleIsShownNotTakenForAMnemonic) {
+    testing::app();
+    SymbolImages symbols(testing::testLogger());
+    ColorResolver colors(testing::testLogger());
+    QMenu menu;
+    fillMenu(menu,
+             {MenuItem::button("Juniper & Salt Bakery", [] {}),
+              MenuItem::submenu("Fern & Petal", {MenuItem::button("Open", [] {})})},
+             symbols, colors);
+    const auto actions = menu.actions();
+    ASSERT_EQ(actions.size(), 2);
+    for (QAction* a : actions) {
+        EXPECT_TRUE(QKeySequence::mnemonic(a->text()).isEmpty()) << a->text().toStdString();
+        // What the menu draws: "&&" is one "&".
+        EXPECT_TRUE(a->text().contains(QStringLiteral(" && "))) << a->text().toStdString();
+    }
+    EXPECT_EQ(menuTitle("A&B"), QStringLiteral("A&&B"));
 }
 
 } // namespace

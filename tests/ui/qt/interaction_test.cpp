@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -17,7 +20,9 @@
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/text_field_content.hpp"
+#include "ui/qt/transfer.hpp"
 #include "ui/qt/view_host.hpp"
+#include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {
@@ -121,6 +126,28 @@ TEST(Interaction, TooltipsAccessibilityLabelsAndToolbarItemsReachTheWidgets) {
     EXPECT_EQ(*log, std::vector<std::string>{"New"});
 }
 
+TEST(Interaction, ASegmentWithASymbolShowsTheSymbolAndIsCalledByItsTitle) {
+    auto wide = std::make_shared<bool>(false);
+    auto host =
+        show(Picker(Empty(), Binding<bool>{[wide] { return *wide; }, [wide](bool v) { *wide = v; }},
+                    std::vector<PickerChoice<bool>>{{false, "Computer", std::string(sym::desktopcomputer)},
+                                                    {true, "Phone", std::string(sym::iphone)}},
+                    PickerStyle::segmented));
+    QToolButton* phone = nullptr;
+    for (auto* b : host->findChildren<QToolButton*>()) {
+        if (b->accessibleName() == "Phone")
+            phone = b;
+        if (b->accessibleName() == "Computer" || b->accessibleName() == "Phone") {
+            EXPECT_TRUE(b->text().isEmpty());
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_EQ(b->toolTip(), b->accessibleName());
+        }
+    }
+    ASSERT_NE(phone, nullptr);
+    phone->click();
+    EXPECT_TRUE(*wide);
+}
+
 struct WithPopover {
     Node body(Context& c) const {
         auto open = c.state<bool>("open", false);
@@ -196,6 +223,53 @@ TEST(Interaction, DroppedFilesAndPastedTextReachTheirHandlersFilteredByKind) {
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     settle(*host);
     EXPECT_EQ(*got, (std::vector<std::string>{"drop /tmp/a.pdf", "paste pasted words"}));
+}
+
+TEST(Interaction, WhatADragOffersReadsBackAsTheSameItemAndReachesATarget) {
+    const auto png = std::make_shared<const std::vector<std::uint8_t>>([] {
+        QImage dot(2, 2, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        dot.save(&buffer, "PNG");
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }());
+    const std::vector<DropItem> items{
+        {DropItem::Kind::text, "media/k2", {}},
+        {DropItem::Kind::file, "/tmp/a b.pdf", {}},
+        {DropItem::Kind::url, "https://example.com/p?q=1", {}},
+    };
+    for (const auto& item : items) {
+        const auto data = mimeDataOf(item);
+        EXPECT_EQ(itemsFrom(*data), std::vector<DropItem>{item}) << item.value;
+    }
+    const auto picture = itemsFrom(*mimeDataOf({DropItem::Kind::image, "public.png", png}));
+    ASSERT_EQ(picture.size(), 1U);
+    EXPECT_EQ(picture.front().kind, DropItem::Kind::image);
+
+    // A tile dragged onto another: the target takes the text the source offers.
+    auto got = std::make_shared<std::string>();
+    auto host = show(VStack({Text("Second").onDrag([] {
+                                 return DropItem{DropItem::Kind::text, "k2", {}};
+                             }),
+                             Text("First")
+                                 .onDrop({"text"},
+                                         [got](std::vector<DropItem> dropped) {
+                                             *got = dropped.front().value;
+                                             return true;
+                                         })
+                                 .testId("first")}));
+    NodeView* first = host->findTestId("first");
+    ASSERT_NE(first, nullptr);
+    const auto dragged = mimeDataOf({DropItem::Kind::text, "k2", {}});
+    QDragEnterEvent enter(QPoint(3, 3), Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(3, 3), Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(*got, "k2");
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -156,6 +160,48 @@ TEST(Presentations, AConfirmationDialogOffersItsActionsAndAnImpliedCancel) {
     settle(*h.host);
     EXPECT_EQ(*said, std::vector<std::string>{"delete"});
     EXPECT_TRUE(h.host->tree().layers().empty());
+}
+
+TEST(Presentations, ThePhotoPickerOpensInThePicturesFolderAndTakesNoMoreThanItsCount) {
+    testing::app();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString pictures = home.filePath(QStringLiteral("Bilder"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QFile dirs(home.filePath(QStringLiteral("user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QStringLiteral("XDG_PICTURES_DIR=\"%1\"\n").arg(pictures).toUtf8());
+    dirs.close();
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    EXPECT_EQ(picturesFolder(), pictures);
+
+    auto picked = std::make_shared<std::vector<PhotoItem>>();
+    PhotoPickerOptions options;
+    options.maxCount = 2;
+    options.onPicked = [picked](std::vector<PhotoItem> items) { *picked = std::move(items); };
+    struct Picking {
+        PhotoPickerOptions options;
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", true);
+            return Text("Photos").photoPicker(open.binding(), options);
+        }
+    };
+    Host h(Picking{options});
+    auto windows = h.host->presenter().windows();
+    ASSERT_EQ(windows.size(), 1u);
+    auto* chooser = qobject_cast<QFileDialog*>(windows.front());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->directory().absolutePath(), pictures);
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::ExistingFiles);
+    Q_EMIT chooser->filesSelected({pictures + "/a.jpg", pictures + "/b.jpg", pictures + "/c.jpg"});
+    settle(*h.host);
+    ASSERT_EQ(picked->size(), 2u);
+    EXPECT_EQ(picked->front().path, (pictures + "/a.jpg").toStdString());
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
 }
 
 } // namespace
