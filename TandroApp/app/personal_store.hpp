@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/account/me_events.hpp"
 #include "api/wire/account/me_reminders.hpp"
 #include "base/observe/observe.hpp"
 #include "base/time/wall_time.hpp"
@@ -9,14 +10,18 @@
 
 namespace tandro::app {
 
-/// The person's own reminders, one store for every screen that shows them: Me lists them all, Home's day
-/// overview shows the open ones due by the end of the day. Both models read and change this one list, so a
-/// change made on one screen shows on the other without a reload. Made once by the session; main thread only.
+/// The person's own reminders and calendar events, one store for every screen that shows them: Me lists all
+/// the reminders and a week of events, Home's day overview the open reminders due by the end of the day and
+/// the day's events. Both models read and change these lists, so a change made on one screen shows on the
+/// other without a reload. Made once by the session; main thread only.
 class PersonalStore final : public rt::Observable {
 public:
     using Reminder = MeReminderListResponse::Reminder;
+    using Event = MeEventListResponse::Event;
 
     rt::Prop<std::vector<Reminder>> reminders{};
+    /// The events of the windows read so far (Me's weeks, Home's day).
+    rt::Prop<std::vector<Event>> events{};
 
     /// Whether the reminder is open and due before `dayEnd` (the reminders a day overview lists).
     static bool dueBy(const Reminder& reminder, WallTime dayEnd);
@@ -28,8 +33,23 @@ public:
 
     /// Adds the reminders the list does not hold yet (by id); those it holds stay as they are.
     void add(const std::vector<Reminder>& more);
+    /// Adds the events the list does not hold yet (by id); those it holds stay as they are.
+    void add(const std::vector<Event>& more);
 
-    void clear() { reminders = std::vector<Reminder>{}; }
+    /// Whether the event's span meets [from, to); an event whose times do not read meets none.
+    static bool meets(const Event& event, WallTime from, WallTime to);
+
+    /// Takes the events of [from, to) as an answer sent them: a listed event of that window the answer no
+    /// longer holds goes, the answer's are added or take the answer's values (keeping a calendar the answer
+    /// does not name), and events outside the window stay as they are.
+    void takeWindow(const std::vector<Event>& sent, WallTime from, WallTime to);
+    /// Takes these events as an answer sent them, as `takeWindow` does, but takes none away.
+    void take(const std::vector<Event>& sent);
+
+    void clear() {
+        reminders = std::vector<Reminder>{};
+        events = std::vector<Event>{};
+    }
 };
 
 } // namespace tandro::app

@@ -98,6 +98,52 @@ Problem plainProblem(std::string headline, std::string detail, Problem::Tone ton
     return Problem{std::move(headline), std::move(detail), tone};
 }
 
+// Ask's calls raise the runner's flags but leave the note alone when they start: it stays until the next
+// question or a new chat.
+app::Shown kept() {
+    return {.clearsProblem = false};
+}
+
+// Quiet: no flag, and a failure is dropped (the history keeps what it had).
+app::Shown silent() {
+    return {.raises = false, .clearsProblem = false, .onFailure = [](const Problem&) { return false; }};
+}
+
+// The bytes of an answer read as `T` with the codec's plain rules; a shape that does not read fails the call.
+template <class T> rt::Task<T> decoded(rt::Task<std::string> call) {
+    const std::string bytes = co_await std::move(call);
+    co_return json::decode<T>(bytes);
+}
+
+struct GateAnswers {
+    AskModel::Consent consent;
+    Status state;
+};
+
+// The consent and the status, asked side by side; the consent's failure wins, the status is then cancelled.
+rt::Task<GateAnswers> gateAnswers(std::shared_ptr<APIClient> client, std::string org) {
+    rt::TaskHandle<std::string> status =
+        rt::spawn(rt::mainQueue(), client->raw<API::AssistantStatus>(NoBody{}, {.org = org}));
+    std::exception_ptr failure;
+    std::optional<AskModel::Consent> consent;
+    try {
+        auto reading = decoded<AskModel::Consent>(client->raw<API::AssistantConsent>(NoBody{}, {.org = org}));
+        consent = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        status.cancel();
+        try {
+            co_await status.join();
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+    const std::string bytes = co_await status.join();
+    co_return GateAnswers{std::move(*consent), json::decode<Status>(bytes)};
+}
+
 } // namespace
 
 /// The two tasks of one answer stream, started together.
@@ -200,22 +246,25 @@ void AskModel::update(const std::string& id, const std::function<void(AskTurn&)>
 // ---- The gate ----
 
 AskModel::Gate AskModel::gateFor(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError& e) {
-        if (e.is<APIError::server>()) {
-            const auto& server = e.as<APIError::server>();
+    if (const APIError* e = app::serviceError(failure)) {
+        if (e->is<APIError::server>()) {
+            const auto& server = e->as<APIError::server>();
             if (server.status == 403 || server.code.rawValue == "forbidden")
                 return Gate{Gate::unavailable{
                     "Your role here doesn\u2019t include Ask tandro. The owner can change that."}};
         }
-        if (e.is<APIError::notAvailable>())
+        if (e->is<APIError::notAvailable>())
             return Gate{Gate::unavailable{"Ask tandro isn\u2019t available here yet."}};
-        return Gate{Gate::failed{app::problemOf(e)}};
-    } catch (...) {
     }
-    return Gate{Gate::failed{plainProblem("That didn\u2019t go through.",
-                                          "Check your connection and try again.", Problem::Tone::bad)}};
+    // The check's failure needs words even where the rule shows none (an ended session).
+    return Gate{Gate::failed{app::problemOf(failure).value_or(Problem::didntGoThrough())}};
+}
+
+bool AskModel::refused(const APIError& error, app::Call call) {
+    if (call != app::Call::write)
+        return false;
+    problem = app::problemOf(error);
+    return true;
 }
 
 std::string AskModel::usedUp(std::string_view resetsAt) {
@@ -242,50 +291,23 @@ rt::Task<void> AskModel::prepare() {
             "Ask tandro works inside a business. Switch to one of your businesses to ask."}};
         co_return;
     }
-    const std::string org = *org_;
     gate = Gate{Gate::checking{}};
-    rt::TaskHandle<std::string> status =
-        rt::spawn(rt::mainQueue(), client_->raw<API::AssistantStatus>(NoBody{}, {.org = org}));
-
-    std::exception_ptr failure;
-    std::optional<Consent> consent;
-    try {
-        rt::Task<std::string> call = client_->raw<API::AssistantConsent>(NoBody{}, {.org = org});
-        const std::string bytes = co_await std::move(call);
-        consent = json::decode<Consent>(bytes);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        status.cancel();
-        try {
-            co_await status.join();
-        } catch (...) {
-        }
-        if (run == gateRun_)
-            gate = gateFor(failure);
-        co_return;
-    }
-    std::optional<Status> state;
-    try {
-        const std::string bytes = co_await status.join();
-        state = json::decode<Status>(bytes);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto checking = attempt(app::Call::read, gateAnswers(client_, *org_), kept());
+    auto outcome = co_await std::move(checking);
     if (run != gateRun_)
         co_return;
-    if (failure) {
-        gate = gateFor(failure);
+    if (!outcome.value) {
+        gate = gateFor(outcome.failure);
         co_return;
     }
-    suggestions = state->suggestions;
-    if (!consent->consent.accepted)
-        gate = Gate{Gate::needsConsent{*consent}};
-    else if (!state->ready)
+    const auto& [consent, state] = *outcome.value;
+    suggestions = state.suggestions;
+    if (!consent.consent.accepted)
+        gate = Gate{Gate::needsConsent{consent}};
+    else if (!state.ready)
         gate = Gate{Gate::unavailable{"tandro can\u2019t answer right now. Try again in a little while."}};
-    else if (state->allowance.reached)
-        gate = Gate{Gate::unavailable{usedUp(state->allowance.resetsAt)}};
+    else if (state.allowance.reached)
+        gate = Gate{Gate::unavailable{usedUp(state.allowance.resetsAt)}};
     else
         gate = Gate{Gate::ready{}};
     if (gate.peek().is<Gate::ready>()) {
@@ -300,17 +322,14 @@ rt::Task<void> AskModel::agree() {
     const std::uint64_t run = ++gateRun_;
     const std::string version = gate.peek().as<Gate::needsConsent>().consent.consent.version;
     gate = Gate{Gate::checking{}};
-    std::exception_ptr failure;
-    try {
-        rt::Task<std::string> call =
-            client_->raw<API::AssistantConsentSave>(AssistantConsentSaveBody{version, true}, {.org = *org_});
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    auto saving = attempt(
+        app::Call::write,
+        client_->raw<API::AssistantConsentSave>(AssistantConsentSaveBody{version, true}, {.org = *org_}),
+        kept());
+    auto outcome = co_await std::move(saving);
+    if (!outcome.value) {
         if (run == gateRun_)
-            gate = gateFor(failure);
+            gate = gateFor(outcome.failure);
         co_return;
     }
     rt::Task<void> check = prepare();
@@ -498,13 +517,13 @@ void AskModel::apply(const AssistantAskStreamEvent& event, const std::string& id
         const double warn = *e->data.warn;
         if (!std::isfinite(warn) || std::fabs(warn) >= 9223372036854775808.0)
             return;
-        Problem problem;
-        problem.headline = "You\u2019ve used " + std::to_string(static_cast<std::int64_t>(std::trunc(warn))) +
-                           " % of this month\u2019s help from tandro.";
+        Problem notice;
+        notice.headline = "You\u2019ve used " + std::to_string(static_cast<std::int64_t>(std::trunc(warn))) +
+                          " % of this month\u2019s help from tandro.";
         if (e->data.left)
-            problem.detail = "About " + std::to_string(*e->data.left) + " questions left this month.";
-        problem.tone = Problem::Tone::info;
-        note = problem;
+            notice.detail = "About " + std::to_string(*e->data.left) + " questions left this month.";
+        notice.tone = Problem::Tone::info;
+        note = notice;
     } else if (const auto* e = event.as<E::Done>()) {
         update(id, [&](AskTurn& t) {
             t.replyId = e->data.replyId;
@@ -615,22 +634,13 @@ rt::Task<void> AskModel::decide(Proposal proposal, Decision decision) {
         leave();
         co_return;
     }
-    std::exception_ptr failure;
-    std::optional<Proposal> decided;
-    try {
-        rt::Task<std::optional<Proposal>> posted = postDecision(client_, proposal, decision, org);
-        decided = co_await std::move(posted);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        note = app::problemOf(failure);
-    } else if (decided) {
-        replace(*decided);
+    auto posting = write(postDecision(client_, proposal, decision, org), kept());
+    if (auto decided = co_await std::move(posting); decided && *decided) {
+        replace(**decided);
         if (voice_) {
             const VoicePhase phase = voice_->phase();
             if (phase != VoicePhase::off && phase != VoicePhase::ended)
-                voice_->dispatchProposal(*decided);
+                voice_->dispatchProposal(**decided);
         }
     }
     leave();
@@ -674,15 +684,13 @@ rt::Task<void> AskModel::edit(Proposal proposal) {
 rt::Task<void> AskModel::loadRecent() {
     if (!org_)
         co_return;
-    try {
-        rt::Task<std::string> call = client_->raw<API::AssistantConversations>(NoBody{}, {.org = *org_});
-        const std::string bytes = co_await std::move(call);
-        auto list = json::decode<RecentList>(bytes).conversations;
+    auto reading = read(
+        decoded<RecentList>(client_->raw<API::AssistantConversations>(NoBody{}, {.org = *org_})), silent());
+    if (auto answer = co_await std::move(reading)) {
+        auto list = std::move(answer->conversations);
         if (list.size() > 5)
             list.resize(5);
         recent = std::move(list);
-    } catch (...) {
-        // The list keeps what it had; nothing is shown.
     }
 }
 
@@ -698,20 +706,12 @@ rt::Task<void> AskModel::openTask(std::weak_ptr<AskModel> weak, std::string id) 
     auto self = weak.lock();
     if (!self || !self->org_)
         co_return;
-    std::exception_ptr failure;
-    std::optional<StoredConversation> stored;
-    try {
-        rt::Task<std::string> call = self->client_->raw<API::AssistantConversation>(
-            NoBody{}, {.path = {{"conversationId", id}}, .org = *self->org_});
-        const std::string bytes = co_await std::move(call);
-        stored = json::decode<StoredConversation>(bytes);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        self->note = app::problemOf(failure);
+    auto reading = self->read(decoded<StoredConversation>(self->client_->raw<API::AssistantConversation>(
+                                  NoBody{}, {.path = {{"conversationId", id}}, .org = *self->org_})),
+                              kept());
+    auto stored = co_await std::move(reading);
+    if (!stored)
         co_return;
-    }
     std::vector<AskTurn> rebuilt;
     for (const auto& message : stored->messages) {
         if (message.role == "user") {
@@ -823,31 +823,24 @@ rt::Task<void> AskModel::attach(std::string data, std::string name, std::string 
         co_return;
     }
     uploading = uploading.peek() + 1;
-    std::exception_ptr failure;
-    std::optional<std::pair<std::string, std::string>> added;
-    try {
-        AssistantAttachmentUploadQuery query{name, conversationId.peek(), std::nullopt};
-        rt::Task<AssistantAttachmentUploadResponse> call = client_->upload<API::AssistantAttachmentUpload>(
-            std::move(data), std::move(type), {.query = std::move(query), .org = *org_});
-        const auto answer = co_await std::move(call);
-        added = Proposal::fromAttachment(answer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const APIError& e) {
-            if (e.is<APIError::server>())
-                note = plainProblem("Couldn\u2019t add " + name + ".", e.as<APIError::server>().message,
-                                    Problem::Tone::bad);
-            else
-                note = app::problemOf(e);
-        } catch (...) {
-            note = app::problemOf(failure);
-        }
-    } else if (added) {
-        files.mutate([&](std::vector<PendingFile>& list) { list.push_back({added->first, added->second}); });
+    AssistantAttachmentUploadQuery query{name, conversationId.peek(), std::nullopt};
+    auto uploadingFile =
+        attempt(app::Call::write,
+                client_->upload<API::AssistantAttachmentUpload>(std::move(data), std::move(type),
+                                                                {.query = std::move(query), .org = *org_}),
+                kept());
+    auto outcome = co_await std::move(uploadingFile);
+    if (outcome.value) {
+        if (const auto added = Proposal::fromAttachment(*outcome.value))
+            files.mutate([&](std::vector<PendingFile>& list) {
+                list.push_back({added->first, added->second});
+            });
+    } else if (const APIError* e = outcome.error(); e && e->is<APIError::server>()) {
+        // An upload the service refuses says why in the service's words.
+        note = plainProblem("Couldn\u2019t add " + name + ".", e->as<APIError::server>().message,
+                            Problem::Tone::bad);
+    } else {
+        record(app::Call::write, outcome.failure);
     }
     uploading = uploading.peek() - 1;
 }
@@ -867,21 +860,14 @@ rt::Task<bool> AskModel::report(AskTurn turn, ReportReason reason, std::optional
         if (trimmed->empty())
             trimmed.reset();
     }
-    std::exception_ptr failure;
-    try {
-        AssistantReportBody body{AssistantReportBody::Reason(std::string(rawValue(reason))), trimmed};
-        rt::Task<std::string> call = client_->raw<API::AssistantReport>(
-            std::move(body), {.path = {{"messageId", *turn.replyId}},
-                              .idempotencyKey = assistant_keys::report(*turn.replyId),
-                              .org = *org_});
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        this->note = app::problemOf(failure);
+    AssistantReportBody body{AssistantReportBody::Reason(std::string(rawValue(reason))), trimmed};
+    auto sending = write(client_->raw<API::AssistantReport>(
+                             std::move(body), {.path = {{"messageId", *turn.replyId}},
+                                               .idempotencyKey = assistant_keys::report(*turn.replyId),
+                                               .org = *org_}),
+                         kept());
+    if (!co_await std::move(sending))
         co_return false;
-    }
     update(turn.id, [](AskTurn& t) { t.reported = true; });
     co_return true;
 }

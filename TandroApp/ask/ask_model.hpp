@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/ask/ask_card.hpp"
 #include "TandroApp/ask/ask_turn.hpp"
 #include "TandroApp/ask/decision.hpp"
@@ -51,7 +52,12 @@ struct AskSeams {
 /// The model behind the Ask screen of one business: whether the assistant may be used (the gate, with its
 /// consent step), the conversation with its streamed turns, decisions on proposals, history, attachments,
 /// dictation and the hand-over to live voice. Main thread only; always held by a shared_ptr.
-class AskModel final : public rt::Observable, public std::enable_shared_from_this<AskModel> {
+///
+/// Its calls go through the runner (`app::ModelCalls`); a failure lands in `note`, which is the runner's
+/// `problem` and is kept until the next question or a new chat. The gate's own checks end in `gate`.
+class AskModel final : public rt::Observable,
+                       public app::ModelCalls,
+                       public std::enable_shared_from_this<AskModel> {
 public:
     /// The consent the owner accepts once, as GET "assistant/consent" gives it.
     struct Consent {
@@ -159,7 +165,9 @@ public:
     rt::Prop<std::vector<PendingFile>> files{};
     rt::Prop<std::int64_t> uploading{0};
     rt::Prop<std::optional<std::string>> conversationId{};
-    rt::Prop<std::optional<Problem>> note{};
+    /// The runner's `problem`: the last failed call, or a notice of the model's own (the month's allowance,
+    /// the microphone).
+    rt::Prop<std::optional<Problem>>& note = problem;
     rt::Prop<std::set<std::string>> deciding{};
     rt::Prop<std::string> text{};
     /// Written through setListening(): its side effect runs on every write.
@@ -231,6 +239,10 @@ public:
     void stopListening(bool send);
     rt::Task<void> talkLive();
     void voiceEnded(std::optional<std::string> conversationId, VoiceEndCode code);
+
+protected:
+    /// A refused write reads as any failure does: Ask's note never carries the service's explanation.
+    bool refused(const APIError& error, app::Call call) override;
 
 private:
     struct Pair;

@@ -88,6 +88,23 @@ void HomeModel::takeMe(std::optional<MeState> state) {
         }
         day->reminders.clear();
         personal_->takeDay(reminders, TodayRules::shownDay(clock(), day->timeZone).today.upperBound);
+        // The day keeps which events it lists, in its order; their values are the store's. The day takes
+        // none away: in the evening it lists tomorrow's, and Me's week is read again when it shows.
+        std::vector<app::PersonalStore::Event> events;
+        events.reserve(day->events.size());
+        for (const auto& e : day->events) {
+            app::PersonalStore::Event stored{};
+            stored.id = e.id;
+            stored.title = e.title;
+            stored.start = stamp(e.start);
+            stored.end = stamp(e.end);
+            stored.allDay = e.allDay;
+            if (e.closed)
+                stored.closed = me_day::Closed{stamp(e.closed->from), stamp(e.closed->to)};
+            stored.opened = e.opened;
+            events.push_back(std::move(stored));
+        }
+        personal_->take(events);
     }
     me = std::move(state);
 }
@@ -179,11 +196,26 @@ std::vector<MeDay::Event> HomeModel::meEvents() const {
     const auto& state = me.get();
     if (!showMe() || !state || !state->day())
         return {};
-    std::vector<MeDay::Event> events = state->day()->events;
-    const auto& chosen = opened.get();
-    for (auto& e : events)
-        if (auto found = chosen.find(e.id); found != chosen.end())
-            e.opened = found->second;
+    const auto& stored = personal_->events.get();
+    std::vector<MeDay::Event> events;
+    for (const auto& listed : state->day()->events) {
+        const auto held =
+            std::find_if(stored.begin(), stored.end(), [&](const auto& e) { return e.id == listed.id; });
+        if (held == stored.end())
+            continue; // gone since (Me read the week without it)
+        const auto start = iso8601::parse(held->start);
+        const auto end = iso8601::parse(held->end);
+        if (!start || !end)
+            continue;
+        std::optional<MeDay::Closed> closed;
+        if (held->closed) {
+            const auto from = iso8601::parse(held->closed->from);
+            const auto to = iso8601::parse(held->closed->to);
+            if (from && to)
+                closed = MeDay::Closed{*from, *to};
+        }
+        events.push_back({held->id, held->title, *start, *end, held->allDay, closed, held->opened});
+    }
     return events;
 }
 
@@ -217,7 +249,6 @@ void HomeModel::clearBusiness() {
     dayBookings = std::nullopt;
     problem = std::nullopt;
     notForThisRole = false;
-    opened = std::map<std::string, bool>{};
 }
 
 void HomeModel::files(std::function<void(TodayCaching&)> work) {
@@ -264,7 +295,6 @@ rt::Task<void> HomeModel::loadBusiness(std::string id) {
         const TodayOverviewResponse& answer = *outcome.value;
         today = answer;
         takeMe(answer.me ? MeState::from(*answer.me) : std::nullopt);
-        opened = std::map<std::string, bool>{};
         problem = std::nullopt;
         notForThisRole = false;
         files([copy = answer, id](TodayCaching& cache) { cache.save(copy, id); });
@@ -314,7 +344,6 @@ rt::Task<void> HomeModel::loadMe(std::optional<std::string> keepOrg) {
     if (orgId.peek() == keepOrg) {
         if (outcome.value) {
             takeMe(MeState::from(*outcome.value));
-            opened = std::map<std::string, bool>{};
             if (!keepOrg)
                 problem = std::nullopt;
         } else if (const APIError* e = outcome.error();
@@ -424,8 +453,13 @@ rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
     APIClient::Options<NoQuery> options;
     options.path = {{"eventId", eventId}};
     auto saving = change(
-        opened, [&](auto& chosen) { chosen[eventId] = open; },
-        [&](auto& now, const auto& before) { app::putBackEntry(now, before, eventId); },
+        personal_->events,
+        [&](auto& list) {
+            for (auto& e : list)
+                if (e.id == eventId)
+                    e.opened = open;
+        },
+        [&](auto& now, const auto& before) { app::putBackItem(now, before, eventId); },
         client_->send<API::MeEventOpen>(MeEventOpenBody{open}, std::move(options)), quiet());
     if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);
@@ -470,7 +504,6 @@ void HomeModel::reset() {
     problem = std::nullopt;
     loading = false;
     notForThisRole = false;
-    opened = std::map<std::string, bool>{};
     files([](TodayCaching& cache) { cache.removeAll(); });
 }
 

@@ -43,7 +43,8 @@ public:
     /// The user default that keeps the filter.
     static constexpr std::string_view showKey = "tandro.today.show";
 
-    /// `personal` is the person's reminders, the one store Me lists too; the day overview is a view over it.
+    /// `personal` is the person's reminders and events, the one store Me lists too; the day overview is a
+    /// view over it.
     /// `files` runs the cache's work when the cache is not instant; without one it runs where it is called.
     HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal,
               std::shared_ptr<TodayCaching> cache, std::shared_ptr<SettingsStore> defaults,
@@ -51,7 +52,8 @@ public:
 
     rt::Prop<std::optional<std::string>> orgId{};
     rt::Prop<std::optional<TodayOverviewResponse>> today{};
-    /// The personal space; an open day's reminders live in the personal store (set it with `takeMe`).
+    /// The personal space; an open day's reminders live in the personal store, and its events are read
+    /// there by id (set it with `takeMe`).
     rt::Prop<std::optional<MeState>> me{};
     /// The confirmed bookings of the shown day, by start; none when not loaded or not offered.
     rt::Prop<std::optional<std::vector<DayBooking>>> dayBookings{};
@@ -61,8 +63,6 @@ public:
     rt::Prop<std::optional<std::string>> actionProblem{};
     /// The filter; change it with `setShow`, which also stores it.
     rt::Prop<TodayShow> show{TodayShow::all};
-    /// Per event, the open-for-bookings choice made since the day was last loaded.
-    rt::Prop<std::map<std::string, bool>> opened{};
 
     /// The source of "now" for every rule of the model.
     std::function<WallTime()> clock;
@@ -70,7 +70,8 @@ public:
     text::Locale locale;
 
     /// Shows the personal space: an open day's reminders go into the personal store (as the day's open
-    /// reminders, see `PersonalStore::takeDay`), the rest into `me`.
+    /// reminders, see `PersonalStore::takeDay`) and its events too (`PersonalStore::take`), the
+    /// rest into `me`.
     void takeMe(std::optional<MeState> state);
 
     /// Stores the filter under `showKey` on every call; notifies only on a change.

@@ -101,7 +101,10 @@ struct CalendarContent {
         }
         if (const auto& problem = m->problem())
             column.push_back(NoteView{*problem});
+        // The store also holds events of other weeks (Home's day): only the shown week counts.
+        bool weekEmpty = true;
         for (const auto& day : m->days()) {
+            weekEmpty = weekEmpty && day.events.empty();
             std::vector<ui::Node> block{
                 Eyebrow{text::formatDate(day.day, "EEEEMMMd", m->locale, m->zone.identifier())}};
             if (day.events.empty()) {
@@ -130,7 +133,7 @@ struct CalendarContent {
             dayBlock.id(MeModel::writeTime(day.day));
             column.push_back(std::move(dayBlock));
         }
-        if (m->eventsLoaded() && m->events().empty())
+        if (m->eventsLoaded() && weekEmpty)
             column.push_back(
                 kit::Text("No calendar? Just tell tandro: \u201cDentist Friday at 2.\u201d It goes here and "
                           "closes booking times.",

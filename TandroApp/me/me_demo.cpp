@@ -114,7 +114,8 @@ void MeModel::showDemo(WallTime now) {
                                    closed + ",\"opened\":false}";
         decodeInto<MeEventListResponse>(demoEvents, "events", object, &MeEventListResponse::events);
     }
-    events = std::move(demoEvents);
+    // Home's demo day may be in the store already: it stays.
+    personal_->add(demoEvents);
 
     remindersLoaded = true;
     notesLoaded = true;

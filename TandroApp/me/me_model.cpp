@@ -15,7 +15,7 @@ namespace tandro {
 
 MeModel::MeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal)
     : reminders(personal->reminders), weekStart(monday(rt::clock().wall(), TimeZone::current())),
-      clock([] { return rt::clock().wall(); }), zone(TimeZone::current()),
+      events(personal->events), clock([] { return rt::clock().wall(); }), zone(TimeZone::current()),
       locale(text::userLocale(Environment::process())), client_(std::move(client)),
       personal_(std::move(personal)) {}
 
@@ -116,7 +116,7 @@ rt::Task<void> MeModel::loadWeek() {
     if (answer && weekStart.peek() != start)
         co_return;
     if (answer) {
-        events = std::move(answer->events);
+        personal_->takeWindow(answer->events, start, weekEnd());
         staleSince = answer->staleSince ? readTime(*answer->staleSince) : std::nullopt;
     }
     eventsLoaded = true;

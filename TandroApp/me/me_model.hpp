@@ -96,7 +96,7 @@ public:
         bool operator==(const Day&) const = default;
     };
 
-    /// `personal` is the person's reminders, the one store Home's day overview reads too.
+    /// `personal` is the person's reminders and events, the one store Home's day overview reads too.
     MeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal);
 
     // Gate.
@@ -118,7 +118,8 @@ public:
     rt::Prop<std::string> noteSearch{};
     // Week.
     rt::Prop<WallTime> weekStart;
-    rt::Prop<std::vector<Event>> events{};
+    /// The shared store's events: the weeks read here and Home's day (`days()` picks the shown week).
+    rt::Prop<std::vector<Event>>& events;
     rt::Prop<bool> eventsLoaded{false};
     rt::Prop<std::optional<WallTime>> staleSince{};
     /// Demo data: the loaders make no requests.

@@ -5,6 +5,11 @@
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/section_access.hpp"
+#include "TandroApp/settings/business_details_model.hpp"
+#include "TandroApp/settings/memory_model.hpp"
+#include "TandroApp/settings/notification_settings_model.hpp"
+#include "TandroApp/settings/privacy_data_model.hpp"
+#include "TandroApp/settings/team_model.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
 #include "TandroApp/voice/live_voice_view.hpp"
 #include "api/client/api_client.hpp"
@@ -329,6 +334,12 @@ void SessionModel::dropPersonalModels() {
     websiteModels_.clear();
     inboxModels_.clear();
     me_.reset();
+    notificationSettingsModels_.clear();
+    businessDetailsModels_.clear();
+    teamModels_.clear();
+    privacyDataModels_.clear();
+    memoryModels_.clear();
+    personalMemory_.reset();
     home->reset();
     personal->clear();
 }
@@ -621,6 +632,35 @@ std::shared_ptr<MeModel> SessionModel::meModel() {
             me_->showDemo(rt::clock().wall());
     }
     return me_;
+}
+
+std::shared_ptr<NotificationSettingsModel> SessionModel::notificationSettingsModel() {
+    return lookup(notificationSettingsModels_, modelKey(),
+                  [&] { return std::make_shared<NotificationSettingsModel>(client, modelOrg()); });
+}
+
+std::shared_ptr<BusinessDetailsModel> SessionModel::businessDetailsModel() {
+    return lookup(businessDetailsModels_, modelKey(),
+                  [&] { return std::make_shared<BusinessDetailsModel>(client, modelOrg()); });
+}
+
+std::shared_ptr<TeamModel> SessionModel::teamModel() {
+    return lookup(teamModels_, modelKey(), [&] { return std::make_shared<TeamModel>(client, modelOrg()); });
+}
+
+std::shared_ptr<PrivacyDataModel> SessionModel::privacyDataModel() {
+    return lookup(privacyDataModels_, modelKey(),
+                  [&] { return std::make_shared<PrivacyDataModel>(client, modelOrg()); });
+}
+
+std::shared_ptr<MemoryModel> SessionModel::memoryModel(bool personal) {
+    if (personal) {
+        if (!personalMemory_)
+            personalMemory_ = std::make_shared<MemoryModel>(client, std::nullopt, true);
+        return personalMemory_;
+    }
+    return lookup(memoryModels_, modelKey(),
+                  [&] { return std::make_shared<MemoryModel>(client, modelOrg(), false); });
 }
 
 std::shared_ptr<TillModel> SessionModel::tillModel() {

@@ -44,8 +44,13 @@ class WebSocketConnector;
 class APIClient;
 class AskVoice;
 class BookingsModel;
+class BusinessDetailsModel;
 class LiveVoiceModel;
+class MemoryModel;
+class NotificationSettingsModel;
+class PrivacyDataModel;
 class SettingsStore;
+class TeamModel;
 
 /// The one root model of the application: whether anybody is signed in, who, their businesses, the current
 /// space and its sections, and one instance of each feature model per business. Main thread only; made once
@@ -170,6 +175,11 @@ public:
     [[nodiscard]] Space currentSpace() const override { return space.get(); }
     [[nodiscard]] std::optional<StoredSession> signedInPerson() const override { return person.get(); }
     void showAsk() override { askOpen = true; }
+    std::shared_ptr<NotificationSettingsModel> notificationSettingsModel() override;
+    std::shared_ptr<BusinessDetailsModel> businessDetailsModel() override;
+    std::shared_ptr<TeamModel> teamModel() override;
+    std::shared_ptr<PrivacyDataModel> privacyDataModel() override;
+    std::shared_ptr<MemoryModel> memoryModel(bool personal) override;
 
     // Feature models of the current space, made on first use and kept until `forget()`.
     std::shared_ptr<AskModel> askModel();
@@ -228,6 +238,12 @@ private:
     Models<WebsiteModel> websiteModels_;
     Models<InboxModel> inboxModels_;
     std::shared_ptr<MeModel> me_;
+    Models<NotificationSettingsModel> notificationSettingsModels_;
+    Models<BusinessDetailsModel> businessDetailsModels_;
+    Models<TeamModel> teamModels_;
+    Models<PrivacyDataModel> privacyDataModels_;
+    Models<MemoryModel> memoryModels_;
+    std::shared_ptr<MemoryModel> personalMemory_;
     Models<TillModel> tillModels_;
 
     rt::Prop<std::optional<std::string>> pendingOrg_{};

@@ -24,8 +24,8 @@ std::optional<std::string> difference(const std::string& edited, const json::Nul
 
 } // namespace
 
-BusinessDetailsModel::BusinessDetailsModel(std::shared_ptr<SettingsSession> session)
-    : SettingsPage(std::move(session)) {}
+BusinessDetailsModel::BusinessDetailsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
+    : SettingsPage(std::move(client), std::move(org)) {}
 
 void BusinessDetailsModel::show(const BusinessDetailsResponse& answer) {
     details = answer;

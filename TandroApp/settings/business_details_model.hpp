@@ -15,7 +15,7 @@ public:
     /// The sample address of the e-mail check's note.
     static constexpr const char* sampleEmail = "hello@example.com";
 
-    explicit BusinessDetailsModel(std::shared_ptr<SettingsSession> session);
+    BusinessDetailsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
 
     rt::Prop<std::optional<BusinessDetailsResponse>> details{};
     // The edit buffer the fields are bound to.

@@ -50,8 +50,8 @@ rt::Task<std::vector<MemoryModel::Item>> loadCall(std::shared_ptr<APIClient> cli
 
 } // namespace
 
-MemoryModel::MemoryModel(std::shared_ptr<SettingsSession> session, bool personal)
-    : SettingsPage(std::move(session)), personal(personal),
+MemoryModel::MemoryModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, bool personal)
+    : SettingsPage(std::move(client), std::move(org)), personal(personal),
       locale(text::userLocale(Environment::process()).identifier()), timeZone(systemTimeZoneId()) {}
 
 std::string MemoryModel::sourceText(const std::string& kind, const std::optional<std::string>& label) {

@@ -23,7 +23,8 @@ public:
         bool operator==(const Item&) const = default;
     };
 
-    MemoryModel(std::shared_ptr<SettingsSession> session, bool personal);
+    /// `org` is the business whose memory it is; the person's own (`personal`) has none.
+    MemoryModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, bool personal);
 
     rt::Prop<std::vector<Item>> items{};
     /// The confirmation of the last successful forget; nothing clears it.

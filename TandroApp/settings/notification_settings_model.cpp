@@ -14,8 +14,9 @@
 
 namespace tandro {
 
-NotificationSettingsModel::NotificationSettingsModel(std::shared_ptr<SettingsSession> session)
-    : SettingsPage(std::move(session)) {}
+NotificationSettingsModel::NotificationSettingsModel(std::shared_ptr<APIClient> client,
+                                                     std::optional<std::string> org)
+    : SettingsPage(std::move(client), std::move(org)) {}
 
 rt::Task<void> NotificationSettingsModel::load() {
     const auto id = org();

@@ -15,7 +15,7 @@ namespace tandro {
 /// settings, replaces the page's copy; nothing changes before it.
 class NotificationSettingsModel final : public SettingsPage {
 public:
-    explicit NotificationSettingsModel(std::shared_ptr<SettingsSession> session);
+    NotificationSettingsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
 
     rt::Prop<std::optional<NotifySettingsResponse>> settings{};
 

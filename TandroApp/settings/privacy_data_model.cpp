@@ -5,8 +5,8 @@
 
 namespace tandro {
 
-PrivacyDataModel::PrivacyDataModel(std::shared_ptr<SettingsSession> session)
-    : SettingsPage(std::move(session)) {}
+PrivacyDataModel::PrivacyDataModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
+    : SettingsPage(std::move(client), std::move(org)) {}
 
 rt::Task<void> PrivacyDataModel::load() {
     const auto id = org();

@@ -13,7 +13,7 @@ namespace tandro {
 /// of its websites. A switch shows its new position only once the save's answer has replaced the settings.
 class PrivacyDataModel final : public SettingsPage {
 public:
-    explicit PrivacyDataModel(std::shared_ptr<SettingsSession> session);
+    PrivacyDataModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
 
     rt::Prop<std::optional<PrivacySettingsResponse>> privacy{};
 

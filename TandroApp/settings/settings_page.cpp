@@ -1,21 +1,11 @@
 #include "TandroApp/settings/settings_page.hpp"
 
-#include "TandroApp/settings/settings_session.hpp"
 #include "api/client/api_error.hpp"
 
 namespace tandro {
 
-SettingsPage::SettingsPage(std::shared_ptr<SettingsSession> session) : session(std::move(session)) {}
-
-std::shared_ptr<APIClient> SettingsPage::client() const {
-    return session->serviceClient();
-}
-
-std::optional<std::string> SettingsPage::org() const {
-    if (auto business = session->currentBusiness())
-        return business->id;
-    return std::nullopt;
-}
+SettingsPage::SettingsPage(std::shared_ptr<APIClient> client, std::optional<std::string> org)
+    : client_(std::move(client)), org_(std::move(org)) {}
 
 bool SettingsPage::refused(const APIError& error, app::Call call) {
     if (!error.is<APIError::server>() || error.as<APIError::server>().status != 403)

@@ -9,7 +9,6 @@
 #include "TandroApp/settings/memory_model.hpp"
 #include "TandroApp/settings/notification_settings_model.hpp"
 #include "TandroApp/settings/privacy_data_model.hpp"
-#include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
 #include "TandroApp/settings/team_model.hpp"
 #include "base/async/spawn.hpp"
@@ -53,10 +52,6 @@ ui::Node pageState(ui::Node form, const SettingsPage& page, bool empty, const st
 template <class M> rt::Task<void> loadPage(std::shared_ptr<M> model) {
     auto load = model->load();
     co_await std::move(load);
-}
-
-template <class M> auto pageModel(ui::Context& context, std::function<std::shared_ptr<M>()> make) {
-    return context.stateFrom<std::shared_ptr<M>>("model", std::move(make)).get();
 }
 
 // The problem note alone in the first section of a page's form.
@@ -118,8 +113,7 @@ ui::Node quiet(const std::shared_ptr<NotificationSettingsModel>& model,
 // Notifications.
 
 ui::Node NotificationSettingsView::body(ui::Context& context) const {
-    const auto model = pageModel<NotificationSettingsModel>(
-        context, [session = session] { return std::make_shared<NotificationSettingsModel>(session); });
+    const auto model = this->model; // captured by the actions
     const ui::Environment& env = context.env();
     std::vector<ui::Node> sections;
     problemSection(sections, *model);
@@ -199,9 +193,8 @@ ui::Node NotificationSettingsView::body(ui::Context& context) const {
 
 // Business details.
 
-ui::Node BusinessDetailsView::body(ui::Context& context) const {
-    const auto model = pageModel<BusinessDetailsModel>(
-        context, [session = session] { return std::make_shared<BusinessDetailsModel>(session); });
+ui::Node BusinessDetailsView::body(ui::Context&) const {
+    const auto model = this->model; // captured by the actions
     std::vector<ui::Node> sections;
     problemSection(sections, *model);
     const auto& details = model->details.get();
@@ -234,8 +227,7 @@ ui::Node BusinessDetailsView::body(ui::Context& context) const {
             address.multilineAlignment(ui::HAlign::trailing);
             reach.push_back(ui::LabeledRow("Address", std::move(address)));
         }
-        reach.push_back(
-            WebButton{"Change the address or opening hours", session->webPage("/settings/hours")});
+        reach.push_back(WebButton{"Change the address or opening hours", webPage("/settings/hours")});
         sections.push_back(ui::Section(ui::Text("How customers reach you"), std::move(reach)));
         sections.push_back(ui::Section(
             ui::Text("On invoices"),
@@ -336,8 +328,7 @@ ui::Node inviteRow(const std::shared_ptr<TeamModel>& model, const TeamResponse::
 } // namespace
 
 ui::Node TeamView::body(ui::Context& context) const {
-    const auto model =
-        pageModel<TeamModel>(context, [session = session] { return std::make_shared<TeamModel>(session); });
+    const auto model = this->model; // captured by the actions
     auto inviting = context.state<bool>("inviting", false);
     auto removing = context.state<std::optional<TeamResponse::Member>>("removing", std::nullopt);
     std::vector<ui::Node> sections;
@@ -485,19 +476,17 @@ ui::Node InviteSheet::body(ui::Context& context) const {
 
 // Privacy and data.
 
-ui::Node PrivacyDataView::body(ui::Context& context) const {
-    const auto model = pageModel<PrivacyDataModel>(
-        context, [session = session] { return std::make_shared<PrivacyDataModel>(session); });
+ui::Node PrivacyDataView::body(ui::Context&) const {
+    const auto model = this->model; // captured by the actions
     std::vector<ui::Node> sections;
     problemSection(sections, *model);
     const auto& privacy = model->privacy.get();
     if (privacy) {
         if (privacy->canDownload)
-            sections.push_back(
-                ui::Section(ui::Text("Your data"),
-                            {WebButton{"Download everything", session->webPage("/settings/privacy")}},
-                            ui::Text("Customers, orders, invoices, messages, call notes, files and your "
-                                     "website. We email you a link within the hour.")));
+            sections.push_back(ui::Section(
+                ui::Text("Your data"), {WebButton{"Download everything", webPage("/settings/privacy")}},
+                ui::Text("Customers, orders, invoices, messages, call notes, files and your "
+                         "website. We email you a link within the hour.")));
         const auto& keep = privacy->keep;
         sections.push_back(
             ui::Section(ui::Text("How long we keep things"),
@@ -544,13 +533,9 @@ ui::Node PrivacyDataView::body(ui::Context& context) const {
 // Memory.
 
 ui::Node MemoryView::body(ui::Context& context) const {
+    const auto model = this->model; // captured by the actions
     const ui::Environment& env = context.env();
-    const auto model = pageModel<MemoryModel>(context, [session = session, personal = personal, &env] {
-        auto made = std::make_shared<MemoryModel>(session, personal);
-        made->locale = env.locale;
-        made->timeZone = env.timeZone;
-        return made;
-    });
+    const bool personal = model->personal;
     std::vector<ui::Node> sections;
     problemSection(sections, *model);
     if (const auto& note = model->forgotNote.get())
@@ -565,8 +550,12 @@ ui::Node MemoryView::body(ui::Context& context) const {
             ui::VStack(ui::VStackOptions{ui::HAlign::leading, 4},
                        {ui::Text(item.text), caption(MemoryModel::rowLine(item, env.locale, env.timeZone))});
         if (item.canForget)
-            row.contextMenu([model, id = item.id] {
-                return std::vector<ui::MenuItem>{ui::MenuItem::button("Forget", [model, id] {
+            row.contextMenu([model, id = item.id, locale = env.locale, zone = env.timeZone] {
+                return std::vector<ui::MenuItem>{ui::MenuItem::button("Forget", [model, id, locale, zone] {
+                                                     // The forget note's date is written as the screen
+                                                     // writes dates.
+                                                     model->locale = locale;
+                                                     model->timeZone = zone;
                                                      app::start(model, model->forget(id));
                                                  }).withRole(ui::ButtonRole::destructive)};
             });

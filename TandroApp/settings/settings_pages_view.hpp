@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/web_page.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/node.hpp"
 
@@ -8,31 +9,36 @@
 #include <string>
 #include <vector>
 
-// The business settings pages, each pushed by the settings form onto its navigation stack. Every page makes
-// a fresh model of its own the first time it is built and reads it again whenever it appears.
+// The business settings pages, each pushed by the settings form onto its navigation stack over its model,
+// which the session makes (`SettingsSession`); a page reads its model again whenever it appears.
 
 namespace tandro {
 
-class SettingsSession;
+class BusinessDetailsModel;
+class MemoryModel;
+class NotificationSettingsModel;
+class PrivacyDataModel;
 class TeamModel;
 
 /// "Notifications": levels per kind, quiet hours and the service's e-mails.
 struct NotificationSettingsView {
-    std::shared_ptr<SettingsSession> session;
+    std::shared_ptr<NotificationSettingsModel> model;
 
     ui::Node body(ui::Context& context) const;
 };
 
 /// "Business details": the name customers see, contact details and the tax number.
 struct BusinessDetailsView {
-    std::shared_ptr<SettingsSession> session;
+    std::shared_ptr<BusinessDetailsModel> model;
+    /// The web app's pages (the address and opening hours are changed there).
+    app::WebPage webPage;
 
     ui::Node body(ui::Context& context) const;
 };
 
 /// "Team and roles": people, invitations waiting and a hand-over of ownership.
 struct TeamView {
-    std::shared_ptr<SettingsSession> session;
+    std::shared_ptr<TeamModel> model;
 
     ui::Node body(ui::Context& context) const;
 };
@@ -49,15 +55,16 @@ struct InviteSheet {
 
 /// "Privacy and data": how long data is kept and each website's two switches.
 struct PrivacyDataView {
-    std::shared_ptr<SettingsSession> session;
+    std::shared_ptr<PrivacyDataModel> model;
+    /// The web app's pages (the download is asked for there).
+    app::WebPage webPage;
 
     ui::Node body(ui::Context& context) const;
 };
 
-/// "What tandro knows": the business's memory, or the person's own when `personal`.
+/// "What tandro knows": the business's memory, or the person's own (the model's `personal`).
 struct MemoryView {
-    std::shared_ptr<SettingsSession> session;
-    bool personal = false;
+    std::shared_ptr<MemoryModel> model;
 
     ui::Node body(ui::Context& context) const;
 };

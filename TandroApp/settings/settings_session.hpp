@@ -13,6 +13,11 @@
 namespace tandro {
 
 class APIClient;
+class BusinessDetailsModel;
+class MemoryModel;
+class NotificationSettingsModel;
+class PrivacyDataModel;
+class TeamModel;
 
 /// What the settings form and the business settings pages ask of the session, and nothing more: the session
 /// is one. Main thread only; the reads are recorded like any model read.
@@ -33,6 +38,15 @@ public:
     virtual rt::Task<void> signOut(bool everywhere) = 0;
     /// Opens Ask (to read and agree to the assistant's terms).
     virtual void showAsk() = 0;
+
+    // The settings pages' models of the current space, made on first use and kept until sign-out.
+    virtual std::shared_ptr<NotificationSettingsModel> notificationSettingsModel() = 0;
+    virtual std::shared_ptr<BusinessDetailsModel> businessDetailsModel() = 0;
+    virtual std::shared_ptr<TeamModel> teamModel() = 0;
+    virtual std::shared_ptr<PrivacyDataModel> privacyDataModel() = 0;
+    /// What tandro keeps about the current business, or about the person when `personal` (one for the
+    /// person, in every space).
+    virtual std::shared_ptr<MemoryModel> memoryModel(bool personal) = 0;
 };
 
 } // namespace tandro

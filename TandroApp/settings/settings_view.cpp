@@ -168,17 +168,24 @@ ui::Node SettingsView::body(ui::Context& context) const {
 
     if (business) {
         const auto s = session;
+        const app::WebPage webPage = [s](const std::string& path) { return s->webPage(path); };
         ui::Node header = ui::Text(business->name);
         sections.push_back(ui::Section(
             std::move(header),
             {pageLink("Business details", ui::sym::building_2,
-                      [s] { return ui::Node(BusinessDetailsView{s}); }),
-             pageLink("Team and roles", ui::sym::person_2, [s] { return ui::Node(TeamView{s}); }),
-             pageLink("Notifications", ui::sym::bell, [s] { return ui::Node(NotificationSettingsView{s}); }),
-             pageLink("Privacy and data", ui::sym::hand_raised, [s] { return ui::Node(PrivacyDataView{s}); }),
-             pageLink("What tandro knows", ui::sym::brain, [s] {
-                 return ui::Node(MemoryView{s, false});
-             })}));
+                      [s, webPage] {
+                          return ui::Node(BusinessDetailsView{s->businessDetailsModel(), webPage});
+                      }),
+             pageLink("Team and roles", ui::sym::person_2,
+                      [s] { return ui::Node(TeamView{s->teamModel()}); }),
+             pageLink("Notifications", ui::sym::bell,
+                      [s] { return ui::Node(NotificationSettingsView{s->notificationSettingsModel()}); }),
+             pageLink("Privacy and data", ui::sym::hand_raised,
+                      [s, webPage] {
+                          return ui::Node(PrivacyDataView{s->privacyDataModel(), webPage});
+                      }),
+             pageLink("What tandro knows", ui::sym::brain,
+                      [s] { return ui::Node(MemoryView{s->memoryModel(false)}); })}));
     }
 
     const auto& person = session->signedInPerson();
@@ -193,7 +200,7 @@ ui::Node SettingsView::body(ui::Context& context) const {
         account.push_back(std::move(who));
     }
     account.push_back(ui::NavigationLink(ui::Text("What tandro knows about you"), [s = session] {
-        return ui::Node(MemoryView{s, true});
+        return ui::Node(MemoryView{s->memoryModel(true)});
     }));
     ui::Node signOut = ui::Button("Sign out\u2026", [confirmingSignOut] { confirmingSignOut.set(true); });
     signOut.buttonStyle(ui::ButtonStyle::plain);

@@ -12,7 +12,8 @@
 
 namespace tandro {
 
-TeamModel::TeamModel(std::shared_ptr<SettingsSession> session) : SettingsPage(std::move(session)) {}
+TeamModel::TeamModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
+    : SettingsPage(std::move(client), std::move(org)) {}
 
 rt::Task<void> TeamModel::load() {
     const auto id = org();

@@ -16,7 +16,7 @@ public:
     /// The sample address of the invite's e-mail note.
     static constexpr const char* sampleEmail = "sam@example.com";
 
-    explicit TeamModel(std::shared_ptr<SettingsSession> session);
+    TeamModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
 
     rt::Prop<std::optional<TeamResponse>> team{};
     rt::Prop<std::string> inviteEmail{""};

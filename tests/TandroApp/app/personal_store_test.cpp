@@ -129,5 +129,87 @@ TEST(PersonalStore, ADayReplacesOnlyItsOwnWindow) {
     EXPECT_FALSE(list[2].doneAt); // the day lists it open again
 }
 
+TEST(PersonalStore, AWindowOfEventsReplacesOnlyTheEventsItMeets) {
+    const auto event = [](const char* id, const char* start, const char* end) {
+        app::PersonalStore::Event e{};
+        e.id = id;
+        e.title = std::string("old ") + id;
+        e.start = start;
+        e.end = end;
+        return e;
+    };
+    app::PersonalStore store;
+    auto withCalendar = event("kept", "2026-01-15T10:00:00Z", "2026-01-15T11:00:00Z");
+    withCalendar.calendar = app::PersonalStore::Event::Calendar{"c1", "Personal", std::nullopt};
+    store.events = {event("gone", "2026-01-15T09:00:00Z", "2026-01-15T10:00:00Z"),
+                    event("before", "2026-01-14T09:00:00Z", "2026-01-14T10:00:00Z"),
+                    event("unread", "soon", "later"), withCalendar,
+                    event("across", "2026-01-14T23:00:00Z", "2026-01-15T06:00:00Z")};
+    auto kept = event("kept", "2026-01-15T12:00:00Z", "2026-01-15T13:00:00Z");
+    kept.title = "new kept";
+    kept.opened = true;
+    store.takeWindow({kept, event("new", "2026-01-15T14:00:00Z", "2026-01-15T15:00:00Z")},
+                     at("2026-01-15T05:00:00Z"), at("2026-01-16T05:00:00Z"));
+
+    Ids ids;
+    for (const auto& e : store.events.peek())
+        ids.push_back(e.id);
+    EXPECT_EQ(ids, (Ids{"before", "unread", "kept", "new"}))
+        << "what the window met and no longer holds goes";
+    const auto& held = store.events.peek()[2];
+    EXPECT_EQ(held.title, "new kept");
+    EXPECT_EQ(held.start, "2026-01-15T12:00:00Z");
+    EXPECT_TRUE(held.opened);
+    ASSERT_TRUE(held.calendar) << "a calendar the answer does not name stays";
+    EXPECT_EQ(held.calendar->name, "Personal");
+}
+
+/// Home and Me on one store of events: Home's day (e1, the dentist, which closes booking times) and Me's
+/// week.
+struct SharedEvents : SharedReminders {
+    std::string week(const std::string& events) const {
+        return R"({"events":)" + events + R"(,"staleSince":null})";
+    }
+    std::string dentist(bool opened) const {
+        return std::string(
+                   R"({"id":"e1","title":"Dentist","start":"2026-01-15T19:00:00Z","end":"2026-01-15T20:00:00Z","allDay":false,"calendar":{"id":"c1","name":"Personal","colour":null},"closed":{"from":"2026-01-15T18:30:00Z","to":"2026-01-15T20:30:00Z"},"opened":)") +
+               (opened ? "true" : "false") + "}";
+    }
+    void loadWeek(const std::string& events) {
+        me->weekStart = MeModel::monday(at(morning), me->zone);
+        answer("me/events", Step::json(200, week(events)));
+        run(me->loadWeek());
+    }
+    bool openOnHome() const { return home->meEvents().at(0).opened; }
+};
+
+TEST_F(SharedEvents, OpeningOnOneScreenShowsOnTheOtherAndARefusalPutsItBackOnBoth) {
+    loadWeek("[" + dentist(false) + "]");
+    ASSERT_EQ(home->meEvents().size(), 1u);
+    ASSERT_EQ(me->days()[3].events.size(), 1u); // Thursday
+    EXPECT_EQ(me->days()[3].events[0].calendar->name, "Personal");
+
+    answer("me/events/e1/open", Step::json(200, R"({"open":true})"));
+    run(me->setOpen(me->days()[3].events[0], true));
+    EXPECT_TRUE(openOnHome());
+
+    answer("me/events/e1/open", Step::json(500, serverError("x")).after(1));
+    start(home, home->setOpen("e1", false));
+    EXPECT_FALSE(me->days()[3].events[0].opened);
+    world.advance(rt::secs(1));
+    EXPECT_TRUE(me->days()[3].events[0].opened) << "Home's refused change is put back in the store";
+    EXPECT_TRUE(openOnHome());
+}
+
+TEST_F(SharedEvents, AWeekReadWithoutTheDaysEventTakesItOffHome) {
+    loadWeek("[]");
+    EXPECT_TRUE(home->meEvents().empty());
+    EXPECT_TRUE(me->days()[3].events.empty());
+    // Home's next day brings it back for both.
+    run(home->load(Space::business("org-1")));
+    EXPECT_EQ(home->meEvents().size(), 1u);
+    EXPECT_EQ(me->days()[3].events.size(), 1u);
+}
+
 } // namespace
 } // namespace tandro::home_test

@@ -546,6 +546,49 @@ TEST_F(AskTest, ARetriedApproveReusesItsKeyAndAFailureLeavesTheCard) {
     EXPECT_EQ(both[0].header("Idempotency-Key"), both[1].header("Idempotency-Key"));
 }
 
+// Every call's failure takes the one rule's words in the note, a refused write's as any other's: the
+// note never carries the service's explanation. A note stays while later calls run.
+TEST_F(AskTest, FailedCallsShowTheRunnersWordsInTheNote) {
+    struct Row {
+        const char* call;
+        Step answer;
+        std::string headline;
+    };
+    const std::vector<Row> rows = {
+        {"approve", Step::json(409, R"({"error":{"code":"conflict","message":"Already moved."}})"),
+         "That didn\u2019t go through."},
+        {"report", Step::json(400, R"({"error":{"code":"invalid","message":"Bad reason."}})"),
+         "That didn\u2019t go through."},
+        {"open", Step::json(429, R"({"error":{"code":"rate_limited","message":"Slow."}})"),
+         "Too many tries."},
+    };
+    for (const auto& row : rows) {
+        auto m = model();
+        const auto p = *Proposal::fromJSON(action("p5"));
+        AskTurn turn;
+        turn.id = "t";
+        turn.replyId = "a1";
+        turn.cards = {AskCard{AskCard::proposal{p}}};
+        m->turns = std::vector<AskTurn>{turn};
+        transport->setHandler([&](const HttpRequest&) { return row.answer; });
+        const std::string call = row.call;
+        if (call == "approve")
+            run(m->approve(p));
+        else if (call == "report")
+            EXPECT_FALSE(run(m->report(turn, AskModel::ReportReason::wrong)));
+        else
+            run(m->open(std::string("c1")));
+        ASSERT_TRUE(m->note.peek()) << call;
+        EXPECT_EQ(m->note.peek()->headline, row.headline) << call;
+        EXPECT_EQ(m->note.peek(), m->problem.peek()) << call;
+        EXPECT_FALSE(m->busy.peek() || m->loading.peek()) << call;
+
+        transport->setHandler([](const HttpRequest&) { return Step::json(200, R"({"conversations":[]})"); });
+        run(m->loadRecent());
+        EXPECT_TRUE(m->note.peek()) << call << ": a later call leaves the note";
+    }
+}
+
 TEST_F(AskTest, DenyAndUndoSendEmptyBodiesWithoutConfirming) {
     auto held = std::make_shared<HeldConfirm>();
     auto m = model("org-1", held);

@@ -358,7 +358,7 @@ TEST_F(HomeActions, SetOpenShowsTheChoiceAndRemovesItOnFailure) {
     EXPECT_TRUE(home->meEvents().at(0).opened);
     world.advance(rt::secs(1));
     EXPECT_FALSE(home->meEvents().at(0).opened);
-    EXPECT_FALSE(home->opened.peek().contains("e1"));
+    EXPECT_FALSE(personal->events.peek().at(0).opened) << "the store holds what the day sent";
     EXPECT_EQ(sent("me/events/e1/open").back().body, R"({"open":true})");
 }
 

@@ -101,18 +101,24 @@ TEST(SettingsScreenshot, TheFormAndItsPagesInLightAndDark) {
     auto sink = std::make_shared<log::MemorySink>();
     log::ScopedSink scoped(sink);
     const auto session = demoSession();
-    auto team = std::make_shared<TeamModel>(session);
+    // The invite sheet over a model of its own, so the team page shows no typed address.
+    auto team = std::make_shared<TeamModel>(session->client, std::nullopt);
     team->inviteEmail = "sam@example.com";
+    const app::WebPage webPage = [session](const std::string& path) { return session->webPage(path); };
     const std::vector<std::pair<std::string, std::function<ui::Node()>>> screens{
         {"settings", [&] { return ui::Node(SettingsView{session}); }},
-        {"settings-notifications", [&] { return ui::Node(NotificationSettingsView{session}); }},
-        {"settings-business", [&] { return ui::Node(BusinessDetailsView{session}); }},
-        {"settings-team", [&] { return ui::Node(TeamView{session}); }},
-        {"settings-privacy", [&] { return ui::Node(PrivacyDataView{session}); }},
-        {"settings-memory",
+        {"settings-notifications",
+         [&] { return ui::Node(NotificationSettingsView{session->notificationSettingsModel()}); }},
+        {"settings-business",
          [&] {
-             return ui::Node(MemoryView{session, false});
+             return ui::Node(BusinessDetailsView{session->businessDetailsModel(), webPage});
          }},
+        {"settings-team", [&] { return ui::Node(TeamView{session->teamModel()}); }},
+        {"settings-privacy",
+         [&] {
+             return ui::Node(PrivacyDataView{session->privacyDataModel(), webPage});
+         }},
+        {"settings-memory", [&] { return ui::Node(MemoryView{session->memoryModel(false)}); }},
         {"settings-invite",
          [&] {
              return ui::Node(InviteSheet{team, {"admin", "manager", "editor", "bookkeeper", "orders"}, {}});

@@ -34,7 +34,7 @@ struct SettingsPageTest : SettingsLoopback {
 
     void SetUp() override {
         SettingsLoopback::SetUp();
-        page = std::make_shared<Page>(session);
+        page = std::make_shared<Page>(client, std::optional<std::string>("b-1"));
     }
     void call(bool write, rt::Task<int> body) {
         run([](std::shared_ptr<Page> p, bool w, rt::Task<int> b, std::optional<int>* out) -> rt::Task<void> {
@@ -79,7 +79,7 @@ TEST_F(SettingsPageTest, TheFailureTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        page = std::make_shared<Page>(session);
+        page = std::make_shared<Page>(client, std::optional<std::string>("b-1"));
         result = 7;
         call(c.write, failing(c.error));
         EXPECT_EQ(result, std::nullopt);
@@ -121,12 +121,6 @@ TEST_F(SettingsPageTest, DecodeThrowsForBytesOfAnotherShape) {
     EXPECT_THROW((void)SettingsPage::decode<TeamResponse>(R"({"members":[]})"), std::exception);
     EXPECT_THROW((void)SettingsPage::decode<TeamResponse>("not JSON"), std::exception);
     EXPECT_EQ(page->problem.peek(), std::nullopt);
-}
-
-TEST_F(SettingsPageTest, TheBusinessIsTheCurrentOneAndNoneInThePersonalSpace) {
-    EXPECT_EQ(page->org(), "b-1");
-    session->space = Space::me();
-    EXPECT_EQ(page->org(), std::nullopt);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ struct NotificationsTest : SettingsLoopback {
     std::shared_ptr<NotificationSettingsModel> model;
     void SetUp() override {
         SettingsLoopback::SetUp();
-        model = std::make_shared<NotificationSettingsModel>(session);
+        model = session->notificationSettingsModel();
         answer("GET /settings/notifications", 200, notifyJson());
         run(loaded(model));
         ASSERT_TRUE(model->settings.peek());
@@ -88,13 +88,14 @@ TEST_F(NotificationsTest, AnUndecodableAnswerIsDroppedAndAFailureKeepsTheStoredS
 
 TEST_F(NotificationsTest, NothingIsSentWithoutABusinessOrBeforeTheFirstRead) {
     const auto sent = requests().size();
-    auto fresh = std::make_shared<NotificationSettingsModel>(session);
+    auto fresh = std::make_shared<NotificationSettingsModel>(client, std::optional<std::string>("b-1"));
     run(fresh->setQuiet("off", std::nullopt, std::nullopt));
     session->space = Space::me();
-    run(loaded(model));
-    run(model->setWeeklySummary(true));
+    const auto personal = session->notificationSettingsModel();
+    run(loaded(personal));
+    run(personal->setWeeklySummary(true));
     EXPECT_EQ(requests().size(), sent);
-    EXPECT_FALSE(model->loading.peek());
+    EXPECT_FALSE(personal->loading.peek());
 }
 
 TEST(NotificationTexts, WallClockTimesAndNames) {
@@ -122,7 +123,7 @@ struct BusinessDetailsTest : SettingsLoopback {
     std::shared_ptr<BusinessDetailsModel> model;
     void SetUp() override {
         SettingsLoopback::SetUp();
-        model = std::make_shared<BusinessDetailsModel>(session);
+        model = session->businessDetailsModel();
         answer("GET /settings/business", 200, detailsJson());
         run(loaded(model));
         ASSERT_TRUE(model->details.peek());
@@ -205,7 +206,7 @@ struct TeamTest : SettingsLoopback {
     std::shared_ptr<TeamModel> model;
     void SetUp() override {
         SettingsLoopback::SetUp();
-        model = std::make_shared<TeamModel>(session);
+        model = session->teamModel();
         answer("GET /team", 200, teamJson());
         run(loaded(model));
         ASSERT_TRUE(model->team.peek());
@@ -275,7 +276,7 @@ TEST_F(SettingsLoopback, TeamStartingRoleInviteLineAndRoleLines) {
         {{"admin", "editor"}, "bookkeeper", "editor"},
     };
     for (const auto& c : cases) {
-        TeamModel model(session);
+        TeamModel model(client, std::optional<std::string>("b-1"));
         model.inviteRole = c.before;
         model.chooseStartingRole(c.roles);
         EXPECT_EQ(model.inviteRole.peek(), c.after);
@@ -300,7 +301,7 @@ TEST_F(SettingsLoopback, TeamStartingRoleInviteLineAndRoleLines) {
 // Privacy and data.
 
 TEST_F(SettingsLoopback, PrivacySavesOneSwitchAndShowsOnlyWhatTheServiceConfirmed) {
-    auto model = std::make_shared<PrivacyDataModel>(session);
+    auto model = session->privacyDataModel();
     answer("GET /settings/privacy", 200, privacyJson());
     run(loaded(model));
     ASSERT_TRUE(model->privacy.peek());
@@ -324,7 +325,7 @@ TEST_F(SettingsLoopback, PrivacySavesOneSwitchAndShowsOnlyWhatTheServiceConfirme
 struct MemoryTest : SettingsLoopback {
     std::shared_ptr<MemoryModel> model;
     void make(bool personal) {
-        model = std::make_shared<MemoryModel>(session, personal);
+        model = session->memoryModel(personal);
         model->locale = "en_US";
         model->timeZone = "UTC";
     }
@@ -396,6 +397,20 @@ TEST_F(MemoryTest, AFailedForgetPutsBackOnlyWhatItRemovedAtItsPlace) {
     EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
     EXPECT_EQ(model->forgotNote.peek(), "Forgotten. It\u2019s gone from backups by April 3, 2026.");
     EXPECT_EQ(requests().back().header("X-Korvanel-Org"), "b-1");
+}
+
+// The session makes each page's model once per space, for that space's business.
+TEST_F(SettingsLoopback, TheSessionMakesOnePageModelPerSpace) {
+    const auto team = session->teamModel();
+    EXPECT_EQ(team->org(), "b-1");
+    EXPECT_EQ(session->teamModel(), team);
+    EXPECT_EQ(session->privacyDataModel()->org(), "b-1");
+    session->space = Space::me();
+    EXPECT_EQ(session->teamModel()->org(), std::nullopt);
+    EXPECT_EQ(session->memoryModel(true), session->memoryModel(true));
+    EXPECT_EQ(session->memoryModel(true)->org(), std::nullopt);
+    session->space = Space::business("b-1");
+    EXPECT_EQ(session->teamModel(), team);
 }
 
 } // namespace

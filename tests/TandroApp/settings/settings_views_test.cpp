@@ -69,6 +69,9 @@ struct SettingsViews : SessionFixture {
                 out.push_back(r);
         return out;
     }
+    app::WebPage webPage() const {
+        return [s = session](const std::string& path) { return s->webPage(path); };
+    }
     void mount(ui::test::Host& host, ui::Node view) {
         host.changeEnvironment([this](ui::Environment& env) {
             env.set(loginItemsEnvironment, std::make_shared<LoginItems>(LoginItems{
@@ -225,14 +228,14 @@ TEST(SettingsTexts, VersionAndBuild) {
 TEST_F(SettingsViews, ARefusedReadLocksThePageAndTheFirstReadSpins) {
     answer("GET team", 403, R"({"error":{"code":"forbidden","message":"No"}})");
     ui::test::Host host;
-    mount(host, TeamView{session});
+    mount(host, TeamView{session->teamModel()});
     EXPECT_TRUE(host.has(by::text("Not open to you")));
     EXPECT_TRUE(host.has(by::text("The owner and admins look after this page.")));
     EXPECT_FALSE(host.has(by::testId("page-loading")));
 
     answers["GET settings/privacy"] = FakeHttpTransport::Step::never();
     ui::test::Host waiting;
-    mount(waiting, PrivacyDataView{session});
+    mount(waiting, PrivacyDataView{session->privacyDataModel(), webPage()});
     EXPECT_TRUE(waiting.has(by::testId("page-loading")));
     EXPECT_FALSE(waiting.has(by::text("Not open to you")));
 }
@@ -240,7 +243,7 @@ TEST_F(SettingsViews, ARefusedReadLocksThePageAndTheFirstReadSpins) {
 TEST_F(SettingsViews, TeamRowsOfferOnlyWhatTheServiceAllows) {
     answer("GET team", 200, teamJson(R"("manager")", inviteJson()));
     ui::test::Host host;
-    mount(host, TeamView{session});
+    mount(host, TeamView{session->teamModel()});
     EXPECT_TRUE(host.has(by::text("People \u00b7 2")));
     EXPECT_TRUE(host.has(by::text("3 of 5 people on your plan.")));
     EXPECT_TRUE(host.has(by::text("Owner \u00b7 ada@example.com \u00b7 that\u2019s you")));
@@ -275,7 +278,7 @@ TEST_F(SettingsViews, WithoutChangeOrRemoveRightsNoRowHasAMenu) {
            teamJson(R"(null)", inviteJson(),
                     R"({"invite":false,"roles":[],"changeRole":false,"remove":false})", true));
     ui::test::Host host;
-    mount(host, TeamView{session});
+    mount(host, TeamView{session->teamModel()});
     EXPECT_TRUE(host.has(by::text("Team member \u00b7 alice@example.com")));
     EXPECT_FALSE(host.has(by::label("Change Alice Park")));
     EXPECT_FALSE(host.has(by::label("Invite to sam@example.com")));
@@ -287,7 +290,7 @@ TEST_F(SettingsViews, TheInviteSheetStartsOnAGivableRoleAndClosesWhenSent) {
            teamJson(R"("manager")", "",
                     R"({"invite":true,"roles":["admin","orders"],"changeRole":true,"remove":true})"));
     ui::test::Host host;
-    mount(host, TeamView{session});
+    mount(host, TeamView{session->teamModel()});
     host.find(by::text("Invite someone")).tap();
     auto sheet = host.sheet();
     EXPECT_TRUE(sheet.has(by::text("Packs and delivers orders.")));
@@ -307,7 +310,7 @@ TEST_F(SettingsViews, WhileAnInviteIsSentOnlyItsButtonWaits) {
     answer("GET team", 200, teamJson());
     answers["POST team/invites"] = FakeHttpTransport::Step::never();
     ui::test::Host host;
-    mount(host, TeamView{session});
+    mount(host, TeamView{session->teamModel()});
     host.find(by::text("Invite someone")).tap();
     host.sheet().find(by::placeholder("Their email")).setText("sam@example.com");
     host.sheet().find(by::button("Send")).tap();
@@ -320,7 +323,7 @@ TEST_F(SettingsViews, WhileAnInviteIsSentOnlyItsButtonWaits) {
 TEST_F(SettingsViews, NotificationRowsOfferEmailOnlyWhereItApplies) {
     answer("GET settings/notifications", 200, notifyJson());
     ui::test::Host host;
-    mount(host, NotificationSettingsView{session});
+    mount(host, NotificationSettingsView{session->notificationSettingsModel()});
     EXPECT_TRUE(host.has(by::text("Inbox")));
     EXPECT_TRUE(host.has(by::text("Gift_cards")) || host.has(by::text("Gift_Cards")));
     EXPECT_EQ(host.count(by::text("Also by email")), 1u); // calls is off; gift cards has no e-mail
@@ -338,7 +341,7 @@ TEST_F(SettingsViews, NotificationRowsOfferEmailOnlyWhereItApplies) {
 TEST_F(SettingsViews, BusinessDetailsSavesOnlyOnceSomethingChanged) {
     answer("GET settings/business", 200, detailsJson());
     ui::test::Host host;
-    mount(host, BusinessDetailsView{session});
+    mount(host, BusinessDetailsView{session->businessDetailsModel(), webPage()});
     EXPECT_TRUE(host.has(by::text("Corner Bikes GmbH")));
     EXPECT_TRUE(host.has(by::text("Langstrasse 1\n8004 Zürich")));
     EXPECT_TRUE(host.has(by::placeholder("VAT number")));
@@ -354,7 +357,7 @@ TEST_F(SettingsViews, BusinessDetailsSavesOnlyOnceSomethingChanged) {
 TEST_F(SettingsViews, PrivacySwitchesFollowTheServiceAndCanChange) {
     answer("GET settings/privacy", 200, privacyJson(false));
     ui::test::Host host;
-    mount(host, PrivacyDataView{session});
+    mount(host, PrivacyDataView{session->privacyDataModel(), webPage()});
     EXPECT_TRUE(host.has(by::text("corner.example")));
     EXPECT_TRUE(host.has(by::text("Rentals")));
     EXPECT_EQ(host.count(by::text("The owner and admins change these.")), 2u);
@@ -371,7 +374,7 @@ TEST_F(SettingsViews, AForgottenFactLeavesAtOnceAndComesBackWhenTheServiceRefuse
     answer("GET me/memory", 200, memoryJson());
     answer("DELETE me/memory/f-2", 403, R"({"error":{"code":"forbidden","message":"No"}})");
     ui::test::Host host;
-    mount(host, MemoryView{session, true});
+    mount(host, MemoryView{session->memoryModel(true)});
     EXPECT_TRUE(host.has(by::text("Sells bikes")));
     EXPECT_TRUE(host.has(by::text("From Google \u00b7 Mar 4, 2026")));
     host.find(by::text("Sells bikes")).chooseFromContextMenu({"Forget"});
@@ -381,7 +384,7 @@ TEST_F(SettingsViews, AForgottenFactLeavesAtOnceAndComesBackWhenTheServiceRefuse
 
     answer("GET me/memory", 403, R"({"error":{"code":"forbidden","message":"No"}})");
     ui::test::Host locked;
-    mount(locked, MemoryView{session, true});
+    mount(locked, MemoryView{session->memoryModel(true)});
     EXPECT_TRUE(locked.has(by::text("Open Me with its own key first.")));
 }
 

@@ -54,19 +54,19 @@ TEST(GoogleSignIn, TheAuthorizationPageAndTheTokenForm) {
                   "&redirect_uri=http://127.0.0.1:5555&code_verifier=v&grant_type=authorization_code");
 }
 
-struct GoogleFlow : ::testing::Test {
-    rt::test::World world;
-    test::LoopbackServer server;
+// Google's token endpoint is its own server on 127.0.0.1, not the service's.
+struct GoogleFlow : SignInFixture {
+    test::LoopbackServer tokenServer;
     std::shared_ptr<FakeBrowserAuthorization> browser = std::make_shared<FakeBrowserAuthorization>();
     std::shared_ptr<SystemGoogleSignIn> google =
-        SystemGoogleSignIn::make(clientID, makeCurlTransport(), browser, server.url() + "/token");
+        SystemGoogleSignIn::make(clientID, makeCurlTransport(), browser, tokenServer.url() + "/token");
     std::optional<std::string> token;
     std::optional<GoogleSignInError> error;
 
-    void run() {
+    void askGoogle() {
         token.reset();
         error.reset();
-        drive(world, collect(google, this));
+        drive(collect(google, this));
     }
     static rt::Task<void> collect(std::shared_ptr<SystemGoogleSignIn> google, GoogleFlow* self) {
         try {
@@ -82,14 +82,14 @@ TEST_F(GoogleFlow, TheCodeIsExchangedForTheIDTokenWithItsVerifier) {
     browser->answer = [](const std::string& state) {
         return QueryList{{"state", state}, {"code", "4/0A+b"}};
     };
-    server.enqueue(Reply::json(200, R"({"id_token":"id.tok.en","access_token":"x"})"));
-    run();
+    tokenServer.enqueue(Reply::json(200, R"({"id_token":"id.tok.en","access_token":"x"})"));
+    askGoogle();
     EXPECT_EQ(token, "id.tok.en");
     ASSERT_EQ(browser->pages.size(), 1u);
     const std::string page = browser->pages[0];
     EXPECT_NE(page.find("state=" + browser->states[0]), std::string::npos);
     EXPECT_NE(page.find("nonce=nonce-1"), std::string::npos);
-    const auto request = server.requests().at(0);
+    const auto request = tokenServer.requests().at(0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/token");
     EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
@@ -132,8 +132,8 @@ TEST_F(GoogleFlow, TheCallbacksOutcomes) {
     };
     for (const auto& c : cases) {
         browser->answer = c.callback;
-        server.enqueue(Reply::json(200, R"({"id_token":"t"})"));
-        run();
+        tokenServer.enqueue(Reply::json(200, R"({"id_token":"t"})"));
+        askGoogle();
         if (c.kind) {
             ASSERT_TRUE(error) << c.text;
             EXPECT_EQ(error->kind(), *c.kind);
@@ -150,8 +150,8 @@ TEST_F(GoogleFlow, AnUnusableTokenAnswerFailsWithItsStatus) {
              {Reply::json(200, R"({"access_token":"x"})"), "Google's token answer: 200"},
              {Reply::json(200, R"({"id_token":null})"), "Google's token answer: 200"},
              {Reply::text(200, "not json"), "Google's token answer: 200"}}) {
-        server.enqueue(reply);
-        run();
+        tokenServer.enqueue(reply);
+        askGoogle();
         ASSERT_TRUE(error) << text;
         EXPECT_EQ(error->text(), text);
     }
@@ -168,10 +168,10 @@ TEST_F(GoogleFlow, ACancelledOrTimedOutBrowserIsCancelled) {
         }
     };
     google = SystemGoogleSignIn::make(clientID, makeCurlTransport(), std::make_shared<Refusing>());
-    run();
+    askGoogle();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), GoogleSignInError::Kind::cancelled);
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(tokenServer.requestCount(), 0u);
 }
 
 } // namespace

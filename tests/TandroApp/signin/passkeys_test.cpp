@@ -5,6 +5,7 @@
 #include "base/codec/base64.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/fido/fake_security_keys.hpp"
+#include "tests/TandroApp/signin/sign_in_feature.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,11 @@ using platform::FakeSecurityKeys;
 using platform::KeyAssertion;
 using platform::KeyAssertionRequest;
 using platform::SecurityKeyError;
+using signin_test::SignInFixture;
 
 namespace {
 
-struct Passkeys : ::testing::Test {
-    rt::test::World world;
+struct Passkeys : SignInFixture {
     std::shared_ptr<FakeSecurityKeys> keys = std::make_shared<FakeSecurityKeys>();
     SystemPasskeys passkeys{keys, SystemPasskeys::ownRelyingParties("https://api.example.com:8443")};
 

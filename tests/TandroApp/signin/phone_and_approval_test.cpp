@@ -26,16 +26,14 @@ std::string linkAnswer(std::int64_t pollSeconds, std::string expiresAt = "2026-1
            R"(","pollSeconds":)" + std::to_string(pollSeconds) + "}";
 }
 
-struct PhoneTest : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(std::nullopt, "dev-1");
-    std::shared_ptr<SessionModel> session = signedOutSession("https://api.example.com", transport, tokens);
+struct PhoneTest : SignInFixture {
     std::deque<FakeStep> polls;
     std::optional<FakeStep> start;
     std::vector<rt::Instant> pollTimes;
 
     void SetUp() override {
+        SignInFixture::SetUp();
+        session = signedOut();
         transport->setHandler([this](const HttpRequest& request) {
             const std::string p = session_test::path(request);
             if (p == "auth/device-link" && start)
@@ -56,12 +54,7 @@ struct PhoneTest : ::testing::Test {
         // The link's clock: the wall time of the world starts at the fake's epoch.
         world.jumpWall(*iso8601::parse("2026-12-19T10:00:00Z") - rt::clock().wall());
     }
-    std::size_t pollCount() const {
-        std::size_t n = 0;
-        for (const auto& r : transport->requests())
-            n += session_test::path(r) == "auth/device-link/poll";
-        return n;
-    }
+    std::size_t pollCount() const { return count("auth/device-link/poll"); }
 };
 
 TEST_F(PhoneTest, PollsAtTheServicesIntervalButNeverFasterThanASecond) {

@@ -4,11 +4,9 @@
 #include "TandroApp/signin/sign_in_model.hpp"
 #include "tests/TandroApp/app/feature_fixture.hpp"
 
-#include <chrono>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 // Sign-in's answers as the service writes them, and a signed-out session on the feature fixture's client.
 namespace tandro::signin_test {
@@ -26,35 +24,31 @@ inline std::string refusal(std::string code, std::string message = "No.",
     return R"({"error":{"code":")" + code + R"(","message":")" + message + R"(")" + wait + "}}";
 }
 
-/// A session over a client on the given transport, signed out, in the current test world.
-inline std::shared_ptr<SessionModel> signedOutSession(const std::string& server,
-                                                      std::shared_ptr<HttpTransport> transport,
-                                                      std::shared_ptr<MemoryTokenStore> tokens,
-                                                      bool passkeys = false, bool dev = false) {
-    AppEnvironment environment;
-    environment.server = server;
-    environment.passkeys = passkeys;
-    environment.isDev = dev;
-    auto client = feature_test::clientOf(server, std::move(tokens), std::move(transport));
-    return SessionModel::make(environment, client, SettingsStore::inMemory(),
-                              std::make_shared<MemoryTodayCache>(), {});
-}
-
-inline rt::Task<void> marking(rt::Task<void> task, std::shared_ptr<bool> done) {
-    co_await std::move(task);
-    *done = true;
-}
-
-/// Runs the task in the world without moving its clock, waiting (bounded, for real) for what other threads
-/// hand over.
-inline void drive(rt::test::World& world, rt::Task<void> task) {
-    auto done = std::make_shared<bool>(false);
-    rt::spawn(rt::mainQueue(), marking(std::move(task), done));
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!*done && std::chrono::steady_clock::now() < limit) {
-        world.runUntilIdle();
-        std::this_thread::yield();
+/// The sign-in tests' fixture: the feature fixture with nobody signed in yet. `client` stores what a sign-in
+/// hands it in `tokens`; `signedOut()` makes the session the sign-in models work for over that client (and
+/// over the loopback server after `overLoopback()`).
+struct SignInFixture : feature_test::FeatureFixture {
+    SignInFixture() {
+        tokens = std::make_shared<MemoryTokenStore>(std::nullopt, "dev-1");
+        client = feature_test::clientOf("https://api.example.com", tokens, transport);
     }
-}
+
+    /// A signed-out session over `client`; `passkeys` and `dev` are the environment's switches.
+    std::shared_ptr<SessionModel> signedOut(bool passkeys = false, bool dev = false) {
+        AppEnvironment environment;
+        environment.server = client->configuration().server;
+        environment.passkeys = passkeys;
+        environment.isDev = dev;
+        return SessionModel::make(environment, client, defaults, std::make_shared<MemoryTodayCache>(), {});
+    }
+
+    /// The body of the first request to `path`; none when there was none.
+    std::optional<std::string> bodyOf(const std::string& path) const {
+        const auto requests = sent(path);
+        if (requests.empty())
+            return std::nullopt;
+        return requests.front().body;
+    }
+};
 
 } // namespace tandro::signin_test

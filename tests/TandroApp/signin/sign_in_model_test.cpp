@@ -52,18 +52,16 @@ public:
     }
 };
 
-struct SignInModelTest : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(std::nullopt, "dev-1");
+struct SignInModelTest : SignInFixture {
     std::shared_ptr<ScriptedPasskeys> passkeys = std::make_shared<ScriptedPasskeys>();
     std::shared_ptr<ScriptedGoogle> google = std::make_shared<ScriptedGoogle>();
     std::shared_ptr<ScriptedApple> apple = std::make_shared<ScriptedApple>();
-    std::shared_ptr<SessionModel> session =
-        signedOutSession("https://api.example.com", transport, tokens, /*passkeys=*/true);
+    /// Answers by path, each used once, before the fallbacks.
     std::map<std::string, std::deque<FakeStep>> answers;
 
     void SetUp() override {
+        SignInFixture::SetUp();
+        session = signedOut(/*passkeys=*/true);
         transport->setHandler([this](const HttpRequest& request) {
             const std::string p = session_test::path(request);
             auto& queue = answers[p];
@@ -77,21 +75,10 @@ struct SignInModelTest : ::testing::Test {
             return FakeStep::json(404, refusal("not_found"));
         });
     }
-    void answer(const std::string& path, FakeStep step) { answers[path].push_back(std::move(step)); }
+    /// Answers the next request to `path` with `step`.
+    void answerOnce(const std::string& path, FakeStep step) { answers[path].push_back(std::move(step)); }
     std::shared_ptr<SignInModel> make(bool withPasskeys = true) {
         return SignInModel::make(session, withPasskeys ? passkeys : nullptr, google, apple);
-    }
-    std::size_t count(const std::string& p) const {
-        std::size_t n = 0;
-        for (const auto& r : transport->requests())
-            n += session_test::path(r) == p;
-        return n;
-    }
-    std::optional<std::string> bodyOf(const std::string& p) const {
-        for (const auto& r : transport->requests())
-            if (session_test::path(r) == p)
-                return r.body;
-        return std::nullopt;
     }
     void run(rt::Task<void> task) { world.run(std::move(task)); }
     rt::WallTime now() const { return rt::clock().wall(); }
@@ -136,7 +123,7 @@ TEST_F(SignInModelTest, VerifyNeedsSixDigitsAndRunsOnceAtATime) {
     run(m->verify());
     EXPECT_EQ(count("auth/code/verify"), 0u);
     m->setCode("123456");
-    answer("auth/code/verify", FakeStep::json(200, sessionAnswer()).after(1));
+    answerOnce("auth/code/verify", FakeStep::json(200, sessionAnswer()).after(1));
     rt::spawn(rt::mainQueue(), m->verify());
     rt::spawn(rt::mainQueue(), m->verify());
     world.runUntilIdle();
@@ -156,8 +143,8 @@ TEST_F(SignInModelTest, CountdownsRoundUpAndRunOnTheVirtualClock) {
     m->resendAt = std::nullopt;
     EXPECT_EQ(m->resendSeconds(now()), 0);
     m->email = std::string("ada@example.com");
-    answer("auth/code",
-           FakeStep::json(200, R"({"sent":true,"expiresInSeconds":600,"resendAfterSeconds":30})"));
+    answerOnce("auth/code",
+               FakeStep::json(200, R"({"sent":true,"expiresInSeconds":600,"resendAfterSeconds":30})"));
     run(m->resend());
     EXPECT_EQ(count("auth/code"), 1u);
     world.advance(rt::secs(12));
@@ -169,7 +156,7 @@ TEST_F(SignInModelTest, ARateLimitBlocksSendAndVerifyForItsWait) {
          std::vector<std::pair<std::optional<int>, long>>{{std::nullopt, 60}, {5, 5}}) {
         auto m = make();
         m->email = std::string("ada@example.com");
-        answer("auth/code", FakeStep::json(400, refusal("rate_limited", "Slow down", retry)));
+        answerOnce("auth/code", FakeStep::json(400, refusal("rate_limited", "Slow down", retry)));
         run(m->sendCode());
         ASSERT_TRUE(m->problem.peek());
         EXPECT_EQ(m->problem.peek()->headline, "Too many tries.");
@@ -188,15 +175,15 @@ TEST_F(SignInModelTest, TooManyCodesWithoutAWaitAllowsAResendAfterAMinute) {
     auto m = make();
     m->email = std::string("ada@example.com");
     m->setCode("123456");
-    answer("auth/code/verify", FakeStep::json(400, refusal("code_attempts")));
+    answerOnce("auth/code/verify", FakeStep::json(400, refusal("code_attempts")));
     run(m->verify());
     EXPECT_EQ(m->resendSeconds(now()), 60);
 }
 
 TEST_F(SignInModelTest, ProvidersAreOfferedOnlyWhereASourceExists) {
     auto m = SignInModel::make(session, nullptr, nullptr, apple);
-    answer("auth/providers",
-           FakeStep::json(200, R"({"google":true,"apple":true,"googleServerClientId":null})"));
+    answerOnce("auth/providers",
+               FakeStep::json(200, R"({"google":true,"apple":true,"googleServerClientId":null})"));
     run(m->loadProviders());
     EXPECT_FALSE(m->googleOffered.peek());
     EXPECT_TRUE(m->appleOffered.peek());
@@ -209,7 +196,7 @@ TEST_F(SignInModelTest, ProvidersAreOfferedOnlyWhereASourceExists) {
 }
 
 TEST_F(SignInModelTest, PasskeysNeedTheEnvironmentsSwitch) {
-    auto off = signedOutSession("https://api.example.com", transport, tokens, /*passkeys=*/false);
+    auto off = signedOut(/*passkeys=*/false);
     auto m = SignInModel::make(off, passkeys);
     EXPECT_FALSE(m->canUsePasskey());
     run(m->usePasskey());
@@ -218,10 +205,10 @@ TEST_F(SignInModelTest, PasskeysNeedTheEnvironmentsSwitch) {
 
 TEST_F(SignInModelTest, APasskeySignsInWithTheChallengeItWasGiven) {
     auto m = make();
-    answer(
+    answerOnce(
         "auth/passkey/options",
         FakeStep::json(200, R"({"challengeId":"ch-1","options":{"rpId":"tandro.app","challenge":"AAEC"}})"));
-    answer("auth/passkey/verify", FakeStep::json(200, sessionAnswer()));
+    answerOnce("auth/passkey/verify", FakeStep::json(200, sessionAnswer()));
     passkeys->answers.push_back([] {
         return PasskeyVerifyBody::Credential{"id1", "id1", "public-key",
                                              JSONObject{{"clientDataJSON", "e30"}}};
@@ -259,9 +246,9 @@ TEST_F(SignInModelTest, PasskeyFailuresHaveTheirOwnWords) {
         {cred, FakeStep::json(400, refusal("internal")), "That didn\u2019t go through.", Problem::Tone::bad});
     for (auto& c : cases) {
         auto m = make();
-        answer("auth/passkey/options", FakeStep::json(200, R"({"challengeId":"c","options":{}})"));
+        answerOnce("auth/passkey/options", FakeStep::json(200, R"({"challengeId":"c","options":{}})"));
         if (c.verify)
-            answer("auth/passkey/verify", std::move(*c.verify));
+            answerOnce("auth/passkey/verify", std::move(*c.verify));
         passkeys->answers.push_back(c.provider);
         run(m->usePasskey());
         ASSERT_TRUE(m->problem.peek()) << c.headline;
@@ -282,8 +269,8 @@ TEST_F(SignInModelTest, PasskeyFailuresHaveTheirOwnWords) {
 TEST_F(SignInModelTest, GoogleSendsItsTokenWithTheSameNonce) {
     auto m = make();
     m->googleOffered = true;
-    answer("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n-1","expiresInSeconds":300})"));
-    answer("auth/google", FakeStep::json(200, sessionAnswer()));
+    answerOnce("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n-1","expiresInSeconds":300})"));
+    answerOnce("auth/google", FakeStep::json(200, sessionAnswer()));
     run(m->continueWithGoogle());
     EXPECT_EQ(bodyOf("auth/social/nonce"), R"({"provider":"google"})");
     EXPECT_EQ(google->nonces, std::vector<std::string>{"n-1"});
@@ -313,9 +300,9 @@ TEST_F(SignInModelTest, GoogleFailures) {
         auto m = make();
         m->googleOffered = true;
         google->answer = c.token;
-        answer("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
+        answerOnce("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
         if (c.reply)
-            answer("auth/google", std::move(*c.reply));
+            answerOnce("auth/google", std::move(*c.reply));
         run(m->continueWithGoogle());
         if (c.headline) {
             ASSERT_TRUE(m->problem.peek()) << *c.headline;
@@ -331,16 +318,16 @@ TEST_F(SignInModelTest, GoogleFailures) {
 TEST_F(SignInModelTest, TryAgainRepeatsAnOfflineWayAndOtherwiseReloadsProviders) {
     auto m = make();
     m->googleOffered = true;
-    answer("auth/social/nonce", FakeStep::fail(static_cast<int>(URLError::notConnectedToInternet)));
+    answerOnce("auth/social/nonce", FakeStep::fail(static_cast<int>(URLError::notConnectedToInternet)));
     run(m->continueWithGoogle());
     EXPECT_TRUE(m->isOffline());
     EXPECT_EQ(m->lastWay.peek(), Way::google);
-    answer("auth/social/nonce", FakeStep::json(500, "{}"));
+    answerOnce("auth/social/nonce", FakeStep::json(500, "{}"));
     run(m->tryAgain());
     EXPECT_EQ(count("auth/social/nonce"), 2u); // Google again
     EXPECT_EQ(m->lastWay.peek(), std::nullopt);
-    answer("auth/providers",
-           FakeStep::json(200, R"({"google":true,"apple":false,"googleServerClientId":null})"));
+    answerOnce("auth/providers",
+               FakeStep::json(200, R"({"google":true,"apple":false,"googleServerClientId":null})"));
     run(m->tryAgain());
     EXPECT_EQ(count("auth/providers"), 1u);
 }
@@ -349,8 +336,8 @@ TEST_F(SignInModelTest, AppleSendsTheNonceItselfAndAsksAppleWithItsDigest) {
     auto m = make();
     m->appleOffered = true;
     apple->answer = [] { return AppleCredential{"a.b.c", "code-1", "Ada", std::nullopt, std::nullopt}; };
-    answer("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n-2","expiresInSeconds":300})"));
-    answer("auth/apple", FakeStep::json(200, sessionAnswer()));
+    answerOnce("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n-2","expiresInSeconds":300})"));
+    answerOnce("auth/apple", FakeStep::json(200, sessionAnswer()));
     run(m->continueWithApple());
     EXPECT_EQ(apple->hashed, std::vector<std::string>{SystemAppleSignIn::sha256Hex("n-2")});
     EXPECT_EQ(
@@ -366,8 +353,8 @@ TEST_F(SignInModelTest, AHiddenAddressOnAFirstAuthorisationWaitsForThePerson) {
     apple->answer = [relay] {
         return AppleCredential{"a.b.c", std::nullopt, std::nullopt, std::nullopt, relay};
     };
-    answer("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
-    answer("auth/apple", FakeStep::json(200, sessionAnswer(relay)));
+    answerOnce("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
+    answerOnce("auth/apple", FakeStep::json(200, sessionAnswer(relay)));
     run(m->continueWithApple());
     EXPECT_EQ(m->step.peek(), Step::hiddenEmail);
     EXPECT_EQ(m->appleAddress.peek(), relay);
@@ -385,8 +372,8 @@ TEST_F(SignInModelTest, AHiddenAddressOnAFirstAuthorisationWaitsForThePerson) {
     auto again = make();
     again->appleOffered = true;
     apple->answer = [] { return AppleCredential{"a.b.c"}; };
-    answer("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
-    answer("auth/apple", FakeStep::json(200, sessionAnswer(relay)));
+    answerOnce("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
+    answerOnce("auth/apple", FakeStep::json(200, sessionAnswer(relay)));
     run(again->continueWithApple());
     EXPECT_EQ(again->step.peek(), Step::start);
 }
@@ -395,7 +382,7 @@ TEST_F(SignInModelTest, LinkFirstFromAppleCopiesTheAddressOnlyWhenACredentialCam
     auto m = make();
     m->appleOffered = true;
     m->email = std::string("old@example.com");
-    answer("auth/social/nonce", FakeStep::json(409, refusal("link_first")));
+    answerOnce("auth/social/nonce", FakeStep::json(409, refusal("link_first")));
     run(m->continueWithApple());
     EXPECT_EQ(m->step.peek(), Step::appleLinkFirst);
     EXPECT_EQ(m->appleAddress.peek(), std::nullopt);
@@ -404,15 +391,15 @@ TEST_F(SignInModelTest, LinkFirstFromAppleCopiesTheAddressOnlyWhenACredentialCam
     apple->answer = [] {
         return AppleCredential{"a.b.c", std::nullopt, std::nullopt, std::nullopt, "Ada@Work.example"};
     };
-    answer("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
-    answer("auth/apple", FakeStep::json(409, refusal("link_first")));
+    answerOnce("auth/social/nonce", FakeStep::json(200, R"({"nonce":"n","expiresInSeconds":300})"));
+    answerOnce("auth/apple", FakeStep::json(409, refusal("link_first")));
     run(m->continueWithApple());
     EXPECT_EQ(m->appleAddress.peek(), "ada@work.example");
     EXPECT_EQ(m->email.peek(), "ada@work.example");
     EXPECT_EQ(m->problem.peek(), std::nullopt);
 
-    answer("auth/code",
-           FakeStep::json(200, R"({"sent":true,"expiresInSeconds":600,"resendAfterSeconds":30})"));
+    answerOnce("auth/code",
+               FakeStep::json(200, R"({"sent":true,"expiresInSeconds":600,"resendAfterSeconds":30})"));
     run(m->emailCodeInstead());
     EXPECT_EQ(m->step.peek(), Step::code);
 }

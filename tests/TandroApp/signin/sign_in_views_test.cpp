@@ -25,18 +25,16 @@ public:
     rt::Task<JSONObject> register_(JSONObject) override { co_return JSONObject{}; }
 };
 
-struct SignInViews : ::testing::Test {
-    rt::test::World world;
-    std::shared_ptr<FakeHttpTransport> transport = std::make_shared<FakeHttpTransport>();
-    std::shared_ptr<MemoryTokenStore> tokens = std::make_shared<MemoryTokenStore>(std::nullopt, "dev-1");
-    std::shared_ptr<SessionModel> session =
-        signedOutSession("https://api.example.com", transport, tokens, /*passkeys=*/true);
-    std::shared_ptr<SignInModel> model = SignInModel::make(session);
+struct SignInViews : SignInFixture {
+    std::shared_ptr<SignInModel> model;
     std::vector<std::string> opened;
-    ui::test::Host host;
 
     void SetUp() override {
-        host.changeEnvironment([this](ui::Environment& env) {
+        SignInFixture::SetUp();
+        session = signedOut(/*passkeys=*/true);
+        model = SignInModel::make(session);
+        host = std::make_unique<ui::test::Host>();
+        host->changeEnvironment([this](ui::Environment& env) {
             env.openURL = [this](const std::string& u) { opened.push_back(u); };
         });
         transport->setHandler([](const HttpRequest& request) {
@@ -48,13 +46,7 @@ struct SignInViews : ::testing::Test {
             return FakeStep::json(404, refusal("not_found"));
         });
     }
-    void mount() { host.mount(SignInView{model}); }
-    std::size_t count(const std::string& p) const {
-        std::size_t n = 0;
-        for (const auto& r : transport->requests())
-            n += session_test::path(r) == p;
-        return n;
-    }
+    void mount() { host->mount(SignInView{model}); }
     rt::WallTime in(double seconds) { return world.wall() + rt::secs(seconds); }
 };
 
@@ -70,27 +62,27 @@ TEST_F(SignInViews, EachStepShowsItsOwnViewAndOnlyTheStartHasTheFooter) {
                                                   {Step::startNew, "start-new-step"}};
     for (const auto& [step, id] : steps) {
         model->step = step;
-        host.settle();
+        host->settle();
         for (const auto& [other, otherId] : steps)
-            EXPECT_EQ(host.has(by::testId(otherId)), other == step) << id << " / " << otherId;
-        EXPECT_EQ(host.has(by::text("New to tandro?")), step == Step::start) << id;
+            EXPECT_EQ(host->has(by::testId(otherId)), other == step) << id << " / " << otherId;
+        EXPECT_EQ(host->has(by::text("New to tandro?")), step == Step::start) << id;
     }
     model->step = Step::start;
-    host.settle();
-    host.find(by::button("Start free")).tap();
+    host->settle();
+    host->find(by::button("Start free")).tap();
     EXPECT_EQ(model->step.peek(), Step::startNew);
 }
 
 TEST_F(SignInViews, TheStartStepWithoutProvidersOrPasskeys) {
     mount();
-    EXPECT_TRUE(host.has(by::button("Continue with email")));
-    EXPECT_TRUE(host.has(by::button("Sign in with your iPhone")));
-    EXPECT_FALSE(host.has(by::text("Continue with Google")));
-    EXPECT_FALSE(host.has(by::text("Continue with Apple")));
-    EXPECT_FALSE(host.has(by::text("Use a passkey")));
-    EXPECT_TRUE(host.has(by::text("No password to remember. We email you a code.")));
-    EXPECT_TRUE(host.find(by::text("Sign in to tandro")).parent()->hasTrait(ui::AccessibilityTrait::header));
-    host.find(by::button("Continue with email")).tap();
+    EXPECT_TRUE(host->has(by::button("Continue with email")));
+    EXPECT_TRUE(host->has(by::button("Sign in with your iPhone")));
+    EXPECT_FALSE(host->has(by::text("Continue with Google")));
+    EXPECT_FALSE(host->has(by::text("Continue with Apple")));
+    EXPECT_FALSE(host->has(by::text("Use a passkey")));
+    EXPECT_TRUE(host->has(by::text("No password to remember. We email you a code.")));
+    EXPECT_TRUE(host->find(by::text("Sign in to tandro")).parent()->hasTrait(ui::AccessibilityTrait::header));
+    host->find(by::button("Continue with email")).tap();
     EXPECT_EQ(model->step.peek(), Step::email);
 }
 
@@ -98,54 +90,54 @@ TEST_F(SignInViews, TheStartStepWithEveryWayAndItsWaitingForms) {
     model = SignInModel::make(session, std::make_shared<NoPasskeys>());
     model->showDemo("none");
     mount();
-    EXPECT_TRUE(host.has(by::text("Continue with Google")));
-    EXPECT_TRUE(host.has(by::testId("google-mark")));
-    EXPECT_TRUE(host.has(by::text("Continue with Apple")));
-    EXPECT_TRUE(host.has(by::text("Use a passkey")));
-    EXPECT_TRUE(host.has(by::text("No password to remember.")));
+    EXPECT_TRUE(host->has(by::text("Continue with Google")));
+    EXPECT_TRUE(host->has(by::testId("google-mark")));
+    EXPECT_TRUE(host->has(by::text("Continue with Apple")));
+    EXPECT_TRUE(host->has(by::text("Use a passkey")));
+    EXPECT_TRUE(host->has(by::text("No password to remember.")));
     model->waitingForGoogle = true;
     model->waitingForPasskey = true;
-    host.settle();
-    EXPECT_TRUE(host.has(by::text("Waiting for Google\u2026")));
-    EXPECT_FALSE(host.find(by::kind(Kind::Button).withLabel("Waiting for Google\u2026")).enabled());
-    EXPECT_TRUE(host.find(by::kind(Kind::Button).withLabel("Continue with Apple")).enabled());
-    EXPECT_TRUE(host.has(by::text("Waiting for your passkey\u2026")));
-    EXPECT_FALSE(host.has(by::text("Use a passkey")));
+    host->settle();
+    EXPECT_TRUE(host->has(by::text("Waiting for Google\u2026")));
+    EXPECT_FALSE(host->find(by::kind(Kind::Button).withLabel("Waiting for Google\u2026")).enabled());
+    EXPECT_TRUE(host->find(by::kind(Kind::Button).withLabel("Continue with Apple")).enabled());
+    EXPECT_TRUE(host->has(by::text("Waiting for your passkey\u2026")));
+    EXPECT_FALSE(host->has(by::text("Use a passkey")));
     model->waitingForPasskey = false;
     model->problem = Problem{"You\u2019re offline.", "Connect to the internet, then try again.",
                              Problem::Tone::attention, std::nullopt, true};
-    host.settle();
-    EXPECT_TRUE(host.has(by::button("Try again")));
-    EXPECT_FALSE(host.has(by::text("Try your passkey again")));
-    EXPECT_TRUE(host.has(by::text("No password to remember.")));
+    host->settle();
+    EXPECT_TRUE(host->has(by::button("Try again")));
+    EXPECT_FALSE(host->has(by::text("Try your passkey again")));
+    EXPECT_TRUE(host->has(by::text("No password to remember.")));
 }
 
 TEST_F(SignInViews, TheEmailStepFocusesAnEmptyFieldAndCountsDownABlock) {
     model->step = Step::email;
     mount();
-    EXPECT_TRUE(host.find(by::testId("email")).focused());
+    EXPECT_TRUE(host->find(by::testId("email")).focused());
     model->blockedUntil = in(61);
-    host.settle();
-    EXPECT_FALSE(host.find(by::kind(Kind::Button).withLabel("Try again in 1:01")).enabled());
-    host.advance(rt::secs(1));
-    EXPECT_TRUE(host.has(by::button("Try again in 1:00")));
-    host.advance(rt::secs(60));
+    host->settle();
+    EXPECT_FALSE(host->find(by::kind(Kind::Button).withLabel("Try again in 1:01")).enabled());
+    host->advance(rt::secs(1));
+    EXPECT_TRUE(host->has(by::button("Try again in 1:00")));
+    host->advance(rt::secs(60));
     model->problem = Problem{"Heads up", "", Problem::Tone::attention};
-    host.settle();
-    EXPECT_TRUE(host.has(by::button("Email me a 6-digit code")));
+    host->settle();
+    EXPECT_TRUE(host->has(by::button("Email me a 6-digit code")));
     model->problem = Problem::didntGoThrough();
-    host.settle();
-    EXPECT_TRUE(host.has(by::button("Try again")));
+    host->settle();
+    EXPECT_TRUE(host->has(by::button("Try again")));
 
-    host.find(by::testId("email")).type("nope");
-    host.find(by::testId("email")).submit();
-    EXPECT_TRUE(host.has(by::text("Enter the email you signed up with, like name@example.com.")));
-    const auto* border = host.find(by::testId("email")).modifier<ui::mod::Border>();
+    host->find(by::testId("email")).type("nope");
+    host->find(by::testId("email")).submit();
+    EXPECT_TRUE(host->has(by::text("Enter the email you signed up with, like name@example.com.")));
+    const auto* border = host->find(by::testId("email")).modifier<ui::mod::Border>();
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(std::get<ui::Color>(border->paint).token, "badText");
     EXPECT_EQ(border->width, 2);
-    host.find(by::testId("email")).setText("ada@example.com");
-    host.find(by::button("Try again")).tap(); // the bad notice still words the button
+    host->find(by::testId("email")).setText("ada@example.com");
+    host->find(by::button("Try again")).tap(); // the bad notice still words the button
     EXPECT_EQ(model->problem.peek(), std::nullopt);
     EXPECT_EQ(model->step.peek(), Step::code);
     EXPECT_EQ(count("auth/code"), 1u);
@@ -155,8 +147,8 @@ TEST_F(SignInViews, AnEmailStepWithAnAddressLeavesTheFieldAlone) {
     model->email = std::string("ada@example.com");
     model->step = Step::email;
     mount();
-    EXPECT_FALSE(host.find(by::testId("email")).focused());
-    host.find(by::button("Other ways to sign in")).tap();
+    EXPECT_FALSE(host->find(by::testId("email")).focused());
+    host->find(by::button("Other ways to sign in")).tap();
     EXPECT_EQ(model->step.peek(), Step::start);
 }
 
@@ -164,21 +156,21 @@ TEST_F(SignInViews, TheCodeStepVerifiesAtTheSixthDigitAndCountsDownTheResend) {
     model->email = std::string("ada@example.com");
     world.run(model->sendCode());
     mount();
-    EXPECT_TRUE(host.has(by::text("Check your email")));
-    EXPECT_TRUE(host.find(by::testId("code")).focused());
-    EXPECT_TRUE(host.has(by::button("Send it again in 0:42")));
-    EXPECT_FALSE(host.find(by::kind(Kind::Button).withLabel("Send it again in 0:42")).enabled());
-    host.find(by::testId("code")).type("12345");
+    EXPECT_TRUE(host->has(by::text("Check your email")));
+    EXPECT_TRUE(host->find(by::testId("code")).focused());
+    EXPECT_TRUE(host->has(by::button("Send it again in 0:42")));
+    EXPECT_FALSE(host->find(by::kind(Kind::Button).withLabel("Send it again in 0:42")).enabled());
+    host->find(by::testId("code")).type("12345");
     EXPECT_EQ(count("auth/code/verify"), 0u);
-    EXPECT_FALSE(host.find(by::kind(Kind::Button).withLabel("Continue")).enabled());
-    host.find(by::testId("code")).type("6");
+    EXPECT_FALSE(host->find(by::kind(Kind::Button).withLabel("Continue")).enabled());
+    host->find(by::testId("code")).type("6");
     EXPECT_EQ(count("auth/code/verify"), 1u);
-    EXPECT_TRUE(host.has(by::text("That code doesn\u2019t match. Check the newest email from tandro.")));
-    host.advance(rt::secs(42));
-    EXPECT_TRUE(host.has(by::button("Send it again")));
-    host.find(by::button("Open Mail")).tap();
+    EXPECT_TRUE(host->has(by::text("That code doesn\u2019t match. Check the newest email from tandro.")));
+    host->advance(rt::secs(42));
+    EXPECT_TRUE(host->has(by::button("Send it again")));
+    host->find(by::button("Open Mail")).tap();
     EXPECT_EQ(opened, std::vector<std::string>{"message://"});
-    host.find(by::button("Use a different email")).tap();
+    host->find(by::button("Use a different email")).tap();
     EXPECT_EQ(model->step.peek(), Step::email);
 }
 
@@ -186,35 +178,35 @@ TEST_F(SignInViews, TooManyCodesOffersAPasskeyWhenThereIsOne) {
     model = SignInModel::make(session, std::make_shared<NoPasskeys>());
     model->showDemo("too-many");
     mount();
-    EXPECT_TRUE(host.has(by::text("Too many wrong codes. Wait a minute, then send yourself a new one.")));
-    EXPECT_TRUE(host.has(by::button("Send a new code in 0:41")));
-    EXPECT_TRUE(host.has(by::button("Use a passkey")));
-    EXPECT_EQ(host.find(by::testId("code")).value(), model->code.peek());
+    EXPECT_TRUE(host->has(by::text("Too many wrong codes. Wait a minute, then send yourself a new one.")));
+    EXPECT_TRUE(host->has(by::button("Send a new code in 0:41")));
+    EXPECT_TRUE(host->has(by::button("Use a passkey")));
+    EXPECT_EQ(host->find(by::testId("code")).value(), model->code.peek());
 }
 
 TEST_F(SignInViews, TheAppleStepsWordTheirAddress) {
     model->showDemo("apple-link-first");
     mount();
-    EXPECT_TRUE(host.has(by::text("Use an email code this time")));
-    EXPECT_TRUE(host.has(by::text("Type the 6-digit code we email to maya@juniperbakery.example.")));
-    host.find(by::button("Email me a code")).tap();
+    EXPECT_TRUE(host->has(by::text("Use an email code this time")));
+    EXPECT_TRUE(host->has(by::text("Type the 6-digit code we email to maya@juniperbakery.example.")));
+    host->find(by::button("Email me a code")).tap();
     EXPECT_EQ(count("auth/code"), 1u);
     EXPECT_EQ(model->step.peek(), Step::code);
 
     model->showDemo("hidden-email");
-    host.settle();
-    EXPECT_TRUE(host.has(by::text("You chose Hide My Email")));
-    EXPECT_TRUE(host.has(by::testId("private-address")));
-    host.find(by::button("Continue")).tap(); // no held session: back to the start
+    host->settle();
+    EXPECT_TRUE(host->has(by::text("You chose Hide My Email")));
+    EXPECT_TRUE(host->has(by::testId("private-address")));
+    host->find(by::button("Continue")).tap(); // no held session: back to the start
     EXPECT_EQ(model->step.peek(), Step::start);
     EXPECT_EQ(model->appleAddress.peek(), std::nullopt);
 
     model->step = Step::appleLinkFirst;
-    host.settle();
-    EXPECT_TRUE(host.has(by::text("Type the 6-digit code we email you.")));
+    host->settle();
+    EXPECT_TRUE(host->has(by::text("Type the 6-digit code we email you.")));
     model->step = Step::hiddenEmail;
-    host.settle();
-    EXPECT_FALSE(host.has(by::testId("private-address")));
+    host->settle();
+    EXPECT_FALSE(host->has(by::testId("private-address")));
 }
 
 TEST_F(SignInViews, ThePhoneStepShowsTheCodeAndOffersANewOneWhenItRunsOut) {
@@ -232,17 +224,17 @@ TEST_F(SignInViews, ThePhoneStepShowsTheCodeAndOffersANewOneWhenItRunsOut) {
     model->computerName = "Ada's desk";
     model->step = Step::iphone;
     mount();
-    EXPECT_TRUE(host.has(by::testId("qr")));
-    EXPECT_TRUE(host.has(by::label("QR code to sign in with your iPhone")));
-    EXPECT_TRUE(host.has(by::text("Ada's desk")));
-    EXPECT_TRUE(host.has(by::text("3. Check the computer\u2019s name and press Approve.")));
-    host.advance(rt::secs(2));
-    EXPECT_TRUE(host.has(by::text("That code ran out. Codes work for five minutes.")));
-    host.find(by::button("Show a new code")).tap();
+    EXPECT_TRUE(host->has(by::testId("qr")));
+    EXPECT_TRUE(host->has(by::label("QR code to sign in with your iPhone")));
+    EXPECT_TRUE(host->has(by::text("Ada's desk")));
+    EXPECT_TRUE(host->has(by::text("3. Check the computer\u2019s name and press Approve.")));
+    host->advance(rt::secs(2));
+    EXPECT_TRUE(host->has(by::text("That code ran out. Codes work for five minutes.")));
+    host->find(by::button("Show a new code")).tap();
     EXPECT_EQ(starts, 2);
-    EXPECT_TRUE(host.has(by::testId("qr")));
+    EXPECT_TRUE(host->has(by::testId("qr")));
     model->problem = Problem::didntGoThrough();
-    host.find(by::button("Other ways to sign in")).tap();
+    host->find(by::button("Other ways to sign in")).tap();
     EXPECT_EQ(model->step.peek(), Step::start);
     EXPECT_EQ(model->problem.peek(), std::nullopt);
 }
@@ -250,14 +242,14 @@ TEST_F(SignInViews, ThePhoneStepShowsTheCodeAndOffersANewOneWhenItRunsOut) {
 TEST_F(SignInViews, StartingANewBusinessOpensTheStartPageWithTheWords) {
     model->step = Step::startNew;
     mount();
-    host.find(by::testId("business-words")).type("Bakery & caf\u00E9");
-    host.find(by::button("Start free")).tap();
-    host.find(by::button("Start free")).tap();
+    host->find(by::testId("business-words")).type("Bakery & caf\u00E9");
+    host->find(by::button("Start free")).tap();
+    host->find(by::button("Start free")).tap();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://tandro.app/start#p=Bakery%20%26%20caf%C3%A9",
                                                 "https://tandro.app/start#p=Bakery%20%26%20caf%C3%A9"}));
-    EXPECT_TRUE(host.has(
+    EXPECT_TRUE(host->has(
         by::text("You\u2019ll finish on tandro.app. Then come back and sign in with the same email.")));
-    host.find(by::button("I already have an account")).tap();
+    host->find(by::button("I already have an account")).tap();
     EXPECT_EQ(model->step.peek(), Step::start);
 }
 
@@ -272,13 +264,13 @@ TEST_F(SignInViews, TheApprovalSheetAsksThenShowsTheOutcome) {
     auto approval = std::make_shared<ComputerApprovalModel>("c0de", session->client,
                                                             std::make_shared<FixedConfirm>(true));
     int closed = 0;
-    host.mount(ComputerApprovalSheet{approval, [&] { ++closed; }});
-    EXPECT_TRUE(host.has(by::text("Sign in on a computer?")));
-    EXPECT_TRUE(host.has(by::text("Ada's laptop")));
-    EXPECT_TRUE(host.has(by::text("Same internet connection as this phone")));
-    host.find(by::button("Approve")).tap();
-    EXPECT_TRUE(host.has(by::text("The computer is signing in now.")));
-    host.find(by::button("Done")).tap();
+    host->mount(ComputerApprovalSheet{approval, [&] { ++closed; }});
+    EXPECT_TRUE(host->has(by::text("Sign in on a computer?")));
+    EXPECT_TRUE(host->has(by::text("Ada's laptop")));
+    EXPECT_TRUE(host->has(by::text("Same internet connection as this phone")));
+    host->find(by::button("Approve")).tap();
+    EXPECT_TRUE(host->has(by::text("The computer is signing in now.")));
+    host->find(by::button("Done")).tap();
     EXPECT_EQ(closed, 1);
 }
 
@@ -292,7 +284,7 @@ TEST_F(SignInViews, TheLaunchArgumentShowsEachDemoStateInDevelopmentBuilds) {
         {"too-many", "Too many wrong codes. Wait a minute, then send yourself a new one."},
         {"apple-link-first", "Use an email code this time"},
         {"hidden-email", "You chose Hide My Email"}};
-    auto dev = signedOutSession("https://api.example.com", transport, tokens, false, /*dev=*/true);
+    auto dev = signedOut(false, /*dev=*/true);
     world.runUntilIdle();
     for (const auto& [state, shown] : states) {
         ui::test::Host root;
