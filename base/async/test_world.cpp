@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -160,6 +161,15 @@ private:
     size_t workers_ = 0;
 };
 
+// The runtime's own real threads (its timer threads, an idle pool thread) read whichever clock is installed
+// and can still be inside the world's as it goes: like the system clock, a world's clock is never freed.
+VirtualClock& keptClock(bool realThreads, Instant start, WallTime wallStart) {
+    static std::mutex lock;
+    static auto* const kept = new std::vector<std::unique_ptr<VirtualClock>>;
+    std::lock_guard guard(lock);
+    return *kept->emplace_back(std::make_unique<VirtualClock>(realThreads, start, wallStart));
+}
+
 } // namespace
 
 struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
@@ -201,8 +211,9 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
 
     Impl(Threads threads)
         : realThreads(threads == Threads::real), home(std::this_thread::get_id()),
-          clock(realThreads, Instant(std::chrono::hours(1)),
-                WallTime(std::chrono::sys_days(std::chrono::year(2025) / 1 / 6)) + std::chrono::hours(9)),
+          clock(keptClock(realThreads, Instant(std::chrono::hours(1)),
+                          WallTime(std::chrono::sys_days(std::chrono::year(2025) / 1 / 6)) +
+                              std::chrono::hours(9))),
           mainStrand(this, true), poolStrand(this, false) {}
 
     Executor& main() override { return mainStrand; }
@@ -424,7 +435,7 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
 
     const bool realThreads;
     const std::thread::id home;
-    VirtualClock clock;
+    VirtualClock& clock;
     std::mutex mutex;
     std::condition_variable posted;
     std::chrono::milliseconds foreignWait{5000};

@@ -50,13 +50,13 @@ public:
         std::shared_ptr<platform::input::DesktopPresence> presence;
         std::shared_ptr<platform::input::SyntheticInput> poster;
         std::shared_ptr<platform::input::RawInputWatch> stopSwitch;
-        std::shared_ptr<platform::AccessibleDesktop> accessibility;
-        std::shared_ptr<platform::DesktopWindows> windows;
-        std::shared_ptr<platform::screen::ScreenCapture> screen;
-        std::shared_ptr<const platform::ImageCodec> codec;
-        std::shared_ptr<platform::CommandRunner> runner;
-        std::shared_ptr<platform::apps::AppLauncher> launcher;
-        std::shared_ptr<platform::input::ProcessInput> processInput;
+        std::shared_ptr<platform::AccessibleDesktop> accessibility{};
+        std::shared_ptr<platform::DesktopWindows> windows{};
+        std::shared_ptr<platform::screen::ScreenCapture> screen{};
+        std::shared_ptr<const platform::ImageCodec> codec{};
+        std::shared_ptr<platform::CommandRunner> runner{};
+        std::shared_ptr<platform::apps::AppLauncher> launcher{};
+        std::shared_ptr<platform::input::ProcessInput> processInput{};
         /// This program's process; 0: the calling one's.
         std::int32_t ownPid = 0;
         /// The apps' ids and installed names (platform/apps by default).

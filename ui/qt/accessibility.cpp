@@ -121,17 +121,19 @@ public:
     }
 };
 
+// Qt asks with each class name of the chain of any object, the web engine's own too, some of whose classes
+// are built without type information: the object is looked at only when the name is one of the classes below.
 QAccessibleInterface* factory(const QString& key, QObject* object) {
-    if (!object || !object->isWidgetType())
+    if (!object)
         return nullptr;
-    auto* w = static_cast<QWidget*>(object);
     if (key == QLatin1String(NodeView::staticMetaObject.className()))
-        return new NodeAccessible(static_cast<NodeView*>(w));
+        return new NodeAccessible(static_cast<NodeView*>(object));
     if (key == QLatin1String(ButtonWidget::staticMetaObject.className()))
-        return new ButtonAccessible(static_cast<ButtonWidget*>(w));
+        return new ButtonAccessible(static_cast<ButtonWidget*>(object));
     if (key == QLatin1String(TextWidget::staticMetaObject.className()))
-        return new TextAccessible(static_cast<TextWidget*>(w));
+        return new TextAccessible(static_cast<TextWidget*>(object));
     if (key == QLatin1String("QWidget")) {
+        auto* w = static_cast<QWidget*>(object);
         const QVariant r = w->property(kRoleProperty);
         if (r.isValid())
             return new QAccessibleWidget(w, static_cast<QAccessible::Role>(r.toInt()));

@@ -138,9 +138,16 @@ TEST_F(CurlTransportTest, AnUploadStillGoingOutIsNotSilence) {
     // Real time. The server reads slowly for well over the idle timeout, each pause far shorter than it,
     // then takes the rest at full speed: the last megabytes wait in socket buffers, out of the client's
     // sight.
-    server.setReadPause(std::chrono::milliseconds(15), 30);
+    // Under ThreadSanitizer the server drains what waits in the buffers several times slower: every time
+    // here is stretched alike.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int stretch = 8;
+#else
+    constexpr int stretch = 1;
+#endif
+    server.setReadPause(std::chrono::milliseconds(15 * stretch), 30);
     server.enqueue(Reply::json(200, "{}"));
-    auto r = get(server, "/upload", 0.25);
+    auto r = get(server, "/upload", 0.25 * stretch);
     r.method = "PUT";
     r.body = std::string(std::size_t{12} << 20, 'x');
     auto response = rt::test::syncWait(rt::pool(), transport->load(r));

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tandro;
@@ -222,4 +224,28 @@ TEST(World, AQueueMayOutliveTheWorld) {
         queue->at(rt::clock().now() + rt::secs(1), [] {});
     }
     queue.reset();
+}
+
+// The runtime's real threads read whichever clock is installed, so one can still be reading the world's as it
+// ends (ThreadSanitizer sees a read racing with the clock's free otherwise).
+TEST(World, AThreadReadingTheClockMayOutliveTheWorld) {
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0;
+    std::optional<std::thread> reader;
+    {
+        rt::test::World world;
+        reader.emplace([&] {
+            while (!stop.load()) {
+                (void)rt::clock().now();
+                reads.fetch_add(1);
+            }
+        });
+        while (reads.load() == 0)
+            std::this_thread::yield();
+    }
+    const int atEnd = reads.load();
+    while (reads.load() < atEnd + 100)
+        std::this_thread::yield();
+    stop = true;
+    reader->join();
 }

@@ -104,7 +104,7 @@ TEST(BackgroundMarks, AtMost300MarksAndNoneForTinyElements) {
     EXPECT_EQ(marks.back().text, "300");
 }
 
-struct BackgroundTest : ::testing::Test {
+struct BackgroundWindowsTest : ::testing::Test {
     rt::test::World world;
     std::shared_ptr<platform::FakeDesktopWindows> windows = std::make_shared<platform::FakeDesktopWindows>();
     std::shared_ptr<platform::FakeAccessibleDesktop> bus =
@@ -135,7 +135,7 @@ struct BackgroundTest : ::testing::Test {
     }
 };
 
-TEST_F(BackgroundTest, AReadNumbersControlsInWalkOrderAndKeepsThemPerTask) {
+TEST_F(BackgroundWindowsTest, AReadNumbersControlsInWalkOrderAndKeepsThemPerTask) {
     auto group = window->add(FakeElement::make("AXGroup", std::nullopt, PRect{100, 50, 400, 100}));
     group->add(FakeElement::make("AXButton", "Add", PRect{110, 60, 40, 20}));
     auto text = window->add(FakeElement::make("AXStaticText", std::nullopt, PRect{110, 200, 100, 20}));
@@ -190,7 +190,7 @@ TEST_F(BackgroundTest, AReadNumbersControlsInWalkOrderAndKeepsThemPerTask) {
     EXPECT_NE(missing("t1", 1), "");
 }
 
-TEST_F(BackgroundTest, TheLimitLineAndTheWalksCaps) {
+TEST_F(BackgroundWindowsTest, TheLimitLineAndTheWalksCaps) {
     for (int i = 0; i < 300; ++i)
         window->add(FakeElement::make("AXButton", "B" + std::to_string(i), PRect{110, 60, 10, 10}));
     auto read = background.read("t", target, 3, false);
@@ -202,7 +202,7 @@ TEST_F(BackgroundTest, TheLimitLineAndTheWalksCaps) {
         << "the limit was hit by the very last element";
 }
 
-TEST_F(BackgroundTest, NoWindowIsAnErrorAndACoveredWindowHasNoPicture) {
+TEST_F(BackgroundWindowsTest, NoWindowIsAnErrorAndACoveredWindowHasNoPicture) {
     windows->list.insert(windows->list.begin(), {8, 43, {0, 0, 300, 300}, 0, "Other", "other", "cover"});
     const auto read = background.read("t", target, 10, true);
     EXPECT_EQ(read.shot, std::nullopt);
@@ -221,7 +221,7 @@ TEST_F(BackgroundTest, NoWindowIsAnErrorAndACoveredWindowHasNoPicture) {
     }
 }
 
-TEST_F(BackgroundTest, ResolveByIdThenNameThenPartName) {
+TEST_F(BackgroundWindowsTest, ResolveByIdThenNameThenPartName) {
     windows->list.push_back({9, 50, {0, 0, 10, 10}, 0, "Safari", "org.example.safari", "s"});
     windows->list.push_back({10, 51, {0, 0, 10, 10}, 0, "Saffron", "org.example.saffron", "s"});
     EXPECT_EQ(background.resolve("  SAFARI ")->pid, 50);
@@ -230,7 +230,7 @@ TEST_F(BackgroundTest, ResolveByIdThenNameThenPartName) {
     EXPECT_EQ(background.resolve(" "), std::nullopt);
 }
 
-TEST_F(BackgroundTest, BrowsersAreAlwaysRefusedAndBlockedAppsGiveTheGatesReason) {
+TEST_F(BackgroundWindowsTest, BrowsersAreAlwaysRefusedAndBlockedAppsGiveTheGatesReason) {
     const auto browser = background.refusal({60, std::string("org.mozilla.firefox"), "Firefox"}, {});
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->rfind("Websites aren't done in the background", 0), 0u);
@@ -243,7 +243,7 @@ TEST_F(BackgroundTest, BrowsersAreAlwaysRefusedAndBlockedAppsGiveTheGatesReason)
     EXPECT_NE(shut->find(" use App."), std::string::npos) << *shut;
 }
 
-TEST_F(BackgroundTest, ActionsAndValuesReportWhatTheElementRefuses) {
+TEST_F(BackgroundWindowsTest, ActionsAndValuesReportWhatTheElementRefuses) {
     auto field = FakeElement::make("AXTextField", "Title");
     EXPECT_THROW(ComputerBackground::perform(*field, "AXPress"), MacDataError);
     field->actions_ = {"AXPress"};
@@ -271,7 +271,7 @@ TEST_F(BackgroundTest, ActionsAndValuesReportWhatTheElementRefuses) {
               (std::vector<std::string>{"Title", "Card number", "card"}));
 }
 
-TEST_F(BackgroundTest, TypingGoesInChunksThatNeverSplitAPairAndStopsBetweenThem) {
+TEST_F(BackgroundWindowsTest, TypingGoesInChunksThatNeverSplitAPairAndStopsBetweenThem) {
     std::string text = "a";
     for (int i = 0; i < 20; ++i)
         text += "\U0001F600";

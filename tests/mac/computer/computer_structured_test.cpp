@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // A temporary XDG tree: a data home and two data folders, each with its applications; and a private runtime
 // folder. The environment is put back afterwards.
-struct StructuredTest : ::testing::Test {
+struct StructuredOperationsTest : ::testing::Test {
     fs::path root =
         fs::temp_directory_path() / ("structured-" + std::to_string(::getpid()) + "-" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -59,7 +59,7 @@ struct StructuredTest : ::testing::Test {
     template <class F> auto offMain(F f) { return std::async(std::launch::async, f).get(); }
 };
 
-TEST_F(StructuredTest, AppsAreFoundByIdThenByFileNameThenIgnoringCaseInFolderOrder) {
+TEST_F(StructuredOperationsTest, AppsAreFoundByIdThenByFileNameThenIgnoringCaseInFolderOrder) {
     const auto editor = app("share1", "org.gnome.TextEditor.desktop", "Text Editor");
     app("share2", "org.gnome.TextEditor.desktop", "Other Editor");
     const auto mine = app("home", "Safari.desktop", "Mine");
@@ -75,7 +75,7 @@ TEST_F(StructuredTest, AppsAreFoundByIdThenByFileNameThenIgnoringCaseInFolderOrd
     EXPECT_EQ(ComputerStructured::appURL("Nothing"), std::nullopt);
 }
 
-TEST_F(StructuredTest, ANameHoldingAPathNeverReachesAFileOutsideTheFolders) {
+TEST_F(StructuredOperationsTest, ANameHoldingAPathNeverReachesAFileOutsideTheFolders) {
     // A planted desktop file beside the folders, and one in a subfolder.
     std::ofstream(root / "planted.desktop") << "[Desktop Entry]\nType=Application\nName=x\nExec=/bin/true\n";
     fs::create_directories(root / "home/applications/sub");
@@ -86,7 +86,7 @@ TEST_F(StructuredTest, ANameHoldingAPathNeverReachesAFileOutsideTheFolders) {
         EXPECT_EQ(ComputerStructured::appURL(name), std::nullopt) << name;
 }
 
-TEST_F(StructuredTest, ScriptsGoToAPrivateFolderAndAreRemovedWhateverTheRunGave) {
+TEST_F(StructuredOperationsTest, ScriptsGoToAPrivateFolderAndAreRemovedWhateverTheRunGave) {
     const auto folder = ComputerStructured::workingFolder();
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, root / "run" / (KitBrand::current().name + "Hands"));
@@ -119,7 +119,7 @@ TEST_F(StructuredTest, ScriptsGoToAPrivateFolderAndAreRemovedWhateverTheRunGave)
     EXPECT_TRUE(fs::is_empty(*folder));
 }
 
-TEST_F(StructuredTest, AFolderSomeoneElseCanEnterOrALinkIsNotUsed) {
+TEST_F(StructuredOperationsTest, AFolderSomeoneElseCanEnterOrALinkIsNotUsed) {
     const auto folder = root / "run" / (KitBrand::current().name + "Hands");
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
@@ -132,7 +132,7 @@ TEST_F(StructuredTest, AFolderSomeoneElseCanEnterOrALinkIsNotUsed) {
     EXPECT_THROW(ComputerStructured::writeNew(".txt", "x"), MacDataError);
 }
 
-TEST_F(StructuredTest, AShortcutGetsItsInputOnlyWhenThereIsSomeAndFallsBackToItsOutput) {
+TEST_F(StructuredOperationsTest, AShortcutGetsItsInputOnlyWhenThereIsSomeAndFallsBackToItsOutput) {
     std::vector<std::string> seen;
     runner->respond =
         [&](const platform::FakeCommandRunner::Call& call) -> platform::FakeCommandRunner::Answer {
