@@ -5,7 +5,7 @@
 #include "mac/computer/computer_consent.hpp"
 #include "mac/computer/computer_engine.hpp"
 #include "mac/computer/computer_gate.hpp"
-#include "mac/computer/tools/reader_seams.hpp"
+#include "mac/computer/tools/tool_readers.hpp"
 #include "mac/computer/tools/tool_records.hpp"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "core/json_value.hpp"
 #include "mac/computer/computer_consent.hpp"
 #include "mac/computer/computer_gate.hpp"
-#include "mac/computer/tools/reader_seams.hpp"
+#include "mac/computer/tools/tool_readers.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 namespace tandro::mac::test {
 namespace {
 
-struct BackgroundTest : ToolsTest {
+struct BackgroundToolTest : ToolsTest {
     void SetUp() override {
         ToolsTest::SetUp();
         readers->behind = ComputerTargetApp{31, "org.example.editor", "Text Editor"};
@@ -32,7 +32,7 @@ struct BackgroundTest : ToolsTest {
     }
 };
 
-TEST_F(BackgroundTest, ReadingClampsItsLimitAndCarriesThePicture) {
+TEST_F(BackgroundToolTest, ReadingClampsItsLimitAndCarriesThePicture) {
     for (const auto& [maxNodes, limit] :
          std::vector<std::pair<JSONValue, std::string>>{{JSONValue(5), "read 20 marks"},
                                                         {JSONValue(10000), "read 500 marks"},
@@ -51,7 +51,7 @@ TEST_F(BackgroundTest, ReadingClampsItsLimitAndCarriesThePicture) {
     EXPECT_EQ(readers->calls, std::vector<std::string>{"read 200"});
 }
 
-TEST_F(BackgroundTest, TheCallIsRefusedInOrder) {
+TEST_F(BackgroundToolTest, TheCallIsRefusedInOrder) {
     EXPECT_EQ(thrown("Window"), "Unknown background action.");
     EXPECT_EQ(refusal("computer_background", {{"taskId", std::string(81, 'x')}, {"op", "window"}}),
               "Missing the task.");
@@ -63,7 +63,7 @@ TEST_F(BackgroundTest, TheCallIsRefusedInOrder) {
     EXPECT_EQ(thrown("window"), "This task isn't working in the background.");
 }
 
-TEST_F(BackgroundTest, ElementNumbersAndActions) {
+TEST_F(BackgroundToolTest, ElementNumbersAndActions) {
     EXPECT_EQ(thrown("press"), "Say the element's number.");
     EXPECT_EQ(thrown("press", {{"index", "1"}}), "Say the element's number.");
     EXPECT_EQ(thrown("press", {{"index", 1e300}}), "Say the element's number.");
@@ -85,7 +85,7 @@ TEST_F(BackgroundTest, ElementNumbersAndActions) {
               "That element doesn't take a press. Try its number's other actions, or bg_click on it.");
 }
 
-TEST_F(BackgroundTest, ClicksAreClampedAndSentToTheAppOnly) {
+TEST_F(BackgroundToolTest, ClicksAreClampedAndSentToTheAppOnly) {
     EXPECT_EQ(thrown("click", {{"x", 10}}),
               "Give x and y inside the window picture (read it with bg_window first).");
     EXPECT_EQ(thrown("click", {{"x", 10}, {"y", 900}}),
@@ -105,7 +105,7 @@ TEST_F(BackgroundTest, ClicksAreClampedAndSentToTheAppOnly) {
     EXPECT_EQ(readers->calls.front(), "postClick right 1 down at 101,51 to 31");
 }
 
-TEST_F(BackgroundTest, ASensitiveFieldIsRefused) {
+TEST_F(BackgroundToolTest, ASensitiveFieldIsRefused) {
     auto card = numbered(3, "Card number");
     card->names = {"Card number"};
     const auto answer = op("set_value", {{"index", 3}, {"text", "4242"}});
@@ -123,7 +123,7 @@ TEST_F(BackgroundTest, ASensitiveFieldIsRefused) {
     EXPECT_EQ(thrown("set_value", {{"index", 3}}), "Say the element's number and the text.");
 }
 
-TEST_F(BackgroundTest, ValuesKeysAndTyping) {
+TEST_F(BackgroundToolTest, ValuesKeysAndTyping) {
     numbered(4, "Title");
     EXPECT_EQ(textOf(op("set_value", {{"index", 4}, {"text", ""}}), "text"),
               "Set #4 \u201cTitle\u201d to 0 characters.");
@@ -135,7 +135,7 @@ TEST_F(BackgroundTest, ValuesKeysAndTyping) {
     EXPECT_EQ(readers->calls.back(), "postType h\u00e9llo to 31");
 }
 
-TEST_F(BackgroundTest, AConsentQuestionCarriesPresence) {
+TEST_F(BackgroundToolTest, AConsentQuestionCarriesPresence) {
     numbered(1, "Bold");
     const auto answer = op("press", {{"index", 1}, {"consent", JSONObject{}}});
     EXPECT_EQ(textOf(answer, "status"), "consent");

@@ -3,7 +3,7 @@
 namespace tandro::mac::test {
 namespace {
 
-struct StructuredTest : ToolsTest {
+struct StructuredToolTest : ToolsTest {
     void SetUp() override {
         ToolsTest::SetUp();
         begin("T");
@@ -30,7 +30,7 @@ struct StructuredTest : ToolsTest {
     }
 };
 
-TEST_F(StructuredTest, TheFrontWindowIsReadUngated) {
+TEST_F(StructuredToolTest, TheFrontWindowIsReadUngated) {
     const auto answer = op("front_window");
     EXPECT_EQ(textOf(answer, "status"), "ok");
     EXPECT_EQ(numberOf(answer, "tier"), 0);
@@ -42,7 +42,7 @@ TEST_F(StructuredTest, TheFrontWindowIsReadUngated) {
               "Give the script.");
 }
 
-TEST_F(StructuredTest, AShortcutIsAlwaysHeldAndAnApprovalLetsItRunOnce) {
+TEST_F(StructuredToolTest, AShortcutIsAlwaysHeldAndAnApprovalLetsItRunOnce) {
     auto answer = op("shortcut", {{"name", "Backup"}});
     EXPECT_EQ(textOf(answer, "status"), "held");
     EXPECT_EQ(numberOf(answer, "tier"), 2);
@@ -56,7 +56,7 @@ TEST_F(StructuredTest, AShortcutIsAlwaysHeldAndAnApprovalLetsItRunOnce) {
     EXPECT_EQ(readers->calls, std::vector<std::string>{"shortcut Backup"});
 }
 
-TEST_F(StructuredTest, AChangedScriptIsNoLongerApproved) {
+TEST_F(StructuredToolTest, AChangedScriptIsNoLongerApproved) {
     const std::string script = "tell application \"Finder\" to delete every file of desktop";
     auto answer = op("script", {{"script", script}});
     ASSERT_EQ(textOf(answer, "status"), "held");
@@ -70,7 +70,7 @@ TEST_F(StructuredTest, AChangedScriptIsNoLongerApproved) {
     EXPECT_EQ(textOf(answer, "text"), std::string(20000, 'x') + "\u2026");
 }
 
-TEST_F(StructuredTest, PressFallsBackToAClickOnItsOwnWindow) {
+TEST_F(StructuredToolTest, PressFallsBackToAClickOnItsOwnWindow) {
     EXPECT_EQ(textOf(op("press", {{"name", "Bold"}}), "reason"), "Not found.");
     control("Bold");
     auto answer = op("press", {{"name", "Bold"}});
@@ -97,7 +97,7 @@ TEST_F(StructuredTest, PressFallsBackToAClickOnItsOwnWindow) {
     EXPECT_EQ(textOf(op("press", {{"name", "Bold"}}), "reason"), "That control can't be pressed.");
 }
 
-TEST_F(StructuredTest, ConsentIsAskedOnlyWithAConsentObject) {
+TEST_F(StructuredToolTest, ConsentIsAskedOnlyWithAConsentObject) {
     control("Bold");
     EXPECT_EQ(textOf(op("press", {{"name", "Bold"}}), "status"), "ok");
     const auto answer = op("press", {{"name", "Bold"}, {"consent", JSONObject{}}});
@@ -107,7 +107,7 @@ TEST_F(StructuredTest, ConsentIsAskedOnlyWithAConsentObject) {
               JSONValue(JSONObject{{"bundleId", "org.example.editor"}, {"app", "Editor"}}));
 }
 
-TEST_F(StructuredTest, AppsAndLinks) {
+TEST_F(StructuredToolTest, AppsAndLinks) {
     auto answer = op("open_app", {{"name", "Nope"}});
     EXPECT_EQ(textOf(answer, "status"), "error");
     EXPECT_EQ(textOf(answer, "text"), "There's no app called \u201cNope\u201d on this computer.");
@@ -129,7 +129,7 @@ TEST_F(StructuredTest, AppsAndLinks) {
     EXPECT_EQ(textOf(answer, "reason"), "Couldn't open that link.");
 }
 
-TEST_F(StructuredTest, ABackgroundTaskOpensAppsBehindAndReadsNoFrontWindow) {
+TEST_F(StructuredToolTest, ABackgroundTaskOpensAppsBehindAndReadsNoFrontWindow) {
     useBackground();
     const auto text =
         "This task works in the background: read and press with bg_window and bg_press. Web pages need "

@@ -7,6 +7,7 @@
 #include "mac/computer/computer_settings.hpp"
 #include "mac/computer/tools/computer_tools.hpp"
 #include "mac/mac_data_error.hpp"
+#include "platform/accessibility/fake_accessible_desktop.hpp"
 #include "platform/input/fake_input.hpp"
 #include "platform/permissions/fake_desktop_facts.hpp"
 #include "platform/screen/fake_displays.hpp"
@@ -178,8 +179,15 @@ struct ToolsTest : ::testing::Test {
     void SetUp() override {
         facts->x11 = true;
         facts->atspi = true;
-        engine = std::make_shared<ComputerEngine>(
-            ComputerEngine::Platform{store, facts, displays, presence, poster, stopSwitch});
+        ComputerEngine::Platform p;
+        p.defaults = store;
+        p.facts = facts;
+        p.displays = displays;
+        p.presence = presence;
+        p.poster = poster;
+        p.stopSwitch = stopSwitch;
+        p.accessibility = std::make_shared<platform::FakeAccessibleDesktop>(); // the health check passes
+        engine = std::make_shared<ComputerEngine>(p);
         engine->settings->setEnabled(true);
         tools = std::make_unique<ComputerTools>(
             ComputerTools::Parts{engine, displays, workspace, readers, kOwnPid});

@@ -1,11 +1,14 @@
 #pragma once
 
-// What the tools need of the screen and accessibility readers, until those land with their own types.
+// What the tools need of the engine's readers: one port, which the engine's readers serve (EngineReaders)
+// and tests fake.
 
+#include "mac/computer/computer_capture.hpp"
 #include "mac/computer/computer_gate.hpp"
 #include "mac/computer/computer_geometry.hpp"
 #include "mac/computer/computer_keys.hpp"
 #include "mac/computer/computer_session_types.hpp"
+#include "mac/computer/running_apps.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -15,32 +18,7 @@
 #include <utility>
 #include <vector>
 
-// The readers' own picture and app records once they are there.
-#if __has_include("mac/computer/computer_capture.hpp")
-#include "mac/computer/computer_capture.hpp"
-#include "mac/computer/running_apps.hpp"
-#define TANDRO_READERS_RECORDS 1
-#endif
-
 namespace tandro::mac {
-
-#ifndef TANDRO_READERS_RECORDS
-/// A JPEG picture as Base64 text, with its size in pixels.
-struct ComputerShot {
-    std::string data;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    bool operator==(const ComputerShot&) const = default;
-};
-
-/// A running application as the desktop names it.
-struct RunningApp {
-    std::int32_t pid = 0;
-    std::optional<std::string> bundleId;
-    std::optional<std::string> name;
-    bool operator==(const RunningApp&) const = default;
-};
-#endif
 
 /// An installed application.
 struct AppBundle {
