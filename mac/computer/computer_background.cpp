@@ -14,7 +14,7 @@
 #include "mac/computer/computer_structured.hpp"
 #include "mac/computer/running_apps.hpp"
 #include "mac/mac_data_error.hpp"
-#include "mac/screen/browser_catalog.hpp"
+#include "mac/browser_catalog.hpp"
 #include "platform/input/process_input.hpp"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "base/log/logger.hpp"
 #include "core/kit_brand.hpp"
 #include "mac/computer/computer_gate.hpp"
-#include "mac/screen/browser_catalog.hpp"
+#include "mac/browser_catalog.hpp"
 
 #include <cmath>
 #include <map>

@@ -52,7 +52,7 @@ struct InstalledApp {
 /// application or is hidden.
 std::optional<InstalledApp> readDesktopFile(const std::filesystem::path& file);
 /// The installed application of a desktop-file id, searched in `applicationFolders()` (ids with "-" for
-/// subfolders, as the desktop's specification forms them, are not searched: an id names one file).
+/// subfolders, as the desktop entry rules form them, are not searched: an id names one file).
 std::optional<InstalledApp> installedApp(std::string_view id);
 
 /// Starts applications. Blocking; throws Error with the desktop's reason when it cannot.

@@ -1,4 +1,4 @@
-#include "mac/screen/browser_catalog.hpp"
+#include "mac/browser_catalog.hpp"
 
 #include <gtest/gtest.h>
 

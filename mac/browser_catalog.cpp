@@ -1,4 +1,4 @@
-#include "mac/screen/browser_catalog.hpp"
+#include "mac/browser_catalog.hpp"
 
 #include "base/text/unicode.hpp"
 #include "mac/linux_app_ids.hpp"
