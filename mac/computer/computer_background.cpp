@@ -5,6 +5,7 @@
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 #include "core/kit_brand.hpp"
+#include "mac/browser_catalog.hpp"
 #include "mac/computer/accessibility_health.hpp"
 #include "mac/computer/ax_text.hpp"
 #include "mac/computer/ax_tree_switch.hpp"
@@ -14,7 +15,6 @@
 #include "mac/computer/computer_structured.hpp"
 #include "mac/computer/running_apps.hpp"
 #include "mac/mac_data_error.hpp"
-#include "mac/browser_catalog.hpp"
 #include "platform/input/process_input.hpp"
 
 #include <algorithm>

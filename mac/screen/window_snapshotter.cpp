@@ -3,8 +3,8 @@
 #include "base/async/clock.hpp"
 #include "base/log/logger.hpp"
 #include "core/kit_brand.hpp"
-#include "mac/computer/computer_gate.hpp"
 #include "mac/browser_catalog.hpp"
+#include "mac/computer/computer_gate.hpp"
 
 #include <cmath>
 #include <map>
