@@ -46,7 +46,7 @@ struct Orders {
                                              std::make_shared<FixedConfirm>(true));
         model->locale = text::Locale("en_US");
         model->showDemo();
-        model->orders = make(0);
+        model->orders = rt::shareEach(make(0));
     }
 
     static std::vector<SalesModel::Order> make(int generation) {
@@ -96,7 +96,7 @@ void BM_EveryRowChanged(benchmark::State& state) {
     GoalClock clock(state, 16);
     int n = 0;
     for (auto _ : state) {
-        auto next = Orders::make(++n);
+        auto next = rt::shareEach(Orders::make(++n));
         clock.time([&] {
             orders.model->orders = std::move(next);
             host.settle();

@@ -47,7 +47,7 @@ std::shared_ptr<SalesModel> tenThousandOrders() {
             order.customerName = *order.customerName + " " + std::to_string(i % 97);
         orders.push_back(std::move(order));
     }
-    model->orders = std::move(orders);
+    model->orders = rt::shareEach(std::move(orders));
     return model;
 }
 

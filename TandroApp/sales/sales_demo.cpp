@@ -301,7 +301,7 @@ void SalesModel::showDemo() {
     auto all = SalesDemo::orders();
     recent = std::vector<Order>(all.begin(), all.begin() + std::min<std::size_t>(6, all.size()));
     std::erase_if(all, [](const Order& o) { return o.fulfilmentStatus.rawValue == "picked_up"; });
-    orders = std::move(all);
+    orders = rt::shareEach(std::move(all));
     invoices = SalesDemo::invoices();
     overviewLoaded = true;
     ordersLoaded = true;

@@ -64,10 +64,10 @@ struct InvoiceFilterItem {
 /// one builds again only the rows on screen, never the list of every order.
 struct ListedOrderRow {
     std::shared_ptr<SalesModel> model;
-    SalesModel::Order order;
+    SalesModel::ListedOrder order;
     ui::Node body(ui::Context&) const {
-        ui::Node row = OrderRow{model, order, model->selectedOrderId() == order.id,
-                                [m = model, id = order.id] { app::start(m, openOrder(m, id)); }};
+        ui::Node row = OrderRow{model, order, model->selectedOrderId() == order->id,
+                                [m = model, id = order->id] { app::start(m, openOrder(m, id)); }};
         return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, {std::move(row), divider()});
     }
 };
@@ -76,7 +76,7 @@ struct ListedOrderRow {
 struct OrderRows {
     std::shared_ptr<SalesModel> model;
     bool operator==(const OrderRows&) const = default;
-    ui::Node operator()(const SalesModel::Order& order) const { return ListedOrderRow{model, order}; }
+    ui::Node operator()(const SalesModel::ListedOrder& order) const { return ListedOrderRow{model, order}; }
 };
 
 struct ListedInvoice {
@@ -102,6 +102,7 @@ ui::Node OrderRow::body(ui::Context&) const {
 }
 
 ui::Node OrderRow::content() const {
+    const SalesModel::Order& order = *this->order;
     const std::string name = order.customerName.value_or("Walk-in");
     ui::Node title = kit::Text(name, {.weight = ui::Weight::semibold, .color = Palette::ink});
     title.lineLimit(1);
@@ -122,7 +123,7 @@ ui::Node OrderRow::content() const {
 
 ui::Node OrdersList::body(ui::Context&) const {
     const auto m = model;
-    std::vector<SalesModel::Order> matched;
+    std::vector<SalesModel::ListedOrder> matched;
     const auto& shown = m->listedOrders(matched);
     std::vector<ui::Node> items;
     if (shown.empty()) {
@@ -135,7 +136,7 @@ ui::Node OrdersList::body(ui::Context&) const {
         if (const auto& problem = m->ordersProblem())
             items.push_back(ListState{false, problem, "", [m] { return loadOrders(m); }});
         items.push_back(ui::ForEach(
-            shown, [](const SalesModel::Order& o) { return o.id; }, OrderRows{m}));
+            shown, [](const SalesModel::ListedOrder& o) { return o->id; }, OrderRows{m}));
         if (m->ordersNext()) {
             const bool loading = m->ordersLoading();
             ui::Node more = ui::Button(loading ? "Loading\u2026" : "Show more",

@@ -25,7 +25,7 @@ struct OrdersList {
 /// One order of a list: who, the order number, what was bought, its status and its total.
 struct OrderRow {
     std::shared_ptr<SalesModel> model;
-    SalesModel::Order order;
+    SalesModel::ListedOrder order;
     bool selected = false;
     std::function<void()> action;
     ui::Node body(ui::Context& context) const;

@@ -80,12 +80,19 @@ bool file(const std::exception_ptr& failure, rt::Prop<bool>& allowed, rt::Prop<b
     return false;
 }
 
+template <class T> const std::string& idOf(const T& item) {
+    return item.id;
+}
+template <class T> const std::string& idOf(const rt::Shared<T>& item) {
+    return item->id;
+}
+
 /// Appends the items of a further page whose id is not held yet (repeats within the page stay).
 template <class T> void appendNew(rt::Prop<std::vector<T>>& list, std::vector<T> page) {
     std::unordered_set<std::string> held;
     for (const auto& item : list.peek())
-        held.insert(item.id);
-    std::erase_if(page, [&](const T& item) { return held.contains(item.id); });
+        held.insert(idOf(item));
+    std::erase_if(page, [&](const T& item) { return held.contains(idOf(item)); });
     if (!page.empty())
         list.mutate([&](std::vector<T>& now) {
             now.insert(now.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
@@ -418,7 +425,7 @@ rt::Task<void> SalesModel::loadOrders() {
     if (!got.value) {
         file(got.failure, canOrders, ordersLoaded, ordersProblem);
     } else if (orderFilter.peek() == asked) {
-        orders = std::move(got.value->orders);
+        orders = rt::shareEach(std::move(got.value->orders));
         ordersNext = std::optional<std::string>(got.value->nextCursor);
         ordersProblem = std::nullopt;
         ordersLoaded = true;
@@ -441,7 +448,7 @@ rt::Task<void> SalesModel::loadMoreOrders() {
         if (!rt::cancelled())
             ordersProblem = got.words(Call::read);
     } else if (orderFilter.peek() == asked) {
-        appendNew(orders, std::move(got.value->orders));
+        appendNew(orders, rt::shareEach(std::move(got.value->orders)));
         ordersNext = std::optional<std::string>(got.value->nextCursor);
     }
     ordersLoading = false;
@@ -455,26 +462,28 @@ std::string searchTerm(std::string_view search) {
 }
 } // namespace
 
-std::vector<SalesModel::Order> SalesModel::matching(const std::vector<Order>& orders,
-                                                    std::string_view search) {
+std::vector<SalesModel::ListedOrder> SalesModel::matching(const std::vector<ListedOrder>& orders,
+                                                          std::string_view search) {
     const std::string term = searchTerm(search);
     if (term.empty())
         return orders;
-    std::vector<Order> out;
-    for (const auto& o : orders) {
+    std::vector<ListedOrder> out;
+    for (const auto& listed : orders) {
+        const Order& o = *listed;
         if (text::lowercased(o.customerName.value_or("")).find(term) != std::string::npos ||
             text::lowercased(o.number).find(term) != std::string::npos ||
             text::lowercased(o.summary).find(term) != std::string::npos)
-            out.push_back(o);
+            out.push_back(listed);
     }
     return out;
 }
 
-std::vector<SalesModel::Order> SalesModel::shownOrders() const {
+std::vector<SalesModel::ListedOrder> SalesModel::shownOrders() const {
     return matching(orders(), orderSearch());
 }
 
-const std::vector<SalesModel::Order>& SalesModel::listedOrders(std::vector<Order>& matched) const {
+const std::vector<SalesModel::ListedOrder>&
+SalesModel::listedOrders(std::vector<ListedOrder>& matched) const {
     if (searchTerm(orderSearch()).empty())
         return orders();
     matched = shownOrders();

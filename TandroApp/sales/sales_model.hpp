@@ -17,6 +17,7 @@
 #include "api/wire/till/payouts.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
+#include "base/observe/shared.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/wall_time.hpp"
 #include "core/problem.hpp"
@@ -55,6 +56,8 @@ public:
                                                   InvoiceFilter::drafts, InvoiceFilter::estimates};
 
     using Order = OrdersResponse::Order;
+    /// An order of the order list, shared by the lists and rows that show it.
+    using ListedOrder = rt::Shared<Order>;
     using Link = PaymentLinksResponse::Item;
 
     /// How a payment taken outside the app reached the business; the raw value is the payment's `method`.
@@ -138,7 +141,7 @@ public:
     // Orders.
     rt::Prop<OrderFilter> orderFilter{OrderFilter::todo};
     rt::Prop<std::string> orderSearch{};
-    rt::Prop<std::vector<Order>> orders{};
+    rt::Prop<std::vector<ListedOrder>> orders{};
     rt::Prop<std::optional<std::string>> ordersNext{};
     rt::Prop<bool> ordersLoading{false}, ordersLoaded{false};
     rt::Prop<std::optional<Problem>> ordersProblem{};
@@ -210,12 +213,12 @@ public:
     // The lists.
     rt::Task<void> loadOrders();
     rt::Task<void> loadMoreOrders();
-    [[nodiscard]] std::vector<Order> shownOrders() const;
+    [[nodiscard]] std::vector<ListedOrder> shownOrders() const;
     /// What the order lists show: `orders` itself while no search narrows them (a rebuild copies no order),
     /// else `shownOrders()`, kept in `matched`.
-    [[nodiscard]] const std::vector<Order>& listedOrders(std::vector<Order>& matched) const;
+    [[nodiscard]] const std::vector<ListedOrder>& listedOrders(std::vector<ListedOrder>& matched) const;
     /// The orders matching a search as the order list takes it (trimmed, lowercased, "#" dropped).
-    static std::vector<Order> matching(const std::vector<Order>& orders, std::string_view search);
+    static std::vector<ListedOrder> matching(const std::vector<ListedOrder>& orders, std::string_view search);
     rt::Task<void> loadInvoices();
     rt::Task<void> loadPayouts();
     rt::Task<void> loadLinks(bool more);

@@ -160,7 +160,7 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
     std::vector<ui::Node> rows{SearchBox{"Name or #", ui::bind(m, &SalesModel::orderSearch), {}},
                                filterRow(ui::Picker("Show", ui::bind(m, &SalesModel::orderFilter),
                                                     std::move(filters), ui::PickerStyle::segmented))};
-    std::vector<SalesModel::Order> matched;
+    std::vector<SalesModel::ListedOrder> matched;
     const auto& shown = m->listedOrders(matched);
     if (shown.empty() || m->ordersProblem())
         rows.push_back(ListState{m->ordersLoading() || !m->ordersLoaded(), m->ordersProblem(),
@@ -168,8 +168,8 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
     for (const auto& o : shown) {
         ui::Node label = OrderRow{m, o, false, {}}.content();
         ui::Node row = ui::NavigationLink(std::move(label),
-                                          [m, webPage = webPage, o] { return orderPage(m, webPage, o); });
-        row.id(o.id);
+                                          [m, webPage = webPage, o] { return orderPage(m, webPage, *o); });
+        row.id(o->id);
         rows.push_back(std::move(row));
     }
     if (m->ordersNext()) {

@@ -68,7 +68,7 @@ TEST_F(SalesDemoModel, TheDemoModelShowsTheDay) {
     EXPECT_EQ(model.recent.peek().size(), 6u);
     std::vector<std::string> numbers;
     for (const auto& o : model.orders.peek())
-        numbers.push_back(o.number);
+        numbers.push_back(o->number);
     EXPECT_EQ(numbers, (std::vector<std::string>{"1073", "1071", "1042", "1068", "1040"}));
     EXPECT_EQ(model.links.peek().size(), 3u);
     EXPECT_TRUE(model.payouts.peek().has_value());

@@ -73,10 +73,10 @@ inline std::string linksJSON(const std::vector<std::string>& ids,
     page.nextCursor = next;
     return json::encode(page);
 }
-inline std::vector<std::string> ids(const std::vector<SalesModel::Order>& orders) {
+inline std::vector<std::string> ids(const std::vector<SalesModel::ListedOrder>& orders) {
     std::vector<std::string> out;
     for (const auto& o : orders)
-        out.push_back(o.id);
+        out.push_back(o->id);
     return out;
 }
 

@@ -149,7 +149,7 @@ TEST_F(SalesLoopback, AForbiddenListClosesItsTabAndOtherFailuresKeepTheList) {
 
 TEST_F(SalesLoopback, ShownOrdersSearchesNamesNumbersAndSummaries) {
     auto all = SalesDemo::orders();
-    model->orders = all;
+    model->orders = rt::shareEach(all);
     model->orderSearch = "  #10 ";
     EXPECT_EQ(model->shownOrders().size(), 7u);
     model->orderSearch = "MUG";
