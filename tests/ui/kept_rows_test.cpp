@@ -222,8 +222,9 @@ TEST(KeptRows, AComparableRowFunctionKeepsRowsWhileItIsEqual) {
     EXPECT_EQ(shared->builds, (std::map<std::string, int>{{"e0", 1}, {"e1", 1}}));
 }
 
-// Random edits of the list and of everything its rows read: the kept list shows the same tree as the one
-// that builds every row every time, and (for the seeds that tap no row) as one mounted afresh.
+// Random edits of the list (rows sharing a key among them) and of everything its rows read: the kept list
+// shows the same tree as the one that builds every row every time, and (for the seeds that tap no row) as
+// one mounted afresh.
 TEST(KeptRows, RandomEditsGiveTheTreeOfAFullRebuild) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -243,9 +244,13 @@ TEST(KeptRows, RandomEditsGiveTheTreeOfAFullRebuild) {
             switch (pick(10)) {
             case 0: {
                 const size_t at = pick(entries.size() + 1);
+                // Now and then under the key of a row already listed.
+                std::string id = "e" + std::to_string(next);
+                if (!entries.empty() && pick(3) == 0)
+                    id = entries[pick(entries.size())].id;
                 model->entries.mutate([&](std::vector<Entry>& e) {
                     e.insert(e.begin() + static_cast<std::ptrdiff_t>(at),
-                             Entry{"e" + std::to_string(next), "v" + std::to_string(next), next, shared});
+                             Entry{id, "v" + std::to_string(next), next, shared});
                 });
                 ++next;
                 break;
@@ -295,8 +300,11 @@ TEST(KeptRows, RandomEditsGiveTheTreeOfAFullRebuild) {
             case 7:
                 if (taps && !entries.empty()) {
                     const std::string id = entries[pick(entries.size())].id;
-                    for (Host* h : {&kept, &full})
-                        h->find(by::testId("tap-" + id)).tap();
+                    const auto same = std::count_if(entries.begin(), entries.end(),
+                                                    [&](const Entry& e) { return e.id == id; });
+                    if (same == 1)
+                        for (Host* h : {&kept, &full})
+                            h->find(by::testId("tap-" + id)).tap();
                 }
                 break;
             case 8:
