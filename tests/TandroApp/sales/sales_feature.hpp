@@ -73,6 +73,12 @@ inline std::string linksJSON(const std::vector<std::string>& ids,
     page.nextCursor = next;
     return json::encode(page);
 }
+inline std::vector<std::string> ids(const std::vector<SalesModel::Order>& orders) {
+    std::vector<std::string> out;
+    for (const auto& o : orders)
+        out.push_back(o.id);
+    return out;
+}
 inline std::vector<std::string> ids(const std::vector<SalesModel::ListedOrder>& orders) {
     std::vector<std::string> out;
     for (const auto& o : orders)
