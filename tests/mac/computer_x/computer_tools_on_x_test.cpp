@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -260,7 +261,19 @@ std::optional<int> numberOf(const std::string& read, const std::string& name) {
     return std::stoi(read.substr(hash + 1, at - hash - 1));
 }
 
-TEST_F(ToolsOnX, ABackgroundSessionReadsTheWindowAndPressesAButtonByItsNumber) {
+// The picture rectangle of the button called `name` in a background read: "@[x,y,w,h]".
+std::optional<QRect> rectOf(const std::string& read, const std::string& name) {
+    const auto at = read.find(" Button \u201c" + name + "\u201d @[");
+    if (at == std::string::npos)
+        return std::nullopt;
+    int x = 0, y = 0, w = 0, h = 0;
+    const auto open = read.find('[', at);
+    if (std::sscanf(read.c_str() + open, "[%d,%d,%d,%d]", &x, &y, &w, &h) != 4)
+        return std::nullopt;
+    return QRect(x, y, w, h);
+}
+
+TEST_F(ToolsOnX, ABackgroundSessionReadsTheWindowPressesAButtonByItsNumberAndClicksItAtAPoint) {
     const auto begun = act("8-begin-background", "computer_session",
                            {{"taskId", "BG"}, {"op", "begin"}, {"mode", "background"}, {"app", appId}});
     ASSERT_EQ(objectOf(begun).at("mode"), JSONValue("background")) << begun.dump();
@@ -279,8 +292,21 @@ TEST_F(ToolsOnX, ABackgroundSessionReadsTheWindowAndPressesAButtonByItsNumber) {
     EXPECT_EQ(objectOf(pressed).at("status"), JSONValue("ok")) << pressed.dump();
     EXPECT_TRUE(pumpUntil([&] { return adds == 1; }, 10000ms)) << "the button was pressed " << adds;
 
+    // A click at a point of the picture goes to the app alone: the pointer stays where it is.
+    const auto rect = rectOf(*window.at("text").ifString(), "Add one");
+    ASSERT_TRUE(rect) << read.dump();
+    const auto pointer = test_x::offThread([&] { return windows->pointer(); });
+    const auto clicked =
+        act("11-background-click", "computer_background",
+            {{"taskId", "BG"}, {"op", "click"}, {"x", rect->center().x()}, {"y", rect->center().y()}});
+    EXPECT_EQ(objectOf(clicked).at("status"), JSONValue("ok")) << clicked.dump();
+    EXPECT_EQ(objectOf(objectOf(clicked).at("target")).at("title"), JSONValue("Add one")) << clicked.dump();
+    EXPECT_TRUE(pumpUntil([&] { return adds == 2; }, 10000ms)) << "the button was pressed " << adds;
+    EXPECT_EQ(test_x::offThread([&] { return windows->pointer(); }), pointer);
+    EXPECT_EQ(sends, 0);
+
     const auto ended = call("computer_session", {{"taskId", "BG"}, {"op", "end"}});
-    keepAnswer("11-end", ended);
+    keepAnswer("12-end", ended);
     EXPECT_EQ(ended, R"({"ended":true})");
 }
 
