@@ -493,8 +493,8 @@ private:
 
 // Platform, then the application over it, then the event loop.
 int main(int argc, char** argv) {
-    // The website preview's web engine, loaded later as a module, shares the OpenGL contexts set up here.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The website preview's web engine sets up the OpenGL context it shares when it is first loaded: made
+    // here, it would load the GL driver and its threads on every start.
     QApplication app(argc, argv);
     std::vector<std::string> arguments(argv, argv + argc);
     LaunchOptions launch = LaunchOptions::parse(arguments);

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +115,14 @@ std::pair<double, double> usage(pid_t root) {
 // Milliseconds from starting the command to its line at the first paint; nothing when it never comes. With
 // `idle`, the process is left running after the paint and measured (then ended).
 std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool flagged, Idle* idle = nullptr) {
+    // Each start gets a home and runtime folder of its own: no earlier run's settings, first-run marks or
+    // sockets count.
+    char home[] = "/tmp/bench-startup-XXXXXX";
+    if (!mkdtemp(home))
+        return std::nullopt;
+    const std::string runtime = std::string(home) + "/run";
+    if (mkdir(runtime.c_str(), 0700) != 0)
+        return std::nullopt;
     int out[2];
     if (pipe(out) != 0)
         return std::nullopt;
@@ -122,8 +132,11 @@ std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool fl
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "HOME=", 5) != 0 &&
+            std::strncmp(*e, "XDG_", 4) != 0)
             env.emplace_back(*e);
+    env.emplace_back(std::string("HOME=") + home);
+    env.emplace_back("XDG_RUNTIME_DIR=" + runtime);
     if (flagged)
         env.emplace_back("TANDRO_EXIT_AFTER_FIRST_PAINT=1");
     if (flagged && idle)
@@ -141,6 +154,7 @@ std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool fl
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::optional<double> ms;
+    std::error_code ec;
     if (spawned == 0) {
         std::string got;
         pollfd fd{out[0], POLLIN, 0};
@@ -167,6 +181,7 @@ std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool fl
         waitpid(pid, &status, 0);
     }
     close(out[0]);
+    std::filesystem::remove_all(home, ec);
     return ms;
 }
 

@@ -6,11 +6,33 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QVBoxLayout>
 
 #include <unistd.h>
 
+// Qt Gui's setter of the context all others share with (exported, but declared only in its private headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace tandro::ui::qt {
+
+namespace {
+
+// The web engine's contexts share one of the whole application, which must exist before its first page. Made
+// only then, not at start, where it would load the GL driver (and its threads) on every run.
+void shareOpenGLContexts() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (context->create())
+        qt_gl_set_global_share_context(context);
+    else
+        delete context;
+}
+
+} // namespace
 
 WebPage* makeWebPage(std::string* why) {
     static MakeWebPage make = nullptr;
@@ -21,6 +43,7 @@ WebPage* makeWebPage(std::string* why) {
         // Chromium's sandbox cannot run as root; turned off only then.
         if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        shareOpenGLContexts();
         QStringList places;
 #ifdef TANDRO_WEB_MODULE
         places << QString::fromUtf8(TANDRO_WEB_MODULE);
