@@ -499,6 +499,12 @@ void ComputerBackground::postKey(const ComputerKeys::Combo& combo, std::int32_t 
     parts_.sleep(std::chrono::milliseconds(8));
 }
 
+void ComputerBackground::postClick(std::int32_t pid, ScreenPoint at, bool right, bool down) {
+    if (parts_.poster) {
+        parts_.poster->button(pid, at.x, at.y, right, down);
+    }
+}
+
 std::vector<std::u16string> ComputerBackground::chunks(std::string_view value) {
     const std::u16string units = text::toUtf16(value);
     std::vector<std::u16string> out;

@@ -147,6 +147,8 @@ public:
     static void setValue(platform::AccessibleElement& element, const std::string& text);
     /// A key press and release to the process alone, 8 ms after each.
     void postKey(const ComputerKeys::Combo& combo, std::int32_t pid);
+    /// A button pressed or released at a screen point, to the process alone.
+    void postClick(std::int32_t pid, ScreenPoint at, bool right, bool down);
     /// In chunks of 16 UTF-16 units (17 when a pair would split), 25 ms apart; `shouldStop` before each.
     void postType(std::string_view text, std::int32_t pid, const std::function<bool()>& shouldStop);
     /// The chunks `postType` sends, as UTF-16 lengths.

@@ -88,6 +88,56 @@ public:
         return true;
     }
 
+    bool button(std::int32_t pid, double x, double y, bool right, bool down) override {
+        rt::assertBlockingAllowed("the display");
+        std::lock_guard hold(lock_);
+        if (!connect()) {
+            return false;
+        }
+        const auto top = windowOf(pid);
+        if (!top) {
+            return false;
+        }
+        const auto rootX = static_cast<std::int16_t>(std::clamp(x, -32768.0, 32767.0));
+        const auto rootY = static_cast<std::int16_t>(std::clamp(y, -32768.0, 32767.0));
+        // Down to the innermost window under the point: toolkits with child windows take clicks there.
+        xcb_window_t window = *top;
+        std::int16_t atX = 0;
+        std::int16_t atY = 0;
+        for (int depth = 0; depth < 32; ++depth) {
+            Freed<xcb_translate_coordinates_reply_t> at{xcb_translate_coordinates_reply(
+                c_, xcb_translate_coordinates(c_, root_, window, rootX, rootY), nullptr)};
+            if (!at) {
+                return false;
+            }
+            atX = at->dst_x;
+            atY = at->dst_y;
+            if (at->child == XCB_WINDOW_NONE) {
+                break;
+            }
+            window = at->child;
+        }
+        xcb_button_press_event_t event{};
+        event.response_type = down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
+        event.detail = right ? 3 : 1;
+        event.time = XCB_CURRENT_TIME;
+        event.root = root_;
+        event.event = window;
+        event.child = XCB_WINDOW_NONE;
+        event.root_x = rootX;
+        event.root_y = rootY;
+        event.event_x = atX;
+        event.event_y = atY;
+        // The state before the event: a release happens with its button held.
+        event.state = down ? 0 : static_cast<std::uint16_t>(right ? XCB_BUTTON_MASK_3 : XCB_BUTTON_MASK_1);
+        event.same_screen = 1;
+        // No event mask: the event goes to the client that made the window, that is to the program
+        // itself, never on to the window manager's frame when the program takes its clicks another way.
+        xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+        return true;
+    }
+
 private:
     bool connect() {
         if (c_ && !xcb_connection_has_error(c_)) {

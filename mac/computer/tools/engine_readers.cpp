@@ -162,12 +162,9 @@ void EngineReaders::postType(const std::string& text, std::int32_t pid,
                              const std::function<bool()>& shouldStop) {
     engine_->background->postType(text, pid, shouldStop);
 }
-// This desktop sends keys to one program's windows but no clicks: a click sent that way would land
-// wherever the program's toolkit puts it, or nowhere, so it is refused instead of reported as done.
-void EngineReaders::postClick(std::int32_t, ScreenPoint, bool, int, bool) {
-    throw MacDataError(
-        "This computer can't send a click to an app behind the others; press the element by its "
-        "number with bg_press instead.");
+// X has no click count: the presses in a row are what the app counts.
+void EngineReaders::postClick(std::int32_t pid, ScreenPoint at, bool right, int, bool down) {
+    engine_->background->postClick(pid, at, right, down);
 }
 
 } // namespace tandro::mac

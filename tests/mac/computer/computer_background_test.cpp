@@ -34,6 +34,11 @@ struct FakeProcessInput final : platform::input::ProcessInput {
         sent.push_back("text " + std::to_string(characters.size()));
         return true;
     }
+    bool button(std::int32_t pid, double x, double y, bool right, bool down) override {
+        sent.push_back(std::to_string(pid) + (right ? " right " : " left ") + (down ? "down " : "up ") +
+                       std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
+        return true;
+    }
 };
 
 TEST(BackgroundIndexLine, Table) {
@@ -271,7 +276,8 @@ TEST_F(BackgroundWindowsTest, ActionsAndValuesReportWhatTheElementRefuses) {
               (std::vector<std::string>{"Title", "Card number", "card"}));
 }
 
-TEST_F(BackgroundWindowsTest, TypingGoesInChunksThatNeverSplitAPairAndStopsBetweenThem) {
+TEST_F(BackgroundWindowsTest,
+       TypingGoesInChunksThatNeverSplitAPairAndStopsBetweenThemAndClicksGoToTheProcess) {
     std::string text = "a";
     for (int i = 0; i < 20; ++i)
         text += "\U0001F600";
@@ -293,6 +299,14 @@ TEST_F(BackgroundWindowsTest, TypingGoesInChunksThatNeverSplitAPairAndStopsBetwe
     EXPECT_EQ(poster->sent[0], "42 down 97 4");
     EXPECT_EQ(poster->sent[1], "42 up 97 4");
     EXPECT_EQ(slept, (std::vector<rt::Duration>{std::chrono::milliseconds(8), std::chrono::milliseconds(8)}));
+
+    // A click is the process's too, at the screen point; the tool paces it.
+    poster->sent.clear();
+    slept.clear();
+    background.postClick(42, {1210, 96}, true, true);
+    background.postClick(42, {1210, 96}, true, false);
+    EXPECT_EQ(poster->sent, (std::vector<std::string>{"42 right down 1210,96", "42 right up 1210,96"}));
+    EXPECT_TRUE(slept.empty());
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include "platform/screen/displays.hpp"
 #include "platform/screen/screen_capture.hpp"
 #include "platform/windows/desktop_windows.hpp"
-#include "tests/support/x_server.hpp"
+#include "tests/mac/computer_x/desktop.hpp"
 
 #include <QApplication>
 #include <QImage>
@@ -49,63 +49,9 @@ namespace tandro::mac {
 namespace {
 
 using namespace std::chrono_literals;
-using tandro::test::XServer;
-
-// The desktop of the suite: Xvfb, openbox and a Qt application on them.
-struct Desktop {
-    XServer server{"1024x768x24"};
-    pid_t openbox = 0;
-    std::unique_ptr<QApplication> app;
-    std::string missing;
-
-    Desktop() {
-        if (server.display().empty()) {
-            missing = "Xvfb could not be started";
-            return;
-        }
-        setenv("DISPLAY", server.display().c_str(), 1);
-        char wm[] = "openbox";
-        char flag[] = "--sm-disable";
-        char* argv[] = {wm, flag, nullptr};
-        if (posix_spawnp(&openbox, "openbox", nullptr, nullptr, argv, environ) != 0) {
-            openbox = 0;
-            missing = "openbox could not be started";
-            return;
-        }
-        std::this_thread::sleep_for(500ms);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // The test's windows join the accessibility bus, so that the readers can read them.
-        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
-        static int argc = 1;
-        static char name[] = "computer_on_x_test";
-        static char* args[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, args);
-    }
-    ~Desktop() {
-        app.reset();
-        if (openbox > 0) {
-            kill(openbox, SIGTERM);
-            waitpid(openbox, nullptr, 0);
-        }
-    }
-};
-
-std::unique_ptr<Desktop>& desktopSlot() {
-    static std::unique_ptr<Desktop> d;
-    return d;
-}
-
-Desktop& desktop() {
-    if (!desktopSlot())
-        desktopSlot() = std::make_unique<Desktop>();
-    return *desktopSlot();
-}
-
-// The Qt application, the window manager and the X server go before the program's statics do.
-struct DesktopEnvironment : ::testing::Environment {
-    void TearDown() override { desktopSlot().reset(); }
-};
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+using test_x::desktop;
+using test_x::pump;
+using test_x::pumpUntil;
 
 // Keeps the key presses the window was given.
 class TestWindow : public QLineEdit {
@@ -121,25 +67,6 @@ protected:
         QLineEdit::keyPressEvent(event);
     }
 };
-
-void pump(std::chrono::milliseconds span) {
-    const auto until = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < until) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-}
-
-template <class F> bool pumpUntil(F done, std::chrono::milliseconds limit = 3000ms) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return done();
-}
 
 int run(const std::string& command) {
     return std::system(command.c_str());
@@ -360,13 +287,7 @@ struct ReadersOnX : ::testing::Test {
         }
     }
 
-    // Blocking reads run off the test's thread, which keeps the window's event loop (and so its answers on
-    // the accessibility bus) going meanwhile.
-    template <class F> auto blocking(F f) -> decltype(f()) {
-        auto result = std::async(std::launch::async, f);
-        pumpUntil([&] { return result.wait_for(0ms) == std::future_status::ready; }, 15000ms);
-        return result.get();
-    }
+    template <class F> auto blocking(F f) -> decltype(f()) { return test_x::offThread(f); }
     std::optional<platform::DesktopWindow> logoWindow() {
         for (const auto& w : blocking([&] { return windows->windows(); }))
             if (w.owner == "XLogo")
@@ -374,12 +295,7 @@ struct ReadersOnX : ::testing::Test {
         return std::nullopt;
     }
     static void keep(const std::string& name, const std::string& base64) {
-        const auto folder = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts";
-        std::filesystem::create_directories(folder);
-        const auto bytes = base64Decode(base64);
-        ASSERT_TRUE(bytes);
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        test_x::keepPicture(name, base64);
     }
 };
 
