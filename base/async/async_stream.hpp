@@ -226,13 +226,16 @@ private:
         }
     }
 
+    // The error is handed on after the handler has ended: finishing inside it would let the consumer's
+    // thread rethrow (and free) the exception while this thread still holds it as the one being handled.
     static Task<void> runProducer(Task<void> body, Continuation out) {
+        std::exception_ptr error;
         try {
             co_await std::move(body);
-            out.finish();
         } catch (...) {
-            out.finish(std::current_exception());
+            error = std::current_exception();
         }
+        out.finish(std::move(error));
     }
 
     std::shared_ptr<detail::StreamState<T>> state_;
