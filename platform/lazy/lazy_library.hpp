@@ -32,12 +32,16 @@ private:
         return library;                                                                                      \
     }
 
-/// A call of `function` (declared by the library's header) through `library()`, a function returning the
-/// LazyLibrary& it lives in; the address is looked up once per call site. A backend's file redirects each
-/// function it uses with `#define f TANDRO_LAZY(library, f)` after the library's headers: inside its own
-/// expansion the name is not expanded again, so it still names the declaration here.
-#define TANDRO_LAZY(library, function)                                                                       \
+/// A function of `library()` by its symbol, as a pointer of `type`; the address is looked up once per call
+/// site. For a C++ function, whose symbol is its mangled name.
+#define TANDRO_LAZY_AS(library, type, symbolName)                                                            \
     ([]() {                                                                                                  \
-        static const auto address = reinterpret_cast<decltype(&function)>(library().symbol(#function));      \
+        static const auto address = reinterpret_cast<type>(library().symbol(symbolName));                    \
         return address;                                                                                      \
     }())
+
+/// A call of `function` (declared by the library's header) through `library()`, a function returning the
+/// LazyLibrary& it lives in. A backend's file redirects each function it uses with
+/// `#define f TANDRO_LAZY(library, f)` after the library's headers: inside its own expansion the name is not
+/// expanded again, so it still names the declaration there.
+#define TANDRO_LAZY(library, function) TANDRO_LAZY_AS(library, decltype(&function), #function)

@@ -1,9 +1,13 @@
 #include "platform/lazy/lazy_library.hpp"
 
+#include "platform/audio/voice_processor.hpp"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <zlib.h>
+
+#include <vector>
 
 namespace tandro::platform {
 namespace {
@@ -22,6 +26,16 @@ TEST(LazyLibrary, ACallThroughItReachesTheLibrarysFunction) {
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(reinterpret_cast<void*>(TANDRO_LAZY(zlib, zlibVersion)), ::dlsym(opened, "zlibVersion"));
     ::dlclose(opened);
+}
+
+// A C++ function found by its mangled name: WebRTC's processor is made and processes a frame.
+TEST(LazyLibrary, TheVoiceProcessorIsMadeThroughItsLibraryOpenedOnFirstUse) {
+    auto processor = makeWebRtcVoiceProcessor();
+    ASSERT_NE(processor, nullptr);
+    std::vector<float> frame(VoiceProcessor::frameSamples, 0.25f);
+    processor->analyzeRender(frame);
+    processor->processCapture(frame);
+    EXPECT_NE(::dlopen("libwebrtc_audio_processing.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(LazyLibrary, AMissingLibraryEndsTheProgramWithTheLoadersMessage) {
