@@ -93,6 +93,9 @@ void Writer::string(std::string_view text) {
 bool Writer::appendEscaped(std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     bool mended = false;
+    // Room for the text and a few escapes up front: a long text written in many pieces (a picture's Base64
+    // with its slashes escaped) would otherwise grow the output again and again.
+    out_.reserve(out_.size() + text.size() + text.size() / 16 + 2);
     out_.push_back('"');
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
