@@ -22,7 +22,7 @@
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
-#include "TandroApp/settings/settings_view.hpp"
+#include "TandroApp/settings/settings_model.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/shipping/order_shipping_card.hpp"
 #include "TandroApp/signin/sign_in_platform.hpp"
@@ -170,6 +170,8 @@ SessionDevices sessionDevices(const LinuxPlatform& platform) {
     devices.ownerCheck = platform.ownerCheck;
     devices.webSockets = platform.webSockets;
     devices.images = platform.images;
+    devices.loginItems =
+        std::make_shared<LoginItems>(LoginItems{platform.autostart, platform.runners.workspace});
     devices.voiceAudio.backend = [make = platform.audioBackend] {
         return std::shared_ptr<platform::AudioBackend>(make());
     };
@@ -357,8 +359,6 @@ private:
         uiEnv.set(contactsEnvironment,
                   std::make_shared<const ContactsDesk>(ContactsDesk{
                       platform_.contacts, platform_.settingsOpener, platform_.runners.workspace}));
-        uiEnv.set(loginItemsEnvironment,
-                  std::make_shared<LoginItems>(LoginItems{platform_.autostart, platform_.runners.workspace}));
         ui::qt::installClipboard(uiEnv);
         scenes_ = std::make_unique<ui::SceneRuntime>(MacApp::make(parts), std::move(uiEnv));
 

@@ -123,6 +123,14 @@ std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool fl
     const std::string runtime = std::string(home) + "/run";
     if (mkdir(runtime.c_str(), 0700) != 0)
         return std::nullopt;
+    // What the demo's first start leaves (it opens the permissions window once): a later start is measured.
+    const std::filesystem::path settings = std::filesystem::path(home) / ".config" / "tandro";
+    std::error_code ec;
+    std::filesystem::create_directories(settings, ec);
+    if (FILE* f = std::fopen((settings / "tandro.launch.demo.json").c_str(), "w")) {
+        std::fputs(R"({"tandro.mac.permissionsShown":true,"tandro.mac.askShortcutChecked":true})", f);
+        std::fclose(f);
+    }
     int out[2];
     if (pipe(out) != 0)
         return std::nullopt;
@@ -154,7 +162,6 @@ std::optional<double> timeToFirstPaint(std::vector<std::string> command, bool fl
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::optional<double> ms;
-    std::error_code ec;
     if (spawned == 0) {
         std::string got;
         pollfd fd{out[0], POLLIN, 0};

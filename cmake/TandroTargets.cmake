@@ -62,3 +62,23 @@ function(tandro_tests folder)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}"
                          ${props})
 endfunction()
+
+# tandro_lazy_library(<target> <define> <name> <pkg-config prefix>)
+# For a library the target opens itself on first use (platform/lazy/lazy_library.hpp) instead of linking it:
+# the headers and flags pkg-config found under <prefix>, and <define> the soname of lib<name> among its
+# libraries (such as "libebook-1.2.so.21").
+function(tandro_lazy_library target define name prefix)
+    target_include_directories(${target} SYSTEM PRIVATE ${${prefix}_INCLUDE_DIRS})
+    target_compile_options(${target} PRIVATE ${${prefix}_CFLAGS_OTHER})
+    foreach(path ${${prefix}_LINK_LIBRARIES})
+        get_filename_component(file "${path}" NAME)
+        if(file MATCHES "^lib${name}\\.so")
+            execute_process(COMMAND objdump -p "${path}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+            if(NOT failed AND dump MATCHES "SONAME +([^ \n]+)")
+                target_compile_definitions(${target} PRIVATE ${define}="${CMAKE_MATCH_1}")
+                return()
+            endif()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "no soname found for lib${name} in ${${prefix}_LINK_LIBRARIES}")
+endfunction()

@@ -50,6 +50,7 @@ void equip(SessionModel& session, const SessionDevices& devices) {
     if (devices.connectivity)
         session.connectivity = devices.connectivity;
     session.images = devices.images;
+    session.loginItems = devices.loginItems;
 }
 
 // A mode's own client, store and cache, signed in as the placeholder person.

@@ -24,6 +24,7 @@ class CardPayments;
 class Connectivity;
 class HttpTransport;
 class SessionModel;
+struct LoginItems;
 class SettingsStore;
 class TokenStoring;
 struct AskTurn;
@@ -46,6 +47,8 @@ struct SessionDevices {
     std::shared_ptr<Connectivity> connectivity;
     /// The products' pictures (none: no picture can be prepared or drawn).
     std::shared_ptr<platform::ImageCodec> images;
+    /// The login item the settings form switches (none: it reads as off and cannot change).
+    std::shared_ptr<LoginItems> loginItems;
 };
 
 /// What the launch code builds the session from: the platform's pieces of the composition root.

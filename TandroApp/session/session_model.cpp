@@ -9,6 +9,7 @@
 #include "TandroApp/settings/memory_model.hpp"
 #include "TandroApp/settings/notification_settings_model.hpp"
 #include "TandroApp/settings/privacy_data_model.hpp"
+#include "TandroApp/settings/settings_model.hpp"
 #include "TandroApp/settings/team_model.hpp"
 #include "TandroApp/voice/live_voice_model.hpp"
 #include "TandroApp/voice/live_voice_view.hpp"
@@ -334,6 +335,7 @@ void SessionModel::dropPersonalModels() {
     websiteModels_.clear();
     inboxModels_.clear();
     me_.reset();
+    settings_.reset();
     notificationSettingsModels_.clear();
     businessDetailsModels_.clear();
     teamModels_.clear();
@@ -632,6 +634,12 @@ std::shared_ptr<MeModel> SessionModel::meModel() {
             me_->showDemo(rt::clock().wall());
     }
     return me_;
+}
+
+std::shared_ptr<SettingsModel> SessionModel::settingsModel() {
+    if (!settings_)
+        settings_ = std::make_shared<SettingsModel>(weak_from_this(), loginItems);
+    return settings_;
 }
 
 std::shared_ptr<NotificationSettingsModel> SessionModel::notificationSettingsModel() {

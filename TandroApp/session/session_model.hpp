@@ -46,9 +46,11 @@ class AskVoice;
 class BookingsModel;
 class BusinessDetailsModel;
 class LiveVoiceModel;
+struct LoginItems;
 class MemoryModel;
 class NotificationSettingsModel;
 class PrivacyDataModel;
+class SettingsModel;
 class SettingsStore;
 class TeamModel;
 
@@ -119,6 +121,8 @@ public:
     std::shared_ptr<platform::ImageCodec> images;
     /// Loads the product photos the business website serves; none: only photos held here show.
     std::shared_ptr<HttpTransport> photoTransport;
+    /// The login item the settings form switches; none: opening at login reads as off and cannot change.
+    std::shared_ptr<LoginItems> loginItems;
     /// A refresh runs while no business is known yet.
     rt::Prop<bool> loading{false};
     /// Why the last refresh failed.
@@ -175,6 +179,7 @@ public:
     [[nodiscard]] Space currentSpace() const override { return space.get(); }
     [[nodiscard]] std::optional<StoredSession> signedInPerson() const override { return person.get(); }
     void showAsk() override { askOpen = true; }
+    std::shared_ptr<SettingsModel> settingsModel() override;
     std::shared_ptr<NotificationSettingsModel> notificationSettingsModel() override;
     std::shared_ptr<BusinessDetailsModel> businessDetailsModel() override;
     std::shared_ptr<TeamModel> teamModel() override;
@@ -238,6 +243,7 @@ private:
     Models<WebsiteModel> websiteModels_;
     Models<InboxModel> inboxModels_;
     std::shared_ptr<MeModel> me_;
+    std::shared_ptr<SettingsModel> settings_;
     Models<NotificationSettingsModel> notificationSettingsModels_;
     Models<BusinessDetailsModel> businessDetailsModels_;
     Models<TeamModel> teamModels_;

@@ -30,8 +30,15 @@ Problem loginItemProblem(bool on) {
 
 } // namespace
 
-SettingsModel::SettingsModel(std::shared_ptr<SettingsSession> session, std::shared_ptr<LoginItems> loginItems)
-    : session(std::move(session)), loginItems_(std::move(loginItems)) {}
+SettingsModel::SettingsModel(std::weak_ptr<SettingsSession> session, std::shared_ptr<LoginItems> loginItems)
+    : session_(std::move(session)), loginItems_(std::move(loginItems)) {}
+
+std::shared_ptr<SettingsSession> SettingsModel::session() const {
+    auto session = session_.lock();
+    if (!session)
+        throw rt::Cancelled();
+    return session;
+}
 
 void SettingsModel::failAI(std::exception_ptr error) {
     if (refusedHere(error))
@@ -54,13 +61,13 @@ rt::Task<void> SettingsModel::loadDeletion() {
     auto reading = read([](std::shared_ptr<APIClient> client) -> rt::Task<Deletion> {
         rt::Task<std::string> call = client->raw<API::DeletionStatus>(NoBody{});
         co_return json::decode<Deletion>(co_await std::move(call));
-    }(session->serviceClient()));
+    }(session()->serviceClient()));
     if (auto answer = co_await std::move(reading))
         deletion = std::move(*answer);
 }
 
 rt::Task<void> SettingsModel::loadAI() {
-    const auto business = session->currentBusiness();
+    const auto business = session()->currentBusiness();
     if (!business) {
         consent = std::nullopt;
         answersOnly = std::nullopt;
@@ -68,12 +75,12 @@ rt::Task<void> SettingsModel::loadAI() {
     }
     const std::string org = business->id;
     rt::TaskHandle<std::string> me =
-        rt::spawn(rt::mainQueue(), session->serviceClient()->raw<API::AssistantMe>(NoBody{}, {.org = org}));
+        rt::spawn(rt::mainQueue(), session()->serviceClient()->raw<API::AssistantMe>(NoBody{}, {.org = org}));
     std::exception_ptr failure;
     bool cancelled = false;
     try {
         rt::Task<std::string> call =
-            session->serviceClient()->raw<API::AssistantConsent>(NoBody{}, {.org = org});
+            session()->serviceClient()->raw<API::AssistantConsent>(NoBody{}, {.org = org});
         const std::string bytes = co_await std::move(call);
         consent = json::decode<AskModel::Consent>(bytes);
     } catch (const rt::Cancelled&) {
@@ -122,13 +129,13 @@ rt::Task<void> SettingsModel::loadLoginItem() {
 }
 
 rt::Task<void> SettingsModel::setAgreed(bool agreed) {
-    const auto business = session->currentBusiness();
+    const auto business = session()->currentBusiness();
     if (!business || !consent.peek())
         co_return;
     busy = true;
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = session->serviceClient()->raw<API::AssistantConsentSave>(
+        rt::Task<std::string> call = session()->serviceClient()->raw<API::AssistantConsentSave>(
             AssistantConsentSaveBody{consent.peek()->consent.version, agreed}, {.org = business->id});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
@@ -147,7 +154,7 @@ rt::Task<void> SettingsModel::setAgreed(bool agreed) {
 }
 
 rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
-    const auto business = session->currentBusiness();
+    const auto business = session()->currentBusiness();
     if (!business)
         co_return;
     AssistantMeSaveBody body;
@@ -155,17 +162,17 @@ rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
     auto saving = change(
         answersOnly, [on](std::optional<bool>& value) { value = on; },
         [](std::optional<bool>& now, const std::optional<bool>& before) { now = before; },
-        session->serviceClient()->raw<API::AssistantMeSave>(body, {.org = business->id}));
+        session()->serviceClient()->raw<API::AssistantMeSave>(body, {.org = business->id}));
     (void)co_await std::move(saving);
 }
 
 rt::Task<void> SettingsModel::requestDeletion() {
     busy = true;
-    const auto& person = session->signedInPerson();
+    const auto& person = session()->signedInPerson();
     const std::string key = "delete-" + (person ? person->userId : std::string("me"));
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = session->serviceClient()->raw<API::RequestDeletion>(
+        rt::Task<std::string> call = session()->serviceClient()->raw<API::RequestDeletion>(
             RequestDeletionBody{}, {.idempotencyKey = key});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
@@ -175,7 +182,7 @@ rt::Task<void> SettingsModel::requestDeletion() {
         failure = std::current_exception();
     }
     if (!failure) {
-        auto signOut = session->signOut(false);
+        auto signOut = session()->signOut(false);
         co_await std::move(signOut);
     } else {
         bool reauth = false;
@@ -200,7 +207,7 @@ rt::Task<void> SettingsModel::cancelDeletion() {
     busy = true;
     std::exception_ptr failure;
     try {
-        rt::Task<std::string> call = session->serviceClient()->raw<API::CancelDeletion>(NoBody{});
+        rt::Task<std::string> call = session()->serviceClient()->raw<API::CancelDeletion>(NoBody{});
         (void)co_await std::move(call);
     } catch (const rt::Cancelled&) {
         busy = false;

@@ -70,15 +70,15 @@ public:
     /// Seconds a register or unregister is waited for.
     static constexpr double changeLimit = 5.0;
 
-    /// Without `loginItems` opening at login reads as off and cannot be changed.
-    explicit SettingsModel(std::shared_ptr<SettingsSession> session,
+    /// Without `loginItems` opening at login reads as off and cannot be changed. The session makes it and
+    /// keeps it, so the model does not keep the session.
+    explicit SettingsModel(std::weak_ptr<SettingsSession> session,
                            std::shared_ptr<LoginItems> loginItems = {});
 
     rt::Prop<std::optional<Deletion>> deletion{};
     rt::Prop<std::optional<AskModel::Consent>> consent{};
     rt::Prop<std::optional<bool>> answersOnly{};
     rt::Prop<bool> openAtLogin{false};
-    const std::shared_ptr<SettingsSession> session;
 
     /// Clears the problem, then reads the deletion, the assistant values and the login item side by side.
     rt::Task<void> load();
@@ -95,9 +95,12 @@ public:
     rt::Task<void> setOpenAtLogin(bool on);
 
 private:
+    /// The session; a call made after it is gone ends as cancelled.
+    [[nodiscard]] std::shared_ptr<SettingsSession> session() const;
     /// A refusal of the assistant in this business (403 or not offered) clears the agreement silently.
     void failAI(std::exception_ptr error);
 
+    std::weak_ptr<SettingsSession> session_;
     std::shared_ptr<LoginItems> loginItems_;
 };
 

@@ -17,6 +17,7 @@ class BusinessDetailsModel;
 class MemoryModel;
 class NotificationSettingsModel;
 class PrivacyDataModel;
+class SettingsModel;
 class TeamModel;
 
 /// What the settings form and the business settings pages ask of the session, and nothing more: the session
@@ -39,6 +40,9 @@ public:
     /// Opens Ask (to read and agree to the assistant's terms).
     virtual void showAsk() = 0;
 
+    /// The settings form's model of the person (it follows the current space), made on first use and kept
+    /// until sign-out.
+    virtual std::shared_ptr<SettingsModel> settingsModel() = 0;
     // The settings pages' models of the current space, made on first use and kept until sign-out.
     virtual std::shared_ptr<NotificationSettingsModel> notificationSettingsModel() = 0;
     virtual std::shared_ptr<BusinessDetailsModel> businessDetailsModel() = 0;

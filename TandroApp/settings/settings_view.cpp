@@ -4,6 +4,7 @@
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/settings/settings_dates.hpp"
+#include "TandroApp/settings/settings_model.hpp"
 #include "TandroApp/settings/settings_pages_view.hpp"
 #include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
@@ -149,12 +150,7 @@ std::optional<std::string> SettingsView::buildText(const std::string& gitSHA) {
 
 ui::Node SettingsView::body(ui::Context& context) const {
     const ui::Environment& env = context.env();
-    const auto model =
-        context
-            .stateFrom<std::shared_ptr<SettingsModel>>(
-                "model",
-                [&] { return std::make_shared<SettingsModel>(session, env.get(loginItemsEnvironment)); })
-            .get();
+    const auto model = session->settingsModel();
     auto confirmingDelete = context.state<bool>("confirmingDelete", false);
     auto confirmingSignOut = context.state<bool>("confirmingSignOut", false);
     auto providersOpen = context.state<bool>("providersOpen", false);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "TandroApp/settings/settings_model.hpp"
 #include "ui/core/context.hpp"
-#include "ui/core/environment.hpp"
 #include "ui/core/node.hpp"
 
 #include <memory>
@@ -12,12 +10,8 @@ namespace tandro {
 
 class SettingsSession;
 
-/// The login item the settings form switches; the composition root puts it in the root environment
-/// (without it, opening at login reads as off and cannot be changed).
-inline const ui::EnvKey<std::shared_ptr<LoginItems>> loginItemsEnvironment{nullptr};
-
 /// The settings form of the signed-in person, in its own navigation stack: the current business's pages,
-/// the account, privacy and AI in the business, this computer and the version. It makes its own
+/// the account, privacy and AI in the business, this computer and the version. It shows the session's
 /// `SettingsModel` and reloads it whenever the current space changes. Host it as a plain view:
 ///
 ///     ui::Node pane = SettingsView{session};

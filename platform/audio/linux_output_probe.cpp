@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/audio/pulse_library.hpp" // last: it redirects PulseAudio's functions above
+
 namespace tandro::platform {
 
 namespace {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/audio/pulse_library.hpp" // last: it redirects PulseAudio's functions above
+
 namespace tandro::platform {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/audio/pulse_library.hpp" // last: it redirects PulseAudio's functions above
+
 namespace tandro::platform {
 
 double reconnectDelaySeconds(int attempt) {
@@ -18,6 +20,14 @@ double reconnectDelaySeconds(int attempt) {
 }
 
 namespace pulse {
+
+Locked::Locked(pa_threaded_mainloop* loop) : loop_(loop) {
+    pa_threaded_mainloop_lock(loop_);
+}
+
+Locked::~Locked() {
+    pa_threaded_mainloop_unlock(loop_);
+}
 
 std::uint32_t pidOf(const pa_proplist* props) {
     const char* text = props ? pa_proplist_gets(props, PA_PROP_APPLICATION_PROCESS_ID) : nullptr;

@@ -19,8 +19,8 @@ namespace tandro::platform::pulse {
 // Holds the threaded main loop's lock for a scope.
 class Locked {
 public:
-    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+    explicit Locked(pa_threaded_mainloop* loop);
+    ~Locked();
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 

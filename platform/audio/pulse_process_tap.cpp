@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "platform/audio/pulse_library.hpp" // last: it redirects PulseAudio's functions above
+
 namespace tandro::platform {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/audio/soxr_library.hpp" // last: it redirects soxr's functions above
+
 namespace tandro::platform {
 namespace {
 

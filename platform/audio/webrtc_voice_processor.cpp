@@ -3,7 +3,11 @@
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 #include <webrtc/modules/interface/module_common_types.h>
 
+#include "platform/lazy/lazy_library.hpp"
+
 #include <algorithm>
+
+TANDRO_LAZY_LIBRARY(webrtcLibrary, TANDRO_WEBRTC_LIBRARY)
 
 namespace tandro::platform {
 namespace {
@@ -41,7 +45,10 @@ std::unique_ptr<VoiceProcessor> makeWebRtcVoiceProcessor() {
     config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
     config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
     config.Set<webrtc::ExperimentalAgc>(new webrtc::ExperimentalAgc(false));
-    webrtc::AudioProcessing* apm = webrtc::AudioProcessing::Create(config);
+    // The library is opened with the first voice processor, not at start.
+    using Create = webrtc::AudioProcessing* (*)(const webrtc::Config&);
+    webrtc::AudioProcessing* apm =
+        TANDRO_LAZY_AS(webrtcLibrary, Create, "_ZN6webrtc15AudioProcessing6CreateERKNS_6ConfigE")(config);
     if (!apm) {
         return nullptr;
     }

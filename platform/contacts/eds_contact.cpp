@@ -4,6 +4,8 @@
 
 #include <libebook-contacts/libebook-contacts.h>
 
+#include "platform/contacts/eds_library.hpp" // last: it redirects the EDS functions above
+
 namespace tandro::platform {
 
 namespace {

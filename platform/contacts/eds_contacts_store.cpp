@@ -5,6 +5,8 @@
 
 #include <libebook/libebook.h>
 
+#include "platform/contacts/eds_library.hpp" // last: it redirects the EDS functions above
+
 namespace tandro::platform {
 
 namespace {

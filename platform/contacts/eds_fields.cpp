@@ -4,6 +4,8 @@
 
 #include <libebook/libebook.h>
 
+#include "platform/contacts/eds_library.hpp" // last: it redirects the EDS functions above
+
 namespace tandro::platform::eds {
 
 std::string trimmed(const char* text) {

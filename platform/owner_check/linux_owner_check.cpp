@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/owner_check/polkit_library.hpp" // last: it redirects polkit's functions above
+
 namespace tandro::platform {
 
 namespace {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/speech/pocketsphinx_library.hpp" // last: it redirects PocketSphinx's functions above
+
 namespace tandro::platform {
 
 namespace {

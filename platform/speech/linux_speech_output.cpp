@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/speech/speechd_library.hpp" // last: it redirects libspeechd's functions above
+
 namespace tandro::platform {
 
 namespace {

@@ -18,6 +18,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/image/qt/heif_library.hpp" // last: it redirects libheif's functions above
+
 namespace tandro::platform {
 
 namespace {

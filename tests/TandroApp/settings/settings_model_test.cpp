@@ -1,5 +1,6 @@
 #include "TandroApp/settings/settings_model.hpp"
 
+#include "TandroApp/home/today_caching.hpp"
 #include "platform/autostart/fake_login_item.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 
@@ -38,9 +39,9 @@ struct SettingsModelTest : SessionFixture {
         make();
         session->businesses = std::vector<Business>{Business{"b-1", "Corner Bikes", "owner", false}};
         session->space = Space::business("b-1");
-        model = std::make_shared<SettingsModel>(
-            session,
-            std::make_shared<LoginItems>(LoginItems{item, std::make_shared<app::OffMain>("test.workspace")}));
+        session->loginItems =
+            std::make_shared<LoginItems>(LoginItems{item, std::make_shared<app::OffMain>("test.workspace")});
+        model = session->settingsModel();
         answers["GET assistant/consent"] = FakeHttpTransport::Step::json(200, consentJson(true));
         answers["GET assistant/me"] =
             FakeHttpTransport::Step::json(200, R"({"me":{"answersOnly":true},"other":1})");
@@ -150,6 +151,25 @@ TEST_F(SettingsModelTest, ADeletionRequestSignsOutOrAsksForAFreshSignIn) {
     }
     EXPECT_EQ(session->person.peek(), std::nullopt);
     EXPECT_FALSE(model->busy.peek());
+}
+
+// The form's model is the session's: one for the person whatever the space, a new one after sign-out; it
+// does not keep the session alive.
+TEST_F(SettingsModelTest, TheSessionKeepsOneFormModelUntilSignOut) {
+    session->space = Space::me();
+    EXPECT_EQ(session->settingsModel(), model);
+    run(session->signOut(false));
+    EXPECT_NE(session->settingsModel(), model);
+
+    std::weak_ptr<SessionModel> gone;
+    auto orphan = [&] {
+        auto other = SessionModel::make(session->environment, session->client, session->defaults,
+                                        std::make_shared<MemoryTodayCache>(), app::OffMainRunners{});
+        gone = other;
+        return other->settingsModel();
+    }();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_THROW(run(orphan->loadDeletion()), rt::Cancelled);
 }
 
 TEST_F(SettingsModelTest, OpeningAtLoginFollowsWhatTheSystemReportsAfterTheChange) {

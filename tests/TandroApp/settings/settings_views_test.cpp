@@ -1,3 +1,4 @@
+#include "TandroApp/settings/settings_model.hpp"
 #include "TandroApp/settings/settings_pages_view.hpp"
 #include "TandroApp/settings/settings_view.hpp"
 #include "platform/autostart/fake_login_item.hpp"
@@ -53,6 +54,8 @@ struct SettingsViews : SessionFixture {
             return FakeHttpTransport::Step::json(404, R"({"error":{"code":"not_found","message":"No"}})");
         });
         make();
+        session->loginItems =
+            std::make_shared<LoginItems>(LoginItems{item, std::make_shared<app::OffMain>("test.workspace")});
         session->businesses = std::vector<Business>{Business{"b-1", "Corner Bikes", "owner", false}};
         session->space = Space::business("b-1");
         answer("GET assistant/consent", 200, consentWith(true, false));
@@ -73,10 +76,6 @@ struct SettingsViews : SessionFixture {
         return [s = session](const std::string& path) { return s->webPage(path); };
     }
     void mount(ui::test::Host& host, ui::Node view) {
-        host.changeEnvironment([this](ui::Environment& env) {
-            env.set(loginItemsEnvironment, std::make_shared<LoginItems>(LoginItems{
-                                               item, std::make_shared<app::OffMain>("test.workspace")}));
-        });
         host.mount(std::move(view));
         host.settle();
     }
