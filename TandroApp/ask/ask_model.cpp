@@ -237,8 +237,8 @@ void AskModel::update(const std::string& id, const std::function<void(AskTurn&)>
     if (changed == *it)
         return;
     const auto index = static_cast<std::size_t>(it - list.begin());
-    turns.mutateInPlace([&](std::vector<AskTurn>& all) {
-        all[index] = std::move(changed);
+    turns.mutateInPlace([&](AskTurns& all) {
+        all.replace(index, std::move(changed));
         return true;
     });
 }
@@ -358,7 +358,7 @@ void AskModel::ask(std::optional<std::string> question) {
     }
     files = std::vector<PendingFile>{};
     note = std::nullopt;
-    turns.mutate([&](std::vector<AskTurn>& all) { all.push_back(turn); });
+    turns.mutate([&](AskTurns& all) { all.push_back(turn); });
     stream(turn, *org_);
 }
 
@@ -375,7 +375,7 @@ void AskModel::retry(const AskTurn& turn) {
     fresh.question = it->question;
     fresh.attachmentNames = it->attachmentNames;
     fresh.attachmentIds = it->attachmentIds;
-    turns.mutate([&](std::vector<AskTurn>& all) { all[index] = fresh; });
+    turns.mutate([&](AskTurns& all) { all.replace(index, fresh); });
     stream(fresh, *org_);
 }
 
@@ -601,7 +601,7 @@ void AskModel::stopStream() {
 
 void AskModel::newChat() {
     stopStream();
-    turns = std::vector<AskTurn>{};
+    turns = AskTurns{};
     conversationId = std::nullopt;
     files = std::vector<PendingFile>{};
     note = std::nullopt;
@@ -661,7 +661,7 @@ void AskModel::replace(const Proposal& proposal) {
                 next = AskCard{AskCard::result{proposal}};
             else
                 next = AskCard{AskCard::proposal{proposal}};
-            turns.mutate([&](std::vector<AskTurn>& all) { all[t].cards[c] = next; });
+            turns.mutate([&](AskTurns& all) { all[t].cards[c] = next; });
         }
     }
 }

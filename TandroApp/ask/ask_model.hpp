@@ -159,7 +159,7 @@ public:
     AskModel& operator=(const AskModel&) = delete;
 
     rt::Prop<Gate> gate{};
-    rt::Prop<std::vector<AskTurn>> turns{};
+    rt::Prop<AskTurns> turns{};
     rt::Prop<std::vector<std::string>> suggestions{};
     rt::Prop<std::vector<Recent>> recent{};
     rt::Prop<std::vector<PendingFile>> files{};

@@ -76,7 +76,7 @@ void intake(const std::shared_ptr<AskModel>& model, const std::vector<ui::DropIt
 
 } // namespace
 
-std::optional<std::string> AskView::firstWaitingCard(const std::vector<AskTurn>& turns) {
+std::optional<std::string> AskView::firstWaitingCard(const AskTurns& turns) {
     // Read in place: a transcript holds many proposals, and this runs at every streamed piece.
     const auto held = [](const AskCard& card) -> const Proposal* {
         if (const auto* c = std::get_if<AskCard::proposal>(&card.value))
@@ -230,7 +230,7 @@ ui::Node AskView::transcript(ui::Context& context) const {
     std::vector<ui::Node> rows;
     rows.push_back(ui::when(turns.empty(), [&] { return emptyState(); }));
     rows.push_back(ui::ForEach(
-        turns, [](const AskTurn& t) { return t.id; }, TurnRow{model, waiting, webPage}));
+        turns.shared(), [](const AskTurns::Shared& t) { return t->id; }, TurnRow{model, waiting, webPage}));
     ui::Node stack = ui::LazyVStack(ui::VStackOptions{ui::HAlign::leading, 18}, std::move(rows));
     stack.padding(16);
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, proxy}, stack);

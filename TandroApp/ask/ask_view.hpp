@@ -38,7 +38,7 @@ struct AskView {
     ui::Node body(ui::Context& context) const;
 
     /// The id of the pending proposal proposed last: the last pending one of the newest turn that has any.
-    static std::optional<std::string> firstWaitingCard(const std::vector<AskTurn>& turns);
+    static std::optional<std::string> firstWaitingCard(const AskTurns& turns);
     /// Whether dictation began more than `held` + 0.05 seconds before `now`.
     static bool startedBefore(double held, std::optional<WallTime> listeningSince, WallTime now);
     /// Hands one dropped or pasted item to the model: a file as a file, a PNG picture as "Picture.png";

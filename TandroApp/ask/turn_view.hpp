@@ -56,8 +56,8 @@ struct TurnRow {
     std::optional<std::string> firstWaitingCard;
     std::function<std::string(std::string)> webPage;
 
-    TurnView operator()(const AskTurn& turn) const {
-        return TurnView{model, turn, firstWaitingCard, webPage};
+    TurnView operator()(const AskTurns::Shared& turn) const {
+        return TurnView{model, *turn, firstWaitingCard, webPage};
     }
     // As `TurnView`'s: the web page function is the screen's one for its whole life.
     bool operator==(const TurnRow& other) const {

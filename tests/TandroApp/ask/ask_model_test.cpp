@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 using namespace tandro;
 using namespace tandro::ask_test;
@@ -310,6 +311,28 @@ TEST_F(AskTest, EachEventChangesTheTurnAsItsRowSays) {
         world.runUntilIdle();
         row.check(*m, m->turns.peek().at(0));
     }
+}
+
+// A streamed piece writes its own turn only: every other turn stays the one held before (not a copy), and a
+// copy of the list taken earlier keeps the turns it had.
+TEST_F(AskTest, AStreamedPieceWritesOnlyItsTurn) {
+    auto m = model();
+    m->turns = std::vector<AskTurn>{
+        AskTurn{.id = "t1", .reply = "Earlier", .state = AskTurn::State{AskTurn::State::done{}}},
+        AskTurn{.id = "t2", .state = AskTurn::State{AskTurn::State::streaming{}}}};
+    const AskTurns before = m->turns.peek();
+    m->apply(AssistantAskStreamEvent{AssistantAskStreamEvent::Text{"text", {"t", "Hi"}}}, "t2");
+    const AskTurns& after = m->turns.peek();
+    EXPECT_EQ(&after[0], &before[0]);
+    EXPECT_EQ(after[1].reply, "Hi");
+    EXPECT_EQ(before[1].reply, "");
+    EXPECT_NE(after, before);
+    EXPECT_EQ(AskTurns(std::vector<AskTurn>{after[0], after[1]}), after) << "equal turns held apart";
+
+    AskTurns copy = after;
+    copy[0].reply = "Changed";
+    EXPECT_EQ(after[0].reply, "Earlier") << "writing a copy's turn leaves the list it came from";
+    EXPECT_EQ(&std::as_const(copy)[1], &after[1]);
 }
 
 TEST_F(AskTest, TheWatchdogFailsATurnSilentForMoreThanTheLimit) {
