@@ -1,6 +1,6 @@
 #include "TandroForMac/crash/crash_upload.hpp"
 
-#include <curl/curl.h>
+#include "api/client/curl_library.hpp"
 
 #include <memory>
 
@@ -9,7 +9,8 @@ namespace tandro {
 bool postCrashReport(const std::string& destination, const std::string& body) {
     if (!destination.starts_with("https://"))
         return false;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    const auto cleanup = [](CURL* handle) { curl_easy_cleanup(handle); };
+    std::unique_ptr<CURL, decltype(cleanup)> curl(curl_easy_init(), cleanup);
     if (!curl)
         return false;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");

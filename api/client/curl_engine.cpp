@@ -3,7 +3,7 @@
 #include "api/client/contract_names.hpp"
 #include "api/client/url_error.hpp"
 
-#include <curl/curl.h>
+#include "api/client/curl_library.hpp"
 #include <sys/socket.h>
 
 #include <atomic>
