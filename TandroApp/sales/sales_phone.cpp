@@ -42,6 +42,13 @@ ui::Node orderPage(const std::shared_ptr<SalesModel>& m, const sales::WebPage& w
                 [m, id = o.id] { return openOrder(m, id); });
 }
 
+/// The list's search field, in the bar above the pushed screen where a search goes.
+ui::ToolbarItem searchItem(SearchBox box) {
+    ui::Node field = std::move(box);
+    field.frame(ui::FrameSpec{.width = 220});
+    return ui::ToolbarItem{ui::ToolbarPlacement::automatic, std::move(field)};
+}
+
 ui::Node filterRow(ui::Node picker) {
     picker.padding(0).background(ui::Color("clear"));
     return picker;
@@ -143,12 +150,7 @@ ui::Node SalesPhoneView::body(ui::Context& context) const {
         .refreshable([m] { return loadOverview(m); })
         .testId("sales-phone");
     // The day's summary opens the same reports screen as its row.
-    if (*reportsShown) {
-        ui::Node reports = reportsScreen();
-        ui::Node back = ui::Button("Sales", [reportsShown] { reportsShown.set(false); });
-        return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8},
-                          {std::move(back), std::move(reports)});
-    }
+    list.navigationDestination(reportsShown.binding(), reportsScreen);
     return list;
 }
 
@@ -157,8 +159,7 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
     std::vector<ui::PickerChoice<SalesModel::OrderFilter>> filters;
     for (const auto f : SalesModel::allOrderFilters)
         filters.push_back({f, std::string(SalesModel::title(f))});
-    std::vector<ui::Node> rows{SearchBox{"Name or #", ui::bind(m, &SalesModel::orderSearch), {}},
-                               filterRow(ui::Picker("Show", ui::bind(m, &SalesModel::orderFilter),
+    std::vector<ui::Node> rows{filterRow(ui::Picker("Show", ui::bind(m, &SalesModel::orderFilter),
                                                     std::move(filters), ui::PickerStyle::segmented))};
     std::vector<SalesModel::ListedOrder> matched;
     const auto& shown = m->listedOrders(matched);
@@ -180,7 +181,8 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
         rows.push_back(std::move(more));
     }
     ui::Node list = ui::List({ui::Section(std::move(rows))});
-    list.navigationTitle("Orders")
+    list.toolbar({searchItem(SearchBox{"Name or #", ui::bind(m, &SalesModel::orderSearch), {}})})
+        .navigationTitle("Orders")
         .refreshable([m] { return loadOrders(m); })
         .task(m->orderFilter(), [m] { return loadOrders(m); })
         .testId("orders-phone");
@@ -194,9 +196,7 @@ ui::Node InvoicesPhoneList::body(ui::Context& context) const {
         filters.push_back({f, std::string(SalesModel::title(f))});
     const auto& list = m->invoices();
     const bool empty = !list || list->invoices.empty();
-    std::vector<ui::Node> rows{SearchBox{"Search invoices", ui::bind(m, &SalesModel::invoiceSearch),
-                                         [m] { app::start(m, loadInvoices(m)); }},
-                               InvoiceTotals{m},
+    std::vector<ui::Node> rows{InvoiceTotals{m},
                                filterRow(ui::Picker("Show", ui::bind(m, &SalesModel::invoiceFilter),
                                                     std::move(filters), ui::PickerStyle::segmented))};
     if (empty || m->invoicesProblem())
@@ -232,8 +232,11 @@ ui::Node InvoicesPhoneList::body(ui::Context& context) const {
                                      });
     newInvoice.accessibilityHint("Opens in your browser");
     ui::Node shown = ui::List({ui::Section(std::move(rows))});
-    shown.navigationTitle("Invoices")
-        .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::primaryAction, std::move(newInvoice)}})
+    shown
+        .toolbar({searchItem(SearchBox{"Search invoices", ui::bind(m, &SalesModel::invoiceSearch),
+                                       [m] { app::start(m, loadInvoices(m)); }}),
+                  ui::ToolbarItem{ui::ToolbarPlacement::primaryAction, std::move(newInvoice)}})
+        .navigationTitle("Invoices")
         .refreshable([m] { return loadInvoices(m); })
         .task(m->invoiceFilter(), [m] { return loadInvoices(m); })
         .testId("invoices-phone");

@@ -52,4 +52,19 @@ std::string trimWhitespaceAndNewlines(std::string_view utf8) {
     return trim(utf8, isWhitespaceOrNewline);
 }
 
+std::string oneLine(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (c == '\r') {
+            out += ' ';
+        } else if (c == '\n') {
+            out += " \u23ce ";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace tandro::text

@@ -15,4 +15,7 @@ std::string trimSpacesAndTabs(std::string_view utf8);
 /// Removes white space and line breaks (isWhitespaceOrNewline) from both ends.
 std::string trimWhitespaceAndNewlines(std::string_view utf8);
 
+/// Another program's text on one line: a carriage return as a space, a line feed as " ⏎ ".
+std::string oneLine(std::string_view utf8);
+
 } // namespace tandro::text

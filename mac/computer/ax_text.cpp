@@ -1,5 +1,6 @@
 #include "mac/computer/ax_text.hpp"
 
+#include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 
 namespace tandro::mac::AXText {
@@ -24,17 +25,7 @@ std::string cut(const std::string& text, std::size_t keep, std::size_t limit) {
 }
 
 std::string cleaned(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r') {
-            out += ' ';
-        } else if (c == '\n') {
-            out += " \u23ce ";
-        } else {
-            out += c;
-        }
-    }
-    return cut(out, 80, 80);
+    return cut(text::oneLine(text), 80, 80);
 }
 
 } // namespace tandro::mac::AXText

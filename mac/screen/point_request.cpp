@@ -1,5 +1,6 @@
 #include "mac/screen/point_request.hpp"
 
+#include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 #include "mac/mac_data_error.hpp"
 
@@ -11,18 +12,7 @@ namespace {
 
 // The first `limit` characters, with a carriage return a space and a line feed the return symbol.
 std::string shown(std::string_view text, std::size_t limit) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\r') {
-            out += ' ';
-        } else if (c == '\n') {
-            out += " \u23ce ";
-        } else {
-            out += c;
-        }
-    }
-    return text::graphemePrefix(out, limit);
+    return text::graphemePrefix(text::oneLine(text), limit);
 }
 
 std::optional<ScreenPoint> pointOf(const JSONObject& object) {

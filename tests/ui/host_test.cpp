@@ -213,6 +213,45 @@ TEST(HostAction, NavigationLinksPushPagesAndDisclosureExpands) {
     EXPECT_EQ(page.modifier<mod::NavigationTitle>()->title, "Details");
 }
 
+TEST(HostAction, ANavigationDestinationIsPushedWhileItsFlagHoldsAndGoingBackClearsIt) {
+    auto flag = std::make_shared<bool>(false);
+    struct Screen {
+        std::shared_ptr<bool> flag;
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", false);
+            *flag = *open;
+            Node root = VStack({Button("Open", [open] { open.set(true); }),
+                                NavigationLink(Text("Other"), [] { return Text("Other page"); })});
+            root.navigationDestination(open.binding(), [open] {
+                return VStack({Text("Pushed page"), Button("Close", [open] { open.set(false); }),
+                               NavigationLink(Text("Deeper"), [] { return Text("Deeper page"); })});
+            });
+            return NavigationStack(std::move(root));
+        }
+    };
+    Host host;
+    host.mount(Screen{flag});
+    EXPECT_FALSE(host.back());
+    host.find(by::button("Open")).tap();
+    EXPECT_TRUE(host.has(by::text("Pushed page")));
+    EXPECT_TRUE(*flag);
+    EXPECT_TRUE(host.back());
+    EXPECT_FALSE(*flag);
+    EXPECT_FALSE(host.has(by::text("Pushed page")));
+    EXPECT_TRUE(host.has(by::button("Open")));
+
+    // Going back from a page above leaves it; the view clearing its flag takes it off.
+    host.find(by::button("Open")).tap();
+    host.find(by::text("Deeper")).tap();
+    EXPECT_TRUE(host.has(by::text("Deeper page")));
+    EXPECT_TRUE(host.back());
+    EXPECT_TRUE(*flag);
+    host.find(by::button("Close")).tap();
+    EXPECT_FALSE(host.has(by::text("Pushed page")));
+    EXPECT_TRUE(host.has(by::button("Open")));
+    EXPECT_FALSE(host.back());
+}
+
 TEST(HostAction, HoverDropPasteAndPress) {
     auto log = makeLog();
     Host host;

@@ -207,6 +207,13 @@ struct NavigationTitle {
 struct Toolbar {
     std::vector<ToolbarItem> items{};
 };
+// A page pushed on the enclosing navigation stack while `presented` holds; going back from it calls
+// `dismiss` (which writes the binding back).
+struct NavigationDestination {
+    bool presented = false;
+    std::function<void()> dismiss;
+    std::function<Node()> content;
+};
 struct ScrollContentBackground {
     bool hidden = true;
 };
@@ -272,8 +279,8 @@ using Modifier = std::variant<
     mod::SetButtonStyle, mod::SetTextFieldStyle, mod::SetLabelStyle, mod::SetToggleStyle, mod::SetControlSize,
     mod::AccessibilityLabel, mod::AccessibilityHint, mod::AccessibilityValue, mod::AccessibilityTraits,
     mod::AccessibilityHidden, mod::AccessibilityElement, mod::AccessibilityAction, mod::Animate, mod::Transit,
-    mod::NavigationTitle, mod::Toolbar, mod::ScrollContentBackground, mod::InteractiveDismissDisabled,
-    mod::OnAppear, mod::OnDisappear, mod::OnChange, mod::ViewTask, mod::Refreshable, mod::SetEnvironment,
-    mod::Present>;
+    mod::NavigationTitle, mod::Toolbar, mod::NavigationDestination, mod::ScrollContentBackground,
+    mod::InteractiveDismissDisabled, mod::OnAppear, mod::OnDisappear, mod::OnChange, mod::ViewTask,
+    mod::Refreshable, mod::SetEnvironment, mod::Present>;
 
 } // namespace tandro::ui

@@ -350,6 +350,10 @@ Node& Node::navigationTitle(std::string title) {
 Node& Node::toolbar(std::vector<ToolbarItem> items) {
     return add(mod::Toolbar{std::move(items)});
 }
+Node& Node::navigationDestination(Binding<bool> presented, std::function<Node()> destination) {
+    return add(mod::NavigationDestination{presented.get(), [presented] { presented.set(false); },
+                                          std::move(destination)});
+}
 Node& Node::scrollContentBackground(bool hidden) {
     return add(mod::ScrollContentBackground{hidden});
 }

@@ -206,6 +206,9 @@ public:
     // Navigation and windows.
     Node& navigationTitle(std::string title);
     Node& toolbar(std::vector<ToolbarItem> items);
+    // Pushes `destination` on the enclosing navigation stack while `presented` is true; going back from the
+    // page sets it false.
+    Node& navigationDestination(Binding<bool> presented, std::function<Node()> destination);
     Node& scrollContentBackground(bool hidden);
     Node& interactiveDismissDisabled(bool disabled = true);
 

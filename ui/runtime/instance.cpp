@@ -1,5 +1,7 @@
 #include "ui/runtime/instance.hpp"
 
+#include <algorithm>
+
 #include "ui/runtime/tree.hpp"
 
 namespace tandro::ui {
@@ -51,15 +53,39 @@ void Instance::setFittingChoice(size_t i) {
 }
 
 void Instance::push(std::function<Node()> destination) {
-    pageBuilders_.push_back(std::move(destination));
+    pageBuilders_.push_back(PushedPage{std::move(destination), nullptr, 0, {}});
+    tree_.markDirty(scope_);
+}
+
+void Instance::push(const Instance& owner, std::function<Node()> destination, std::function<void()> back) {
+    pageBuilders_.push_back(PushedPage{std::move(destination), &owner, owner.serial_, std::move(back)});
+    tree_.markDirty(scope_);
+}
+
+bool Instance::hasPageOf(const Instance& owner) const {
+    return std::any_of(pageBuilders_.begin(), pageBuilders_.end(), [&](const PushedPage& p) {
+        return p.owner == &owner && p.ownerSerial == owner.serial_;
+    });
+}
+
+void Instance::popPageOf(const Instance& owner) {
+    const auto it = std::find_if(pageBuilders_.begin(), pageBuilders_.end(), [&](const PushedPage& p) {
+        return p.owner == &owner && p.ownerSerial == owner.serial_;
+    });
+    if (it == pageBuilders_.end())
+        return;
+    pageBuilders_.erase(it, pageBuilders_.end());
     tree_.markDirty(scope_);
 }
 
 bool Instance::pop() {
     if (pageBuilders_.empty())
         return false;
+    const std::function<void()> back = std::move(pageBuilders_.back().back);
     pageBuilders_.pop_back();
     tree_.markDirty(scope_);
+    if (back)
+        back();
     return true;
 }
 

@@ -75,8 +75,13 @@ public:
     // The child a `FirstFitting` node shows.
     [[nodiscard]] size_t fittingChoice() const { return fittingChoice_; }
     void setFittingChoice(size_t i);
-    // Pages pushed on a navigation stack.
+    // Pages pushed on a navigation stack. A page pushed for a view's navigation destination belongs to that
+    // view: going back from it calls `back`, and the view takes it off again when it no longer presents it.
     void push(std::function<Node()> destination);
+    void push(const Instance& owner, std::function<Node()> destination, std::function<void()> back);
+    [[nodiscard]] bool hasPageOf(const Instance& owner) const;
+    // Takes off the owner's page and those above it, without calling `back`.
+    void popPageOf(const Instance& owner);
     bool pop();
     [[nodiscard]] size_t pageCount() const { return pages_.size(); }
     // Scrolled out of its container's visible area.
@@ -101,6 +106,7 @@ private:
     bool mounted_ = false;
     bool offscreen_ = false;
     bool rowsToCome_ = false;
+    bool ownsPage_ = false; // has pushed a page for its navigation destination
     std::uint64_t serial_ = 0;
     size_t rowLimit_ = 0; // 0 until a lazy stack's first build
     Node node_;
@@ -125,7 +131,13 @@ private:
     detail::ListCaches lists_; // the rows the lists of its build kept
     std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state_;
     std::map<std::string, std::type_index, std::less<>> stateTypes_;
-    std::vector<std::function<Node()>> pageBuilders_;
+    struct PushedPage {
+        std::function<Node()> build;
+        const Instance* owner = nullptr; // compared only, never followed: the owner may be gone
+        std::uint64_t ownerSerial = 0;
+        std::function<void()> back;
+    };
+    std::vector<PushedPage> pageBuilders_;
     std::optional<rt::TimerId> timer_; // a timeline's next tick
     Instant tickStart_{};
     std::int64_t ticks_ = 0;

@@ -333,7 +333,27 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
                       !inst.scope_->dirty && inst.env_ == previousEnv && sameView(previous, node);
     reconcileParts(inst, keep ? std::nullopt : std::optional(build(inst, first)), outside);
     present(inst, outside.presents);
+    navigate(inst);
     lifecycle(inst, first);
+}
+
+void Tree::navigate(Instance& inst) {
+    const auto* destination = inst.node_.modifier<mod::NavigationDestination>();
+    if (!destination && !inst.ownsPage_)
+        return;
+    Instance* stack = inst.parent_;
+    while (stack && stack->kind() != Kind::NavigationStack)
+        stack = stack->parent_;
+    if (!stack)
+        return;
+    const bool shown = stack->hasPageOf(inst);
+    if (destination && destination->presented && !shown) {
+        stack->push(inst, destination->content, destination->dismiss);
+        inst.ownsPage_ = true;
+    } else if ((!destination || !destination->presented) && shown) {
+        stack->popPageOf(inst);
+        inst.ownsPage_ = false;
+    }
 }
 
 Tree::Outside Tree::applyModifiers(Instance& inst, const std::shared_ptr<const Environment>& inherited,
@@ -477,7 +497,7 @@ void Tree::reconcileParts(Instance& inst, const std::optional<Built>& built, con
         for (size_t i = 0; i < inst.pageBuilders_.size(); ++i) {
             if (i >= inst.pages_.size())
                 inst.pages_.push_back(create(&inst, inst.layer_));
-            inst.pages_[i]->builder_ = inst.pageBuilders_[i];
+            inst.pages_[i]->builder_ = inst.pageBuilders_[i].build;
             reconcile(*inst.pages_[i], makeNode(Kind::Group), env);
         }
     }

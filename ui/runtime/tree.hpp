@@ -121,6 +121,8 @@ private:
     present(Instance& inst,
             const std::vector<std::pair<const mod::Present*, std::shared_ptr<const Environment>>>& records);
     void removeLayer(Layer* layer);
+    // Pushes or takes off the page of the node's navigation destination on the enclosing stack.
+    void navigate(Instance& inst);
     void lifecycle(Instance& inst, bool first);
     void scheduleTick(Instance& inst);
     void startTasks(Instance& inst);

@@ -202,6 +202,26 @@ bool Host::dismiss() {
     return closed;
 }
 
+bool Host::back() {
+    Layer* top = live().topLayer();
+    Instance* from = top ? top->root.get() : live().root();
+    Instance* deepest = nullptr;
+    const auto visit = [&](Instance& i, const auto& self) -> void {
+        if (i.kind() == Kind::NavigationStack && i.pageCount() > 0 &&
+            (!deepest || i.depth() > deepest->depth()))
+            deepest = &i;
+        for (const auto& c : i.childrenInOrder())
+            self(*c.instance, self);
+    };
+    if (from)
+        visit(*from, visit);
+    if (!deepest)
+        return false;
+    deepest->pop();
+    settle();
+    return true;
+}
+
 const DialogOptions& Host::dialog() const {
     return topLayer({mod::PresentationKind::confirmationDialog, mod::PresentationKind::alert}).record.dialog;
 }

@@ -54,6 +54,9 @@ public:
     [[nodiscard]] Element sheet();
     // Closes the top presentation as the person would; false when it does not let them.
     bool dismiss();
+    // Goes back from the top page of the innermost navigation stack that has one pushed, in the top
+    // presentation or else the window; false when no page is pushed.
+    bool back();
     // The top dialog or alert.
     [[nodiscard]] const DialogOptions& dialog() const;
     // Chooses an action of the top dialog by title ("Cancel" is always there).

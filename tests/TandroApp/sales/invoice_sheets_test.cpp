@@ -316,6 +316,37 @@ TEST_F(InvoiceSheets, TheNarrowSalesListOffersThePlacesTheRoleMayOpen) {
     host.settle();
 }
 
+TEST_F(InvoiceSheets, TheNarrowListsSearchFromTheBarAndTheDaysReportsArePushed) {
+    model->showDemo();
+    ui::test::HostOptions options = feature_test::window();
+    options.environment.layout = ui::LayoutWidth::narrow;
+    auto& host = mount(SalesView{model, {}}, options);
+    // The day's summary and the places row push the same screen; going back from it returns to the list.
+    for (const size_t which : {0, 1}) {
+        host.findAll(by::text("Reports")).at(which).tap();
+        EXPECT_TRUE(host.has(by::testId("reports")));
+        EXPECT_TRUE(host.back());
+        EXPECT_FALSE(host.has(by::testId("reports")));
+    }
+    host.findAll(by::text("Reports")).at(0).tap();
+    EXPECT_TRUE(host.back());
+    EXPECT_FALSE(host.has(by::testId("reports"))); // the summary's flag went back to false
+
+    host.find(by::text("Orders")).tap();
+    const auto orders = host.find(by::testId("orders-phone"));
+    EXPECT_TRUE(orders.has(by::text("Theo Marchetti")));
+    ASSERT_NE(orders.modifier<ui::mod::Toolbar>(), nullptr); // the search field is in the bar, not a row
+    host.find(by::placeholder("Name or #")).type("Jonas");
+    EXPECT_TRUE(host.find(by::testId("orders-phone")).has(by::text("Jonas Albrecht")));
+    EXPECT_FALSE(host.find(by::testId("orders-phone")).has(by::text("Theo Marchetti")));
+    EXPECT_TRUE(host.back());
+
+    host.findAll(by::text("Invoices")).back().tap(); // the places row, after the day's summary
+    EXPECT_EQ(host.find(by::testId("invoices-phone")).modifier<ui::mod::Toolbar>()->items.size(), 2U);
+    host.find(by::placeholder("Search invoices")).type("Ada");
+    EXPECT_EQ(model->invoiceSearch(), "Ada");
+}
+
 TEST_F(InvoiceSheets, TheNarrowNotesFollowTheDay) {
     SalesPhoneView view{model, {}, ui::Binding<bool>::stored(false)};
     EXPECT_EQ(view.ordersNote(), "Everything people bought");
