@@ -64,6 +64,7 @@
 #include "platform/workspace/workspace.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
+#include "ui/qt/deferred_icons.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
@@ -496,6 +497,7 @@ int main(int argc, char** argv) {
     // The website preview's web engine sets up the OpenGL context it shares when it is first loaded: made
     // here, it would load the GL driver and its threads on every start.
     QApplication app(argc, argv);
+    ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
     LaunchOptions launch = LaunchOptions::parse(arguments);
     if (const auto ended = alertOrWait(launch))

@@ -2,17 +2,17 @@
 
 #include "TandroForMac/forwarded_message.hpp"
 
-#include <QLocalServer>
-#include <QLocalSocket>
-
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tandro {
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr qint64 maxMessage = 64 * 1024;
+constexpr std::size_t maxMessage = 64 * 1024;
 constexpr int connectMs = 1000;
 // How long a start waits for the lock's holder to listen.
 constexpr int lockWaitMs = 3000;
@@ -31,13 +31,40 @@ bool isLink(const std::string& a) {
 }
 
 // The peer of a local socket is this user.
-bool sameUser(QLocalSocket& socket) {
+bool sameUser(int fd) {
     ucred cred{};
     socklen_t length = sizeof cred;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
-           cred.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == ::getuid();
 }
+
+// The socket's address; none when the path does not fit.
+std::optional<sockaddr_un> addressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
+// Waits until `fd` is ready for `events`, at most `ms`.
+bool ready(int fd, short events, int ms) {
+    pollfd p{fd, events, 0};
+    int n = 0;
+    do
+        n = ::poll(&p, 1, ms);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+// A descriptor closed when it goes.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -79,17 +106,29 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
 namespace {
 
 // Hands the items to the instance listening at `path`; false when none answers.
-bool forward(const QString& path, const std::vector<std::string>& items) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(connectMs))
+bool forward(const std::string& path, const std::vector<std::string>& items) {
+    const auto address = addressOf(path);
+    if (!address)
+        return false;
+    const Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    // A listener whose queue is full refuses too (EAGAIN): the caller tries again.
+    if (socket.fd < 0 ||
+        ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return false;
     const std::string message = ForwardedMessage::write(items);
-    socket.write(message.data(), static_cast<qint64>(message.size()));
-    socket.waitForBytesWritten(connectMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(connectMs);
+    std::size_t sent = 0;
+    while (sent < message.size() && ready(socket.fd, POLLOUT, connectMs)) {
+        const auto n = ::send(socket.fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+    }
+    // Until the primary has read it and hung up (or a little while).
+    ::shutdown(socket.fd, SHUT_WR);
+    char rest[64];
+    while (ready(socket.fd, POLLIN, connectMs) && ::recv(socket.fd, rest, sizeof rest, 0) > 0) {
+    }
     return true;
 }
 
@@ -97,7 +136,7 @@ bool forward(const QString& path, const std::vector<std::string>& items) {
 
 SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const std::string& name,
                                            const std::vector<std::string>& items) {
-    const QString path = QString::fromStdString((socketFolder / (name + ".socket")).string());
+    const std::string path = (socketFolder / (name + ".socket")).string();
     // The primary holds the lock for as long as it runs, so two starts at the same moment cannot both
     // listen. A start that finds it taken hands its items over once the holder listens.
     const fs::path lockFile = socketFolder / (name + ".lock");
@@ -114,54 +153,84 @@ SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const s
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // With the lock held, a socket found here was left by a program that ended.
-    QLocalServer::removeServer(path);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(path)) {
-        server_.reset();
+    const auto address = addressOf(path);
+    ::unlink(path.c_str());
+    listener_ = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+    // Only the user can reach the socket, as the folder it lies in.
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(listener_, 16) != 0) {
+        if (listener_ >= 0)
+            ::close(std::exchange(listener_, -1));
         ::close(std::exchange(lock_, -1));
         return Role::alone;
     }
-    connect(server_.get(), &QLocalServer::newConnection, this, [this] { accept(); });
+    accepting_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
+    connect(accepting_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
     return Role::primary;
 }
 
 void SingleInstance::accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (!sameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (!sameUser(fd)) {
+            ::close(fd);
             continue;
         }
-        auto buffer = std::make_shared<std::string>();
-        auto handled = std::make_shared<bool>(false);
-        auto finish = [this, socket, buffer, handled] {
-            if (*handled)
-                return;
-            auto items = ForwardedMessage::read(*buffer);
-            if (!items)
-                return;
-            *handled = true;
-            socket->disconnectFromServer();
-            if (onItems_)
-                onItems_(*items);
-        };
-        connect(socket, &QLocalSocket::readyRead, this, [socket, buffer, finish] {
-            const QByteArray got = socket->readAll();
-            if (static_cast<qint64>(buffer->size()) + got.size() > maxMessage) {
-                socket->abort();
-                return;
-            }
-            buffer->append(got.constData(), static_cast<std::size_t>(got.size()));
-            finish();
-        });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        Peer& peer = peers_[fd];
+        peer.readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(peer.readable.get(), &QSocketNotifier::activated, this, [this, fd] { receive(fd); });
     }
 }
 
+void SingleInstance::receive(int fd) {
+    const auto found = peers_.find(fd);
+    if (found == peers_.end())
+        return;
+    std::string& received = found->second.received;
+    char chunk[4096];
+    for (;;) {
+        const auto n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // more to come
+        if (n <= 0 || received.size() + static_cast<std::size_t>(n) > maxMessage) {
+            drop(fd); // ended before a whole message, or sends too much
+            return;
+        }
+        received.append(chunk, static_cast<std::size_t>(n));
+        if (auto items = ForwardedMessage::read(received)) {
+            drop(fd);
+            if (onItems_)
+                onItems_(*items);
+            return;
+        }
+    }
+}
+
+void SingleInstance::drop(int fd) {
+    const auto found = peers_.find(fd);
+    if (found == peers_.end())
+        return;
+    // Its notifier may be the one whose signal is being handled: it goes once that returns.
+    QSocketNotifier* notifier = found->second.readable.release();
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    peers_.erase(found);
+    ::close(fd);
+}
+
 SingleInstance::~SingleInstance() {
-    if (server_)
-        server_->close();
+    for (auto& [fd, peer] : peers_) {
+        peer.readable.reset();
+        ::close(fd);
+    }
+    accepting_.reset();
+    if (listener_ >= 0)
+        ::close(listener_);
     if (lock_ >= 0)
         ::close(lock_);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
+#include <QSocketNotifier>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@ namespace tandro {
 
 /// One running program per person: the first start takes a lock file and listens on a local socket in a
 /// private folder of $XDG_RUNTIME_DIR (mode 0700, a socket only the user can reach, peers of another user
-/// refused); a later start hands its links and files to it and ends.
+/// refused); a later start hands its links and files to it and ends. A plain Unix socket under the main
+/// loop's notifiers: no network module is loaded for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -40,8 +42,17 @@ public:
 
 private:
     void accept();
+    void receive(int fd);
+    void drop(int fd);
 
-    std::unique_ptr<QLocalServer> server_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> accepting_;
+    /// The connections of later starts, by descriptor, with what each has sent so far.
+    struct Peer {
+        std::string received;
+        std::unique_ptr<QSocketNotifier> readable;
+    };
+    std::map<int, Peer> peers_;
     int lock_ = -1; // the lock file, held while this instance is the primary
     std::function<void(const std::vector<std::string>&)> onItems_;
 };

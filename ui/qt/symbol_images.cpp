@@ -1,7 +1,9 @@
 #include "ui/qt/symbol_images.hpp"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -45,6 +47,16 @@ QPixmap SymbolImages::placeholder(QSizeF size, const QColor& tint, qreal deviceP
 QPixmap SymbolImages::render(const QString& path, QSizeF size, const QColor& tint, qreal devicePixelRatio) {
     const QSize pixels(std::max(1, static_cast<int>(std::ceil(size.width() * devicePixelRatio))),
                        std::max(1, static_cast<int>(std::ceil(size.height() * devicePixelRatio))));
+    // Each paint of a symbol asks again; the image is read and drawn once per size and tint.
+    const QString key = QStringLiteral("tandro.symbol:%1:%2x%3:%4:%5")
+                            .arg(path)
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(tint.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QSvgRenderer svg(path);
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -65,6 +77,7 @@ QPixmap SymbolImages::render(const QString& path, QSizeF size, const QColor& tin
     }
     QPixmap out = QPixmap::fromImage(std::move(image));
     out.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, out);
     return out;
 }
 
@@ -72,8 +85,13 @@ QSizeF SymbolImages::naturalSize(std::string_view name, double pointSize) const 
     QString path = resourcePath(name);
     if (path.isEmpty())
         path = placeholderPath();
-    QSvgRenderer svg(path);
-    QSizeF natural = svg.defaultSize();
+    // Layout asks for every symbol's size many times over; each image is read for it once. The bundled
+    // images never change while the program runs.
+    static QHash<QString, QSizeF> sizes;
+    auto found = sizes.constFind(path);
+    if (found == sizes.constEnd())
+        found = sizes.insert(path, QSvgRenderer(path).defaultSize());
+    const QSizeF natural = *found;
     if (natural.isEmpty())
         return {pointSize, pointSize};
     return {pointSize * natural.width() / natural.height(), pointSize};

@@ -5,8 +5,6 @@
 #include "base/async/serial_queue.hpp"
 #include "platform/print/qt/label_joiner.hpp"
 
-#include <cups/cups.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,14 +72,8 @@ private:
 CupsCalls CupsCalls::system() {
     return CupsCalls{[](const std::string& printer, const std::string& file, const std::string& title,
                         const Options& options) {
-        cups_option_t* list = nullptr;
-        int count = 0;
-        for (const auto& [name, value] : options)
-            count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
-        const int job =
-            cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.c_str(), file.c_str(), title.c_str(), count, list);
-        cupsFreeOptions(count, list);
-        return job;
+        const PrintBackend* backend = printBackend();
+        return backend ? backend->printFile(printer, file, title, options) : 0;
     }};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/print/label_printing.hpp"
+#include "platform/print/qt/print_backend.hpp"
 
 #include <functional>
 #include <memory>
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace tandro::platform {
-
-/// What the person chose in the print panel.
-struct PrintChoice {
-    std::string printer;
-    int copies = 1;
-    bool operator==(const PrintChoice&) const = default;
-};
 
 /// The panel: shown for a job of `pages` pages, it answers with the choice, or none when cancelled. Runs on
 /// the main thread and returns once the panel has closed.
@@ -29,13 +23,13 @@ PrintPanel qtPrintPanel();
 
 /// The one CUPS call printing makes; tests put their own in its place.
 struct CupsCalls {
-    using Options = std::vector<std::pair<std::string, std::string>>;
+    using Options = CupsOptions;
     /// Sends a PDF file to a printer under a title; the job id, 0 when CUPS refused it. Blocks.
     std::function<int(const std::string& printer, const std::string& file, const std::string& title,
                       const Options& options)>
         printFile;
 
-    /// cupsPrintFile2 on the default CUPS connection.
+    /// cupsPrintFile2 on the default CUPS connection, through the print module (0 when it cannot be loaded).
     static CupsCalls system();
 };
 

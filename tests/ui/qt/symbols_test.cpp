@@ -51,5 +51,24 @@ TEST(Symbols, ANameFromDataThatIsNotInTheTableDrawsThePlaceholderAndIsLoggedOnce
     EXPECT_EQ(sink->records().size(), 1u);
 }
 
+// Drawn images are kept: each size and tint asked for gets its own.
+TEST(Symbols, ASymbolDrawnAgainInAnotherTintOrSizeIsDrawnAsAsked) {
+    testing::app();
+    SymbolImages images(testing::testLogger());
+    const QImage black = images.pixmap(sym::circle_fill, QSizeF(16, 16), Qt::black).toImage();
+    const QImage blue = images.pixmap(sym::circle_fill, QSizeF(16, 16), QColor(0, 0, 255)).toImage();
+    const QImage large = images.pixmap(sym::circle_fill, QSizeF(32, 32), QColor(0, 0, 255)).toImage();
+    const QImage sharp = images.pixmap(sym::circle_fill, QSizeF(16, 16), QColor(0, 0, 255), 2.0).toImage();
+    EXPECT_EQ(black.pixelColor(8, 8), QColor(0, 0, 0));
+    EXPECT_EQ(blue.pixelColor(8, 8), QColor(0, 0, 255));
+    EXPECT_EQ(large.size(), QSize(32, 32));
+    EXPECT_EQ(sharp.size(), QSize(32, 32));
+    EXPECT_EQ(images.pixmap(sym::circle_fill, QSizeF(16, 16), QColor(0, 0, 255), 2.0).devicePixelRatio(),
+              2.0);
+    // A symbol's width beside text follows its image's aspect, asked as often as layout wants.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(images.naturalSize(sym::circle_fill, 20), QSizeF(20, 20));
+}
+
 } // namespace
 } // namespace tandro::ui::qt

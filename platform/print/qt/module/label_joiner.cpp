@@ -1,4 +1,4 @@
-#include "platform/print/qt/label_joiner.hpp"
+#include "platform/print/qt/module/label_files.hpp"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace tandro::platform {
+namespace tandro::platform::print_module {
 
 namespace {
 
@@ -59,7 +59,7 @@ std::optional<std::string> pictureAsPdf(const std::string& bytes) {
 
 } // namespace
 
-JoinedLabels joinLabels(const std::vector<std::string>& files) {
+JoinedLabels joinLabelFiles(const std::vector<std::string>& files) {
     QPDF joined;
     joined.emptyPDF();
     QPDFPageDocumentHelper into(joined);
@@ -102,4 +102,4 @@ JoinedLabels joinLabels(const std::vector<std::string>& files) {
     }
 }
 
-} // namespace tandro::platform
+} // namespace tandro::platform::print_module
