@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tandro {
 
@@ -82,6 +83,9 @@ struct CurlEngine::Impl {
     std::atomic<bool> running{true};
     std::atomic<std::uint64_t> nextId{1};
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
+    // Easy handles of ended transfers, reset and kept for the next: a fresh one costs an allocation and
+    // libcurl's setting up of every default (on the I/O thread, so on the way of every request).
+    std::vector<CURL*> spare;
 
     Impl() = default;
 
@@ -90,6 +94,9 @@ struct CurlEngine::Impl {
         if (thread.joinable()) {
             curl_multi_wakeup(multi);
             thread.join();
+        }
+        for (CURL* e : spare) {
+            curl_easy_cleanup(e);
         }
         if (multi) {
             curl_multi_cleanup(multi);
@@ -276,9 +283,30 @@ struct CurlEngine::Impl {
             return;
         }
         curl_multi_remove_handle(multi, it->second->easy);
-        curl_easy_cleanup(it->second->easy);
+        keepOrFree(it->second->easy);
         curl_slist_free_all(it->second->headers);
         transfers.erase(it);
+    }
+
+    // Up to a few handles are kept (each holds its buffers); curl_easy_reset drops every option and
+    // callback of the last transfer.
+    void keepOrFree(CURL* easy) {
+        constexpr std::size_t kept = 4;
+        if (spare.size() < kept) {
+            curl_easy_reset(easy);
+            spare.push_back(easy);
+        } else {
+            curl_easy_cleanup(easy);
+        }
+    }
+
+    CURL* easyHandle() {
+        if (spare.empty()) {
+            return curl_easy_init();
+        }
+        CURL* easy = spare.back();
+        spare.pop_back();
+        return easy;
     }
 
     void handle(Command& command) {
@@ -289,7 +317,7 @@ struct CurlEngine::Impl {
                 return;
             }
             t->owner = this;
-            t->easy = curl_easy_init();
+            t->easy = easyHandle();
             configure(*t);
             curl_multi_add_handle(multi, t->easy);
             auto id = t->id;

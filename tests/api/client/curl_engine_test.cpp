@@ -109,7 +109,9 @@ TEST_F(CurlEngineTest, MethodsAndBodiesGoOutAsGiven) {
                                            {"PATCH", std::string(70000, 'x')},
                                            {"DELETE", std::nullopt},
                                            {"DELETE", std::string("{}")},
-                                           {"GET", std::string(R"({"q":1})")}}) {
+                                           {"GET", std::string(R"({"q":1})")},
+                                           // On the handle the ones before used: nothing of theirs stays.
+                                           {"GET", std::nullopt}}) {
         server.enqueue(Reply::json(200, "answer"));
         auto r = request(server, c.method, "/x");
         r.body = c.body;

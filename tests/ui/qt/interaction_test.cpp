@@ -175,6 +175,38 @@ TEST(Interaction, APopoverIsAPopupNextToItsAnchorAndClosingItWritesTheBindingBac
     EXPECT_TRUE(host->tree().layers().empty());
 }
 
+struct WithDestination {
+    std::shared_ptr<bool> shown;
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", false);
+        *shown = *open;
+        Node root = Button("Open", [open] { open.set(true); }).testId("opener");
+        root.navigationDestination(open.binding(), [] { return Text("Pushed").testId("pushed"); });
+        return NavigationStack(std::move(root));
+    }
+};
+
+TEST(Interaction, ADestinationPageHasAWayBackThatClearsItsFlag) {
+    auto shown = std::make_shared<bool>(false);
+    auto host = show(WithDestination{shown});
+    QAbstractButton* back = nullptr;
+    for (auto* b : host->findChildren<QToolButton*>())
+        if (b->accessibleName() == "Back")
+            back = b;
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isVisible());
+    host->findTestId("opener")->findChild<QAbstractButton*>()->click();
+    settle(*host);
+    ASSERT_NE(host->findTestId("pushed"), nullptr);
+    EXPECT_TRUE(host->findTestId("pushed")->isVisible());
+    EXPECT_TRUE(back->isVisible());
+    back->click();
+    settle(*host);
+    EXPECT_FALSE(*shown);
+    EXPECT_EQ(host->findTestId("pushed"), nullptr);
+    EXPECT_FALSE(back->isVisible());
+}
+
 } // namespace
 } // namespace tandro::ui::qt
 
