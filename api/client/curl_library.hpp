@@ -3,7 +3,7 @@
 // libcurl, opened with the first transfer instead of at start: with it come its TLS, SSH, LDAP, Kerberos,
 // RTMP and IDN libraries, two dozen in all, which a start that sends nothing does not need. A file that calls
 // libcurl includes this instead of <curl/curl.h>; each function it calls goes through the library opened on
-// first use (its target names the soname, see tandro_lazy_library).
+// first use (its target names the soname, see tandro_lazy_library). A function missing here fails the link.
 #include <curl/curl.h>
 
 #include "platform/lazy/lazy_library.hpp"
@@ -20,6 +20,7 @@ TANDRO_LAZY_LIBRARY(curlLibrary, TANDRO_CURL_LIBRARY)
 #define curl_easy_setopt TANDRO_LAZY(::tandro::curlLibrary, curl_easy_setopt)
 #define curl_easy_getinfo TANDRO_LAZY(::tandro::curlLibrary, curl_easy_getinfo)
 #define curl_easy_perform TANDRO_LAZY(::tandro::curlLibrary, curl_easy_perform)
+#define curl_easy_reset TANDRO_LAZY(::tandro::curlLibrary, curl_easy_reset)
 #define curl_easy_cleanup TANDRO_LAZY(::tandro::curlLibrary, curl_easy_cleanup)
 #define curl_multi_init TANDRO_LAZY(::tandro::curlLibrary, curl_multi_init)
 #define curl_multi_add_handle TANDRO_LAZY(::tandro::curlLibrary, curl_multi_add_handle)
