@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +165,44 @@ TEST(SingleInstance, ASecondStartForwardsToTheFirst) {
     // With the first gone, its socket left behind does not stop the next start.
     Probe third({folder->string()});
     EXPECT_TRUE(third.saw("primary\n")) << third.got;
+}
+
+// A local peer that sends more than a message may hold, or hangs up halfway, is dropped; the primary still
+// hears the next start.
+TEST(SingleInstance, APeerThatSendsTooMuchOrHangsUpEarlyIsDroppedAndTheNextIsHeard) {
+    const auto folder = SingleInstance::folder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    const std::string path = (*folder / "probe.socket").string();
+    auto connected = [&path] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    };
+    // Too much: the primary hangs up before all of it is taken.
+    const int flood = connected();
+    const std::string chunk(4096, 'x');
+    bool cut = false;
+    for (int i = 0; i < 128 && !cut; ++i) {
+        pollfd p{flood, POLLOUT, 0};
+        cut = ::poll(&p, 1, 10'000) <= 0 || ::send(flood, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0;
+    }
+    EXPECT_TRUE(cut);
+    ::close(flood);
+    // Half a message, then gone.
+    const int half = connected();
+    EXPECT_EQ(::send(half, "[\"tandro://x", 12, MSG_NOSIGNAL), 12);
+    ::close(half);
+
+    Probe second({folder->string(), "tandro://me"});
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(first.saw("got tandro://me\n")) << first.got;
+    EXPECT_EQ(first.wait(), 0);
 }
 
 // Two starts at the same moment: one listens and the other hands its link to it, never two that listen.
