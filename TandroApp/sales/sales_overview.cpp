@@ -227,8 +227,9 @@ ui::Node SoldMost::body(ui::Context&) const {
                 .accessibilityHidden();
             ui::Node name = kit::Text(item.name, {.weight = ui::Weight::semibold, .color = Palette::ink});
             name.lineLimit(1);
+            // An amount is never broken over two lines: the name gives way first.
             ui::Node total = kit::Text(m->money(item.total), {.weight = ui::Weight::semibold});
-            total.monospacedDigit().frame(
+            total.monospacedDigit().lineLimit(1).fixedSize().frame(
                 ui::FrameSpec{.minWidth = 80, .alignment = ui::Alignment::trailing()});
             ui::Node row = ui::HStack({.alignment = ui::VAlign::center, .spacing = 12},
                                       {std::move(icon), std::move(name), ui::Spacer(),

@@ -37,9 +37,8 @@ inline QString artifact(const std::string& file) {
     return folder + "/" + QString::fromStdString(file);
 }
 
-/// A view drawn in a window of this size and environment, after its first turns have run (about 0.4 s).
-inline QImage draw(ui::Node view, const ui::Environment& environment, int width, int height) {
-    ui::qt::ViewHost window(environment, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+/// Shows the view in the window and lets its first turns run (about 0.4 s).
+inline void showFor(ui::qt::ViewHost& window, ui::Node view, int width, int height) {
     window.resize(width, height);
     window.mount(std::move(view));
     window.show();
@@ -49,6 +48,12 @@ inline QImage draw(ui::Node view, const ui::Environment& environment, int width,
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         window.flushNow();
     }
+}
+
+/// A view drawn in a window of this size and environment, after its first turns have run.
+inline QImage draw(ui::Node view, const ui::Environment& environment, int width, int height) {
+    ui::qt::ViewHost window(environment, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    showFor(window, std::move(view), width, height);
     return ui::qt::renderWindow(window);
 }
 

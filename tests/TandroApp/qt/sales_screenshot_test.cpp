@@ -7,12 +7,14 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/async/spawn.hpp"
 #include "base/log/memory_sink.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <functional>
@@ -81,4 +83,30 @@ TEST(SalesScreenshot, TheOrderAndInvoiceTabsAndAPaymentLinksCode) {
             grey = grey || (v > 40 && v < 215);
         }
     EXPECT_FALSE(grey);
+}
+
+// The day's best sellers keep each amount on one line, however wide: a long name gives way instead.
+TEST(SalesScreenshot, TheBestSellersAmountsStayOnOneLine) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
+    model->locale = text::Locale("en_US");
+    model->showDemo();
+    // An amount wider than the column's least width.
+    model->report.mutate([](auto& report) { report->topItems.at(1).total = 123456789; });
+    ui::Environment env;
+    env.locale = "en_US";
+    env.timeZone = "America/Toronto";
+    ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    qt_test::showFor(window, SalesView{model, {}}, 860, 740);
+    int amounts = 0;
+    for (const auto* text : window.findChildren<ui::qt::TextWidget*>()) {
+        if (!text->isVisible() || !text->look().text.startsWith("CA$"))
+            continue;
+        const QFontMetrics metrics(text->look().font);
+        EXPECT_LT(text->height(), 2 * metrics.lineSpacing()) << text->look().text.toStdString();
+        ++amounts;
+    }
+    EXPECT_GT(amounts, 3);
 }
