@@ -6,6 +6,16 @@
 
 namespace tandro::ui {
 
+namespace {
+
+// The page `owner` pushed, compared by identity: the owner may be gone.
+template <class Pages> auto pageOf(Pages& pages, const Instance& owner) {
+    return std::find_if(pages.begin(), pages.end(),
+                        [&](const auto& p) { return p.owner == &owner && p.ownerSerial == owner.serial(); });
+}
+
+} // namespace
+
 Instance::Instance(Tree& tree, Instance* parent, Layer* layer)
     : tree_(tree), parent_(parent), layer_(layer), depth_(parent ? parent->depth_ + 1 : 0) {
     tree_.live_.insert(this);
@@ -63,15 +73,11 @@ void Instance::push(const Instance& owner, std::function<Node()> destination, st
 }
 
 bool Instance::hasPageOf(const Instance& owner) const {
-    return std::any_of(pageBuilders_.begin(), pageBuilders_.end(), [&](const PushedPage& p) {
-        return p.owner == &owner && p.ownerSerial == owner.serial_;
-    });
+    return pageOf(pageBuilders_, owner) != pageBuilders_.end();
 }
 
 void Instance::popPageOf(const Instance& owner) {
-    const auto it = std::find_if(pageBuilders_.begin(), pageBuilders_.end(), [&](const PushedPage& p) {
-        return p.owner == &owner && p.ownerSerial == owner.serial_;
-    });
+    const auto it = pageOf(pageBuilders_, owner);
     if (it == pageBuilders_.end())
         return;
     pageBuilders_.erase(it, pageBuilders_.end());

@@ -32,11 +32,15 @@ void waitFor(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-QImage draw(ui::Node view, int width, int height) {
+ui::Environment environment() {
     ui::Environment env;
     env.locale = "en_US";
     env.timeZone = "America/Toronto";
-    return qt_test::draw(std::move(view), env, width, height);
+    return env;
+}
+
+QImage draw(ui::Node view, int width, int height) {
+    return qt_test::draw(std::move(view), environment(), width, height);
 }
 
 } // namespace
@@ -95,10 +99,7 @@ TEST(SalesScreenshot, TheBestSellersAmountsStayOnOneLine) {
     model->showDemo();
     // An amount wider than the column's least width.
     model->report.mutate([](auto& report) { report->topItems.at(1).total = 123456789; });
-    ui::Environment env;
-    env.locale = "en_US";
-    env.timeZone = "America/Toronto";
-    ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    ui::qt::ViewHost window(environment(), log::Logger("tandro", "ui"), nullptr, &kit::resolve);
     qt_test::showFor(window, SalesView{model, {}}, 860, 740);
     int amounts = 0;
     for (const auto* text : window.findChildren<ui::qt::TextWidget*>()) {
