@@ -1,8 +1,8 @@
-// links: tandro_mac
+// links: tandro_device
 // Appending to the transcript of a two-hour call: the open part holds 5,000 segments (one every 1.44 s,
 // both sides), and each append runs the echo test against it. Goal: under 1 ms an append (a sixteenth of
 // a 60 Hz frame).
-#include "mac/calls/call_log.hpp"
+#include "device/calls/call_log.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,8 @@ const char* const lines[] = {
     "that sounds good to me let us do that",
 };
 
-mac::CallLog twoHours() {
-    mac::CallLog log("mac-bench", "Zoom", "zoom", "mac", 0);
+device::CallLog twoHours() {
+    device::CallLog log("mac-bench", "Zoom", "zoom", "mac", 0);
     for (int i = 0; i < 5000; ++i) {
         log.segments.push_back({i % 2 ? "owner" : "them", i * 1440.0, lines[i % 5]});
     }
@@ -27,9 +27,9 @@ mac::CallLog twoHours() {
 }
 
 void AppendWithEchoTest(benchmark::State& state) {
-    const mac::CallLog base = twoHours();
+    const device::CallLog base = twoHours();
     const bool owner = state.range(0) == 1;
-    mac::CallLog log = base;
+    device::CallLog log = base;
     int n = 0;
     for (auto _ : state) {
         // A new line near the end of the call, from one side, that echoes nothing.

@@ -1,8 +1,8 @@
-// links: tandro_mac tandro_platform tandro_core tandro_base
+// links: tandro_device tandro_platform tandro_core tandro_base
 #include "bench/support/ratios.hpp"
 
 #include "base/codec/base64.hpp"
-#include "mac/computer/tools/tool_records.hpp"
+#include "device/computer/tools/tool_records.hpp"
 
 #include <random>
 
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace tandro;
-using namespace tandro::mac;
+using namespace tandro::device;
 
 tools::ActionOutput answer() {
     std::mt19937 random(7);

@@ -1,9 +1,9 @@
-// links: tandro_mac tandro_platform_image_qt Qt6::Gui
+// links: tandro_device tandro_platform_image_qt Qt6::Gui
 #include <benchmark/benchmark.h>
 
 #include "bench/support/goal_clock.hpp"
-#include "mac/computer/computer_capture.hpp"
-#include "mac/computer/running_apps.hpp"
+#include "device/computer/computer_capture.hpp"
+#include "device/computer/running_apps.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/screen/fake_displays.hpp"
 #include "platform/screen/fake_screen_capture.hpp"
@@ -57,11 +57,11 @@ void BM_CaptureFrame(benchmark::State& state) {
     screen->picture = desktopFrame();
     auto displays = std::make_shared<platform::screen::FakeDisplays>(
         std::vector<platform::screen::Display>{{"main", 0, 0, 2560, 1440, true, 1}});
-    auto apps = std::make_shared<mac::RunningApps>(mac::RunningApps::Parts{
+    auto apps = std::make_shared<device::RunningApps>(device::RunningApps::Parts{
         windows, [](std::int32_t, const std::optional<std::string>& c) { return c; },
         [](std::string_view) { return std::optional<platform::apps::InstalledApp>(); }});
-    mac::ComputerCapture capture({windows, apps, displays, screen, platform::makeQtImageCodec(), 99});
-    const auto geometry = mac::ComputerGeometry::make({0, 0}, 2560, 1440, 1);
+    device::ComputerCapture capture({windows, apps, displays, screen, platform::makeQtImageCodec(), 99});
+    const auto geometry = device::ComputerGeometry::make({0, 0}, 2560, 1440, 1);
     const std::vector<std::string> offLimits{"org.keepassxc.KeePassXC", "org.example.Bank",
                                              "org.example.Chat"};
 

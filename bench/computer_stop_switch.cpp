@@ -1,12 +1,12 @@
-// links: tandro_mac tandro_platform tandro_core tandro_base
+// links: tandro_device tandro_platform tandro_core tandro_base
 #include <benchmark/benchmark.h>
 
 #include "base/async/clock.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
-#include "mac/computer/computer_consent.hpp"
-#include "mac/computer/computer_session.hpp"
-#include "mac/computer/computer_settings.hpp"
+#include "device/computer/computer_consent.hpp"
+#include "device/computer/computer_session.hpp"
+#include "device/computer/computer_settings.hpp"
 #include "platform/input/fake_input.hpp"
 #include "platform/input/own_events.hpp"
 #include "platform/permissions/fake_desktop_facts.hpp"
@@ -32,14 +32,14 @@ void StopSwitchTenThousandEvents(benchmark::State& state) {
     auto facts = std::make_shared<platform::FakeDesktopFacts>();
     facts->x11 = true;
     facts->atspi = true;
-    auto settings = std::make_shared<mac::ComputerSettings>(store, facts);
+    auto settings = std::make_shared<device::ComputerSettings>(store, facts);
     settings->setEnabled(true);
-    auto session = mac::ComputerSession::make(
-        {settings, std::make_shared<mac::ComputerConsent>(mac::consentStorage(store)),
+    auto session = device::ComputerSession::make(
+        {settings, std::make_shared<device::ComputerConsent>(device::consentStorage(store)),
          std::make_shared<platform::input::FakeRawInputWatch>(),
          std::make_shared<platform::input::FakeDesktopPresence>(),
          std::make_shared<platform::screen::FakeDisplays>()});
-    world.run(session->begin("bench", "", mac::ComputerMode::drive, std::nullopt));
+    world.run(session->begin("bench", "", device::ComputerMode::drive, std::nullopt));
     world.advance(std::chrono::seconds(1));
     OwnEvents own;
     const RawInput creep{RawInput::Kind::motion, false, 0.4, 0.3};

@@ -1,7 +1,7 @@
-// links: tandro_mac tandro_core tandro_platform tandro_base SQLite::SQLite3
+// links: tandro_device tandro_core tandro_platform tandro_base SQLite::SQLite3
 #include <benchmark/benchmark.h>
 
-#include "mac/messages/messages_store.hpp"
+#include "device/messages/messages_store.hpp"
 
 #include <sqlite3.h>
 
@@ -80,8 +80,8 @@ struct Fixture {
 
 void BM_ReadNotesToSelf(benchmark::State& state) {
     static const Fixture fixture;
-    const mac::MessagesStore store(fixture.path);
-    const mac::MessagesQuery query({}, std::nullopt, std::nullopt, 0, {"+442079460958"}, 500, true, false);
+    const device::MessagesStore store(fixture.path);
+    const device::MessagesQuery query({}, std::nullopt, std::nullopt, 0, {"+442079460958"}, 500, true, false);
     std::size_t rows = 0;
     double totalMs = 0;
     std::int64_t reads = 0;

@@ -1,7 +1,7 @@
-// links: tandro_TandroMacApp tandro_platform tandro_base
+// links: tandro_TandroDesktopApp tandro_platform tandro_base
 #include <benchmark/benchmark.h>
 
-#include "TandroMacApp/palette/palette_model.hpp"
+#include "TandroDesktopApp/palette/palette_model.hpp"
 #include "bench/support/goal_clock.hpp"
 #include "bench/support/ratios.hpp"
 #include "platform/filesearch/home_file_search.hpp"

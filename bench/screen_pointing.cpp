@@ -1,8 +1,8 @@
-// links: tandro_mac tandro_TandroVoice tandro_core tandro_platform tandro_base
+// links: tandro_device tandro_TandroVoice tandro_core tandro_platform tandro_base
 #include <benchmark/benchmark.h>
 
 #include "bench/support/goal_clock.hpp"
-#include "mac/screen/memory_point_node.hpp"
+#include "device/screen/memory_point_node.hpp"
 
 // Pointing at a control by its label in a large window: the walk of a 4,000-element accessibility tree held
 // in memory (names, roles, values, frames), the scores of every element and the choice of the best. Its goal
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace tandro::mac;
+using namespace tandro::device;
 
 std::shared_ptr<MemoryPointNode> tree() {
     static const std::vector<std::string> words{"Save", "Open", "Export", "Print", "Share", "Close", "Undo",

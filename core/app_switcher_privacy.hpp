@@ -4,7 +4,7 @@
 
 namespace tandro {
 
-// Nothing calls this yet: the main window's privacy cover (TandroForMac) will.
+// Nothing calls this yet: the main window's privacy cover (TandroDesktop) will.
 /// When the window content is to hide behind a privacy cover while the application is not in front.
 struct AppSwitcherPrivacy {
     enum class Phase { active, inactive, background };

@@ -77,7 +77,7 @@ int daysInMonth(int year, int month) {
 
 } // namespace
 
-bool ShotNames::isMacScreenshot(std::string_view name) {
+bool ShotNames::isSystemScreenshot(std::string_view name) {
     if (name.starts_with(".")) {
         return false;
     }
@@ -91,7 +91,7 @@ bool ShotNames::isPhoneScreenshot(std::string_view name) {
     return pattern.search(name);
 }
 
-bool ShotNames::isMacRecording(std::string_view name) {
+bool ShotNames::isSystemRecording(std::string_view name) {
     const std::string lower = text::lowercased(name);
     return lower.starts_with("screen recording") && endsWithAny(lower, {".mov", ".mp4"});
 }

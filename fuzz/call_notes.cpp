@@ -1,15 +1,15 @@
 // What the call layer reads from outside: a stored call log, a note of the Notes reader, and the texts of a
 // calendar event searched for a meeting link. What reads writes back the same; nothing is read out of range.
 #include "base/json/error.hpp"
+#include "device/calls/call_log.hpp"
+#include "device/calls/call_recording_note.hpp"
+#include "device/calls/meeting_link.hpp"
 #include "fuzz/support/target.hpp"
-#include "mac/calls/call_log.hpp"
-#include "mac/calls/call_recording_note.hpp"
-#include "mac/calls/meeting_link.hpp"
 
 #include <string>
 
 using namespace tandro;
-using namespace tandro::mac;
+using namespace tandro::device;
 
 TANDRO_FUZZ_TARGET(call_notes) {
     if (input.empty()) {

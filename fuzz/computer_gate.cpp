@@ -2,16 +2,16 @@
 // throws; a combo's modifiers are sorted, distinct and lower-case; every decision has a tier of 1 to 3 and a
 // reason; a line with a shell operator has no words; a text submits one command per line break; a terminal
 // line the model knows never holds a line break.
+#include "device/computer/computer_gate.hpp"
 #include "base/text/utf8.hpp"
+#include "device/computer/terminal_lines.hpp"
 #include "fuzz/support/input.hpp"
 #include "fuzz/support/target.hpp"
-#include "mac/computer/computer_gate.hpp"
-#include "mac/computer/terminal_lines.hpp"
 
 #include <algorithm>
 
 using namespace tandro;
-using namespace tandro::mac;
+using namespace tandro::device;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // scope gives a dotted id without a path; a list line is one line; a cleaned text has no line break and at
 // most 80 characters and an ellipsis.
 #include "base/text/unicode.hpp"
+#include "device/computer/ax_text.hpp"
+#include "device/computer/computer_background.hpp"
 #include "fuzz/support/target.hpp"
-#include "mac/computer/ax_text.hpp"
-#include "mac/computer/computer_background.hpp"
 #include "platform/apps/app_identity.hpp"
 
 #include <string>
@@ -27,7 +27,7 @@ TANDRO_FUZZ_TARGET(computer_readers) {
         }
         break;
     case 1: {
-        const std::string cleaned = mac::AXText::cleaned(text);
+        const std::string cleaned = device::AXText::cleaned(text);
         fuzz::require(cleaned.find('\n') == std::string::npos && cleaned.find('\r') == std::string::npos,
                       "a cleaned text is one line");
         fuzz::require(text::graphemeCount(cleaned) <= 81,
@@ -40,8 +40,8 @@ TANDRO_FUZZ_TARGET(computer_readers) {
         const std::optional<std::string> value =
             split == std::string::npos ? std::nullopt : std::optional<std::string>(text.substr(split + 1));
         const std::string line =
-            mac::BackgroundIndex::line(static_cast<int>(text.size()), static_cast<int>(text.size() % 12),
-                                       "AXButton", name, value, text.size() % 2 == 0, {1.5, -2.5, 1e9, 0});
+            device::BackgroundIndex::line(static_cast<int>(text.size()), static_cast<int>(text.size() % 12),
+                                          "AXButton", name, value, text.size() % 2 == 0, {1.5, -2.5, 1e9, 0});
         fuzz::require(line.find('\n') == std::string::npos, "a list line is one line");
         break;
     }

@@ -3,12 +3,12 @@
 // expectation that writes back to facts reading the same; a point lies on the display; a count stays in its
 // bounds; an answer that holds the argument text writes "/" escaped and reads back the same.
 #include "base/json/error.hpp"
+#include "device/computer/tools/computer_tools.hpp"
+#include "device/computer/tools/tool_records.hpp"
 #include "fuzz/support/target.hpp"
-#include "mac/computer/tools/computer_tools.hpp"
-#include "mac/computer/tools/tool_records.hpp"
 
 using namespace tandro;
-using namespace tandro::mac;
+using namespace tandro::device;
 
 TANDRO_FUZZ_TARGET(computer_tool_args) {
     JSONValue value;
@@ -31,7 +31,7 @@ TANDRO_FUZZ_TARGET(computer_tool_args) {
             fuzz::require(n >= 20 && n <= 600, "a count in its bounds");
         }
     tools::StructuredOutput out = tools::StructuredOutput::make("error", value.dump(), std::nullopt, 1, "x",
-                                                                std::nullopt, [] { return MacPresence{}; });
+                                                                std::nullopt, [] { return OwnerPresence{}; });
     const auto text = tools::encode(out);
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == '/')

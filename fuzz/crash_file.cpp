@@ -1,8 +1,8 @@
 // The crash file the fatal-signal handler left, read at the next start (whatever is in the file by then):
 // reading never throws, a crash read writes to a file that reads the same, and its report has one frame per
 // address, the home folder shown as "~", and survives the scrub.
-#include "TandroForMac/crash/crash_handler.hpp"
-#include "TandroForMac/crash/crash_reporting.hpp"
+#include "TandroDesktop/crash/crash_handler.hpp"
+#include "TandroDesktop/crash/crash_reporting.hpp"
 #include "fuzz/support/target.hpp"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The message a later start sends the running program (any local program of the same user can send one):
 // reading never throws, only the first line counts, and the items read are written to a message that reads
 // the same items.
-#include "TandroForMac/forwarded_message.hpp"
+#include "TandroDesktop/forwarded_message.hpp"
 #include "fuzz/support/target.hpp"
 
 using namespace tandro;

@@ -2,7 +2,7 @@
 // first occurrence, the launch mode is one of the three names only in a development build, and the program's
 // own options follow the same rule, with a restart's process id a positive number written in digits.
 #include "TandroApp/session/launch.hpp"
-#include "TandroForMac/launch_options.hpp"
+#include "TandroDesktop/launch_options.hpp"
 #include "fuzz/support/input.hpp"
 #include "fuzz/support/target.hpp"
 

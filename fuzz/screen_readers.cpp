@@ -4,16 +4,16 @@
 // back to what decodes the same.
 #include "base/json/error.hpp"
 #include "base/text/unicode.hpp"
+#include "device/screen/browser_page.hpp"
+#include "device/screen/point_match.hpp"
+#include "device/screen/window_snapshot.hpp"
+#include "device/shell/look.hpp"
 #include "fuzz/support/target.hpp"
-#include "mac/screen/browser_page.hpp"
-#include "mac/screen/point_match.hpp"
-#include "mac/screen/window_snapshot.hpp"
-#include "mac/shell/look.hpp"
 
 #include <string>
 
 using namespace tandro;
-using namespace tandro::mac;
+using namespace tandro::device;
 
 TANDRO_FUZZ_TARGET(screen_readers) {
     if (input.empty()) {

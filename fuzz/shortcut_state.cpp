@@ -2,14 +2,14 @@
 // kind: loading never throws; without a stored state the older keys give one to store; a stored value that
 // does not read is kept (never overwritten); every action has its entry; and the state loaded, once stored,
 // loads again the same and unchanged.
+#include "device/shortcuts/shortcut_migration.hpp"
 #include "fuzz/support/input.hpp"
 #include "fuzz/support/target.hpp"
-#include "mac/shortcuts/shortcut_migration.hpp"
 
 #include <cstring>
 
 using namespace tandro;
-using namespace tandro::mac;
+using namespace tandro::device;
 
 TANDRO_FUZZ_TARGET(shortcut_state) {
     static const std::vector<std::string> keys = [] {

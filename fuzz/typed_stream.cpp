@@ -1,6 +1,6 @@
 // Archived message bodies (a message's attributedBody): what reads is one clean, trimmed line of UTF-8
 // without U+FFFC, and bytes after the text change nothing, since only the first string is read.
-#include "mac/messages/typed_stream.hpp"
+#include "device/messages/typed_stream.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/utf8.hpp"
 #include "fuzz/support/target.hpp"
@@ -12,7 +12,7 @@ using namespace tandro;
 
 TANDRO_FUZZ_TARGET(typed_stream) {
     const std::vector<std::uint8_t> blob(input.begin(), input.end());
-    const auto text = mac::TypedStream::text(blob);
+    const auto text = device::TypedStream::text(blob);
     if (!text)
         return;
     fuzz::require(!text->empty(), "a text is never empty");
@@ -22,5 +22,5 @@ TANDRO_FUZZ_TARGET(typed_stream) {
     fuzz::require(text->size() <= blob.size(), "never longer than the blob");
     std::vector<std::uint8_t> longer = blob;
     longer.insert(longer.end(), {'N', 'S', 'S', 't', 'r', 'i', 'n', 'g', '+', 0x01, 'x'});
-    fuzz::require(mac::TypedStream::text(longer) == text, "bytes after the text change nothing");
+    fuzz::require(device::TypedStream::text(longer) == text, "bytes after the text change nothing");
 }

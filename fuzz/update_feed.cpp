@@ -1,7 +1,7 @@
 // The update feed (downloaded over https, but from a server that may be taken over): reading never throws,
 // a feed read has its four texts and writes to a feed that reads the same; versions compare as an order;
 // any key, artifact and signature are checked without fault.
-#include "TandroForMac/update/updater.hpp"
+#include "TandroDesktop/update/updater.hpp"
 #include "core/json_value.hpp"
 #include "fuzz/support/input.hpp"
 #include "fuzz/support/target.hpp"

@@ -1,7 +1,7 @@
 #include "TandroApp/shell/shell_view.hpp"
 
 #include "TandroApp/session/session_model.hpp"
-#include "TandroApp/shell/mac_shell.hpp"
+#include "TandroApp/shell/desktop_shell.hpp"
 #include "base/async/spawn.hpp"
 
 namespace tandro {
@@ -14,7 +14,7 @@ rt::Task<void> refreshOnce(std::shared_ptr<SessionModel> session) {
 
 ui::Node ShellView::body(ui::Context& context) const {
     auto session = this->session;
-    ui::Node shell = ui::Group({MacShell{session}});
+    ui::Node shell = ui::Group({DesktopShell{session}});
     shell.task([session] { return refreshOnce(session); })
         .onChange(context.env().scenePhase, [session](const ui::ScenePhase& phase) {
             if (phase == ui::ScenePhase::active)

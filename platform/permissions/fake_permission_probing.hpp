@@ -11,16 +11,16 @@ namespace tandro::platform {
 /// the new status), else the status. Records every call in order.
 class FakePermissionProbing final : public PermissionProbing {
 public:
-    std::map<MacPermission, PermissionStatus> statuses;
-    std::map<MacPermission, PermissionStatus> afterRequest;
-    std::vector<MacPermission> read;
-    std::vector<MacPermission> requested;
+    std::map<DesktopPermission, PermissionStatus> statuses;
+    std::map<DesktopPermission, PermissionStatus> afterRequest;
+    std::vector<DesktopPermission> read;
+    std::vector<DesktopPermission> requested;
 
-    rt::Task<PermissionStatus> status(MacPermission permission) override {
+    rt::Task<PermissionStatus> status(DesktopPermission permission) override {
         read.push_back(permission);
         co_return current(permission);
     }
-    rt::Task<PermissionStatus> request(MacPermission permission) override {
+    rt::Task<PermissionStatus> request(DesktopPermission permission) override {
         requested.push_back(permission);
         if (auto it = afterRequest.find(permission); it != afterRequest.end())
             statuses[permission] = it->second;
@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    PermissionStatus current(MacPermission permission) const {
+    PermissionStatus current(DesktopPermission permission) const {
         auto it = statuses.find(permission);
         return it != statuses.end() ? it->second : PermissionStatus::notAsked;
     }

@@ -7,7 +7,7 @@
 
 namespace tandro::platform {
 
-std::string_view rawValue(MacPermission permission) {
+std::string_view rawValue(DesktopPermission permission) {
     static constexpr std::array<std::string_view, 9> names{
         "notifications",  "microphone",    "contacts",        "localNetwork", "calendars",
         "fullDiskAccess", "accessibility", "screenRecording", "automation",
@@ -15,7 +15,7 @@ std::string_view rawValue(MacPermission permission) {
     return names[static_cast<std::size_t>(permission)];
 }
 
-std::optional<MacPermission> macPermissionFrom(std::string_view raw) {
+std::optional<DesktopPermission> macPermissionFrom(std::string_view raw) {
     for (const auto permission : allPermissions)
         if (rawValue(permission) == raw)
             return permission;
@@ -40,11 +40,11 @@ public:
     LinuxPermissions(std::shared_ptr<DesktopFacts> facts, std::filesystem::path messagesDatabase)
         : facts_(std::move(facts)), messages_(std::move(messagesDatabase)), queue_("tandro.permissions") {}
 
-    rt::Task<PermissionStatus> status(MacPermission permission) override {
+    rt::Task<PermissionStatus> status(DesktopPermission permission) override {
         return read(facts_, messages_, &queue_, permission);
     }
     // No desktop service here asks the person: what is missing is set up outside the program.
-    rt::Task<PermissionStatus> request(MacPermission permission) override {
+    rt::Task<PermissionStatus> request(DesktopPermission permission) override {
         return read(facts_, messages_, &queue_, permission);
     }
 
@@ -53,35 +53,35 @@ private:
     // Not a coroutine itself: each case hands back the task of its own check.
     static rt::Task<PermissionStatus> read(std::shared_ptr<DesktopFacts> facts,
                                            std::filesystem::path messages, rt::SerialQueue* queue,
-                                           MacPermission permission) {
+                                           DesktopPermission permission) {
         using enum PermissionStatus;
         switch (permission) {
-        case MacPermission::notifications:
+        case DesktopPermission::notifications:
             return fact(
                 queue, [facts] { return facts->busNameOwned(PermissionBus::notifications); }, allowed,
                 denied);
-        case MacPermission::microphone:
+        case DesktopPermission::microphone:
             return fact(
                 queue, [facts] { return facts->soundSource(); }, allowed, denied);
-        case MacPermission::contacts:
+        case DesktopPermission::contacts:
             return fact(
                 queue, [facts] { return facts->busNameReachable(PermissionBus::addressBook); }, allowed,
                 denied);
-        case MacPermission::calendars:
+        case DesktopPermission::calendars:
             return fact(
                 queue, [facts] { return facts->busNameReachable(PermissionBus::calendar); }, allowed, denied);
-        case MacPermission::fullDiskAccess:
+        case DesktopPermission::fullDiskAccess:
             return fact(
                 queue, [facts, messages] { return facts->readable(messages); }, allowed, notAsked);
-        case MacPermission::accessibility:
+        case DesktopPermission::accessibility:
             return fact(
                 queue, [facts] { return facts->accessibilityBus(); }, allowed, notAsked);
-        case MacPermission::screenRecording:
+        case DesktopPermission::screenRecording:
             return fact(
                 queue, [facts] { return facts->x11Session(); }, allowed, notAsked);
-        case MacPermission::localNetwork:
+        case DesktopPermission::localNetwork:
             return fixed(notNeeded);
-        case MacPermission::automation:
+        case DesktopPermission::automation:
             return fixed(unknown);
         }
         return fixed(notAsked);

@@ -9,7 +9,7 @@
 namespace tandro::platform {
 
 /// The privacy permissions the client and the device layer use, in the order of every permission list.
-enum class MacPermission {
+enum class DesktopPermission {
     notifications,
     microphone,
     contacts,
@@ -21,16 +21,16 @@ enum class MacPermission {
     automation,
 };
 
-inline constexpr std::array<MacPermission, 9> allPermissions{
-    MacPermission::notifications, MacPermission::microphone,      MacPermission::contacts,
-    MacPermission::localNetwork,  MacPermission::calendars,       MacPermission::fullDiskAccess,
-    MacPermission::accessibility, MacPermission::screenRecording, MacPermission::automation,
+inline constexpr std::array<DesktopPermission, 9> allPermissions{
+    DesktopPermission::notifications, DesktopPermission::microphone,      DesktopPermission::contacts,
+    DesktopPermission::localNetwork,  DesktopPermission::calendars,       DesktopPermission::fullDiskAccess,
+    DesktopPermission::accessibility, DesktopPermission::screenRecording, DesktopPermission::automation,
 };
 
 /// The case name.
-std::string_view rawValue(MacPermission permission);
+std::string_view rawValue(DesktopPermission permission);
 /// Exactly the nine case names, compared case-sensitively.
-std::optional<MacPermission> macPermissionFrom(std::string_view raw);
+std::optional<DesktopPermission> macPermissionFrom(std::string_view raw);
 
 enum class PermissionStatus { allowed, denied, notAsked, notNeeded, unknown };
 
@@ -39,9 +39,9 @@ class PermissionProbing {
 public:
     virtual ~PermissionProbing() = default;
     /// The current status, without asking the person anything.
-    virtual rt::Task<PermissionStatus> status(MacPermission permission) = 0;
+    virtual rt::Task<PermissionStatus> status(DesktopPermission permission) = 0;
     /// Asks the system for the permission, then reads the status afresh.
-    virtual rt::Task<PermissionStatus> request(MacPermission permission) = 0;
+    virtual rt::Task<PermissionStatus> request(DesktopPermission permission) = 0;
 };
 
 } // namespace tandro::platform

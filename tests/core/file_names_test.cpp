@@ -68,12 +68,12 @@ TEST(CredentialNames, FilesOnDisk) {
 }
 
 TEST(ShotNames, RecognisesScreenshotsAndRecordings) {
-    EXPECT_TRUE(ShotNames::isMacScreenshot("Screenshot 2024-01-01 at 9.00.00.png"));
-    EXPECT_TRUE(ShotNames::isMacScreenshot("Screen Shot 2019-01-01 at 9.00.00 AM.PNG"));
-    EXPECT_TRUE(ShotNames::isMacScreenshot("CleanShot 2024-01-01.heic"));
-    EXPECT_FALSE(ShotNames::isMacScreenshot(".Screenshot 2024-01-01 at 9.00.00.png"));
-    EXPECT_FALSE(ShotNames::isMacScreenshot("Screenshot.png"));
-    EXPECT_FALSE(ShotNames::isMacScreenshot("Screenshot 2024.gif"));
+    EXPECT_TRUE(ShotNames::isSystemScreenshot("Screenshot 2024-01-01 at 9.00.00.png"));
+    EXPECT_TRUE(ShotNames::isSystemScreenshot("Screen Shot 2019-01-01 at 9.00.00 AM.PNG"));
+    EXPECT_TRUE(ShotNames::isSystemScreenshot("CleanShot 2024-01-01.heic"));
+    EXPECT_FALSE(ShotNames::isSystemScreenshot(".Screenshot 2024-01-01 at 9.00.00.png"));
+    EXPECT_FALSE(ShotNames::isSystemScreenshot("Screenshot.png"));
+    EXPECT_FALSE(ShotNames::isSystemScreenshot("Screenshot 2024.gif"));
 
     EXPECT_TRUE(ShotNames::isPhoneScreenshot("IMG_1234.PNG"));
     EXPECT_TRUE(ShotNames::isPhoneScreenshot("IMG_1234 2.png"));
@@ -82,9 +82,9 @@ TEST(ShotNames, RecognisesScreenshotsAndRecordings) {
     EXPECT_FALSE(ShotNames::isPhoneScreenshot("IMG_1234.jpg"));
     EXPECT_FALSE(ShotNames::isPhoneScreenshot("img_1234.png"));
 
-    EXPECT_TRUE(ShotNames::isMacRecording("Screen Recording 2024-01-01 at 9.00.00.mov"));
-    EXPECT_TRUE(ShotNames::isMacRecording("screen recording.MP4"));
-    EXPECT_FALSE(ShotNames::isMacRecording("Screen Recording.png"));
+    EXPECT_TRUE(ShotNames::isSystemRecording("Screen Recording 2024-01-01 at 9.00.00.mov"));
+    EXPECT_TRUE(ShotNames::isSystemRecording("screen recording.MP4"));
+    EXPECT_FALSE(ShotNames::isSystemRecording("Screen Recording.png"));
 }
 
 TEST(ShotNames, ReadsTheCaptureTimeInTheCalendarsZone) {

@@ -2,7 +2,7 @@
 #include "TandroApp/session/launch.hpp"
 
 #include "TandroApp/session/session_model.hpp"
-#include "TandroApp/shell/mac_shell.hpp"
+#include "TandroApp/shell/desktop_shell.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/json/json.hpp"
@@ -128,26 +128,16 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
     };
     const Space first = Space::business("demo-1");
     const std::vector<Case> cases{
-        {"sales", AppSection::sales, first},
-        {"payouts", AppSection::sales, first},
-        {"links", AppSection::sales, first},
-        {"orders", AppSection::sales, first},
-        {"invoices", AppSection::sales, first},
-        {"reports", AppSection::sales, first},
-        {"customers", AppSection::customers, first},
-        {"products", AppSection::products, first},
-        {"website", AppSection::website, first},
-        {"studio", AppSection::website, first},
-        {"publish", AppSection::website, first},
-        {"marketing", AppSection::marketing, first},
-        {"maprank", AppSection::marketing, first},
-        {"reminders", AppSection::reminders, Space::me()},
-        {"notes", AppSection::notes, Space::me()},
-        {"calendar", AppSection::calendar, Space::me()},
-        {"me", AppSection::home, Space::me()},
-        {"inbox", AppSection::inbox, first},
-        {"bookings", AppSection::bookings, first},
-        {"Sales", AppSection::home, first},
+        {"sales", AppSection::sales, first},         {"payouts", AppSection::sales, first},
+        {"links", AppSection::sales, first},         {"orders", AppSection::sales, first},
+        {"invoices", AppSection::sales, first},      {"reports", AppSection::sales, first},
+        {"customers", AppSection::customers, first}, {"products", AppSection::products, first},
+        {"website", AppSection::website, first},     {"studio", AppSection::website, first},
+        {"publish", AppSection::website, first},     {"marketing", AppSection::marketing, first},
+        {"maprank", AppSection::marketing, first},   {"reminders", AppSection::reminders, Space::me()},
+        {"notes", AppSection::notes, Space::me()},   {"calendar", AppSection::calendar, Space::me()},
+        {"me", AppSection::home, Space::me()},       {"inbox", AppSection::inbox, first},
+        {"bookings", AppSection::bookings, first},   {"Sales", AppSection::home, first},
         {"nothing", AppSection::home, first},
     };
     for (const auto& c : cases) {

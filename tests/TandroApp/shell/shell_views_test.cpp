@@ -1,4 +1,4 @@
-#include "TandroApp/shell/mac_shell.hpp"
+#include "TandroApp/shell/desktop_shell.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/shell/section_view.hpp"
 #include "TandroApp/shell/shell_view.hpp"
@@ -79,7 +79,7 @@ TEST_F(ShellViews, HomesNeedsAReplyJumpLandsOnTheInboxOnThatView) {
 TEST_F(ShellViews, TheSwitcherNamesTheSpaceAndTheInboxBadgeFallsBackToTheDay) {
     signedInWith({"b-1"});
     ui::test::Host host;
-    host.mount(MacShell{session});
+    host.mount(DesktopShell{session});
     EXPECT_TRUE(host.has(by::label("name of b-1. Switch business or go to Me")));
     EXPECT_TRUE(host.has(by::text("Business \u00B7 Owner")));
     EXPECT_FALSE(host.has(by::testId("badge-inbox")));
@@ -113,7 +113,7 @@ TEST_F(ShellViews, TheSwitcherNamesTheSpaceAndTheInboxBadgeFallsBackToTheDay) {
 TEST_F(ShellViews, TheSectionListSelectsAndTheRouterShowsTheSection) {
     signedInWith({"b-1", "b-2"});
     ui::test::Host host;
-    host.mount(MacShell{session});
+    host.mount(DesktopShell{session});
     host.find(by::text("Customers")).tap();
     host.settle();
     EXPECT_EQ(session->section.peek(), AppSection::customers);
@@ -138,7 +138,7 @@ TEST_F(ShellViews, TheSectionListSelectsAndTheRouterShowsTheSection) {
 TEST_F(ShellViews, TheAccountMenuSignsOutThroughTheService) {
     signedInWith({"b-1"});
     ui::test::Host host;
-    host.mount(MacShell{session});
+    host.mount(DesktopShell{session});
     auto menu = host.find(by::label("Your account: Ada Lovelace. Sign out"));
     menu.choose({"Sign out on all devices"});
     world.runUntilIdle();
@@ -154,7 +154,7 @@ TEST_F(ShellViews, TheAccountMenuSignsOutThroughTheService) {
 TEST_F(ShellViews, TheShellSpeaksOfThisComputerAndItsKeys) {
     signedInWith({"b-1"});
     ui::test::Host host;
-    host.mount(MacShell{session});
+    host.mount(DesktopShell{session});
     const auto ask = host.find(by::testId("ask"));
     EXPECT_TRUE(ask.has(by::text("Ctrl+K")));
     EXPECT_EQ(ask.label(), "Ask tandro, Control K");

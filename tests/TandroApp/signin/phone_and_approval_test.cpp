@@ -241,7 +241,7 @@ TEST(StartNew, TheWordsTravelInTheFragmentOnly) {
 } // namespace
 
 namespace {
-TEST(PhoneSignIn, TheComputersNameElseThisMac) {
+TEST(PhoneSignIn, TheComputersNameElseThisComputer) {
     platform::FakeHostName named("Ada\u2019s desk");
     platform::FakeHostName nameless(std::nullopt);
     platform::FakeHostName empty(std::string(""));

@@ -1,4 +1,4 @@
-#include "mac/bridges/capture_image.hpp"
+#include "device/bridges/capture_image.hpp"
 
 #include "platform/image/qt/qt_image_codec.hpp"
 
@@ -15,7 +15,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace tandro::mac {
+namespace tandro::device {
 namespace {
 
 struct CaptureImageOnQt : ::testing::Test {
@@ -71,4 +71,4 @@ TEST_F(CaptureImageOnQt, WhatIsNoPictureGetsNoCopy) {
 }
 
 } // namespace
-} // namespace tandro::mac
+} // namespace tandro::device

@@ -57,16 +57,16 @@ TEST(DesktopFactsBus, NotificationsFollowTheOwnerOfTheName) {
         GTEST_SKIP() << "a notification server runs on this bus";
     rt::test::World world;
     auto probe = makeLinuxPermissions(facts, "/nonexistent/chat.db");
-    EXPECT_EQ(world.run(probe->status(MacPermission::notifications)), PermissionStatus::denied);
+    EXPECT_EQ(world.run(probe->status(DesktopPermission::notifications)), PermissionStatus::denied);
 
     ASSERT_TRUE(server.call("RequestName", PermissionBus::notifications));
     EXPECT_TRUE(facts->busNameOwned(PermissionBus::notifications));
-    EXPECT_EQ(world.run(probe->status(MacPermission::notifications)), PermissionStatus::allowed);
+    EXPECT_EQ(world.run(probe->status(DesktopPermission::notifications)), PermissionStatus::allowed);
 
     ASSERT_TRUE(server.call("ReleaseName", PermissionBus::notifications));
     EXPECT_FALSE(facts->busNameOwned(PermissionBus::notifications));
-    EXPECT_EQ(world.run(probe->request(MacPermission::notifications)), PermissionStatus::denied);
-    EXPECT_EQ(world.run(probe->status(MacPermission::fullDiskAccess)), PermissionStatus::notAsked);
+    EXPECT_EQ(world.run(probe->request(DesktopPermission::notifications)), PermissionStatus::denied);
+    EXPECT_EQ(world.run(probe->status(DesktopPermission::fullDiskAccess)), PermissionStatus::notAsked);
 }
 
 } // namespace

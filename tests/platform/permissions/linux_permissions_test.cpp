@@ -16,7 +16,7 @@ namespace tandro::platform {
 namespace {
 
 using enum PermissionStatus;
-using P = MacPermission;
+using P = DesktopPermission;
 
 const std::filesystem::path kMessages = "/home/ada/Library/Messages/chat.db";
 
@@ -69,7 +69,7 @@ TEST_F(ProbeTest, LocalNetworkAndAutomationNeverChange) {
     EXPECT_EQ(request(P::automation), unknown);
 }
 
-TEST(MacPermission, RawValuesAreTheCaseNames) {
+TEST(DesktopPermission, RawValuesAreTheCaseNames) {
     EXPECT_EQ(macPermissionFrom("microphone"), P::microphone);
     EXPECT_EQ(macPermissionFrom("Microphone"), std::nullopt);
     EXPECT_EQ(macPermissionFrom(""), std::nullopt);

@@ -1,0 +1,43 @@
+#include "TandroDesktop/chrome/first_run.hpp"
+
+#include "TandroDesktop/chrome/global_shortcut.hpp"
+#include "TandroDesktopApp/permissions/permissions_model.hpp"
+#include "base/settings/settings_store.hpp"
+#include "device/shortcuts/ask_shortcut.hpp"
+
+namespace tandro {
+
+FirstRun::FirstRun(Parts parts) : parts_(std::move(parts)) {}
+
+void FirstRun::check(bool signedIn) {
+    if (!signedIn)
+        return;
+    SettingsStore& store = *parts_.defaults;
+    PermissionChecklist::openOnFirstRun(true, store, parts_.openPermissions);
+    const auto shortcut = parts_.shortcut.lock();
+    // With the Ask key off nothing is checked, so a later start checks once there is a chord.
+    if (store.getBool(device::AskShortcut::firstRunKey).value_or(false) || !shortcut || !shortcut->chord())
+        return;
+    store.setBool(device::AskShortcut::firstRunKey, true);
+    const device::ConflictSnapshot snapshot =
+        parts_.snapshot ? parts_.snapshot() : device::ConflictSnapshot{};
+    // The chord the hot key holds: after the start-up fallback it may be an alternative.
+    if (auto clash = device::AskShortcut::firstRunClash(*shortcut->chord(), snapshot))
+        conflict = Conflict{std::move(*clash), device::AskShortcut::suggestion(parts_.isDev, snapshot)};
+}
+
+void FirstRun::keep() {
+    conflict = std::nullopt;
+}
+
+void FirstRun::use(const device::KeyChord& chord) {
+    device::AskShortcut::save(chord, *parts_.defaults);
+    if (const auto shortcut = parts_.shortcut.lock()) {
+        (void)shortcut->useShortcut(chord);
+        if (parts_.showLabel)
+            parts_.showLabel(shortcut->label());
+    }
+    conflict = std::nullopt;
+}
+
+} // namespace tandro

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/observe/observable.hpp"
+#include "base/observe/prop.hpp"
+#include "device/shortcuts/conflict_snapshot.hpp"
+#include "device/shortcuts/key_chord.hpp"
+#include "device/shortcuts/shortcut_clash.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tandro {
+
+class GlobalShortcut;
+class SettingsStore;
+
+/// The first signed-in start on this computer: opens the permissions window once, and checks once whether
+/// the Ask hot key clashes with a key already in use, offering a free one in a prompt. Main thread only.
+class FirstRun final : public rt::Observable {
+public:
+    struct Conflict {
+        device::ShortcutClash clash;
+        std::optional<device::KeyChord> suggestion;
+        bool operator==(const Conflict&) const = default;
+    };
+
+    struct Parts {
+        /// The desktop-only defaults.
+        std::shared_ptr<SettingsStore> defaults;
+        /// The one hot key; not kept alive.
+        std::weak_ptr<GlobalShortcut> shortcut;
+        bool isDev = false;
+        std::function<device::ConflictSnapshot()> snapshot;
+        /// Brings up the permissions window.
+        std::function<void()> openPermissions;
+        /// Shows the hot key's label in the Ask panel (none when nothing is registered).
+        std::function<void(std::optional<std::string>)> showLabel;
+    };
+
+    explicit FirstRun(Parts parts);
+
+    /// The pending clash prompt; none at first.
+    rt::Prop<std::optional<Conflict>> conflict{};
+
+    /// For each phase the session reaches: does nothing unless `signedIn`.
+    void check(bool signedIn);
+    /// The prompt's Keep: nothing stored changes.
+    void keep();
+    /// The prompt's Use: stores the chord, puts it in force and shows its label (stored even when refused).
+    void use(const device::KeyChord& chord);
+
+private:
+    Parts parts_;
+};
+
+} // namespace tandro

@@ -1,0 +1,59 @@
+#include "TandroDesktop/chrome/opened_items.hpp"
+
+#include "TandroApp/app/deep_link.hpp"
+#include "TandroApp/ask/ask_model.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "base/async/spawn.hpp"
+
+namespace tandro {
+
+OpenedItems::Split OpenedItems::split(const std::vector<std::string>& items) {
+    constexpr std::string_view file = "file://";
+    Split out;
+    for (const auto& item : items) {
+        if (item.starts_with(file))
+            out.files.emplace_back(item.substr(file.size()));
+        else
+            out.links.push_back(item);
+    }
+    return out;
+}
+
+rt::Task<void> OpenedItems::attach(std::shared_ptr<SessionModel> session,
+                                   std::vector<std::filesystem::path> files) {
+    const auto model = session->askModel();
+    if (model->gate.peek().is<AskModel::Gate::checking>())
+        co_await model->prepare();
+    co_await model->attach(std::move(files));
+}
+
+void OpenedItems::open(const std::shared_ptr<SessionModel>& session, const std::vector<std::string>& items,
+                       const Hooks& hooks) {
+    Split parts = split(items);
+    if (!parts.files.empty()) {
+        if (session->phase.peek() != SessionModel::Phase::signedIn) {
+            if (hooks.showMain)
+                hooks.showMain();
+        } else if (hooks.attach) {
+            hooks.attach(std::move(parts.files));
+        } else {
+            // The panel opens on the chat; an open panel stays as it is.
+            if (!session->askOpen.peek())
+                session->askOpen = true;
+            rt::spawn(rt::mainQueue(), attach(session, std::move(parts.files)));
+        }
+    }
+    for (const auto& item : parts.links) {
+        const auto link = DeepLink::parse(item, session->environment.server);
+        if (!link)
+            continue;
+        if (auto page = session->open(*link)) {
+            if (hooks.openPage)
+                hooks.openPage(*page);
+        } else if (hooks.showMain) {
+            hooks.showMain();
+        }
+    }
+}
+
+} // namespace tandro

@@ -1,0 +1,163 @@
+#include "TandroDesktop/hang/hang_recovery.hpp"
+
+#include "TandroDesktop/hang/hang_watch.hpp"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace tandro {
+
+namespace {
+
+std::vector<char*> argv(std::vector<std::string>& arguments) {
+    std::vector<char*> out;
+    for (auto& a : arguments)
+        out.push_back(a.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// The helper process: its exit status is the answer.
+class ProcessAlert final : public HangRecovery::Alert {
+public:
+    explicit ProcessAlert(pid_t pid) : pid_(pid) {}
+    ~ProcessAlert() override {
+        if (pid_ > 0)
+            cancel();
+    }
+    std::optional<bool> poll() override {
+        if (pid_ <= 0)
+            return answer_;
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == 0)
+            return std::nullopt;
+        pid_ = -1;
+        answer_ = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == HangRecovery::restartStatus;
+        return answer_;
+    }
+    void cancel() override {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        answer_ = false;
+    }
+
+private:
+    pid_t pid_;
+    bool answer_ = false;
+};
+
+} // namespace
+
+std::string HangRecovery::header(const std::string& appName) {
+    return appName + " stopped responding";
+}
+
+std::string HangRecovery::message() {
+    return "It hasn\u2019t answered for a few seconds. You can restart it now; what you\u2019ve already "
+           "saved is "
+           "kept. Or wait a little longer.";
+}
+
+std::string HangRecovery::restartButton(const std::string& appName) {
+    return "Restart " + appName;
+}
+
+bool HangRecovery::offer(const std::string& appName, const HangWatch& watch,
+                         const std::function<void()>& beforeRestart, const Hooks& hooks) {
+    auto alert = hooks.show ? hooks.show(appName) : nullptr;
+    if (!alert)
+        return false;
+    for (;;) {
+        hooks.wait(rt::secs(1));
+        if (auto answer = alert->poll()) {
+            if (!*answer)
+                return false;
+            if (beforeRestart)
+                beforeRestart();
+            hooks.relaunch();
+            return true;
+        }
+        if (watch.mainIsResponding()) {
+            alert->cancel();
+            return false;
+        }
+    }
+}
+
+std::unique_ptr<HangRecovery::Alert> HangRecovery::spawnAlert(const std::string& program,
+                                                              const std::string& appName) {
+    std::vector<std::string> arguments = {program, std::string(alertFlag), appName};
+    auto args = argv(arguments);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0)
+        return nullptr;
+    return std::make_unique<ProcessAlert>(pid);
+}
+
+int HangRecovery::runAlert(const std::string& appName) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(header(appName)),
+                    QString::fromStdString(header(appName)));
+    box.setInformativeText(QString::fromStdString(message()));
+    QPushButton* restart =
+        box.addButton(QString::fromStdString(restartButton(appName)), QMessageBox::AcceptRole);
+    QPushButton* wait = box.addButton(QStringLiteral("Wait"), QMessageBox::RejectRole);
+    box.setDefaultButton(restart);
+    box.setEscapeButton(wait);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    return box.clickedButton() == restart ? restartStatus : 1;
+}
+
+std::vector<std::string> HangRecovery::relaunchArguments(const std::string& program,
+                                                         const std::vector<std::string>& arguments,
+                                                         pid_t pid) {
+    std::vector<std::string> out = {program, std::string(relaunchFlag), std::to_string(pid)};
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == relaunchFlag) {
+            ++i; // and its value
+            continue;
+        }
+        out.push_back(arguments[i]);
+    }
+    return out;
+}
+
+void HangRecovery::relaunch(const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) {
+        std::vector<std::string> copy = arguments;
+        auto args = argv(copy);
+        pid_t pid = 0;
+        (void)::posix_spawn(&pid, copy[0].c_str(), nullptr, nullptr, args.data(), environ);
+    }
+    ::_exit(0);
+}
+
+void HangRecovery::waitForPrevious(pid_t pid, rt::Duration limit) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto atLeast = start + std::chrono::seconds(1);
+    const auto atMost = start + limit;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool gone = pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
+        if ((gone && now >= atLeast) || now >= atMost)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace tandro

@@ -1,0 +1,517 @@
+// The desktop program: start-up in a fixed order, the scenes and menus, the Ask panel, crash reports, the
+// hang watch, the update hook and the one running instance.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "TandroApp/ask/dictating.hpp"
+#include "TandroApp/cards/card_payments.hpp"
+#include "TandroApp/customers/import_contacts_sheet.hpp"
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/kit/web_button.hpp"
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/settings/settings_model.hpp"
+#include "TandroApp/shell/root_view.hpp"
+#include "TandroApp/shipping/order_shipping_card.hpp"
+#include "TandroApp/signin/sign_in_platform.hpp"
+#include "TandroApp/till/connectivity.hpp"
+#include "TandroApp/voice/live_voice_device.hpp"
+#include "TandroDesktop/chrome/app_lifetime.hpp"
+#include "TandroDesktop/chrome/first_run.hpp"
+#include "TandroDesktop/chrome/global_shortcut.hpp"
+#include "TandroDesktop/chrome/menu_bar.hpp"
+#include "TandroDesktop/chrome/opened_items.hpp"
+#include "TandroDesktop/crash/crash_reporting.hpp"
+#include "TandroDesktop/crash/crash_upload.hpp"
+#include "TandroDesktop/desktop_app.hpp"
+#include "TandroDesktop/hang/hang_reporting.hpp"
+#include "TandroDesktop/launch_options.hpp"
+#include "TandroDesktop/linux_platform.hpp"
+#include "TandroDesktop/single_instance.hpp"
+#include "TandroDesktop/update/updater.hpp"
+#include "TandroDesktopApp/ask_shortcut_recorder.hpp"
+#include "TandroDesktopApp/me/live_me_notes.hpp"
+#include "TandroDesktopApp/me/me_importer.hpp"
+#include "TandroDesktopApp/me/system_me_sources.hpp"
+#include "api/client/http_transport.hpp"
+#include "api/client/url_encoding.hpp"
+#include "base/async/blocking.hpp"
+#include "base/async/clock.hpp"
+#include "base/async/qt/qt_main_executor.hpp"
+#include "base/async/serial_queue.hpp"
+#include "base/async/spawn.hpp"
+#include "base/env/environment.hpp"
+#include "base/settings/settings_writer.hpp"
+#include "core/app_info.hpp"
+#include "core/kit_brand.hpp"
+#include "device/messages/messages_store.hpp"
+#include "device/shortcuts/ask_shortcut.hpp"
+#include "device/shortcuts/conflict_reader.hpp"
+#include "platform/audio/audio_backend.hpp"
+#include "platform/filesearch/home_file_search.hpp"
+#include "platform/workspace/workspace.hpp"
+#include "ui/qt/app_windows.hpp"
+#include "ui/qt/appearance.hpp"
+#include "ui/qt/deferred_icons.hpp"
+#include "ui/qt/first_paint.hpp"
+#include "ui/qt/screenshot.hpp"
+#include "ui/qt/transfer.hpp"
+#include "ui/scene/scene_runtime.hpp"
+
+namespace {
+
+using namespace tandro;
+
+std::string displayName() {
+    return AppInfo::main().string(AppInfo::CFBundleDisplayName).value_or("tandro");
+}
+
+std::string programPath(const std::string& fallback) {
+    std::error_code ec;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? fallback : path.string();
+}
+
+rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
+    co_await session->refresh();
+}
+
+rt::Task<std::optional<std::string>> fetchBody(std::shared_ptr<HttpTransport> transport, std::string url) {
+    HttpRequest request;
+    request.url = std::move(url);
+    try {
+        const HttpResponse response = co_await transport->load(std::move(request));
+        if (response.status == 200)
+            co_return response.body;
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}
+
+rt::Task<void> checkForUpdates(std::shared_ptr<Updater> updater, std::shared_ptr<HttpTransport> transport,
+                               std::shared_ptr<Browser> browser, std::string name) {
+    const Updater::Result result =
+        co_await updater->check([transport](std::string url) { return fetchBody(transport, std::move(url)); },
+                                AppInfo::main().text(AppInfo::CFBundleShortVersionString).value_or(""));
+    const QString title = QString::fromStdString(name);
+    switch (result.outcome) {
+    case Updater::Result::Outcome::available: {
+        const auto answer =
+            QMessageBox::question(nullptr, title,
+                                  QString::fromStdString(name + " " + result.version +
+                                                         " is available. Open the download page to get it?"));
+        if (answer == QMessageBox::Yes)
+            browser->open(result.page);
+        break;
+    }
+    case Updater::Result::Outcome::upToDate:
+        QMessageBox::information(nullptr, title,
+                                 QString::fromStdString("You have the latest version of " + name + "."));
+        break;
+    case Updater::Result::Outcome::failed:
+        QMessageBox::warning(nullptr, title,
+                             QStringLiteral("Couldn\u2019t check for updates. Try again later."));
+        break;
+    }
+}
+
+// The restart offer of a stuck instance, shown by a process of its own; a restart waits until the instance
+// it replaces has gone. A value: end with it.
+std::optional<int> alertOrWait(const LaunchOptions& launch) {
+    if (launch.hangAlert)
+        return HangRecovery::runAlert(*launch.hangAlert);
+    if (launch.relaunchAfter)
+        HangRecovery::waitForPrevious(*launch.relaunchAfter, rt::secs(10));
+    return std::nullopt;
+}
+
+// One instance per person: a later start hands its links and files over; true when this one should end.
+bool handedOver(SingleInstance& instance, const LinuxPlatform& platform,
+                const std::vector<std::string>& arguments) {
+    const std::string bundleId = AppInfo::main().string(AppInfo::CFBundleIdentifier).value_or("tandro");
+    const auto folder = SingleInstance::folder(platform.paths.runtime);
+    if (!folder)
+        return false;
+    const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
+    return instance.claim(*folder, bundleId, items) == SingleInstance::Role::forwarded;
+}
+
+// The application's names, and for the start-up benchmark: say so at the first paint and end.
+void nameApplication(QApplication& app, const std::string& name) {
+    if (qEnvironmentVariableIsSet("TANDRO_EXIT_AFTER_FIRST_PAINT"))
+        ui::qt::afterFirstPaint(
+            &app,
+            [] {
+                std::puts("first paint");
+                std::fflush(stdout);
+                if (!qEnvironmentVariableIsSet("TANDRO_STAY_AFTER_FIRST_PAINT"))
+                    QApplication::exit(0);
+            },
+            60'000);
+    QApplication::setApplicationName(QStringLiteral("tandro"));
+    QApplication::setApplicationDisplayName(QString::fromStdString(name));
+    QApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
+}
+
+// The machine's devices of the session's feature models, from the platform.
+SessionDevices sessionDevices(const LinuxPlatform& platform) {
+    SessionDevices devices;
+    devices.ownerCheck = platform.ownerCheck;
+    devices.webSockets = platform.webSockets;
+    devices.images = platform.images;
+    devices.loginItems =
+        std::make_shared<LoginItems>(LoginItems{platform.autostart, platform.runners.workspace});
+    devices.voiceAudio.backend = [make = platform.audioBackend] {
+        return std::shared_ptr<platform::AudioBackend>(make());
+    };
+    devices.voiceAudio.permission = std::make_shared<SystemMicPermission>(platform.hasMicrophone);
+    devices.dictation = [sources = DictationSources{platform.speechIn, platform.audioBackend,
+                                                    platform.hasMicrophone, platform.locale}] {
+        return std::shared_ptr<Dictating>(std::make_shared<SystemDictation>(sources));
+    };
+    return devices;
+}
+
+// Seconds a read of the desktop's keys is waited for, and what quitting waits for the keychain and the
+// settings files.
+constexpr double desktopKeysLimit = 2.0;
+const rt::Duration quitLimit = std::chrono::seconds(3);
+
+/// The desktop application over the platform's services, built in start-up order: the update hook, crash
+/// reporting, the environment, the session, the chrome (the Ask hot key, the scenes, the tray, the Ask
+/// panel), and last the hang watch.
+class DesktopProgram {
+public:
+    DesktopProgram(LinuxPlatform& platform, std::vector<std::string> arguments, LaunchOptions launch)
+        : platform_(platform), arguments_(std::move(arguments)), launch_(std::move(launch)) {
+        startReporting();
+        startSession();
+        startShortcut();
+        showScenes();
+    }
+
+    int run(QApplication& app, SingleInstance& instance) {
+        connect(app, instance);
+        startHangWatch();
+        if (launch_.screenshot)
+            takeScreenshot(app, *launch_.screenshot);
+        return QApplication::exec();
+    }
+
+private:
+    void startReporting() {
+        updater_ = std::make_shared<Updater>(AppInfo::main());
+        utsname system{};
+        ::uname(&system);
+        const Environment env = Environment::process();
+        crash_ = CrashReporting::start(AppInfo::main(),
+                                       CrashReporting::Options{platform_.paths.data / "crash-reports",
+                                                               env.get("HOME").value_or(""), system.sysname,
+                                                               system.release, &postCrashReport, true});
+    }
+
+    void startSession() {
+        environment_ = AppEnvironment::current(AppInfo::main(), *platform_.defaults);
+        // The one card-payments coordinator. No card-terminal kit exists for Linux, so it gets no kit
+        // factory: no reader is offered and every card operation answers `notSupported`.
+        cards_ = std::make_shared<CardPayments>(ReaderStore(platform_.defaults), nullptr,
+                                                CardPayments::tapToPayBuild(AppInfo::main()));
+        // The one network monitor of the tills; the launch modes get one that does not watch.
+        connectivity_ = Launch::mode(environment_, arguments_) == Launch::Mode::normal
+                            ? Connectivity::watching(platform::makeLinuxPathMonitor("tandro.connectivity"))
+                            : std::make_shared<Connectivity>();
+        SessionDevices devices = sessionDevices(platform_);
+        devices.cards = cards_;
+        devices.connectivity = connectivity_;
+        LaunchServices services{platform_.secrets,      platform_.transport,
+                                platform_.paths.config, platform_.paths.cache / "today",
+                                platform_.runners,      std::move(devices)};
+        session_ = Launch::session(environment_, arguments_, platform_.defaults, services);
+        // The desktop-only keys (the Ask hot key and its first-run check) live here.
+        macDefaults_ = DesktopDefaults::choose(arguments_, platform_.paths.config, platform_.defaults);
+        // What the Ask panel shows; each palette searches the home folder on a queue of its own.
+        askState_ = std::make_shared<DesktopAskState>(
+            [home = Environment::process().get("HOME").value_or(""), queue = fileSearchQueue_] {
+                return std::make_shared<platform::HomeFileSearch>(home, queue);
+            });
+        opened_ = OpenedItems::Hooks{
+            [this] { open(DesktopApp::mainWindow); },
+            [browser = platform_.browser](const std::string& page) { browser->open(page); },
+            [this](std::vector<std::filesystem::path> files) {
+                // Files of the command line come before the panel exists: they wait for it.
+                if (askPanel_)
+                    askPanel_->attach(std::move(files));
+                else
+                    launchFiles_.insert(launchFiles_.end(), files.begin(), files.end());
+            }};
+        // Links and files handed over on the command line (the desktop's handler of the "tandro" scheme).
+        OpenedItems::open(session_, SingleInstance::forwardable(arguments_, std::filesystem::current_path()),
+                          opened_);
+    }
+
+    // The Ask hot key: signed in it opens Ask, otherwise it brings the main window (and sign-in) forward.
+    // Only a default chord that is taken falls back to the alternatives, in memory only.
+    void startShortcut() {
+        shortcut_ = std::make_shared<GlobalShortcut>(
+            platform_.hotKey, std::nullopt,
+            [weak = std::weak_ptr<SessionModel>(session_), showMain = opened_.showMain] {
+                const auto s = weak.lock();
+                if (!s)
+                    return;
+                if (s->phase.peek() == SessionModel::Phase::signedIn)
+                    s->askOpen = true;
+                else
+                    showMain();
+            });
+        (void)device::AskShortcut::startUp(
+            *shortcut_, device::AskShortcut::load(*macDefaults_, environment_.isDev), environment_.isDev);
+        askState_->shortcutLabel = shortcut_->label();
+        // The desktop's keys are GSettings reads: made on the workspace queue, waited for a little.
+        snapshot_ = [keys = platform_.desktopShortcuts, queue = platform_.runners.workspace] {
+            return queue->queue()
+                .syncFor(rt::secs(desktopKeysLimit),
+                         [keys] { return device::ConflictReader::snapshot(*keys); })
+                .value_or(device::ConflictSnapshot{});
+        };
+        recorder_ = std::make_shared<AskShortcutRecorder>(shortcut_->chord(), macDefaults_, shortcut_,
+                                                          snapshot_, makeLoggingAnnouncer());
+    }
+
+    DesktopAppParts makeParts() {
+        DesktopAppParts parts;
+        parts.session = session_;
+        parts.arguments = arguments_;
+        parts.name = name_;
+        parts.signIn =
+            makeSignInPlatform(environment_, platform_.transport,
+                               SignInServices{platform_.securityKeys, platform_.browserAuthorization,
+                                              platform_.hostName, platform_.runners.workspace->shared()});
+        parts.openWindow = [this](const std::string& id) { open(id); };
+        parts.closeWindow = [this](const std::string& id) {
+            if (scenes_)
+                scenes_->close(id);
+        };
+        if (updater_->controller())
+            parts.checkForUpdates = [updater = updater_, transport = platform_.transport,
+                                     browser = platform_.browser, name = name_] {
+                rt::spawn(rt::mainQueue(), checkForUpdates(updater, transport, browser, name));
+            };
+        parts.about = [name = name_] {
+            QMessageBox::about(nullptr, QString::fromStdString("About " + name),
+                               QString::fromStdString(name + " " + TANDRO_VERSION));
+        };
+        parts.quit = [] { QApplication::quit(); };
+        parts.askPanelHidden = [this] {
+            if (askPanel_)
+                askPanel_->panelHidden();
+        };
+        parts.askState = askState_;
+        parts.askPerform = [this](PaletteTarget target) {
+            if (askPanel_)
+                askPanel_->perform(std::move(target));
+        };
+        parts.permissionProbe = platform_.permissions;
+        parts.settingsOpener = platform_.settingsOpener;
+        parts.me = meImporter_;
+        parts.recorder = recorder_;
+        parts.shortcutSnapshot = snapshot_;
+        parts.capture = platform_.keyCapture;
+        parts.shortcutLabel = [shortcut = shortcut_] { return shortcut->label(); };
+        parts.speech = platform_.speechOut;
+        // The first signed-in start opens the permissions window once and checks the Ask key for a clash
+        // once.
+        parts.firstRun =
+            std::make_shared<FirstRun>(FirstRun::Parts{macDefaults_, shortcut_, environment_.isDev, snapshot_,
+                                                       [this] { open(DesktopApp::permissionsWindow); },
+                                                       [state = askState_](std::optional<std::string> label) {
+                                                           state->shortcutLabel = std::move(label);
+                                                       }});
+        return parts;
+    }
+
+    // The scenes and menus, the tray icon and the Ask panel.
+    void showScenes() {
+        appearance_ = std::make_unique<ui::qt::AppearanceMonitor>(
+            ui::qt::appearanceSettingFrom(launch_.appearance.value_or("")));
+        meImporter_ = std::make_shared<MeImporter>(
+            std::make_shared<LiveMeNotes>(session_->client),
+            std::make_shared<SystemMeSources>(platform_.processes, device::MessagesStore::defaultPath()),
+            macDefaults_, [] { return rt::clock().wall(); }, platform_.runners.files);
+        const DesktopAppParts parts = makeParts();
+        // Keep-fresh and the Me import run for the life of the program, tray or no tray.
+        lifetime_ = std::make_unique<AppLifetime>(session_, meImporter_);
+
+        ui::Environment uiEnv;
+        uiEnv.colorScheme = appearance_->scheme();
+        uiEnv.openURL = opened_.openPage;
+        uiEnv.set(browserEnvironment, std::shared_ptr<const Browser>(platform_.browser));
+        uiEnv.set(labelPrintingEnvironment, platform_.labelPrinting);
+        uiEnv.set(contactsEnvironment,
+                  std::make_shared<const ContactsDesk>(ContactsDesk{
+                      platform_.contacts, platform_.settingsOpener, platform_.runners.workspace}));
+        ui::qt::installClipboard(uiEnv);
+        scenes_ = std::make_unique<ui::SceneRuntime>(DesktopApp::make(parts), std::move(uiEnv));
+
+        // The tray icon carries the waiting count, and what a screen reader says for it as its tooltip.
+        auto trayState = [session = session_, name = name_, shortcut = shortcut_] {
+            return MenuBarState::of(*session, name, shortcut->label());
+        };
+        windows_ = std::make_unique<ui::qt::AppWindows>(
+            *scenes_, *appearance_,
+            ui::qt::AppWindows::Options{
+                logger_, [trayState] { return static_cast<int>(MenuBarLabel::count(trayState())); },
+                [trayState] { return MenuBarLabel::accessibilityLabel(trayState()); }, &kit::resolve});
+        trayTracker_ = std::make_unique<rt::Tracker>([this] { redrawTray_(); });
+        redrawTray_ = [this, trayState] {
+            (void)trayTracker_->track(trayState);
+            windows_->refresh();
+        };
+        redrawTray_();
+        askPanel_ = std::make_unique<AskPanelController>(session_, *scenes_, askState_, outside());
+        askPanel_->launchedWith(arguments_);
+        if (!launchFiles_.empty())
+            askPanel_->attach(std::exchange(launchFiles_, {}));
+        scenes_->launch();
+    }
+
+    void open(const std::string& id) {
+        if (scenes_)
+            scenes_->open(id);
+    }
+
+    // Pages open in the browser and files in their application, both on the workspace queue.
+    PaletteActions::Outside outside() {
+        return {[browser = platform_.browser](std::string page) { browser->open(page); },
+                [workspace = platform_.workspace,
+                 queue = platform_.runners.workspace](std::filesystem::path file) {
+                    queue->send([workspace, url = fileLink(file)] {
+                        rt::assertBlockingAllowed("opening a file");
+                        (void)workspace->open(url);
+                    });
+                }};
+    }
+    static std::string fileLink(const std::filesystem::path& file) {
+        std::string link = "file://";
+        for (const auto& part : file.relative_path())
+            link += "/" + encodePathSegmentValue(part.string());
+        return link;
+    }
+
+    void connect(QApplication& app, SingleInstance& instance) {
+        // A later start's links and files: files to Ask's chat, links to the session (the main window or the
+        // browser).
+        instance.onItems([session = session_, opened = opened_](const std::vector<std::string>& items) {
+            OpenedItems::open(session, items, opened);
+        });
+        // Coming back to the front refreshes the signed-in session.
+        QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+                         [session = session_](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive)
+                                 rt::spawn(rt::mainQueue(), refreshSession(session));
+                         });
+        // A sign-out hands the keychain clear to its queue, and settings are written behind their changes;
+        // quitting waits a little for both.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                         [session = session_, writer = platform_.settingsWriter] {
+                             (void)session->finishKeychainWork(quitLimit);
+                             (void)writer->flush(quitLimit);
+                         });
+    }
+
+    // Last: the hang watch, unless a debugger is attached.
+    void startHangWatch() {
+        const std::string program = programPath(arguments_.front());
+        HangRecovery::Hooks hooks;
+        hooks.show = [program](const std::string& appName) {
+            return HangRecovery::spawnAlert(program, appName);
+        };
+        hooks.wait = [](rt::Duration d) { std::this_thread::sleep_for(d); };
+        hooks.relaunch = [program, arguments = arguments_] {
+            HangRecovery::relaunch(HangRecovery::relaunchArguments(program, arguments, ::getpid()));
+        };
+        const auto hangLogger = log::Logger(KitBrand::current().id, "hangs");
+        watch_ = HangReporting::start(
+            environment_.displayName, crash_, hangLogger,
+            [](std::function<void()> job) { rt::mainQueue().post(std::move(job)); }, hooks);
+    }
+
+    // Without a display: picture the main window once it has drawn, then end.
+    void takeScreenshot(QApplication& app, const std::string& file) {
+        const QString path = QString::fromStdString(file);
+        QTimer::singleShot(400, &app, [this, path] {
+            QWidget* window = windows_->window(DesktopApp::mainWindow);
+            const bool ok = window && ui::qt::saveScreenshot(*window, path);
+            std::fprintf(ok ? stdout : stderr,
+                         ok ? "Screenshot of the main window: %s\n" : "Could not write %s\n",
+                         path.toLocal8Bit().constData());
+            QApplication::exit(ok ? 0 : 1);
+        });
+    }
+
+    LinuxPlatform& platform_;
+    const std::vector<std::string> arguments_;
+    const LaunchOptions launch_;
+    const std::string name_ = displayName();
+    const log::Logger logger_{KitBrand::current().id, "ui"};
+    std::shared_ptr<Updater> updater_;
+    std::shared_ptr<CrashReporting> crash_;
+    AppEnvironment environment_;
+    std::shared_ptr<SessionModel> session_;
+    std::shared_ptr<CardPayments> cards_;
+    std::shared_ptr<Connectivity> connectivity_;
+    std::shared_ptr<SettingsStore> macDefaults_;
+    OpenedItems::Hooks opened_;
+    std::shared_ptr<GlobalShortcut> shortcut_;
+    std::function<device::ConflictSnapshot()> snapshot_;
+    std::shared_ptr<AskShortcutRecorder> recorder_;
+    std::unique_ptr<ui::qt::AppearanceMonitor> appearance_;
+    std::shared_ptr<MeImporter> meImporter_;
+    std::unique_ptr<AppLifetime> lifetime_;
+    std::unique_ptr<ui::SceneRuntime> scenes_;
+    std::unique_ptr<ui::qt::AppWindows> windows_;
+    std::function<void()> redrawTray_;
+    std::unique_ptr<rt::Tracker> trayTracker_;
+    std::unique_ptr<AskPanelController> askPanel_;
+    std::shared_ptr<rt::SerialQueue> fileSearchQueue_ =
+        std::make_shared<rt::SerialQueue>("tandro.filesearch");
+    std::shared_ptr<DesktopAskState> askState_;
+    std::vector<std::filesystem::path> launchFiles_;
+    std::shared_ptr<HangWatch> watch_;
+};
+
+} // namespace
+
+// Platform, then the application over it, then the event loop.
+int main(int argc, char** argv) {
+    // The website preview's web engine sets up the OpenGL context it shares when it is first loaded: made
+    // here, it would load the GL driver and its threads on every start.
+    QApplication app(argc, argv);
+    ui::qt::deferOverflowIcons(app);
+    std::vector<std::string> arguments(argv, argv + argc);
+    LaunchOptions launch = LaunchOptions::parse(arguments);
+    if (const auto ended = alertOrWait(launch))
+        return *ended;
+
+    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
+    SingleInstance instance;
+    if (handedOver(instance, platform, arguments))
+        return 0;
+    nameApplication(app, displayName());
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+
+    DesktopProgram desktop(platform, std::move(arguments), std::move(launch));
+    return desktop.run(app, instance);
+}

@@ -1,0 +1,238 @@
+#include "TandroDesktop/single_instance.hpp"
+
+#include "TandroDesktop/forwarded_message.hpp"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace tandro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t maxMessage = 64 * 1024;
+constexpr int connectMs = 1000;
+// How long a start waits for the lock's holder to listen.
+constexpr int lockWaitMs = 3000;
+
+bool isLink(const std::string& a) {
+    return a.starts_with("tandro:") || a.starts_with("https://") || a.starts_with("http://");
+}
+
+// The peer of a local socket is this user.
+bool sameUser(int fd) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == ::getuid();
+}
+
+// The socket's address; none when the path does not fit.
+std::optional<sockaddr_un> addressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
+// Waits until `fd` is ready for `events`, at most `ms`.
+bool ready(int fd, short events, int ms) {
+    pollfd p{fd, events, 0};
+    int n = 0;
+    do
+        n = ::poll(&p, 1, ms);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+// A descriptor closed when it goes.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+std::optional<fs::path> SingleInstance::folder(const fs::path& dir) {
+    if (dir.empty() || !dir.is_absolute())
+        return std::nullopt;
+    std::error_code ec;
+    fs::create_directories(dir.parent_path(), ec);
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return std::nullopt;
+    if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+        return std::nullopt;
+    return dir;
+}
+
+std::vector<std::string> SingleInstance::forwardable(const std::vector<std::string>& arguments,
+                                                     const fs::path& cwd) {
+    std::vector<std::string> items;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a.starts_with("-")) {
+            ++i; // a launch flag and its value
+            continue;
+        }
+        if (isLink(a)) {
+            items.push_back(a);
+        } else if (!a.empty()) {
+            std::error_code ec;
+            const fs::path p = fs::path(a).is_absolute() ? fs::path(a) : cwd / a;
+            if (fs::exists(p, ec))
+                items.push_back("file://" + fs::weakly_canonical(p, ec).string());
+        }
+    }
+    return items;
+}
+
+namespace {
+
+// Hands the items to the instance listening at `path`; false when none answers.
+bool forward(const std::string& path, const std::vector<std::string>& items) {
+    const auto address = addressOf(path);
+    if (!address)
+        return false;
+    const Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    // A listener whose queue is full refuses too (EAGAIN): the caller tries again.
+    if (socket.fd < 0 ||
+        ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return false;
+    const std::string message = ForwardedMessage::write(items);
+    std::size_t sent = 0;
+    while (sent < message.size() && ready(socket.fd, POLLOUT, connectMs)) {
+        const auto n = ::send(socket.fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+    }
+    // Until the primary has read it and hung up (or a little while).
+    ::shutdown(socket.fd, SHUT_WR);
+    char rest[64];
+    while (ready(socket.fd, POLLIN, connectMs) && ::recv(socket.fd, rest, sizeof rest, 0) > 0) {
+    }
+    return true;
+}
+
+} // namespace
+
+SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const std::string& name,
+                                           const std::vector<std::string>& items) {
+    const std::string path = (socketFolder / (name + ".socket")).string();
+    // The primary holds the lock for as long as it runs, so two starts at the same moment cannot both
+    // listen. A start that finds it taken hands its items over once the holder listens.
+    const fs::path lockFile = socketFolder / (name + ".lock");
+    lock_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0)
+        return Role::alone;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
+    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        const bool handed = forward(path, items);
+        if (handed || std::chrono::steady_clock::now() > giveUp) {
+            ::close(std::exchange(lock_, -1));
+            return handed ? Role::forwarded : Role::alone;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // With the lock held, a socket found here was left by a program that ended.
+    const auto address = addressOf(path);
+    ::unlink(path.c_str());
+    listener_ = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+    // Only the user can reach the socket, as the folder it lies in.
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(listener_, 16) != 0) {
+        if (listener_ >= 0)
+            ::close(std::exchange(listener_, -1));
+        ::close(std::exchange(lock_, -1));
+        return Role::alone;
+    }
+    accepting_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
+    connect(accepting_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
+    return Role::primary;
+}
+
+void SingleInstance::accept() {
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (!sameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        Peer& peer = peers_[fd];
+        peer.readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(peer.readable.get(), &QSocketNotifier::activated, this, [this, fd] { receive(fd); });
+    }
+}
+
+void SingleInstance::receive(int fd) {
+    const auto found = peers_.find(fd);
+    if (found == peers_.end())
+        return;
+    std::string& received = found->second.received;
+    char chunk[4096];
+    for (;;) {
+        const auto n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // more to come
+        if (n <= 0 || received.size() + static_cast<std::size_t>(n) > maxMessage) {
+            drop(fd); // ended before a whole message, or sends too much
+            return;
+        }
+        received.append(chunk, static_cast<std::size_t>(n));
+        if (auto items = ForwardedMessage::read(received)) {
+            drop(fd);
+            if (onItems_)
+                onItems_(*items);
+            return;
+        }
+    }
+}
+
+void SingleInstance::drop(int fd) {
+    const auto found = peers_.find(fd);
+    if (found == peers_.end())
+        return;
+    // Its notifier may be the one whose signal is being handled: it goes once that returns.
+    QSocketNotifier* notifier = found->second.readable.release();
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    peers_.erase(found);
+    ::close(fd);
+}
+
+SingleInstance::~SingleInstance() {
+    for (auto& [fd, peer] : peers_) {
+        peer.readable.reset();
+        ::close(fd);
+    }
+    accepting_.reset();
+    if (listener_ >= 0)
+        ::close(listener_);
+    if (lock_ >= 0)
+        ::close(lock_);
+}
+
+} // namespace tandro

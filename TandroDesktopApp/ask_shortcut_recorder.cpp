@@ -1,0 +1,129 @@
+#include "TandroDesktopApp/ask_shortcut_recorder.hpp"
+
+#include "base/settings/settings_store.hpp"
+#include "device/shortcuts/ask_shortcut.hpp"
+
+namespace tandro {
+
+using device::ShortcutRecorderMachine;
+using Effect = ShortcutRecorderMachine::Effect;
+
+AskShortcutRecorder::AskShortcutRecorder(std::optional<device::KeyChord> current_,
+                                         std::shared_ptr<SettingsStore> defaults,
+                                         std::weak_ptr<device::AskShortcutHost> host, SnapshotSource snapshot,
+                                         std::shared_ptr<Announcer> announcer,
+                                         std::function<void()> openKeyboardSettings)
+    : machine(ShortcutRecorderMachine::make(device::ShortcutAction::summon, current_, true)),
+      current(current_), snapshot_(std::move(snapshot)), defaults_(std::move(defaults)),
+      host_(std::move(host)), announcer_(std::move(announcer)),
+      openKeyboardSettings_(std::move(openKeyboardSettings)) {}
+
+std::optional<device::ShortcutClash> AskShortcutRecorder::clash() const {
+    if (const auto* c = machine().state.as<ShortcutRecorderMachine::State::Clash>())
+        return c->clash;
+    return std::nullopt;
+}
+
+std::string AskShortcutRecorder::refusedLine(const device::KeyChord& chord) {
+    return "Another app already has " + chord.symbols() + ". Pick another.";
+}
+
+template <class F> void AskShortcutRecorder::run(F operation) {
+    auto m = machine.peek();
+    const auto effects = operation(m);
+    machine = std::move(m);
+    apply(effects);
+}
+
+void AskShortcutRecorder::start() {
+    snap_ = snapshot_();
+    line = std::nullopt;
+    run([](ShortcutRecorderMachine& m) { return m.start(); });
+}
+void AskShortcutRecorder::cancel() {
+    run([](ShortcutRecorderMachine& m) { return m.cancel(); });
+}
+void AskShortcutRecorder::flags(device::ChordModifiers modifiers) {
+    run([&](ShortcutRecorderMachine& m) { return m.flags(modifiers); });
+}
+void AskShortcutRecorder::choose(device::ClashChoice choice) {
+    run([&](ShortcutRecorderMachine& m) { return m.choose(choice); });
+}
+void AskShortcutRecorder::confirmOff(bool yes) {
+    run([&](ShortcutRecorderMachine& m) { return m.confirmOff(yes); });
+}
+void AskShortcutRecorder::key(std::int64_t keyCode, device::ChordModifiers modifiers) {
+    const auto now = current.peek();
+    const auto snap = snap_.peek();
+    const auto check = [now, snap](const device::KeyChord& candidate) {
+        return device::AskShortcut::check(candidate, now, snap);
+    };
+    run([&](ShortcutRecorderMachine& m) { return m.key(keyCode, modifiers, check); });
+}
+
+void AskShortcutRecorder::take(const device::KeyChord& chord) {
+    device::AskShortcut::save(chord, *defaults_);
+    current = chord;
+    if (auto host = host_.lock())
+        if (!host->useShortcut(chord))
+            line = refusedLine(chord);
+}
+
+void AskShortcutRecorder::reset(bool isDev) {
+    const auto chord = isDev ? device::AskShortcut::controlSpace : device::AskShortcut::optionSpace;
+    take(chord);
+    machine = ShortcutRecorderMachine::make(device::ShortcutAction::summon, chord, true);
+}
+
+void AskShortcutRecorder::apply(const ShortcutRecorderMachine::Effects& effects) {
+    for (const auto& effect : effects) {
+        if (const auto* save = effect.as<Effect::Save>()) {
+            line = save->warning ? std::optional(save->warning->message()) : std::nullopt;
+            take(save->chord);
+        } else if (const auto* forced = effect.as<Effect::SaveForced>()) {
+            line = std::nullopt;
+            take(forced->chord);
+        } else if (const auto* swap = effect.as<Effect::Swap>()) {
+            line = std::nullopt;
+            take(swap->chord);
+        } else if (const auto* here = effect.as<Effect::UseHere>()) {
+            line = std::nullopt;
+            take(here->chord);
+        } else if (const auto* said = effect.as<Effect::Announce>()) {
+            if (announcer_)
+                announcer_->announce(said->text, said->high);
+        } else if (const auto* simple = effect.as<Effect::Simple>()) {
+            switch (*simple) {
+            case Effect::Simple::pauseHotkeys:
+                if (auto host = host_.lock())
+                    host->pauseShortcut();
+                break;
+            case Effect::Simple::resumeHotkeys:
+                // A chord taken while paused is registered only now; say so when it was refused.
+                if (auto host = host_.lock())
+                    if (!host->resumeShortcut() && current.peek())
+                        line = refusedLine(*current.peek());
+                break;
+            case Effect::Simple::turnOff:
+                defaults_->setBool(device::AskShortcut::offKey, true);
+                current = std::nullopt;
+                if (auto host = host_.lock())
+                    host->useShortcut(std::nullopt);
+                line = std::string("Off. Open Ask tandro from the menu bar or with ⌘K in tandro.");
+                break;
+            case Effect::Simple::openKeyboardShortcuts:
+                if (openKeyboardSettings_)
+                    openKeyboardSettings_();
+                break;
+            case Effect::Simple::shake:
+                if (const auto* invalid = machine.peek().state.as<ShortcutRecorderMachine::State::Invalid>())
+                    line = invalid->reason.message();
+                break;
+            }
+        }
+    }
+    if (const auto c = clash())
+        line = c->body(device::ShortcutAction::summon, current.peek());
+}
+
+} // namespace tandro

@@ -1,0 +1,189 @@
+#include "TandroDesktopApp/permissions/permissions_model.hpp"
+
+#include "base/settings/settings_store.hpp"
+#include "core/kit_brand.hpp"
+#include "ui/symbols.hpp"
+
+#include <array>
+
+namespace tandro {
+
+namespace {
+
+struct Info {
+    const char* title;
+    const char* symbol;
+    const char* why;
+    const char* anchor;
+};
+
+// In the order of the kinds.
+constexpr std::array<Info, 9> kInfo{{
+    {"Notifications", ui::sym::bell_fill, "New messages, calls tandro answered, bookings and orders.",
+     nullptr},
+    {"Microphone", ui::sym::mic_fill, "Talk to tandro, and listen in on calls.", "Privacy_Microphone"},
+    {"Contacts", ui::sym::person_crop_circle_fill, "Show a customer\u2019s name when they write. Optional.",
+     "Privacy_Contacts"},
+    {"Local network", ui::sym::wifi, "Find the receipt printer on the shop\u2019s Wi-Fi. Optional.",
+     "Privacy_LocalNetwork"},
+    {"Calendars", ui::sym::calendar, "Your own plans in Me, so bookings never clash with them.",
+     "Privacy_Calendars"},
+    {"Full Disk Access", ui::sym::internaldrive_fill,
+     "Bring your Messages and Notes into Me, only if you turn that on.", "Privacy_AllFiles"},
+    {"Accessibility", ui::sym::hand_point_up_left_fill,
+     "Lets tandro click and type for you in apps you allow.", "Privacy_Accessibility"},
+    {"Screen recording", ui::sym::eye_fill, "Lets tandro see the window you point it at.",
+     "Privacy_ScreenCapture"},
+    {"Automation", ui::sym::gearshape_2_fill, "Lets tandro use Mail and Calendar for you.",
+     "Privacy_Automation"},
+}};
+
+const Info& info(DesktopPermission permission) {
+    return kInfo[static_cast<std::size_t>(permission)];
+}
+
+std::size_t indexOf(DesktopPermission permission) {
+    return static_cast<std::size_t>(permission);
+}
+
+} // namespace
+
+namespace DesktopPermissions {
+
+std::string title(DesktopPermission permission) {
+    return info(permission).title;
+}
+std::string symbol(DesktopPermission permission) {
+    return info(permission).symbol;
+}
+std::string why(DesktopPermission permission) {
+    return info(permission).why;
+}
+std::string settingsURL(DesktopPermission permission) {
+    if (permission == DesktopPermission::notifications)
+        return "x-apple.systempreferences:com.apple.Notifications-Settings.extension";
+    return std::string("x-apple.systempreferences:com.apple.preference.security?") + info(permission).anchor;
+}
+bool isLater(DesktopPermission permission) {
+    return indexOf(permission) > indexOf(DesktopPermission::localNetwork);
+}
+
+} // namespace DesktopPermissions
+
+namespace PermissionChecklist {
+
+Rows rows(const Statuses& statuses, bool inSettings) {
+    using Action = PermissionRow::Action;
+    Rows out;
+    for (const auto permission : platform::allPermissions) {
+        const auto it = statuses.find(permission);
+        const PermissionStatus status = it != statuses.end() ? it->second
+                                        : permission == DesktopPermission::localNetwork
+                                            ? PermissionStatus::notNeeded
+                                            : PermissionStatus::notAsked;
+        const bool later = DesktopPermissions::isLater(permission);
+        PermissionRow row{permission, status, Action::none, ""};
+        switch (status) {
+        case PermissionStatus::allowed:
+            row.label = "On";
+            break;
+        case PermissionStatus::denied:
+            row.action = Action::openSettings;
+            row.label = "Open System Settings";
+            break;
+        case PermissionStatus::notNeeded:
+            row.label = "Not needed";
+            break;
+        case PermissionStatus::notAsked:
+        case PermissionStatus::unknown:
+            if (!later) {
+                row.action = Action::ask;
+                row.label = "Turn on";
+            } else if (inSettings) {
+                row.action = Action::openSettings;
+                row.label = "Open System Settings";
+            } else {
+                row.label = "Set up when you need it";
+            }
+            break;
+        }
+        (later ? out.later : out.now).push_back(std::move(row));
+    }
+    return out;
+}
+
+std::string summary(const Statuses& statuses) {
+    constexpr std::array needed{DesktopPermission::notifications, DesktopPermission::microphone,
+                                DesktopPermission::contacts};
+    std::size_t on = 0;
+    for (const auto permission : needed) {
+        const auto it = statuses.find(permission);
+        if (it != statuses.end() && it->second == PermissionStatus::allowed)
+            ++on;
+    }
+    if (on == needed.size())
+        return "Everything " + KitBrand::current().name + " needs is on.";
+    return std::to_string(on) + " of " + std::to_string(needed.size()) + " on";
+}
+
+bool shouldOpenOnFirstRun(bool signedIn, const SettingsStore& defaults) {
+    return signedIn && !defaults.getBool(firstRunKey).value_or(false);
+}
+
+bool openOnFirstRun(bool signedIn, SettingsStore& defaults, const std::function<void()>& open) {
+    if (!shouldOpenOnFirstRun(signedIn, defaults))
+        return false;
+    // Marked first, so that the window opens by itself at most once even if opening fails.
+    defaults.setBool(firstRunKey, true);
+    if (open)
+        open();
+    return true;
+}
+
+} // namespace PermissionChecklist
+
+PermissionsModel::PermissionsModel(std::shared_ptr<PermissionProbing> probe,
+                                   std::shared_ptr<platform::SystemSettingsOpener> opener)
+    : probe_(std::move(probe)), opener_(std::move(opener)) {}
+
+rt::Task<void> PermissionsModel::refresh() {
+    std::map<DesktopPermission, PermissionStatus> map;
+    for (const auto permission : platform::allPermissions)
+        map[permission] = co_await probe_->status(permission);
+    statuses = std::move(map);
+}
+
+rt::Task<void> PermissionsModel::press(PermissionRow row) {
+    switch (row.action) {
+    case PermissionRow::Action::ask: {
+        asking = row.permission;
+        const PermissionStatus status = co_await probe_->request(row.permission);
+        statuses.mutate([&](auto& map) { map[row.permission] = status; });
+        if (status != PermissionStatus::allowed && (row.permission == DesktopPermission::accessibility ||
+                                                    row.permission == DesktopPermission::screenRecording))
+            openSettings(row.permission);
+        asking = std::nullopt;
+        break;
+    }
+    case PermissionRow::Action::openSettings:
+        openSettings(row.permission);
+        break;
+    case PermissionRow::Action::none:
+        break;
+    }
+}
+
+PermissionChecklist::Rows PermissionsModel::rows(bool inSettings) const {
+    return PermissionChecklist::rows(statuses(), inSettings);
+}
+
+bool PermissionsModel::canOpenSettings(DesktopPermission permission) const {
+    return opener_ && opener_->canOpen(DesktopPermissions::settingsURL(permission));
+}
+
+void PermissionsModel::openSettings(DesktopPermission permission) {
+    if (opener_)
+        opener_->open(DesktopPermissions::settingsURL(permission));
+}
+
+} // namespace tandro

@@ -1,0 +1,144 @@
+#include "TandroDesktopApp/permissions/permissions_view.hpp"
+
+#include "TandroApp/kit/view_paint.hpp"
+#include "base/async/spawn.hpp"
+#include "ui/symbols.hpp"
+
+namespace tandro {
+
+namespace {
+
+rt::Task<void> pressRow(std::shared_ptr<PermissionsModel> model, PermissionRow row) {
+    auto press = model->press(std::move(row));
+    co_await std::move(press);
+}
+
+rt::Task<void> refreshModel(std::shared_ptr<PermissionsModel> model) {
+    co_await model->refresh();
+}
+
+ui::Node control(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row) {
+    switch (row.action) {
+    case PermissionRow::Action::ask: {
+        ui::Node button =
+            ui::Button(row.label, [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
+        button.buttonStyle(ui::ButtonStyle::borderedProminent).disabled(model->asking().has_value());
+        return button;
+    }
+    case PermissionRow::Action::openSettings: {
+        if (!model->canOpenSettings(row.permission))
+            return ui::Empty();
+        return ui::Button(row.label, [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
+    }
+    case PermissionRow::Action::none:
+        break;
+    }
+    if (row.status == PermissionStatus::allowed) {
+        ui::Node on = ui::Label("On", ui::sym::checkmark_circle_fill);
+        on.foreground(kit::color(Palette::okText))
+            .font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold));
+        return on;
+    }
+    ui::Node text = ui::Text(row.label);
+    text.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+    return text;
+}
+
+ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row) {
+    ui::Node icon = ui::SymbolImage(DesktopPermissions::symbol(row.permission));
+    icon.font(ui::Font::system(14, ui::Weight::semibold))
+        .foreground(ui::Color::white())
+        .frame(30, 30)
+        .background(PermissionRows::tint(row.permission), ui::roundedRectangle(8))
+        .accessibilityHidden();
+    ui::Node title = ui::Text(DesktopPermissions::title(row.permission));
+    title.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
+    ui::Node why = ui::Text(DesktopPermissions::why(row.permission));
+    why.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+    ui::Node line =
+        ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
+                   {std::move(icon),
+                    ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {std::move(title), std::move(why)}),
+                    ui::Spacer(8), control(model, row)});
+    line.padding(ui::Edge::horizontal, 14)
+        .frame(ui::FrameSpec{.minHeight = 52})
+        .overlay(ui::Divider(), ui::Alignment::top())
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .id(row.id());
+    return line;
+}
+
+} // namespace
+
+ui::Color PermissionRows::tint(DesktopPermission permission) {
+    switch (permission) {
+    case DesktopPermission::notifications:
+        return ui::Color("system.red");
+    case DesktopPermission::microphone:
+        return kit::color(Palette::accent);
+    case DesktopPermission::localNetwork:
+        return ui::Color("system.teal");
+    case DesktopPermission::calendars:
+        return ui::Color("system.indigo");
+    case DesktopPermission::accessibility:
+        return ui::Color("system.purple");
+    case DesktopPermission::screenRecording:
+        return ui::Color("system.pink");
+    case DesktopPermission::contacts:
+    case DesktopPermission::fullDiskAccess:
+    case DesktopPermission::automation:
+        break;
+    }
+    return ui::Color("system.gray");
+}
+
+ui::Node PermissionRows::body(ui::Context&) const {
+    const auto rows = model->rows(inSettings);
+    std::vector<ui::Node> children;
+    for (const auto& row : rows.now)
+        children.push_back(rowView(model, row));
+    ui::Node caption = ui::Text("For doing things on your Mac (later, only if you use it)");
+    caption.font(ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold))
+        .foreground(kit::color(Palette::muted))
+        .padding(ui::EdgeInsets{12, 14, 4, 14});
+    children.push_back(std::move(caption));
+    for (const auto& row : rows.later)
+        children.push_back(rowView(model, row));
+    return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(children));
+}
+
+ui::Node PermissionsWindow::body(ui::Context& context) const {
+    auto model = this->model;
+    ui::Node symbol = ui::SymbolImage(ui::sym::bell_badge_fill);
+    symbol.font(ui::Font::system(44))
+        .foreground(kit::color(Palette::accent))
+        .padding(ui::Edge::bottom, 4)
+        .accessibilityHidden();
+    ui::Node heading = ui::Text(title);
+    heading.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold));
+    ui::Node lead =
+        ui::Text("Each button asks macOS, which shows its own question next. Turn on only what you use; "
+                 "you can change any of it later in System Settings.");
+    lead.font(ui::Font::of(ui::TextStyle::callout))
+        .foreground(kit::color(Palette::muted))
+        .multilineAlignment(ui::HAlign::center)
+        .frame(ui::FrameSpec{.maxWidth = 460});
+    ui::Node header = ui::VStack(ui::VStackOptions{ui::HAlign::center, 6},
+                                 {std::move(symbol), std::move(heading), std::move(lead)});
+    header.padding(ui::EdgeInsets{8, 28, 16, 28});
+    ui::Node doneButton = ui::Button("Done", done);
+    doneButton.defaultAction().controlSize(ui::ControlSize::large);
+    ui::Node footer = ui::HStack({ui::Spacer(), std::move(doneButton)});
+    footer.padding(14);
+    ui::Node content = ui::VStack(ui::VStackOptions{ui::HAlign::center, 0},
+                                  {std::move(header), PermissionRows{model, false}, std::move(footer)});
+    content.frame(ui::FrameSpec{.width = width})
+        .task([model] { return refreshModel(model); })
+        .onChange(context.env().scenePhase, [model](const ui::ScenePhase& phase) {
+            if (phase == ui::ScenePhase::active)
+                rt::spawn(rt::mainQueue(), refreshModel(model));
+        });
+    return content;
+}
+
+} // namespace tandro

@@ -1,0 +1,76 @@
+#include "TandroDesktopApp/settings/keyboard_pane.hpp"
+
+#include "TandroApp/kit/view_paint.hpp"
+#include "TandroDesktopApp/ask_shortcut_row.hpp"
+#include "device/shortcuts/ask_shortcut.hpp"
+#include "ui/symbols.hpp"
+
+#include <array>
+
+namespace tandro {
+
+const std::array<KeyboardPane::FixedKey, 5>& KeyboardPane::fixedKeys() {
+    static constexpr std::array<FixedKey, 5> keys{{
+        {"Ask or search in tandro", "\u2318K"},
+        {"Needs your OK", "\u2318\u21a9 approves the one shown"},
+        {"Switch business", "\u23181 \u2026 \u23189"},
+        {"Refresh", "\u2318R"},
+        {"Settings", "\u2318,"},
+    }};
+    return keys;
+}
+
+ui::Node KeyboardPane::body(ui::Context& context) const {
+    auto checked = context.state<std::string>("checked", "");
+    std::vector<ui::Node> rows;
+    if (recorder)
+        rows.push_back(AskShortcutRow{recorder, isDev, capture});
+    for (const auto& key : fixedKeys()) {
+        ui::Node text = ui::Text(key.keys);
+        text.font(ui::Font::of(ui::TextStyle::callout))
+            .fontDesign(ui::FontDesign::monospaced)
+            .foreground(kit::color(Palette::muted));
+        rows.push_back(ui::LabeledRow(key.label, std::move(text)));
+    }
+    ui::Node line = checked->empty() ? ui::Node(ui::SymbolImage(ui::sym::checkmark_seal))
+                                     : ui::Label(*checked, ui::sym::checkmark_seal);
+    line.foreground(kit::color(Palette::muted)).font(ui::Font::of(ui::TextStyle::callout)).testId("checked");
+    ui::Node form =
+        ui::Form({ui::Section(ui::Text("tandro"), std::move(rows)), ui::Section({std::move(line)})},
+                 ui::FormStyle::grouped);
+    form.task([snapshot = snapshot, checked]() -> rt::Task<void> {
+        // The desktop's settings are read on the main thread, as the recorder reads them.
+        if (snapshot)
+            checked.set(device::AskShortcut::checkedLine(snapshot()));
+        co_return;
+    });
+    return form;
+}
+
+std::string ShortcutConflictPrompt::message(const std::optional<device::KeyChord>& suggestion) {
+    if (!suggestion)
+        return "Pick another key for tandro in Settings \u203a Keyboard, or keep this one.";
+    return "Use " + suggestion->symbols() +
+           " for tandro instead, so both keep working? You can change it any time in Settings \u203a "
+           "Keyboard.";
+}
+
+ui::Node ShortcutConflictPrompt::body(ui::Context&) const {
+    ui::Node title = ui::Text(clash.title());
+    title.font(ui::Font::of(ui::TextStyle::title3, ui::Weight::semibold));
+    ui::Node text = ui::Text(message(suggestion));
+    text.foreground(kit::color(Palette::muted));
+    std::vector<ui::Node> buttons{ui::Spacer(), ui::Button("Keep " + clash.chord.symbols(), keep)};
+    if (suggestion) {
+        ui::Node take =
+            ui::Button("Use " + suggestion->symbols(), [use = use, chord = *suggestion] { use(chord); });
+        take.defaultAction();
+        buttons.push_back(std::move(take));
+    }
+    ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 12},
+                                {std::move(title), std::move(text), ui::HStack(std::move(buttons))});
+    stack.padding(20).frame(ui::FrameSpec{.width = 420});
+    return stack;
+}
+
+} // namespace tandro

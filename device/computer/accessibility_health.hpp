@@ -1,0 +1,71 @@
+#pragma once
+
+#include "base/async/time.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandro::platform {
+class AccessibleDesktop;
+}
+
+namespace tandro::device {
+
+/// The result codes of one accessibility request, as the readers' interface numbers them.
+namespace AXError {
+inline constexpr int success = 0;
+inline constexpr int invalidElement = -25202;
+inline constexpr int cannotComplete = -25204;
+inline constexpr int attributeUnsupported = -25205;
+inline constexpr int apiDisabled = -25211;
+inline constexpr int noValue = -25212;
+} // namespace AXError
+
+/// Whether reading other programs works: a self-test, its last good answer kept for a while, and the advice
+/// shown when it does not.
+enum class AccessibilityHealth { ok, notAllowed, blocked };
+std::string_view rawValue(AccessibilityHealth health);
+
+/// The self-test. On this desktop "trusted" means the accessibility bus answers; the probes are the first
+/// two programs registered on it; a program that never joined the bus is shut out of accessibility
+/// (`AXError::apiDisabled`), one that did not answer in time could not complete.
+class AccessibilityHealthCheck {
+public:
+    struct IO {
+        std::function<bool()> trusted;
+        /// The processes to probe, in order (at most two are probed).
+        std::function<std::vector<std::int32_t>()> probeTargets;
+        /// The code of reading a process's role within a second.
+        std::function<int(std::int32_t pid)> probe;
+    };
+    static IO live(std::shared_ptr<platform::AccessibleDesktop> desktop);
+
+    explicit AccessibilityHealthCheck(IO io);
+
+    /// None for `ok`.
+    static std::optional<std::string> message(AccessibilityHealth health);
+    static AccessibilityHealth verdict(bool trusted, const std::vector<int>& probes);
+
+    int probe(std::int32_t pid);
+    AccessibilityHealth check();
+    AccessibilityHealth current(double maxAge);
+    /// The advice when the desktop keeps that program out of accessibility; none otherwise.
+    std::optional<std::string> excluded(std::int32_t pid, const std::optional<std::string>& app);
+
+private:
+    IO io_;
+    std::mutex lock_;
+    struct Cached {
+        AccessibilityHealth verdict;
+        rt::Instant at;
+    };
+    std::optional<Cached> cached_;
+};
+
+} // namespace tandro::device

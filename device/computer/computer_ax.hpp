@@ -1,0 +1,80 @@
+#pragma once
+
+#include "device/computer/computer_gate.hpp"
+#include "device/computer/computer_geometry.hpp"
+#include "device/computer/computer_session_types.hpp"
+#include "device/computer/running_apps.hpp"
+#include "platform/accessibility/accessible_desktop.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandro::device {
+
+class AXTreeSwitch;
+
+/// The engine's reader of other programs' interfaces over the accessibility bus: what lies under a point,
+/// the front window as indented text, a named control of the front app, and the small attribute readers the
+/// other readers build on. Reads never fail loudly: what cannot be read is absent. Blocking; call it off the
+/// main queue.
+class ComputerAX {
+public:
+    using Element = std::shared_ptr<platform::AccessibleElement>;
+
+    struct Parts {
+        std::shared_ptr<platform::AccessibleDesktop> desktop;
+        std::shared_ptr<RunningApps> apps;
+        std::shared_ptr<AXTreeSwitch> treeSwitch;
+        std::int32_t ownPid = 0;
+        /// The session's hooks, for hiding the engine's overlay (none: nothing to hide).
+        std::function<ComputerSessionHooks()> hooks = [] { return ComputerSessionHooks{}; };
+    };
+    explicit ComputerAX(Parts parts);
+
+    /// "AXButton", "AXMenuItem", "AXMenuBarItem", "AXMenuButton", "AXLink", "AXPopUpButton", "AXCheckBox",
+    /// "AXRadioButton", "AXDisclosureTriangle", "AXToolbarButton".
+    static const std::vector<std::string>& buttonRoles();
+    static const std::vector<std::string>& chromium();
+
+    /// An attribute by the readers' name ("AXRole", "AXSubrole", "AXTitle", "AXDescription", "AXHelp",
+    /// "AXValue", "AXPlaceholderValue", "AXIdentifier", "AXDOMIdentifier", "AXDocument", "AXSelectedText");
+    /// an empty text is absent.
+    static std::optional<std::string> string(platform::AccessibleElement& element,
+                                             std::string_view attribute);
+    static std::vector<Element> children(platform::AccessibleElement& element, std::size_t limit = 100000);
+    static std::optional<platform::ScreenRect> frame(platform::AccessibleElement& element);
+
+    /// The process's window to read: the active one, else its first.
+    Element focusedWindow(std::int32_t pid);
+    /// The element of the process that holds the keyboard focus.
+    Element focusedElement(std::int32_t pid);
+    /// The application whose ordinary window covers the point (the engine's own panels above layer 0 are
+    /// passed over).
+    std::optional<RunningApp> windowOwner(ScreenPoint point);
+    ComputerTargetInfo info(platform::AccessibleElement& element);
+    static std::string dialogText(platform::AccessibleElement& element);
+    std::optional<ComputerTargetInfo> target(ScreenPoint point);
+    /// Throws DeviceDataError when nothing can be read there (no front app, this program, a blocked app).
+    std::string tree(int maxNodes, const ComputerGeometry& geometry,
+                     const std::vector<std::string>& offLimits);
+    Element find(const std::string& name, const std::optional<std::string>& role);
+
+    /// The walks themselves, over any tree.
+    static std::string treeText(const std::string& header, platform::AccessibleElement& window, int maxNodes,
+                                const ComputerGeometry& geometry);
+    static Element findIn(const std::vector<Element>& roots, const std::string& name,
+                          const std::optional<std::string>& role);
+
+    const Parts& parts() const { return parts_; }
+
+private:
+    Element elementAt(ScreenPoint point);
+    Parts parts_;
+};
+
+} // namespace tandro::device

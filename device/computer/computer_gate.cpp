@@ -1,0 +1,789 @@
+#include "device/computer/computer_gate.hpp"
+
+#include "base/text/platform_words.hpp"
+#include "base/text/regex.hpp"
+#include "base/text/trim.hpp"
+#include "base/text/unicode.hpp"
+#include "core/kit_brand.hpp"
+#include "device/linux_app_ids.hpp"
+#include "platform/crypto/sha256.hpp"
+
+#include <boost/url/parse.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace tandro::device {
+
+namespace {
+
+const KitBrand& brand() {
+    return KitBrand::current();
+}
+
+// Fixed pieces are written for the original platform and read in this desktop's words.
+std::string lw(std::string_view fixed) {
+    return text::platformWords(fixed);
+}
+
+std::string okEnding() {
+    return brand().owner + "'s OK.";
+}
+
+bool contains(const auto& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::vector<std::string> withLinux(std::initializer_list<const char*> mac, AppLabel label) {
+    std::vector<std::string> out(mac.begin(), mac.end());
+    for (auto& id : linuxAppIds(label))
+        out.push_back(std::move(id));
+    return out;
+}
+
+constexpr std::array<std::string_view, 51> kRiskyWords{
+    "send",     "send now",  "post",      "publish",   "tweet",     "reply all",   "pay",    "buy",
+    "purchase", "order",     "checkout",  "check out", "subscribe", "unsubscribe", "book",   "reserve",
+    "donate",   "transfer",  "withdraw",  "sell",      "delete",    "remove",      "erase",  "trash",
+    "discard",  "empty",     "install",   "uninstall", "update",    "upgrade",     "allow",  "accept",
+    "agree",    "approve",   "authorize", "grant",     "confirm",   "sign in",     "log in", "login",
+    "sign up",  "sign out",  "log out",   "submit",    "share",     "invite",      "merge",  "deploy",
+    "restart",  "shut down", "reset"};
+
+constexpr std::array<std::string_view, 30> kSensitiveFieldWords{"password",
+                                                                "passcode",
+                                                                "passwd",
+                                                                "passphrase",
+                                                                "pin",
+                                                                "one time code",
+                                                                "one time password",
+                                                                "onetime code",
+                                                                "verification code",
+                                                                "security code",
+                                                                "authentication code",
+                                                                "auth code",
+                                                                "2fa",
+                                                                "mfa",
+                                                                "otp",
+                                                                "totp",
+                                                                "sms code",
+                                                                "card number",
+                                                                "credit card",
+                                                                "debit card",
+                                                                "cardholder",
+                                                                "cvv",
+                                                                "cvc",
+                                                                "csc",
+                                                                "cvv2",
+                                                                "expiry",
+                                                                "expiration date",
+                                                                "captcha",
+                                                                "recaptcha",
+                                                                "hcaptcha"};
+
+constexpr std::array<std::string_view, 8> kButtonRoles{"AXButton",        "AXMenuItem",     "AXMenuBarItem",
+                                                       "AXMenuButton",    "AXLink",         "AXPopUpButton",
+                                                       "AXDefaultButton", "AXToolbarButton"};
+constexpr std::array<std::string_view, 6> kConfirmWords{"ok", "yes", "continue", "done", "proceed", "go"};
+constexpr std::array<std::string_view, 5> kSearchFieldWords{"search", "address", "url", "location", "find"};
+constexpr std::array<std::string_view, 3> kReturnKeys{"return", "enter", "kp_enter"};
+constexpr std::array<std::string_view, 14> kNavKeys{"tab",       "escape", "esc",    "up",      "down",
+                                                    "left",      "right",  "pageup", "page_up", "pagedown",
+                                                    "page_down", "home",   "end",    "space"};
+
+// As posted on this desktop: the original's command key is the primary modifier, Ctrl.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kKeyAliases{{
+    {"cmd", "ctrl"},
+    {"command", "ctrl"},
+    {"meta", "super"},
+    {"win", "super"},
+    {"option", "alt"},
+    {"opt", "alt"},
+    {"control", "ctrl"},
+}};
+
+const std::vector<text::Regex>& compiled(const std::vector<std::pair<std::string_view, bool>>& patterns,
+                                         std::vector<text::Regex>& out) {
+    for (const auto& [pattern, insensitive] : patterns) {
+        try {
+            out.emplace_back(pattern, text::Regex::Options{.caseInsensitive = insensitive});
+        } catch (const text::RegexError&) {
+            // A pattern that does not compile matches nothing.
+        }
+    }
+    return out;
+}
+
+const std::vector<text::Regex>& scriptForbidden() {
+    static const std::vector<text::Regex> patterns = [] {
+        const std::array<std::string_view, 17> texts{
+            R"(do\s+shell\s+script)",
+            R"(doShellScript)",
+            R"(System Events)",
+            R"(\bkeystroke\b)",
+            R"(\bkey\s+code\b)",
+            R"(\b(run|load|store)\s+script\b)",
+            R"(administrator\s+privileges)",
+            R"(with\s+password)",
+            R"(\bpassword\b)",
+            R"(keychain)",
+            R"(ObjC\s*\.)",
+            R"(\$\s*\.\s*NS)",
+            R"(\$\()",
+            R"(currentApplication)",
+            R"(includeStandardAdditions)",
+            R"(\bcurl\b)",
+            R"(\bosascript\b)",
+        };
+        std::vector<std::pair<std::string_view, bool>> list;
+        for (auto t : texts)
+            list.emplace_back(t, t.find("ObjC") == std::string_view::npos);
+        std::vector<text::Regex> out;
+        return compiled(list, out);
+    }();
+    return patterns;
+}
+
+const std::vector<text::Regex>& scriptTargetPatterns() {
+    static const std::vector<text::Regex> patterns = [] {
+        const std::array<std::string_view, 3> texts{
+            R"re(application\s+(?:id\s+)?"([^"]+)")re",
+            R"re(Application\(\s*["']([^"']+)["']\s*\))re",
+            R"re(\bapp\s+"([^"]+)")re",
+        };
+        std::vector<std::pair<std::string_view, bool>> list;
+        for (auto t : texts)
+            list.emplace_back(t, !t.starts_with("Application"));
+        std::vector<text::Regex> out;
+        return compiled(list, out);
+    }();
+    return patterns;
+}
+
+const std::optional<text::Regex>& riskyScriptPattern() {
+    static const std::optional<text::Regex> pattern = []() -> std::optional<text::Regex> {
+        try {
+            return text::Regex(
+                R"(\b(send|delete|remove|empty|erase|eject|purchase|buy|post|publish|share|quit|restart|shut\s*down|log\s*out|saving\s+no|move\b[^\n]*\bto\s+(the\s+)?trash|duplicate\b[^\n]*\breplacing)\b)",
+                {.caseInsensitive = true});
+        } catch (const text::RegexError&) {
+            return std::nullopt;
+        }
+    }();
+    return pattern;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+template <std::size_t N>
+std::string joined(const std::array<std::string_view, N>& parts, std::string_view sep) {
+    return joined(std::vector<std::string>(parts.begin(), parts.end()), sep);
+}
+
+std::string padded(const std::vector<std::string>& ws) {
+    return " " + joined(ws, " ") + " ";
+}
+
+bool containsWord(const std::string& paddedText, std::string_view entry) {
+    return paddedText.find(" " + std::string(entry) + " ") != std::string::npos;
+}
+
+std::string orEmpty(const std::optional<std::string>& s) {
+    return s.value_or("");
+}
+
+std::string passwordReason() {
+    return "A password field has focus; " + brand().Owner() + " types passwords " +
+           brand().ownerPronouns.reflexive + ".";
+}
+
+std::string settingsReason() {
+    return lw("Changing System Settings needs ") + okEnding();
+}
+
+} // namespace
+
+std::string ComputerTargetInfo::name() const {
+    for (const auto* field : {&title, &desc, &help}) {
+        if (*field) {
+            auto trimmed = text::trimWhitespaceAndNewlines(**field);
+            if (!trimmed.empty())
+                return trimmed;
+        }
+    }
+    if (ancestors)
+        for (const auto& a : *ancestors)
+            if (!a.empty())
+                return a;
+    return {};
+}
+
+JSONValue ComputerTargetInfo::toJSON() const {
+    JSONObject out;
+    auto put = [&](const char* key, const std::optional<std::string>& value) {
+        if (value)
+            out.emplace(key, JSONValue(*value));
+    };
+    put("bundleId", bundleId);
+    put("app", app);
+    put("role", role);
+    put("subrole", subrole);
+    put("title", title);
+    put("description", desc);
+    put("help", help);
+    if (ancestors) {
+        JSONArray list;
+        for (const auto& a : *ancestors)
+            list.emplace_back(a);
+        out.emplace("ancestors", JSONValue(std::move(list)));
+    }
+    put("windowTitle", windowTitle);
+    put("context", context);
+    if (secure)
+        out.emplace("secure", JSONValue(*secure));
+    return JSONValue(std::move(out));
+}
+
+ComputerTargetInfo ComputerTargetInfo::fromJSON(const JSONValue& value) {
+    ComputerTargetInfo out;
+    const auto* object = value.ifObject();
+    if (!object)
+        return out;
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        auto found = object->find(key);
+        if (found == object->end())
+            return std::nullopt;
+        if (const auto* s = found->second.ifString())
+            return *s;
+        return std::nullopt;
+    };
+    out.bundleId = text("bundleId");
+    out.app = text("app");
+    out.role = text("role");
+    out.subrole = text("subrole");
+    out.title = text("title");
+    out.desc = text("description");
+    out.help = text("help");
+    if (auto found = object->find("ancestors"); found != object->end()) {
+        if (const auto* list = found->second.ifArray()) {
+            std::vector<std::string> labels;
+            bool all = true;
+            for (const auto& item : *list) {
+                if (const auto* s = item.ifString())
+                    labels.push_back(*s);
+                else
+                    all = false;
+            }
+            if (all)
+                out.ancestors = std::move(labels);
+        }
+    }
+    out.windowTitle = text("windowTitle");
+    out.context = text("context");
+    if (auto found = object->find("secure"); found != object->end())
+        if (const auto* flag = found->second.ifBool())
+            out.secure = *flag;
+    return out;
+}
+
+namespace ComputerGate {
+
+std::string appKey(std::string_view id) {
+    std::string out(id);
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string normalisedLineBreaks(std::string_view textIn) {
+    std::string out;
+    for (std::size_t i = 0; i < textIn.size(); ++i) {
+        if (textIn[i] == '\r') {
+            out += '\n';
+            if (i + 1 < textIn.size() && textIn[i + 1] == '\n')
+                ++i;
+        } else {
+            out += textIn[i];
+        }
+    }
+    return out;
+}
+
+const std::vector<std::string>& hardBlocked() {
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> out{brand().id};
+        for (auto id :
+             {"com.apple.SecurityAgent", "com.apple.keychainaccess", "com.apple.Passwords",
+              "com.apple.notificationcenterui", "com.apple.UserNotificationCenter", "com.apple.loginwindow",
+              "com.apple.coreservices.uiagent", "com.apple.LocalAuthentication.UIAgent"})
+            out.emplace_back(id);
+        for (auto& id : linuxAppIds(AppLabel::hardBlocked))
+            out.push_back(std::move(id));
+        return out;
+    }();
+    return list;
+}
+
+const std::vector<std::string>& defaultOffLimits() {
+    static const std::vector<std::string> list = [] {
+        auto out = withLinux({"com.1password.1password", "com.agilebits.onepassword7",
+                              "com.bitwarden.desktop", "com.lastpass.LastPass",
+                              "com.dashlane.dashlanephonefinal", "com.keepersecurity.keeper"},
+                             AppLabel::offLimits);
+        out.push_back(brand().id);
+        return out;
+    }();
+    return list;
+}
+
+const std::vector<std::string>& formerDefaultOffLimits() {
+    static const std::vector<std::string> list{"com.apple.Terminal", "com.googlecode.iterm2",
+                                               "dev.warp.Warp-Stable", "com.mitchellh.ghostty"};
+    return list;
+}
+
+const std::vector<std::string>& terminalApps() {
+    static const auto list =
+        withLinux({"com.apple.Terminal", "com.googlecode.iterm2", "dev.warp.Warp-Stable", "dev.warp.Warp",
+                   "com.mitchellh.ghostty", "org.alacritty", "net.kovidgoyal.kitty", "com.github.wez.wezterm",
+                   "co.zeit.hyper", "org.tabby"},
+                  AppLabel::terminal);
+    return list;
+}
+
+const std::vector<std::string>& ideApps() {
+    static const auto list = withLinux(
+        {"com.google.antigravity", "com.google.antigravity-ide", "com.microsoft.VSCode",
+         "com.microsoft.VSCodeInsiders", "com.todesktop.230313mzl4w4u92", "com.exafunction.windsurf",
+         "dev.zed.Zed", "com.google.android.studio", "com.jetbrains.intellij", "com.jetbrains.intellij.ce",
+         "com.jetbrains.pycharm", "com.jetbrains.WebStorm", "com.jetbrains.goland", "com.panic.Nova"},
+        AppLabel::ide);
+    return list;
+}
+
+const std::vector<std::string>& commsApps() {
+    static const auto list =
+        withLinux({"com.apple.mail", "com.apple.MobileSMS", "com.apple.FaceTime", "com.tinyspeck.slackmacgap",
+                   "net.whatsapp.WhatsApp", "desktop.WhatsApp", "ru.keepcoder.Telegram",
+                   "org.telegram.desktop", "com.hnc.Discord", "com.microsoft.teams2", "com.microsoft.teams",
+                   "com.microsoft.Outlook", "org.whispersystems.signal-desktop", "com.facebook.archon",
+                   "com.readdle.smartemail-Mac", "com.superhuman.electron", "com.linkedin.LinkedIn"},
+                  AppLabel::comms);
+    return list;
+}
+
+const std::vector<std::string>& settingsApps() {
+    static const auto list =
+        withLinux({"com.apple.systempreferences", "com.apple.Settings"}, AppLabel::settings);
+    return list;
+}
+
+const std::vector<std::string>& browsers() {
+    static const auto list =
+        withLinux({"com.apple.Safari", "com.google.Chrome", "org.mozilla.firefox", "com.brave.Browser",
+                   "com.microsoft.edgemac", "company.thebrowser.Browser", "com.operasoftware.Opera",
+                   "com.vivaldi.Vivaldi"},
+                  AppLabel::browser);
+    return list;
+}
+
+const std::vector<std::string>& scriptApps() {
+    static const std::vector<std::string> list{"Notes",     "Finder", "Safari",        "Music",   "Preview",
+                                               "TextEdit",  "Pages",  "Numbers",       "Keynote", "Calendar",
+                                               "Reminders", "Photos", "Google Chrome", "Mail"};
+    return list;
+}
+
+const GateDecision& shortcut() {
+    static const GateDecision decision{2, "Shortcuts can send or change things, so each run needs " +
+                                              okEnding()};
+    return decision;
+}
+
+bool has(const std::vector<std::string>& list, const std::optional<std::string>& id) {
+    if (!id || id->empty())
+        return false;
+    const auto wanted = appKey(*id);
+    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return appKey(e) == wanted; });
+}
+
+std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleId,
+                                       const std::vector<std::string>& offLimits, bool ownApp) {
+    if (ownApp || has(hardBlocked(), bundleId))
+        return GateDecision{
+            3, brand().name + " never touches passwords, sign-in prompts, notifications or its own windows."};
+    if (has(offLimits, bundleId))
+        return GateDecision{3, "That app is on " + brand().owner + "'s off-limits list."};
+    return std::nullopt;
+}
+
+std::vector<std::string> words(std::string_view textIn) {
+    std::string lowered = text::lowercased(textIn);
+    std::string cleaned;
+    for (std::size_t i = 0; i < lowered.size(); ++i) {
+        if (lowered.compare(i, 3, "\u2019") == 0) {
+            i += 2;
+            continue;
+        }
+        if (lowered[i] == '\'')
+            continue;
+        cleaned += lowered[i];
+    }
+    std::vector<std::string> out;
+    std::string current;
+    for (const char c : cleaned) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word) {
+            current += c;
+        } else if (!current.empty()) {
+            out.push_back(std::move(current));
+            current.clear();
+        }
+    }
+    if (!current.empty())
+        out.push_back(std::move(current));
+    return out;
+}
+
+std::optional<std::string> riskyWord(const std::optional<std::string>& textIn) {
+    if (!textIn)
+        return std::nullopt;
+    const auto ws = words(*textIn);
+    if (ws.empty())
+        return std::nullopt;
+    const auto p = padded(ws);
+    for (auto entry : kRiskyWords)
+        if (containsWord(p, entry))
+            return std::string(entry);
+    return std::nullopt;
+}
+
+KeyCombo parseKeyCombo(std::string_view combo) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= combo.size()) {
+        const auto plus = combo.find('+', start);
+        const auto end = plus == std::string_view::npos ? combo.size() : plus;
+        auto part = text::lowercased(text::trimSpacesAndTabs(combo.substr(start, end - start)));
+        if (!part.empty()) {
+            for (const auto& [from, to] : kKeyAliases)
+                if (part == from)
+                    part = to;
+            parts.push_back(std::move(part));
+        }
+        if (plus == std::string_view::npos)
+            break;
+        start = plus + 1;
+    }
+    KeyCombo out;
+    if (parts.empty())
+        return out;
+    out.key = parts.back();
+    parts.pop_back();
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    out.mods = std::move(parts);
+    return out;
+}
+
+GateDecision classifyKeyCombo(std::string_view combo) {
+    const auto parsed = parseKeyCombo(combo);
+    const auto mods = joined(parsed.mods, "+");
+    const auto& key = parsed.key;
+    const bool ctrl = contains(parsed.mods, "ctrl");
+    const bool alt = contains(parsed.mods, "alt");
+    static constexpr std::array<std::string_view, 16> kLeaveDesktopKeys{"backspace",
+                                                                        "delete",
+                                                                        "forwarddelete",
+                                                                        "forward_delete",
+                                                                        "f1",
+                                                                        "f2",
+                                                                        "f3",
+                                                                        "f4",
+                                                                        "f5",
+                                                                        "f6",
+                                                                        "f7",
+                                                                        "f8",
+                                                                        "f9",
+                                                                        "f10",
+                                                                        "f11",
+                                                                        "f12"};
+    // The original's log-out chords as posted here, and Ctrl+Alt with Backspace, Delete or a function key,
+    // which end the X session, log out or leave for a text console.
+    if (((mods == "ctrl+shift" || mods == "alt+ctrl+shift") && key == "q") || key == "power" ||
+        key == "eject" || (ctrl && alt && contains(kLeaveDesktopKeys, key)))
+        return {3, brand().name + " never logs " + brand().owner + lw(" out or powers the Mac down.")};
+    if (ctrl && (key == "delete" || key == "backspace"))
+        return {2, lw("\u2318Delete moves things to the Trash (or empties it), so it needs ") + okEnding()};
+    if (mods == "alt+ctrl" && (key == "escape" || key == "esc"))
+        return {2, "Force Quit needs " + okEnding()};
+    return {1, "Ordinary key."};
+}
+
+GateDecision classifyClick(const std::optional<ComputerTargetInfo>& target,
+                           const std::vector<std::string>& offLimits) {
+    if (!target)
+        return {1, "Nothing readable is under the pointer."};
+    if (auto blocked = appBlocked(target->bundleId, offLimits, target->ownApp))
+        return *blocked;
+    if (has(settingsApps(), target->bundleId))
+        return {2, settingsReason()};
+    const bool button = target->role && contains(kButtonRoles, *target->role);
+    if (!button && (!target->ancestors || target->ancestors->empty()))
+        return {1, "Ordinary click."};
+    std::vector<std::string> pieces;
+    for (const auto* field : {&target->title, &target->desc, &target->help})
+        if (*field)
+            pieces.push_back(**field);
+    if (target->ancestors)
+        for (const auto& a : *target->ancestors)
+            pieces.push_back(a);
+    const auto name = target->name();
+    if (auto r = riskyWord(joined(pieces, " \u00b7 "))) {
+        return {2, "\u201c" + (name.empty() ? *r : name) + "\u201d could " +
+                       (*r == "send" ? "send something" : *r) + ", so it needs " + okEnding()};
+    }
+    if (!contains(kConfirmWords, joined(words(name), " ")))
+        return {1, "Ordinary click."};
+    auto r2 = riskyWord(target->context);
+    if (!r2)
+        return {1, "Ordinary click."};
+    return {2, "\u201c" + name + "\u201d confirms a dialog about \u201c" + *r2 + "\u201d, so it needs " +
+                   okEnding()};
+}
+
+GateDecision classifyKey(std::string_view combo, const std::optional<ComputerTargetInfo>& focus,
+                         const std::optional<std::string>& front, const std::vector<std::string>& offLimits,
+                         const std::optional<std::string>& line) {
+    const auto app = focus && focus->bundleId ? focus->bundleId : front;
+    const bool ownApp = focus && focus->ownApp;
+    const auto chord = classifyKeyCombo(combo);
+    if (chord.tier == 3)
+        return chord;
+    // A refused app stays refused: a risky chord there must not become something an approval lifts.
+    if (auto blocked = appBlocked(app, offLimits, ownApp))
+        return *blocked;
+    if (chord.tier == 2)
+        return chord;
+    const auto parsed = parseKeyCombo(combo);
+    const auto& key = parsed.key;
+    const bool nav = contains(kNavKeys, key);
+    if (focus && focus->secure == true && !nav)
+        return {3, passwordReason()};
+    if (isTerminalFocus(app, focus)) {
+        if (runsTerminalLine(combo))
+            return classifyTerminalRun({line}, focus ? focus->app : std::nullopt);
+        if ((contains(parsed.mods, "ctrl") && key == "v") ||
+            (contains(parsed.mods, "shift") && key == "insert"))
+            return {2, "Pasting into a terminal can run commands, so it needs " + okEnding()};
+        if (parsed.mods == std::vector<std::string>{"ctrl"} && (key == "c" || key == "d" || key == "z"))
+            return {2,
+                    "Ctrl+C, Ctrl+D and Ctrl+Z stop, end or suspend what runs in a terminal, so they need " +
+                        okEnding()};
+    }
+    if (has(commsApps(), app)) {
+        if (contains(kReturnKeys, key))
+            return {2, "Return in a messaging app can send, so it needs " + okEnding()};
+        if (contains(parsed.mods, "ctrl") && contains(parsed.mods, "shift") && key == "d")
+            return {2, lw("\u2318\u21e7D sends mail, so it needs ") + okEnding()};
+    }
+    if (has(settingsApps(), app) && !nav)
+        return {2, settingsReason()};
+    if (has(browsers(), app) && contains(kReturnKeys, key) && !(focus && isSearchField(*focus)))
+        return {2, "Return on a web page can submit a form, so it needs " + okEnding()};
+    return {1, "Ordinary key."};
+}
+
+GateDecision classifyType(std::string_view textIn, const std::optional<ComputerTargetInfo>& focus,
+                          const std::optional<std::string>& front, bool secureInput,
+                          const std::vector<std::string>& offLimits, const std::optional<std::string>& line) {
+    const auto app = focus && focus->bundleId ? focus->bundleId : front;
+    const bool ownApp = focus && focus->ownApp;
+    if (looksLikeCardNumber(textIn))
+        return {3, "That looks like a card number; " + brand().name + " never types payment details."};
+    if (auto blocked = appBlocked(app, offLimits, ownApp))
+        return *blocked;
+    if ((focus && focus->secure == true) || secureInput)
+        return {3, passwordReason()};
+    if (textIn.find_first_of("\r\n") != std::string_view::npos) {
+        if (isTerminalFocus(app, focus))
+            return classifyTerminalRun(terminalCommands(textIn, line), focus ? focus->app : std::nullopt);
+        if (has(commsApps(), app))
+            return {2, "A new line in a messaging app can send, so it needs " + okEnding()};
+        if (has(settingsApps(), app))
+            return {2, settingsReason()};
+        if (has(browsers(), app)) {
+            if (focus && isSearchField(*focus))
+                return {1, "Ordinary typing."};
+            return {2, "A new line on a web page can submit a form, so it needs " + okEnding()};
+        }
+        return {1, "Ordinary typing."};
+    }
+    if (has(settingsApps(), app))
+        return {2, settingsReason()};
+    return {1, "Ordinary typing."};
+}
+
+bool looksLikeCardNumber(std::string_view textIn) {
+    std::vector<std::string> groups;
+    std::string group;
+    bool lastDigit = false;
+    for (const char c : textIn) {
+        if (c >= '0' && c <= '9') {
+            group += c;
+            lastDigit = true;
+        } else if ((c == ' ' || c == '-') && lastDigit) {
+            lastDigit = false;
+        } else {
+            if (!group.empty())
+                groups.push_back(group);
+            group.clear();
+            lastDigit = false;
+        }
+    }
+    if (!group.empty())
+        groups.push_back(group);
+    for (const auto& g : groups) {
+        if (g.size() < 13 || g.size() > 19)
+            continue;
+        int sum = 0;
+        bool doubled = false;
+        for (auto it = g.rbegin(); it != g.rend(); ++it) {
+            int d = *it - '0';
+            if (doubled) {
+                d *= 2;
+                if (d > 9)
+                    d -= 9;
+            }
+            sum += d;
+            doubled = !doubled;
+        }
+        if (sum % 10 == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isSearchField(const ComputerTargetInfo& target) {
+    if (target.subrole == "AXSearchField")
+        return true;
+    const auto ws = words(orEmpty(target.title) + " " + orEmpty(target.desc) + " " + orEmpty(target.help));
+    return std::any_of(ws.begin(), ws.end(),
+                       [](const std::string& w) { return contains(kSearchFieldWords, w); });
+}
+
+bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<ComputerTargetInfo>& focus) {
+    if (has(terminalApps(), app))
+        return true;
+    if (!has(ideApps(), app))
+        return false;
+    if (!focus || (!focus->role && !focus->title && !focus->desc))
+        return true;
+    const auto ws = words(orEmpty(focus->title) + " " + orEmpty(focus->desc) + " " + orEmpty(focus->help) +
+                          " " + orEmpty(focus->windowTitle));
+    if (contains(ws, "terminal"))
+        return !focus->role || *focus->role != "AXButton";
+    return false;
+}
+
+std::optional<GateDecision> sensitiveField(const std::vector<std::string>& labels) {
+    std::vector<std::string> all;
+    for (const auto& label : labels)
+        for (auto& w : words(label))
+            all.push_back(std::move(w));
+    const auto p = padded(all);
+    for (auto entry : kSensitiveFieldWords) {
+        if (containsWord(p, entry)) {
+            const bool captcha = entry.ends_with("captcha");
+            return GateDecision{3, std::string("That field asks for ") +
+                                       (captcha ? "a CAPTCHA" : "a password, a code or card details") + "; " +
+                                       brand().Owner() + " fills those " + brand().ownerPronouns.reflexive +
+                                       "."};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> scriptTargets(std::string_view script) {
+    std::vector<std::string> out;
+    for (const auto& pattern : scriptTargetPatterns()) {
+        for (const auto& match : pattern.allMatches(script)) {
+            if (match.groups.empty() || !match.groups[0])
+                continue;
+            if (!contains(out, match.groups[0]->text))
+                out.push_back(match.groups[0]->text);
+        }
+    }
+    return out;
+}
+
+GateDecision classifyScript(std::string_view script) {
+    for (const auto& pattern : scriptForbidden())
+        if (pattern.search(script))
+            return {
+                3, "Scripts can't run shell commands, press keys through System Events, or touch passwords."};
+    const auto targets = scriptTargets(script);
+    const auto apps = joined(scriptApps(), ", ");
+    if (targets.empty())
+        return {3, "A script must tell one of these apps what to do: " + apps + "."};
+    std::vector<std::string> unknown;
+    for (const auto& t : targets) {
+        const bool known = std::any_of(scriptApps().begin(), scriptApps().end(),
+                                       [&](const std::string& a) { return appKey(a) == appKey(t); });
+        if (!known)
+            unknown.push_back(t);
+    }
+    if (!unknown.empty())
+        return {3, "Scripts may only control " + apps + " (not " + joined(unknown, ", ") + ")."};
+    if (const auto& risky = riskyScriptPattern()) {
+        if (auto match = risky->firstMatch(script))
+            return {2, "The script would \u201c" + text::trimSpacesAndTabs(match->text) +
+                           "\u201d, so it needs " + okEnding()};
+    }
+    return {1, "Script in an allowed app."};
+}
+
+GateDecision classifyUrl(std::string_view url) {
+    auto parsed = boost::urls::parse_uri(url);
+    if (!parsed || parsed->scheme().empty() || parsed->host().empty())
+        return {3, "That isn't a valid link."};
+    const auto scheme = appKey(parsed->scheme());
+    if (scheme != "https" && scheme != "http")
+        return {3, brand().name + " only opens web links (http and https)."};
+    if (parsed->has_userinfo())
+        return {3, "Links with a password in them aren't opened."};
+    return {1, "Opening a web page."};
+}
+
+GateDecision classifyOpenApp(const std::optional<std::string>& bundleId,
+                             const std::vector<std::string>& offLimits) {
+    if (auto blocked = appBlocked(bundleId, offLimits, false))
+        return *blocked;
+    if (has(settingsApps(), bundleId))
+        return {2, lw("Opening System Settings needs ") + okEnding()};
+    return {1, "Opening an app."};
+}
+
+std::string scriptHash(std::string_view textIn) {
+    const auto digest = platform::sha256(textIn);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < 16; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 0xf];
+    }
+    return out;
+}
+
+} // namespace ComputerGate
+
+} // namespace tandro::device

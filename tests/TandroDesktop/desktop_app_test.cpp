@@ -1,0 +1,292 @@
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroDesktop/desktop_app.hpp"
+#include "TandroDesktopApp/me/me_importer.hpp"
+#include "api/client/fake_http_transport.hpp"
+#include "base/async/test_world.hpp"
+#include "base/settings/settings_store.hpp"
+#include "platform/permissions/fake_permission_probing.hpp"
+#include "platform/permissions/fake_settings_opener.hpp"
+#include "tests/TandroDesktopApp/me/me_import_fakes.hpp"
+#include "tests/base/temp_dir.hpp"
+#include "ui/test/app_host.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tandro {
+namespace {
+
+using ui::test::AppHost;
+
+struct DesktopAppTest : ::testing::Test {
+    rt::test::World world;
+    TempDir folder;
+    std::shared_ptr<SettingsStore> standard = SettingsStore::inMemory();
+    std::shared_ptr<SessionModel> session = [this] {
+        AppEnvironment dev;
+        dev.isDev = true;
+        return Launch::session(dev, {"tandro", "-TandroLaunch", "demo"}, standard,
+                               LaunchServices{nullptr,
+                                              std::make_shared<FakeHttpTransport>(),
+                                              folder.path(),
+                                              folder.path() / "cache",
+                                              {},
+                                              {}});
+    }();
+    AppHost* host = nullptr;
+    int updates = 0;
+    std::shared_ptr<platform::FakePermissionProbing> probe =
+        std::make_shared<platform::FakePermissionProbing>();
+
+    DesktopAppParts parts(bool updater) {
+        DesktopAppParts p;
+        p.session = session;
+        p.arguments = {"tandro"};
+        p.name = "tandro";
+        p.openWindow = [this](const std::string& id) { host->open(id); };
+        p.closeWindow = [this](const std::string& id) { host->close(id); };
+        if (updater)
+            p.checkForUpdates = [this] { ++updates; };
+        p.about = [] {};
+        p.quit = [] {};
+        p.permissionProbe = probe;
+        p.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
+        p.me = me_test::importer(SettingsStore::inMemory());
+        return p;
+    }
+    static std::vector<std::string> titles(const std::vector<ui::MenuItem>& items) {
+        std::vector<std::string> t;
+        for (const auto& i : items)
+            if (i.type != ui::MenuItem::Type::divider)
+                t.push_back(i.title);
+        return t;
+    }
+};
+
+TEST_F(DesktopAppTest, MenusFollowThePhaseAndTheUpdater) {
+    world.runUntilIdle();
+    const auto signedIn = parts(true);
+    EXPECT_EQ(titles(DesktopApp::fileMenu(signedIn)),
+              (std::vector<std::string>{"Ask tandro…", "Needs your OK…", "Quit tandro"}));
+    EXPECT_EQ(titles(DesktopApp::editMenu(signedIn)),
+              (std::vector<std::string>{"Settings…", "Permissions…"}));
+    EXPECT_EQ(titles(DesktopApp::viewMenu(signedIn)), (std::vector<std::string>{"Refresh"}));
+    EXPECT_EQ(titles(DesktopApp::helpMenu(signedIn)),
+              (std::vector<std::string>{"Check for Updates…", "About tandro"}));
+    EXPECT_EQ(titles(DesktopApp::helpMenu(parts(false))), (std::vector<std::string>{"About tandro"}));
+    const auto business = DesktopApp::businessMenu(session);
+    ASSERT_FALSE(business.empty());
+    EXPECT_EQ(business.back().title, "Me");
+
+    session->phase = SessionModel::Phase::signedOut;
+    EXPECT_EQ(titles(DesktopApp::fileMenu(signedIn)), (std::vector<std::string>{"Quit tandro"}));
+    EXPECT_TRUE(DesktopApp::viewMenu(signedIn).empty());
+    EXPECT_TRUE(DesktopApp::businessMenu(session).empty());
+    EXPECT_EQ(titles(DesktopApp::editMenu(signedIn)),
+              (std::vector<std::string>{"Settings…", "Permissions…"}));
+}
+
+TEST_F(DesktopAppTest, CtrlKOpensAFreshPaletteAndEscapeClearsIt) {
+    auto p = parts(false);
+    std::function<void()> hidden;
+    AskPanelController* panelController = nullptr;
+    p.askPanelHidden = [&hidden] { hidden(); };
+    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
+    AppHost app(DesktopApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime(), p.askState);
+    panelController = &controller;
+    hidden = [&controller] { controller.panelHidden(); };
+    app.settle();
+    EXPECT_FALSE(app.isOpen(DesktopApp::askPanel));
+
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("k"), ui::KeyModifiers::command}));
+    app.settle();
+    EXPECT_TRUE(session->askOpen.peek());
+    ASSERT_TRUE(app.isVisible(DesktopApp::askPanel));
+    const auto* panel = app.runtime().window(DesktopApp::askPanel);
+    EXPECT_EQ(panel->size, DesktopApp::paletteSize);
+    EXPECT_EQ(panel->minSize, DesktopApp::panelMinimum);
+    EXPECT_TRUE(panel->floating && panel->frameless);
+    const auto first = p.askState->palette.peek();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::palette);
+    EXPECT_TRUE(app.window(DesktopApp::askPanel).has(ui::test::by::placeholder("Ask tandro or search")));
+
+    // Escape reaches the palette first: it closes the panel, and the next Ctrl+K opens a new palette.
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key::escape(), ui::KeyModifiers::none}));
+    app.settle();
+    EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_FALSE(app.isVisible(DesktopApp::askPanel));
+    EXPECT_TRUE(app.isOpen(DesktopApp::askPanel)); // hidden, not closed
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("k"), ui::KeyModifiers::command}));
+    app.settle();
+    EXPECT_TRUE(app.isVisible(DesktopApp::askPanel));
+    EXPECT_TRUE(app.runtime().window(DesktopApp::askPanel)->recentre);
+    EXPECT_NE(p.askState->palette.peek(), first);
+
+    // Hidden from its own window (the renderer's part) it clears askOpen too.
+    app.hide(DesktopApp::askPanel);
+    app.settle();
+    EXPECT_FALSE(session->askOpen.peek());
+}
+
+// In the palette "sett" finds the Settings page, whose Return opens the settings window and hides the panel;
+// a question grows the panel to the chat's size, its top-left kept, and turns it to the chat.
+TEST_F(DesktopAppTest, APickIsDoneAndAQuestionTurnsThePanelToTheChat) {
+    namespace by = ui::test::by;
+    auto p = parts(false);
+    AskPanelController* panelController = nullptr;
+    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
+    AppHost app(DesktopApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime(), p.askState);
+    panelController = &controller;
+    session->askOpen = true;
+    app.settle();
+    auto& palette = app.window(DesktopApp::askPanel);
+    palette.find(by::placeholder("Ask tandro or search")).type("sett");
+    app.advance(rt::secs(0.2));
+    EXPECT_TRUE(palette.has(by::text("Account, notifications, keys, devices")));
+    // In a business the question comes first, the page next.
+    EXPECT_EQ(p.askState->palette.peek()->selected()->id, "ask");
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("downArrow"), ui::KeyModifiers::none}));
+    EXPECT_EQ(p.askState->palette.peek()->selected()->id, "page.settings");
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key::returnKey(), ui::KeyModifiers::none}));
+    app.settle();
+    EXPECT_TRUE(app.isOpen(ui::kSettingsWindow));
+    EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_FALSE(app.isVisible(DesktopApp::askPanel));
+
+    session->askOpen = true;
+    app.settle();
+    app.window(DesktopApp::askPanel).find(by::placeholder("Ask tandro or search")).type("How is today?");
+    app.settle();
+    // The panel has the keys again (the settings window came to the front before).
+    app.open(DesktopApp::askPanel);
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key::returnKey(), ui::KeyModifiers::command}));
+    app.settle();
+    EXPECT_EQ(app.runtime().window(DesktopApp::askPanel)->size, DesktopApp::chatSize);
+    // Resized where it stands, not centred again.
+    EXPECT_TRUE(app.runtime().window(DesktopApp::askPanel)->resized);
+    EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::chat);
+    EXPECT_TRUE(session->askOpen.peek());
+    EXPECT_FALSE(app.window(DesktopApp::askPanel).has(by::placeholder("Ask tandro or search")));
+}
+
+// Files handed to the program open the chat at its size; an open palette turns to the chat in place.
+TEST_F(DesktopAppTest, OpenedFilesAskForTheChat) {
+    auto p = parts(false);
+    AppHost app(DesktopApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime(), p.askState);
+    controller.attach({folder.path() / "menu.pdf"});
+    app.settle();
+    ASSERT_TRUE(app.isVisible(DesktopApp::askPanel));
+    EXPECT_EQ(app.runtime().window(DesktopApp::askPanel)->size, DesktopApp::chatSize);
+    EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::chat);
+    session->askOpen = false;
+    app.settle();
+    session->askOpen = true;
+    app.settle();
+    EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::palette);
+    controller.attach({folder.path() / "menu.pdf"});
+    app.settle();
+    EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::chat);
+    EXPECT_EQ(app.runtime().window(DesktopApp::askPanel)->size, DesktopApp::paletteSize)
+        << "an open panel keeps its size";
+}
+
+// "-TandroOpen ask" opens the Ask panel at launch on the demo turn and its proposal card; the screen's Close
+// closes the panel. No server is needed.
+TEST_F(DesktopAppTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
+    namespace by = ui::test::by;
+    AppEnvironment dev;
+    dev.isDev = true;
+    auto transport = std::make_shared<FakeHttpTransport>();
+    session =
+        Launch::session(dev, {"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"}, standard,
+                        LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
+    auto p = parts(false);
+    AppHost app(DesktopApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime(), p.askState);
+    controller.launchedWith({"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    app.advance(rt::secs(1.5));
+    ASSERT_TRUE(session->askOpen.peek());
+    ASSERT_TRUE(app.isVisible(DesktopApp::askPanel));
+    auto& ask = app.window(DesktopApp::askPanel);
+    EXPECT_TRUE(ask.has(by::text("Has Priya picked up her bike yet?")));
+    EXPECT_TRUE(ask.has(by::testId("approve")));
+    ask.find(by::label("Close")).tap();
+    app.settle();
+    EXPECT_FALSE(session->askOpen.peek());
+    EXPECT_FALSE(app.isVisible(DesktopApp::askPanel));
+    EXPECT_TRUE(transport->requests().empty()) << "the demo needs no server";
+}
+
+// Done in the permissions window closes that window, even when another window is in front.
+TEST_F(DesktopAppTest, PermissionsDoneClosesThePermissionsWindow) {
+    AppHost app(DesktopApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    app.open(DesktopApp::permissionsWindow);
+    app.open(DesktopApp::mainWindow); // the main window is in front now
+    app.settle();
+    app.window(DesktopApp::permissionsWindow).find(ui::test::by::button("Done")).tap();
+    app.settle();
+    EXPECT_FALSE(app.isOpen(DesktopApp::permissionsWindow));
+    EXPECT_TRUE(app.isOpen(DesktopApp::mainWindow));
+}
+
+// Settings… and Permissions… open the desktop windows: the settings tabs and the permission checklist.
+TEST_F(DesktopAppTest, TheEditCommandsOpenTheSettingsAndPermissionsWindows) {
+    AppHost app(DesktopApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    world.runUntilIdle();
+    for (auto& item : DesktopApp::editMenu(parts(false)))
+        item.action();
+    app.settle();
+    ASSERT_TRUE(app.isOpen(ui::kSettingsWindow));
+    const auto tabs = app.window(ui::kSettingsWindow)
+                          .find(ui::test::by::kind(ui::Kind::TabView))
+                          .props<ui::TabProps>()
+                          .tabs;
+    ASSERT_EQ(tabs.size(), 6u); // signed in (demo): Devices too
+    EXPECT_EQ(tabs.front().title, "General");
+    EXPECT_EQ(tabs.back().title, "Devices");
+    ASSERT_TRUE(app.isOpen(DesktopApp::permissionsWindow));
+    EXPECT_TRUE(
+        app.window(DesktopApp::permissionsWindow)
+            .has(ui::test::by::text("For doing things on your computer (later, only if you use it)")));
+    EXPECT_EQ(probe->read.size(), 9u);
+}
+
+TEST_F(DesktopAppTest, TheDesktopOnlyDefaultsSuite) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ownSuite;
+    };
+    const Case cases[] = {{{"tandro", "-TandroLaunch", "demo"}, true},
+                          {{"tandro", "-TandroLaunch", "demo", "-TandroLaunch", "freeze"}, true},
+                          {{"tandro", "-TandroLaunch"}, false},
+                          {{"tandro"}, false},
+                          {{"tandro", "-TandroLaunch", "../../escape"}, false},
+                          {{"tandro", "-TandroLaunch", "a/b"}, false}};
+    for (const auto& c : cases) {
+        const auto chosen = DesktopDefaults::choose(c.args, folder.path(), standard);
+        EXPECT_EQ(chosen != standard, c.ownSuite) << c.args.back();
+    }
+    DesktopDefaults::choose({"tandro", "-TandroLaunch", "demo", "-TandroLaunch", "freeze"}, folder.path(),
+                            standard)
+        ->setBool("k", true);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tandro.launch.demo.json"));
+}
+
+} // namespace
+} // namespace tandro

@@ -1,0 +1,497 @@
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include <atspi/atspi.h>
+#include <xcb/composite.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <set>
+#include <thread>
+
+namespace tandro::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = dirs.find(':', start);
+        const std::string dir =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const auto& [k, v] : set)
+            replaced = replaced || entry.rfind(k + "=", 0) == 0;
+        if (!replaced)
+            out.push_back(entry);
+    }
+    for (const auto& [k, v] : set)
+        out.push_back(k + "=" + v);
+    return out;
+}
+
+// Reads one line the child writes to `fd`, for at most ten seconds.
+std::string readLine(int fd) {
+    std::string line;
+    pollfd p{fd, POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) > 0 && read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+AccessibleNode readNode(AtspiAccessible* a, int depth) {
+    AccessibleNode node;
+    if (gchar* role = atspi_accessible_get_role_name(a, nullptr)) {
+        node.role = role;
+        g_free(role);
+    }
+    if (gchar* name = atspi_accessible_get_name(a, nullptr)) {
+        node.name = name;
+        g_free(name);
+    }
+    if (AtspiStateSet* states = atspi_accessible_get_state_set(a)) {
+        node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
+        node.selected = atspi_state_set_contains(states, ATSPI_STATE_SELECTED);
+        node.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        g_object_unref(states);
+    }
+    if (AtspiComponent* component = atspi_accessible_get_component_iface(a)) {
+        if (AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
+            node.x = r->x;
+            node.y = r->y;
+            node.width = r->width;
+            node.height = r->height;
+            g_free(r);
+        }
+        g_object_unref(component);
+    }
+    if (depth > 80)
+        return node;
+    const int count = atspi_accessible_get_child_count(a, nullptr);
+    for (int i = 0; i < count && i < 1000; ++i)
+        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr)) {
+            node.children.push_back(readNode(child, depth + 1));
+            g_object_unref(child);
+        }
+    return node;
+}
+
+} // namespace
+
+Child::~Child() {
+    if (pid_ <= 0)
+        return;
+    ::kill(-pid_, SIGTERM);
+    if (!waitFor([this] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, 5s)) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool Child::start(const std::vector<std::string>& args, const std::vector<std::string>& env, int out) {
+    std::vector<std::string> a = args, e = env;
+    std::vector<char*> argv, envp;
+    for (auto& s : a)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (auto& s : e)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own, so that what it starts (the accessibility bus of a session bus) ends with it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        pid_ = 0;
+    return spawned == 0;
+}
+
+std::size_t WindowPicture::colours() const {
+    return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+}
+
+bool WindowPicture::savePng(const std::string& path) const {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), pixels.data() + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(width) * 4);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+const AccessibleNode* AccessibleNode::find(const std::function<bool(const AccessibleNode&)>& match) const {
+    if (match(*this))
+        return this;
+    for (const auto& c : children)
+        if (const AccessibleNode* found = c.find(match))
+            return found;
+    return nullptr;
+}
+
+const AccessibleNode* AccessibleNode::find(const std::string& r, const std::string& n) const {
+    return find([&](const AccessibleNode& a) { return a.role == r && a.name == n; });
+}
+
+void AccessibleNode::collect(const std::function<bool(const AccessibleNode&)>& match,
+                             std::vector<const AccessibleNode*>& out) const {
+    if (match(*this))
+        out.push_back(this);
+    for (const auto& c : children)
+        c.collect(match, out);
+}
+
+Desktop::Desktop() : server_("1280x960x24") {
+    if (server_.display().empty()) {
+        missing_ = "Xvfb could not be started";
+        return;
+    }
+    if (!onPath("openbox")) {
+        missing_ = "openbox (the window manager) is not installed";
+        return;
+    }
+    c_ = xcb_connect(server_.display().c_str(), nullptr);
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    auto* composite = xcb_composite_query_version_reply(c_, xcb_composite_query_version(c_, 0, 4), nullptr);
+    if (!composite) {
+        missing_ = "the X server has no Composite extension";
+        return;
+    }
+    std::free(composite);
+    // Every top level is kept off screen as well, so that a window's picture is its own, whatever covers it.
+    xcb_composite_redirect_subwindows(c_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_flush(c_);
+
+    const auto env = environmentWith({{"DISPLAY", server_.display()}});
+    windowManager_.start({"openbox", "--sm-disable"}, env);
+    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    const bool managed = waitFor(
+        [&] {
+            auto* reply = xcb_get_property_reply(
+                c_, xcb_get_property(c_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            const bool on = reply && xcb_get_property_value_length(reply) > 0;
+            std::free(reply);
+            return on;
+        },
+        10s);
+    if (!managed) {
+        missing_ = "openbox did not start";
+        return;
+    }
+
+    int fds[2];
+    if (pipe(fds) == 0) {
+        busDaemon_.start({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, env, fds[1]);
+        close(fds[1]);
+        bus_ = readLine(fds[0]);
+        close(fds[0]);
+    }
+    if (bus_.empty()) {
+        a11yMissing_ = "dbus-daemon could not start a session bus";
+        return;
+    }
+    bool service = false;
+    for (const char* dir : {"/usr/share/dbus-1/services", "/usr/local/share/dbus-1/services"})
+        service = service || std::filesystem::exists(std::filesystem::path(dir) / "org.a11y.Bus.service");
+    if (!service) {
+        a11yMissing_ = "at-spi2-core (the accessibility bus) is not installed";
+        return;
+    }
+    // The AT-SPI client of this process finds the accessibility bus through this session bus.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), 1);
+    ::unsetenv("AT_SPI_BUS_ADDRESS");
+}
+
+Desktop::~Desktop() {
+    if (c_)
+        xcb_disconnect(c_);
+}
+
+xcb_atom_t Desktop::atom(const char* name) const {
+    auto* reply = xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+xcb_window_t Desktop::topLevelOf(xcb_window_t w) const {
+    for (;;) {
+        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+        if (!tree)
+            return w;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root_ || parent == XCB_WINDOW_NONE)
+            return w;
+        w = parent;
+    }
+}
+
+std::vector<ShownWindow> Desktop::windows(pid_t pid) const {
+    std::vector<ShownWindow> out;
+    if (!c_)
+        return out;
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID"), nameAtom = atom("_NET_WM_NAME"),
+                     utf8 = atom("UTF8_STRING");
+    auto viewable = [&](xcb_window_t w) {
+        auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+        const bool on = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return on;
+    };
+    auto ownedBy = [&](xcb_window_t w) {
+        auto* p =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        const bool mine =
+            p && xcb_get_property_value_length(p) == 4 &&
+            *static_cast<const std::uint32_t*>(xcb_get_property_value(p)) == static_cast<std::uint32_t>(pid);
+        std::free(p);
+        return mine;
+    };
+    auto add = [&](xcb_window_t w) {
+        ShownWindow s;
+        s.id = w;
+        auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, nameAtom, utf8, 0, 1024), nullptr);
+        if (p)
+            s.title.assign(static_cast<const char*>(xcb_get_property_value(p)),
+                           static_cast<size_t>(xcb_get_property_value_length(p)));
+        std::free(p);
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        if (g && t) {
+            s.x = t->dst_x;
+            s.y = t->dst_y;
+            s.width = g->width;
+            s.height = g->height;
+        }
+        std::free(g);
+        std::free(t);
+        auto* f = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        if (f && xcb_get_property_value_length(f) == 4)
+            s.transientFor = *static_cast<const xcb_window_t*>(xcb_get_property_value(f));
+        std::free(f);
+        if (auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr)) {
+            s.colormap = a->colormap;
+            std::free(a);
+        }
+        // Qt's helper windows (the selection owner, the group leader) are tiny.
+        if (s.width > 20 && s.height > 20)
+            out.push_back(s);
+    };
+    auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+    if (!tree)
+        return out;
+    const xcb_window_t* tops = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (!viewable(tops[i]))
+            continue;
+        if (ownedBy(tops[i])) {
+            add(tops[i]);
+            continue;
+        }
+        // A frame of the window manager around a client.
+        auto* inner = xcb_query_tree_reply(c_, xcb_query_tree(c_, tops[i]), nullptr);
+        if (!inner)
+            continue;
+        const xcb_window_t* clients = xcb_query_tree_children(inner);
+        for (int j = 0; j < xcb_query_tree_children_length(inner); ++j)
+            if (viewable(clients[j]) && ownedBy(clients[j]))
+                add(clients[j]);
+        std::free(inner);
+    }
+    std::free(tree);
+    return out;
+}
+
+std::vector<xcb_window_t> Desktop::stacking() const {
+    std::vector<xcb_window_t> out;
+    auto* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024),
+        nullptr);
+    if (p) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(p));
+        out.assign(ids, ids + xcb_get_property_value_length(p) / 4);
+    }
+    std::free(p);
+    return out;
+}
+
+std::optional<WindowPicture> Desktop::picture(const ShownWindow& w) const {
+    const xcb_window_t top = topLevelOf(w.id);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+    if (auto* error = xcb_request_check(c_, xcb_composite_name_window_pixmap_checked(c_, top, pixmap))) {
+        std::free(error);
+        return std::nullopt;
+    }
+    int dx = 0, dy = 0;
+    if (top != w.id) {
+        auto* t =
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w.id, top, 0, 0), nullptr);
+        if (t) {
+            dx = t->dst_x;
+            dy = t->dst_y;
+        }
+        std::free(t);
+    }
+    auto* image = xcb_get_image_reply(
+        c_,
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, static_cast<std::int16_t>(dx),
+                      static_cast<std::int16_t>(dy), static_cast<std::uint16_t>(w.width),
+                      static_cast<std::uint16_t>(w.height), ~0u),
+        nullptr);
+    xcb_free_pixmap(c_, pixmap);
+    xcb_flush(c_);
+    if (!image)
+        return std::nullopt;
+    WindowPicture picture;
+    picture.width = w.width;
+    picture.height = w.height;
+    const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+    const size_t count = static_cast<size_t>(xcb_get_image_data_length(image)) / 4;
+    picture.pixels.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        picture.pixels.push_back(data[i] & 0xffffff);
+    std::free(image);
+    if (picture.pixels.size() != static_cast<size_t>(w.width) * static_cast<size_t>(w.height))
+        return std::nullopt;
+    return picture;
+}
+
+bool Desktop::activate(const ShownWindow& w) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w.id;
+    event.type = atom("_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2; // asked for by the person (a pager)
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+    const xcb_window_t top = topLevelOf(w.id);
+    return waitFor(
+        [&] {
+            auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+            if (!tree)
+                return false;
+            // The children come bottom first: the front window is the last one shown.
+            xcb_window_t front = 0;
+            const xcb_window_t* tops = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                auto* a =
+                    xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, tops[i]), nullptr);
+                if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) {
+                    auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, tops[i]), nullptr);
+                    if (g && g->width > 20 && g->height > 20)
+                        front = tops[i];
+                    std::free(g);
+                }
+                std::free(a);
+            }
+            std::free(tree);
+            auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+            const bool focused = focus && topLevelOf(focus->focus) == top;
+            std::free(focus);
+            return front == top && focused;
+        },
+        10s);
+}
+
+void Desktop::click(int x, int y) const {
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+}
+
+void Desktop::chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c_);
+    auto code = [&](std::uint32_t keysym) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_keycode_t c = codes ? codes[0] : 0;
+        std::free(codes);
+        return c;
+    };
+    for (const auto m : modifiers)
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code(m), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, code(key), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, code(key), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code(*m), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+    xcb_key_symbols_free(symbols);
+}
+
+std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
+    if (!a11yMissing_.empty() || !missing_.empty())
+        return std::nullopt;
+    static const bool started = [] {
+        atspi_init();
+        return true;
+    }();
+    (void)started;
+    std::optional<AccessibleNode> found;
+    AtspiAccessible* desk = atspi_get_desktop(0);
+    if (!desk)
+        return found;
+    const int apps = atspi_accessible_get_child_count(desk, nullptr);
+    for (int i = 0; i < apps && !found; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desk, i, nullptr);
+        if (!app)
+            continue;
+        if (atspi_accessible_get_process_id(app, nullptr) == static_cast<guint>(pid)) {
+            // Read as it is now: nothing from an earlier walk.
+            atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+            atspi_accessible_clear_cache(app);
+            found = readNode(app, 0);
+        }
+        g_object_unref(app);
+    }
+    g_object_unref(desk);
+    return found;
+}
+
+Desktop& desktop() {
+    static Desktop d;
+    return d;
+}
+
+} // namespace tandro::test

@@ -1,0 +1,40 @@
+// A program that claims the single instance like the app does: "primary" and then each forwarded list of
+// items on its own line (it ends after the first), or "forwarded" when another one is running. With "-go x"
+// among the arguments it claims only once a byte comes in on its input, so that a test can start several
+// at the same moment.
+#include "TandroDesktop/single_instance.hpp"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    std::vector<std::string> arguments(argv + 1, argv + argc); // the folder stands where the program would
+    if (std::find(arguments.begin(), arguments.end(), "-go") != arguments.end() && std::getchar() == EOF)
+        return 4;
+    tandro::SingleInstance instance;
+    const auto role = instance.claim(argv[1], "probe", tandro::SingleInstance::forwardable(arguments, "/"));
+    if (role == tandro::SingleInstance::Role::forwarded) {
+        std::puts("forwarded");
+        return 0;
+    }
+    if (role == tandro::SingleInstance::Role::alone)
+        return 3;
+    instance.onItems([](const std::vector<std::string>& items) {
+        std::string line = "got";
+        for (const auto& i : items)
+            line += " " + i;
+        std::puts(line.c_str());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    std::puts("primary");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}

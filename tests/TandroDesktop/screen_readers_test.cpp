@@ -1,0 +1,192 @@
+// The live assistant's screen readers on a real desktop (a private X server with openbox and the
+// accessibility bus), reading the program's own windows from this test process as they would read any other
+// program: the window list with the titles the accessibility bus gives, a still of a window and of a region
+// of the screen, and pointing at a labelled button.
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include "base/async/test_world.hpp"
+#include "base/text/unicode.hpp"
+#include "device/screen/live_accessibility.hpp"
+#include "device/screen/live_screen_stills.hpp"
+#include "device/screen/screen_pointer.hpp"
+#include "device/screen/window_snapshotter.hpp"
+#include "platform/accessibility/accessible_desktop.hpp"
+#include "platform/screen/displays.hpp"
+#include "platform/windows/desktop_windows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tandro;
+using tandro::test::desktop;
+using tandro::test::Home;
+using tandro::test::Program;
+using tandro::test::waitFor;
+
+void keep(const std::string& name, const Bytes& jpeg) {
+    const auto dir = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / "readers";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / (name + ".jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+}
+
+struct ScreenReaders : ::testing::Test {
+    Home home;
+    rt::test::World world;
+    std::shared_ptr<platform::DesktopWindows> windows;
+    std::shared_ptr<device::DesktopScreenAccessibility> accessibility;
+    std::shared_ptr<device::LiveScreenStills> stills;
+    std::function<std::vector<device::ScreenRect>()> displays;
+
+    void SetUp() override {
+        if (!desktop().missing().empty())
+            GTEST_SKIP() << desktop().missing()
+                         << "; the screen readers' desktop test needs Xvfb and openbox";
+        if (!desktop().accessibilityMissing().empty())
+            GTEST_SKIP() << desktop().accessibilityMissing()
+                         << "; the screen readers read titles over AT-SPI";
+        home.env["DISPLAY"] = desktop().display();
+        home.env["QT_QPA_PLATFORM"] = "xcb";
+        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        ::setenv("DISPLAY", desktop().display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("XDG_SESSION_TYPE", "x11", 1);
+        windows = platform::makeDesktopWindows();
+        accessibility = std::make_shared<device::DesktopScreenAccessibility>(platform::makeAtspiDesktop());
+        // The screens as RandR gives them: the private server's one 1280 × 960 screen.
+        displays = device::displayFrames(platform::screen::makeRandrDisplays(desktop().display()));
+        stills = std::make_shared<device::LiveScreenStills>(windows, std::make_shared<device::StillFrames>(),
+                                                            std::make_shared<rt::SerialQueue>("test.stills"),
+                                                            displays, static_cast<std::int32_t>(::getpid()));
+    }
+
+    // The demo's main window, as the window list gives it, in front of the demo's other window and active
+    // on the accessibility bus, where pointing looks. The other window is shown after the main one and takes
+    // the focus, however late it comes, so the main one is brought forward only once both are shown.
+    std::optional<device::LiveScreenStills::WindowRef> mainWindow(const Program& program) {
+        std::vector<tandro::test::ShownWindow> shown;
+        const auto titled = [&](const std::string& title) {
+            return std::find_if(shown.begin(), shown.end(), [&](const auto& w) { return w.title == title; });
+        };
+        const bool both = waitFor(
+            [&] {
+                shown = desktop().windows(program.pid);
+                return shown.size() >= 2 && titled("tandro") != shown.end();
+            },
+            60s);
+        if (!both)
+            return std::nullopt;
+        const tandro::test::ShownWindow main = *titled("tandro");
+        const bool active = waitFor(
+            [&] {
+                if (!desktop().activate(main))
+                    return false;
+                const auto focused = accessibility->focusedWindow(program.pid);
+                return focused && focused->name() == "tandro";
+            },
+            60s);
+        if (!active)
+            return std::nullopt;
+        // The window manager frames the window, so the list's entry is matched by where it is: the largest
+        // window of the program inside the frame.
+        std::optional<device::LiveScreenStills::WindowRef> found;
+        const device::ScreenRect frame{static_cast<double>(main.x), static_cast<double>(main.y),
+                                       static_cast<double>(main.width), static_cast<double>(main.height)};
+        waitFor(
+            [&] {
+                for (const auto& w : stills->normalWindows())
+                    if (w.pid == program.pid && frame.outset(40, 40).contains(w.frame) &&
+                        (!found || w.frame.width * w.frame.height > found->frame.width * found->frame.height))
+                        found = w;
+                return found.has_value();
+            },
+            10s);
+        return found;
+    }
+};
+
+TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
+    Program program(home, {"-TandroLaunch", "demo"});
+    const auto window = mainWindow(program);
+    ASSERT_EQ(displays(), (std::vector<device::ScreenRect>{{0, 0, 1280, 960}}));
+    ASSERT_TRUE(window) << "the program's main window is listed";
+    ASSERT_TRUE(window->app) << "the window list names the program by its window class";
+    const std::string appId = text::lowercased(*window->app);
+
+    device::WindowSnapshotter snapshotter(windows, stills, accessibility);
+    std::optional<device::WindowSnapshot> snapshot;
+    const bool titled = waitFor(
+        [&] {
+            snapshot = snapshotter.take({}, false);
+            for (const auto& w : snapshot->windows)
+                if (w.pid == program.pid && w.title)
+                    return true;
+            return false;
+        },
+        30s);
+    ASSERT_TRUE(titled) << "a listed window gets its title from the accessibility bus";
+    for (const auto& w : snapshot->windows) {
+        if (w.pid == program.pid && w.title) {
+            EXPECT_EQ(w.bundleId, appId);
+            EXPECT_FALSE(w.title->empty());
+        }
+    }
+    EXPECT_EQ(device::CaptureMatch::context(snapshot->windows.front(), false, {text::uppercased(appId)}),
+              std::nullopt);
+
+    // The toolbar's Ask button, found by its label and role on the screen. (The reminders' "Done" lies deeper
+    // than the walk's 18 levels in the program's own tree.)
+    std::optional<device::ScreenPointAX::Found> found;
+    const device::PointStep ask{"Ask tandro", std::nullopt, std::string("button"), std::nullopt};
+    device::ScreenPointer pointer(windows, stills, accessibility, displays,
+                                  static_cast<std::int32_t>(::getpid()));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            found = pointer.find(ask, std::nullopt, program.pid, {});
+            return found.has_value();
+        },
+        60s))
+        << "the Ask button is found";
+    if (found) {
+        EXPECT_EQ(found->app, window->app);
+        EXPECT_TRUE(window->frame.intersects(found->frame));
+        // The very button a screen reader sees.
+        const auto tree = desktop().accessibleTree(program.pid);
+        ASSERT_TRUE(tree);
+        const auto* button = tree->find([](const tandro::test::AccessibleNode& n) {
+            return n.role == "push button" && n.name.starts_with("Ask tandro");
+        });
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(
+            found->frame,
+            (device::ScreenRect{static_cast<double>(button->x), static_cast<double>(button->y),
+                                static_cast<double>(button->width), static_cast<double>(button->height)}));
+    }
+    EXPECT_EQ(pointer.find(ask, std::nullopt, program.pid, {appId}), std::nullopt);
+
+    // The window under the point is the front-most there (the demo's second window may cover the main one).
+    const auto under = stills->windowUnder(window->frame.mid());
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->pid, program.pid);
+    const auto still = world.run(stills->capture(window->frame.mid(), {}));
+    EXPECT_EQ(still.frame, under->frame);
+    EXPECT_EQ(still.width, static_cast<std::int64_t>(under->frame.width));
+    EXPECT_GT(still.jpeg.size(), 1000u);
+    keep("window", still.jpeg);
+    const device::ScreenRect area{window->frame.x + 20, window->frame.y + 20, 400, 300};
+    const auto region = world.run(stills->capture(area, {}));
+    EXPECT_EQ(region.frame, area);
+    EXPECT_EQ(region.width, 400);
+    EXPECT_EQ(region.app, window->app);
+    keep("region", region.jpeg);
+}
+
+} // namespace

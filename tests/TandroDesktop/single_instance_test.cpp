@@ -1,0 +1,229 @@
+#include "TandroDesktop/forwarded_message.hpp"
+#include "TandroDesktop/single_instance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using tandro::SingleInstance;
+namespace ForwardedMessage = tandro::ForwardedMessage;
+namespace fs = std::filesystem;
+
+// A started probe and the lines it prints.
+struct Probe {
+    pid_t pid = -1;
+    int out = -1;
+    std::string got;
+
+    int in = -1; // the probe's input, when it waits for "go"
+
+    explicit Probe(std::vector<std::string> args) {
+        int fds[2], input[2] = {-1, -1};
+        EXPECT_EQ(::pipe(fds), 0);
+        const bool waits = std::find(args.begin(), args.end(), "-go") != args.end();
+        if (waits) {
+            EXPECT_EQ(::pipe(input), 0);
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (waits) {
+            posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+            posix_spawn_file_actions_addclose(&actions, input[1]);
+        }
+        args.insert(args.begin(), TANDRO_PROBE);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid, TANDRO_PROBE, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out = fds[0];
+        if (waits) {
+            ::close(input[0]);
+            in = input[1];
+        }
+    }
+    void go() { EXPECT_EQ(::write(in, "g", 1), 1); }
+    // Waits (at most 10 s) until the output holds `text`.
+    bool saw(const std::string& text) {
+        pollfd p{out, POLLIN, 0};
+        char buffer[512];
+        while (got.find(text) == std::string::npos && ::poll(&p, 1, 10'000) > 0) {
+            const ssize_t n = ::read(out, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got.find(text) != std::string::npos;
+    }
+    int wait() {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~Probe() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            wait();
+        }
+        ::close(out);
+        if (in >= 0)
+            ::close(in);
+    }
+};
+
+fs::path runtimeFolder() {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tandro-single-" + std::to_string(::getpid())) / "tandro";
+    fs::remove_all(dir.parent_path());
+    return dir;
+}
+
+TEST(SingleInstance, TheFolderIsPrivate) {
+    const fs::path dir = runtimeFolder();
+    const auto folder = SingleInstance::folder(dir);
+    ASSERT_TRUE(folder);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A folder others could reach is closed again; a file in its place is refused.
+    ::chmod(folder->c_str(), 0777);
+    ASSERT_TRUE(SingleInstance::folder(dir));
+    ::stat(folder->c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const fs::path file = dir.parent_path() / "plain";
+    ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
+    EXPECT_FALSE(SingleInstance::folder(file));
+    EXPECT_FALSE(SingleInstance::folder("relative/dir"));
+}
+
+TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
+    const fs::path dir = runtimeFolder().parent_path();
+    fs::create_directories(dir);
+    ::close(::open((dir / "note.txt").c_str(), O_CREAT | O_WRONLY, 0600));
+    EXPECT_EQ(SingleInstance::forwardable({"tandro", "-TandroLaunch", "demo", "tandro://home", "note.txt",
+                                           "missing.txt", "https://tandro.example/approve/1"},
+                                          dir),
+              (std::vector<std::string>{"tandro://home", "file://" + (dir / "note.txt").string(),
+                                        "https://tandro.example/approve/1"}));
+}
+
+TEST(SingleInstance, TheForwardedMessageIsOneLineOfTexts) {
+    const std::vector<std::string> items{"tandro://home", "file:///tmp/a \"b\"\n.txt", ""};
+    EXPECT_EQ(ForwardedMessage::read(ForwardedMessage::write(items)), items);
+    using Items = std::optional<std::vector<std::string>>;
+    const std::vector<std::pair<std::string, Items>> cases{
+        {R"(["a",1,null,["b"],"c"])"
+         "\n",
+         Items({"a", "c"})},
+        {"[\"a\"]\n[\"ignored\"]\n", Items({"a"})},
+        {"{\"a\":\"b\"}\n", Items(std::vector<std::string>{})},
+        {"[\"a\"\n", Items(std::vector<std::string>{})},
+        {"[\"a\"]", std::nullopt},
+    };
+    for (const auto& [message, want] : cases)
+        EXPECT_EQ(ForwardedMessage::read(message), want) << message;
+}
+
+// Two real processes: the second start hands its links to the first and ends.
+TEST(SingleInstance, ASecondStartForwardsToTheFirst) {
+    const auto folder = SingleInstance::folder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    struct stat st {};
+    ASSERT_EQ(::stat((*folder / "probe.socket").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+
+    Probe second({folder->string(), "tandro://home/b1", "tandro://me"});
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(first.saw("got tandro://home/b1 tandro://me\n")) << first.got;
+    EXPECT_EQ(first.wait(), 0);
+
+    // With the first gone, its socket left behind does not stop the next start.
+    Probe third({folder->string()});
+    EXPECT_TRUE(third.saw("primary\n")) << third.got;
+}
+
+// A local peer that sends more than a message may hold, or hangs up halfway, is dropped; the primary still
+// hears the next start.
+TEST(SingleInstance, APeerThatSendsTooMuchOrHangsUpEarlyIsDroppedAndTheNextIsHeard) {
+    const auto folder = SingleInstance::folder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    const std::string path = (*folder / "probe.socket").string();
+    auto connected = [&path] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    };
+    // Too much: the primary hangs up before all of it is taken.
+    const int flood = connected();
+    const std::string chunk(4096, 'x');
+    bool cut = false;
+    for (int i = 0; i < 128 && !cut; ++i) {
+        pollfd p{flood, POLLOUT, 0};
+        cut = ::poll(&p, 1, 10'000) <= 0 || ::send(flood, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0;
+    }
+    EXPECT_TRUE(cut);
+    ::close(flood);
+    // Half a message, then gone.
+    const int half = connected();
+    EXPECT_EQ(::send(half, "[\"tandro://x", 12, MSG_NOSIGNAL), 12);
+    ::close(half);
+
+    Probe second({folder->string(), "tandro://me"});
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(first.saw("got tandro://me\n")) << first.got;
+    EXPECT_EQ(first.wait(), 0);
+}
+
+// Two starts at the same moment: one listens and the other hands its link to it, never two that listen.
+TEST(SingleInstance, TwoStartsAtOnceMakeOnePrimary) {
+    const auto folder = SingleInstance::folder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    for (int round = 0; round < 5; ++round) {
+        Probe a({folder->string(), "-go", "x", "tandro://a"});
+        Probe b({folder->string(), "-go", "x", "tandro://b"});
+        a.go();
+        b.go();
+        ASSERT_TRUE(a.saw("\n") && b.saw("\n")) << a.got << b.got;
+        const bool aFirst = a.got.starts_with("primary\n");
+        Probe& primary = aFirst ? a : b;
+        Probe& other = aFirst ? b : a;
+        ASSERT_TRUE(primary.got.starts_with("primary\n")) << a.got << b.got;
+        ASSERT_EQ(other.got, "forwarded\n") << "round " << round;
+        EXPECT_EQ(other.wait(), 0);
+        EXPECT_TRUE(primary.saw(aFirst ? "got tandro://b\n" : "got tandro://a\n")) << primary.got;
+        EXPECT_EQ(primary.wait(), 0);
+    }
+}
+
+} // namespace

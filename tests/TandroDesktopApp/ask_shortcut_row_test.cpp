@@ -1,0 +1,175 @@
+#include "TandroDesktopApp/ask_shortcut_row.hpp"
+#include "base/text/platform_words.hpp"
+
+#include "base/settings/settings_store.hpp"
+#include "device/shortcuts/ask_hotkey.hpp"
+#include "device/shortcuts/ask_shortcut.hpp"
+#include "platform/hotkey/fake_global_hotkey.hpp"
+#include "platform/hotkey/fake_key_capture.hpp"
+#include "ui/test/host.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tandro {
+namespace {
+
+namespace by = ui::test::by;
+using device::ChordModifiers;
+using device::KeyChord;
+using device::AskShortcut::optionSpace;
+
+const auto ctrl = ChordModifiers::control;
+const auto opt = ChordModifiers::option;
+const auto cmd = ChordModifiers::command;
+const auto shift = ChordModifiers::shift;
+
+// The row over a real Ask hot key on the fake global hot key.
+struct RowTest : ::testing::Test {
+    std::shared_ptr<platform::hotkey::FakeGlobalHotkey> grab =
+        std::make_shared<platform::hotkey::FakeGlobalHotkey>();
+    std::shared_ptr<device::AskHotkey> host = std::make_shared<device::AskHotkey>(grab);
+    std::shared_ptr<SettingsStore> defaults = SettingsStore::inMemory();
+    std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
+    device::ConflictSnapshot keysInUse;
+    int snapshots = 0;
+    std::shared_ptr<AskShortcutRecorder> recorder;
+    ui::test::Host ui;
+
+    void SetUp() override {
+        host->useShortcut(optionSpace);
+        recorder = std::make_shared<AskShortcutRecorder>(
+            optionSpace, defaults, host,
+            [this] {
+                ++snapshots;
+                return keysInUse;
+            },
+            announcer);
+        ui.mount(AskShortcutRow{recorder, false, nullptr});
+    }
+    std::string keycap() { return ui.find(by::testId("keycap")).text(); }
+    void press(std::int64_t code, ChordModifiers mods = {}) {
+        recorder->key(code, mods);
+        ui.settle();
+    }
+};
+
+TEST_F(RowTest, ChangeThenEscapePausesAndResumesAndWritesNothing) {
+    EXPECT_EQ(keycap(), "Alt+Space");
+    EXPECT_EQ(ui.find(by::testId("keycap")).label(), "Shortcut: Alt Space");
+    ui.find(by::button("Change…")).tap();
+    EXPECT_TRUE(host->paused());
+    EXPECT_EQ(keycap(), "Type the new keys…");
+    EXPECT_TRUE(ui.has(by::button("Cancel")));
+    press(device::KeyCode::escape);
+    EXPECT_FALSE(host->paused());
+    EXPECT_EQ(host->label(), "⌥Space");
+    EXPECT_TRUE(defaults->keys().empty());
+    EXPECT_EQ(keycap(), "Alt+Space");
+    EXPECT_TRUE(ui.has(by::button("Change…")));
+}
+
+TEST_F(RowTest, HeldModifiersShowInTheKeycap) {
+    ui.find(by::button("Change…")).tap();
+    recorder->flags(ctrl | opt);
+    ui.settle();
+    EXPECT_EQ(keycap(), "Alt+Super+…");
+    recorder->flags({});
+    ui.settle();
+    EXPECT_EQ(keycap(), "Type the new keys…");
+}
+
+TEST_F(RowTest, ABlockedChordIsWordedAndTheNextGoodOneSaves) {
+    ui.find(by::button("Change…")).tap();
+    press(device::KeyCode::a);
+    EXPECT_TRUE(ui.has(by::testId("status")));
+    EXPECT_EQ(keycap(), "Type the new keys…");
+    EXPECT_TRUE(host->paused());
+
+    press(device::KeyCode::k, cmd | opt | ctrl);
+    EXPECT_FALSE(host->paused());
+    EXPECT_EQ(recorder->current(), (KeyChord{40, cmd | opt | ctrl}));
+    EXPECT_EQ(device::AskShortcut::load(*defaults, false), (KeyChord{40, cmd | opt | ctrl}));
+    EXPECT_EQ(host->label(), "⌃⌥⌘K");
+    EXPECT_FALSE(announcer->said.empty());
+}
+
+TEST_F(RowTest, AClashShowsItsChoicesAndUseAnywayStoresTheChord) {
+    const KeyChord taken{49, ctrl | opt};
+    keysInUse.systemHotkeys = {device::SystemHotkey{std::nullopt, taken, true}};
+    ui.find(by::button("Change…")).tap();
+    EXPECT_EQ(snapshots, 1);
+    press(taken.keyCode, taken.modifiers);
+    ASSERT_TRUE(recorder->clash());
+    EXPECT_TRUE(ui.has(by::text(text::platformWords(recorder->clash()->title()))));
+    EXPECT_EQ(ui.find(by::testId("status")).color(), "attnText");
+    ui.find(by::button("Use anyway")).tap();
+    EXPECT_EQ(recorder->current(), taken);
+    EXPECT_EQ(recorder->line(), std::nullopt);
+    EXPECT_EQ(defaults->getBool(device::AskShortcut::offKey), false);
+    EXPECT_FALSE(host->paused());
+}
+
+TEST_F(RowTest, TurningOffAndUsingTheDefaultAgain) {
+    ui.find(by::button("Change…")).tap();
+    press(device::KeyCode::delete_);
+    ui.find(by::button("Keep")).tap();
+    EXPECT_EQ(recorder->current(), optionSpace);
+    EXPECT_FALSE(host->paused());
+
+    ui.find(by::button("Change…")).tap();
+    press(device::KeyCode::delete_);
+    ui.find(by::button("Turn off")).tap();
+    EXPECT_EQ(keycap(), "Off");
+    EXPECT_EQ(ui.find(by::testId("keycap")).label(), "No shortcut");
+    EXPECT_EQ(recorder->line(), "Off. Open Ask tandro from the menu bar or with ⌘K in tandro.");
+    EXPECT_EQ(defaults->keys(), std::vector<std::string>{std::string(device::AskShortcut::offKey)});
+    EXPECT_EQ(host->label(), std::nullopt);
+
+    ui.find(by::button("Use Alt+Space again")).tap();
+    EXPECT_EQ(device::AskShortcut::load(*defaults, false), optionSpace);
+    EXPECT_EQ(host->label(), "⌥Space");
+    EXPECT_EQ(recorder->line(), "Off. Open Ask tandro from the menu bar or with ⌘K in tandro.");
+    EXPECT_FALSE(ui.has(by::button("Use Alt+Space again")));
+}
+
+// A chord saved while the hot key is paused is only registered on resume; a refusal there is shown.
+TEST_F(RowTest, AChordRefusedOnResumeIsReported) {
+    const KeyChord held{16, cmd | shift};
+    grab->refuse({held.keyCode, held.modifiers.rawValue});
+    ui.find(by::button("Change…")).tap();
+    press(held.keyCode, held.modifiers);
+    EXPECT_EQ(recorder->current(), held);
+    EXPECT_EQ(host->label(), std::nullopt);
+    EXPECT_EQ(ui.find(by::testId("status")).text(), "Another app already has Ctrl+Shift+Y. Pick another.");
+}
+
+TEST_F(RowTest, TheRowGoingAwayCancelsTheRecording) {
+    ui.find(by::button("Change…")).tap();
+    ui.mount(ui::Empty());
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(host->paused());
+    EXPECT_EQ(host->label(), "⌥Space");
+}
+
+TEST_F(RowTest, KeysAreCapturedExactlyWhileRecording) {
+    auto capture = std::make_shared<platform::hotkey::FakeKeyCapture>();
+    ui.mount(AskShortcutRow{recorder, false, capture});
+    EXPECT_FALSE(capture->key(device::KeyCode::w, cmd.rawValue)) << "not recording: keys reach the app";
+    ui.find(by::button("Change…")).tap();
+    ASSERT_TRUE(capture->flags((ctrl | opt).rawValue));
+    ui.settle();
+    EXPECT_EQ(keycap(), "Alt+Super+…");
+    ASSERT_TRUE(capture->key(device::KeyCode::j, (ctrl | opt).rawValue));
+    ui.settle();
+    EXPECT_EQ(recorder->current(), KeyChord::controlOption(device::KeyCode::j));
+    EXPECT_FALSE(capture->running) << "saved: capture ended";
+
+    ui.find(by::button("Change…")).tap();
+    EXPECT_TRUE(capture->running);
+    ui.mount(ui::Empty());
+    EXPECT_FALSE(capture->running);
+    EXPECT_FALSE(host->paused());
+}
+
+} // namespace
+} // namespace tandro

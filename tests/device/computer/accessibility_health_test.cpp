@@ -1,0 +1,128 @@
+#include "device/computer/accessibility_health.hpp"
+
+#include "base/async/test_world.hpp"
+#include "base/log/memory_sink.hpp"
+#include "core/kit_brand.hpp"
+#include "device/computer/accessibility_health.hpp"
+#include "platform/accessibility/fake_accessible_desktop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tandro::device {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct HealthTest : ::testing::Test {
+    rt::test::World world;
+    bool trusted = true;
+    std::vector<std::int32_t> targets{10, 20};
+    std::map<std::int32_t, int> codes;
+    std::vector<std::int32_t> probed;
+    std::shared_ptr<log::MemorySink> sink = std::make_shared<log::MemorySink>();
+    std::shared_ptr<log::Sink> previous = log::installSink(sink);
+    AccessibilityHealthCheck health{{[this] { return trusted; }, [this] { return targets; },
+                                     [this](std::int32_t pid) {
+                                         probed.push_back(pid);
+                                         return codes.count(pid) ? codes[pid] : AXError::success;
+                                     }}};
+    ~HealthTest() override { log::installSink(previous); }
+};
+
+TEST_F(HealthTest, VerdictTable) {
+    using enum AccessibilityHealth;
+    struct Case {
+        bool trusted;
+        std::vector<int> probes;
+        AccessibilityHealth verdict;
+    };
+    for (const auto& c : std::vector<Case>{{false, {0}, notAllowed},
+                                           {true, {}, ok},
+                                           {true, {AXError::apiDisabled, AXError::apiDisabled}, blocked},
+                                           {true, {AXError::cannotComplete, AXError::noValue}, ok},
+                                           {true, {AXError::attributeUnsupported}, ok},
+                                           {true, {AXError::invalidElement}, blocked}})
+        EXPECT_EQ(AccessibilityHealthCheck::verdict(c.trusted, c.probes), c.verdict);
+}
+
+TEST_F(HealthTest, CheckProbesInOrderStopsAtSuccessAndLogsFailures) {
+    trusted = false;
+    EXPECT_EQ(health.check(), AccessibilityHealth::notAllowed);
+    EXPECT_TRUE(probed.empty());
+    EXPECT_TRUE(sink->contains("accessibility self-test: notAllowed ([])"));
+
+    trusted = true;
+    EXPECT_EQ(health.check(), AccessibilityHealth::ok);
+    EXPECT_EQ(probed, (std::vector<std::int32_t>{10}));
+
+    probed.clear();
+    codes = {{10, AXError::noValue}};
+    EXPECT_EQ(health.check(), AccessibilityHealth::ok);
+    EXPECT_EQ(probed, (std::vector<std::int32_t>{10, 20})) << "only success stops early";
+
+    codes = {{10, AXError::apiDisabled}, {20, AXError::apiDisabled}};
+    EXPECT_EQ(health.check(), AccessibilityHealth::blocked);
+    EXPECT_TRUE(sink->contains("accessibility self-test: blocked ([-25211, -25211])"));
+
+    targets.clear();
+    sink->clear();
+    EXPECT_EQ(health.check(), AccessibilityHealth::ok);
+    EXPECT_TRUE(sink->records().empty());
+}
+
+TEST_F(HealthTest, AGoodVerdictServesForUnderSixtySecondsAndABadOneNever) {
+    EXPECT_EQ(health.current(60), AccessibilityHealth::ok);
+    probed.clear();
+    world.advance(59s);
+    EXPECT_EQ(health.current(60), AccessibilityHealth::ok);
+    EXPECT_TRUE(probed.empty());
+    world.advance(1s);
+    health.current(60);
+    EXPECT_FALSE(probed.empty()) << "at 60 s it probes again";
+
+    codes = {{10, AXError::apiDisabled}, {20, AXError::apiDisabled}};
+    EXPECT_EQ(health.check(), AccessibilityHealth::blocked);
+    probed.clear();
+    health.current(60);
+    EXPECT_FALSE(probed.empty());
+}
+
+TEST_F(HealthTest, ExcludedSpeaksOnlyForAProgramShutOut) {
+    const auto& name = KitBrand::current().name;
+    codes = {{30, AXError::cannotComplete}, {40, AXError::apiDisabled}};
+    EXPECT_EQ(health.excluded(30, std::string("Notes")), std::nullopt);
+    EXPECT_EQ(health.excluded(10, std::string("Notes")), std::nullopt);
+    const auto named = health.excluded(40, std::string("Notes"));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->rfind("Linux doesn't let " + name + " use Notes. ", 0), 0u) << *named;
+    EXPECT_NE(health.excluded(40, std::nullopt)->find(" use that app. "), std::string::npos);
+    EXPECT_EQ(*named, "Linux doesn't let " + name +
+                          " use Notes. You can change that in Settings \u203a Privacy "
+                          "(Accessibility).");
+    // Once the good verdict is a minute old, the self-test runs again and its trouble is told instead.
+    trusted = false;
+    world.advance(60s);
+    EXPECT_EQ(health.excluded(40, std::string("Notes")),
+              AccessibilityHealthCheck::message(AccessibilityHealth::notAllowed));
+    EXPECT_EQ(AccessibilityHealthCheck::message(AccessibilityHealth::notAllowed)
+                  ->rfind(name + " needs Accessibility to click, type and read other apps.", 0),
+              0u);
+}
+
+TEST(AccessibilityHealthLive, ProbesAreTheFirstTwoProgramsOnTheBusAndOneNotOnItIsShutOut) {
+    auto desktop = std::make_shared<platform::FakeAccessibleDesktop>();
+    desktop->addApp(5, "a");
+    desktop->addApp(6, "b");
+    desktop->addApp(7, "c");
+    desktop->probes[5] = platform::AccessibleProbe::unanswered;
+    auto io = AccessibilityHealthCheck::live(desktop);
+    EXPECT_EQ(io.probeTargets(), (std::vector<std::int32_t>{5, 6}));
+    EXPECT_EQ(io.probe(5), AXError::cannotComplete);
+    EXPECT_EQ(io.probe(6), AXError::success);
+    EXPECT_EQ(io.probe(99), AXError::apiDisabled);
+}
+
+} // namespace
+} // namespace tandro::device

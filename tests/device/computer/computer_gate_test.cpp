@@ -1,0 +1,292 @@
+#include "device/computer/computer_gate.hpp"
+
+#include "core/kit_brand.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tandro::device {
+namespace {
+
+using namespace ComputerGate;
+
+const std::vector<std::string> kNoOffLimits;
+
+ComputerTargetInfo target(std::optional<std::string> bundleId, std::optional<std::string> role = {},
+                          std::optional<std::string> title = {}) {
+    ComputerTargetInfo t;
+    t.bundleId = std::move(bundleId);
+    t.role = std::move(role);
+    t.title = std::move(title);
+    return t;
+}
+
+TEST(ComputerGate, TablesNameTheProgramAndTheLinuxApps) {
+    const auto& own = KitBrand::current().id;
+    EXPECT_EQ(hardBlocked().front(), own);
+    EXPECT_EQ(defaultOffLimits().back(), own);
+    EXPECT_TRUE(has(defaultOffLimits(), "org.keepassxc.keepassxc"));
+    EXPECT_TRUE(has(terminalApps(), "KITTY"));
+    EXPECT_TRUE(has(hardBlocked(), "pinentry-gnome3"));
+    EXPECT_TRUE(has(browsers(), "firefox-esr"));
+    EXPECT_FALSE(has(terminalApps(), ""));
+    EXPECT_FALSE(has(terminalApps(), std::nullopt));
+}
+
+TEST(ComputerGate, AppBlocked) {
+    EXPECT_EQ(appBlocked(std::nullopt, {"x"}, false), std::nullopt);
+    const auto own = appBlocked("com.example.any", {"com.example.any"}, true);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->tier, 3);
+    EXPECT_EQ(own->reason,
+              "tandro never touches passwords, sign-in prompts, notifications or its own windows.");
+    EXPECT_EQ(appBlocked("COM.APPLE.SECURITYAGENT", {}, false)->reason, own->reason);
+    EXPECT_EQ(appBlocked("Com.Example.Vault", {"com.example.vault"}, false)->reason,
+              "That app is on the owner's off-limits list.");
+}
+
+TEST(ComputerGate, WordsAndRiskyWords) {
+    EXPECT_EQ(words("Don\u2019t Send-Now!"), (std::vector<std::string>{"dont", "send", "now"}));
+    EXPECT_EQ(words("Caf\u00e9"), std::vector<std::string>{"caf"});
+    EXPECT_EQ(riskyWord("Send now"), "send");
+    EXPECT_EQ(riskyWord("Please check out"), "check out");
+    EXPECT_EQ(riskyWord("Sender"), std::nullopt);
+    EXPECT_EQ(riskyWord(std::nullopt), std::nullopt);
+}
+
+TEST(ComputerGate, ParseKeyComboReadsTheChordAsPosted) {
+    struct Case {
+        const char* combo;
+        std::vector<std::string> mods;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Cmd+Shift+Q", {"ctrl", "shift"}, "q"},
+        {"control + option + delete", {"alt", "ctrl"}, "delete"},
+        {"super+win+l", {"super"}, "l"},
+        {"cmd+control+c", {"ctrl"}, "c"},
+        {"++", {}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseKeyCombo(c.combo);
+        EXPECT_EQ(parsed.mods, c.mods) << c.combo;
+        EXPECT_EQ(parsed.key, c.key) << c.combo;
+    }
+}
+
+TEST(ComputerGate, KeyCombos) {
+    struct Case {
+        const char* combo;
+        int tier;
+    };
+    const Case cases[] = {
+        {"cmd+shift+q", 3},
+        {"alt+shift+cmd+q", 3},
+        {"cmd+q", 1},
+        {"power", 3},
+        {"ctrl+alt+backspace", 3},
+        {"ctrl+alt+delete", 3},
+        {"ctrl+alt+forwarddelete", 3},
+        {"ctrl+alt+f1", 3},
+        {"ctrl+alt+f12", 3},
+        {"ctrl+alt+f13", 1},
+        {"cmd+shift+delete", 2},
+        {"alt+cmd+esc", 2},
+        {"ctrl+alt+super+esc", 1},
+        {"super+delete", 1},
+        {"a", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classifyKeyCombo(c.combo).tier, c.tier) << c.combo;
+    EXPECT_EQ(classifyKeyCombo("cmd+shift+q").reason,
+              "tandro never logs the owner out or powers the computer down.");
+    EXPECT_EQ(classifyKeyCombo("cmd+backspace").reason,
+              "Ctrl+Backspace moves things to the Trash (or empties it), so it needs the owner's OK.");
+}
+
+TEST(ComputerGate, Clicks) {
+    EXPECT_EQ(classifyClick(std::nullopt, {}), (GateDecision{1, "Nothing readable is under the pointer."}));
+    EXPECT_EQ(classifyClick(target("com.example.app", "AXTextField", "Delete"), {}).reason,
+              "Ordinary click.");
+    EXPECT_EQ(classifyClick(target("com.example.app", "AXButton", "Send now"), {}),
+              (GateDecision{2, "\u201cSend now\u201d could send something, so it needs the owner's OK."}));
+    EXPECT_EQ(classifyClick(target("gnome-control-center", "AXButton", "Wi-Fi"), {}),
+              (GateDecision{2, "Changing Settings needs the owner's OK."}));
+    EXPECT_EQ(classifyClick(target("gcr-prompter", "AXButton", "Unlock"), {}).tier, 3);
+
+    auto ok = target("com.example.app", "AXButton", "OK");
+    ok.context = "Delete 3 photos?";
+    EXPECT_EQ(
+        classifyClick(ok, {}),
+        (GateDecision{
+            2, "\u201cOK\u201d confirms a dialog about \u201cdelete\u201d, so it needs the owner's OK."}));
+    ok.context = "Keep 3 photos?";
+    EXPECT_EQ(classifyClick(ok, {}).reason, "Ordinary click.");
+    // A risky ancestor counts even when the element is no button.
+    auto row = target("com.example.app", "AXRow", "Invoice 12");
+    row.ancestors = std::vector<std::string>{"Delete invoices"};
+    EXPECT_EQ(classifyClick(row, {}).tier, 2);
+}
+
+TEST(ComputerGate, Keys) {
+    struct Case {
+        const char* combo;
+        std::optional<std::string> app;
+        std::optional<std::string> line;
+        int tier;
+    };
+    const Case cases[] = {
+        {"return", "org.gnome.Terminal", "ls -la", 1},
+        {"return", "org.gnome.Terminal", "rm -rf ~", 2},
+        {"return", "kitty", std::nullopt, 2},
+        {"cmd+m", "kitty", "rm x", 2},
+        {"cmd+c", "org.gnome.Terminal", "", 2},
+        {"ctrl+d", "xterm", "", 2},
+        {"ctrl+z", "foot", "", 2},
+        {"ctrl+shift+c", "foot", "", 1},
+        {"ctrl+shift+v", "org.gnome.Terminal", "", 2},
+        {"cmd+v", "tilix", "", 2},
+        {"shift+insert", "tilix", "", 2},
+        {"cmd+c", "org.example.editor", "", 1},
+        {"return", "thunderbird", "", 2},
+        {"cmd+shift+d", "thunderbird", "", 2},
+        {"return", "firefox-esr", "", 2},
+        {"x", "gnome-control-center", "", 2},
+        {"tab", "gnome-control-center", "", 1},
+        {"a", "pinentry-gnome3", "", 3},
+        {"cmd+delete", "gcr-prompter", "", 3},
+        {"cmd+delete", "org.example.files", "", 2},
+    };
+    for (const auto& c : cases) {
+        const auto focus = target(c.app);
+        EXPECT_EQ(classifyKey(c.combo, focus, std::nullopt, kNoOffLimits, c.line).tier, c.tier)
+            << c.combo << " in " << c.app.value_or("-");
+    }
+    // The front app stands in for a focus without an app.
+    EXPECT_EQ(classifyKey("return", std::nullopt, "firefox-esr", {}, std::nullopt).tier, 2);
+    auto search = target("chromium", "AXTextField", "Address and search bar");
+    EXPECT_EQ(classifyKey("return", search, std::nullopt, {}, std::nullopt).tier, 1);
+    auto secret = target("com.example.app", "AXTextField");
+    secret.secure = true;
+    EXPECT_EQ(classifyKey("tab", secret, std::nullopt, {}, std::nullopt).tier, 1);
+    EXPECT_EQ(classifyKey("a", secret, std::nullopt, {}, std::nullopt).reason,
+              "A password field has focus; The owner types passwords themselves.");
+    EXPECT_EQ(classifyKey("ctrl+z", target("org.gnome.Terminal"), std::nullopt, {}, "").reason,
+              "Ctrl+C, Ctrl+D and Ctrl+Z stop, end or suspend what runs in a terminal, so they need the "
+              "owner's OK.");
+}
+
+TEST(ComputerGate, Typing) {
+    auto terminal = target("org.gnome.Terminal");
+    terminal.app = "Terminal";
+    EXPECT_EQ(classifyType("rm -rf ~\n", terminal, std::nullopt, false, {}, ""),
+              (GateDecision{2, "Running \u201crm -rf ~\u201d in Terminal needs the owner's OK."}));
+    EXPECT_EQ(classifyType("rm -rf ~\r", target("kitty"), std::nullopt, false, {}, "").reason,
+              "Running \u201crm -rf ~\u201d in the terminal needs the owner's OK.");
+    EXPECT_EQ(classifyType("rm -rf ~", target("kitty"), std::nullopt, false, {}, "").reason,
+              "Ordinary typing.");
+    EXPECT_EQ(classifyType("atus\n", target("kitty"), std::nullopt, false, {}, "git st").tier, 1);
+    EXPECT_EQ(classifyType("hi", target("pinentry-qt"), std::nullopt, false, {}, std::nullopt).tier, 3);
+    EXPECT_EQ(
+        classifyType("4111 1111 1111 1111", target("firefox-esr"), std::nullopt, false, {}, std::nullopt)
+            .reason,
+        "That looks like a card number; tandro never types payment details.");
+    EXPECT_EQ(classifyType("hi\n", target("signal"), std::nullopt, false, {}, std::nullopt).tier, 2);
+    auto search = target("firefox-esr");
+    search.subrole = "AXSearchField";
+    EXPECT_EQ(classifyType("cats\n", search, std::nullopt, false, {}, std::nullopt).tier, 1);
+    EXPECT_EQ(classifyType("cats\n", target("firefox-esr"), std::nullopt, false, {}, std::nullopt).tier, 2);
+    EXPECT_EQ(classifyType("anything", target("com.example.app"), std::nullopt, true, {}, std::nullopt).tier,
+              3);
+    EXPECT_EQ(classifyType("x", target("gnome-control-center"), std::nullopt, false, {}, std::nullopt).tier,
+              2);
+}
+
+TEST(ComputerGate, CardNumbers) {
+    struct Case {
+        const char* text;
+        bool card;
+    };
+    const Case cases[] = {
+        {"4111 1111 1111 1111", true},
+        {"4111-1111-1111-1111", true},
+        {"4111111111111111", true},
+        {"4111 1111 1111 1112", false},
+        {"411111111111", false},
+        {"41111111111111111111", false},
+        {"4111  1111 1111 1111", false},
+        {"card: 4111 1111 1111 1111.", true},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(looksLikeCardNumber(c.text), c.card) << c.text;
+}
+
+TEST(ComputerGate, TerminalFocusInEditors) {
+    EXPECT_TRUE(isTerminalFocus("code", std::nullopt));
+    EXPECT_TRUE(isTerminalFocus("code", target("code")));
+    auto pane = target("code", "AXTextArea", "Terminal 1");
+    EXPECT_TRUE(isTerminalFocus("code", pane));
+    pane.role = "AXButton";
+    EXPECT_FALSE(isTerminalFocus("code", pane));
+    EXPECT_FALSE(isTerminalFocus("code", target("code", "AXTextArea", "main.cpp")));
+    EXPECT_FALSE(isTerminalFocus("org.example.notes", std::nullopt));
+}
+
+TEST(ComputerGate, SensitiveFields) {
+    EXPECT_EQ(sensitiveField({"Enter your", "2FA code"})->reason,
+              "That field asks for a password, a code or card details; The owner fills those themselves.");
+    EXPECT_EQ(sensitiveField({"hCaptcha"})->reason,
+              "That field asks for a CAPTCHA; The owner fills those themselves.");
+    EXPECT_EQ(sensitiveField({"Pinned notes"}), std::nullopt);
+}
+
+TEST(ComputerGate, Scripts) {
+    EXPECT_EQ(classifyScript("tell application \"Notes\" to DO SHELL SCRIPT \"ls\"").tier, 3);
+    EXPECT_EQ(classifyScript("tell application \"notes\" to make new note").tier, 1);
+    EXPECT_EQ(classifyScript("tell application \"notes\" to delete note 1"),
+              (GateDecision{2, "The script would \u201cdelete\u201d, so it needs the owner's OK."}));
+    EXPECT_EQ(classifyScript("Application('Safari').objc.thing").tier, 1);
+    EXPECT_EQ(classifyScript("Application('Safari').ObjC.thing").tier, 3);
+    EXPECT_EQ(
+        classifyScript("say 1").reason,
+        "A script must tell one of these apps what to do: Notes, Finder, Safari, Music, Preview, TextEdit, "
+        "Pages, Numbers, Keynote, Calendar, Reminders, Photos, Google Chrome, Mail.");
+    EXPECT_EQ(classifyScript("tell application id \"com.apple.Notes\" to quit").tier, 3);
+    EXPECT_EQ(scriptTargets("tell app \"Mail\"\ntell application \"Mail\"\nApplication(\"Notes\")"),
+              (std::vector<std::string>{"Mail", "Notes"}));
+}
+
+TEST(ComputerGate, LinksAndApps) {
+    EXPECT_EQ(classifyUrl("https://example.com/a").tier, 1);
+    EXPECT_EQ(classifyUrl("ftp://example.com").reason, "tandro only opens web links (http and https).");
+    EXPECT_EQ(classifyUrl("https://").reason, "That isn't a valid link.");
+    EXPECT_EQ(classifyUrl("not a link").reason, "That isn't a valid link.");
+    EXPECT_EQ(classifyUrl("https://me:pw@example.com").reason,
+              "Links with a password in them aren't opened.");
+    EXPECT_EQ(classifyOpenApp("org.gnome.Settings", {}),
+              (GateDecision{2, "Opening Settings needs the owner's OK."}));
+    EXPECT_EQ(classifyOpenApp("keepassxc", defaultOffLimits()).tier, 3);
+    EXPECT_EQ(classifyOpenApp("org.gnome.TextEditor", {}).tier, 1);
+    EXPECT_EQ(shortcut().tier, 2);
+    EXPECT_EQ(scriptHash("abc"), "ba7816bf8f01cfea414140de5dae2223");
+}
+
+TEST(ComputerTargetInfo, JsonKeepsPresentKeysOnly) {
+    auto t = target("org.example", "AXButton", "OK");
+    t.desc = "Confirms";
+    t.ancestors = std::vector<std::string>{"Dialog"};
+    t.secure = false;
+    t.ownApp = true;
+    const auto json = t.toJSON();
+    EXPECT_EQ(
+        json.dump(),
+        R"({"ancestors":["Dialog"],"bundleId":"org.example","description":"Confirms","role":"AXButton","secure":false,"title":"OK"})");
+    auto back = ComputerTargetInfo::fromJSON(json);
+    EXPECT_FALSE(back.ownApp);
+    t.ownApp = false;
+    EXPECT_EQ(back, t);
+    EXPECT_EQ(target(std::nullopt, std::nullopt, "  Save  ").name(), "Save");
+}
+
+} // namespace
+} // namespace tandro::device
