@@ -5,6 +5,7 @@
 #include "base/text/formatter_cache.hpp"
 
 #include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -50,6 +51,13 @@ struct DateFormatter::State {
             pattern, icu::Locale(locale.identifier().c_str()), status);
         check(status, "date format");
         state->format->adoptTimeZone(zone.release());
+        // Days are proleptic Gregorian (as the service writes them), also before the switch of 1582.
+        std::unique_ptr<icu::Calendar> calendar(state->format->getCalendar()->clone());
+        if (auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(calendar.get())) {
+            gregorian->setGregorianChange(-8.64e15, status); // the earliest date ICU knows
+            check(status, "date format calendar");
+            state->format->adoptCalendar(calendar.release());
+        }
         state->pattern = toStd(pattern);
         return state;
     }
@@ -99,6 +107,22 @@ std::string DateFormatter::format(WallTime time) const {
     return toStd(out);
 }
 
+std::string DateFormatter::format(Day day) const {
+    if (!state_->format) {
+        return {};
+    }
+    constexpr double dayMillis = 86'400'000.0;
+    const double localNoon = static_cast<double>(day.time_since_epoch().count()) * dayMillis + dayMillis / 2;
+    icu::UnicodeString out;
+    std::lock_guard lock(state_->mutex);
+    std::int32_t raw = 0, saving = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    state_->format->getTimeZone().getOffset(localNoon, true, raw, saving, status);
+    check(status, "day offset");
+    state_->format->format(localNoon - raw - saving, out);
+    return toStd(out);
+}
+
 const std::string& DateFormatter::pattern() const {
     return state_->pattern;
 }
@@ -110,6 +134,14 @@ std::string formatDate(WallTime time, std::string_view skeleton, const Locale& l
     key.append(1, '\n').append(skeleton).append(1, '\n').append(timeZoneId);
     return formatters.get(key, [&] { return DateFormatter::fromSkeleton(skeleton, locale, timeZoneId); })
         .format(time);
+}
+
+std::string formatDay(Day day, std::string_view skeleton, const Locale& locale) {
+    static detail::FormatterCache<DateFormatter> formatters;
+    std::string key = locale.identifier();
+    key.append(1, '\n').append(skeleton);
+    return formatters.get(key, [&] { return DateFormatter::fromSkeleton(skeleton, locale, "UTC"); })
+        .format(day);
 }
 
 } // namespace tandro::text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/text/locale.hpp"
+#include "base/time/day.hpp"
 #include "base/time/wall_time.hpp"
 
 #include <memory>
@@ -27,6 +28,9 @@ public:
                                      std::string_view timeZoneId);
 
     std::string format(WallTime time) const;
+    /// A calendar day, the same day whatever the zone (any clock fields show its noon there); days before
+    /// 1582 stay on the Gregorian calendar.
+    std::string format(Day day) const;
     /// The ICU pattern in use.
     const std::string& pattern() const;
 
@@ -39,5 +43,7 @@ private:
 /// One-off: fromSkeleton(...).format(time).
 std::string formatDate(WallTime time, std::string_view skeleton, const Locale& locale,
                        std::string_view timeZoneId);
+/// One-off: fromSkeleton(skeleton, locale, "UTC").format(day).
+std::string formatDay(Day day, std::string_view skeleton, const Locale& locale);
 
 } // namespace tandro::text

@@ -180,6 +180,19 @@ std::optional<WallTime> Calendar::addingDays(WallTime time, int days) const {
     return join(t, parts.rest);
 }
 
+Day Calendar::day(WallTime time) const {
+    const auto c = components(time);
+    return Day(std::chrono::year_month_day{std::chrono::year(c.year),
+                                           std::chrono::month(static_cast<unsigned>(c.month)),
+                                           std::chrono::day(static_cast<unsigned>(c.day))});
+}
+
+std::optional<WallTime> Calendar::at(Day day, int hour, int minute) const {
+    const std::chrono::year_month_day date(day);
+    return wallTime(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                    static_cast<int>(static_cast<unsigned>(date.day())), hour, minute);
+}
+
 bool Calendar::isSameDay(WallTime a, WallTime b) const {
     const auto x = components(a);
     const auto y = components(b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/time/day.hpp"
 #include "base/time/wall_time.hpp"
 
 #include <memory>
@@ -47,6 +48,10 @@ public:
     /// The same local time `days` calendar days later (earlier when negative), across daylight-saving
     /// changes.
     std::optional<WallTime> addingDays(WallTime time, int days) const;
+    /// The local calendar day holding an instant.
+    Day day(WallTime time) const;
+    /// The instant of a local time on a calendar day, as wallTime(); none beyond the range of a WallTime.
+    std::optional<WallTime> at(Day day, int hour = 0, int minute = 0) const;
     /// Whether two instants fall on the same local calendar day.
     bool isSameDay(WallTime a, WallTime b) const;
 
