@@ -11,10 +11,9 @@
 #include "base/json/json.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/trim.hpp"
-#include "base/time/calendar.hpp"
+#include "base/time/day.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <mutex>
 #include <set>
@@ -374,29 +373,9 @@ std::string BookingsSetupModel::minutes(std::int64_t m) {
 }
 
 std::string BookingsSetupModel::date(const std::string& day, const text::Locale& locale) {
-    std::vector<int> numbers;
-    std::size_t at = 0;
-    while (at <= day.size()) {
-        const auto dash = day.find('-', at);
-        const std::string_view piece =
-            std::string_view(day).substr(at, dash == std::string::npos ? std::string::npos : dash - at);
-        if (!piece.empty()) {
-            int value = 0;
-            const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-            if (error == std::errc{} && end == piece.data() + piece.size())
-                numbers.push_back(value);
-        }
-        if (dash == std::string::npos)
-            break;
-        at = dash + 1;
-    }
-    if (numbers.size() != 3)
-        return day;
-    static const Calendar utc("UTC");
-    const auto noon = utc.date(numbers[0], numbers[1], numbers[2], 12);
-    if (!noon)
-        return day;
-    return text::formatDate(*noon, "EEEMMMd", locale, "UTC");
+    // Strictly a day that exists: "2026-02-30" stays as written rather than passing for March 2.
+    const auto read = calendar_day::parse(day);
+    return read ? text::formatDay(*read, "EEEMMMd", locale) : day;
 }
 
 std::string BookingsSetupModel::date(const std::string& day) {

@@ -85,7 +85,8 @@ public:
                               const std::optional<std::string>& label);
     /// "45 min", "2 h", "1 h 30 min".
     static std::string minutes(std::int64_t m);
-    /// "yyyy-mm-dd" as the locale's short weekday, month and day; anything else as it came.
+    /// A day that exists ("yyyy-MM-dd", any year) as the locale's short weekday, month and day; anything
+    /// else, "2026-02-30" too, as it came.
     static std::string date(const std::string& day, const text::Locale& locale);
     static std::string date(const std::string& day);
     /// "Sun" ... "Sat"; out-of-range numbers are held to the ends.

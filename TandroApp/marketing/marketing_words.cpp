@@ -5,6 +5,7 @@
 #include "base/text/number_format.hpp"
 #include "base/text/unicode.hpp"
 #include "base/time/calendar.hpp"
+#include "base/time/day.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <chrono>
@@ -32,47 +33,6 @@ std::string fill(std::string_view pattern, const std::string& text) {
     return out;
 }
 
-struct Ymd {
-    int year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-};
-
-/// Exactly "yyyy-MM-dd" on the Gregorian calendar, read in the POSIX way: the whole text, ASCII digits
-/// and a day that exists; the person's locale plays no part.
-std::optional<Ymd> readDay(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
-        int n = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return std::nullopt;
-            n = n * 10 + (text[i] - '0');
-        }
-        return n;
-    };
-    const auto y = digits(0, 4);
-    const auto m = digits(5, 2);
-    const auto d = digits(8, 2);
-    if (!y || !m || !d)
-        return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year(*y),
-                                          std::chrono::month(static_cast<unsigned>(*m)),
-                                          std::chrono::day(static_cast<unsigned>(*d))};
-    if (!ymd.ok())
-        return std::nullopt;
-    return Ymd{*y, static_cast<unsigned>(*m), static_cast<unsigned>(*d)};
-}
-
-/// Noon of a day in UTC, so that printing it in UTC never moves the calendar day.
-WallTime utcNoon(const Ymd& ymd) {
-    const std::chrono::sys_days days{std::chrono::year_month_day{
-        std::chrono::year(ymd.year), std::chrono::month(ymd.month), std::chrono::day(ymd.day)}};
-    return WallTime(std::chrono::duration_cast<std::chrono::nanoseconds>(days.time_since_epoch()) +
-                    std::chrono::hours(12));
-}
-
 /// A zone ICU knows, else UTC.
 std::string zoneOr(std::string_view zone) {
     try {
@@ -81,10 +41,6 @@ std::string zoneOr(std::string_view zone) {
     } catch (const std::exception&) {
         return "UTC";
     }
-}
-
-std::string posixDay(WallTime time, const std::string& zone) {
-    return text::DateFormatter::fromPattern("yyyy-MM-dd", text::Locale::posix(), zone).format(time);
 }
 
 } // namespace
@@ -131,10 +87,11 @@ std::string ordinal(std::int64_t n) {
 }
 
 std::string day(std::string_view date, bool long_, const text::Locale& locale) {
-    const auto ymd = readDay(date);
-    if (!ymd)
+    // A day count, read strictly: any year a text names, and no day that does not exist.
+    const auto day = calendar_day::parse(date);
+    if (!day)
         return std::string(date);
-    return text::formatDate(utcNoon(*ymd), long_ ? "MMMMd" : "MMMd", locale, "UTC");
+    return text::formatDay(*day, long_ ? "MMMMd" : "MMMd", locale);
 }
 
 std::string pageName(const std::optional<std::string>& path) {
@@ -582,19 +539,17 @@ std::string rangeLine(const MarketingOverviewResponse::Insights& insights, const
 std::string postDay(std::string_view date, WallTime today, const text::Locale& locale,
                     std::string_view timeZone) {
     const std::string zone = zoneOr(timeZone);
-    // Today and tomorrow are compared as POSIX text, so a locale's own calendar or digits never hide them.
-    if (date == posixDay(today, zone))
+    // Compared as "yyyy-MM-dd" text, so a locale's own calendar or digits never hide today; tomorrow is the
+    // next calendar day, not 24 hours on (the night clocks spring forward is shorter).
+    const Day here = Calendar(zone).day(today);
+    if (date == calendar_day::format(here))
         return "Today";
-    if (date == posixDay(today + std::chrono::seconds(86400), zone))
+    if (date == calendar_day::format(here + std::chrono::days(1)))
         return "Tomorrow";
-    const auto ymd = readDay(date);
-    if (!ymd)
+    const auto day = calendar_day::parse(date);
+    if (!day)
         return std::string(date);
-    const auto noon =
-        Calendar(zone).date(ymd->year, static_cast<int>(ymd->month), static_cast<int>(ymd->day), 12);
-    if (!noon)
-        return std::string(date);
-    return text::formatDate(*noon, "EEE", locale, zone);
+    return text::formatDay(*day, "EEE", locale);
 }
 
 std::string postTime(std::string_view time, const text::Locale& locale) {

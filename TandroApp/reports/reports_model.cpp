@@ -11,6 +11,7 @@
 #include "base/json/json.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/unicode.hpp"
+#include "base/time/day.hpp"
 
 #include <boost/url/encode.hpp>
 #include <boost/url/parse.hpp>
@@ -219,17 +220,14 @@ std::string ReportsModel::url(const Download& download, const app::WebPage& webP
 }
 
 std::string ReportsModel::ymd(WallTime date, const Calendar& calendar) {
-    const DateComponents parts = calendar.components(date);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month, parts.day);
-    return text;
+    return calendar_day::format(calendar.day(date));
 }
 
 std::optional<WallTime> ReportsModel::date(std::string_view text, const Calendar& calendar) {
-    const auto parts = ServiceDay::parts(text);
-    if (!parts)
+    const auto day = calendar_day::leading(text);
+    if (!day)
         return std::nullopt;
-    return calendar.date((*parts)[0], (*parts)[1], (*parts)[2], 12);
+    return calendar.at(*day, 12);
 }
 
 // The end of day.
@@ -261,21 +259,15 @@ std::optional<std::string> ReportsModel::dayAfter() const {
     return shift(held->day, 1);
 }
 
+// Day counts, not instants: every day a text can name moves and reads, not only those of about 1678 to 2262.
 std::string ReportsModel::shift(const std::string& day, int days) {
-    const auto noon = date(day, utc());
-    if (!noon)
-        return day;
-    const auto moved = utc().addingDays(*noon, days);
-    if (!moved)
-        return day;
-    return ymd(*moved, utc());
+    const auto read = calendar_day::leading(day);
+    return read ? calendar_day::format(*read + std::chrono::days(days)) : day;
 }
 
 std::string ReportsModel::dayTitle(const std::string& day, const text::Locale& locale) {
-    const auto noon = date(day, utc());
-    if (!noon)
-        return day;
-    return text::formatDate(*noon, "EEEMMMd", locale, utc().timeZoneId());
+    const auto read = calendar_day::leading(day);
+    return read ? text::formatDay(*read, "EEEMMMd", locale) : day;
 }
 
 std::string ReportsModel::how(const EndOfDayResponse::PaidItem::How& how) {

@@ -206,7 +206,12 @@ TEST(BookingsSetupTexts, ClocksLengthsDatesAndWeekdays) {
         EXPECT_EQ(SetupModel::minutes(m), text);
     for (const auto& [day, text] :
          std::vector<std::pair<std::string, std::string>>{{"2026-12-24", "Thu, Dec 24"},
-                                                          {"2026--12-24", "Thu, Dec 24"},
+                                                          {"0999-12-31", "Tue, Dec 31"},
+                                                          // Never rolled over to a day that exists.
+                                                          {"2026-02-30", "2026-02-30"},
+                                                          {"2025-02-29", "2025-02-29"},
+                                                          {"2026-13-01", "2026-13-01"},
+                                                          {"2026--12-24", "2026--12-24"},
                                                           {"soon", "soon"},
                                                           {"2026-12", "2026-12"},
                                                           {"2026-12-24-1", "2026-12-24-1"}})

@@ -80,6 +80,11 @@ TEST(MarketingWords, DaysAreReadInPosixAndPrintedInTheLocale) {
     EXPECT_EQ(F::postDay("2026-12-12", now, en, "UTC"), "Tomorrow");
     EXPECT_EQ(F::postDay("2026-12-12", now, en, "Europe/Berlin"), "Today");
     EXPECT_EQ(F::postDay("2026-12-14", now, en, "UTC"), "Mon");
+    // The night before clocks spring forward, tomorrow is less than 24 hours away.
+    EXPECT_EQ(F::postDay("2026-03-29", at("2026-03-28T22:30:00Z"), en, "Europe/Berlin"), "Tomorrow");
+    // Days beyond the years of a nanosecond instant are days too.
+    EXPECT_EQ(W::day("0999-12-31", false, en), "Dec 31");
+    EXPECT_EQ(F::postDay("2263-01-01", now, en, "UTC"), "Thu");
     EXPECT_EQ(F::postDay("later", now, en, "UTC"), "later");
     EXPECT_EQ(F::postTime("09:30", en), "9:30\u202fAM");
     EXPECT_EQ(F::postTime("17:05", text::Locale("en_GB")), "17:05");

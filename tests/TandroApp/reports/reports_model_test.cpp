@@ -175,9 +175,12 @@ TEST_F(ReportsModelTest, DayTextsReadTheirFirstTenCharactersLenientlyAndWriteFou
     const std::vector<Case> cases{
         {"2026-12-09", "2026-12-09"},
         {"2026-12-09T23:59:00Z", "2026-12-09"},
-        {"2026-02-30", "2026-03-02"}, // rolled over, as the calendar does
-        {"2026-012-9", "2026-12-09"},
-        {"2026--12-09", "2026-11-30"}, // only "2026--12-0" is read {"2026-12", std::nullopt},
+        // A day that does not exist, or is not written exactly, is none, never a neighbour.
+        {"2026-02-30", std::nullopt},
+        {"2025-02-29", std::nullopt},
+        {"2026-012-9", std::nullopt},
+        {"2026--12-09", std::nullopt},
+        {"2026-12", std::nullopt},
         {"soon", std::nullopt},
         {"", std::nullopt},
     };
@@ -199,9 +202,20 @@ TEST_F(ReportsModelTest, ShiftMovesWholeDaysAcrossMonthsYearsAndLeapDays) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"2026-03-01", -1, "2026-02-28"}, {"2024-03-01", -1, "2024-02-29"},   {"2024-02-28", 1, "2024-02-29"},
-        {"2024-02-29", 1, "2024-03-01"},  {"2026-01-01", -1, "2025-12-31"},   {"2026-12-31", 1, "2027-01-01"},
-        {"2026-04-30", 1, "2026-05-01"},  {"2026-12-09", -366, "2025-12-08"}, {"soon", 1, "soon"},
+        {"2026-03-01", -1, "2026-02-28"},
+        {"2024-03-01", -1, "2024-02-29"},
+        {"2024-02-28", 1, "2024-02-29"},
+        {"2024-02-29", 1, "2024-03-01"},
+        {"2026-01-01", -1, "2025-12-31"},
+        {"2026-12-31", 1, "2027-01-01"},
+        {"2026-04-30", 1, "2026-05-01"},
+        {"2026-12-09", -366, "2025-12-08"},
+        {"soon", 1, "soon"},
+        // Beyond the years a nanosecond instant spans, days still move.
+        {"0999-12-31", 1, "1000-01-01"},
+        {"2262-04-11", 1, "2262-04-12"},
+        {"1677-09-21", -1, "1677-09-20"},
+        {"2026-02-30", 1, "2026-02-30"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReportsModel::shift(c.day, c.by), c.expected) << c.day << " " << c.by;
@@ -215,6 +229,9 @@ TEST_F(ReportsModelTest, TheDayTitleIsTheCalendarDayInEveryDeviceZone) {
     }
     icu::TimeZone::adoptDefault(was.release());
     EXPECT_EQ(ReportsModel::dayTitle("tomorrow", text::Locale("en_US")), "tomorrow");
+    EXPECT_EQ(ReportsModel::dayTitle("2026-02-30", text::Locale("en_US")), "2026-02-30");
+    EXPECT_EQ(ReportsModel::dayTitle("0999-12-31", text::Locale("en_US")), "Tue, Dec 31");
+    EXPECT_EQ(ReportsModel::dayTitle("2263-01-01", text::Locale("en_US")), "Thu, Jan 1");
 }
 
 TEST_F(ReportsModelTest, HowNamesEachWayOfPayingExactly) {
