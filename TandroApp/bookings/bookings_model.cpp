@@ -4,6 +4,7 @@
 #include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
 #include "api/contract/endpoints/bookings_products_endpoints.hpp"
+#include "api/wire/common/page_cursor.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
@@ -310,9 +311,9 @@ rt::Task<std::vector<BookingsModel::Booking>> BookingsModel::page(BookingsQuery:
             timeZone = TimeZone(answer.timeZone);
         out.insert(out.end(), std::make_move_iterator(answer.items.begin()),
                    std::make_move_iterator(answer.items.end()));
-        if (!answer.nextCursor || asked == 4)
+        cursor = nextPageCursor(std::move(answer.nextCursor));
+        if (!cursor || asked == 4)
             break;
-        cursor = *answer.nextCursor;
     }
     co_return out;
 }

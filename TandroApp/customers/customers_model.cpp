@@ -6,6 +6,7 @@
 #include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
 #include "api/contract/endpoints/orders_invoices_endpoints.hpp"
+#include "api/wire/common/page_cursor.hpp"
 #include "base/env/environment.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
@@ -55,7 +56,7 @@ rt::Task<void> CustomersModel::load() {
     if (text::trimSpacesAndTabs(search.peek()) != asked)
         co_return; // an older search's answer
     customers = std::move(answer->items);
-    next = std::optional<std::string>(std::move(answer->nextCursor));
+    next = nextPageCursor(std::move(answer->nextCursor));
     problem = std::nullopt;
     if (const auto& shown = selected.peek()) {
         const auto& list = customers.peek();
@@ -87,7 +88,7 @@ rt::Task<void> CustomersModel::loadMore() {
             now.insert(now.end(), std::make_move_iterator(page->items.begin()),
                        std::make_move_iterator(page->items.end()));
         });
-    next = std::optional<std::string>(std::move(page->nextCursor));
+    next = nextPageCursor(std::move(page->nextCursor));
 }
 
 rt::Task<void> CustomersModel::select(std::optional<Item> customer) {

@@ -5,6 +5,7 @@
 #include "TandroApp/inbox/poll_every.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/inbox_phone_endpoints.hpp"
+#include "api/wire/common/page_cursor.hpp"
 #include "base/random/uuid.hpp"
 #include "base/text/trim.hpp"
 
@@ -160,7 +161,7 @@ rt::Task<void> InboxModel::load(bool quiet) {
     if (noted() != asked)
         co_return; // the person moved on meanwhile
     rows = std::move(answer->items);
-    next = std::optional<std::string>(answer->nextCursor);
+    next = nextPageCursor(answer->nextCursor);
     counts = answer->counts;
     canReply = answer->can.reply;
     cursor_ = answer->live.cursor;
@@ -189,7 +190,7 @@ rt::Task<void> InboxModel::loadMore() {
                 now.push_back(std::move(item));
         return now.size() != held;
     });
-    next = std::optional<std::string>(page->nextCursor);
+    next = nextPageCursor(page->nextCursor);
 }
 
 rt::Task<bool> InboxModel::poll() {

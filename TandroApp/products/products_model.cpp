@@ -4,6 +4,7 @@
 #include "TandroApp/products/products_demo.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/bookings_products_endpoints.hpp"
+#include "api/wire/common/page_cursor.hpp"
 #include "base/async/task_group.hpp"
 #include "base/env/environment.hpp"
 #include "base/json/json.hpp"
@@ -97,7 +98,7 @@ std::string ProductsModel::draftLanguage() const {
 
 void ProductsModel::applyList(ProductsResponse answer) {
     items = std::move(answer.items);
-    next = std::optional<std::string>(std::move(answer.nextCursor));
+    next = nextPageCursor(std::move(answer.nextCursor));
     if (!answer.currency.empty())
         currency = std::move(answer.currency);
     languages = std::move(answer.languages);
@@ -155,7 +156,7 @@ rt::Task<void> ProductsModel::loadMore() {
             list.insert(list.end(), std::make_move_iterator(fresh.begin()),
                         std::make_move_iterator(fresh.end()));
         });
-    next = std::optional<std::string>(std::move(answer->nextCursor));
+    next = nextPageCursor(std::move(answer->nextCursor));
 }
 
 rt::Task<void> ProductsModel::select(std::optional<std::string> id) {

@@ -6,6 +6,7 @@
 #include "api/client/api_error.hpp"
 #include "api/contract/endpoints/orders_invoices_endpoints.hpp"
 #include "api/contract/endpoints/payments_endpoints.hpp"
+#include "api/wire/common/page_cursor.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
@@ -426,7 +427,7 @@ rt::Task<void> SalesModel::loadOrders() {
         file(got.failure, canOrders, ordersLoaded, ordersProblem);
     } else if (orderFilter.peek() == asked) {
         orders = rt::shareEach(std::move(got.value->orders));
-        ordersNext = std::optional<std::string>(got.value->nextCursor);
+        ordersNext = nextPageCursor(got.value->nextCursor);
         ordersProblem = std::nullopt;
         ordersLoaded = true;
     }
@@ -449,7 +450,7 @@ rt::Task<void> SalesModel::loadMoreOrders() {
             ordersProblem = got.words(Call::read);
     } else if (orderFilter.peek() == asked) {
         appendNew(orders, rt::shareEach(std::move(got.value->orders)));
-        ordersNext = std::optional<std::string>(got.value->nextCursor);
+        ordersNext = nextPageCursor(got.value->nextCursor);
     }
     ordersLoading = false;
 }
@@ -552,7 +553,7 @@ rt::Task<void> SalesModel::loadLinks(bool more) {
         appendNew(links, std::move(got.value->items));
     else
         links = std::move(got.value->items);
-    linksNext = std::optional<std::string>(got.value->nextCursor);
+    linksNext = nextPageCursor(got.value->nextCursor);
     linksProblem = std::nullopt;
     linksLoaded = true;
 }

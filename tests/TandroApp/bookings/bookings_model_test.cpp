@@ -305,6 +305,21 @@ TEST_F(BookingsModelTest, EachListStopsAfterFivePagesWithTheirCursors) {
     EXPECT_EQ(model->bookings.peek().size(), 10u);
 }
 
+TEST_F(BookingsModelTest, AnEmptyCursorEndsTheListLikeAMissingOne) {
+    answerTypes();
+    routes["bookings"] = [](const HttpRequest& r) {
+        const bool first = r.url.find("cursor") == std::string::npos;
+        return Step::json(200, pageJSON({bookingJSON(param(r, "view"), "2026-10-05T09:00:00Z")},
+                                        first ? "\"\"" : "\"again\""));
+    };
+    run(model->load());
+    for (const std::string view : {"upcoming", "past"}) {
+        ASSERT_EQ(listed(view).size(), 1u) << view;
+        EXPECT_EQ(listed(view)[0].url.find("cursor"), std::string::npos) << view;
+    }
+    EXPECT_EQ(model->bookings.peek().size(), 2u);
+}
+
 TEST_F(BookingsModelTest, TheBusinessZoneIsAdoptedAndTheWindowAskedOnceMoreAtMostOnce) {
     answerTypes();
     // Each answer names another zone: the load follows it once, not again and again.

@@ -101,6 +101,19 @@ TEST_F(CustomersModelTest, APageOfAnOlderSearchIsDropped) {
     EXPECT_EQ(model->next.peek(), "m1");
 }
 
+TEST_F(CustomersModelTest, AnEmptyCursorEndsTheListLikeAMissingOne) {
+    answer("customers", Step::json(200, page({"c1"}, "")));
+    run(model->load());
+    EXPECT_EQ(model->next.peek(), std::nullopt);
+    answer("customers", Step::json(200, page({"c1"}, "n1")));
+    run(model->load());
+    answer("customers", Step::json(200, page({"c2"}, "")));
+    run(model->loadMore());
+    EXPECT_EQ(model->next.peek(), std::nullopt);
+    run(model->loadMore());
+    EXPECT_EQ(sent("customers").size(), 3u);
+}
+
 TEST_F(CustomersModelTest, PagingAppendsOnlyNewCustomersAndAFailedPageKeepsItsProblem) {
     answer("customers", Step::json(200, page({"c1", "c2"}, "n1")));
     run(model->load());
