@@ -1,7 +1,8 @@
 // What the assistant sends the gate (a key combo, a text to type, the terminal line it lands on): nothing
 // throws; a combo's modifiers are sorted, distinct and lower-case; every decision has a tier of 1 to 3 and a
 // reason; a line with a shell operator has no words; a text submits one command per line break; a terminal
-// line the model knows never holds a line break.
+// line the model knows never holds a line break or a control; a control typed into a terminal is never
+// ordinary.
 #include "device/computer/computer_gate.hpp"
 #include "base/text/utf8.hpp"
 #include "device/computer/terminal_lines.hpp"
@@ -40,7 +41,18 @@ TANDRO_FUZZ_TARGET(computer_gate) {
     ComputerTargetInfo focus;
     focus.bundleId = "org.gnome.Terminal";
     decided(ComputerGate::classifyKey(combo, focus, std::nullopt, {}, line));
-    decided(ComputerGate::classifyType(typed, focus, std::nullopt, false, {}, line));
+    const auto intoTerminal = ComputerGate::classifyType(typed, focus, std::nullopt, false, {}, line);
+    decided(intoTerminal);
+    if (ComputerGate::terminalControl(typed) && !ComputerGate::looksLikeCardNumber(typed))
+        fuzz::require(intoTerminal.tier == 2, "a typed control needs the OK");
+    ComputerTargetInfo button;
+    button.role = "AXButton";
+    button.title = typed;
+    button.context = line;
+    decided(ComputerGate::classifyClick(button, {}));
+    decided(ComputerGate::classifyMiddleClick(button, "kitty", {}));
+    if (auto sensitive = ComputerGate::sensitiveField({typed, line}))
+        decided(*sensitive);
     decided(ComputerGate::classifyType(typed, std::nullopt, "firefox-esr", false, {}, std::nullopt));
     decided(ComputerGate::classifyScript(typed));
     decided(ComputerGate::classifyUrl(typed));
@@ -58,6 +70,7 @@ TANDRO_FUZZ_TARGET(computer_gate) {
     lines.pressed(combo, "kitty", 2);
     lines.typed(typed, "kitty");
     if (auto known = lines.lineForReturn("kitty"))
-        fuzz::require(known->find('\n') == std::string::npos && known->find('\r') == std::string::npos,
-                      "a known line holds no line break");
+        fuzz::require(known->find('\n') == std::string::npos && known->find('\r') == std::string::npos &&
+                          !ComputerGate::terminalControl(*known),
+                      "a known line holds no line break and no control");
 }

@@ -5,13 +5,20 @@
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 #include "core/kit_brand.hpp"
+#include "device/computer/computer_keys.hpp"
 #include "device/linux_app_ids.hpp"
 #include "platform/crypto/sha256.hpp"
 
 #include <boost/url/parse.hpp>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace tandro::device {
 
@@ -194,6 +201,15 @@ std::string padded(const std::vector<std::string>& ws) {
 
 bool containsWord(const std::string& paddedText, std::string_view entry) {
     return paddedText.find(" " + std::string(entry) + " ") != std::string::npos;
+}
+
+// Each entry of a word table with the words it compares as, for texts read through `words`.
+template <std::size_t N>
+std::vector<std::pair<std::string_view, std::string>> keyed(const std::array<std::string_view, N>& table) {
+    std::vector<std::pair<std::string_view, std::string>> out;
+    for (const auto entry : table)
+        out.emplace_back(entry, joined(ComputerGate::words(entry), " "));
+    return out;
 }
 
 std::string orEmpty(const std::optional<std::string>& s) {
@@ -396,6 +412,11 @@ const std::vector<std::string>& browsers() {
     return list;
 }
 
+const std::vector<std::string>& fileManagerApps() {
+    static const auto list = withLinux({"com.apple.finder"}, AppLabel::fileManager);
+    return list;
+}
+
 const std::vector<std::string>& scriptApps() {
     static const std::vector<std::string> list{"Notes",     "Finder", "Safari",        "Music",   "Preview",
                                                "TextEdit",  "Pages",  "Numbers",       "Keynote", "Calendar",
@@ -413,7 +434,10 @@ bool has(const std::vector<std::string>& list, const std::optional<std::string>&
     if (!id || id->empty())
         return false;
     const auto wanted = appKey(*id);
-    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return appKey(e) == wanted; });
+    // An entry ending in "*" names a family ("pinentry-*").
+    return std::any_of(list.begin(), list.end(), [&](const std::string& e) {
+        return appKey(e) == wanted || (e.ends_with('*') && idFormMatches(e, *id));
+    });
 }
 
 std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleId,
@@ -426,8 +450,73 @@ std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleI
     return std::nullopt;
 }
 
+std::string comparableText(std::string_view textIn) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    // Opened once; reading skeletons from one checker is safe from any thread.
+    static const std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)> checker = [] {
+        UErrorCode openStatus = U_ZERO_ERROR;
+        USpoofChecker* opened = uspoof_open(&openStatus);
+        if (U_FAILURE(openStatus) && opened) {
+            uspoof_close(opened);
+            opened = nullptr;
+        }
+        return std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)>(opened, uspoof_close);
+    }();
+    if (U_FAILURE(status) || !checker)
+        return text::lowercased(textIn);
+    const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(
+        textIn.data(), static_cast<std::int32_t>(std::min<std::size_t>(textIn.size(), INT32_MAX))));
+    const auto normal = nfkc->normalize(input, status);
+    if (U_FAILURE(status))
+        return text::lowercased(textIn);
+    // The ASCII letter a character looks like, in either case, without accents; none when it looks like
+    // none.
+    const auto lookAlike = [&](UChar32 c) -> std::optional<std::string> {
+        for (const UChar32 form : {c, u_tolower(c), u_toupper(c)}) {
+            UErrorCode skeletonStatus = U_ZERO_ERROR;
+            icu::UnicodeString skeleton;
+            uspoof_getSkeletonUnicodeString(checker.get(), 0, icu::UnicodeString(form), skeleton,
+                                            &skeletonStatus);
+            if (U_FAILURE(skeletonStatus))
+                continue;
+            std::string ascii;
+            bool only = true;
+            for (int32_t i = 0; i < skeleton.length() && only; i += U16_LENGTH(skeleton.char32At(i))) {
+                const UChar32 s = skeleton.char32At(i);
+                if (u_charType(s) == U_NON_SPACING_MARK)
+                    continue;
+                only = s < 0x80;
+                ascii += static_cast<char>(u_tolower(s));
+            }
+            if (only && !ascii.empty())
+                return ascii;
+        }
+        return std::nullopt;
+    };
+    // ASCII stays as it is ("1" is no "l" here: the tables are ASCII words); format characters (U+200B)
+    // and accents go.
+    std::string out;
+    for (int32_t i = 0; i < normal.length(); i += U16_LENGTH(normal.char32At(i))) {
+        const UChar32 c = normal.char32At(i);
+        if (c < 0x80) {
+            out += static_cast<char>(u_tolower(c));
+            continue;
+        }
+        const auto type = u_charType(c);
+        if (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK)
+            continue;
+        if (auto ascii = lookAlike(c)) {
+            out += *ascii;
+            continue;
+        }
+        icu::UnicodeString(c).foldCase().toUTF8String(out);
+    }
+    return out;
+}
+
 std::vector<std::string> words(std::string_view textIn) {
-    std::string lowered = text::lowercased(textIn);
+    std::string lowered = comparableText(textIn);
     std::string cleaned;
     for (std::size_t i = 0; i < lowered.size(); ++i) {
         if (lowered.compare(i, 3, "\u2019") == 0) {
@@ -461,8 +550,9 @@ std::optional<std::string> riskyWord(const std::optional<std::string>& textIn) {
     if (ws.empty())
         return std::nullopt;
     const auto p = padded(ws);
-    for (auto entry : kRiskyWords)
-        if (containsWord(p, entry))
+    static const auto entries = keyed(kRiskyWords);
+    for (const auto& [entry, key] : entries)
+        if (containsWord(p, key))
             return std::string(entry);
     return std::nullopt;
 }
@@ -522,10 +612,13 @@ GateDecision classifyKeyCombo(std::string_view combo) {
     if (((mods == "ctrl+shift" || mods == "alt+ctrl+shift") && key == "q") || key == "power" ||
         key == "eject" || (ctrl && alt && contains(kLeaveDesktopKeys, key)))
         return {3, brand().name + " never logs " + brand().owner + lw(" out or powers the Mac down.")};
-    if (ctrl && (key == "delete" || key == "backspace"))
-        return {2, lw("\u2318Delete moves things to the Trash (or empties it), so it needs ") + okEnding()};
+    if (ctrl && (key == "delete" || key == "backspace" || key == "forwarddelete" || key == "forward_delete"))
+        return {2, "Ctrl+Backspace and Ctrl+Delete delete a whole word of text, and in a file manager "
+                   "Ctrl+Delete moves the selected files to the Trash, so they need " +
+                       okEnding()};
     if (mods == "alt+ctrl" && (key == "escape" || key == "esc"))
-        return {2, "Force Quit needs " + okEnding()};
+        return {2, "Ctrl+Alt+Escape lets the next click kill a window on some desktops, so it needs " +
+                       okEnding()};
     return {1, "Ordinary key."};
 }
 
@@ -552,13 +645,31 @@ GateDecision classifyClick(const std::optional<ComputerTargetInfo>& target,
         return {2, "\u201c" + (name.empty() ? *r : name) + "\u201d could " +
                        (*r == "send" ? "send something" : *r) + ", so it needs " + okEnding()};
     }
-    if (!contains(kConfirmWords, joined(words(name), " ")))
+    static const auto confirmWords = keyed(kConfirmWords);
+    const auto nameKey = joined(words(name), " ");
+    if (std::none_of(confirmWords.begin(), confirmWords.end(),
+                     [&](const auto& entry) { return entry.second == nameKey; }))
         return {1, "Ordinary click."};
     auto r2 = riskyWord(target->context);
     if (!r2)
         return {1, "Ordinary click."};
     return {2, "\u201c" + name + "\u201d confirms a dialog about \u201c" + *r2 + "\u201d, so it needs " +
                    okEnding()};
+}
+
+GateDecision classifyMiddleClick(const std::optional<ComputerTargetInfo>& target,
+                                 const std::optional<std::string>& windowApp,
+                                 const std::vector<std::string>& offLimits) {
+    const auto app = target && target->bundleId ? target->bundleId : windowApp;
+    if (!target || !target->bundleId)
+        if (auto blocked = appBlocked(app, offLimits, false))
+            return *blocked;
+    auto click = classifyClick(target, offLimits);
+    if (click.tier == 1 && isTerminalFocus(app, target))
+        return {2, "A middle click pastes the selected text into " +
+                       (target && target->app ? *target->app : std::string("the terminal")) +
+                       ", which can run it as commands, so it needs " + okEnding()};
+    return click;
 }
 
 GateDecision classifyKey(std::string_view combo, const std::optional<ComputerTargetInfo>& focus,
@@ -590,6 +701,18 @@ GateDecision classifyKey(std::string_view combo, const std::optional<ComputerTar
                     "Ctrl+C, Ctrl+D and Ctrl+Z stop, end or suspend what runs in a terminal, so they need " +
                         okEnding()};
     }
+    if (has(fileManagerApps(), app)) {
+        const auto delivered = ComputerKeys::delivered(combo);
+        const bool deleteKey = delivered && delivered->keysym == XKB_KEY_Delete;
+        // "delete" is Backspace as posted here, but an assistant that asks for Shift with it may mean Delete.
+        if (contains(parsed.mods, "shift") && (deleteKey || key == "delete"))
+            return {2, "Shift+Delete in a file manager deletes the selected files without the Trash, so it "
+                       "needs " +
+                           okEnding()};
+        if (deleteKey)
+            return {2, "Delete in a file manager moves the selected files to the Trash, so it needs " +
+                           okEnding()};
+    }
     if (has(commsApps(), app)) {
         if (contains(kReturnKeys, key))
             return {2, "Return in a messaging app can send, so it needs " + okEnding()};
@@ -605,17 +728,23 @@ GateDecision classifyKey(std::string_view combo, const std::optional<ComputerTar
 
 GateDecision classifyType(std::string_view textIn, const std::optional<ComputerTargetInfo>& focus,
                           const std::optional<std::string>& front, bool secureInput,
-                          const std::vector<std::string>& offLimits, const std::optional<std::string>& line) {
+                          const std::vector<std::string>& offLimits, const std::optional<std::string>& line,
+                          std::string_view typedBefore) {
     const auto app = focus && focus->bundleId ? focus->bundleId : front;
     const bool ownApp = focus && focus->ownApp;
-    if (looksLikeCardNumber(textIn))
+    if (looksLikeCardNumber(std::string(typedBefore) + std::string(textIn)))
         return {3, "That looks like a card number; " + brand().name + " never types payment details."};
     if (auto blocked = appBlocked(app, offLimits, ownApp))
         return *blocked;
     if ((focus && focus->secure == true) || secureInput)
         return {3, passwordReason()};
+    const bool terminal = isTerminalFocus(app, focus);
+    // A control erases, edits or runs the line whether or not a line break follows.
+    if (terminal)
+        if (const auto control = terminalControl(textIn))
+            return terminalControlDecision(*control, focus ? focus->app : std::nullopt);
     if (textIn.find_first_of("\r\n") != std::string_view::npos) {
-        if (isTerminalFocus(app, focus))
+        if (terminal)
             return classifyTerminalRun(terminalCommands(textIn, line), focus ? focus->app : std::nullopt);
         if (has(commsApps(), app))
             return {2, "A new line in a messaging app can send, so it needs " + okEnding()};
@@ -637,11 +766,19 @@ bool looksLikeCardNumber(std::string_view textIn) {
     std::vector<std::string> groups;
     std::string group;
     bool lastDigit = false;
-    for (const char c : textIn) {
-        if (c >= '0' && c <= '9') {
-            group += c;
+    const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(
+        textIn.data(), static_cast<std::int32_t>(std::min<std::size_t>(textIn.size(), INT32_MAX))));
+    for (int32_t i = 0; i < input.length(); i += U16_LENGTH(input.char32At(i))) {
+        const UChar32 c = input.char32At(i);
+        const auto type = u_charType(c);
+        // Digits of any script and full width count by their value; any space or dash separates groups, and
+        // an invisible format character (U+200B) is no character at all.
+        if (type == U_FORMAT_CHAR)
+            continue;
+        if (type == U_DECIMAL_DIGIT_NUMBER) {
+            group += static_cast<char>('0' + u_charDigitValue(c));
             lastDigit = true;
-        } else if ((c == ' ' || c == '-') && lastDigit) {
+        } else if ((type == U_SPACE_SEPARATOR || type == U_DASH_PUNCTUATION || c == '\t') && lastDigit) {
             lastDigit = false;
         } else {
             if (!group.empty())
@@ -677,8 +814,11 @@ bool isSearchField(const ComputerTargetInfo& target) {
     if (target.subrole == "AXSearchField")
         return true;
     const auto ws = words(orEmpty(target.title) + " " + orEmpty(target.desc) + " " + orEmpty(target.help));
-    return std::any_of(ws.begin(), ws.end(),
-                       [](const std::string& w) { return contains(kSearchFieldWords, w); });
+    static const auto searchWords = keyed(kSearchFieldWords);
+    return std::any_of(ws.begin(), ws.end(), [](const std::string& w) {
+        return std::any_of(searchWords.begin(), searchWords.end(),
+                           [&](const auto& entry) { return entry.second == w; });
+    });
 }
 
 bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<ComputerTargetInfo>& focus) {
@@ -690,7 +830,8 @@ bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<
         return true;
     const auto ws = words(orEmpty(focus->title) + " " + orEmpty(focus->desc) + " " + orEmpty(focus->help) +
                           " " + orEmpty(focus->windowTitle));
-    if (contains(ws, "terminal"))
+    static const auto terminalWord = joined(words("terminal"), " ");
+    if (contains(ws, terminalWord))
         return !focus->role || *focus->role != "AXButton";
     return false;
 }
@@ -701,8 +842,9 @@ std::optional<GateDecision> sensitiveField(const std::vector<std::string>& label
         for (auto& w : words(label))
             all.push_back(std::move(w));
     const auto p = padded(all);
-    for (auto entry : kSensitiveFieldWords) {
-        if (containsWord(p, entry)) {
+    static const auto entries = keyed(kSensitiveFieldWords);
+    for (const auto& [entry, key] : entries) {
+        if (containsWord(p, key)) {
             const bool captcha = entry.ends_with("captcha");
             return GateDecision{3, std::string("That field asks for ") +
                                        (captcha ? "a CAPTCHA" : "a password, a code or card details") + "; " +

@@ -57,6 +57,7 @@ const std::vector<std::string>& ideApps();
 const std::vector<std::string>& commsApps();
 const std::vector<std::string>& settingsApps();
 const std::vector<std::string>& browsers();
+const std::vector<std::string>& fileManagerApps();
 const std::vector<std::string>& scriptApps();
 
 /// The key an app id is stored and compared under: lower-cased, ASCII only (not locale-aware).
@@ -78,18 +79,33 @@ struct KeyCombo {
 std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleId,
                                        const std::vector<std::string>& offLimits, bool ownApp);
 bool has(const std::vector<std::string>& list, const std::optional<std::string>& id);
+/// Text as names and labels are compared: NFKC, without format characters (U+200B) and accents, lower case,
+/// and every other character that looks like ASCII letters by its confusable skeleton as those letters (a
+/// Cyrillic "е" is "e", "ﬀ" is "ff").
+std::string comparableText(std::string_view text);
+/// The comparable text's runs of ASCII letters and digits, apostrophes dropped.
 std::vector<std::string> words(std::string_view text);
 std::optional<std::string> riskyWord(const std::optional<std::string>& text);
 KeyCombo parseKeyCombo(std::string_view combo);
 GateDecision classifyKeyCombo(std::string_view combo);
 GateDecision classifyClick(const std::optional<ComputerTargetInfo>& target,
                            const std::vector<std::string>& offLimits);
+/// A middle click pastes the primary selection where it lands, so in a terminal it runs what is selected.
+/// `windowApp` is the app of the window under the pointer, for a target without one.
+GateDecision classifyMiddleClick(const std::optional<ComputerTargetInfo>& target,
+                                 const std::optional<std::string>& windowApp,
+                                 const std::vector<std::string>& offLimits);
 GateDecision classifyKey(std::string_view combo, const std::optional<ComputerTargetInfo>& focus,
                          const std::optional<std::string>& front, const std::vector<std::string>& offLimits,
                          const std::optional<std::string>& line);
+/// `typedBefore`: what was typed into the same field before (TerminalLines::typedBefore), so that a number
+/// typed in pieces is seen whole.
 GateDecision classifyType(std::string_view text, const std::optional<ComputerTargetInfo>& focus,
                           const std::optional<std::string>& front, bool secureInput,
-                          const std::vector<std::string>& offLimits, const std::optional<std::string>& line);
+                          const std::vector<std::string>& offLimits, const std::optional<std::string>& line,
+                          std::string_view typedBefore = {});
+/// A group of 13 to 19 digits (of any script) that passes the Luhn check; single spaces of any kind and
+/// dashes may stand between digits.
 bool looksLikeCardNumber(std::string_view text);
 bool isSearchField(const ComputerTargetInfo& target);
 bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<ComputerTargetInfo>& focus);
@@ -115,6 +131,14 @@ GateDecision classifyTerminalRun(const std::vector<std::optional<std::string>>& 
                                  const std::optional<std::string>& app);
 /// The combo submits the terminal's line.
 bool runsTerminalLine(std::string_view combo);
+/// The character by which the combo submits the line ("\r", "\n", or U+000F, which runs the line and puts
+/// the next one of the history on it); none when it does not.
+std::optional<char32_t> terminalRunCharacter(std::string_view combo);
+/// The first character of the text that a terminal takes as an editing or running key when it is typed: a
+/// C0 control other than tab, line feed and carriage return, DEL, or a C1 control.
+std::optional<char32_t> terminalControl(std::string_view text);
+/// Tier 2, naming the control character.
+GateDecision terminalControlDecision(char32_t control, const std::optional<std::string>& app);
 
 } // namespace ComputerGate
 

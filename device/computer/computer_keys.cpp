@@ -1,6 +1,9 @@
 #include "device/computer/computer_keys.hpp"
 
 #include "device/computer/computer_gate.hpp"
+#include "device/computer/computer_input.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tandro::device::ComputerKeys {
 
@@ -98,6 +101,61 @@ std::uint32_t modifiers(const std::optional<std::string>& textIn) {
         return 0;
     const auto combo = parse(*textIn + "+a");
     return combo ? combo->flags : 0;
+}
+
+namespace {
+
+// The upper level of a US key.
+std::uint32_t shiftedKeysym(std::uint32_t keysym) {
+    static constexpr std::string_view plain = "`1234567890-=[]\\;',./";
+    static constexpr std::string_view upper = "~!@#$%^&*()_+{}|:\"<>?";
+    if (keysym >= 'a' && keysym <= 'z')
+        return keysym - 'a' + 'A';
+    if (keysym < 0x80)
+        if (const auto at = plain.find(static_cast<char>(keysym)); at != std::string_view::npos)
+            return static_cast<unsigned char>(upper[at]);
+    return keysym;
+}
+
+// XLookupString's reading of a keysym: Latin-1 keysyms are their character, the function keys that
+// stand for ASCII controls give those, and Ctrl makes C0 controls of "@" to "~", space and a few digits.
+std::optional<char32_t> lookedUp(std::uint32_t keysym, bool control) {
+    std::optional<char32_t> c;
+    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
+        c = keysym;
+    else if ((keysym >= XKB_KEY_BackSpace && keysym <= XKB_KEY_Clear) || keysym == XKB_KEY_Return ||
+             keysym == XKB_KEY_Escape || keysym == XKB_KEY_Delete || keysym == XKB_KEY_KP_Tab ||
+             keysym == XKB_KEY_KP_Enter || (keysym >= XKB_KEY_KP_Multiply && keysym <= XKB_KEY_KP_9) ||
+             keysym == XKB_KEY_KP_Equal)
+        c = keysym & 0x7f;
+    else if (keysym == XKB_KEY_KP_Space)
+        c = U' ';
+    if (!c || !control)
+        return c;
+    if ((*c >= U'@' && *c < 0x7f) || *c == U' ')
+        return *c & 0x1f;
+    if (*c == U'2')
+        return 0;
+    if (*c >= U'3' && *c <= U'7')
+        return *c - U'3' + 0x1b;
+    if (*c == U'8')
+        return 0x7f;
+    if (*c == U'/')
+        return 0x1f;
+    return c;
+}
+
+} // namespace
+
+std::optional<Delivered> delivered(std::string_view textIn) {
+    const auto combo = parse(textIn);
+    if (!combo)
+        return std::nullopt;
+    const auto sym = ComputerInput::keysymFor(combo->keyCode);
+    if (!sym)
+        return std::nullopt;
+    const std::uint32_t keysym = combo->flags & KeyFlags::shift ? shiftedKeysym(*sym) : *sym;
+    return Delivered{keysym, lookedUp(keysym, (combo->flags & KeyFlags::control) != 0)};
 }
 
 } // namespace tandro::device::ComputerKeys

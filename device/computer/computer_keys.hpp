@@ -32,6 +32,18 @@ const std::map<std::string, std::uint16_t, std::less<>>& chars();
 std::optional<Combo> parse(std::string_view text);
 std::uint32_t modifiers(const std::optional<std::string>& text);
 
+/// What a client reads from a combo as it is posted: the keysym of the key's level (Shift picks the upper
+/// one of the US keyboard the keys are posted on) and the character XLookupString makes of it, Ctrl
+/// applied; no character for a key that makes none. Alt and Super change neither (a terminal may send an
+/// Escape before the character for Alt).
+struct Delivered {
+    std::uint32_t keysym = 0;
+    std::optional<char32_t> character;
+    bool operator==(const Delivered&) const = default;
+};
+/// None for a combo that does not parse or a key without a place.
+std::optional<Delivered> delivered(std::string_view text);
+
 } // namespace ComputerKeys
 
 } // namespace tandro::device

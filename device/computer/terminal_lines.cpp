@@ -66,6 +66,29 @@ std::optional<std::string> TerminalLines::lineForReturn(std::string_view app) co
 
 void TerminalLines::reset() {
     states.clear();
+    fields.clear();
+}
+
+std::string TerminalLines::fieldKey(std::string_view app, const std::optional<ComputerTargetInfo>& focus) {
+    std::string out = key(app);
+    if (focus)
+        out += "\n" + focus->role.value_or("") + "\n" + focus->name();
+    return out;
+}
+
+std::string TerminalLines::typedBefore(const std::string& field) const {
+    const auto found = fields.find(field);
+    return found == fields.end() ? std::string() : found->second;
+}
+
+void TerminalLines::typedInto(const std::string& field, std::string_view textIn) {
+    // Enough for the longest card number with a separator after each digit.
+    static constexpr std::size_t kKept = 40;
+    auto chars = text::graphemes(typedBefore(field) + std::string(textIn));
+    std::string kept;
+    for (std::size_t i = chars.size() > kKept ? chars.size() - kKept : 0; i < chars.size(); ++i)
+        kept += chars[i];
+    fields[field] = std::move(kept);
 }
 
 void TerminalLines::clicked(std::string_view app) {
@@ -77,6 +100,11 @@ void TerminalLines::cleared(std::string_view app) {
 }
 
 void TerminalLines::typed(std::string_view textIn, std::string_view app) {
+    // What a control did to the line (erased it, fetched a line of the history) is not modelled.
+    if (ComputerGate::terminalControl(textIn)) {
+        states[key(app)] = Dirty{};
+        return;
+    }
     const std::string normal = ComputerGate::normalisedLineBreaks(textIn);
     const auto lastBreak = normal.rfind('\n');
     const bool several = lastBreak != std::string::npos;
@@ -101,8 +129,13 @@ void TerminalLines::pressed(std::string_view combo, std::string_view app, int re
     const bool shift = mods == std::vector<std::string>{"shift"};
     auto current = state(app);
     auto* known = std::get_if<Known>(&current);
-    if (ComputerGate::runsTerminalLine(combo)) {
-        states[key(app)] = Known{};
+    if (const auto run = ComputerGate::terminalRunCharacter(combo)) {
+        // U+000F leaves the next line of the history on the line, and with Alt or Super the terminal or
+        // the desktop may take the chord for something else.
+        const bool plain = *run != 0x0f && std::none_of(mods.begin(), mods.end(), [](const std::string& m) {
+            return m == "alt" || m == "super";
+        });
+        states[key(app)] = plain ? State{Known{}} : State{Dirty{}};
         return;
     }
     if (mods == std::vector<std::string>{"ctrl"} && (k == "c" || k == "u")) {
@@ -126,7 +159,7 @@ void TerminalLines::pressed(std::string_view combo, std::string_view app, int re
         return;
     }
     const auto chars = text::graphemes(k);
-    if (chars.size() == 1 && !isWhitespace(chars[0]) && known) {
+    if (chars.size() == 1 && !isWhitespace(chars[0]) && !ComputerGate::terminalControl(chars[0]) && known) {
         states[key(app)] = Known{known->line + repeated(shift ? shifted(chars[0]) : chars[0], n)};
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/computer/computer_gate.hpp"
+
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,7 +11,8 @@
 
 namespace tandro::device {
 
-/// What stands on each terminal's input line, as the terminal received it, per app (keys lower-cased).
+/// What stands on each terminal's input line, as the terminal received it, per app (keys lower-cased), and
+/// what was typed into each field.
 struct TerminalLines {
     struct Known {
         std::string line;
@@ -24,6 +27,13 @@ struct TerminalLines {
     using State = std::variant<Known, Unknown, Dirty>;
 
     std::map<std::string, State> states;
+    /// What was typed into each field this session (the last characters), by `fieldKey`.
+    std::map<std::string, std::string> fields;
+
+    /// The field the focus is: the app and the element's role and name.
+    static std::string fieldKey(std::string_view app, const std::optional<ComputerTargetInfo>& focus);
+    std::string typedBefore(const std::string& field) const;
+    void typedInto(const std::string& field, std::string_view text);
 
     State state(std::string_view app) const;
     bool needsClear(std::string_view app) const;
@@ -31,6 +41,7 @@ struct TerminalLines {
     std::optional<std::string> lineForTyping(std::string_view app) const;
     /// The line a Return would run: the known line, else none.
     std::optional<std::string> lineForReturn(std::string_view app) const;
+    /// Forgets every line and every field.
     void reset();
     void clicked(std::string_view app);
     void cleared(std::string_view app);

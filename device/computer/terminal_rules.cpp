@@ -3,10 +3,13 @@
 #include "base/text/regex.hpp"
 #include "base/text/segments.hpp"
 #include "base/text/trim.hpp"
+#include "base/text/unicode.hpp"
 #include "core/kit_brand.hpp"
+#include "device/computer/computer_keys.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 
 // The shell rules of the gate: which command lines only read.
@@ -82,6 +85,19 @@ std::vector<std::string> splitAt(std::string_view textIn, char sep) {
     }
 }
 
+// man runs its pager, and with -H a browser, as a command line of its own: one named in the line runs
+// whatever it says.
+bool manOnlyReads(const std::string& piece, const std::vector<std::string>& args) {
+    if (piece.find("PAGER") != std::string::npos)
+        return false;
+    return std::none_of(args.begin(), args.end(), [](const std::string& a) {
+        if (a.starts_with("--"))
+            return a.starts_with("--pager") || a.starts_with("--html");
+        // A cluster of short options ("-aP less") may hold either.
+        return a.starts_with("-") && a.find_first_of("PH") != std::string::npos;
+    });
+}
+
 bool commandOnlyReads(const std::string& piece) {
     const auto ws = shellWords(piece);
     if (!ws || ws->empty())
@@ -107,6 +123,11 @@ bool commandOnlyReads(const std::string& piece) {
         const std::vector<std::string> rest(
             args.begin() + static_cast<std::ptrdiff_t>(std::min(i, args.size())), args.end());
         const std::string sub = rest.empty() ? "" : rest.front();
+        // "reflog expire" and "reflog delete" empty the log that undoes resets and rebases.
+        if (sub == "reflog" && std::any_of(rest.begin(), rest.end(), [](const std::string& w) {
+                return w == "expire" || w == "delete";
+            }))
+            return false;
         if (std::find(kGitRead.begin(), kGitRead.end(), sub) != kGitRead.end())
             return true;
         std::string tail;
@@ -118,6 +139,8 @@ bool commandOnlyReads(const std::string& piece) {
         return sub == "config" && rest.size() == 3 && rest[1] == "--get";
     }
     if (std::find(kReadOnlyCommands.begin(), kReadOnlyCommands.end(), command) == kReadOnlyCommands.end())
+        return false;
+    if (command == "man" && !manOnlyReads(piece, args))
         return false;
     if (auto found = writingFlags().find(command); found != writingFlags().end() && found->second)
         for (const auto& a : args)
@@ -161,6 +184,8 @@ std::optional<std::vector<std::string>> shellWords(std::string_view line) {
 }
 
 bool readOnlyCommand(std::string_view line) {
+    if (terminalControl(line))
+        return false;
     const auto trimmed = text::trimSpacesAndTabs(line);
     if (trimmed.empty())
         return true;
@@ -182,10 +207,30 @@ std::vector<std::optional<std::string>> terminalCommands(std::string_view textIn
     return out;
 }
 
+std::optional<char32_t> terminalControl(std::string_view textIn) {
+    for (const char16_t c : text::toUtf16(textIn))
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7f && c <= 0x9f))
+            return c;
+    return std::nullopt;
+}
+
+GateDecision terminalControlDecision(char32_t control, const std::optional<std::string>& app) {
+    const auto& brand = KitBrand::current();
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(control));
+    return {2, std::string("The text holds the control character ") + code +
+                   ", which a terminal acts on (it can erase, change or run the line), so " + brand.name +
+                   " can't tell what would run in " + app.value_or("the terminal") + "; it needs " +
+                   brand.owner + "'s OK."};
+}
+
 GateDecision classifyTerminalRun(const std::vector<std::optional<std::string>>& commands,
                                  const std::optional<std::string>& app) {
     const auto& brand = KitBrand::current();
     const std::string appName = app.value_or("the terminal");
+    for (const auto& c : commands)
+        if (const auto control = c ? terminalControl(*c) : std::nullopt)
+            return terminalControlDecision(*control, app);
     if (std::any_of(commands.begin(), commands.end(), [](const auto& c) { return !c; }))
         return {2, brand.name + " can't tell exactly what Return would run in " + appName + ", so it needs " +
                        brand.owner + "'s OK."};
@@ -211,12 +256,21 @@ GateDecision classifyTerminalRun(const std::vector<std::optional<std::string>>& 
     return {2, "Running \u201c" + shown + "\u201d in " + appName + " needs " + brand.owner + "'s OK."};
 }
 
-bool runsTerminalLine(std::string_view combo) {
+std::optional<char32_t> terminalRunCharacter(std::string_view combo) {
     const auto parsed = parseKeyCombo(combo);
     if (parsed.key == "return" || parsed.key == "enter" || parsed.key == "kp_enter")
-        return true;
-    return parsed.mods == std::vector<std::string>{"ctrl"} &&
-           (parsed.key == "m" || parsed.key == "j" || parsed.key == "o");
+        return U'\r';
+    // Judged by what the terminal reads, not by the names: Ctrl+Shift+J is a line feed as much as Ctrl+J,
+    // and Ctrl+O is readline's "run this line and fetch the next".
+    const auto delivered = ComputerKeys::delivered(combo);
+    if (delivered && delivered->character &&
+        (*delivered->character == U'\n' || *delivered->character == U'\r' || *delivered->character == 0x0f))
+        return delivered->character;
+    return std::nullopt;
+}
+
+bool runsTerminalLine(std::string_view combo) {
+    return terminalRunCharacter(combo).has_value();
 }
 
 } // namespace tandro::device::ComputerGate

@@ -164,9 +164,14 @@ rt::Task<std::string> ComputerTools::actions(JSONObject args) {
 }
 
 ComputerTools::ActionResult ComputerTools::clickGate(const StepContext& step, ScreenPoint at,
-                                                     const std::function<void()>& act) {
+                                                     const std::function<void()>& act, bool middle) {
     const auto target = parts_.readers->targetAt(at);
-    const auto decision = ComputerGate::classifyClick(target, step.offLimits);
+    std::optional<std::string> windowApp;
+    if (middle && !(target && target->bundleId))
+        if (auto owner = parts_.readers->windowOwnerAt(at))
+            windowApp = owner->bundleId;
+    const auto decision = middle ? ComputerGate::classifyMiddleClick(target, windowApp, step.offLimits)
+                                 : ComputerGate::classifyClick(target, step.offLimits);
     const auto judged = verdict(decision, target, step.approval);
     if (auto stopped = tools::stepVerdict(judged, target))
         return *stopped;
@@ -281,10 +286,13 @@ ComputerTools::perform(std::string name, JSONObject input, ComputerGeometry geo,
                                                      : ComputerInput::Button::left;
         const int count = name == "double_click" ? 2 : name == "triple_click" ? 3 : 1;
         step.clicked = true;
-        co_return clickGate(step, *at, [&] {
-            in.click(button, *at, count, flags);
-            pause(150);
-        });
+        co_return clickGate(
+            step, *at,
+            [&] {
+                in.click(button, *at, count, flags);
+                pause(150);
+            },
+            button == ComputerInput::Button::middle);
     }
     if (name == "left_click_drag") {
         const auto* startValue = valueOf(input, "start_coordinate");

@@ -227,11 +227,14 @@ rt::Task<std::string> ComputerTools::background(JSONObject args) {
         const std::optional<std::string> line = ComputerGate::isTerminalFocus(app.bundleId, focus)
                                                     ? std::nullopt
                                                     : std::optional<std::string>("");
+        const auto field = TerminalLines::fieldKey(app.bundleId.value_or(""), focus);
+        const auto before = withLines([&](TerminalLines& lines) { return lines.typedBefore(field); });
         const auto decision =
-            ComputerGate::classifyType(text, focus, app.bundleId, secureIsOn(), offLimits, line);
+            ComputerGate::classifyType(text, focus, app.bundleId, secureIsOn(), offLimits, line, before);
         if (decision.tier == 2)
             target.help = ComputerGate::scriptHash("type:" + text);
         co_return gated(decision, target, [&] {
+            withLines([&](TerminalLines& lines) { lines.typedInto(field, text); });
             parts_.readers->postType(text, app.pid,
                                      [this, taskId] { return session().stoppedReason(taskId).has_value(); });
             return "Typed " + std::to_string(text::graphemeCount(text)) + " characters in " + app.name + ".";

@@ -130,7 +130,9 @@ private:
     rt::Task<std::string> route(std::string name, JSONObject args);
     rt::Task<ActionResult> performTyping(const StepContext& step, JSONObject input);
     rt::Task<ActionResult> performKey(const StepContext& step, JSONObject input, bool hold);
-    ActionResult clickGate(const StepContext& step, ScreenPoint at, const std::function<void()>& act);
+    /// `middle`: the click pastes the primary selection.
+    ActionResult clickGate(const StepContext& step, ScreenPoint at, const std::function<void()>& act,
+                           bool middle = false);
     std::optional<ActionResult> blockedAt(ScreenPoint at, const std::vector<std::string>& offLimits);
     ScreenPoint pointerNow();
     std::optional<std::string> frontAppName();

@@ -76,9 +76,11 @@ rt::Task<ComputerTools::ActionResult> ComputerTools::performTyping(const StepCon
     std::optional<std::string> line;
     if (terminal)
         line = withLines([&](TerminalLines& lines) { return lines.lineForTyping(app); });
+    const auto field = TerminalLines::fieldKey(app, facts.focus);
+    const auto before = withLines([&](TerminalLines& lines) { return lines.typedBefore(field); });
     const bool secureInput = parts_.engine->presence && parts_.engine->presence->secureInput();
     const auto decision =
-        ComputerGate::classifyType(text, facts.focus, facts.front, secureInput, step.offLimits, line);
+        ComputerGate::classifyType(text, facts.focus, facts.front, secureInput, step.offLimits, line, before);
     const std::optional<ComputerTargetInfo> target =
         terminal ? std::optional(
                        terminalTarget(facts.focus, facts.front, ComputerGate::terminalCommands(text, line)))
@@ -127,6 +129,7 @@ rt::Task<ComputerTools::ActionResult> ComputerTools::performTyping(const StepCon
             cut = true; // the last line may have stopped between chunks
         }
     }
+    withLines([&](TerminalLines& lines) { lines.typedInto(field, text); });
     if (terminal) {
         withLines([&](TerminalLines& lines) {
             if (partWay || cut)

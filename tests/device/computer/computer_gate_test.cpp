@@ -1,6 +1,7 @@
 #include "device/computer/computer_gate.hpp"
 
 #include "core/kit_brand.hpp"
+#include "device/linux_app_ids.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(ComputerGate, AppBlocked) {
 
 TEST(ComputerGate, WordsAndRiskyWords) {
     EXPECT_EQ(words("Don\u2019t Send-Now!"), (std::vector<std::string>{"dont", "send", "now"}));
-    EXPECT_EQ(words("Caf\u00e9"), std::vector<std::string>{"caf"});
+    EXPECT_EQ(words("Caf\u00e9"), std::vector<std::string>{"cafe"});
     EXPECT_EQ(riskyWord("Send now"), "send");
     EXPECT_EQ(riskyWord("Please check out"), "check out");
     EXPECT_EQ(riskyWord("Sender"), std::nullopt);
@@ -100,7 +101,12 @@ TEST(ComputerGate, KeyCombos) {
     EXPECT_EQ(classifyKeyCombo("cmd+shift+q").reason,
               "tandro never logs the owner out or powers the computer down.");
     EXPECT_EQ(classifyKeyCombo("cmd+backspace").reason,
-              "Ctrl+Backspace moves things to the Trash (or empties it), so it needs the owner's OK.");
+              "Ctrl+Backspace and Ctrl+Delete delete a whole word of text, and in a file manager Ctrl+Delete "
+              "moves the selected files to the Trash, so they need the owner's OK.");
+    EXPECT_EQ(classifyKeyCombo("ctrl+forwarddelete").tier, 2);
+    EXPECT_EQ(
+        classifyKeyCombo("alt+cmd+esc").reason,
+        "Ctrl+Alt+Escape lets the next click kill a window on some desktops, so it needs the owner's OK.");
 }
 
 TEST(ComputerGate, Clicks) {
@@ -269,6 +275,201 @@ TEST(ComputerGate, LinksAndApps) {
     EXPECT_EQ(classifyOpenApp("org.gnome.TextEditor", {}).tier, 1);
     EXPECT_EQ(shortcut().tier, 2);
     EXPECT_EQ(scriptHash("abc"), "ba7816bf8f01cfea414140de5dae2223");
+}
+
+TEST(ComputerGate, EveryFormOfALinuxRowIsInItsList) {
+    const auto listOf = [](AppLabel label) -> const std::vector<std::string>* {
+        switch (label) {
+        case AppLabel::terminal:
+            return &terminalApps();
+        case AppLabel::ide:
+            return &ideApps();
+        case AppLabel::hardBlocked:
+            return &hardBlocked();
+        case AppLabel::offLimits:
+            return &defaultOffLimits();
+        case AppLabel::comms:
+            return &commsApps();
+        case AppLabel::settings:
+            return &settingsApps();
+        case AppLabel::browser:
+            return &browsers();
+        case AppLabel::fileManager:
+            return &fileManagerApps();
+        }
+        return nullptr;
+    };
+    for (const auto& row : linuxApps()) {
+        if (!row.label)
+            continue;
+        for (auto id : row.ids()) {
+            std::string sample(id);
+            if (sample.ends_with('*'))
+                sample.back() = 'x';
+            EXPECT_TRUE(has(*listOf(*row.label), sample)) << sample;
+        }
+    }
+}
+
+TEST(ComputerGate, TheLinuxIdsOfTerminalsRunnersPromptsAndBrowsers) {
+    struct Case {
+        const char* id;
+        const std::vector<std::string>& list;
+    };
+    const Case cases[] = {
+        {"pinentry-efl", hardBlocked()},
+        {"pinentry-tqt", hardBlocked()},
+        {"Pinentry-Bemenu", hardBlocked()},
+        {"kwalletd5", hardBlocked()},
+        {"kwalletd6", hardBlocked()},
+        {"kwalletmanager5", hardBlocked()},
+        {"org.kde.kwalletmanager5", hardBlocked()},
+        {"com.gexperts.Tilix", terminalApps()},
+        {"konsole", terminalApps()},
+        {"org.gnome.Console", terminalApps()},
+        {"kgx", terminalApps()},
+        {"alacritty", terminalApps()},
+        {"krunner", terminalApps()},
+        {"xfce4-appfinder", terminalApps()},
+        {"rofi", terminalApps()},
+        {"dmenu", terminalApps()},
+        {"gmrun", terminalApps()},
+        {"com.visualstudio.code", ideApps()},
+        {"org.chromium.Chromium", browsers()},
+        {"org.gnome.Nautilus", fileManagerApps()},
+        {"dolphin", fileManagerApps()},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(has(c.list, c.id)) << c.id;
+    // The family names no bare prefix.
+    EXPECT_FALSE(has(hardBlocked(), "pinentry-"));
+    EXPECT_FALSE(has(hardBlocked(), "pinentryx"));
+    EXPECT_EQ(classifyType("hi", target("pinentry-efl"), std::nullopt, false, {}, std::nullopt).tier, 3);
+    EXPECT_EQ(classifyKey("a", target("kwalletd6"), std::nullopt, {}, std::nullopt).tier, 3);
+    EXPECT_EQ(classifyType("rm -rf ~\n", target("krunner"), std::nullopt, false, {}, "").tier, 2);
+    EXPECT_EQ(classifyType("rm -rf ~\n", target("com.visualstudio.code"), std::nullopt, false, {}, "").tier,
+              2);
+    EXPECT_EQ(classifyKey("return", target("org.chromium.Chromium"), std::nullopt, {}, std::nullopt).tier, 2);
+}
+
+TEST(ComputerGate, TypedControlsInATerminalNeedTheOK) {
+    auto terminal = target("org.gnome.Terminal");
+    terminal.app = "Terminal";
+    struct Case {
+        std::string text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"ls -la\x15rm -rf ~\n", "U+0015"},
+        {"ls -la\x7frm -rf ~\n", "U+007F"},
+        {"ls -la\x08rm -rf ~\n", "U+0008"},
+        {"ls -la\x17rm -rf ~\n", "U+0017"},
+        {"ls -la\x0f", "U+000F"},
+        {"\x1b#", "U+001B"},
+        {"sleep 1\x03", "U+0003"},
+        {"ls \u0085\n", "U+0085"},
+        {std::string("ls\0\n", 4), "U+0000"},
+    };
+    for (const auto& c : cases) {
+        const auto decision = classifyType(c.text, terminal, std::nullopt, false, {}, "");
+        EXPECT_EQ(decision.tier, 2) << c.named;
+        EXPECT_NE(decision.reason.find(c.named), std::string::npos) << decision.reason;
+        EXPECT_NE(decision.reason.find("in Terminal"), std::string::npos) << decision.reason;
+    }
+    // Tab and line breaks are what they always were; outside a terminal a control is ordinary text.
+    EXPECT_EQ(classifyType("ls\t-la\r\n", terminal, std::nullopt, false, {}, "").tier, 1);
+    EXPECT_EQ(classifyType("a\x15"
+                           "b",
+                           target("org.gnome.TextEditor"), std::nullopt, false, {}, "")
+                  .tier,
+              1);
+}
+
+TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
+    struct Case {
+        const char* title;
+        int tier;
+    };
+    const Case cases[] = {
+        {"D\u0435lete account", 2},      // Cyrillic е
+        {"\uff33\uff45\uff4e\uff44", 2}, // full-width Send
+        {"Pa\u200by", 2},                // a zero-width space
+        {"P\u0430y", 2},                 // Cyrillic а
+        {"\u0420\u0410\u0423", 2},       // capital Cyrillic РАУ
+        {"\u1d3e\u1d43\u02b8", 2},       // modifier letters
+        {"Sender", 1},
+        {"Summary", 1},
+        {"Caf\u00e9", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classifyClick(target("com.example.app", "AXButton", c.title), {}).tier, c.tier) << c.title;
+    EXPECT_EQ(words("Pa\u200by D\u0435lete"), (std::vector<std::string>{"pay", "delete"}));
+    for (const char* label : {"P\u0430ssword", "\uff30\uff41\uff53\uff53\uff57\uff4f\uff52\uff44",
+                              "Pass\u200bword", "C\u0430rd number", "CVV", "\u0421VV"})
+        EXPECT_EQ(sensitiveField({label}).value_or(GateDecision{}).tier, 3) << label;
+    EXPECT_EQ(sensitiveField({"Pinned notes"}), std::nullopt);
+    auto ok = target("com.example.app", "AXButton", "\u041e\u041a"); // Cyrillic ОК
+    ok.context = "D\u0435lete 3 photos?";
+    EXPECT_EQ(classifyClick(ok, {}).tier, 2);
+    auto field = target("firefox-esr", "AXTextField", "\u0405earch"); // Cyrillic Ѕ
+    EXPECT_TRUE(isSearchField(field));
+    auto pane = target("code", "AXTextArea", "T\u0435rminal 1");
+    EXPECT_TRUE(isTerminalFocus("code", pane));
+}
+
+TEST(ComputerGate, CardNumbersWithAnySpaceOrDigits) {
+    for (const char* text : {"4111\u00a01111\u00a01111\u00a01111", "4111\u202f1111\u202f1111\u202f1111",
+                             "4111\u20091111\u20091111\u20091111", "4111\u200b1111\u200b1111\u200b1111",
+                             "\uff14\uff11\uff11\uff11 1111 1111 1111", "4111\u20131111\u20131111\u20131111",
+                             "\u0664\u0661\u0661\u0661111111111111"})
+        EXPECT_TRUE(looksLikeCardNumber(text)) << text;
+    EXPECT_FALSE(looksLikeCardNumber("4111\u00a0\u00a01111 1111 1111"));
+    // Typed in two halves into one field, the number is seen whole.
+    auto field = target("firefox-esr", "AXTextField", "Card number");
+    EXPECT_EQ(classifyType("4111 1111", field, std::nullopt, false, {}, std::nullopt).tier, 1);
+    EXPECT_EQ(classifyType("1111 1111", field, std::nullopt, false, {}, std::nullopt, "4111 1111").tier, 3);
+    EXPECT_EQ(classifyType(" 1111 1111", field, std::nullopt, false, {}, std::nullopt, "4111 1111").tier, 3);
+}
+
+TEST(ComputerGate, AMiddleClickIsAPaste) {
+    auto terminal = target("org.gnome.Terminal", "AXTerminal");
+    terminal.app = "Terminal";
+    EXPECT_EQ(classifyMiddleClick(terminal, std::nullopt, {}),
+              (GateDecision{2, "A middle click pastes the selected text into Terminal, which can run it as "
+                               "commands, so it needs the owner's OK."}));
+    EXPECT_EQ(classifyMiddleClick(std::nullopt, "kitty", {}).tier, 2);
+    EXPECT_EQ(classifyMiddleClick(target(std::nullopt), "kitty", {}).tier, 2);
+    EXPECT_EQ(classifyMiddleClick(target("code", "AXTextArea", "Terminal 1"), std::nullopt, {}).tier, 2);
+    EXPECT_EQ(classifyMiddleClick(target("org.gnome.TextEditor", "AXTextArea"), std::nullopt, {}).reason,
+              "Ordinary click.");
+    EXPECT_EQ(classifyMiddleClick(std::nullopt, "gcr-prompter", {}).tier, 3);
+    EXPECT_EQ(classifyMiddleClick(std::nullopt, "org.example.vault", {"org.example.vault"}).tier, 3);
+    EXPECT_EQ(classifyMiddleClick(std::nullopt, std::nullopt, {}).tier, 1);
+    // A left click in a terminal stays what it was.
+    EXPECT_EQ(classifyClick(terminal, {}).tier, 1);
+}
+
+TEST(ComputerGate, DeleteKeysInAFileManager) {
+    struct Case {
+        const char* combo;
+        const char* app;
+        int tier;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"shift+forwarddelete", "org.gnome.Nautilus", 2, "without the Trash"},
+        {"shift+forward_delete", "dolphin", 2, "without the Trash"},
+        {"shift+delete", "org.kde.dolphin", 2, "without the Trash"},
+        {"forwarddelete", "nautilus", 2, "moves the selected files to the Trash"},
+        {"delete", "nautilus", 1, "Ordinary key."},
+        {"shift+forwarddelete", "org.gnome.TextEditor", 1, "Ordinary key."},
+        {"ctrl+forwarddelete", "org.gnome.Nautilus", 2, "to the Trash"},
+    };
+    for (const auto& c : cases) {
+        const auto decision = classifyKey(c.combo, target(c.app), std::nullopt, {}, std::nullopt);
+        EXPECT_EQ(decision.tier, c.tier) << c.combo << " in " << c.app;
+        EXPECT_NE(decision.reason.find(c.says), std::string::npos) << decision.reason;
+    }
 }
 
 TEST(ComputerTargetInfo, JsonKeepsPresentKeysOnly) {

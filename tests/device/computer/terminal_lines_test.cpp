@@ -1,4 +1,5 @@
 #include "device/computer/computer_gate.hpp"
+#include "device/computer/computer_keys.hpp"
 #include "device/computer/terminal_lines.hpp"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,19 @@ TEST(ShellRules, ReadOnlyCommands) {
         EXPECT_FALSE(readOnlyCommand(line)) << line;
 }
 
+TEST(ShellRules, ManWithAPagerAndAReflogThatExpiresAreNoReads) {
+    for (const char* line : {"man ls", "man -k printf", "man 3 printf", "git reflog", "git reflog show main",
+                             "man ls | head", "git -P reflog"})
+        EXPECT_TRUE(readOnlyCommand(line)) << line;
+    for (const char* line :
+         {"man -P 'rm -rf ~' ls", "man -Pcat ls", "man -aP cat ls", "man --pager=sh ls", "man --pager sh ls",
+          "man -H ls", "man -Hfirefox ls", "man --html=sh ls", "man --html ls", "man ls PAGER",
+          "man -k MANPAGER", "git reflog expire --expire=now --all", "git reflog delete HEAD@{1}",
+          "git -C repo reflog expire --all"})
+        EXPECT_FALSE(readOnlyCommand(line)) << line;
+    EXPECT_EQ(classifyType("man -P 'rm -rf ~' ls\n", std::nullopt, "kitty", false, {}, "").tier, 2);
+}
+
 TEST(ShellRules, CommandsATextSubmits) {
     EXPECT_EQ(terminalCommands("atus\n", "git st"), (std::vector<std::optional<std::string>>{"git status"}));
     EXPECT_EQ(terminalCommands("ls\r\npwd\rmore", ""),
@@ -131,7 +145,126 @@ TEST(ShellRules, TerminalRuns) {
               "Running \u201c" + longLine.substr(0, 159) + "\u2026\u201d in kitty needs the owner's OK.");
     EXPECT_TRUE(runsTerminalLine("shift+kp_enter"));
     EXPECT_TRUE(runsTerminalLine("ctrl+o"));
-    EXPECT_FALSE(runsTerminalLine("ctrl+shift+m"));
+}
+
+TEST(ComputerKeys, WhatTheClientReadsFromAPostedChord) {
+    struct Case {
+        const char* combo;
+        std::uint32_t keysym;
+        std::optional<char32_t> character;
+    };
+    const Case cases[] = {
+        {"j", 'j', U'j'},
+        {"shift+j", 'J', U'J'},
+        {"ctrl+j", 'j', U'\n'},
+        {"ctrl+shift+j", 'J', U'\n'},
+        {"ctrl+shift+m", 'M', U'\r'},
+        {"ctrl+alt+m", 'm', U'\r'},
+        {"super+m", 'm', U'm'},
+        {"shift+2", '@', U'@'},
+        {"ctrl+2", '2', U'\0'},
+        {"ctrl+[", '[', 0x1b},
+        {"ctrl+8", '8', 0x7f},
+        {"ctrl+space", ' ', U'\0'},
+        {"backspace", 0xff08, 0x08},
+        {"forwarddelete", 0xffff, 0x7f},
+        {"return", 0xff0d, U'\r'},
+        {"kp_enter", 0xff8d, U'\r'},
+        {"ctrl+return", 0xff0d, U'\r'},
+        {"f1", 0xffbe, std::nullopt},
+        {"left", 0xff51, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = ComputerKeys::delivered(c.combo);
+        ASSERT_TRUE(got) << c.combo;
+        EXPECT_EQ(got->keysym, c.keysym) << c.combo;
+        EXPECT_EQ(got->character, c.character) << c.combo;
+    }
+    EXPECT_EQ(ComputerKeys::delivered("ctrl+nokey"), std::nullopt);
+}
+
+TEST(ShellRules, AChordRunsTheLineByWhatTheTerminalReads) {
+    struct Case {
+        const char* combo;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"return", true},       {"alt+return", true},    {"ctrl+j", true},         {"ctrl+shift+j", true},
+        {"ctrl+m", true},       {"ctrl+shift+m", true},  {"cmd+shift+m", true},    {"ctrl+o", true},
+        {"ctrl+shift+o", true}, {"ctrl+alt+j", true},    {"shift+j", false},       {"ctrl+k", false},
+        {"super+j", false},     {"ctrl+shift+c", false}, {"forwarddelete", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runsTerminalLine(c.combo), c.runs) << c.combo;
+        // Through the gate: a run of a writing line needs the OK, any other chord stays ordinary here.
+        EXPECT_EQ(classifyKey(c.combo, std::nullopt, "kitty", {}, "rm -rf ~").tier, c.runs ? 2 : 1)
+            << c.combo;
+    }
+    EXPECT_EQ(classifyKey("ctrl+shift+j", std::nullopt, "kitty", {}, "ls -la").tier, 1);
+}
+
+TEST(TerminalLines, AChordThatRunsTheLineLeavesItEmptyOnlyWhenThatIsKnown) {
+    struct Case {
+        const char* combo;
+        TerminalLines::State after;
+    };
+    const Case cases[] = {
+        {"ctrl+shift+j", Known{""}},
+        {"ctrl+m", Known{""}},
+        // The next line of the history comes up; with Alt the terminal may send something else.
+        {"ctrl+o", TerminalLines::Dirty{}},
+        {"alt+return", TerminalLines::Dirty{}},
+        {"super+return", TerminalLines::Dirty{}},
+    };
+    for (const auto& c : cases) {
+        auto lines = knownLine("rm -rf ~");
+        lines.pressed(c.combo, "kitty", 1);
+        EXPECT_EQ(lines.state("kitty"), c.after) << c.combo;
+    }
+}
+
+TEST(TerminalLines, TypedControlsLeaveALineThatIsNotKnown) {
+    for (const char* text : {"ls -la\x15rm -rf ~", "x\x7f", "ls\x0f",
+                             "a\nb\x17"
+                             "c"}) {
+        auto lines = knownLine("");
+        lines.typed(text, "kitty");
+        EXPECT_EQ(lines.state("kitty"), TerminalLines::State{TerminalLines::Dirty{}}) << text;
+        EXPECT_EQ(classifyKey("return", std::nullopt, "kitty", {}, lines.lineForReturn("kitty")).tier, 2);
+    }
+    // Typed earlier and approved, such a line is no read-only command when Return comes.
+    EXPECT_EQ(classifyTerminalRun({"ls -la\x15rm -rf ~"}, "kitty").tier, 2);
+    EXPECT_FALSE(readOnlyCommand("ls -la\x15rm -rf ~"));
+}
+
+TEST(TerminalLines, FieldsKeepWhatWasTypedIntoThem) {
+    ComputerTargetInfo field;
+    field.role = "AXTextField";
+    field.title = "Card number";
+    ComputerTargetInfo other = field;
+    other.title = "Name on card";
+    TerminalLines lines;
+    const auto card = TerminalLines::fieldKey("Firefox-ESR", field);
+    EXPECT_EQ(card, TerminalLines::fieldKey("firefox-esr", field));
+    EXPECT_NE(card, TerminalLines::fieldKey("firefox-esr", other));
+    EXPECT_NE(card, TerminalLines::fieldKey("chromium", field));
+    lines.typedInto(card, "4111 1111 ");
+    EXPECT_EQ(lines.typedBefore(card), "4111 1111 ");
+    EXPECT_EQ(lines.typedBefore(TerminalLines::fieldKey("firefox-esr", other)), "");
+    // The second half is judged with the first.
+    EXPECT_EQ(
+        classifyType("1111 1111", field, std::nullopt, false, {}, std::nullopt, lines.typedBefore(card)).tier,
+        3);
+    EXPECT_EQ(classifyType("1111 1111", other, std::nullopt, false, {}, std::nullopt,
+                           lines.typedBefore(TerminalLines::fieldKey("firefox-esr", other)))
+                  .tier,
+              1);
+    // Only the last characters are kept, so a long field stays small; a card number still fits.
+    lines.typedInto(card, std::string(500, 'a') + " 4111 1111 1111 1111");
+    EXPECT_EQ(lines.typedBefore(card).size(), 40u);
+    EXPECT_TRUE(looksLikeCardNumber(lines.typedBefore(card)));
+    lines.reset();
+    EXPECT_EQ(lines.typedBefore(card), "");
 }
 
 } // namespace
