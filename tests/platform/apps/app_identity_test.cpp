@@ -42,6 +42,10 @@ TEST(AppIdentity, TheDesktopIdOfASystemdScope) {
     EXPECT_EQ(scopeDesktopId(
                   "0::/user.slice/user@1000.service/app.slice/app-gnome-org.gnome.Nautilus\\x2dx-5.scope"),
               "org.gnome.Nautilus-x");
+    // Tilix started from GNOME's launcher is known by its reverse-DNS id, not by "tilix".
+    EXPECT_EQ(
+        scopeDesktopId("0::/user.slice/user@1000.service/app.slice/app-gnome-com.gexperts.Tilix-9.scope"),
+        "com.gexperts.Tilix");
     EXPECT_EQ(scopeDesktopId("0::/user.slice/app.slice/app-flatpak-org.signal.Signal-99.scope"),
               std::nullopt);
     EXPECT_EQ(scopeDesktopId("0::/user.slice/user@1000.service/session.slice/dbus.service"), std::nullopt);

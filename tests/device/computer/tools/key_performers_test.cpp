@@ -175,5 +175,30 @@ TEST_F(KeysTest, TheTerminalRecordFollowsRepeatedKeys) {
     EXPECT_EQ(state(), TerminalLines::State(TerminalLines::Known{"a"}));
 }
 
+TEST_F(KeysTest, ACardNumberTypedInHalvesIsSeenWhole) {
+    ComputerTargetInfo field;
+    field.bundleId = "firefox-esr";
+    field.role = "AXTextField";
+    field.title = "Card number";
+    readers->focusedInfo = field;
+    EXPECT_EQ(textOf(step("type", {{"text", "4111 1111"}}), "status"), "ok");
+    const auto second = step("type", {{"text", " 1111 1111"}});
+    EXPECT_EQ(textOf(second, "status"), "refused");
+    EXPECT_EQ(numberOf(second, "tier"), 3);
+    // Another field starts afresh.
+    field.title = "Name on card";
+    readers->focusedInfo = field;
+    EXPECT_EQ(textOf(step("type", {{"text", "1111 1111"}}), "status"), "ok");
+}
+
+TEST_F(KeysTest, ATypedControlInATerminalIsHeld) {
+    focusTerminal();
+    const auto result = step("type", {{"text", "ls -la\x15rm -rf ~\n"}});
+    EXPECT_EQ(textOf(result, "status"), "held");
+    EXPECT_NE(textOf(result, "reason").find("U+0015"), std::string::npos);
+    EXPECT_TRUE(poster->events().empty());
+    EXPECT_EQ(textOf(step("key", {{"text", "ctrl+shift+j"}}), "status"), "held");
+}
+
 } // namespace
 } // namespace tandro::device::test

@@ -177,5 +177,20 @@ TEST_F(PointerTest, AClickMakesTheTerminalForgetItsLine) {
         [](TerminalLines& lines) { return lines.lineForReturn("com.apple.Terminal") == std::nullopt; }));
 }
 
+TEST_F(PointerTest, AMiddleClickIntoATerminalIsAPasteThatIsHeld) {
+    readers->underPointer = facts_("kitty", "AXTerminal", "");
+    auto result = step("middle_click");
+    EXPECT_EQ(textOf(result, "status"), "held");
+    EXPECT_EQ(numberOf(result, "tier"), 2);
+    EXPECT_TRUE(buttons().empty());
+    // Nothing readable under the pointer: the window's app decides.
+    readers->underPointer = std::nullopt;
+    readers->owner = RunningApp{7, "org.gnome.Console", "Console"};
+    EXPECT_EQ(textOf(step("middle_click"), "status"), "held");
+    EXPECT_EQ(textOf(step("left_click"), "status"), "ok");
+    readers->owner = RunningApp{8, "org.gnome.TextEditor", "Text Editor"};
+    EXPECT_EQ(textOf(step("middle_click"), "status"), "ok");
+}
+
 } // namespace
 } // namespace tandro::device::test
