@@ -203,6 +203,11 @@ bool containsWord(const std::string& paddedText, std::string_view entry) {
     return paddedText.find(" " + std::string(entry) + " ") != std::string::npos;
 }
 
+// Drawn as nothing: fillers such as U+3164 are letters to Unicode but show no more than U+200B does.
+bool invisible(UChar32 c) {
+    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
 // Each entry of a word table with the words it compares as, for texts read through `words`.
 template <std::size_t N>
 std::vector<std::pair<std::string_view, std::string>> keyed(const std::array<std::string_view, N>& table) {
@@ -504,7 +509,7 @@ std::string comparableText(std::string_view textIn) {
             continue;
         }
         const auto type = u_charType(c);
-        if (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK)
+        if (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK || invisible(c))
             continue;
         if (auto ascii = lookAlike(c)) {
             out += *ascii;
@@ -773,7 +778,7 @@ bool looksLikeCardNumber(std::string_view textIn) {
         const auto type = u_charType(c);
         // Digits of any script and full width count by their value; any space or dash separates groups, and
         // an invisible format character (U+200B) is no character at all.
-        if (type == U_FORMAT_CHAR)
+        if (type == U_FORMAT_CHAR || invisible(c))
             continue;
         if (type == U_DECIMAL_DIGIT_NUMBER) {
             group += static_cast<char>('0' + u_charDigitValue(c));

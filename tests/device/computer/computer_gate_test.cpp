@@ -394,6 +394,7 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
         {"D\u0435lete account", 2},      // Cyrillic е
         {"\uff33\uff45\uff4e\uff44", 2}, // full-width Send
         {"Pa\u200by", 2},                // a zero-width space
+        {"Pa\u3164y", 2},                // a Hangul filler
         {"P\u0430y", 2},                 // Cyrillic а
         {"\u0420\u0410\u0423", 2},       // capital Cyrillic РАУ
         {"\u1d3e\u1d43\u02b8", 2},       // modifier letters
@@ -420,8 +421,8 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
 TEST(ComputerGate, CardNumbersWithAnySpaceOrDigits) {
     for (const char* text : {"4111\u00a01111\u00a01111\u00a01111", "4111\u202f1111\u202f1111\u202f1111",
                              "4111\u20091111\u20091111\u20091111", "4111\u200b1111\u200b1111\u200b1111",
-                             "\uff14\uff11\uff11\uff11 1111 1111 1111", "4111\u20131111\u20131111\u20131111",
-                             "\u0664\u0661\u0661\u0661111111111111"})
+                             "4111\u31641111 1111 1111", "\uff14\uff11\uff11\uff11 1111 1111 1111",
+                             "4111\u20131111\u20131111\u20131111", "\u0664\u0661\u0661\u0661111111111111"})
         EXPECT_TRUE(looksLikeCardNumber(text)) << text;
     EXPECT_FALSE(looksLikeCardNumber("4111\u00a0\u00a01111 1111 1111"));
     // Typed in two halves into one field, the number is seen whole.
