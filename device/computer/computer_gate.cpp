@@ -208,15 +208,6 @@ bool invisible(UChar32 c) {
     return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
-// Each entry of a word table with the words it compares as, for texts read through `words`.
-template <std::size_t N>
-std::vector<std::pair<std::string_view, std::string>> keyed(const std::array<std::string_view, N>& table) {
-    std::vector<std::pair<std::string_view, std::string>> out;
-    for (const auto entry : table)
-        out.emplace_back(entry, joined(ComputerGate::words(entry), " "));
-    return out;
-}
-
 std::string orEmpty(const std::optional<std::string>& s) {
     return s.value_or("");
 }
@@ -499,8 +490,8 @@ std::string comparableText(std::string_view textIn) {
         }
         return std::nullopt;
     };
-    // ASCII stays as it is ("1" is no "l" here: the tables are ASCII words); format characters (U+200B)
-    // and accents go.
+    // ASCII stays as it is, so the word tables compare as they are written ("1" is no "l" here); format
+    // characters (U+200B) and accents go.
     std::string out;
     for (int32_t i = 0; i < normal.length(); i += U16_LENGTH(normal.char32At(i))) {
         const UChar32 c = normal.char32At(i);
@@ -555,9 +546,8 @@ std::optional<std::string> riskyWord(const std::optional<std::string>& textIn) {
     if (ws.empty())
         return std::nullopt;
     const auto p = padded(ws);
-    static const auto entries = keyed(kRiskyWords);
-    for (const auto& [entry, key] : entries)
-        if (containsWord(p, key))
+    for (auto entry : kRiskyWords)
+        if (containsWord(p, entry))
             return std::string(entry);
     return std::nullopt;
 }
@@ -650,10 +640,7 @@ GateDecision classifyClick(const std::optional<ComputerTargetInfo>& target,
         return {2, "\u201c" + (name.empty() ? *r : name) + "\u201d could " +
                        (*r == "send" ? "send something" : *r) + ", so it needs " + okEnding()};
     }
-    static const auto confirmWords = keyed(kConfirmWords);
-    const auto nameKey = joined(words(name), " ");
-    if (std::none_of(confirmWords.begin(), confirmWords.end(),
-                     [&](const auto& entry) { return entry.second == nameKey; }))
+    if (!contains(kConfirmWords, joined(words(name), " ")))
         return {1, "Ordinary click."};
     auto r2 = riskyWord(target->context);
     if (!r2)
@@ -819,11 +806,8 @@ bool isSearchField(const ComputerTargetInfo& target) {
     if (target.subrole == "AXSearchField")
         return true;
     const auto ws = words(orEmpty(target.title) + " " + orEmpty(target.desc) + " " + orEmpty(target.help));
-    static const auto searchWords = keyed(kSearchFieldWords);
-    return std::any_of(ws.begin(), ws.end(), [](const std::string& w) {
-        return std::any_of(searchWords.begin(), searchWords.end(),
-                           [&](const auto& entry) { return entry.second == w; });
-    });
+    return std::any_of(ws.begin(), ws.end(),
+                       [](const std::string& w) { return contains(kSearchFieldWords, w); });
 }
 
 bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<ComputerTargetInfo>& focus) {
@@ -835,8 +819,7 @@ bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<
         return true;
     const auto ws = words(orEmpty(focus->title) + " " + orEmpty(focus->desc) + " " + orEmpty(focus->help) +
                           " " + orEmpty(focus->windowTitle));
-    static const auto terminalWord = joined(words("terminal"), " ");
-    if (contains(ws, terminalWord))
+    if (contains(ws, "terminal"))
         return !focus->role || *focus->role != "AXButton";
     return false;
 }
@@ -847,9 +830,8 @@ std::optional<GateDecision> sensitiveField(const std::vector<std::string>& label
         for (auto& w : words(label))
             all.push_back(std::move(w));
     const auto p = padded(all);
-    static const auto entries = keyed(kSensitiveFieldWords);
-    for (const auto& [entry, key] : entries) {
-        if (containsWord(p, key)) {
+    for (auto entry : kSensitiveFieldWords) {
+        if (containsWord(p, entry)) {
             const bool captcha = entry.ends_with("captcha");
             return GateDecision{3, std::string("That field asks for ") +
                                        (captcha ? "a CAPTCHA" : "a password, a code or card details") + "; " +
