@@ -48,13 +48,13 @@ std::string programPath() {
 
 LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
     const Environment env = Environment::process();
-    const std::string bundleId = appInfo.string(AppInfo::CFBundleIdentifier).value_or("app.tandro.desktop");
     const std::string name = appInfo.string(AppInfo::CFBundleDisplayName).value_or("tandro");
 
     LinuxPlatform p;
     p.paths = AppPaths::fromEnvironment(env, appInfo.string(AppInfo::TandroSupportFolder).value_or("tandro"));
     p.secrets = platform::makeLinuxSecretStore();
-    p.workspace = platform::makeLinuxWorkspace(bundleId + ".desktop");
+    // The desktop entry it is installed with: the handler of its links when the desktop names it.
+    p.workspace = platform::makeLinuxWorkspace(TANDRO_DESKTOP_ENTRY);
     p.transport = std::make_shared<CurlTransport>();
     p.browser = std::make_shared<Browser>(p.workspace, p.runners.workspace);
     p.settingsWriter = std::make_shared<SettingsWriter>();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -61,6 +62,7 @@
 #include "device/shortcuts/conflict_reader.hpp"
 #include "platform/audio/audio_backend.hpp"
 #include "platform/filesearch/home_file_search.hpp"
+#include "platform/print/qt/print_backend.hpp"
 #include "platform/workspace/workspace.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
@@ -68,6 +70,7 @@
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
+#include "ui/qt/web_page.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace {
@@ -207,6 +210,8 @@ public:
         startHangWatch();
         if (launch_.screenshot)
             takeScreenshot(app, *launch_.screenshot);
+        if (qEnvironmentVariableIsSet("TANDRO_CHECK_MODULES"))
+            checkModules(app);
         return QApplication::exec();
     }
 
@@ -457,6 +462,21 @@ private:
                          ok ? "Screenshot of the main window: %s\n" : "Could not write %s\n",
                          path.toLocal8Bit().constData());
             QApplication::exit(ok ? 0 : 1);
+        });
+    }
+
+    // For the install check: once started, load the modules that printing and the website preview open on
+    // demand, say for each whether it loaded, and end (non-zero when one did not).
+    static void checkModules(QApplication& app) {
+        QTimer::singleShot(0, &app, [] {
+            std::string printWhy;
+            const bool print = platform::printBackend(&printWhy) != nullptr;
+            std::string webWhy;
+            const std::unique_ptr<ui::qt::WebPage> page(ui::qt::makeWebPage(&webWhy));
+            std::printf("print module: %s\nweb preview module: %s\n", print ? "loaded" : printWhy.c_str(),
+                        page ? "loaded" : webWhy.c_str());
+            std::fflush(stdout);
+            QApplication::exit(print && page ? 0 : 1);
         });
     }
 

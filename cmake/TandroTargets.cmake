@@ -66,7 +66,9 @@ endfunction()
 # tandro_lazy_library(<target> <define> <name> <pkg-config prefix>)
 # For a library the target opens itself on first use (platform/lazy/lazy_library.hpp) instead of linking it:
 # the headers and flags pkg-config found under <prefix>, and <define> the soname of lib<name> among its
-# libraries (such as "libebook-1.2.so.21").
+# libraries (such as "libebook-1.2.so.21"). The Debian package that ships the library is added to the global
+# property TANDRO_LAZY_PACKAGES, for the package's dependencies: the loader's list of needed libraries does not
+# name it, so dpkg-shlibdeps cannot see it.
 function(tandro_lazy_library target define name prefix)
     target_include_directories(${target} SYSTEM PRIVATE ${${prefix}_INCLUDE_DIRS})
     target_compile_options(${target} PRIVATE ${${prefix}_CFLAGS_OTHER})
@@ -76,9 +78,33 @@ function(tandro_lazy_library target define name prefix)
             execute_process(COMMAND objdump -p "${path}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
             if(NOT failed AND dump MATCHES "SONAME +([^ \n]+)")
                 target_compile_definitions(${target} PRIVATE ${define}="${CMAKE_MATCH_1}")
+                tandro_library_package("${path}")
                 return()
             endif()
         endif()
     endforeach()
     message(FATAL_ERROR "no soname found for lib${name} in ${${prefix}_LINK_LIBRARIES}")
+endfunction()
+
+# The Debian package that owns the shared library at <path> (through its symbolic links), added to the global
+# property TANDRO_LAZY_PACKAGES; nothing where dpkg does not know the file.
+function(tandro_library_package path)
+    find_program(TANDRO_DPKG_QUERY dpkg-query)
+    if(NOT TANDRO_DPKG_QUERY)
+        return()
+    endif()
+    get_filename_component(file "${path}" REALPATH)
+    # With a merged /usr a library is listed under one of its two names.
+    string(REGEX REPLACE "^/usr/" "/" other "${file}")
+    if(other STREQUAL file)
+        set(other "/usr${file}")
+    endif()
+    foreach(candidate "${file}" "${other}")
+        execute_process(COMMAND "${TANDRO_DPKG_QUERY}" -S "${candidate}" OUTPUT_VARIABLE owner
+                        RESULT_VARIABLE failed ERROR_QUIET)
+        if(NOT failed AND owner MATCHES "^([a-z0-9][a-z0-9.+-]*)[:,]")
+            set_property(GLOBAL APPEND PROPERTY TANDRO_LAZY_PACKAGES "${CMAKE_MATCH_1}")
+            return()
+        endif()
+    endforeach()
 endfunction()

@@ -3,12 +3,11 @@
 #include "ui/runtime/instance.hpp"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QVBoxLayout>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 // Qt Gui's setter of the context all others share with (exported, but declared only in its private headers).
@@ -26,10 +25,10 @@ void shareOpenGLContexts() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* context = new QOpenGLContext(qApp);
     context->setFormat(QSurfaceFormat::defaultFormat());
-    if (context->create())
-        qt_gl_set_global_share_context(context);
-    else
-        delete context;
+    // Set even when no context can be made here (no GL, as offscreen): the engine then draws in software,
+    // where without one it crashes reading the missing context's format.
+    (void)context->create();
+    qt_gl_set_global_share_context(context);
 }
 
 } // namespace
@@ -44,19 +43,14 @@ WebPage* makeWebPage(std::string* why) {
         if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         shareOpenGLContexts();
-        QStringList places;
-#ifdef TANDRO_WEB_MODULE
-        places << QString::fromUtf8(TANDRO_WEB_MODULE);
-#endif
-        places << QDir(QCoreApplication::applicationDirPath())
-                      .filePath(QStringLiteral("libtandro_ui_qt_web.so"));
-        for (const QString& place : places) {
-            QLibrary library(place);
-            if (auto found = reinterpret_cast<MakeWebPage>(library.resolve(makeWebPageSymbol))) {
-                make = found;
-                break;
-            }
-            failure = library.errorString().toStdString();
+        // By name alone: the loader looks in the program's run path, the module folder beside its own. Opened
+        // here rather than through QLibrary, whose loader call would search Qt's run path instead.
+        void* module = ::dlopen("libtandro_ui_qt_web.so", RTLD_NOW | RTLD_LOCAL);
+        if (module)
+            make = reinterpret_cast<MakeWebPage>(::dlsym(module, makeWebPageSymbol));
+        if (!make) {
+            const char* error = ::dlerror();
+            failure = error ? error : "the web module could not be loaded";
         }
     }
     if (!make) {

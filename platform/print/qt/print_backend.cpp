@@ -5,26 +5,15 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace tandro::platform {
 
 namespace {
 
-// Beside the program when installed; in the build tree where the build put it.
-std::vector<std::string> places() {
-    std::vector<std::string> found;
-#ifdef TANDRO_PRINT_MODULE
-    found.emplace_back(TANDRO_PRINT_MODULE);
-#endif
-    std::error_code ec;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        found.push_back((program.parent_path() / "libtandro_print.so").string());
-    return found;
-}
+// By name alone: the loader looks in the program's run path, the module folder beside its own (see
+// TandroDesktop/CMakeLists.txt), wherever the program was installed or built.
+constexpr const char* moduleName = "libtandro_print.so";
 
 } // namespace
 
@@ -33,21 +22,16 @@ const PrintBackend* printBackend(std::string* why) {
     static const PrintBackend* backend = nullptr;
     static std::string failure;
     std::call_once(tried, [] {
-        for (const auto& place : places()) {
-            // Kept open for the life of the program: the print dialog's classes live in it.
-            void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-            const char* error = module ? nullptr : ::dlerror();
-            if (module) {
-                if (auto get = reinterpret_cast<GetPrintBackend>(::dlsym(module, printBackendSymbol))) {
-                    backend = get();
-                    return;
-                }
-                error = ::dlerror();
+        // Kept open for the life of the program: the print dialog's classes live in it.
+        void* module = ::dlopen(moduleName, RTLD_NOW | RTLD_LOCAL);
+        if (module) {
+            if (auto get = reinterpret_cast<GetPrintBackend>(::dlsym(module, printBackendSymbol))) {
+                backend = get();
+                return;
             }
-            failure = error ? error : "the print module could not be loaded";
         }
-        if (failure.empty())
-            failure = "no print module was found";
+        const char* error = ::dlerror();
+        failure = error ? error : "the print module could not be loaded";
         log::Logger("tandro", "print").error("printing is not available: %{public}s", failure);
     });
     if (!backend && why)
