@@ -2,30 +2,31 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace tandro::platform {
 
-namespace {
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "tandro: %s\n", what ? what : "a library could not be loaded");
-    std::abort();
-}
-
-} // namespace
-
-void* LazyLibrary::symbol(const char* name) {
+bool LazyLibrary::available(std::string* why) {
     std::call_once(opened_, [this] {
         handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-        if (!handle_)
-            fail(::dlerror());
+        if (!handle_) {
+            const char* error = ::dlerror();
+            failure_ = error ? error : std::string(soname_) + " could not be loaded";
+        }
     });
+    if (!handle_ && why)
+        *why = failure_;
+    return handle_ != nullptr;
+}
+
+void* LazyLibrary::symbol(const char* name) {
+    std::string why;
+    if (!available(&why))
+        throw Missing(why);
     // Only the library and what it depends on are searched, not the whole program.
     void* address = ::dlsym(handle_, name);
-    if (!address)
-        fail(::dlerror());
+    if (!address) {
+        const char* error = ::dlerror();
+        throw Missing(error ? error : std::string(name) + " is not in " + soname_);
+    }
     return address;
 }
 

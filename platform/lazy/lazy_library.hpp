@@ -1,26 +1,38 @@
 #pragma once
 
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace tandro::platform {
 
 /// A shared library opened the first time one of its functions is called instead of at start, so that the
 /// libraries a rarely used backend stands on (and everything they pull in, with their initialisers) cost
-/// no start that does not use them. A library or function that cannot be found ends the program with the
-/// loader's message, as a missing library at start did.
+/// no start that does not use them. A backend asks `available()` before its first call and says its feature
+/// is unavailable when it is not; a call all the same (or of a function the library lacks) throws `Missing`
+/// with the loader's message, for the caller's error path, instead of ending the program.
 class LazyLibrary {
 public:
+    /// The library or one of its functions could not be found; what() is the loader's message.
+    struct Missing : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
     explicit LazyLibrary(const char* soname) : soname_(soname) {}
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
-    /// The address of `name` in the library or the libraries it depends on.
+    /// Whether the library opens (it is opened on the first ask); when not, `why` gets the loader's message.
+    bool available(std::string* why = nullptr);
+
+    /// The address of `name` in the library or the libraries it depends on; throws Missing.
     void* symbol(const char* name);
 
 private:
     const char* soname_;
     std::once_flag opened_;
     void* handle_ = nullptr;
+    std::string failure_;
 };
 
 } // namespace tandro::platform

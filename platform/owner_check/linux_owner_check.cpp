@@ -23,6 +23,9 @@ template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 // One question to polkit for this process. Without interaction the answer says whether polkit would
 // authorise the owner at all (at once, or after asking them); with interaction it asks them.
 bool check(const std::string& actionId, bool interactive) {
+    // Without polkit's client library there is no one to ask: the answer is no.
+    if (!polkitLibrary().available())
+        return false;
     GError* error = nullptr;
     GObjectPtr<PolkitAuthority> authority(polkit_authority_get_sync(nullptr, &error));
     if (error) {

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <zlib.h>
 
+#include <string>
 #include <vector>
 
 namespace tandro::platform {
@@ -38,13 +39,30 @@ TEST(LazyLibrary, TheVoiceProcessorIsMadeThroughItsLibraryOpenedOnFirstUse) {
     EXPECT_NE(::dlopen("libwebrtc_audio_processing.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
-TEST(LazyLibrary, AMissingLibraryEndsTheProgramWithTheLoadersMessage) {
+// What is missing is said, in the loader's words, and the program goes on: the library is not available,
+// and a call all the same throws for the caller's error path.
+TEST(LazyLibrary, AMissingLibraryIsUnavailableAndACallThrowsTheLoadersMessage) {
     LazyLibrary missing("libtandro-no-such-library.so.0");
-    EXPECT_DEATH((void)missing.symbol("anything"), "libtandro-no-such-library");
+    std::string why;
+    EXPECT_FALSE(missing.available(&why));
+    EXPECT_NE(why.find("libtandro-no-such-library"), std::string::npos) << why;
+    try {
+        (void)missing.symbol("anything");
+        ADD_FAILURE() << "no exception";
+    } catch (const LazyLibrary::Missing& e) {
+        EXPECT_NE(std::string(e.what()).find("libtandro-no-such-library"), std::string::npos) << e.what();
+    }
 }
 
-TEST(LazyLibrary, AMissingFunctionEndsTheProgramWithTheLoadersMessage) {
-    EXPECT_DEATH((void)zlib().symbol("tandro_no_such_function"), "tandro_no_such_function");
+TEST(LazyLibrary, AMissingFunctionThrowsTheLoadersMessageAndTheLibraryStaysUsable) {
+    EXPECT_TRUE(zlib().available());
+    try {
+        (void)zlib().symbol("tandro_no_such_function");
+        ADD_FAILURE() << "no exception";
+    } catch (const LazyLibrary::Missing& e) {
+        EXPECT_NE(std::string(e.what()).find("tandro_no_such_function"), std::string::npos) << e.what();
+    }
+    EXPECT_NE(TANDRO_LAZY(zlib, zlibVersion)(), nullptr);
 }
 
 } // namespace
