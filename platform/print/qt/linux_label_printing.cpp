@@ -4,6 +4,7 @@
 #include "base/async/one_shot.hpp"
 #include "base/async/serial_queue.hpp"
 #include "platform/print/qt/label_joiner.hpp"
+#include "platform/print/qt/print_backend.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,12 @@ public:
     LinuxLabelPrinting(PrintPanel panel, CupsCalls cups) : panel_(std::move(panel)), cups_(std::move(cups)) {}
 
     rt::Task<void> print(std::vector<std::string> files, std::string jobName) override {
+        // Without its module printing says so, where it would otherwise do nothing.
+        std::string why;
+        if (!printBackend(&why)) {
+            sayPrintingIsUnavailable(why);
+            co_return;
+        }
         JoinedLabels joined = joinLabels(files);
         if (joined.pages == 0)
             co_return;

@@ -21,6 +21,10 @@ using PrintPanel = std::function<rt::Task<std::optional<PrintChoice>>(std::strin
 /// printer.
 PrintPanel qtPrintPanel();
 
+/// Tells the person, in a window-modal note over the active window, that labels cannot be printed and why
+/// (the print module did not load). Main thread.
+void sayPrintingIsUnavailable(const std::string& why);
+
 /// The one CUPS call printing makes; tests put their own in its place.
 struct CupsCalls {
     using Options = CupsOptions;

@@ -3,6 +3,9 @@
 #include "platform/print/qt/linux_label_printing.hpp"
 #include "platform/print/qt/print_backend.hpp"
 
+#include <QApplication>
+#include <QMessageBox>
+
 namespace tandro::platform {
 
 namespace {
@@ -20,6 +23,16 @@ rt::Task<std::optional<PrintChoice>> showPanel(std::string jobName, int pages) {
 }
 
 } // namespace
+
+void sayPrintingIsUnavailable(const std::string& why) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Printing isn\u2019t available"),
+                                QStringLiteral("Labels can\u2019t be printed on this computer."),
+                                QMessageBox::Ok, QApplication::activeWindow());
+    box->setInformativeText(QString::fromStdString(why));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
 
 PrintPanel qtPrintPanel() {
     return [](std::string jobName, int pages) { return showPanel(std::move(jobName), pages); };
