@@ -281,6 +281,9 @@ public:
         if (!files.present()) {
             throw PlatformException("pocketsphinx", "no speech model for " + folder + " is installed");
         }
+        if (std::string why; !pocketSphinxLibrary().available(&why)) {
+            throw PlatformException("pocketsphinx", "speech recognition is not available: " + why);
+        }
         return std::make_unique<PocketSphinxModule>(kind, canonicalTag(folder), files, options);
     }
 

@@ -32,6 +32,14 @@ struct Dispatcher {
             return true;
         if (failed)
             return false;
+        if (std::string why; !speechDispatcherLibrary().available(&why)) {
+            failed = true;
+            log::Logger("tandro", "speech")
+                .error("speech-dispatcher's library is missing (%{public}s); answers "
+                       "stay silent",
+                       why);
+            return false;
+        }
         connection = spd_open("tandro", "answers", nullptr, SPD_MODE_THREADED);
         if (!connection) {
             failed = true;
