@@ -30,6 +30,10 @@ struct Session {
     bool running = false;
 
     Session() {
+        // Without libpulse no loop: the same answer as a sound server that is not there.
+        if (!pulseLibrary().available()) {
+            return;
+        }
         loop = pa_mainloop_new();
         if (!loop) {
             return;

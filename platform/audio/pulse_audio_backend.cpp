@@ -34,6 +34,9 @@ public:
     explicit PulseAudioBackend(PulseAudioOptions options)
         : options_(std::move(options)), delivery_("pulse-audio") {
         rt::assertBlockingAllowed("PulseAudio connect");
+        if (std::string why; !pulseLibrary().available(&why)) {
+            throw PlatformException("PulseAudio", "the sound server's library is missing: " + why);
+        }
         loop_ = pa_threaded_mainloop_new();
         if (!loop_) {
             throw PlatformException("PulseAudio", "no main loop");

@@ -44,6 +44,10 @@ std::uint32_t pidOf(const pa_proplist* props) {
 
 Connection::Connection(std::string name, std::optional<std::string> server, Events events)
     : name_(std::move(name)), server_(std::move(server)), events_(std::move(events)) {
+    // Without libpulse there is no loop, as with a loop that does not start: the sound server is not there.
+    if (!pulseLibrary().available()) {
+        return;
+    }
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) {
         return;

@@ -52,6 +52,10 @@ std::unique_ptr<StreamResampler> makeSoxrResampler(double inRate, double outRate
     if (!(inRate > 0) || !(outRate > 0) || !std::isfinite(inRate) || !std::isfinite(outRate)) {
         return nullptr;
     }
+    // Without libsoxr no resampler, as for rates it refuses.
+    if (!soxrLibrary().available()) {
+        return nullptr;
+    }
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);

@@ -41,6 +41,9 @@ private:
 } // namespace
 
 std::unique_ptr<VoiceProcessor> makeWebRtcVoiceProcessor() {
+    // Without the library there is no processor, as when it cannot make one.
+    if (!webrtcLibrary().available())
+        return nullptr;
     webrtc::Config config;
     config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
     config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));

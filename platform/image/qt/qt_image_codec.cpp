@@ -46,6 +46,9 @@ QImage scaledDown(QImage image, int longest, bool shorter = false) {
 std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, bool shorter) {
     if (file.size() < 12 || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
+    // Without libheif a HEIF picture is one Qt cannot read either; every other picture still reads.
+    if (!heifLibrary().available())
+        return std::nullopt;
     if (heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
         heif_filetype_yes_supported)
         return std::nullopt;
@@ -89,7 +92,7 @@ std::optional<QImage> readHeif(std::span<const std::uint8_t> file, int longest, 
 
 /// The stored size of a HEIC or other HEIF picture, read without decoding it.
 std::optional<ImageInfo> heifInfo(std::span<const std::uint8_t> file) {
-    if (file.size() < 12 ||
+    if (file.size() < 12 || !heifLibrary().available() ||
         heif_check_filetype(file.data(), static_cast<int>(std::min<std::size_t>(file.size(), 64))) !=
             heif_filetype_yes_supported)
         return std::nullopt;
