@@ -5,56 +5,158 @@
 
 #include <libecal/libecal.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace tandro::platform {
 
 namespace {
 
-constexpr guint32 connectSeconds = 5;
+/// One read of the calendars (or task lists) shares this limit, however many there are: they are read at
+/// once, each on its own thread.
+constexpr auto readLimit = std::chrono::seconds(20);
 
-time_t toTimeT(WallTime time) {
-    return static_cast<time_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count());
-}
+/// What one book read hands back, kept when it ended within the limit.
+template <class T> struct Slot {
+    std::vector<T> found;
+    bool done = false;
+};
 
-/// Each enabled source of the kind (calendars or task lists), connected, with its uid and title.
-void eachSource(
-    const char* extension, ECalClientSourceType type,
-    const std::function<void(ECalClient*, const std::string& uid, const std::string& title)>& visit) {
+/// How a book read learns that the read is over: `cancel` for the service's calls, `stop` for work of its
+/// own.
+struct Reading {
+    GCancellable* cancel;
+    std::function<bool()> stop;
+};
+
+/// Each enabled source of the kind (calendars or task lists), connected, read by `visit` with its uid and
+/// title, all at once; the results in the sources' order. A source that does not connect, or whose read
+/// has not ended when the limit is reached, gives nothing: the read is cancelled and `stop` turns true.
+template <class T>
+std::vector<T>
+eachSource(const char* extension, ECalClientSourceType type,
+           const std::function<std::vector<T>(ECalClient*, const std::string& uid, const std::string& title,
+                                              const Reading& reading)>& visit) {
+    const auto deadline = std::chrono::steady_clock::now() + readLimit;
     GError* error = nullptr;
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
     if (!registry) {
         g_clear_error(&error);
-        return;
+        return {};
     }
     GList* sources = e_source_registry_list_enabled(registry, extension);
-    for (GList* at = sources; at; at = at->next) {
-        ESource* source = E_SOURCE(at->data);
-        EClient* client = e_cal_client_connect_sync(source, type, connectSeconds, nullptr, &error);
-        if (!client) {
-            g_clear_error(&error);
-            continue;
-        }
-        const char* uid = e_source_get_uid(source);
-        const char* title = e_source_get_display_name(source);
-        visit(E_CAL_CLIENT(client), uid ? uid : "", title ? title : "");
-        g_object_unref(client);
+    GCancellable* cancel = g_cancellable_new();
+    const Reading reading{cancel, [cancel, deadline] {
+                              return g_cancellable_is_cancelled(cancel) ||
+                                     std::chrono::steady_clock::now() >= deadline;
+                          }};
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<Slot<T>> slots(g_list_length(sources));
+    std::vector<std::thread> readers;
+    std::size_t index = 0;
+    for (GList* at = sources; at; at = at->next, ++index) {
+        readers.emplace_back([&, source = E_SOURCE(at->data), index] {
+            GError* failure = nullptr;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+            EClient* client = e_cal_client_connect_sync(
+                source, type, static_cast<guint32>(std::max<std::int64_t>(1, left.count())), cancel,
+                &failure);
+            g_clear_error(&failure);
+            std::vector<T> found;
+            if (client) {
+                const char* uid = e_source_get_uid(source);
+                const char* title = e_source_get_display_name(source);
+                found = visit(E_CAL_CLIENT(client), uid ? uid : "", title ? title : "", reading);
+                g_object_unref(client);
+            }
+            std::lock_guard lock(mutex);
+            if (!g_cancellable_is_cancelled(cancel))
+                slots[index] = {std::move(found), true};
+            ended.notify_all();
+        });
     }
+    {
+        std::unique_lock lock(mutex);
+        const bool all = ended.wait_until(lock, deadline, [&] {
+            return std::all_of(slots.begin(), slots.end(), [](const Slot<T>& slot) { return slot.done; });
+        });
+        if (!all)
+            g_cancellable_cancel(cancel);
+    }
+    for (auto& reader : readers)
+        reader.join();
+    std::vector<T> out;
+    for (auto& slot : slots)
+        if (slot.done)
+            out.insert(out.end(), std::make_move_iterator(slot.found.begin()),
+                       std::make_move_iterator(slot.found.end()));
+    g_object_unref(cancel);
     g_list_free_full(sources, g_object_unref);
     g_object_unref(registry);
+    return out;
 }
 
-struct Collecting {
-    const std::string* calendar;
-    std::vector<CalendarEvent>* out;
-};
+/// At most this many occurrences from one calendar in one read.
+constexpr std::size_t occurrencesKept = 5000;
 
-gboolean collect(ICalComponent* event, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
-                 GError**) {
-    auto* collecting = static_cast<Collecting*>(data);
-    collecting->out->push_back(ical::occurrence(event, *collecting->calendar, start, end));
-    return TRUE;
+/// The occurrences of a calendar's events in [from, to], each event's recurrences expanded only inside the
+/// window and within the bounds; an occurrence moved or changed on its own (a detached one, with a
+/// RECURRENCE-ID) stands in place of the one its rule gives.
+std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string& title, WallTime from,
+                                          WallTime to, const Reading& reading) {
+    const auto& stop = reading.stop;
+    std::vector<CalendarEvent> out;
+    GSList* objects = nullptr;
+    GError* error = nullptr;
+    if (!e_cal_client_get_object_list_sync(client, "#t", &objects, reading.cancel, &error)) {
+        g_clear_error(&error);
+        return out;
+    }
+    // The starts that detached occurrences replace, by the event's uid.
+    std::map<std::string, std::set<time_t>> replaced;
+    for (GSList* at = objects; at; at = at->next) {
+        auto* object = static_cast<ICalComponent*>(at->data);
+        ICalTime* id = i_cal_component_get_recurrenceid(object);
+        if (id && !i_cal_time_is_null_time(id)) {
+            const char* uid = i_cal_component_get_uid(object);
+            ICalTimezone* zone = i_cal_time_get_timezone(id);
+            replaced[uid ? uid : ""].insert(
+                i_cal_time_as_timet_with_zone(id, zone ? zone : i_cal_timezone_get_utc_timezone()));
+        }
+        if (id)
+            g_object_unref(id);
+    }
+    for (GSList* at = objects; at && out.size() < occurrencesKept && !stop(); at = at->next) {
+        auto* object = static_cast<ICalComponent*>(at->data);
+        if (i_cal_component_isa(object) != I_CAL_VEVENT_COMPONENT)
+            continue;
+        const char* uid = i_cal_component_get_uid(object);
+        const auto moved = replaced.find(uid ? uid : "");
+        ICalTime* id = i_cal_component_get_recurrenceid(object);
+        const bool detached = id && !i_cal_time_is_null_time(id);
+        if (id)
+            g_object_unref(id);
+        auto found =
+            ical::occurrences(object, title, from, to,
+                              {.cap = occurrencesKept - out.size(), .stop = stop, .calendarClient = client});
+        for (auto& event : found) {
+            const time_t start =
+                std::chrono::duration_cast<std::chrono::seconds>(event.start.time_since_epoch()).count();
+            if (!detached && moved != replaced.end() && moved->second.contains(start))
+                continue;
+            out.push_back(std::move(event));
+        }
+    }
+    g_slist_free_full(objects, g_object_unref);
+    return out;
 }
 
 class EdsCalendarStore final : public CalendarStore {
@@ -65,45 +167,43 @@ public:
     bool remindersAuthorized() override { return facts_->busNameReachable(PermissionBus::calendar); }
 
     std::vector<CalendarEvent> events(WallTime from, WallTime to) override {
-        std::vector<CalendarEvent> out;
-        eachSource(E_SOURCE_EXTENSION_CALENDAR, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
-                   [&](ECalClient* client, const std::string&, const std::string& title) {
-                       Collecting collecting{&title, &out};
-                       e_cal_client_generate_instances_sync(client, toTimeT(from), toTimeT(to), nullptr,
-                                                            collect, &collecting);
-                   });
-        return out;
+        return eachSource<CalendarEvent>(
+            E_SOURCE_EXTENSION_CALENDAR, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
+            [&](ECalClient* client, const std::string&, const std::string& title, const Reading& reading) {
+                return calendarEvents(client, title, from, to, reading);
+            });
     }
 
     std::vector<ReminderList> reminderLists() override {
-        std::vector<ReminderList> out;
-        eachSource(E_SOURCE_EXTENSION_TASK_LIST, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
-                   [&](ECalClient*, const std::string& uid, const std::string& title) {
-                       out.push_back({uid, title});
-                   });
-        return out;
+        return eachSource<ReminderList>(
+            E_SOURCE_EXTENSION_TASK_LIST, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+            [](ECalClient*, const std::string& uid, const std::string& title, const Reading&) {
+                return std::vector<ReminderList>{{uid, title}};
+            });
     }
 
     std::vector<Reminder> reminders(const std::vector<std::string>& listIds, bool includeCompleted) override {
-        std::vector<Reminder> out;
-        eachSource(E_SOURCE_EXTENSION_TASK_LIST, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
-                   [&](ECalClient* client, const std::string& uid, const std::string& title) {
-                       if (std::find(listIds.begin(), listIds.end(), uid) == listIds.end())
-                           return;
-                       GSList* tasks = nullptr;
-                       GError* error = nullptr;
-                       if (!e_cal_client_get_object_list_sync(client, "#t", &tasks, nullptr, &error)) {
-                           g_clear_error(&error);
-                           return;
-                       }
-                       for (GSList* at = tasks; at; at = at->next) {
-                           auto read = ical::reminder(static_cast<ICalComponent*>(at->data), title);
-                           if (includeCompleted || !read.completed)
-                               out.push_back(std::move(read));
-                       }
-                       g_slist_free_full(tasks, g_object_unref);
-                   });
-        return out;
+        return eachSource<Reminder>(
+            E_SOURCE_EXTENSION_TASK_LIST, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+            [&](ECalClient* client, const std::string& uid, const std::string& title,
+                const Reading& reading) {
+                std::vector<Reminder> out;
+                if (std::find(listIds.begin(), listIds.end(), uid) == listIds.end())
+                    return out;
+                GSList* tasks = nullptr;
+                GError* error = nullptr;
+                if (!e_cal_client_get_object_list_sync(client, "#t", &tasks, reading.cancel, &error)) {
+                    g_clear_error(&error);
+                    return out;
+                }
+                for (GSList* at = tasks; at; at = at->next) {
+                    auto read = ical::reminder(static_cast<ICalComponent*>(at->data), title);
+                    if (includeCompleted || !read.completed)
+                        out.push_back(std::move(read));
+                }
+                g_slist_free_full(tasks, g_object_unref);
+                return out;
+            });
     }
 
 private:

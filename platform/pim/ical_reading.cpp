@@ -4,12 +4,18 @@
 
 #include <libecal/libecal.h>
 
+#include <algorithm>
+
 namespace tandro::platform::ical {
 
 namespace {
 
-WallTime fromTimeT(time_t seconds) {
-    return WallTime(std::chrono::seconds(seconds));
+/// The instant of a count of seconds, none outside what nanoseconds since 1970 hold (1677 to 2262).
+std::optional<WallTime> fromTimeT(time_t seconds) {
+    std::int64_t nanoseconds = 0;
+    if (__builtin_mul_overflow(static_cast<std::int64_t>(seconds), std::int64_t{1'000'000'000}, &nanoseconds))
+        return std::nullopt;
+    return WallTime(std::chrono::nanoseconds(nanoseconds));
 }
 
 time_t toTimeT(WallTime time) {
@@ -25,13 +31,10 @@ ICalTimezone* localZone() {
     return zone;
 }
 
-WallTime instant(ICalTime* time) {
+std::optional<WallTime> instant(ICalTime* time) {
+    // The time's zone is only lent: releasing it would free a zone libical shares (the local one too).
     ICalTimezone* zone = i_cal_time_get_timezone(time);
-    const bool own = zone != nullptr;
-    const time_t seconds = i_cal_time_as_timet_with_zone(time, own ? zone : localZone());
-    if (own)
-        g_object_unref(zone);
-    return fromTimeT(seconds);
+    return fromTimeT(i_cal_time_as_timet_with_zone(time, zone ? zone : localZone()));
 }
 
 std::optional<std::string> text(const char* value) {
@@ -50,22 +53,107 @@ std::optional<std::string> propertyText(ICalComponent* component, ICalPropertyKi
     return out;
 }
 
+/// The length of the finest step a rule takes (its frequency, or a finer BYHOUR, BYMINUTE or BYSECOND list),
+/// and of one whole period of the rule (its frequency times its interval) when that is a fixed span.
+struct Steps {
+    std::chrono::seconds finest{};
+    std::optional<std::chrono::seconds> period;
+};
+
+Steps steps(ICalRecurrence* rule) {
+    using std::chrono::seconds;
+    constexpr std::int64_t day = 86400;
+    seconds unit{};
+    bool fixed = true;
+    switch (i_cal_recurrence_get_freq(rule)) {
+    case I_CAL_SECONDLY_RECURRENCE:
+        unit = seconds(1);
+        break;
+    case I_CAL_MINUTELY_RECURRENCE:
+        unit = seconds(60);
+        break;
+    case I_CAL_HOURLY_RECURRENCE:
+        unit = seconds(3600);
+        break;
+    case I_CAL_DAILY_RECURRENCE:
+        unit = seconds(day);
+        break;
+    case I_CAL_WEEKLY_RECURRENCE:
+        unit = seconds(7 * day);
+        break;
+    case I_CAL_MONTHLY_RECURRENCE:
+        unit = seconds(28 * day);
+        fixed = false;
+        break;
+    default:
+        unit = seconds(365 * day);
+        fixed = false;
+        break;
+    }
+    const auto listed = [rule](gshort (*at)(ICalRecurrence*, guint)) {
+        return at(rule, 0) != I_CAL_RECURRENCE_ARRAY_MAX;
+    };
+    seconds finest = unit;
+    if (listed(i_cal_recurrence_get_by_hour))
+        finest = std::min(finest, seconds(3600));
+    if (listed(i_cal_recurrence_get_by_minute))
+        finest = std::min(finest, seconds(60));
+    if (listed(i_cal_recurrence_get_by_second))
+        finest = std::min(finest, seconds(1));
+    const std::int64_t interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
+    return {finest, fixed ? std::optional(unit * interval) : std::nullopt};
+}
+
+/// Moves a time by a number of seconds on its own clock face (as the rule's steps move).
+void move(ICalTime* time, std::int64_t seconds) {
+    constexpr std::int64_t day = 86400;
+    i_cal_time_adjust(time, static_cast<gint>(seconds / day), 0, 0, static_cast<gint>(seconds % day));
+}
+
 struct Expanding {
     const std::string* calendar;
     std::vector<CalendarEvent>* out;
+    WallTime from;
+    WallTime to;
+    /// Occurrences starting before this were seen in the piece before, and those starting from
+    /// `seenFrom` on are left to the next piece.
+    std::optional<WallTime> seenBefore;
+    std::optional<WallTime> seenFrom;
+    std::size_t left;
+    const Expansion* expansion;
+    std::size_t walked = 0;
+    bool stopped = false;
 };
 
 gboolean addOccurrence(ICalComponent* event, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
                        GError**) {
     auto* expanding = static_cast<Expanding*>(data);
-    expanding->out->push_back(occurrence(event, *expanding->calendar, start, end));
+    if (expanding->left == 0 ||
+        (++expanding->walked % 64 == 0 && expanding->expansion->stop && expanding->expansion->stop())) {
+        expanding->stopped = true;
+        return FALSE;
+    }
+    auto found = occurrence(event, *expanding->calendar, start, end);
+    if (!found || found->end < expanding->from || found->start > expanding->to)
+        return TRUE;
+    if ((expanding->seenBefore && found->start < *expanding->seenBefore) ||
+        (expanding->seenFrom && found->start >= *expanding->seenFrom))
+        return TRUE;
+    expanding->out->push_back(std::move(*found));
+    --expanding->left;
     return TRUE;
+}
+
+ICalTime* utcTime(WallTime time) {
+    return i_cal_time_new_from_timet_with_zone(toTimeT(time), FALSE, i_cal_timezone_get_utc_timezone());
 }
 
 } // namespace
 
-CalendarEvent occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
-                         _ICalTime* end) {
+namespace {
+
+/// What every occurrence of an event shares.
+CalendarEvent facts(ICalComponent* event, const std::string& calendar) {
     CalendarEvent base;
     base.title = text(i_cal_component_get_summary(event));
     base.calendar = calendar;
@@ -88,23 +176,95 @@ CalendarEvent occurrence(_ICalComponent* event, const std::string& calendar, _IC
         g_object_unref(attendee);
         attendee = i_cal_component_get_next_property(event, I_CAL_ATTENDEE_PROPERTY);
     }
-    base.start = instant(start);
-    base.end = instant(end);
     return base;
 }
 
+} // namespace
+
+std::optional<CalendarEvent> occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
+                                        _ICalTime* end) {
+    const auto from = instant(start);
+    const auto to = instant(end);
+    if (!from || !to)
+        return std::nullopt;
+    CalendarEvent out = facts(event, calendar);
+    out.start = *from;
+    out.end = *to;
+    return out;
+}
+
 std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string& calendar, WallTime from,
-                                       WallTime to) {
+                                       WallTime to, const Expansion& expansion) {
     std::vector<CalendarEvent> out;
-    Expanding expanding{&calendar, &out};
-    ICalTime* start =
-        i_cal_time_new_from_timet_with_zone(toTimeT(from), FALSE, i_cal_timezone_get_utc_timezone());
-    ICalTime* end =
-        i_cal_time_new_from_timet_with_zone(toTimeT(to), FALSE, i_cal_timezone_get_utc_timezone());
-    e_cal_recur_generate_instances_sync(event, start, end, addOccurrence, &expanding, nullptr, nullptr,
-                                        localZone(), nullptr, nullptr);
-    g_object_unref(start);
-    g_object_unref(end);
+    ICalComponent* work = i_cal_component_clone(event);
+    ICalRecurrence* rule = nullptr;
+    if (ICalProperty* rrule = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY)) {
+        rule = i_cal_property_get_rrule(rrule);
+        g_object_unref(rrule);
+    }
+    ICalTime* first = i_cal_component_get_dtstart(work);
+    const auto firstStart = first && !i_cal_time_is_null_time(first) ? instant(first) : std::nullopt;
+    std::chrono::seconds length{};
+    if (ICalTime* last = i_cal_component_get_dtend(work)) {
+        const auto lastEnd = firstStart && !i_cal_time_is_null_time(last) ? instant(last) : std::nullopt;
+        if (lastEnd)
+            length = std::max(std::chrono::seconds(0), std::chrono::duration_cast<std::chrono::seconds>(
+                                                           *lastEnd - firstStart.value_or(*lastEnd)));
+        g_object_unref(last);
+    }
+    // The window is expanded piece by piece, each piece a few hundred of the rule's finest steps long, so
+    // that no call expands more than that however often the event recurs; a rule without a count starts each
+    // piece a whole number of its periods later, just before the piece, rather than years before the window.
+    const Steps step =
+        rule ? steps(rule) : Steps{std::chrono::duration_cast<std::chrono::seconds>(to - from), std::nullopt};
+    const auto piece = std::max<std::chrono::seconds>(step.finest * 500, std::chrono::seconds(1));
+    const bool movable = rule && step.period && i_cal_recurrence_get_count(rule) == 0 && firstStart;
+    const WallTime origin = firstStart.value_or(WallTime{});
+    Expanding expanding{&calendar, &out, from, to, std::nullopt, std::nullopt, expansion.cap, &expansion};
+    WallTime at = from - length;
+    std::int64_t moved = 0;
+    while (at <= to && !expanding.stopped && expanding.left > 0) {
+        if (expansion.stop && expansion.stop())
+            break;
+        const WallTime pieceEnd = std::min<WallTime>(to, at + piece);
+        if (movable) {
+            const auto period = step.period->count();
+            // Two hours to spare: a move on the clock face may land that much later across summer time.
+            const auto ahead = std::chrono::duration_cast<std::chrono::seconds>(at - origin).count() -
+                               length.count() - period - 7200;
+            if (const std::int64_t periods = ahead / period; periods > 0 && periods * period > moved) {
+                const std::int64_t by = periods * period - moved;
+                for (auto [get, set] : {std::pair{&i_cal_component_get_dtstart, &i_cal_component_set_dtstart},
+                                        std::pair{&i_cal_component_get_dtend, &i_cal_component_set_dtend}}) {
+                    if (ICalTime* time = get(work)) {
+                        if (!i_cal_time_is_null_time(time)) {
+                            move(time, by);
+                            set(work, time);
+                        }
+                        g_object_unref(time);
+                    }
+                }
+                moved += by;
+            }
+        }
+        expanding.seenFrom = pieceEnd < to ? std::optional(pieceEnd) : std::nullopt;
+        ICalTime* start = utcTime(at);
+        ICalTime* end = utcTime(pieceEnd);
+        e_cal_recur_generate_instances_sync(work, start, end, addOccurrence, &expanding,
+                                            expansion.calendarClient ? e_cal_client_tzlookup_cb : nullptr,
+                                            expansion.calendarClient, localZone(), nullptr, nullptr);
+        g_object_unref(start);
+        g_object_unref(end);
+        if (pieceEnd >= to)
+            break;
+        at = pieceEnd;
+        expanding.seenBefore = at;
+    }
+    if (first)
+        g_object_unref(first);
+    if (rule)
+        g_object_unref(rule);
+    g_object_unref(work);
     return out;
 }
 

@@ -12,13 +12,23 @@ struct _ICalTime;
 
 namespace tandro::platform::ical {
 
-/// The occurrences of one event (its recurrences expanded) that overlap [from, to]; floating times are
-/// in the system's time zone.
+/// Bounds on expanding an event's recurrences.
+struct Expansion {
+    /// At most this many occurrences.
+    std::size_t cap = 5000;
+    /// Asked now and then while the expansion runs; true ends it with what it has.
+    std::function<bool()> stop;
+    /// The calendar (an ECalClient) whose time zones the event's TZIDs name; none: the built-in zones.
+    void* calendarClient = nullptr;
+};
+/// The occurrences of one event (its recurrences expanded) that overlap [from, to], in order, within the
+/// bounds; floating times are in the system's time zone. Occurrences whose start or end no instant holds
+/// (before 1677 or after 2262) are left out.
 std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string& calendar, WallTime from,
-                                       WallTime to);
-/// One occurrence of an event, from `start` to `end`.
-CalendarEvent occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
-                         _ICalTime* end);
+                                       WallTime to, const Expansion& expansion = {});
+/// One occurrence of an event, from `start` to `end`; none when no instant holds either.
+std::optional<CalendarEvent> occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
+                                        _ICalTime* end);
 /// A task as a reminder of the list.
 Reminder reminder(_ICalComponent* task, const std::string& list);
 /// The VEVENT or VTODO components of an iCalendar text (a VCALENDAR or a single component), each handed to
