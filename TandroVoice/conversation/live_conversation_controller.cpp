@@ -230,8 +230,10 @@ void LiveConversationController::end() {
         return;
     }
     const LiveEndInfo info{LiveEndReason::client, minutes(), turns.peek()};
+    // The session's bounded end: what is queued on the line (metrics and "end" last) is written before the
+    // line closes, within its limit; a plain close would fail the writes still waiting behind a slow one.
     if (const auto current = session.peek()) {
-        current->sendEnd();
+        current->end();
     }
     finish(info);
 }

@@ -184,7 +184,8 @@ public:
     /// Sends metrics and "end" and shuts down; the line closes once they are written, or after
     /// endFlushLimit.
     void end();
-    static constexpr rt::Duration endFlushLimit = std::chrono::seconds(1);
+    /// Long enough for two pictures just sent (about 1.2 MB) to go ahead of "end" over a 1 MB/s uplink.
+    static constexpr rt::Duration endFlushLimit = std::chrono::seconds(3);
     void close();
     void flushUplink();
     void sendSessionMetrics(bool force);

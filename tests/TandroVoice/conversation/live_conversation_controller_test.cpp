@@ -827,11 +827,30 @@ TEST_F(LoopbackControllerTest, AConversationResumesAfterACutAndEnds) {
     ASSERT_TRUE(pump([&] { return phase().is<P::Listening>(); })) << phase().name();
     EXPECT_EQ(server.connection(1).query, "resume=r1");
     controller->end();
-    // The line is given up with 1001; the in-memory tests check the "end" handed to it, which a close right
-    // behind it may overtake on a busy machine.
     ASSERT_TRUE(server.waitFor(1, [](const tandro::test::WebSocketRecord& r) { return r.ended; }));
     EXPECT_EQ(server.connection(1).closeCode, 1001);
     EXPECT_EQ(phase().as<P::Ended>().info.reason, LiveEndReason::client);
+}
+
+// Mended: ending behind a slow uplink still delivers metrics and "end": the controller ends through the
+// session's bounded end, which closes the line only once they are written.
+TEST_F(LoopbackControllerTest, EndReachesTheServerBehindASlowWrite) {
+    using tandro::test::WebSocketStep;
+    server.enqueue({.readPause = std::chrono::milliseconds(100),
+                    .steps = {WebSocketStep::waitForMessages(1), WebSocketStep::text(readyText)}});
+    controller->start({.trigger = LiveTrigger::key, .onScreen = false, .otherAudio = std::nullopt, .at = {}});
+    ASSERT_TRUE(pump([&] { return phase().is<P::Listening>(); })) << phase().name();
+    for (int i = 0; i < 4; ++i) {
+        controller->session.peek()->say(std::string(3 * 1024 * 1024, 'a'));
+    }
+    controller->end();
+    EXPECT_EQ(phase().as<P::Ended>().info.reason, LiveEndReason::client);
+    ASSERT_TRUE(server.waitFor(0, [](const tandro::test::WebSocketRecord& r) { return r.ended; }));
+    const auto record = server.connection(0);
+    ASSERT_GE(record.texts.size(), 3u);
+    EXPECT_NE(record.texts[record.texts.size() - 2].find(R"("type":"metrics")"), std::string::npos);
+    EXPECT_EQ(record.texts.back().substr(0, 40), R"({"type":"end"})");
+    EXPECT_EQ(record.closeCode, 1001);
 }
 
 TEST_F(LoopbackControllerTest, AnUnauthorisedLineAsksForSignIn) {

@@ -472,7 +472,7 @@ TEST_F(SessionTest, EndSendsMetricsAndEndThenShutsDown) {
     EXPECT_EQ(line(0)->cancels().size(), 1u);
 }
 
-TEST_F(SessionTest, EndClosesALineThatCannotWriteAfterASecond) {
+TEST_F(SessionTest, EndClosesALineThatCannotWriteAfterItsLimit) {
     auto session = upAndRunning();
     session->end();
     world.advance(LiveVoiceSession::endFlushLimit - rt::Duration(1));
