@@ -21,6 +21,8 @@ namespace {
 /// One read of the calendars (or task lists) shares this limit, however many there are: they are read at
 /// once, each on its own thread.
 constexpr auto readLimit = std::chrono::seconds(20);
+/// How long one book may take to come up (a book still offline then is read as it is).
+constexpr std::int64_t connectSeconds = 5;
 
 /// What one book read hands back, kept when it ended within the limit.
 template <class T> struct Slot {
@@ -67,8 +69,8 @@ eachSource(const char* extension, ECalClientSourceType type,
             const auto left =
                 std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
             EClient* client = e_cal_client_connect_sync(
-                source, type, static_cast<guint32>(std::max<std::int64_t>(1, left.count())), cancel,
-                &failure);
+                source, type, static_cast<guint32>(std::clamp<std::int64_t>(left.count(), 1, connectSeconds)),
+                cancel, &failure);
             g_clear_error(&failure);
             std::vector<T> found;
             if (client) {

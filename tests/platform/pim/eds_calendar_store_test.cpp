@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace tandro::platform {
 namespace {
 
@@ -106,6 +109,72 @@ TEST_F(EdsCalendarStoreTest, EventInstancesInARangeAndTheTasksOfAList) {
     EXPECT_EQ(open[0].title, "Milk");
     EXPECT_TRUE(open[0].due.has_value());
     EXPECT_EQ(store->reminders(ids, true).size(), 2u);
+}
+
+// Every calendar is read, all of them at once; an occurrence moved on its own stands in place of the one
+// its rule gives, and an event that recurs every second is read inside the window only.
+TEST_F(EdsCalendarStoreTest, EveryCalendarIsReadAndMovedOccurrencesReplaceTheirRulesOnes) {
+    std::vector<ESource*> calendars;
+    for (const char* title : {"tandro test one", "tandro test two", "tandro test three"})
+        if (ESource* made = source(E_SOURCE_EXTENSION_CALENDAR, title))
+            calendars.push_back(made);
+    if (calendars.size() != 3)
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    for (std::size_t i = 0; i < calendars.size(); ++i) {
+        const std::string uid = "lunch" + std::to_string(i);
+        ASSERT_TRUE(add(calendars[i], E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
+                        ("BEGIN:VEVENT\r\nUID:" + uid +
+                         "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Lunch\r\nDTSTART:20261201T120000Z\r\n"
+                         "DTEND:20261201T130000Z\r\nRRULE:FREQ=DAILY;COUNT=2\r\nEND:VEVENT\r\n")
+                            .c_str()));
+    }
+    // The second lunch of the first calendar moves to 14:00.
+    {
+        GError* error = nullptr;
+        EClient* client =
+            e_cal_client_connect_sync(calendars[0], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
+        ASSERT_NE(client, nullptr);
+        ICalComponent* late = i_cal_component_new_from_string(
+            "BEGIN:VEVENT\r\nUID:lunch0\r\nDTSTAMP:20261201T000000Z\r\nRECURRENCE-ID:20261202T120000Z\r\n"
+            "SUMMARY:Late lunch\r\nDTSTART:20261202T140000Z\r\nDTEND:20261202T150000Z\r\nEND:VEVENT\r\n");
+        EXPECT_TRUE(e_cal_client_modify_object_sync(E_CAL_CLIENT(client), late, E_CAL_OBJ_MOD_THIS,
+                                                    E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
+            << (error ? error->message : "");
+        g_clear_error(&error);
+        g_object_unref(late);
+        g_object_unref(client);
+    }
+    ASSERT_TRUE(
+        add(calendars[1], E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
+            "BEGIN:VEVENT\r\nUID:tick\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Tick\r\n"
+            "DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n"));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    const WallTime from(std::chrono::seconds(1796083200)); // 2026-12-01T00:00:00Z
+    std::map<std::string, std::vector<CalendarEvent>> byCalendar;
+    for (auto& event : store->events(from, from + std::chrono::hours(48)))
+        byCalendar[event.calendar].push_back(std::move(event));
+    // The calendar with the ticks reaches its cap of occurrences first, so only the others count lunches.
+    for (const char* title : {"tandro test one", "tandro test three"}) {
+        const auto lunches = std::count_if(byCalendar[title].begin(), byCalendar[title].end(),
+                                           [](const CalendarEvent& e) { return e.title != "Tick"; });
+        EXPECT_EQ(lunches, 2) << title;
+    }
+    const auto& first = byCalendar["tandro test one"];
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].start, from + std::chrono::hours(12));
+    const bool moved = std::any_of(first.begin(), first.end(), [&](const CalendarEvent& e) {
+        return e.title == "Late lunch" && e.start == from + std::chrono::hours(24 + 14);
+    });
+    const bool ruled = std::any_of(first.begin(), first.end(), [&](const CalendarEvent& e) {
+        return e.start == from + std::chrono::hours(24 + 12);
+    });
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(ruled) << "the rule's second lunch is not read beside its moved one";
+    const auto ticks =
+        std::count_if(byCalendar["tandro test two"].begin(), byCalendar["tandro test two"].end(),
+                      [](const CalendarEvent& e) { return e.title == "Tick"; });
+    EXPECT_GT(ticks, 1000);
+    EXPECT_LE(ticks, 5000) << "the cap of one calendar's read";
 }
 
 } // namespace
