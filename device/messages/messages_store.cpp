@@ -192,9 +192,14 @@ std::vector<MessageRow> MessagesStore::run(const MessagesQuery& query) const {
             return;
         row.date = MessagesQuery::date(sqlite3_column_int64(s, 3));
         row.fromMe = sqlite3_column_int64(s, 4) == 1;
-        row.handle = textColumn(s, 5);
-        row.chat = textColumn(s, 6);
-        row.chatName = textColumn(s, 7);
+        // Every text leaves the reader as UTF-8, the sender's and the chat's as well as the message's.
+        const auto repaired = [s](int column) -> std::optional<std::string> {
+            auto text = textColumn(s, column);
+            return text ? std::optional(repairedUtf8(*text)) : std::nullopt;
+        };
+        row.handle = repaired(5);
+        row.chat = repaired(6);
+        row.chatName = repaired(7);
         if (row.chatName && row.chatName->empty())
             row.chatName.reset();
         row.isGroup = sqlite3_column_int64(s, 8) == 43;

@@ -8,15 +8,35 @@
 
 namespace tandro::platform::eds {
 
+std::string utf8(const char* text) {
+    if (!text)
+        return {};
+    if (g_utf8_validate(text, -1, nullptr))
+        return text;
+    // An old card's 8-bit text (a quoted-printable "Caf=E9" of vCard 2.1) is read as Latin-1: every byte is
+    // the character of that number.
+    std::string out;
+    for (const char* at = text; *at; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x80) {
+            out.push_back(*at);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return out;
+}
+
 std::string trimmed(const char* text) {
-    return text ? text::trimSpacesAndTabs(text) : std::string();
+    return text::trimSpacesAndTabs(utf8(text));
 }
 
 std::vector<std::string> texts(_EContact* card, int field) {
     std::vector<std::string> out;
     auto* list = static_cast<GList*>(e_contact_get(card, static_cast<EContactField>(field)));
     for (GList* at = list; at; at = at->next)
-        out.emplace_back(at->data ? static_cast<const char*>(at->data) : "");
+        out.push_back(utf8(static_cast<const char*>(at->data)));
     g_list_free_full(list, g_free);
     return out;
 }

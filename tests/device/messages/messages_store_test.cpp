@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sqlite3.h>
 
 namespace tandro::device {
 namespace {
@@ -62,6 +63,31 @@ TEST_F(MessagesStoreTest, RowsOfEveryKindOfChat) {
 
     query.withAttachments = false;
     EXPECT_EQ(store.run(query).size(), 5u) << "without the attachment column an empty text is skipped";
+}
+
+// Mended: the sender and the chat leave the reader as UTF-8 too, a bad byte as U+FFFD.
+TEST_F(MessagesStoreTest, HandlesAndChatsLeaveAsUTF8) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE handle SET id = CAST(X'2B3135E9' AS TEXT) WHERE ROWID = 2;"
+                           "UPDATE chat SET chat_identifier = CAST(X'63E9' AS TEXT), display_name = "
+                           "CAST(X'46616DE9' AS TEXT) WHERE ROWID = 3;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    MessagesQuery query;
+    query.ascending = true;
+    const auto rows = store.run(query);
+    const auto five =
+        std::find_if(rows.begin(), rows.end(), [](const MessageRow& r) { return r.rowID == 5; });
+    ASSERT_NE(five, rows.end());
+    EXPECT_EQ(five->chat, "c\uFFFD");
+    EXPECT_EQ(five->chatName, "Fam\uFFFD");
+    const auto four =
+        std::find_if(rows.begin(), rows.end(), [](const MessageRow& r) { return r.rowID == 4; });
+    ASSERT_NE(four, rows.end());
+    EXPECT_EQ(four->handle, "+15\uFFFD");
 }
 
 TEST_F(MessagesStoreTest, SingleValues) {
