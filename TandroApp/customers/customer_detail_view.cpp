@@ -169,6 +169,11 @@ std::string CustomerDetailView::newInvoice(const app::WebPage& webPage, const It
         return page;
     boost::urls::url address(*parsed);
     address.params().append({"customer", customer.id});
+    // The web app may read its query form-style, where a bare "+" is a space.
+    std::string items(address.encoded_query());
+    for (std::size_t at = items.find('+'); at != std::string::npos; at = items.find('+', at + 3))
+        items.replace(at, 1, "%2B");
+    address.set_encoded_query(items);
     return std::string(address.buffer());
 }
 

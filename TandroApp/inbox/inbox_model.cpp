@@ -153,7 +153,16 @@ rt::Task<void> InboxModel::load(bool quiet) {
              {.raises = !quiet, .clearsProblem = false, .onFailure = [this, quiet](const Problem&) {
                   return !(quiet && !rows.peek().empty());
               }});
-    auto answer = co_await std::move(reading);
+    // A quiet load raises no flag, yet it lowers `loading` like any load that asked: a page still out when
+    // the list is replaced belongs to no list shown now, and must not hold the flag up.
+    std::optional<InboxListResponse> answer;
+    try {
+        answer = co_await std::move(reading);
+    } catch (const rt::Cancelled&) {
+        loading = false;
+        throw;
+    }
+    loading = false;
     if (!answer) {
         loaded = true;
         co_return;
@@ -245,7 +254,9 @@ rt::Task<void> InboxModel::act(Row row, Op op, std::optional<WallTime> until) {
     const app::Shown quietly{.raises = false, .clearsProblem = false};
     bool wentThrough = false;
     if (removing && listed) {
-        // The row leaves at once; a refusal brings it back only where no row of its key is listed again.
+        // The row leaves at once; a refusal brings it back only where no row of its key is listed again,
+        // right after the row it followed. Not at its old index: after two refused actions the second row
+        // would go back at an index the first one's return has moved, and two rows would swap.
         auto changing = change(
             rows, takeOut,
             [key](std::vector<Row>& now, const std::vector<Row>& before) {

@@ -113,11 +113,13 @@ ui::Node ConversationView::replyBox(ui::Binding<bool> writing) const {
             .frame(36, 36)
             .background(kit::color(Palette::accentFill), ui::circle());
         ui::Node send = ui::Button(arrow, [m] { app::start(m, m->send(false)); });
-        // Ctrl+Return is this button's while the reply is being written; the draft card's otherwise.
+        // Ctrl+Return is this button's while the reply is being written or no draft card is shown; the draft
+        // card's otherwise.
         send.buttonStyle(ui::ButtonStyle::plain)
             .frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44})
             .disabled(!enabled)
-            .keyboardShortcut(ui::Key::returnKey(), ui::KeyModifiers::command, enabled && writing.get())
+            .keyboardShortcut(ui::Key::returnKey(), ui::KeyModifiers::command,
+                              enabled && (writing.get() || !m->draft()))
             .accessibilityLabel("Send");
         rows.push_back(ui::HStack({.alignment = ui::VAlign::bottom, .spacing = 8},
                                   {std::move(editor), std::move(send)}));

@@ -1,6 +1,7 @@
 #include "TandroApp/me/me_model.hpp"
 
 #include "TandroApp/app/put_back.hpp"
+#include "TandroApp/app/written_time.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/text/trim.hpp"
@@ -22,7 +23,7 @@ std::vector<MeModel::Note> MeModel::sortedNotes() const {
     std::stable_sort(out.begin(), out.end(), [](const Note& a, const Note& b) {
         if (a.pinned != b.pinned)
             return a.pinned;
-        return b.updatedAt < a.updatedAt;
+        return app::writtenBefore(b.updatedAt, a.updatedAt);
     });
     return out;
 }

@@ -1,6 +1,7 @@
 #include "TandroApp/me/me_model.hpp"
 
 #include "TandroApp/app/put_back.hpp"
+#include "TandroApp/app/written_time.hpp"
 #include "TandroApp/kit/today_words.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
@@ -48,8 +49,9 @@ std::vector<MeModel::ReminderGroup> MeModel::reminderGroups() const {
             continue;
         (reminder.someday ? someday : dated).push_back(reminder);
     }
-    std::stable_sort(dated.begin(), dated.end(),
-                     [](const Reminder& a, const Reminder& b) { return a.dueAt < b.dueAt; });
+    std::stable_sort(dated.begin(), dated.end(), [](const Reminder& a, const Reminder& b) {
+        return app::writtenBefore(a.dueAt, b.dueAt);
+    });
     const WallTime tomorrow = boundsOf(clock(), zone).tomorrow;
     ReminderGroup today{"Today", {}}, later{"Later", {}};
     for (auto& reminder : dated) {

@@ -60,13 +60,6 @@ std::optional<std::int64_t> SalesModel::minor(std::string_view typed) const {
     }
     if (!any)
         return std::nullopt;
-    bool positive = false;
-    for (const int d : whole)
-        positive = positive || d != 0;
-    for (const int d : fraction)
-        positive = positive || d != 0;
-    if (!positive)
-        return std::nullopt;
     // Exact decimal scaling by the currency's digits, halves away from zero; none past 64 bits.
     const int digits = text::currencyFractionDigits(currency());
     std::int64_t value = 0;
@@ -79,6 +72,9 @@ std::optional<std::int64_t> SalesModel::minor(std::string_view typed) const {
     if (digits < static_cast<int>(fraction.size()) && fraction[digits] >= 5)
         if (__builtin_add_overflow(value, 1, &value))
             return std::nullopt;
+    // Above zero once scaled: "0.004" of a currency of two digits is no amount.
+    if (value <= 0)
+        return std::nullopt;
     return value;
 }
 

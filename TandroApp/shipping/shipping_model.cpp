@@ -83,11 +83,11 @@ ShippingModel::parcelOf(const std::string& lengthCm, const std::string& widthCm,
     std::int64_t figures[4] = {};
     for (int i = 0; i < 4; ++i) {
         const auto value = number(texts[i]);
-        // The above-zero test is made on the typed number, before scaling.
         if (!value || !std::isfinite(*value) || !(*value > 0))
             return {std::nullopt, fillIn()};
+        // Above zero once scaled too: a side of 0.04 cm is no millimetre, a weight of 0.4 g no gram.
         const auto figure = whole(*value, i < 3 ? 10.0 : 1.0);
-        if (!figure)
+        if (!figure || *figure <= 0)
             return {std::nullopt, fillIn()};
         figures[i] = *figure;
     }

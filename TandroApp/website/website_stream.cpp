@@ -2,6 +2,7 @@
 // connection, and what each event does to the model.
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/app/written_time.hpp"
 #include "TandroApp/website/website_model.hpp"
 
 #include "api/client/api_client.hpp"
@@ -154,7 +155,8 @@ void WebsiteModel::apply(const StudioEventsEvent& event) {
             if (version->live)
                 s->live = studio::Live{version->id, version->createdAt};
             const auto& latest = s->latest;
-            if (!latest || latest->id == version->id || !(version->createdAt < latest->createdAt))
+            if (!latest || latest->id == version->id ||
+                !app::writtenBefore(version->createdAt, latest->createdAt))
                 s->latest = *version;
         });
     } else if (const auto* e = event.as<E::Dev>()) {

@@ -248,6 +248,9 @@ TEST_F(CustomerDetail, TheWebLinksOfInvoiceAndFullProfile) {
     };
     EXPECT_EQ(CustomerDetailView::newInvoice(viaOpen, someone("c 1")),
               "https://app.example.com/open?org=b1&to=%2Fsales%2Finvoices%2Fnew&customer=c%201");
+    // Mended: a "+" goes escaped, as a form-style reading would take a bare one for a space.
+    EXPECT_EQ(CustomerDetailView::newInvoice(viaOpen, someone("a+b")),
+              "https://app.example.com/open?org=b1&to=%2Fsales%2Finvoices%2Fnew&customer=a%2Bb");
     auto& host = detail(Item{"a/b?c", "Ann", std::nullopt, std::nullopt, std::nullopt, 0, 0});
     host.settle();
     host.find(by::button("Full profile")).tap();

@@ -189,6 +189,22 @@ TEST(InboxListCases, APageOfAReplacedListIsDropped) {
     }
 }
 
+// Mended: a quiet load that ends while a page is still out lowers the flag, so the list is not left loading.
+TEST_F(InboxList, AQuietLoadEndsLoadingWhileAPageIsStillOut) {
+    loaded({{.key = "a"}}, R"("n2")");
+    transport->enqueue(Step::json(200, listJSON({{.key = "old"}}, R"("n3")")).after(5));
+    start(inbox, inbox->loadMore());
+    EXPECT_TRUE(inbox->loading.peek());
+    transport->enqueue(Step::json(200, listJSON({{.key = "a"}, {.key = "b"}}, R"("r2")")));
+    run(inbox->load(true));
+    EXPECT_FALSE(inbox->loading.peek());
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b"}));
+    world.advance(rt::secs(5));
+    world.runUntilIdle();
+    EXPECT_FALSE(inbox->loading.peek());
+    EXPECT_EQ(inbox->next.peek(), "r2");
+}
+
 TEST_F(InboxList, KeepFreshPollsFirstAfterEightSecondsAndNeverOverlaps) {
     loaded({{.key = "a"}});
     // The first poll finds a change; its reload takes 3 s.

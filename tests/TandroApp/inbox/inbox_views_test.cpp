@@ -303,6 +303,18 @@ TEST_F(ConversationViews, WithoutTheReplyBeingWrittenTheKeysApproveAndFile) {
     EXPECT_EQ(sent("inbox/conversations/t1/actions").at(0).body, R"({"op":"done"})");
 }
 
+// Mended: with no draft card the send button is the one enabled, so Ctrl+Return sends wherever the focus is.
+TEST_F(ConversationViews, WithoutADraftCtrlReturnSendsTheReplyWhateverHasTheFocus) {
+    ui::test::Host host(options());
+    show(host, {});
+    host.find(by::placeholder("Reply")).setText("Sure");
+    ASSERT_FALSE(host.find(by::placeholder("Reply")).focused());
+    transport->enqueue(Step::json(200, replyAnswer("sent")));
+    transport->enqueue(Step::json(200, conversationJSON({})));
+    EXPECT_TRUE(host.press(ui::Key::returnKey()));
+    EXPECT_EQ(sent("inbox/conversations/t1/reply").size(), 1u);
+}
+
 TEST_F(ConversationViews, EditTakesTheDraftAndFocusesTheReply) {
     ui::test::Host host(options());
     show(host, {.draftJSON = draftJSON("d1", "Sure, 3pm.")});

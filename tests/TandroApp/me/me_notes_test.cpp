@@ -59,9 +59,11 @@ TEST_F(Notes, PinnedFirstThenNewestFirstStable) {
         note(noteJSON("twinA", false, "2026-12-05T09:00:00Z")),
         note(noteJSON("twinB", false, "2026-12-05T09:00:00Z")),
         note(noteJSON("pinnedNew", true, "2026-12-07T09:00:00Z")),
+        note(noteJSON("offset", false, "2026-12-05T10:30:00+02:00")), // 08:30Z: before the twins
+        note(noteJSON("fraction", false, "2026-12-05T09:00:00.5Z")),  // just after them
     };
-    EXPECT_EQ(ids(model->sortedNotes()),
-              (std::vector<std::string>{"pinnedNew", "pinnedOld", "twinA", "twinB", "old"}));
+    EXPECT_EQ(ids(model->sortedNotes()), (std::vector<std::string>{"pinnedNew", "pinnedOld", "fraction",
+                                                                   "twinA", "twinB", "offset", "old"}));
     EXPECT_EQ(model->notes.peek()[0].id, "old"); // the list itself keeps its order
 }
 

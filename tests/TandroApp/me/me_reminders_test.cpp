@@ -59,11 +59,13 @@ TEST_F(Reminders, DueWordsAndGroups) {
     }
 }
 
-TEST_F(Reminders, GroupsComeInOrderSortedByTheDueText) {
+// Mended: by the due time, whatever its offset; a text that is no time comes last.
+TEST_F(Reminders, GroupsComeInOrderSortedByTheDueTime) {
     model->reminders = {
         reminder(reminderJSON("s1", "2026-12-01T10:00:00Z", true)),
         reminder(reminderJSON("late", "2026-12-20T10:00:00Z")),
         reminder(reminderJSON("bad", "soon")),
+        reminder(reminderJSON("offset", "2026-12-20T11:00:00+02:00")),
         reminder(reminderJSON("twinA", "2026-12-08T18:00:00Z")),
         reminder(
             reminderJSON("done", "2026-12-08T12:00:00Z", false, "null", "null", R"("2026-12-08T12:30:00Z")")),
@@ -72,9 +74,9 @@ TEST_F(Reminders, GroupsComeInOrderSortedByTheDueText) {
         reminder(reminderJSON("s0", "2026-11-01T10:00:00Z", true)),
     };
     using G = std::vector<std::pair<std::string, std::vector<std::string>>>;
-    EXPECT_EQ(
-        groups(),
-        (G{{"Today", {"early", "twinA", "twinB"}}, {"Later", {"late", "bad"}}, {"Someday", {"s1", "s0"}}}));
+    EXPECT_EQ(groups(), (G{{"Today", {"early", "twinA", "twinB"}},
+                           {"Later", {"offset", "late", "bad"}},
+                           {"Someday", {"s1", "s0"}}}));
     model->reminders = {reminder(reminderJSON("s", "2026-12-01T10:00:00Z", true))};
     EXPECT_EQ(groups(), (G{{"Someday", {"s"}}}));
     model->reminders = {reminder(reminderJSON("d", "2026-12-08T12:00:00Z", false, "null", "null", R"("x")"))};

@@ -29,7 +29,9 @@ TEST_F(SalesWords, MinorReadsTypedMoneyExactlyInTheCurrencysDigits) {
         {"CAD", "0,00", none},
         {"CAD", "abc", none},
         {"CAD", "", none},
-        {"CAD", "0.004", 0},
+        {"CAD", "0.004", none}, // mended: no amount once scaled, though its digits are not all zero
+        {"CAD", "0.005", 1},
+        {"JPY", "0.4", none},
         {"CAD", "1.005", 101},
         {"CAD", "1.2.3", 120},
         {"CAD", "\u0661\u0662.\u0665", 1250}, // Arabic-Indic digits

@@ -30,7 +30,8 @@ TEST(ShippingParcel, ReadsTheFourFieldsAsATable) {
         {"  ", "\t", " \t ", "", std::nullopt, false},
         {"12,5", "20", "8", "250.5", P{125, 200, 80, 251}, false},
         {" 30\t", "+20", "1e1", "1", P{300, 200, 100, 1}, false},
-        {"0.04", "1", "1", "1", P{0, 10, 10, 1}, false},
+        {"0.04", "1", "1", "1", std::nullopt, true}, // mended: no millimetre once scaled
+        {"1", "1", "1", "0.4", std::nullopt, true},  // nor a gram
         {"0.05", "1", "1", "0.5", P{1, 10, 10, 1}, false},
         {"10", "10", "10", "1,200.5", std::nullopt, true},
         {"", "10", "10", "100", std::nullopt, true},

@@ -170,6 +170,17 @@ TEST_F(WebsiteStream, VersionsNeverGoBackAndALiveOneMovesTheLiveRecord) {
     newer.createdAt = "2026-12-28T00:00:00Z";
     apply("version", R"({"version":)" + json::encode(newer) + "}");
     EXPECT_EQ(model->site.peek()->latest->id, "ver_new");
+    // Mended: times compare as instants, whatever their offset or fraction.
+    auto offset = version;
+    offset.id = "ver_offset";
+    offset.createdAt = "2026-12-28T01:30:00+02:00"; // 23:30 the day before
+    apply("version", R"({"version":)" + json::encode(offset) + "}");
+    EXPECT_EQ(model->site.peek()->latest->id, "ver_new");
+    auto fraction = version;
+    fraction.id = "ver_fraction";
+    fraction.createdAt = "2026-12-28T00:00:00.5Z";
+    apply("version", R"({"version":)" + json::encode(fraction) + "}");
+    EXPECT_EQ(model->site.peek()->latest->id, "ver_fraction");
     // The site's own runner record is never touched by events.
     EXPECT_EQ(model->site.peek()->runner, siteWith().runner);
 }
