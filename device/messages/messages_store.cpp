@@ -142,6 +142,11 @@ std::string repairedUtf8(std::string_view bytes) {
     return out;
 }
 
+/// As repairedUtf8, for a text that may be absent.
+std::optional<std::string> repaired(std::optional<std::string> text) {
+    return text ? std::optional(repairedUtf8(*text)) : std::nullopt;
+}
+
 /// The text with its %XX escapes decoded; the text unchanged when an escape is broken or the result is no
 /// UTF-8.
 std::string percentDecoded(const std::string& text) {
@@ -193,13 +198,9 @@ std::vector<MessageRow> MessagesStore::run(const MessagesQuery& query) const {
         row.date = MessagesQuery::date(sqlite3_column_int64(s, 3));
         row.fromMe = sqlite3_column_int64(s, 4) == 1;
         // Every text leaves the reader as UTF-8, the sender's and the chat's as well as the message's.
-        const auto repaired = [s](int column) -> std::optional<std::string> {
-            auto text = textColumn(s, column);
-            return text ? std::optional(repairedUtf8(*text)) : std::nullopt;
-        };
-        row.handle = repaired(5);
-        row.chat = repaired(6);
-        row.chatName = repaired(7);
+        row.handle = repaired(textColumn(s, 5));
+        row.chat = repaired(textColumn(s, 6));
+        row.chatName = repaired(textColumn(s, 7));
         if (row.chatName && row.chatName->empty())
             row.chatName.reset();
         row.isGroup = sqlite3_column_int64(s, 8) == 43;
@@ -286,11 +287,12 @@ MessagesStore::attachments(const std::vector<std::int64_t>& forMessages) const {
         MessageAttachment a;
         a.id = integer("kit_attachment_id").value_or(0);
         a.messageID = integer("kit_message_id").value_or(0);
+        // The path stays the bytes the file has on disk; the texts shown leave as UTF-8.
         if (auto file = text("filename"))
             a.path = expandTilde(std::move(*file));
-        a.transferName = text("transfer_name");
-        a.mimeType = text("mime_type");
-        a.uti = text("uti");
+        a.transferName = repaired(text("transfer_name"));
+        a.mimeType = repaired(text("mime_type"));
+        a.uti = repaired(text("uti"));
         a.totalBytes = integer("total_bytes").value_or(0);
         a.transferState = integer("transfer_state");
         a.isSticker = integer("is_sticker") == 1;
@@ -305,7 +307,7 @@ std::string MessageAttachment::name() const {
         return percentDecoded(*transferName);
     if (path && !path->empty()) {
         const auto slash = path->find_last_of('/');
-        return percentDecoded(slash == std::string::npos ? *path : path->substr(slash + 1));
+        return repairedUtf8(percentDecoded(slash == std::string::npos ? *path : path->substr(slash + 1)));
     }
     return "attachment";
 }

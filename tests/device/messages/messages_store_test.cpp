@@ -65,15 +65,20 @@ TEST_F(MessagesStoreTest, RowsOfEveryKindOfChat) {
     EXPECT_EQ(store.run(query).size(), 5u) << "without the attachment column an empty text is skipped";
 }
 
-// Mended: the sender and the chat leave the reader as UTF-8 too, a bad byte as U+FFFD.
-TEST_F(MessagesStoreTest, HandlesAndChatsLeaveAsUTF8) {
+// Mended: the sender, the chat and an attachment's shown texts leave the reader as UTF-8 too, a bad byte as
+// U+FFFD; an attachment's path stays the bytes of the file.
+TEST_F(MessagesStoreTest, HandlesChatsAndAttachmentNamesLeaveAsUTF8) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "UPDATE handle SET id = CAST(X'2B3135E9' AS TEXT) WHERE ROWID = 2;"
-                           "UPDATE chat SET chat_identifier = CAST(X'63E9' AS TEXT), display_name = "
-                           "CAST(X'46616DE9' AS TEXT) WHERE ROWID = 3;",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "UPDATE handle SET id = CAST(X'2B3135E9' AS TEXT) WHERE ROWID = 2;"
+                  "UPDATE chat SET chat_identifier = CAST(X'63E9' AS TEXT), display_name = "
+                  "CAST(X'46616DE9' AS TEXT) WHERE ROWID = 3;"
+                  "UPDATE attachment SET transfer_name = CAST(X'436166E92E6A7067' AS TEXT) WHERE ROWID = 1;"
+                  "UPDATE attachment SET filename = CAST(X'2F746D702F52E92E706466' AS TEXT), transfer_name "
+                  "= NULL WHERE ROWID = 3;",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     MessagesQuery query;
@@ -88,6 +93,11 @@ TEST_F(MessagesStoreTest, HandlesAndChatsLeaveAsUTF8) {
         std::find_if(rows.begin(), rows.end(), [](const MessageRow& r) { return r.rowID == 4; });
     ASSERT_NE(four, rows.end());
     EXPECT_EQ(four->handle, "+15\uFFFD");
+    const auto found = store.attachments({3, 1});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name(), "R\uFFFD.pdf");
+    EXPECT_EQ(found[0].path, "/tmp/R\xE9.pdf");
+    EXPECT_EQ(found[1].name(), "Caf\uFFFD.jpg");
 }
 
 TEST_F(MessagesStoreTest, SingleValues) {
