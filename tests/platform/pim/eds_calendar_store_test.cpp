@@ -120,34 +120,51 @@ TEST_F(EdsCalendarStoreTest, EveryCalendarIsReadAndMovedOccurrencesReplaceTheirR
             calendars.push_back(made);
     if (calendars.size() != 3)
         GTEST_SKIP() << "the registry would not make the test calendars";
-    for (std::size_t i = 0; i < calendars.size(); ++i) {
-        const std::string uid = "lunch" + std::to_string(i);
-        ASSERT_TRUE(add(calendars[i], E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
-                        ("BEGIN:VEVENT\r\nUID:" + uid +
-                         "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Lunch\r\nDTSTART:20261201T120000Z\r\n"
-                         "DTEND:20261201T130000Z\r\nRRULE:FREQ=DAILY;COUNT=2\r\nEND:VEVENT\r\n")
-                            .c_str()));
-    }
-    // The second lunch of the first calendar moves to 14:00.
-    {
+    // One connection per calendar, waiting a second at most: a new local calendar need not come online.
+    const auto put = [](ESource* calendar, const std::vector<std::string>& created, const char* moved) {
         GError* error = nullptr;
         EClient* client =
-            e_cal_client_connect_sync(calendars[0], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
-        ASSERT_NE(client, nullptr);
-        ICalComponent* late = i_cal_component_new_from_string(
-            "BEGIN:VEVENT\r\nUID:lunch0\r\nDTSTAMP:20261201T000000Z\r\nRECURRENCE-ID:20261202T120000Z\r\n"
-            "SUMMARY:Late lunch\r\nDTSTART:20261202T140000Z\r\nDTEND:20261202T150000Z\r\nEND:VEVENT\r\n");
-        EXPECT_TRUE(e_cal_client_modify_object_sync(E_CAL_CLIENT(client), late, E_CAL_OBJ_MOD_THIS,
-                                                    E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
-            << (error ? error->message : "");
+            e_cal_client_connect_sync(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 1, nullptr, &error);
         g_clear_error(&error);
-        g_object_unref(late);
+        if (!client)
+            return false;
+        bool done = true;
+        for (const auto& text : created) {
+            ICalComponent* component = i_cal_component_new_from_string(text.c_str());
+            done = done && component &&
+                   e_cal_client_create_object_sync(E_CAL_CLIENT(client), component, E_CAL_OPERATION_FLAG_NONE,
+                                                   nullptr, nullptr, &error);
+            g_clear_error(&error);
+            if (component)
+                g_object_unref(component);
+        }
+        if (moved) {
+            ICalComponent* component = i_cal_component_new_from_string(moved);
+            done =
+                done && e_cal_client_modify_object_sync(E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_THIS,
+                                                        E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+            g_clear_error(&error);
+            g_object_unref(component);
+        }
         g_object_unref(client);
-    }
+        return done;
+    };
+    const auto lunch = [](std::size_t i) {
+        return "BEGIN:VEVENT\r\nUID:lunch" + std::to_string(i) +
+               "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Lunch\r\nDTSTART:20261201T120000Z\r\n"
+               "DTEND:20261201T130000Z\r\nRRULE:FREQ=DAILY;COUNT=2\r\nEND:VEVENT\r\n";
+    };
+    // The second lunch of the first calendar moves to 14:00; the second calendar also ticks every second.
     ASSERT_TRUE(
-        add(calendars[1], E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
-            "BEGIN:VEVENT\r\nUID:tick\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Tick\r\n"
-            "DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n"));
+        put(calendars[0], {lunch(0)},
+            "BEGIN:VEVENT\r\nUID:lunch0\r\nDTSTAMP:20261201T000000Z\r\nRECURRENCE-ID:20261202T120000Z\r\n"
+            "SUMMARY:Late lunch\r\nDTSTART:20261202T140000Z\r\nDTEND:20261202T150000Z\r\nEND:VEVENT\r\n"));
+    ASSERT_TRUE(put(calendars[1],
+                    {lunch(1), "BEGIN:VEVENT\r\nUID:tick\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Tick\r\n"
+                               "DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=SECONDLY\r\n"
+                               "END:VEVENT\r\n"},
+                    nullptr));
+    ASSERT_TRUE(put(calendars[2], {lunch(2)}, nullptr));
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     const WallTime from(std::chrono::seconds(1796083200)); // 2026-12-01T00:00:00Z
     std::map<std::string, std::vector<CalendarEvent>> byCalendar;
