@@ -53,6 +53,19 @@ std::optional<std::string> propertyText(ICalComponent* component, ICalPropertyKi
     return out;
 }
 
+/// Whether a time is one a calendar can hold: a day of its month, a time of day (a 2000-01-00 is none).
+bool written(ICalTime* time) {
+    const int month = i_cal_time_get_month(time);
+    const int day = i_cal_time_get_day(time);
+    return month >= 1 && month <= 12 && day >= 1 &&
+           day <= i_cal_time_days_in_month(month, i_cal_time_get_year(time)) &&
+           i_cal_time_get_hour(time) < 24 && i_cal_time_get_minute(time) < 60 &&
+           i_cal_time_get_second(time) <= 60;
+}
+
+/// The occurrences of a rule with a count that are read at most: its first ones.
+constexpr int countedKept = 10000;
+
 /// The length of the finest step a rule takes (its frequency, or a finer BYHOUR, BYMINUTE or BYSECOND list),
 /// and of one whole period of the rule (its frequency times its interval) when that is a fixed span.
 struct Steps {
@@ -201,24 +214,67 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     if (ICalProperty* rrule = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY)) {
         rule = i_cal_property_get_rrule(rrule);
         g_object_unref(rrule);
+        // One rule an event (as the standard has it); a second one would escape the bounds worked out here.
+        while (ICalProperty* more = i_cal_component_get_next_property(work, I_CAL_RRULE_PROPERTY)) {
+            i_cal_component_remove_property(work, more);
+            g_object_unref(more);
+        }
+        // A rule without a frequency one can read is no rule: the event stands once.
+        const auto frequency = rule ? i_cal_recurrence_get_freq(rule) : I_CAL_NO_RECURRENCE;
+        if (frequency < I_CAL_SECONDLY_RECURRENCE || frequency > I_CAL_YEARLY_RECURRENCE) {
+            if (rule)
+                g_object_unref(rule);
+            rule = nullptr;
+            if (ICalProperty* broken = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY)) {
+                i_cal_component_remove_property(work, broken);
+                g_object_unref(broken);
+            }
+        }
     }
     ICalTime* first = i_cal_component_get_dtstart(work);
-    const auto firstStart = first && !i_cal_time_is_null_time(first) ? instant(first) : std::nullopt;
+    const auto firstStart =
+        first && !i_cal_time_is_null_time(first) && written(first) ? instant(first) : std::nullopt;
     std::chrono::seconds length{};
+    // An end no instant holds leaves no occurrence an end either.
+    bool endless = false;
     if (ICalTime* last = i_cal_component_get_dtend(work)) {
-        const auto lastEnd = firstStart && !i_cal_time_is_null_time(last) ? instant(last) : std::nullopt;
-        if (lastEnd)
-            length = std::max(std::chrono::seconds(0), std::chrono::duration_cast<std::chrono::seconds>(
-                                                           *lastEnd - firstStart.value_or(*lastEnd)));
+        if (!i_cal_time_is_null_time(last)) {
+            const auto lastEnd = written(last) ? instant(last) : std::nullopt;
+            endless = !lastEnd;
+            if (lastEnd && firstStart)
+                length = std::max(std::chrono::seconds(0),
+                                  std::chrono::duration_cast<std::chrono::seconds>(*lastEnd - *firstStart));
+        }
         g_object_unref(last);
+    }
+    // A rule needs a start to count from; a counted rule is walked from its start, so it counts to a bound.
+    if ((rule && !firstStart) || endless) {
+        if (rule)
+            g_object_unref(rule);
+        if (first)
+            g_object_unref(first);
+        g_object_unref(work);
+        return out;
+    }
+    if (rule && i_cal_recurrence_get_count(rule) > countedKept) {
+        i_cal_recurrence_set_count(rule, countedKept);
+        if (ICalProperty* rrule = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY)) {
+            i_cal_property_set_rrule(rrule, rule);
+            g_object_unref(rrule);
+        }
     }
     // The window is expanded piece by piece, each piece a few hundred of the rule's finest steps long, so
     // that no call expands more than that however often the event recurs; a rule without a count starts each
     // piece a whole number of its periods later, just before the piece, rather than years before the window.
     const Steps step =
         rule ? steps(rule) : Steps{std::chrono::duration_cast<std::chrono::seconds>(to - from), std::nullopt};
-    const auto piece = std::max<std::chrono::seconds>(step.finest * 500, std::chrono::seconds(1));
-    const bool movable = rule && step.period && i_cal_recurrence_get_count(rule) == 0 && firstStart;
+    // A counted rule (its count bounded above) is expanded in one go: each piece would walk it from its
+    // start.
+    const bool counted = rule && i_cal_recurrence_get_count(rule) > 0;
+    const auto piece = counted ? std::chrono::duration_cast<std::chrono::seconds>(to - from + length) +
+                                     std::chrono::seconds(1)
+                               : std::max<std::chrono::seconds>(step.finest * 500, std::chrono::seconds(1));
+    const bool movable = rule && step.period && !counted && firstStart;
     const WallTime origin = firstStart.value_or(WallTime{});
     Expanding expanding{&calendar, &out, from, to, std::nullopt, std::nullopt, expansion.cap, &expansion};
     WallTime at = from - length;
