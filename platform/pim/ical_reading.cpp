@@ -234,6 +234,23 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     ICalTime* first = i_cal_component_get_dtstart(work);
     const auto firstStart =
         first && !i_cal_time_is_null_time(first) && written(first) ? instant(first) : std::nullopt;
+    // Without an end or a duration an event ends as it starts (a day's event at the end of its day): said
+    // outright, so that the expansion reads it so too.
+    if (first && !i_cal_time_is_null_time(first)) {
+        ICalProperty* end = i_cal_component_get_first_property(work, I_CAL_DTEND_PROPERTY);
+        ICalProperty* duration = i_cal_component_get_first_property(work, I_CAL_DURATION_PROPERTY);
+        if (!end && !duration) {
+            ICalTime* last = i_cal_time_clone(first);
+            if (i_cal_time_is_date(last))
+                i_cal_time_adjust(last, 1, 0, 0, 0);
+            i_cal_component_set_dtend(work, last);
+            g_object_unref(last);
+        }
+        if (end)
+            g_object_unref(end);
+        if (duration)
+            g_object_unref(duration);
+    }
     std::chrono::seconds length{};
     // An end no instant holds leaves no occurrence an end either.
     bool endless = false;
@@ -275,6 +292,15 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
                                      std::chrono::seconds(1)
                                : std::max<std::chrono::seconds>(step.finest * 500, std::chrono::seconds(1));
     const bool movable = rule && step.period && !counted && firstStart;
+    // Each occurrence overlapping a piece is gathered at once: an event whose occurrences each last thousands
+    // of its steps (every second, for a year) overlaps itself past any bound, and is not expanded.
+    if (rule && !counted && length / step.finest > 5000) {
+        if (first)
+            g_object_unref(first);
+        g_object_unref(rule);
+        g_object_unref(work);
+        return out;
+    }
     const WallTime origin = firstStart.value_or(WallTime{});
     Expanding expanding{&calendar, &out, from, to, std::nullopt, std::nullopt, expansion.cap, &expansion};
     WallTime at = from - length;
