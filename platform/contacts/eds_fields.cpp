@@ -2,6 +2,11 @@
 
 #include "base/text/trim.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
 #include <libebook/libebook.h>
 
 #include "platform/contacts/eds_library.hpp" // last: it redirects the EDS functions above
@@ -43,46 +48,154 @@ std::vector<std::string> texts(_EContact* card, int field) {
 
 namespace {
 
-/// How long one book may take to come up before it is left out.
-constexpr guint32 connectSeconds = 5;
+// One reading of every enabled book on a main context of its own: the registry, then every book's connection
+// and cards at once, all under the one deadline. Callbacks hold the state, so one that comes back after the
+// reader gave up finds it still there.
+struct Reading {
+    struct Book {
+        std::string uid;
+        GSList* cards = nullptr;
+        bool answered = false;
+    };
+
+    GMainContext* context = g_main_context_new();
+    GCancellable* cancellable = g_cancellable_new();
+    std::string query;
+    std::int64_t deadline = 0; // on GLib's monotonic clock
+    ESourceRegistry* registry = nullptr;
+    bool registryDone = false;
+    std::vector<Book> books;
+    int pending = 0;
+
+    ~Reading() {
+        for (auto& book : books)
+            g_slist_free_full(book.cards, g_object_unref);
+        if (registry)
+            g_object_unref(registry);
+        g_object_unref(cancellable);
+        g_main_context_unref(context);
+    }
+    /// How long the book's connection may take to come up before its cards are read (those it keeps are
+    /// read then): a book kept on this machine has nothing to connect to; another gets a few seconds of
+    /// what is left. (The wait is EDS's own, which ends without an error; 0 would be no limit.)
+    guint32 connectWait(ESource* source) const {
+        auto* backend =
+            static_cast<ESourceBackend*>(e_source_get_extension(source, E_SOURCE_EXTENSION_ADDRESS_BOOK));
+        const char* name = backend ? e_source_backend_get_backend_name(backend) : nullptr;
+        if (name && std::string_view(name) == "local")
+            return noWait;
+        const std::int64_t left = (deadline - g_get_monotonic_time()) / G_USEC_PER_SEC;
+        return left < 1 ? noWait : static_cast<guint32>(std::min<std::int64_t>(left, remoteSeconds));
+    }
+    static constexpr guint32 noWait = static_cast<guint32>(-1);
+    static constexpr std::int64_t remoteSeconds = 5;
+};
+
+using Held = std::shared_ptr<Reading>;
+
+struct BookCall {
+    Held reading;
+    std::size_t index;
+};
+
+void cardsRead(GObject* client, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<BookCall> call(static_cast<BookCall*>(data));
+    auto& book = call->reading->books[call->index];
+    GError* error = nullptr;
+    book.answered = e_book_client_get_contacts_finish(E_BOOK_CLIENT(client), result, &book.cards, &error);
+    g_clear_error(&error);
+    g_object_unref(client);
+    --call->reading->pending;
+}
+
+void connected(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<BookCall> call(static_cast<BookCall*>(data));
+    GError* error = nullptr;
+    EClient* client = e_book_client_connect_finish(result, &error);
+    g_clear_error(&error);
+    Reading& reading = *call->reading;
+    if (!client || g_cancellable_is_cancelled(reading.cancellable)) {
+        if (client)
+            g_object_unref(client);
+        --reading.pending;
+        return;
+    }
+    e_book_client_get_contacts(E_BOOK_CLIENT(client), reading.query.c_str(), reading.cancellable, cardsRead,
+                               call.release());
+}
+
+void registryMade(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Held> reading(static_cast<Held*>(data));
+    GError* error = nullptr;
+    (*reading)->registry = e_source_registry_new_finish(result, &error);
+    g_clear_error(&error);
+    (*reading)->registryDone = true;
+}
+
+gboolean pastDeadline(gpointer data) {
+    g_cancellable_cancel(static_cast<GCancellable*>(data));
+    return G_SOURCE_REMOVE;
+}
+
+/// Runs the reading's context until `done` or the deadline; after the deadline what is still running is
+/// cancelled and given a moment to come back.
+template <class Done> void runUntil(Reading& reading, Done done) {
+    while (!done() && !g_cancellable_is_cancelled(reading.cancellable))
+        g_main_context_iteration(reading.context, TRUE);
+    const std::int64_t grace = g_get_monotonic_time() + G_USEC_PER_SEC;
+    while (!done() && g_get_monotonic_time() < grace)
+        if (!g_main_context_iteration(reading.context, FALSE))
+            g_usleep(1000);
+}
 
 } // namespace
 
-BooksRead readBooks(const std::string& query,
-                    const std::function<bool(_EContact*, const char* book)>& visit) {
+BooksRead readBooks(const std::string& query, const std::function<bool(_EContact*, const char* book)>& visit,
+                    std::chrono::milliseconds limit) {
     BooksRead out;
-    GError* error = nullptr;
-    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
-    if (!registry) {
-        g_clear_error(&error);
+    auto reading = std::make_shared<Reading>();
+    reading->query = query;
+    reading->deadline = g_get_monotonic_time() + std::chrono::microseconds(limit).count();
+    g_main_context_push_thread_default(reading->context);
+    GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<std::int64_t>(0, limit.count())));
+    g_source_set_callback(timer, pastDeadline, g_object_ref(reading->cancellable), g_object_unref);
+    g_source_attach(timer, reading->context);
+
+    e_source_registry_new(reading->cancellable, registryMade, new Held(reading));
+    runUntil(*reading, [&] { return reading->registryDone; });
+    if (reading->registry) {
+        GList* sources = e_source_registry_list_enabled(reading->registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
+        for (GList* at = sources; at; at = at->next) {
+            const char* uid = e_source_get_uid(E_SOURCE(at->data));
+            reading->books.push_back({uid ? uid : ""});
+        }
+        std::size_t index = 0;
+        for (GList* at = sources; at; at = at->next, ++index) {
+            ++reading->pending;
+            e_book_client_connect(E_SOURCE(at->data), reading->connectWait(E_SOURCE(at->data)),
+                                  reading->cancellable, connected, new BookCall{reading, index});
+        }
+        g_list_free_full(sources, g_object_unref);
+        runUntil(*reading, [&] { return reading->pending == 0; });
+    } else {
         out.failed = true;
-        return out;
     }
+    g_source_destroy(timer);
+    g_source_unref(timer);
+    g_main_context_pop_thread_default(reading->context);
+
     bool going = true;
-    GList* books = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
-    for (GList* at = books; at && going; at = at->next) {
-        ESource* source = E_SOURCE(at->data);
-        EClient* client = e_book_client_connect_sync(source, connectSeconds, nullptr, &error);
-        if (!client) {
-            g_clear_error(&error);
+    for (auto& book : reading->books) {
+        if (!book.answered) {
             out.failed = true;
             continue;
         }
-        GSList* cards = nullptr;
-        if (e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), query.c_str(), &cards, nullptr, &error)) {
-            out.read = true;
-            const char* book = e_source_get_uid(source);
-            for (GSList* card = cards; card && going; card = card->next)
-                going = visit(E_CONTACT(card->data), book ? book : "");
-            g_slist_free_full(cards, g_object_unref);
-        } else {
-            g_clear_error(&error);
-            out.failed = true;
-        }
-        g_object_unref(client);
+        out.read = true;
+        for (GSList* card = book.cards; card && going; card = card->next)
+            going = visit(E_CONTACT(card->data), book.uid.c_str());
+        if (!going)
+            break;
     }
-    g_list_free_full(books, g_object_unref);
-    g_object_unref(registry);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/eds_local_source.hpp"
 #include "tests/platform/reachable_facts.hpp"
 
 #include <libebook/libebook.h>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tandro::platform::test {
 
@@ -16,6 +18,7 @@ namespace tandro::platform::test {
 struct EdsBookTest : ::testing::Test {
     ESourceRegistry* registry = nullptr;
     ESource* book = nullptr;
+    std::vector<ESource*> made;
 
     void SetUp() override {
         GError* error = nullptr;
@@ -25,29 +28,32 @@ struct EdsBookTest : ::testing::Test {
             g_clear_error(&error);
             GTEST_SKIP() << "no Evolution Data Server registry on this session bus: " << why;
         }
-        book = e_source_new(nullptr, nullptr, &error);
-        e_source_set_display_name(book, "tandro test book");
-        auto* extension =
-            static_cast<ESourceAddressBook*>(e_source_get_extension(book, E_SOURCE_EXTENSION_ADDRESS_BOOK));
-        e_source_backend_set_backend_name(E_SOURCE_BACKEND(extension), "local");
-        if (!e_source_registry_commit_source_sync(registry, book, nullptr, &error)) {
-            const std::string why = error ? error->message : "unknown";
-            g_clear_error(&error);
-            GTEST_SKIP() << "the registry would not make a test address book: " << why;
-        }
+        book = another("tandro test book");
+        if (!book)
+            GTEST_SKIP() << "the registry would not make a test address book";
     }
     void TearDown() override {
-        if (book) {
-            e_source_remove_sync(book, nullptr, nullptr);
-            g_object_unref(book);
+        for (ESource* source : made) {
+            e_source_remove_sync(source, nullptr, nullptr);
+            g_object_unref(source);
         }
         if (registry)
             g_object_unref(registry);
     }
 
-    bool add(const char* vcard) {
+    /// One more local address book of the test's; none when the registry refuses it.
+    ESource* another(const char* title) {
+        ESource* source = madeLocalSource(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK, title);
+        if (source)
+            made.push_back(source);
+        return source;
+    }
+
+    bool add(const char* vcard, ESource* into = nullptr) {
         GError* error = nullptr;
-        EClient* client = e_book_client_connect_sync(book, 10, nullptr, &error);
+        // A local book has nothing to connect to: no wait for it (its wait would run to the end).
+        EClient* client =
+            e_book_client_connect_sync(into ? into : book, static_cast<guint32>(-1), nullptr, &error);
         if (!client) {
             g_clear_error(&error);
             return false;

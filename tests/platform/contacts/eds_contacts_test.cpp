@@ -1,4 +1,5 @@
 #include "platform/contacts/contacts_source.hpp"
+#include "platform/contacts/eds_fields.hpp"
 #include "tests/platform/contacts/eds_book.hpp"
 
 #include "base/async/serial_queue.hpp"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 
 namespace tandro::platform {
@@ -58,6 +60,44 @@ TEST_F(EdsContactsTest, ReadsEveryCardOfAnEnabledBookOnce) {
     EXPECT_FALSE(ours[0].isBusiness);
     EXPECT_EQ(ours[1].name, "Harbour Caf\u00E9");
     EXPECT_TRUE(ours[1].isBusiness);
+}
+
+// A person with many address books gets every one of them: the books are read at once under one deadline,
+// not one after another each with its own.
+TEST_F(EdsContactsTest, EveryBookIsReadUnderOneDeadline) {
+    std::map<std::string, std::string> names; // book id -> the one card's name
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "Book Card " + std::to_string(i);
+        ESource* source = another(("tandro test book " + std::to_string(i)).c_str());
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(add(("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + name + "\r\nEND:VCARD\r\n").c_str(), source));
+        names[e_source_get_uid(source)] = name;
+    }
+    EBookQuery* everyone = e_book_query_any_field_contains("");
+    gchar* query = e_book_query_to_string(everyone);
+    e_book_query_unref(everyone);
+    std::map<std::string, std::string> seen;
+    const auto read = eds::readBooks(query, [&](EContact* card, const char* id) {
+        if (names.count(id))
+            seen[id] = static_cast<const char*>(e_contact_get_const(card, E_CONTACT_FULL_NAME));
+        return true;
+    });
+    EXPECT_TRUE(read.read);
+    EXPECT_EQ(seen, names);
+
+    // A deadline already passed leaves every book out, and says so.
+    int cards = 0;
+    const auto late = eds::readBooks(
+        query,
+        [&](EContact*, const char*) {
+            ++cards;
+            return true;
+        },
+        std::chrono::milliseconds(0));
+    g_free(query);
+    EXPECT_FALSE(late.read);
+    EXPECT_TRUE(late.failed);
+    EXPECT_EQ(cards, 0);
 }
 
 } // namespace

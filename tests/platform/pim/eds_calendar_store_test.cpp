@@ -1,4 +1,5 @@
 #include "platform/pim/calendar_store.hpp"
+#include "tests/platform/eds_local_source.hpp"
 #include "tests/platform/reachable_facts.hpp"
 
 #include <libecal/libecal.h>
@@ -38,22 +39,15 @@ struct EdsCalendarStoreTest : ::testing::Test {
 
     /// A new local calendar or task list holding the components; none when the registry refuses it.
     ESource* source(const char* extension, const char* title) {
-        GError* error = nullptr;
-        ESource* source = e_source_new(nullptr, nullptr, &error);
-        e_source_set_display_name(source, title);
-        auto* backend = E_SOURCE_BACKEND(e_source_get_extension(source, extension));
-        e_source_backend_set_backend_name(backend, "local");
-        if (!e_source_registry_commit_source_sync(registry, source, nullptr, &error)) {
-            g_clear_error(&error);
-            g_object_unref(source);
-            return nullptr;
-        }
-        made.push_back(source);
+        ESource* source = test::madeLocalSource(registry, extension, title);
+        if (source)
+            made.push_back(source);
         return source;
     }
     bool add(ESource* source, ECalClientSourceType type, const char* component) {
         GError* error = nullptr;
-        EClient* client = e_cal_client_connect_sync(source, type, 10, nullptr, &error);
+        // A local calendar has nothing to connect to: no wait for it (its wait would run to the end).
+        EClient* client = e_cal_client_connect_sync(source, type, static_cast<guint32>(-1), nullptr, &error);
         if (!client) {
             g_clear_error(&error);
             return false;
