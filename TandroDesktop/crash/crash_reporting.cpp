@@ -35,8 +35,11 @@ std::string trimSpacesAndTabs(std::string s) {
     return s.substr(b, e - b + 1);
 }
 
+// Written under a name the sending thread does not list, then renamed: the thread never reads a report half
+// written (and sends and removes it so).
 bool writePrivate(const fs::path& file, const std::string& body) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const fs::path part = file.string() + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     const char* p = body.data();
@@ -48,8 +51,12 @@ bool writePrivate(const fs::path& file, const std::string& body) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    return left == 0;
+    const bool written = ::close(fd) == 0 && left == 0;
+    if (!written || ::rename(part.c_str(), file.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> readFile(const fs::path& file) {

@@ -49,10 +49,11 @@ AppInfo infoWith(std::string destination) {
                    {"TandroIdentity", "dev"}};
 }
 
-// Records what the uploader posts.
+// Records what the uploader posts, and what the destination took.
 struct Sent {
     std::mutex m;
     std::vector<std::string> bodies;
+    std::vector<std::string> taken;
     bool accept = true;
 };
 
@@ -64,6 +65,8 @@ CrashReporting::Options options(const fs::path& folder, std::shared_ptr<Sent> se
                                    [sent](const std::string&, const std::string& body) {
                                        std::lock_guard lock(sent->m);
                                        sent->bodies.push_back(body);
+                                       if (sent->accept)
+                                           sent->taken.push_back(body);
                                        return sent->accept;
                                    },
                                    false};
@@ -168,6 +171,7 @@ TEST(CrashReporting, MessagesAreQueuedPrivatelyAndSent) {
     const fs::path folder = freshFolder("queue");
     auto sent = std::make_shared<Sent>();
     sent->accept = false; // the destination is away: the report stays queued
+    std::string report;
     {
         auto r = CrashReporting::start(infoWith("https://r.example"), options(folder, sent));
         Breadcrumb b;
@@ -182,8 +186,9 @@ TEST(CrashReporting, MessagesAreQueuedPrivatelyAndSent) {
         struct stat st {};
         ASSERT_EQ(::stat(queued[0].c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        const JSONValue report = JSONValue::parse(readAll(queued[0]));
-        const JSONObject& o = *report.ifObject();
+        report = readAll(queued[0]);
+        const JSONValue parsed = JSONValue::parse(report);
+        const JSONObject& o = *parsed.ifObject();
         EXPECT_EQ(o.at("level"), JSONValue("fatal"));
         EXPECT_EQ(o.at("message"),
                   JSONValue(JSONObject{{"formatted", "Main thread stuck; restart offered"}}));
@@ -191,13 +196,20 @@ TEST(CrashReporting, MessagesAreQueuedPrivatelyAndSent) {
         EXPECT_EQ(o.at("breadcrumbs").ifArray()->size(), 1u);
         EXPECT_FALSE(o.contains("server_name"));
     }
+    {
+        // Tried while away (once or more, as the sending thread woke), always whole.
+        std::lock_guard lock(sent->m);
+        EXPECT_FALSE(sent->bodies.empty());
+        for (const auto& body : sent->bodies)
+            EXPECT_EQ(body, report);
+    }
     // The next start sends what is queued; a taken report leaves the queue.
     sent->accept = true;
     auto again = CrashReporting::start(infoWith("https://r.example"), options(folder, sent));
     again->flush(std::chrono::seconds(5));
     EXPECT_TRUE(again->queued().empty());
     std::lock_guard lock(sent->m);
-    EXPECT_EQ(sent->bodies.size(), 2u);
+    EXPECT_EQ(sent->taken, std::vector<std::string>{report});
 }
 
 // A real fatal signal in a child process writes the crash file; the next start reads it back as a report.
