@@ -15,8 +15,9 @@ std::function<void(HangWatch::Event)> HangReporting::handler(const std::string& 
     return [appName, crash, logger, box, hooks](HangWatch::Event event) {
         const bool reporting = crash && crash->reporting();
         switch (event.kind) {
+        // A stall is seen at the limit and reported with its length when it ends.
         case HangWatch::Event::Kind::hang:
-            logger.error("main thread silent for %.1f s", event.seconds);
+            logger.notice("main thread silent for %.1f s so far", event.seconds);
             break;
         case HangWatch::Event::Kind::stuck: {
             logger.fault("main thread stuck for %.1f s; offering a restart", event.seconds);
@@ -33,7 +34,7 @@ std::function<void(HangWatch::Event)> HangReporting::handler(const std::string& 
             break;
         }
         case HangWatch::Event::Kind::recovered:
-            logger.notice("main thread back after %.1f s", event.seconds);
+            logger.error("main thread was silent for %.1f s", event.seconds);
             if (reporting) {
                 Breadcrumb b;
                 b.level = "warning";

@@ -3,12 +3,14 @@
 #include "TandroDesktop/hang/hang_watch.hpp"
 #include "base/async/test_world.hpp"
 #include "base/log/logger.hpp"
+#include "base/log/sink.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -255,6 +257,37 @@ TEST(HangRecovery, TheStuckEventOffersTheRestartOnce) {
     EXPECT_EQ(offer.shown, 1);
     handler({Kind::recovered, 12});
     EXPECT_EQ(offer.shown, 1);
+}
+
+// What the hang watch's handler writes.
+struct Lines final : log::Sink {
+    std::mutex m;
+    std::vector<log::Record> records;
+    void write(const log::Record& r) override {
+        std::lock_guard lock(m);
+        records.push_back(r);
+    }
+};
+
+// A stall is reported once, when it ends, with its own length, whatever the limit it was seen at.
+TEST(HangReporting, AStallIsReportedWithItsRealLength) {
+    for (const double blocked : {2.5, 5.0, 7.5}) {
+        auto lines = std::make_shared<Lines>();
+        const log::ScopedSink scoped(lines);
+        Watch w;
+        auto box = std::make_shared<std::weak_ptr<HangWatch>>(w.watch);
+        const auto handler = HangReporting::handler("tandro", nullptr, log::Logger("test", "hangs"), box, {});
+        w.blockFor(blocked);
+        for (const auto& e : w.events)
+            handler(e);
+        std::vector<std::string> errors;
+        for (const auto& r : lines->records)
+            if (r.level >= log::Level::error)
+                errors.push_back(r.message);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "main thread was silent for %.1f s", blocked);
+        EXPECT_EQ(errors, std::vector<std::string>{expected}) << blocked;
+    }
 }
 
 TEST(HangRecovery, RelaunchArgumentsAreSeparate) {
