@@ -1,5 +1,6 @@
 #include "base/async/thread_executor.hpp"
 
+#include "base/async/alarm.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/timer_queue.hpp"
 
@@ -18,10 +19,10 @@ struct ThreadExecutor::Core {
     unsigned limit = 1;
     Duration idleLimit{};
     std::mutex mutex;
-    // Idle threads wait on `cv` for jobs. At most one thread (the watcher) waits on `timerCv` for the
-    // earliest deadline, so that setting a timer wakes one thread, not all of them.
+    // Idle threads wait on `cv` for jobs. At most one thread (the watcher) waits on `alarm` for the
+    // earliest deadline, so that setting a timer wakes one thread, not all of them. (Real time only.)
     std::condition_variable cv;
-    std::condition_variable timerCv;
+    std::unique_ptr<Alarm> alarm;
     std::condition_variable ended; // a thread ended while stopping
     std::deque<Job> jobs;
     TimerQueue<Job> timers;
@@ -106,17 +107,16 @@ void ThreadExecutor::Core::loop() {
             clock().park(&hasWork, deadline);
             lock.lock();
         } else if (deadline != kNever && !watching) {
-            // Deadlines are on the boot-time clock, the wait on the steady one, which stands still while the
-            // system sleeps: wait in slices and re-read, so that a deadline passed in sleep is late by at
-            // most one slice.
-            const Instant now = clock().now();
-            const Duration left = std::min(deadline - now, Duration(std::chrono::seconds(10)));
+            // Deadlines are on the boot-time clock, and so is the alarm: one that passed while the system
+            // slept ends the wait at the resume.
             watching = true;
-            watched = now + left; // when it gets up in any case: a timer due after that needs no wake-up
-            if (left > Duration::zero()) {
-                timerCv.wait_for(lock, left);
+            watched = deadline; // a timer due after that needs no wake-up
+            lock.unlock();
+            if (deadline > clock().now()) {
+                alarm->wait(deadline);
                 wakes.fetch_add(1, std::memory_order_relaxed);
             }
+            lock.lock();
             watching = false;
             watcherTold = false;
         } else {
@@ -149,6 +149,7 @@ ThreadExecutor::ThreadExecutor(std::string label, unsigned threads, Duration idl
     core_->limit = std::max(1u, threads);
     core_->idleLimit = idleLimit;
     if (!core_->virtualTime) {
+        core_->alarm = std::make_unique<Alarm>();
         return; // threads start with the first work
     }
     for (unsigned i = 0; i < core_->limit; ++i) {
@@ -172,7 +173,9 @@ ThreadExecutor::~ThreadExecutor() {
         clock().unpark();
     }
     core_->cv.notify_all();
-    core_->timerCv.notify_all();
+    if (core_->alarm) {
+        core_->alarm->wake();
+    }
     // The last owner may let go from inside a job: that thread ends on its own afterwards.
     const unsigned self = isCurrent() ? 1 : 0;
     std::unique_lock lock(core_->mutex);
@@ -198,7 +201,7 @@ void ThreadExecutor::post(Job job) {
     } else if (idleThread) {
         core_->cv.notify_one();
     } else if (watcher) {
-        core_->timerCv.notify_one();
+        core_->alarm->wake();
     } else if (fresh) {
         startThread(core_);
     }
@@ -225,7 +228,7 @@ TimerId ThreadExecutor::at(Instant when, Job job) {
     } else if (idleThread) {
         core_->cv.notify_one();
     } else if (watcher) {
-        core_->timerCv.notify_one();
+        core_->alarm->wake();
     } else if (fresh) {
         startThread(core_);
     }
