@@ -443,6 +443,13 @@ private:
         if (pa_stream_get_latency(playback_, &latency, &negative) == 0 && !negative) {
             buffered = static_cast<std::uint64_t>(static_cast<double>(latency) * options_.playbackRate / 1e6);
         }
+        // Once the server has read all that was written, what the latency still counts is the sink's own,
+        // which never drains while other streams play on it: what was written has been played.
+        const pa_timing_info* timing = pa_stream_get_timing_info(playback_);
+        if (timing && !timing->read_index_corrupt && !timing->write_index_corrupt &&
+            timing->read_index >= timing->write_index) {
+            buffered = 0;
+        }
         const std::uint64_t taken = line_.taken();
         const std::uint64_t position = taken > buffered ? taken - buffered : 0;
         playedFrames_ = std::max(playedFrames_, position);

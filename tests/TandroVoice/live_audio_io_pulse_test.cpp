@@ -50,7 +50,8 @@ TEST(LiveAudioIOPulse, PlaysAToneAndReportsItInOrder) {
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10),
-                                     [&] { return played.size() == 3 && blocks >= 3; }));
+                                     [&] { return played.size() == 3 && blocks >= 3; }))
+            << played.size() << " of 3 played, " << blocks << " microphone blocks";
         EXPECT_EQ(played, (std::vector<std::int64_t>{1, 2, 3}));
     }
     io->setOnMic(nullptr);
