@@ -117,6 +117,18 @@ TEST(SingleInstance, TheFolderIsPrivate) {
     EXPECT_FALSE(SingleInstance::folder("relative/dir"));
 }
 
+// A runtime folder someone else made (where XDG_RUNTIME_DIR points at a shared place) is not listened in.
+TEST(SingleInstance, AFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the folder to another user";
+    const fs::path dir = runtimeFolder();
+    fs::create_directories(dir);
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_FALSE(SingleInstance::folder(dir));
+    fs::remove_all(dir.parent_path());
+}
+
 TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
     const fs::path dir = runtimeFolder().parent_path();
     fs::create_directories(dir);
