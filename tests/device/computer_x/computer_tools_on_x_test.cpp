@@ -252,6 +252,31 @@ TEST_F(ToolsOnX, AClickReachesTheWindowOnceTheOwnerSaysSoAndARiskyOneOnceApprove
     EXPECT_EQ(ended, R"({"ended":true})");
 }
 
+TEST_F(ToolsOnX, TypedTextReachesTheFieldTheClickFocused) {
+    const auto begun =
+        act("", "computer_session", {{"taskId", "E2E"}, {"op", "begin"}, {"goal", "Write a note"}});
+    const auto& info = objectOf(begun);
+    ASSERT_EQ(info.at("mode"), JSONValue("drive")) << begun.dump();
+    ASSERT_EQ(call("computer_session",
+                   {{"taskId", "E2E"}, {"op", "consent"}, {"bundleId", appId}, {"decision", "once"}}),
+              R"({"recorded":true})");
+    const auto clicked = act("", "computer_action",
+                             {{"taskId", "E2E"}, {"actions", JSONArray{click(centreOf(*field, info))}}});
+    ASSERT_EQ(firstResult(clicked).at("status"), JSONValue("ok")) << clicked.dump();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == field; }, 10000ms))
+        << "the click gave the field the focus";
+
+    const std::string text = "Milk, 2 eggs & Gr\u00fc\u00dfe";
+    const JSONObject typing{{"id", "2"}, {"name", "type"}, {"input", JSONObject{{"text", text}}}};
+    const auto typed =
+        act("13-action-type", "computer_action", {{"taskId", "E2E"}, {"actions", JSONArray{typing}}});
+    ASSERT_EQ(firstResult(typed).at("status"), JSONValue("ok")) << typed.dump();
+    EXPECT_TRUE(pumpUntil([&] { return field->text().toStdString() == text; }, 10000ms))
+        << field->text().toStdString();
+    EXPECT_EQ(adds + sends, 0);
+    EXPECT_EQ(call("computer_session", {{"taskId", "E2E"}, {"op", "end"}}), R"({"ended":true})");
+}
+
 // The number a background read gives the button called `name`.
 std::optional<int> numberOf(const std::string& read, const std::string& name) {
     const auto at = read.find(" Button \u201c" + name + "\u201d");
