@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/audio/pulse_library.hpp" // last: it redirects PulseAudio's functions above
 
@@ -443,12 +444,21 @@ private:
         if (pa_stream_get_latency(playback_, &latency, &negative) == 0 && !negative) {
             buffered = static_cast<std::uint64_t>(static_cast<double>(latency) * options_.playbackRate / 1e6);
         }
-        // Once the server has read all that was written, what the latency still counts is the sink's own,
-        // which never drains while other streams play on it: what was written has been played.
+        // Once the server has read all that was written, the latency it reports stays at the sink's own,
+        // which it never takes off while other streams play on the same sink: from then on that part runs
+        // down with the clock.
         const pa_timing_info* timing = pa_stream_get_timing_info(playback_);
-        if (timing && !timing->read_index_corrupt && !timing->write_index_corrupt &&
-            timing->read_index >= timing->write_index) {
-            buffered = 0;
+        const bool drained = timing && !timing->read_index_corrupt && !timing->write_index_corrupt &&
+                             timing->read_index >= timing->write_index;
+        if (!drained) {
+            drainedAt_.reset();
+        } else {
+            const pa_usec_t now = pa_rtclock_now();
+            if (!drainedAt_)
+                drainedAt_ = std::pair{now, latency};
+            const pa_usec_t gone = now - drainedAt_->first;
+            const pa_usec_t left = drainedAt_->second > gone ? drainedAt_->second - gone : 0;
+            buffered = static_cast<std::uint64_t>(static_cast<double>(left) * options_.playbackRate / 1e6);
         }
         const std::uint64_t taken = line_.taken();
         const std::uint64_t position = taken > buffered ? taken - buffered : 0;
@@ -587,6 +597,8 @@ private:
     float volume_ = 1;
     PlaybackLine line_;
     std::uint64_t playedFrames_ = 0;
+    // When the server was first seen to have read all that was written, and the latency it reported then.
+    std::optional<std::pair<pa_usec_t, pa_usec_t>> drainedAt_;
     std::vector<pa_stream*> doomed_;
 
     std::mutex handlerMutex_;
