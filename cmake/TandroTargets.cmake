@@ -24,12 +24,13 @@ function(tandro_library folder)
     set(TANDRO_LAST_LIBRARY ${name} PARENT_SCOPE)
 endfunction()
 
-# tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...])
+# tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...] [LOCK <resource>])
 # One GoogleTest executable per library: every .cpp in tests/<folder>/ (recursively), registered with CTest.
 # The tests whose suites match a TSAN pattern (GoogleTest filter syntax, e.g. "WebSocket*") run real threads
-# or the loopback servers, and get the label "tsan" for the ThreadSanitizer run (scripts/test --tsan).
+# or the loopback servers, and get the label "tsan" for the ThreadSanitizer run (scripts/test --tsan). Tests
+# that share a LOCK resource (such as the session's accessibility bus) run one at a time.
 function(tandro_tests folder)
-    cmake_parse_arguments(ARG "" "NAME" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;LOCK" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
     set(name tests_${folder})
     if(ARG_NAME)
         set(name ${ARG_NAME})
@@ -47,8 +48,15 @@ function(tandro_tests folder)
     target_compile_definitions(${name} PRIVATE TANDRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                TANDRO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set(props)
-    if(ARG_LABELS)
-        set(props PROPERTIES LABELS "${ARG_LABELS}")
+    set(lock)
+    if(ARG_LOCK)
+        set(lock RESOURCE_LOCK ${ARG_LOCK})
+    endif()
+    if(ARG_LABELS OR ARG_LOCK)
+        set(props PROPERTIES ${lock})
+        if(ARG_LABELS)
+            list(APPEND props LABELS "${ARG_LABELS}")
+        endif()
     endif()
     if(NOT ARG_TSAN)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
@@ -58,7 +66,7 @@ function(tandro_tests folder)
     list(JOIN ARG_TSAN ":" threaded)
     set(labels tsan ${ARG_LABELS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}"
-                         PROPERTIES LABELS "${labels}")
+                         PROPERTIES LABELS "${labels}" ${lock})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}"
                          ${props})
 endfunction()

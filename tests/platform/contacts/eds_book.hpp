@@ -55,12 +55,15 @@ struct EdsBookTest : ::testing::Test {
         EClient* client =
             e_book_client_connect_sync(into ? into : book, static_cast<guint32>(-1), nullptr, &error);
         if (!client) {
+            ADD_FAILURE() << "the test book did not connect: " << (error ? error->message : "?");
             g_clear_error(&error);
             return false;
         }
         EContact* card = e_contact_new_from_vcard(vcard);
         const bool added = e_book_client_add_contact_sync(
             E_BOOK_CLIENT(client), card, E_BOOK_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
+        if (error)
+            ADD_FAILURE() << "the card was not added: " << error->message;
         g_clear_error(&error);
         g_object_unref(card);
         g_object_unref(client);
