@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-// Start to the first painted window: the demo shell (and the signed-out start) against a bare Qt Widgets
+// Start to the first painted window: the demo shell and the signed-out start against a bare Qt Widgets
 // window, on a fresh session bus for each start (dbus-run-session) and on one warm bus, in interleaved runs
 // of the same process. Needs a display (run it under
-// xvfb-run). Prints the medians and their ratio ("ratio", goal at most 1.5). A second benchmark keeps both
-// running after the first paint and reads their resident memory 5 s later and the processor time they use
-// in the 5 s after that, while nothing changes.
+// xvfb-run). Prints the medians and each launch's ratio to the bare window ("demo_ratio", goal at most 1.5).
+// A second benchmark keeps both running after the first paint and reads their resident memory 5 s later and
+// the processor time they use in the 5 s after that, while nothing changes.
 
 extern char** environ;
 
@@ -239,15 +239,14 @@ private:
     std::string address_;
 };
 
-// Arguments: the bus (0 a fresh one for each start, 1 a warm one) and the launch (0 the demo shell, 1 the
-// signed-out start, which shows the sign-in screen).
+// The argument: the bus (0 a fresh one for each start, 1 a warm one). The bare window, the demo shell and the
+// signed-out start (the sign-in screen) take turns, so each ratio comes from the same runs.
 void BM_StartToFirstPaint(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
     const bool warm = state.range(0) == 1;
-    const bool signedOut = state.range(1) == 1;
     std::optional<WarmBus> bus;
     std::vector<std::string> prefix;
     if (warm) {
@@ -265,59 +264,79 @@ void BM_StartToFirstPaint(benchmark::State& state) {
             prefix.push_back(std::string("--config-file=") + config);
         prefix.emplace_back("--");
     }
-    std::vector<std::string> bare = prefix, program = prefix;
+    std::vector<std::string> bare = prefix, demo = prefix, signedOut = prefix;
     bare.insert(bare.end(), {self(), "--bare-window"});
-    program.emplace_back(TANDRO_PROGRAM);
-    if (!signedOut)
-        program.insert(program.end(), {"-TandroLaunch", "demo"});
-    std::vector<double> bareMs, programMs;
+    demo.insert(demo.end(), {TANDRO_PROGRAM, "-TandroLaunch", "demo"});
+    signedOut.emplace_back(TANDRO_PROGRAM);
+    std::vector<double> bareMs, demoMs, signedOutMs;
     for (auto _ : state) {
         // One start of each first, to warm the disk cache.
         timeToFirstPaint(bare, false);
-        timeToFirstPaint(program, true);
+        timeToFirstPaint(demo, true);
+        timeToFirstPaint(signedOut, true);
         for (int i = 0; i < runs; ++i) {
             const auto b = timeToFirstPaint(bare, false);
-            const auto p = timeToFirstPaint(program, true);
-            if (!b || !p) {
+            const auto d = timeToFirstPaint(demo, true);
+            const auto s = timeToFirstPaint(signedOut, true);
+            if (!b || !d || !s) {
                 state.SkipWithError("a window never painted");
                 return;
             }
             bareMs.push_back(*b);
-            programMs.push_back(*p);
+            demoMs.push_back(*d);
+            signedOutMs.push_back(*s);
         }
     }
     state.counters["bare_ms"] = median(bareMs);
-    state.counters["tandro_ms"] = median(programMs);
-    state.counters["ratio"] = median(programMs) / median(bareMs);
+    state.counters["demo_ms"] = median(demoMs);
+    state.counters["signed_out_ms"] = median(signedOutMs);
+    state.counters["demo_ratio"] = median(demoMs) / median(bareMs);
+    state.counters["signed_out_ratio"] = median(signedOutMs) / median(bareMs);
 }
 BENCHMARK(BM_StartToFirstPaint)
-    ->ArgNames({"warm_bus", "signed_out"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"warm_bus"})
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Resident memory 5 s after the first paint (goal: at most 80 MB) and processor time while idle (goal: none).
+// Resident memory 5 s after the first paint (goal: at most 1.5 times the bare window's) and processor time
+// while idle (goal: none), in three interleaved rounds of the bare window, the demo and the signed-out start.
 // The program runs directly (not under dbus-run-session) so that only its own process tree is measured.
 void BM_ResidentAndIdle(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    Idle bare, program;
+    constexpr int rounds = 3;
+    std::vector<double> bareRss, demoRss, signedOutRss, bareCpu, demoCpu, signedOutCpu;
     for (auto _ : state) {
-        timeToFirstPaint({self(), "--bare-window-stay"}, false, &bare);
-        if (!timeToFirstPaint({TANDRO_PROGRAM, "-TandroLaunch", "demo"}, true, &program)) {
-            state.SkipWithError("the program never painted");
-            return;
+        for (int i = 0; i < rounds; ++i) {
+            Idle bare, demo, signedOut;
+            timeToFirstPaint({self(), "--bare-window-stay"}, false, &bare);
+            if (!timeToFirstPaint({TANDRO_PROGRAM, "-TandroLaunch", "demo"}, true, &demo) ||
+                !timeToFirstPaint({TANDRO_PROGRAM}, true, &signedOut)) {
+                state.SkipWithError("the program never painted");
+                return;
+            }
+            bareRss.push_back(bare.rssMb);
+            demoRss.push_back(demo.rssMb);
+            signedOutRss.push_back(signedOut.rssMb);
+            bareCpu.push_back(bare.cpuMs);
+            demoCpu.push_back(demo.cpuMs);
+            signedOutCpu.push_back(signedOut.cpuMs);
         }
     }
-    state.counters["bare_rss_mb"] = bare.rssMb;
-    state.counters["tandro_rss_mb"] = program.rssMb;
-    state.counters["bare_idle_cpu_ms"] = bare.cpuMs;
-    state.counters["tandro_idle_cpu_ms"] = program.cpuMs;
+    state.counters["bare_rss_mb"] = median(bareRss);
+    state.counters["demo_rss_mb"] = median(demoRss);
+    state.counters["signed_out_rss_mb"] = median(signedOutRss);
+    if (median(bareRss) > 0) {
+        state.counters["demo_rss_ratio"] = median(demoRss) / median(bareRss);
+        state.counters["signed_out_rss_ratio"] = median(signedOutRss) / median(bareRss);
+    }
+    state.counters["bare_idle_cpu_ms"] = median(bareCpu);
+    state.counters["demo_idle_cpu_ms"] = median(demoCpu);
+    state.counters["signed_out_idle_cpu_ms"] = median(signedOutCpu);
 }
 BENCHMARK(BM_ResidentAndIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
