@@ -24,7 +24,7 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
     const auto clash = model->clash();
     const auto defaultChord = isDev ? device::AskShortcut::controlSpace : device::AskShortcut::optionSpace;
 
-    auto cap = ui::Text(keycapText(*model));
+    auto cap = ui::Text(ui::own(keycapText(*model)));
     cap.font(ui::Font::of(ui::TextStyle::body)).fontDesign(ui::FontDesign::monospaced);
     if (state.is<State::Recording>() || state.is<State::Invalid>())
         cap.foreground(ui::Color(ui::role::secondaryText));
@@ -33,7 +33,8 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
         .background(ui::Color("fill3"), ui::roundedRectangle(6));
     if (recording)
         cap.overlay(ui::ShapeView(ui::roundedRectangle(6).strokeBorder(ui::Color("accent"), 2)));
-    cap.accessibilityLabel(current ? "Shortcut: " + current->words() : "No shortcut").testId("keycap");
+    cap.accessibilityLabel(current ? ui::own("Shortcut: " + current->words()) : "No shortcut")
+        .testId("keycap");
 
     auto title = ui::Text("Ask tandro anywhere");
     title.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
@@ -60,7 +61,7 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
     }
 
     if (const auto& line = model->line()) {
-        auto text = ui::Text(*line);
+        auto text = ui::Text(ui::own(*line));
         text.font(ui::Font::of(ui::TextStyle::callout))
             .foreground(ui::Color(clash ? "attnText" : "muted"))
             .testId("status");
@@ -70,11 +71,12 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
     }
 
     if (clash) {
-        auto heading = ui::Text(clash->title());
+        auto heading = ui::Text(ui::own(clash->title()));
         heading.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold));
         std::vector<ui::Node> items{std::move(heading), ui::Spacer()};
         for (const auto choice : clash->choices(current.has_value())) {
-            auto button = ui::Button(device::title(choice), [model, choice] { model->choose(choice); });
+            auto button =
+                ui::Button(ui::own(device::title(choice)), [model, choice] { model->choose(choice); });
             button.id(static_cast<int>(choice));
             items.push_back(std::move(button));
         }
@@ -84,7 +86,7 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
     }
 
     if (!recording && current != defaultChord) {
-        auto again = ui::Button("Use " + defaultChord.symbols() + " again",
+        auto again = ui::Button(ui::own("Use " + defaultChord.symbols() + " again"),
                                 [model, dev = isDev] { model->reset(dev); });
         again.buttonStyle(ui::ButtonStyle::link);
         rows.push_back(std::move(again));

@@ -53,7 +53,7 @@ ui::Node rowButton(std::string title, const char* symbol, std::function<void()> 
     return button;
 }
 
-ui::Node sectionTitle(std::string title) {
+ui::Node sectionTitle(ui::Words title) {
     ui::Node t = ui::Text(std::move(title));
     t.font(ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold))
         .foreground(kit::color(Palette::muted))

@@ -25,7 +25,7 @@ ui::Node statusPill(const Proposal& proposal) {
     return pill;
 }
 
-ui::Node hint(std::string keys) {
+ui::Node hint(ui::Words keys) {
     ui::Node text = ui::Text(std::move(keys));
     text.font(ui::Font::of(ui::TextStyle::caption).designed(ui::FontDesign::monospaced)).opacity(0.75);
     return text;

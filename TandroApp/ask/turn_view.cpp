@@ -22,7 +22,7 @@ ui::FrameSpec fullWidth(ui::Alignment alignment = ui::Alignment::leading()) {
     return f;
 }
 
-ui::Node caption(std::string text) {
+ui::Node caption(ui::Words text) {
     ui::Node t = ui::Text(std::move(text));
     t.font(ui::Font::of(ui::TextStyle::caption)).foreground(kit::color(Palette::muted));
     return t;

@@ -25,7 +25,7 @@ ui::Node card(std::vector<ui::Node> rows) {
     return panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 4}, std::move(rows)), 12);
 }
 
-ui::Node caption(std::string title) {
+ui::Node caption(ui::Words title) {
     return kit::Text(
         std::move(title),
         {.style = ui::TextStyle::caption, .weight = ui::Weight::semibold, .color = Palette::muted});

@@ -71,7 +71,7 @@ ui::Node customerRow(const Customer& customer) {
     return row;
 }
 
-ui::Node field(std::string placeholder, ui::State<std::string> text, ui::ContentType type, int maxLines = 1) {
+ui::Node field(ui::Words placeholder, ui::State<std::string> text, ui::ContentType type, int maxLines = 1) {
     ui::Node f =
         ui::TextField(placeholder, text.binding(),
                       ui::TextFieldOptions{.title = placeholder, .maxLines = maxLines, .contentType = type});

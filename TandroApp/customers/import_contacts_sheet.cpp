@@ -21,11 +21,11 @@ namespace {
 using Phase = ContactsImportModel::Phase;
 using Fit = ContactsImportModel::Fit;
 
-ui::Node muted(std::string text, ui::TextStyle style = ui::TextStyle::body) {
+ui::Node muted(ui::Words text, ui::TextStyle style = ui::TextStyle::body) {
     return kit::Text(std::move(text), {.style = style, .color = Palette::muted});
 }
 
-ui::Node waiting(std::string words) {
+ui::Node waiting(ui::Words words) {
     ui::Node spinner = ui::Spinner();
     spinner.controlSize(ui::ControlSize::small);
     ui::Node row = ui::HStack({.alignment = ui::VAlign::center, .spacing = 8},

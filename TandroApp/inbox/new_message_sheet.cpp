@@ -32,7 +32,7 @@ rt::Task<void> sendAndEnd(std::shared_ptr<ComposeModel> model,
         done(thread);
 }
 
-ui::Node footnote(const std::string& text) {
+ui::Node footnote(ui::Words text) {
     return kit::Text(text, {.style = ui::TextStyle::footnote, .color = Palette::muted});
 }
 

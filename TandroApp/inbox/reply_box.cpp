@@ -10,11 +10,11 @@ namespace tandro {
 
 namespace {
 
-ui::Node footnote(const std::string& text, Palette::Named color) {
+ui::Node footnote(ui::Words text, Palette::Named color) {
     return kit::Text(text, {.style = ui::TextStyle::footnote, .color = color});
 }
 
-ui::Node labelled(const std::string& text, std::string_view symbol, Palette::Named color, bool bold = false) {
+ui::Node labelled(ui::Words text, std::string_view symbol, Palette::Named color, bool bold = false) {
     ui::Node label = ui::Label(text, std::string(symbol));
     label
         .font(

@@ -10,7 +10,7 @@ namespace tandro {
 /// One line of a money summary: the label on the leading side, the formatted amount at the trailing edge
 /// with monospaced digits; the total line is bold.
 struct AmountRow {
-    std::string label{};
+    ui::Words label{};
     std::string value{};
     bool bold = false;
 

@@ -27,7 +27,7 @@ enum class ChipLook { filled, soft };
 template <ChipItem Item> struct Chips {
     std::vector<Item> items{};
     ui::Binding<Item> selection{};
-    std::function<std::string(const Item&)> title{};
+    std::function<ui::Words(const Item&)> title{}; // a literal or ui::own for the program's own words
     std::function<std::optional<std::int64_t>(const Item&)> count{};
     ChipLook look = ChipLook::filled;
 

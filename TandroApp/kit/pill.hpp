@@ -12,7 +12,7 @@ namespace tandro {
 struct Pill {
     enum class Tone { neutral, blue, ok, warn, bad };
 
-    std::string text{};
+    ui::Words text{};
     Tone tone = Tone::neutral;
 
     /// A pill with the tone word the service sent: exactly "blue", "ok", "warn" or "bad"; any other word

@@ -6,7 +6,7 @@
 namespace tandro {
 
 ui::Node PrimaryButton::body(ui::Context&) const {
-    const std::string shown = busy && busyTitle ? *busyTitle : title;
+    const ui::Words shown = busy && busyTitle ? *busyTitle : title;
     ui::Node lead = ui::Empty();
     if (busy)
         lead = ui::Spinner().controlSize(ui::ControlSize::small).tint(kit::color(Palette::onAccent));

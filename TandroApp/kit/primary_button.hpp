@@ -12,8 +12,8 @@ namespace tandro {
 /// The one main action of a form, sheet or card: full width on the accent fill. While busy it shows a spinner
 /// and `busyTitle` (else the title) and takes no presses, keeping its full fill; only `disabled` dims it.
 struct PrimaryButton {
-    std::string title{};
-    std::optional<std::string> busyTitle{};
+    ui::Words title{};
+    std::optional<ui::Words> busyTitle{};
     bool busy = false;
     std::optional<std::string> icon{}; // a symbol name
     bool disabled = false;

@@ -12,7 +12,7 @@ namespace tandro {
 /// A text-like action in accent-coloured text, or in muted regular text when `muted`; a disabled link is
 /// drawn in the muted colour.
 struct QuietLink {
-    std::string title{};
+    ui::Words title{};
     std::optional<std::string> icon{}; // a symbol name
     bool muted = false;
     bool disabled = false;

@@ -12,7 +12,7 @@ namespace tandro {
 /// The other actions beside a primary button (such as cancel): full width on a neutral fill, or on the
 /// surface with a hairline border when `bordered`.
 struct SecondaryButton {
-    std::string title{};
+    ui::Words title{};
     std::optional<std::string> icon{}; // a symbol name
     bool bordered = false;
     bool disabled = false;

@@ -5,7 +5,7 @@
 
 namespace tandro::kit {
 
-ui::Node Text(std::string text, TextLook look) {
+ui::Node Text(ui::Words text, TextLook look) {
     ui::Node node = ui::Text(std::move(text));
     if (look.style || look.weight)
         node.font(ui::Font::of(look.style.value_or(ui::TextStyle::body), look.weight));

@@ -3,6 +3,7 @@
 #include "TandroApp/kit/palette.hpp"
 #include "ui/core/font.hpp"
 #include "ui/core/node.hpp"
+#include "ui/core/words.hpp"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,6 @@ struct TextLook {
 ///
 ///     kit::Text("Later", {.style = ui::TextStyle::caption, .weight = ui::Weight::semibold, .color =
 ///     Palette::muted})
-ui::Node Text(std::string text, TextLook look = {});
+ui::Node Text(ui::Words text, TextLook look = {});
 
 } // namespace tandro::kit

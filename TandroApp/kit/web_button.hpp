@@ -16,10 +16,10 @@ inline const ui::EnvKey<std::shared_ptr<const Browser>> browserEnvironment{nullp
 /// A button that opens a page of the service's web app in the person's browser. It takes the button style in
 /// force where it is placed.
 struct WebButton {
-    std::string title{};
+    ui::Words title{};
     std::string url{};
     /// What assistive technologies read in place of the title, when set.
-    std::string label{};
+    ui::Words label{};
 
     ui::Node body(ui::Context& context) const;
 };

@@ -10,7 +10,7 @@ namespace tandro {
 
 /// A link out of the app in accent text, opened in the person's browser; nothing without an address.
 struct WebLink {
-    std::string title{};
+    ui::Words title{};
     std::optional<std::string> url{};
 
     ui::Node body(ui::Context& context) const;

@@ -26,13 +26,13 @@ rt::Task<void> loadMapRank(std::shared_ptr<MarketingModel> model) {
     co_await model->loadMapRank();
 }
 
-ui::Node heading(std::string text) {
+ui::Node heading(ui::Words text) {
     ui::Node h = kit::Text(std::move(text), {.style = ui::TextStyle::headline});
     h.accessibilityTraits(ui::AccessibilityTrait::header);
     return h;
 }
 
-ui::Node wrapping(std::string text, ui::TextStyle style, const Palette::Named& color) {
+ui::Node wrapping(ui::Words text, ui::TextStyle style, const Palette::Named& color) {
     ui::Node t = kit::Text(std::move(text), {.style = style, .color = color});
     t.fixedSize(false, true);
     return t;

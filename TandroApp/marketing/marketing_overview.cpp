@@ -30,7 +30,7 @@ rt::Task<void> load(std::shared_ptr<MarketingModel> model) {
     co_await model->load();
 }
 
-ui::Node heading(std::string text) {
+ui::Node heading(ui::Words text) {
     ui::Node h = kit::Text(std::move(text), {.style = ui::TextStyle::headline});
     h.accessibilityTraits(ui::AccessibilityTrait::header);
     return h;

@@ -8,7 +8,7 @@
 
 namespace tandro::me {
 
-ui::Node title(std::string text) {
+ui::Node title(ui::Words text) {
     ui::Node node = ui::Text(std::move(text));
     node.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold))
         .tracking(-0.3)

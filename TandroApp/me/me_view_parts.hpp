@@ -17,7 +17,7 @@ namespace me {
 using WebPage = app::WebPage;
 
 /// A screen title: title-2, semibold, tightened, in ink, read as a heading.
-ui::Node title(std::string text);
+ui::Node title(ui::Words text);
 /// The node at the full width offered, its content at the leading edge.
 ui::Node filling(ui::Node node);
 

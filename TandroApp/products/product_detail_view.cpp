@@ -29,7 +29,7 @@ namespace {
 
 using Size = ProductsModel::Size;
 
-ui::Node heading(std::string text) {
+ui::Node heading(ui::Words text) {
     ui::Node h = kit::Text(std::move(text), {.style = ui::TextStyle::headline});
     h.accessibilityTraits(ui::AccessibilityTrait::header);
     return h;

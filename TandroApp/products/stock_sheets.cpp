@@ -26,7 +26,7 @@ namespace {
 using Size = ProductsModel::Size;
 using Reason = ProductStockBody::Reason;
 
-ui::Node sheetTitle(std::string text) {
+ui::Node sheetTitle(ui::Words text) {
     ui::Node title =
         kit::Text(std::move(text), {.style = ui::TextStyle::title3, .weight = ui::Weight::semibold});
     title.accessibilityTraits(ui::AccessibilityTrait::header);

@@ -29,11 +29,11 @@ rt::Task<void> loadWhenShown(std::shared_ptr<ReportsModel> model) {
     co_await model->loadEndOfDay(model->day.peek());
 }
 
-ui::Node muted(std::string text, ui::TextStyle style = ui::TextStyle::body) {
+ui::Node muted(ui::Words text, ui::TextStyle style = ui::TextStyle::body) {
     return kit::Text(std::move(text), {.style = style, .color = Palette::muted});
 }
 
-ui::Node heading(std::string text) {
+ui::Node heading(ui::Words text) {
     ui::Node title = kit::Text(std::move(text), {.style = ui::TextStyle::headline});
     title.accessibilityTraits(ui::AccessibilityTrait::header);
     return title;

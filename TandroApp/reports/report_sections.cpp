@@ -25,11 +25,11 @@ ui::Node divider() {
     return line;
 }
 
-ui::Node muted(std::string text, ui::TextStyle style = ui::TextStyle::body) {
+ui::Node muted(ui::Words text, ui::TextStyle style = ui::TextStyle::body) {
     return kit::Text(std::move(text), {.style = style, .color = Palette::muted});
 }
 
-ui::Node emptyPanel(std::string text) {
+ui::Node emptyPanel(ui::Words text) {
     return panel(muted(std::move(text)), 16);
 }
 

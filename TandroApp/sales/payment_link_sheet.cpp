@@ -36,7 +36,7 @@ rt::Task<void> makeLink(std::shared_ptr<SalesModel> model, std::int64_t amount, 
     }
 }
 
-ui::Node muted(std::string text, ui::TextStyle style = ui::TextStyle::body) {
+ui::Node muted(ui::Words text, ui::TextStyle style = ui::TextStyle::body) {
     return kit::Text(std::move(text), {.style = style, .color = Palette::muted});
 }
 

@@ -30,13 +30,13 @@ rt::Task<void> openOrder(std::shared_ptr<SalesModel> model, std::string id) {
     co_await model->selectOrder(std::move(id));
 }
 
-ui::Node headline(std::string text) {
+ui::Node headline(ui::Words text) {
     ui::Node title = kit::Text(std::move(text), {.style = ui::TextStyle::headline, .color = Palette::ink});
     title.accessibilityTraits(ui::AccessibilityTrait::header);
     return title;
 }
 
-ui::Node muted(std::string text, ui::TextStyle style = ui::TextStyle::body) {
+ui::Node muted(ui::Words text, ui::TextStyle style = ui::TextStyle::body) {
     return kit::Text(std::move(text), {.style = style, .color = Palette::muted});
 }
 

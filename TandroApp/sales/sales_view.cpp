@@ -31,7 +31,7 @@ rt::Task<void> loadPayouts(std::shared_ptr<SalesModel> model) {
     co_await model->loadPayouts();
 }
 
-ui::Node muted(std::string text, ui::TextStyle style = ui::TextStyle::body) {
+ui::Node muted(ui::Words text, ui::TextStyle style = ui::TextStyle::body) {
     return kit::Text(std::move(text), {.style = style, .color = Palette::muted});
 }
 

@@ -6,6 +6,7 @@
 #include "api/contract/endpoints/shop_register_endpoints.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/when_all.hpp"
+#include "ui/core/words.hpp"
 
 namespace tandro {
 
@@ -23,9 +24,11 @@ bool refusedHere(std::exception_ptr error) {
 }
 
 Problem loginItemProblem(bool on) {
-    return Problem{
-        on ? "Couldn\u2019t turn on opening at login." : "Couldn\u2019t turn off opening at login.",
-        "You can change it in System Settings \u203a General \u203a Login Items.", Problem::Tone::attention};
+    return Problem{on ? "Couldn\u2019t turn on opening at login."
+                      : "Couldn\u2019t turn off opening at login.",
+                   // Shown as it is, like a service's problem: the own words take this desktop's words here.
+                   ui::own("You can change it in System Settings \u203a General \u203a Login Items.").str(),
+                   Problem::Tone::attention};
 }
 
 } // namespace

@@ -251,7 +251,7 @@ ui::Node BusinessDetailsView::body(ui::Context&) const {
 
 namespace {
 
-ui::Node rowMenu(std::string accessibility, ui::MenuBuilder items) {
+ui::Node rowMenu(ui::Words accessibility, ui::MenuBuilder items) {
     ui::Node symbol = ui::SymbolImage(ui::sym::ellipsis_circle);
     symbol.frame(44, 44).contentShape(ui::rectangle());
     ui::Node menu = ui::Menu(std::move(symbol), std::move(items), ui::MenuOptions{false, {}});

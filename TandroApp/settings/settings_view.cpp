@@ -26,7 +26,7 @@ ui::Node pageLink(std::string title, std::string symbol, std::function<ui::Node(
     return ui::NavigationLink(ui::Label(std::move(title), std::move(symbol)), std::move(page));
 }
 
-ui::Node heading(std::string text, ui::Weight weight = ui::Weight::semibold) {
+ui::Node heading(ui::Words text, ui::Weight weight = ui::Weight::semibold) {
     ui::Node node = ui::Text(std::move(text));
     node.font(ui::Font::of(ui::TextStyle::body, weight));
     return node;

@@ -10,7 +10,7 @@ namespace tandro {
 
 namespace {
 
-ui::Node header(const std::string& text) {
+ui::Node header(ui::Words text) {
     ui::Node node = ui::Text(text);
     node.font(ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold))
         .foreground(kit::color(Palette::muted))
@@ -33,7 +33,7 @@ ui::Node row(const std::string& title, const std::string& subtitle, ui::Node til
         mark.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
             .foreground(kit::color(Palette::accentText));
     } else if (shortcut) {
-        mark = ui::Text("\u2318" + std::to_string(*shortcut));
+        mark = ui::Text(ui::own("\u2318" + std::to_string(*shortcut)));
         mark.font(ui::Font::of(ui::TextStyle::caption).designed(ui::FontDesign::monospaced))
             .foreground(kit::color(Palette::muted));
     }

@@ -32,7 +32,7 @@ ui::Node stepButton(std::string title, ui::ButtonStyle style, std::function<void
     return button;
 }
 
-ui::Node field(std::string placeholder, ui::Binding<std::string> text) {
+ui::Node field(ui::Words placeholder, ui::Binding<std::string> text) {
     ui::Node made = ui::TextField(std::move(placeholder), std::move(text));
     made.textFieldStyle(ui::TextFieldStyle::roundedBorder);
     return made;
@@ -48,7 +48,7 @@ ui::Node section(std::vector<ui::Node> items) {
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(items));
 }
 
-ui::Node mutedLine(std::string text, ui::TextStyle style = ui::TextStyle::callout) {
+ui::Node mutedLine(ui::Words text, ui::TextStyle style = ui::TextStyle::callout) {
     return kit::Text(std::move(text), {.style = style, .color = Palette::muted});
 }
 

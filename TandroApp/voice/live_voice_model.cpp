@@ -10,6 +10,7 @@
 #include "base/text/locale.hpp"
 #include "base/time/time_zone.hpp"
 #include "core/ms_date.hpp"
+#include "ui/core/words.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -340,9 +341,13 @@ Problem LiveVoiceModel::words(const VoiceEnding& ending, std::optional<WallTime>
     case VoiceEndCode::firstNotice:
         return {"Read the short note first, then you can talk.", "", Tone::info};
     case VoiceEndCode::micBlocked:
-        return {"I can\u2019t hear you: the microphone is off for tandro.",
-                "Allow it in System Settings \u203a Privacy & Security \u203a Microphone, or type instead.",
-                Tone::attention};
+        return {
+            "I can\u2019t hear you: the microphone is off for tandro.",
+            // A problem is shown as it is: its own words take this desktop's words here.
+            ui::own(
+                "Allow it in System Settings \u203a Privacy & Security \u203a Microphone, or type instead.")
+                .str(),
+            Tone::attention};
     case VoiceEndCode::micFailed:
         return {"The microphone couldn\u2019t be started.",
                 "It may be in use by another app. Try again, or type instead.", Tone::bad};

@@ -66,7 +66,7 @@ std::vector<MenuBarMenu::Row> MenuBarMenu::rows(const MenuBarState& state) {
         std::string ask = "Ask tandro\u2026";
         if (state.shortcutLabel)
             ask += "  " + *state.shortcutLabel;
-        rows.push_back({K::button, std::move(ask), Action::ask});
+        rows.push_back({K::button, ui::own(ask), Action::ask});
         if (state.business)
             rows.push_back({K::button, "Needs your OK\u2026", Action::approvals});
     } else {

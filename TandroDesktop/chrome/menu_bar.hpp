@@ -49,7 +49,7 @@ struct MenuBarMenu {
     struct Row {
         enum class Kind : std::uint8_t { line, divider, button };
         Kind kind = Kind::line;
-        std::string text{};
+        ui::Words text{}; // a literal or ui::own for the program's own words
         Action action = Action::none;
         /// The key with Command (Ctrl here), when it has one.
         std::optional<char> key{};

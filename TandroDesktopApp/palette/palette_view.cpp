@@ -58,7 +58,7 @@ ui::Node chips(const std::shared_ptr<PaletteModel>& model) {
         {Chips<ScopeChip>{
              .items = all,
              .selection = selection,
-             .title = [](const ScopeChip& chip) { return std::string(PaletteScopes::title(chip.scope)); },
+             .title = [](const ScopeChip& chip) { return ui::own(PaletteScopes::title(chip.scope)); },
              .count = {},
              .look = ChipLook::soft},
          ui::Spacer()});
@@ -70,15 +70,21 @@ ui::Node chips(const std::shared_ptr<PaletteModel>& model) {
     return scroll;
 }
 
+// A page's words are the program's own; the rest name what was found (a person, an invoice, a file).
+ui::Words shown(const PaletteItem& item, const std::string& text) {
+    return item.scope == PaletteScope::pages ? ui::own(text) : ui::Words(text);
+}
+
 ui::Node row(const std::shared_ptr<PaletteModel>& model, const PaletteItem& item, bool selected,
              const std::function<void(PaletteTarget)>& perform) {
     ui::Node symbol = ui::SymbolImage(item.symbol);
     symbol.foreground(kit::color(Palette::accentText))
         .frame(ui::FrameSpec{.width = 28, .height = 28})
         .background(kit::color(Palette::fill3), ui::roundedRectangle(8));
-    ui::Node title = kit::Text(item.title, {.weight = ui::Weight::semibold});
+    ui::Node title = kit::Text(shown(item, item.title), {.weight = ui::Weight::semibold});
     title.lineLimit(1);
-    ui::Node subtitle = kit::Text(item.subtitle, {.style = ui::TextStyle::callout, .color = Palette::muted});
+    ui::Node subtitle =
+        kit::Text(shown(item, item.subtitle), {.style = ui::TextStyle::callout, .color = Palette::muted});
     subtitle.lineLimit(1);
     std::vector<ui::Node> parts{
         std::move(symbol),
@@ -112,14 +118,15 @@ ui::Node results(const std::shared_ptr<PaletteModel>& model,
     const auto selected = model->selected();
     std::vector<ui::Node> rows;
     if (groups.empty()) {
-        ui::Node empty = kit::Text(PaletteView::emptyText(model->query.get()), {.color = Palette::muted});
+        ui::Node empty =
+            kit::Text(ui::own(PaletteView::emptyText(model->query.get())), {.color = Palette::muted});
         empty.padding(12);
         rows.push_back(std::move(empty));
     }
     for (const auto& group : groups) {
         if (group.scope != PaletteScope::all) {
             ui::Node header = kit::Text(
-                std::string(group.title()),
+                ui::own(group.title()),
                 {.style = ui::TextStyle::caption, .weight = ui::Weight::semibold, .color = Palette::muted});
             header.padding(ui::EdgeInsets{8, 10, 0, 10}).id("header." + std::string(group.id()));
             rows.push_back(std::move(header));
@@ -139,16 +146,16 @@ ui::Node results(const std::shared_ptr<PaletteModel>& model,
 }
 
 ui::Node preview(const PaletteItem& item) {
-    ui::Node title = kit::Text(item.title, {.style = ui::TextStyle::headline});
+    ui::Node title = kit::Text(shown(item, item.title), {.style = ui::TextStyle::headline});
     title.lineLimit(2);
     std::vector<ui::Node> lines{std::move(title)};
     for (const auto& line : item.preview) {
-        ui::Node value = kit::Text(line.value, {.style = ui::TextStyle::callout});
+        ui::Node value = kit::Text(shown(item, line.value), {.style = ui::TextStyle::callout});
         value.lineLimit(4);
-        lines.push_back(
-            ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1},
-                       {kit::Text(line.label, {.style = ui::TextStyle::caption, .color = Palette::muted}),
-                        std::move(value)}));
+        lines.push_back(ui::VStack(
+            {.alignment = ui::HAlign::leading, .spacing = 1},
+            {kit::Text(ui::own(line.label), {.style = ui::TextStyle::caption, .color = Palette::muted}),
+             std::move(value)}));
     }
     lines.push_back(ui::Spacer(0));
     ui::Node pane = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, std::move(lines));
@@ -158,21 +165,21 @@ ui::Node preview(const PaletteItem& item) {
     return ui::HStack({.alignment = ui::VAlign::top, .spacing = 0}, {divider(), std::move(pane)});
 }
 
-ui::Node key(const std::string& cap, const std::string& caption) {
-    ui::Node keyCap = kit::Text(cap, {.style = ui::TextStyle::caption});
+ui::Node key(ui::Words cap, ui::Words caption) {
+    ui::Node keyCap = kit::Text(std::move(cap), {.style = ui::TextStyle::caption});
     keyCap.fontDesign(ui::FontDesign::monospaced)
         .padding(ui::Edge::horizontal, 5)
         .background(kit::color(Palette::fill3), ui::roundedRectangle(4));
-    return ui::HStack(
-        {.alignment = ui::VAlign::center, .spacing = 4},
-        {std::move(keyCap), kit::Text(caption, {.style = ui::TextStyle::caption, .color = Palette::muted})});
+    return ui::HStack({.alignment = ui::VAlign::center, .spacing = 4},
+                      {std::move(keyCap), kit::Text(std::move(caption), {.style = ui::TextStyle::caption,
+                                                                         .color = Palette::muted})});
 }
 
 ui::Node footer(const std::optional<std::string>& shortcutLabel) {
     std::vector<ui::Node> parts{key("\u21a9", "open"), key("\u2318\u21a9", "ask in tandro"),
                                 key("\u21e5", "scope"), key("esc", "close"), ui::Spacer()};
     if (shortcutLabel)
-        parts.push_back(kit::Text(*shortcutLabel + " \u00b7 change it in Settings",
+        parts.push_back(kit::Text(ui::own(*shortcutLabel + " \u00b7 change it in Settings"),
                                   {.style = ui::TextStyle::caption, .color = Palette::muted}));
     ui::Node row = ui::HStack({.alignment = ui::VAlign::center, .spacing = 14}, std::move(parts));
     row.padding(ui::EdgeInsets{0, 10, 2, 10});

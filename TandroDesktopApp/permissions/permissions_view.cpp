@@ -20,15 +20,16 @@ rt::Task<void> refreshModel(std::shared_ptr<PermissionsModel> model) {
 ui::Node control(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row) {
     switch (row.action) {
     case PermissionRow::Action::ask: {
-        ui::Node button =
-            ui::Button(row.label, [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
+        ui::Node button = ui::Button(ui::own(row.label),
+                                     [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
         button.buttonStyle(ui::ButtonStyle::borderedProminent).disabled(model->asking().has_value());
         return button;
     }
     case PermissionRow::Action::openSettings: {
         if (!model->canOpenSettings(row.permission))
             return ui::Empty();
-        return ui::Button(row.label, [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
+        return ui::Button(ui::own(row.label),
+                          [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
     }
     case PermissionRow::Action::none:
         break;
@@ -39,7 +40,7 @@ ui::Node control(const std::shared_ptr<PermissionsModel>& model, const Permissio
             .font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold));
         return on;
     }
-    ui::Node text = ui::Text(row.label);
+    ui::Node text = ui::Text(ui::own(row.label));
     text.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
     return text;
 }
@@ -51,9 +52,9 @@ ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const Permissio
         .frame(30, 30)
         .background(PermissionRows::tint(row.permission), ui::roundedRectangle(8))
         .accessibilityHidden();
-    ui::Node title = ui::Text(DesktopPermissions::title(row.permission));
+    ui::Node title = ui::Text(ui::own(DesktopPermissions::title(row.permission)));
     title.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
-    ui::Node why = ui::Text(DesktopPermissions::why(row.permission));
+    ui::Node why = ui::Text(ui::own(DesktopPermissions::why(row.permission)));
     why.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
     ui::Node line =
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},

@@ -121,7 +121,7 @@ std::string DevicesModel::detail(const Device& device, WallTime now, const std::
     if (device.place && !device.place->empty())
         parts.push_back(*device.place);
     if (device.current)
-        parts.push_back("This Mac");
+        parts.push_back(ui::own("This Mac"));
     else if (const auto date = ServerTime::date(device.lastActiveAt))
         parts.push_back("Active " + relative(*date, now, locale));
     std::string text;

@@ -33,7 +33,7 @@ ui::Node KeyboardPane::body(ui::Context& context) const {
         rows.push_back(ui::LabeledRow(key.label, std::move(text)));
     }
     ui::Node line = checked->empty() ? ui::Node(ui::SymbolImage(ui::sym::checkmark_seal))
-                                     : ui::Label(*checked, ui::sym::checkmark_seal);
+                                     : ui::Label(ui::own(*checked), ui::sym::checkmark_seal);
     line.foreground(kit::color(Palette::muted)).font(ui::Font::of(ui::TextStyle::callout)).testId("checked");
     ui::Node form =
         ui::Form({ui::Section(ui::Text("tandro"), std::move(rows)), ui::Section({std::move(line)})},
@@ -56,14 +56,14 @@ std::string ShortcutConflictPrompt::message(const std::optional<device::KeyChord
 }
 
 ui::Node ShortcutConflictPrompt::body(ui::Context&) const {
-    ui::Node title = ui::Text(clash.title());
+    ui::Node title = ui::Text(ui::own(clash.title()));
     title.font(ui::Font::of(ui::TextStyle::title3, ui::Weight::semibold));
-    ui::Node text = ui::Text(message(suggestion));
+    ui::Node text = ui::Text(ui::own(message(suggestion)));
     text.foreground(kit::color(Palette::muted));
-    std::vector<ui::Node> buttons{ui::Spacer(), ui::Button("Keep " + clash.chord.symbols(), keep)};
+    std::vector<ui::Node> buttons{ui::Spacer(), ui::Button(ui::own("Keep " + clash.chord.symbols()), keep)};
     if (suggestion) {
-        ui::Node take =
-            ui::Button("Use " + suggestion->symbols(), [use = use, chord = *suggestion] { use(chord); });
+        ui::Node take = ui::Button(ui::own("Use " + suggestion->symbols()),
+                                   [use = use, chord = *suggestion] { use(chord); });
         take.defaultAction();
         buttons.push_back(std::move(take));
     }

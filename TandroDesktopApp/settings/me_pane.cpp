@@ -19,7 +19,7 @@ rt::Task<void> runPass(std::shared_ptr<MeImporter> me) {
     co_await me->run();
 }
 
-ui::Node explanation(std::string text) {
+ui::Node explanation(ui::Words text) {
     ui::Node node = ui::Text(std::move(text));
     node.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
     return node;
@@ -38,7 +38,7 @@ ui::Node MePane::line(const MeImporter::Line& line) {
     if (line.is<MeImporter::Line::Off>())
         return ui::Empty();
     const bool on = line.is<MeImporter::Line::On>();
-    ui::Node label = ui::Label(MeImporter::words(line),
+    ui::Node label = ui::Label(ui::own(MeImporter::words(line)),
                                on ? ui::sym::checkmark_circle_fill : ui::sym::exclamationmark_circle);
     label.foreground(kit::color(on ? Palette::okText : Palette::attnText))
         .font(ui::Font::of(ui::TextStyle::callout));

@@ -42,7 +42,7 @@ rt::Task<void> saveTeamDetails(std::shared_ptr<NotificationsPaneModel> model, bo
     co_await model->setTeamDetails(on);
 }
 
-ui::Node muted(std::string text, ui::TextStyle style = ui::TextStyle::callout) {
+ui::Node muted(ui::Words text, ui::TextStyle style = ui::TextStyle::callout) {
     ui::Node node = ui::Text(std::move(text));
     node.font(ui::Font::of(style)).foreground(kit::color(Palette::muted));
     return node;
@@ -184,14 +184,14 @@ ui::Node NotificationsPane::body(ui::Context& context) const {
         send.disabled(!m || m->busy());
         thisComputer.push_back(std::move(send));
         if (m && m->testResult())
-            thisComputer.push_back(muted(*m->testResult()));
+            thisComputer.push_back(muted(ui::own(*m->testResult())));
     }
     std::vector<ui::Node> sections{ui::Section(ui::Text("This Mac"), std::move(thisComputer))};
 
     const auto current = session->currentBusiness();
     if (current && m && m->business()) {
         const auto business = *m->business();
-        std::vector<ui::Node> rows{ui::Text(NotificationsPaneModel::lockScreenLine(business))};
+        std::vector<ui::Node> rows{ui::Text(ui::own(NotificationsPaneModel::lockScreenLine(business)))};
         if (business.canChange) {
             ui::Node toggle = ui::Toggle(
                 "Show customer details on team members\u2019 lock screens",

@@ -12,8 +12,9 @@ namespace tandro::text {
 /// with "+": "⇧⌘F" is "Ctrl+Shift+F" (⌘ is Ctrl, ⌃ Super, ⌥ Alt, ⇧ Shift), and spoken ones follow: "Shift
 /// Command F" is "Control Shift F". Everything else, "iPhone" included, stays as written.
 ///
-/// The view layer applies it once, where a text enters a node; models, stored values and wire values keep
-/// the original words. Not idempotent: a spoken "Control" is the original platform's Control key (Super).
+/// Only for the program's own words: the view layer applies it once, where an own text enters a node
+/// (`ui::Words`), and never to a value; models, stored values and wire values keep the original words. Not
+/// idempotent: a spoken "Control" is the original platform's Control key (Super).
 std::string platformWords(std::string_view text);
 
 } // namespace tandro::text

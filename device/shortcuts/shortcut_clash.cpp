@@ -194,7 +194,7 @@ std::string ShortcutClash::title() const {
                               : c + " is already " + device::title(own->action);
     }
     if (const auto* mac = as<SystemShortcut>())
-        return c + " is macOS’s “" + mac->name + "”";
+        return mac->name.empty() ? c + " is a macOS shortcut" : c + " is macOS’s “" + mac->name + "”";
     if (const auto* app = as<AppShortcut>()) {
         return "You set " + c + " for “" + app->title + "” " +
                (app->app ? "in " + *app->app : "in every app");
@@ -244,7 +244,7 @@ std::string ShortcutClash::rowLine() const {
     if (const auto* own = as<Own>())
         return "Same key as " + device::title(own->action);
     if (const auto* mac = as<SystemShortcut>())
-        return "Clashes with macOS: " + mac->name;
+        return mac->name.empty() ? "Clashes with a macOS shortcut" : "Clashes with macOS: " + mac->name;
     if (const auto* app = as<AppShortcut>()) {
         return "You use this for “" + app->title + "”" + (app->app ? " in " + *app->app : "");
     }

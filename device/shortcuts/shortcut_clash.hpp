@@ -30,7 +30,7 @@ struct ShortcutClash {
         bool operator==(const Own&) const = default;
     };
     struct SystemShortcut {
-        std::string name;
+        std::string name; // empty when the desktop gives it none
         bool operator==(const SystemShortcut&) const = default;
     };
     /// A menu key the person set; no app means every app.

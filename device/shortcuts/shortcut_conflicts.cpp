@@ -59,7 +59,7 @@ std::vector<ShortcutClash> check(const KeyChord& chord, ShortcutAction action, c
     }
     for (const auto& hotkey : snapshot.systemHotkeys) {
         if (hotkey.enabled && isCandidate(candidates, hotkey.chord)) {
-            add(ShortcutClash::SystemShortcut{hotkey.name().value_or("a macOS shortcut")});
+            add(ShortcutClash::SystemShortcut{hotkey.name().value_or("")});
         }
     }
     for (const auto& equivalent : snapshot.userKeyEquivalents) {
@@ -131,7 +131,8 @@ std::vector<LaunchClash> newLaunchClashes(const ShortcutState& state, const Conf
 std::string launchNotice(ShortcutAction action, const ShortcutClash& clash) {
     const std::string c = clash.chord.symbols();
     if (const auto* mac = clash.as<ShortcutClash::SystemShortcut>())
-        return c + " is now macOS’s “" + mac->name + "”.";
+        return mac->name.empty() ? c + " is now a macOS shortcut."
+                                 : c + " is now macOS’s “" + mac->name + "”.";
     if (const auto* other = clash.as<ShortcutClash::OtherApp>())
         return c + " may now clash with " + other->name + ".";
     if (const auto* menu = clash.as<ShortcutClash::Menu>())

@@ -225,7 +225,7 @@ std::string usedBy(const ShortcutClash& clash) {
     if (const auto* own = clash.as<ShortcutClash::Own>())
         return "is already " + title(own->action);
     if (const auto* mac = clash.as<ShortcutClash::SystemShortcut>())
-        return "is macOS’s “" + mac->name + "”";
+        return mac->name.empty() ? "is a macOS shortcut" : "is macOS’s “" + mac->name + "”";
     if (const auto* app = clash.as<ShortcutClash::AppShortcut>()) {
         return "is your “" + app->title + "”" + (app->app ? " in " + *app->app : "");
     }

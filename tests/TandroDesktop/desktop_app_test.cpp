@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace tandro {
 namespace {
 
 using ui::test::AppHost;
+namespace by = ui::test::by;
 
 struct DesktopAppTest : ::testing::Test {
     rt::test::World world;
@@ -265,6 +268,97 @@ TEST_F(DesktopAppTest, TheEditCommandsOpenTheSettingsAndPermissionsWindows) {
         app.window(DesktopApp::permissionsWindow)
             .has(ui::test::by::text("For doing things on your computer (later, only if you use it)")));
     EXPECT_EQ(probe->read.size(), 9u);
+}
+
+// The lines of a dump that name the original platform: its computer, system, file manager, owner check,
+// settings or command key.
+std::vector<std::string> platformNames(const std::string& where, const std::string& dump) {
+    static const std::vector<std::string> names{"macOS", "Finder", "Touch ID", "System Settings", "\u2318"};
+    const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start < dump.size()) {
+        std::size_t end = dump.find('\n', start);
+        if (end == std::string::npos)
+            end = dump.size();
+        const std::string line = dump.substr(start, end - start);
+        bool named = false;
+        for (const auto& n : names)
+            named = named || line.find(n) != std::string::npos;
+        for (std::size_t at = line.find("Mac"); !named && at != std::string::npos;
+             at = line.find("Mac", at + 1))
+            named = (at == 0 || !letter(line[at - 1])) && (at + 3 >= line.size() || !letter(line[at + 3]));
+        if (named)
+            found.push_back(where + ": " + line);
+        start = end + 1;
+    }
+    return found;
+}
+
+// Every screen of the demo, the sections of the business and of Me, the palette, Ask, the settings and the
+// permissions, says its own words in this desktop's words.
+TEST_F(DesktopAppTest, NoScreenOfTheDemoNamesTheOriginalPlatform) {
+    auto p = parts(false);
+    AskPanelController* panelController = nullptr;
+    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
+    AppHost app(DesktopApp::make(p));
+    host = &app;
+    app.launch();
+    AskPanelController controller(session, app.runtime(), p.askState);
+    panelController = &controller;
+    app.open(DesktopApp::mainWindow);
+    app.advance(rt::secs(1));
+    std::vector<std::string> found;
+    const auto scan = [&](const std::string& where, ui::test::Host& window) {
+        window.settle();
+        EXPECT_GT(window.dump().size(), 200u) << where << " shows nothing";
+        for (auto& line : platformNames(where, window.dump()))
+            found.push_back(std::move(line));
+    };
+    const auto sections = [&](const std::string& space) {
+        for (const AppSection s : session->sections.peek()) {
+            session->section = s;
+            app.advance(rt::secs(1));
+            scan(space + " " + std::string(rawValue(s)), app.window(DesktopApp::mainWindow));
+        }
+    };
+    ASSERT_TRUE(session->currentBusiness());
+    sections("business");
+
+    session->askOpen = true;
+    app.settle();
+    scan("palette", app.window(DesktopApp::askPanel));
+    EXPECT_TRUE(app.window(DesktopApp::askPanel).has(by::text("On this computer")));
+    app.window(DesktopApp::askPanel).find(by::placeholder("Ask tandro or search")).type("How is today?");
+    app.settle();
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key::returnKey(), ui::KeyModifiers::command}));
+    app.advance(rt::secs(2));
+    scan("ask", app.window(DesktopApp::askPanel));
+    session->askOpen = false;
+    app.settle();
+
+    app.open(ui::kSettingsWindow);
+    app.settle();
+    auto& settings = app.window(ui::kSettingsWindow);
+    const auto tabs = settings.find(by::kind(ui::Kind::TabView)).props<ui::TabProps>().tabs;
+    for (const auto& tab : tabs) {
+        settings.find(by::kind(ui::Kind::TabView)).props<ui::TabProps>().select(tab.tag);
+        app.advance(rt::secs(1));
+        scan("settings " + tab.tag, settings);
+    }
+    app.open(DesktopApp::permissionsWindow);
+    app.settle();
+    scan("permissions", app.window(DesktopApp::permissionsWindow));
+    EXPECT_TRUE(app.window(DesktopApp::permissionsWindow).has(by::text("Let tandro work on this computer")));
+
+    session->switchTo(Space::me());
+    app.advance(rt::secs(1));
+    sections("me");
+
+    std::string all;
+    for (const auto& line : found)
+        all += line + "\n";
+    EXPECT_TRUE(found.empty()) << all;
 }
 
 TEST_F(DesktopAppTest, TheDesktopOnlyDefaultsSuite) {

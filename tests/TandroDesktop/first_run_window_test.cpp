@@ -68,6 +68,11 @@ TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
     EXPECT_TRUE(app.isOpen(DesktopApp::permissionsWindow));
     auto& main = app.window(DesktopApp::mainWindow);
     ASSERT_TRUE(main.sheet().has(by::text("Keep Alt+Space")));
+    // A desktop shortcut without a name of its own is named as one, and nothing on the window names the
+    // original platform.
+    EXPECT_TRUE(main.sheet().has(by::text("Alt+Space is a Linux shortcut")));
+    for (const std::string mark : {"Mac", "macOS", "Finder", "System Settings", "\u2318"})
+        EXPECT_EQ(main.dump().find(mark), std::string::npos) << mark << "\n" << main.dump();
     main.sheet().find(by::text("Keep Alt+Space")).tap();
     app.settle();
     EXPECT_FALSE(parts.firstRun->conflict.peek());

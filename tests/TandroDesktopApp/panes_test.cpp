@@ -49,8 +49,10 @@ TEST(DevicesModel, SymbolsAndDetails) {
     EXPECT_EQ(DevicesModel::symbol(device("a", false, {}, "", "computer")), "laptopcomputer");
     EXPECT_EQ(DevicesModel::symbol(device("a", false, {}, "", "watch")), "laptopcomputer");
     const WallTime now = *iso8601::parse("2026-03-01T09:35:00Z");
-    EXPECT_EQ(DevicesModel::detail(device("a", true, "Berlin", "x"), now), "Berlin · This Mac");
-    EXPECT_EQ(DevicesModel::detail(device("a", true, {}, "x"), now), "This Mac");
+    // The place is the service's, shown as it came; "This Mac" is the program's own.
+    EXPECT_EQ(DevicesModel::detail(device("a", true, "Finder Street", "x"), now),
+              "Finder Street · This computer");
+    EXPECT_EQ(DevicesModel::detail(device("a", true, {}, "x"), now), "This computer");
     EXPECT_EQ(DevicesModel::detail(device("a", false, "", "yesterday"), now), "");
     EXPECT_EQ(DevicesModel::detail(device("a", false, {}, "2026-03-01T09:30:00Z"), now),
               "Active 5 minutes ago");

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/text/platform_words.hpp"
 #include "ui/core/shortcut.hpp"
 #include "ui/core/styles.hpp"
+#include "ui/core/words.hpp"
 
 namespace tandro::ui {
 
@@ -26,23 +26,23 @@ struct MenuItem {
     std::function<void()> action;
     std::vector<MenuItem> items{}; // of a submenu or a section
 
-    static MenuItem button(std::string title, std::function<void()> action) {
+    static MenuItem button(Words title, std::function<void()> action) {
         MenuItem m;
-        m.title = text::platformWords(title);
+        m.title = std::move(title).str();
         m.action = std::move(action);
         return m;
     }
-    static MenuItem submenu(std::string title, std::vector<MenuItem> items) {
+    static MenuItem submenu(Words title, std::vector<MenuItem> items) {
         MenuItem m;
         m.type = Type::submenu;
-        m.title = text::platformWords(title);
+        m.title = std::move(title).str();
         m.items = std::move(items);
         return m;
     }
-    static MenuItem section(std::string title, std::vector<MenuItem> items) {
+    static MenuItem section(Words title, std::vector<MenuItem> items) {
         MenuItem m;
         m.type = Type::section;
-        m.title = text::platformWords(title);
+        m.title = std::move(title).str();
         m.items = std::move(items);
         return m;
     }

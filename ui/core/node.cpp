@@ -1,7 +1,5 @@
 #include "ui/core/node.hpp"
 
-#include "base/text/platform_words.hpp"
-
 #include "ui/core/environment.hpp"
 #include "ui/core/node_data.hpp"
 
@@ -242,8 +240,8 @@ Node& Node::tag(std::string value) {
 Node& Node::testId(std::string id) {
     return add(mod::TestId{std::move(id)});
 }
-Node& Node::help(std::string tooltip) {
-    return add(mod::Help{text::platformWords(tooltip)});
+Node& Node::help(Words tooltip) {
+    return add(mod::Help{std::move(tooltip).str()});
 }
 
 Node& Node::disabled(bool off) {
@@ -309,14 +307,14 @@ Node& Node::controlSize(ControlSize s) {
     return add(mod::SetControlSize{s});
 }
 
-Node& Node::accessibilityLabel(std::string label) {
-    return add(mod::AccessibilityLabel{text::platformWords(label)});
+Node& Node::accessibilityLabel(Words label) {
+    return add(mod::AccessibilityLabel{std::move(label).str()});
 }
-Node& Node::accessibilityHint(std::string hint) {
-    return add(mod::AccessibilityHint{text::platformWords(hint)});
+Node& Node::accessibilityHint(Words hint) {
+    return add(mod::AccessibilityHint{std::move(hint).str()});
 }
-Node& Node::accessibilityValue(std::string value) {
-    return add(mod::AccessibilityValue{text::platformWords(value)});
+Node& Node::accessibilityValue(Words value) {
+    return add(mod::AccessibilityValue{std::move(value).str()});
 }
 Node& Node::accessibilityTraits(AccessibilityTrait addTraits) {
     return add(mod::AccessibilityTraits{addTraits, AccessibilityTrait::none});
@@ -344,8 +342,8 @@ Node& Node::transition(Transition t) {
     return add(mod::Transit{std::move(t)});
 }
 
-Node& Node::navigationTitle(std::string title) {
-    return add(mod::NavigationTitle{text::platformWords(title)});
+Node& Node::navigationTitle(Words title) {
+    return add(mod::NavigationTitle{std::move(title).str()});
 }
 Node& Node::toolbar(std::vector<ToolbarItem> items) {
     return add(mod::Toolbar{std::move(items)});
@@ -416,13 +414,6 @@ Node& Node::popover(Binding<bool> presented, std::function<Node()> content, Popo
 }
 
 namespace {
-DialogOptions shownDialog(DialogOptions o) {
-    o.title = text::platformWords(o.title);
-    o.message = text::platformWords(o.message);
-    for (auto& action : o.actions)
-        action.title = text::platformWords(action.title);
-    return o;
-}
 mod::Present flagged(mod::PresentationKind kind, const Binding<bool>& presented) {
     mod::Present p;
     p.kind = kind;
@@ -435,12 +426,12 @@ mod::Present flagged(mod::PresentationKind kind, const Binding<bool>& presented)
 
 Node& Node::confirmationDialog(Binding<bool> presented, DialogOptions options) {
     auto p = flagged(mod::PresentationKind::confirmationDialog, presented);
-    p.dialog = shownDialog(std::move(options));
+    p.dialog = std::move(options);
     return add(std::move(p));
 }
 Node& Node::alert(Binding<bool> presented, DialogOptions options) {
     auto p = flagged(mod::PresentationKind::alert, presented);
-    p.dialog = shownDialog(std::move(options));
+    p.dialog = std::move(options);
     return add(std::move(p));
 }
 Node& Node::fileImporter(Binding<bool> presented, FileImporterOptions options) {

@@ -22,6 +22,7 @@
 #include "ui/core/shortcut.hpp"
 #include "ui/core/styles.hpp"
 #include "ui/core/transfer.hpp"
+#include "ui/core/words.hpp"
 
 namespace tandro::ui {
 
@@ -157,7 +158,7 @@ public:
     requires(!std::convertible_to<K, std::string>) Node& id(const K& key) { return id(toKey(key)); }
     Node& tag(std::string value);
     Node& testId(std::string id);
-    Node& help(std::string tooltip);
+    Node& help(Words tooltip);
 
     // Interaction.
     Node& disabled(bool off = true);
@@ -186,9 +187,9 @@ public:
     Node& controlSize(ControlSize s);
 
     // Accessibility.
-    Node& accessibilityLabel(std::string label);
-    Node& accessibilityHint(std::string hint);
-    Node& accessibilityValue(std::string value);
+    Node& accessibilityLabel(Words label);
+    Node& accessibilityHint(Words hint);
+    Node& accessibilityValue(Words value);
     Node& accessibilityTraits(AccessibilityTrait add);
     Node& accessibilityRemoveTraits(AccessibilityTrait remove);
     Node& accessibilityHidden(bool hidden = true);
@@ -204,7 +205,7 @@ public:
     Node& transition(Transition t);
 
     // Navigation and windows.
-    Node& navigationTitle(std::string title);
+    Node& navigationTitle(Words title);
     Node& toolbar(std::vector<ToolbarItem> items);
     // Pushes `destination` on the enclosing navigation stack while `presented` is true; going back from the
     // page sets it false.

@@ -10,6 +10,7 @@
 #include "ui/core/geometry.hpp"
 #include "ui/core/styles.hpp"
 #include "ui/core/transfer.hpp"
+#include "ui/core/words.hpp"
 
 namespace tandro::ui {
 
@@ -27,16 +28,16 @@ struct PopoverOptions {
 };
 
 struct DialogAction {
-    std::string title{};
+    Words title{};
     ButtonRole role = ButtonRole::normal;
     std::function<void()> action;
 };
 
 // A confirmation dialog or an alert. Without an action of the cancel role, one titled "Cancel" is implied.
 struct DialogOptions {
-    std::string title{};
+    Words title{};
     bool titleVisible = true;
-    std::string message{};
+    Words message{};
     std::vector<DialogAction> actions{};
 };
 

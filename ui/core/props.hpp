@@ -177,7 +177,7 @@ struct SplitProps {
 };
 
 struct TabItem {
-    std::string title{};
+    Words title{};
     std::optional<std::string> symbol{};
     std::string tag{};
 };

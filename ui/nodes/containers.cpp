@@ -1,7 +1,5 @@
 #include "ui/nodes/containers.hpp"
 
-#include "base/text/platform_words.hpp"
-
 #include "ui/nodes/content.hpp"
 
 namespace tandro::ui {
@@ -31,7 +29,7 @@ Node Form(std::vector<Node> rows, FormStyle style) {
 Node LabeledRow(Node label, Node content) {
     return makeNode(Kind::LabeledRow, NoProps{}, {std::move(content)}, {{Slot::label, std::move(label)}});
 }
-Node LabeledRow(std::string title, Node content) {
+Node LabeledRow(Words title, Node content) {
     return LabeledRow(Text(std::move(title)), std::move(content));
 }
 
@@ -59,7 +57,6 @@ Node TabView(Binding<std::string> selection, std::vector<Tab> tabs) {
     std::vector<Node> shown;
     for (auto& t : tabs) {
         p.tabs.push_back(t.item);
-        p.tabs.back().title = text::platformWords(t.item.title);
         if (t.item.tag == p.selected && t.content)
             shown.push_back(Node(t.content()).id(t.item.tag));
     }

@@ -24,7 +24,7 @@ Node Section(Node header, std::vector<Node> rows, Node footer);
 Node Form(std::vector<Node> rows, FormStyle style = FormStyle::automatic);
 // A label on the leading side and its content on the trailing side.
 Node LabeledRow(Node label, Node content);
-Node LabeledRow(std::string title, Node content);
+Node LabeledRow(Words title, Node content);
 
 // The content is built only while expanded.
 Node DisclosureGroup(Node label, Binding<bool> expanded, std::function<std::vector<Node>()> content);

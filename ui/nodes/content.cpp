@@ -1,29 +1,27 @@
 #include "ui/nodes/content.hpp"
 
-#include "base/text/platform_words.hpp"
-
 namespace tandro::ui {
 
-// Every run of text is made here, so this is where a text takes this desktop's words.
-TextRun Plain(std::string text) {
-    return TextRun{text::platformWords(text), false, false, false, {}, {}};
+// Every run of text is made here from `Words`, which gave the program's own words this desktop's words.
+TextRun Plain(Words text) {
+    return TextRun{std::move(text).str(), false, false, false, {}, {}};
 }
-TextRun Strong(std::string text) {
+TextRun Strong(Words text) {
     auto r = Plain(std::move(text));
     r.bold = true;
     return r;
 }
-TextRun Emphasis(std::string text) {
+TextRun Emphasis(Words text) {
     auto r = Plain(std::move(text));
     r.italic = true;
     return r;
 }
-TextRun Mono(std::string text) {
+TextRun Mono(Words text) {
     auto r = Plain(std::move(text));
     r.monospaced = true;
     return r;
 }
-TextRun Link(std::string text, std::string url) {
+TextRun Link(Words text, std::string url) {
     auto r = Plain(std::move(text));
     r.link = std::move(url);
     return r;
@@ -33,14 +31,14 @@ TextRun Colored(TextRun run, Color color) {
     return run;
 }
 
-Node Text(std::string text) {
+Node Text(Words text) {
     return makeNode(Kind::Text, TextProps{{Plain(std::move(text))}});
 }
 Node Text(std::vector<TextRun> runs) {
     return makeNode(Kind::Text, TextProps{std::move(runs)});
 }
 
-Node Label(std::string title, std::string symbol) {
+Node Label(Words title, std::string symbol) {
     return Label(Text(std::move(title)), SymbolImage(std::move(symbol)));
 }
 Node Label(Node title, Node icon) {

@@ -6,22 +6,24 @@
 #include <vector>
 
 #include "ui/core/node_data.hpp"
+#include "ui/core/words.hpp"
 
 namespace tandro::ui {
 
-// Runs of styled text: plain, bold, italic, monospaced, a link, a colour of its own.
-TextRun Plain(std::string text);
-TextRun Strong(std::string text);   // bold
-TextRun Emphasis(std::string text); // italic
-TextRun Mono(std::string text);
-TextRun Link(std::string text, std::string url);
+// Runs of styled text: plain, bold, italic, monospaced, a link, a colour of its own. A literal is the
+// program's own words, a string a value (`ui::Words`).
+TextRun Plain(Words text);
+TextRun Strong(Words text);   // bold
+TextRun Emphasis(Words text); // italic
+TextRun Mono(Words text);
+TextRun Link(Words text, std::string url);
 TextRun Colored(TextRun run, Color color);
 
-Node Text(std::string text);
+Node Text(Words text);
 Node Text(std::vector<TextRun> runs);
 
 // A title with an icon; the label style in force decides which of the two show.
-Node Label(std::string title, std::string symbol);
+Node Label(Words title, std::string symbol);
 Node Label(Node title, Node icon);
 
 Node SymbolImage(std::string name);

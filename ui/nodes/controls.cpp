@@ -1,7 +1,5 @@
 #include "ui/nodes/controls.hpp"
 
-#include "base/text/platform_words.hpp"
-
 #include <algorithm>
 
 namespace tandro::ui {
@@ -10,15 +8,15 @@ Node Button(Node label, std::function<void()> action, ButtonRole role) {
     return makeNode(Kind::Button, ButtonProps{std::move(action), role}, {},
                     {{Slot::label, std::move(label)}});
 }
-Node Button(std::string title, std::function<void()> action, ButtonRole role) {
+Node Button(Words title, std::function<void()> action, ButtonRole role) {
     return Button(Text(std::move(title)), std::move(action), role);
 }
 
 namespace {
-Node field(Kind kind, std::string placeholder, Binding<std::string> text, TextFieldOptions o) {
+Node field(Kind kind, Words placeholder, Binding<std::string> text, TextFieldOptions o) {
     TextFieldProps p;
-    p.title = text::platformWords(o.title);
-    p.placeholder = text::platformWords(placeholder);
+    p.title = std::move(o.title).str();
+    p.placeholder = std::move(placeholder).str();
     p.placeholderColor = std::move(o.placeholderColor);
     p.value = text.get();
     p.set = text.set;
@@ -30,27 +28,25 @@ Node field(Kind kind, std::string placeholder, Binding<std::string> text, TextFi
 }
 } // namespace
 
-Node TextField(std::string placeholder, Binding<std::string> text, TextFieldOptions options) {
+Node TextField(Words placeholder, Binding<std::string> text, TextFieldOptions options) {
     return field(Kind::TextField, std::move(placeholder), std::move(text), std::move(options));
 }
-Node SecureField(std::string placeholder, Binding<std::string> text, TextFieldOptions options) {
+Node SecureField(Words placeholder, Binding<std::string> text, TextFieldOptions options) {
     return field(Kind::SecureField, std::move(placeholder), std::move(text), std::move(options));
 }
 
 Node Toggle(Node label, Binding<bool> isOn) {
     return makeNode(Kind::Toggle, ToggleProps{isOn.get(), isOn.set}, {}, {{Slot::label, std::move(label)}});
 }
-Node Toggle(std::string title, Binding<bool> isOn) {
+Node Toggle(Words title, Binding<bool> isOn) {
     return Toggle(Text(std::move(title)), std::move(isOn));
 }
 
 Node PickerNode(Node label, PickerProps props) {
-    for (auto& option : props.options)
-        option.title = text::platformWords(option.title);
     return makeNode(Kind::Picker, std::move(props), {}, {{Slot::label, std::move(label)}});
 }
 
-Node DatePicker(std::string title, Binding<WallTime> value, DatePickerOptions o) {
+Node DatePicker(Words title, Binding<WallTime> value, DatePickerOptions o) {
     DatePickerProps p;
     p.value = value.get();
     p.set = value.set;
@@ -75,7 +71,7 @@ Node Menu(Node label, MenuBuilder items, MenuOptions o) {
     return makeNode(Kind::Menu, MenuProps{std::move(items), o.showsIndicator, std::move(o.primaryAction)}, {},
                     {{Slot::label, std::move(label)}});
 }
-Node Menu(std::string title, MenuBuilder items, MenuOptions options) {
+Node Menu(Words title, MenuBuilder items, MenuOptions options) {
     return Menu(Text(std::move(title)), std::move(items), std::move(options));
 }
 

@@ -12,10 +12,10 @@
 namespace tandro::ui {
 
 Node Button(Node label, std::function<void()> action, ButtonRole role = ButtonRole::normal);
-Node Button(std::string title, std::function<void()> action, ButtonRole role = ButtonRole::normal);
+Node Button(Words title, std::function<void()> action, ButtonRole role = ButtonRole::normal);
 
 struct TextFieldOptions {
-    std::string title{};
+    Words title{};
     std::optional<Color> placeholderColor{};
     int minLines = 1;
     int maxLines = 1; // more than 1: grows vertically from minLines up to maxLines
@@ -23,15 +23,15 @@ struct TextFieldOptions {
     bool autocorrect = true;
 };
 
-Node TextField(std::string placeholder, Binding<std::string> text, TextFieldOptions options = {});
-Node SecureField(std::string placeholder, Binding<std::string> text, TextFieldOptions options = {});
+Node TextField(Words placeholder, Binding<std::string> text, TextFieldOptions options = {});
+Node SecureField(Words placeholder, Binding<std::string> text, TextFieldOptions options = {});
 
 Node Toggle(Node label, Binding<bool> isOn);
-Node Toggle(std::string title, Binding<bool> isOn);
+Node Toggle(Words title, Binding<bool> isOn);
 
 template <class T> struct PickerChoice {
     T value;
-    std::string title{};
+    Words title{};
     std::optional<std::string> symbol{};
     bool enabled = true;
 };
@@ -56,7 +56,7 @@ Node Picker(Node label, Binding<T> selection, std::vector<PickerChoice<T>> choic
     return PickerNode(std::move(label), std::move(p));
 }
 template <class T>
-Node Picker(std::string title, Binding<T> selection, std::vector<PickerChoice<T>> choices,
+Node Picker(Words title, Binding<T> selection, std::vector<PickerChoice<T>> choices,
             PickerStyle style = PickerStyle::automatic) {
     return Picker(Text(std::move(title)), std::move(selection), std::move(choices), style);
 }
@@ -66,7 +66,7 @@ struct DatePickerOptions {
     std::optional<WallTime> earliest{};
     std::optional<WallTime> latest{};
 };
-Node DatePicker(std::string title, Binding<WallTime> value, DatePickerOptions options = {});
+Node DatePicker(Words title, Binding<WallTime> value, DatePickerOptions options = {});
 
 Node Stepper(Node label, Binding<std::int64_t> value, std::int64_t minimum, std::int64_t maximum,
              std::int64_t step = 1);
@@ -77,6 +77,6 @@ struct MenuOptions {
 };
 // The items are built each time the menu opens.
 Node Menu(Node label, MenuBuilder items, MenuOptions options = {});
-Node Menu(std::string title, MenuBuilder items, MenuOptions options = {});
+Node Menu(Words title, MenuBuilder items, MenuOptions options = {});
 
 } // namespace tandro::ui

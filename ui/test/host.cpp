@@ -145,12 +145,12 @@ std::string Host::dump() const {
     for (const auto& l : tree_->layers()) {
         out += std::string("-- ") + presentationName(l->kind);
         if (!l->record.dialog.title.empty())
-            out += " \"" + l->record.dialog.title + "\"";
+            out += " \"" + l->record.dialog.title.str() + "\"";
         out += "\n";
         if (l->root)
             out += inspect::dump(*l->root, 1);
         for (const auto& a : l->record.dialog.actions)
-            out += "  action \"" + a.title + "\"\n";
+            out += "  action \"" + a.title.str() + "\"\n";
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "TandroApp/voice/live_voice_view.hpp"
 #include "platform/speech/fake_speech_output.hpp"
 #include "tests/TandroApp/ask/ask_feature.hpp"
+#include "tests/support/platform_word_values.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -494,6 +495,21 @@ TEST_F(ScreenTest, AttachmentChipsRemoveOnlyTheirFile) {
     host.find(by::label("Remove menu.pdf")).tap();
     EXPECT_EQ(model->files.peek(), (std::vector<AskModel::PendingFile>{{"a2", "a very long name.png"}}));
     EXPECT_EQ(host.find(by::text("a very long name.png")).props<ui::TextProps>().runs.size(), 1u);
+}
+
+// An answer and the names of the files to send are shown as they are, whatever platform's words they use.
+TEST_F(ScreenTest, AnswersAndFileNamesAreShownAsWritten) {
+    for (const std::string& value : tandro::test::platformWordValues()) {
+        model->turns = std::vector<AskTurn>{turn("t1", AskTurn::State{AskTurn::State::done{}}, value)};
+        model->files = std::vector<AskModel::PendingFile>{{"a1", value}};
+        ui::test::Host host(options());
+        host.mount(view());
+        const auto shown = host.findAll(by::text(value));
+        EXPECT_EQ(shown.size(), 2u) << value << "\n" << host.dump();
+        for (const auto& e : shown)
+            EXPECT_EQ(e.label(), value);
+        EXPECT_TRUE(host.has(by::label("Remove " + value))) << value;
+    }
 }
 
 // ---- Attachment intake ----

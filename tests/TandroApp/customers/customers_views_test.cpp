@@ -6,6 +6,7 @@
 #include "api/client/url_encoding.hpp"
 #include "platform/workspace/fake_workspace.hpp"
 #include "tests/TandroApp/customers/customers_feature.hpp"
+#include "tests/support/platform_word_values.hpp"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,20 @@ TEST_F(CustomersViews, RowsShowLateAndOwedEachOnItsOwn) {
     EXPECT_EQ(host.count(by::text("owed")), 1u);
     EXPECT_TRUE(host.has(by::text("CA$310.00")));
     EXPECT_EQ(host.count(by::text("c1@example.com")), 1u);
+}
+
+// A customer's name is shown as it is, whatever platform's words it uses.
+TEST_F(CustomersViews, NamesAreShownAsWritten) {
+    for (const std::string& value : tandro::test::platformWordValues()) {
+        auto named = someone("c1");
+        named.name = value;
+        model->customers = std::vector<Item>{named};
+        model->loaded = true;
+        auto& host = mount(CustomersList{model, {}});
+        host.settle();
+        ASSERT_TRUE(host.has(by::text(value))) << value << "\n" << host.dump();
+        EXPECT_EQ(host.find(by::text(value)).label(), value);
+    }
 }
 
 TEST_F(CustomersViews, CommandNAddsAndTheFileImportOpensInTheBrowser) {

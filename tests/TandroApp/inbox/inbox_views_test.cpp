@@ -4,6 +4,7 @@
 #include "TandroApp/inbox/message_bubble.hpp"
 #include "TandroApp/inbox/new_message_sheet.hpp"
 #include "tests/TandroApp/inbox/inbox_feature.hpp"
+#include "tests/support/platform_word_values.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -385,6 +386,23 @@ TEST_F(ConversationViews, BubblesShowStarsErrorsAndAttachments) {
     EXPECT_TRUE(host.has(by::text("Number unreachable.")));
     EXPECT_FALSE(host.has(by::text("Not shown.")));
     EXPECT_TRUE(host.has(by::text("menu.pdf")));
+}
+
+// What a customer wrote and the name of the file they sent are shown as they came, on screen and in the
+// accessible tree, whatever platform's words they use.
+TEST_F(ConversationViews, ACustomersWordsAndFileNamesAreShownAsWritten) {
+    for (const std::string& value : tandro::test::platformWordValues()) {
+        ui::test::Host host(options());
+        show(host, {.messages = {{.id = "m",
+                                  .attachments =
+                                      R"([{"name":")" + value +
+                                      R"(","type":"application/pdf","size":9,"url":null,"expiresAt":null}])",
+                                  .body = value}}});
+        const auto shown = host.findAll(by::text(value));
+        EXPECT_EQ(shown.size(), 2u) << value << "\n" << host.dump();
+        for (const auto& e : shown)
+            EXPECT_EQ(e.label(), value);
+    }
 }
 
 TEST_F(InboxViews, HomesNeedsAReplyJumpOpensTheInboxOnThatView) {

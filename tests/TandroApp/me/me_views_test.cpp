@@ -3,6 +3,7 @@
 #include "TandroApp/me/notes_view.hpp"
 #include "TandroApp/me/reminders_view.hpp"
 #include "tests/TandroApp/me/me_feature.hpp"
+#include "tests/support/platform_word_values.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -118,6 +119,22 @@ TEST_F(MeViews, NoteCardsShowNoteForAnEmptyTitleAndTheVoiceLength) {
     EXPECT_TRUE(host.has(by::text("Note")));
     EXPECT_TRUE(host.has(by::text("Voice note \u00B7 2:05")));
     EXPECT_TRUE(host.has(by::text("Voice note \u00B7 0:59")));
+}
+
+// A note's title is shown as the owner wrote it, whatever platform's words it uses.
+TEST_F(MeViews, NotesAreShownAsWritten) {
+    model->showDemo(now);
+    const auto& values = tandro::test::platformWordValues();
+    std::decay_t<decltype(model->notes.peek())> notes;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        notes.push_back(note(noteJSON("n" + std::to_string(i), false, "2026-12-01T00:00:00Z", values[i])));
+    model->notes = notes;
+    ui::test::Host host;
+    host.mount(NotesView{model, webPage});
+    for (const auto& value : values) {
+        ASSERT_TRUE(host.has(by::text(value))) << value << "\n" << host.dump();
+        EXPECT_EQ(host.find(by::text(value)).label(), value);
+    }
 }
 
 TEST_F(MeViews, ASpacesOnlyDraftKeepsSaveDisabled) {

@@ -3,6 +3,7 @@
 #include "TandroApp/products/products_view.hpp"
 #include "TandroApp/products/stock_sheets.hpp"
 #include "tests/TandroApp/products/products_feature.hpp"
+#include "tests/support/platform_word_values.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,22 @@ TEST_F(ProductsScreen, RowsShowPriceRangesSizesStatusAndStock) {
     EXPECT_TRUE(host.has(by::text("Sold out")));
     EXPECT_FALSE(host.has(by::text("4 in stock")));
     EXPECT_EQ(host.count(by::text("$10.00")), 2u);
+}
+
+// A product's name is shown as it is, whatever platform's words it uses.
+TEST_F(ProductsScreen, NamesAreShownAsWritten) {
+    std::vector<ProductsResponse::Item> items;
+    const auto& values = tandro::test::platformWordValues();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        items.push_back(item("p" + std::to_string(i)));
+        items.back().name = {{"en", values[i]}};
+    }
+    answer("products", Step::json(200, listJSON(items, std::nullopt, "USD")));
+    auto& host = show();
+    for (const auto& value : values) {
+        ASSERT_TRUE(host.has(by::text(value))) << value << "\n" << host.dump();
+        EXPECT_EQ(host.find(by::text(value)).label(), value);
+    }
 }
 
 TEST_F(ProductsScreen, PickingARowOpensItsDetailBesideTheList) {

@@ -180,7 +180,7 @@ TEST_F(SettingsModelTest, OpeningAtLoginFollowsWhatTheSystemReportsAfterTheChang
     run(model->setOpenAtLogin(true));
     EXPECT_EQ(model->problem.peek(),
               (Problem{"Couldn\u2019t turn on opening at login.",
-                       "You can change it in System Settings \u203a General \u203a Login Items.",
+                       "You can change it in your desktop\u2019s startup applications.",
                        Problem::Tone::attention}));
     EXPECT_FALSE(model->openAtLogin.peek());
     run(model->setOpenAtLogin(true));

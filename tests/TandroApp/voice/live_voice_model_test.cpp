@@ -173,8 +173,7 @@ TEST_F(ModelTest, TheMicrophoneIsAskedForOnce) {
     EXPECT_EQ(permission->requests, 1);
     EXPECT_EQ(model->problem.peek(), (VoiceEnding{VoiceEndCode::micBlocked, std::nullopt}));
     const Problem words = LiveVoiceModel::words(*model->problem.peek(), std::nullopt);
-    EXPECT_EQ(words.detail,
-              "Allow it in System Settings \u203a Privacy & Security \u203a Microphone, or type instead.");
+    EXPECT_EQ(words.detail, "Allow it in Settings \u203a Sound, or type instead.");
     EXPECT_EQ(words.tone, Problem::Tone::attention);
     talk();
     EXPECT_EQ(permission->requests, 1) << "answered: no second prompt";

@@ -36,7 +36,7 @@ TEST(ShortcutConflicts, CheckOrderDeduplicationAndStableSort) {
     const std::vector<Clash> expected{
         {Clash::Own{summon, false}, kOptSpace},
         {Clash::Own{shelf, false}, kOptSpace},
-        {Clash::SystemShortcut{"a macOS shortcut"}, kOptSpace},
+        {Clash::SystemShortcut{""}, kOptSpace},
         {Clash::SystemShortcut{"Show Finder search window"}, kOptSpace},
         {Clash::AppShortcut{std::string("Mail"), "Send"}, kOptSpace},
         {Clash::AppShortcut{std::nullopt, "Zoom"}, kOptSpace},
@@ -94,7 +94,7 @@ TEST(ShortcutConflicts, RowClashes) {
     auto state = ShortcutDefaults::v1();
     const auto rows = ShortcutConflicts::rowClashes(state, busySnapshot());
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.at(summon), (Clash{Clash::SystemShortcut{"a macOS shortcut"}, kOptSpace}));
+    EXPECT_EQ(rows.at(summon), (Clash{Clash::SystemShortcut{""}, kOptSpace}));
     state.setChord(kOptSpace, shelf);
     state.setChord(kOptSpace, pasteShelf); // off, so it has no row
     const auto both = ShortcutConflicts::rowClashes(state, busySnapshot());
@@ -115,6 +115,7 @@ TEST(ShortcutClash, Texts) {
         {{Clash::SystemShortcut{"Show Spotlight search"}, c},
          "⌥Space is macOS’s “Show Spotlight search”",
          "Clashes with macOS: Show Spotlight search"},
+        {{Clash::SystemShortcut{""}, c}, "⌥Space is a macOS shortcut", "Clashes with a macOS shortcut"},
         {{Clash::AppShortcut{std::string("Mail"), "Send"}, c},
          "You set ⌥Space for “Send” in Mail",
          "You use this for “Send” in Mail"},
@@ -239,7 +240,7 @@ TEST(ShortcutConflicts, LaunchClashesAndNotices) {
     EXPECT_EQ(found[0].action, captureNote);
     EXPECT_EQ(found[1].action, cheatSheet);
     EXPECT_EQ(ShortcutConflicts::launchNotice(found[1].action, found[1].clash),
-              "⌃⌥/ is now macOS’s “a macOS shortcut”.");
+              "⌃⌥/ is now a macOS shortcut.");
     EXPECT_EQ(ShortcutConflicts::launchNotice(found[0].action, found[0].clash),
               "⌃⌥4 may now clash with Notes.");
     EXPECT_EQ(ShortcutConflicts::launchNotice(summon, Clash{Clash::RegistrationFailed{}, kOptSpace}),

@@ -35,7 +35,7 @@ TEST(ShortcutMigration, EmptyDefaultsBuildTheFactoryKeysAndTurnOffNewClashes) {
         EXPECT_EQ(s.bindings.at(action), ShortcutDefaults::bindingsFor(action)) << rawValue(action);
     }
     ASSERT_EQ(s.notices.size(), 4u);
-    EXPECT_EQ(s.notices[0].text, "Mute me was left without a key: ⌃⌥M is macOS’s “a macOS shortcut”.");
+    EXPECT_EQ(s.notices[0].text, "Mute me was left without a key: ⌃⌥M is a macOS shortcut.");
     EXPECT_EQ(s.notices[0].id, "muteMe:" + s.notices[0].text);
     EXPECT_EQ(s.notices[3].action, cheatSheet);
 
