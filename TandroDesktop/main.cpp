@@ -71,6 +71,7 @@
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
 #include "ui/qt/web_page.hpp"
+#include "ui/qt/window_colormaps.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace {
@@ -518,6 +519,7 @@ int main(int argc, char** argv) {
     // The website preview's web engine sets up the OpenGL context it shares when it is first loaded: made
     // here, it would load the GL driver and its threads on every start.
     QApplication app(argc, argv);
+    ui::qt::useScreenColormaps(app);
     ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
     LaunchOptions launch = LaunchOptions::parse(arguments);

@@ -160,8 +160,7 @@ TEST_F(DesktopTest, TheApprovalsSheetIsDrawn) {
                  {"dialog", "Needs your OK"}});
 }
 
-// A sheet opened at start (the approvals) is transient for the main window and stacked above it, drawn, and
-// has a colormap of its own.
+// A sheet opened at start (the approvals) is transient for the main window and stacked above it, and drawn.
 TEST_F(DesktopTest, ASheetOpenedAtStartIsOverItsWindow) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
     // Once the sheet has its content, the program has settled.
@@ -190,10 +189,6 @@ TEST_F(DesktopTest, ASheetOpenedAtStartIsOverItsWindow) {
                       << main.id << "; stacked above it: "
                       << (std::find(order.begin(), order.end(), sheet.id) >
                           std::find(order.begin(), order.end(), main.id));
-    // A grab of the whole screen (xwd) reads the windows sharing a colormap from the lowest of them, which
-    // reads black where the sheet covers it.
-    EXPECT_NE(sheet.colormap, main.colormap)
-        << "the sheet shares the main window's colormap " << main.colormap;
     std::optional<tandro::test::WindowPicture> picture;
     EXPECT_TRUE(
         waitFor([&] { return (picture = desktop().picture(sheet)) && picture->colours() > 16; }, 10s));

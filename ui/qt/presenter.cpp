@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include "ui/qt/node_view.hpp"
-#include "ui/qt/own_colormap.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
@@ -76,10 +75,8 @@ QStringList filtersFor(const std::vector<std::string>& types) {
 class OverParent : public QObject {
 public:
     static QString name() { return QStringLiteral("tandro-over-parent"); }
-    // Presents `shown` over `parent`'s window by `show`; a colormap of its own keeps it out of that window's
-    // picture in a screen grab.
+    // Presents `shown` over `parent`'s window by `show`.
     static void start(QWidget* shown, QWidget* parent, std::function<void()> show) {
-        giveOwnColormap(*shown);
         new OverParent(shown, parent, std::move(show));
     }
     // Shows the window no more (it is going away).
@@ -410,7 +407,6 @@ QWidget* Presenter::open(Layer& layer) {
     case mod::PresentationKind::photoPicker: {
         const bool photos = layer.kind == mod::PresentationKind::photoPicker;
         auto* d = new QFileDialog(parent);
-        giveOwnColormap(*d);
         d->setWindowModality(Qt::WindowModal);
         d->setAcceptMode(QFileDialog::AcceptOpen);
         const bool multiple = photos ? layer.record.photos.maxCount != 1 : layer.record.files.multiple;
