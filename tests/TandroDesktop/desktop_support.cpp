@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,93 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
     for (const auto& [k, v] : set)
         out.push_back(k + "=" + v);
     return out;
+}
+
+// Starts `args` (the program looked up on the path) with the environment `env`; 0, or why not.
+int spawn(pid_t& pid, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const posix_spawn_file_actions_t* actions, const posix_spawnattr_t* attributes) {
+    std::vector<std::string> a = args, e = env;
+    std::vector<char*> argv, envp;
+    for (auto& s : a)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (auto& s : e)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    return posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), envp.data());
+}
+
+// Runs a program to its end: `input` on its standard input, its standard output into `output` when given.
+void run(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& input,
+         std::string* output) {
+    int in[2], out[2];
+    if (pipe(in) != 0)
+        return;
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    if (output)
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    for (const int fd : {in[0], in[1], out[0], out[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    pid_t pid = 0;
+    const int spawned = spawn(pid, args, env, &actions, nullptr);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    if (spawned == 0 && !input.empty())
+        (void)!write(in[1], input.data(), input.size());
+    close(in[1]);
+    char buffer[65536];
+    for (ssize_t n; spawned == 0 && output && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        output->append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    if (spawned == 0)
+        ::waitpid(pid, nullptr, 0);
+}
+
+// The picture in an XWD file (as xwd writes it: a header of big-endian words, the colours, the pixels).
+std::optional<WindowPicture> readXwd(const std::string& file) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    auto word = [&](size_t i) -> std::uint32_t {
+        const auto* b = bytes + i * 4;
+        return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+    };
+    if (file.size() < 100)
+        return std::nullopt;
+    const std::uint32_t headerSize = word(0), width = word(4), height = word(5), lsbFirst = word(7) == 0,
+                        bitsPerPixel = word(11), bytesPerLine = word(12), colours = word(19);
+    const std::uint32_t masks[3] = {word(14), word(15), word(16)};
+    // A grab put together window by window has 3 bytes a pixel (in lines as long as for 4).
+    const std::uint32_t size = bitsPerPixel / 8;
+    const size_t start = size_t{headerSize} + size_t{colours} * 12;
+    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || bytesPerLine < width * size ||
+        file.size() < start + size_t{bytesPerLine} * height)
+        return std::nullopt;
+    WindowPicture picture;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.pixels.reserve(size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const auto* b = bytes + start + size_t{y} * bytesPerLine + size_t{x} * size;
+            std::uint32_t p = 0;
+            for (std::uint32_t i = 0; i < size; ++i)
+                p = p << 8 | b[lsbFirst ? size - 1 - i : i];
+            std::uint32_t rgb = 0;
+            for (const std::uint32_t mask : masks)
+                rgb = rgb << 8 | (mask ? (p & mask) >> std::countr_zero(mask) : 0);
+            picture.pixels.push_back(rgb);
+        }
+    return picture;
 }
 
 // Reads one line the child writes to `fd`, for at most ten seconds.
@@ -114,14 +203,6 @@ Child::~Child() {
 }
 
 bool Child::start(const std::vector<std::string>& args, const std::vector<std::string>& env, int out) {
-    std::vector<std::string> a = args, e = env;
-    std::vector<char*> argv, envp;
-    for (auto& s : a)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : e)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (out >= 0)
@@ -134,7 +215,7 @@ bool Child::start(const std::vector<std::string>& args, const std::vector<std::s
     // A group of its own, so that what it starts (the accessibility bus of a session bus) ends with it.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+    const int spawned = spawn(pid_, args, env, &actions, &attributes);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
@@ -238,8 +319,46 @@ Desktop::Desktop() : server_("1280x960x24") {
 }
 
 Desktop::~Desktop() {
+    compositor_.reset();
     if (c_)
         xcb_disconnect(c_);
+}
+
+std::string Desktop::compose(Compositing compositing) {
+    if (!missing_.empty())
+        return missing_;
+    // The screen, once the test redirects nothing, is read by a screen grab as well.
+    if (compositing != Compositing::byTheTest && !onPath("xwd"))
+        return "x11-apps (xwd, the screen grab) is not installed";
+    if (compositing == Compositing::manager && !onPath("xcompmgr"))
+        return "xcompmgr (the compositing manager) is not installed";
+    if (compositing == compositing_)
+        return {};
+    // A compositing manager owns this selection while it runs.
+    const xcb_atom_t selection = atom("_NET_WM_CM_S0");
+    auto managed = [&] {
+        auto* owner = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
+        const bool on = owner && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+        return on;
+    };
+    if (compositing_ == Compositing::byTheTest)
+        xcb_composite_unredirect_subwindows(c_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    if (compositing_ == Compositing::manager) {
+        compositor_.reset();
+        waitFor([&] { return !managed(); }, 5s);
+    }
+    compositing_ = compositing;
+    if (compositing == Compositing::byTheTest)
+        xcb_composite_redirect_subwindows(c_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_flush(c_);
+    if (compositing == Compositing::manager) {
+        compositor_ = std::make_unique<Child>();
+        compositor_->start({"xcompmgr"}, environmentWith({{"DISPLAY", server_.display()}}));
+        if (!waitFor(managed, 10s))
+            return "xcompmgr did not start";
+    }
+    return {};
 }
 
 xcb_atom_t Desktop::atom(const char* name) const {
@@ -308,7 +427,7 @@ std::vector<ShownWindow> Desktop::windows(pid_t pid) const {
             s.transientFor = *static_cast<const xcb_window_t*>(xcb_get_property_value(f));
         std::free(f);
         if (auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr)) {
-            s.colormap = a->colormap;
+            s.popup = a->override_redirect;
             std::free(a);
         }
         // Qt's helper windows (the selection owner, the group leader) are tiny.
@@ -370,31 +489,119 @@ std::optional<WindowPicture> Desktop::picture(const ShownWindow& w) const {
         }
         std::free(t);
     }
-    auto* image = xcb_get_image_reply(
-        c_,
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, static_cast<std::int16_t>(dx),
-                      static_cast<std::int16_t>(dy), static_cast<std::uint16_t>(w.width),
-                      static_cast<std::uint16_t>(w.height), ~0u),
-        nullptr);
+    auto picture = imageOf(pixmap, dx, dy, w.width, w.height);
     xcb_free_pixmap(c_, pixmap);
     xcb_flush(c_);
+    return picture;
+}
+
+std::optional<WindowPicture> Desktop::image(const ShownWindow& w) const {
+    return imageOf(w.id, 0, 0, w.width, w.height);
+}
+
+std::optional<WindowPicture> Desktop::framebuffer() const {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    return imageOf(root_, 0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+std::optional<WindowPicture> Desktop::screenGrab() const {
+    std::string file;
+    run({"xwd", "-root", "-silent"}, environmentWith({{"DISPLAY", server_.display()}}), {}, &file);
+    return readXwd(file);
+}
+
+std::string Desktop::unlockKeyring() {
+    if (!a11yMissing_.empty())
+        return a11yMissing_;
+    if (!onPath("gnome-keyring-daemon"))
+        return "gnome-keyring (the Secret Service) is not installed";
+    if (keyringHome_)
+        return {};
+    keyringHome_ = std::make_unique<TempDir>();
+    const std::string home = keyringHome_->path().string();
+    // No display: it can ask nothing. It ends with the session bus.
+    std::vector<std::string> env;
+    for (const auto& entry :
+         environmentWith({{"HOME", home}, {"XDG_DATA_HOME", home}, {"DBUS_SESSION_BUS_ADDRESS", bus_}}))
+        if (entry.rfind("DISPLAY=", 0) != 0)
+            env.push_back(entry);
+    run({"gnome-keyring-daemon", "--unlock", "--components=secrets"}, env, "test", nullptr);
+    const bool up = waitFor(
+        [&] {
+            std::string said;
+            run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.freedesktop.secrets"},
+                env, {}, &said);
+            return said.find("true") != std::string::npos;
+        },
+        10s);
+    return up ? std::string() : "the Secret Service did not start";
+}
+
+std::optional<WindowPicture> Desktop::imageOf(xcb_drawable_t d, int x, int y, int width, int height) const {
+    auto* image =
+        xcb_get_image_reply(c_,
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, d, static_cast<std::int16_t>(x),
+                                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                                          static_cast<std::uint16_t>(height), ~0u),
+                            nullptr);
     if (!image)
         return std::nullopt;
     WindowPicture picture;
-    picture.width = w.width;
-    picture.height = w.height;
+    picture.width = width;
+    picture.height = height;
     const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
     const size_t count = static_cast<size_t>(xcb_get_image_data_length(image)) / 4;
     picture.pixels.reserve(count);
     for (size_t i = 0; i < count; ++i)
         picture.pixels.push_back(data[i] & 0xffffff);
     std::free(image);
-    if (picture.pixels.size() != static_cast<size_t>(w.width) * static_cast<size_t>(w.height))
+    if (picture.pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return std::nullopt;
     return picture;
 }
 
-bool Desktop::activate(const ShownWindow& w) const {
+std::vector<ScreenRect> Desktop::above(const ShownWindow& w) const {
+    std::vector<ScreenRect> out;
+    const xcb_window_t top = topLevelOf(w.id);
+    auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+    if (!tree)
+        return out;
+    // The children come bottom first.
+    const xcb_window_t* tops = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    const auto* self = std::find(tops, tops + count, top);
+    for (const auto* t = self == tops + count ? self : self + 1; t < tops + count; ++t) {
+        auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, *t), nullptr);
+        const bool drawn =
+            a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        std::free(a);
+        if (!drawn)
+            continue;
+        if (auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, *t), nullptr)) {
+            out.push_back({g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width});
+            std::free(g);
+        }
+    }
+    std::free(tree);
+    return out;
+}
+
+bool Desktop::focus(const ShownWindow& w) const {
+    sendActivation(w);
+    const xcb_window_t top = topLevelOf(w.id);
+    return waitFor(
+        [&] {
+            auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+            const bool focused = focus && topLevelOf(focus->focus) == top;
+            std::free(focus);
+            return focused;
+        },
+        5s);
+}
+
+void Desktop::sendActivation(const ShownWindow& w) const {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -405,6 +612,10 @@ bool Desktop::activate(const ShownWindow& w) const {
     xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c_);
+}
+
+bool Desktop::activate(const ShownWindow& w) const {
+    sendActivation(w);
     const xcb_window_t top = topLevelOf(w.id);
     return waitFor(
         [&] {

@@ -1,7 +1,7 @@
 #pragma once
 // A desktop for the program tests: a private X server with the openbox window manager, a private session bus
-// with the accessibility bus, the program's windows as the X server holds them, and its tree as a screen
-// reader reads it over AT-SPI.
+// with the accessibility bus, the program's windows as the X server holds them, the screen as a person sees
+// it, and the program's tree as a screen reader reads it over AT-SPI.
 #include <xcb/xcb.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/base/temp_dir.hpp"
 #include "tests/support/x_server.hpp"
 
 namespace tandro::test {
@@ -35,7 +36,16 @@ struct WindowPicture {
     int height = 0;
     std::vector<std::uint32_t> pixels; // 0xRRGGBB
     [[nodiscard]] std::size_t colours() const;
+    [[nodiscard]] std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool savePng(const std::string& path) const;
+};
+
+// A rectangle of the screen.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    [[nodiscard]] bool contains(int px, int py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
 };
 
 // A shown top-level window of a program.
@@ -44,7 +54,7 @@ struct ShownWindow {
     std::string title;
     int x = 0, y = 0, width = 0, height = 0; // on the screen
     xcb_window_t transientFor = 0;           // the window it belongs to (WM_TRANSIENT_FOR), if any
-    xcb_colormap_t colormap = 0;
+    bool popup = false;                      // a menu or popover: not managed by the window manager
 };
 
 // One node of a program's accessible tree, as read once.
@@ -64,6 +74,18 @@ struct AccessibleNode {
                  std::vector<const AccessibleNode*>& out) const;
 };
 
+// How the desktop puts the windows together. Only the program tests of the screen take another than the
+// first.
+enum class Compositing {
+    // The test keeps every top level off screen (Composite), so that a window's picture is its own,
+    // whatever covers it.
+    byTheTest,
+    // Nothing is redirected: the windows draw on the screen.
+    none,
+    // A compositing manager (xcompmgr) puts the screen together.
+    manager,
+};
+
 class Desktop {
 public:
     Desktop();
@@ -76,16 +98,35 @@ public:
     [[nodiscard]] const std::string& accessibilityMissing() const { return a11yMissing_; }
     [[nodiscard]] const std::string& display() const { return server_.display(); }
     [[nodiscard]] const std::string& busAddress() const { return bus_; }
+    // Puts a Secret Service with its keyring unlocked on the session bus, as a desktop one is signed in to
+    // has (else the first secret the program reads asks for a keyring's password); why it cannot.
+    std::string unlockKeyring();
 
-    // The program's shown top-level windows (the clients the window manager framed), by process id.
+    // Puts the windows together as `compositing` says from now on; why it cannot (empty when it can). Other
+    // than by the test, it needs xwd, and a compositing manager xcompmgr.
+    std::string compose(Compositing compositing);
+
+    // The program's shown top-level windows (the clients the window manager framed, and its menus and
+    // popovers), by process id.
     [[nodiscard]] std::vector<ShownWindow> windows(pid_t pid) const;
     // The windows the window manager manages, bottom first (_NET_CLIENT_LIST_STACKING).
     [[nodiscard]] std::vector<xcb_window_t> stacking() const;
     // The window's own contents, whatever covers it (the X server keeps each top level off screen).
     [[nodiscard]] std::optional<WindowPicture> picture(const ShownWindow& w) const;
+    // The window's image as the X server gives it (GetImage on the window itself).
+    [[nodiscard]] std::optional<WindowPicture> image(const ShownWindow& w) const;
+    // The whole screen as the X server holds it (GetImage on the root window).
+    [[nodiscard]] std::optional<WindowPicture> framebuffer() const;
+    // The whole screen as a screen grab reads it: xwd, which reads each window through its own colormap.
+    [[nodiscard]] std::optional<WindowPicture> screenGrab() const;
+    // The windows stacked above the window's top level, as rectangles of the screen.
+    [[nodiscard]] std::vector<ScreenRect> above(const ShownWindow& w) const;
     // Asks the window manager to bring a window to the front and give it the keyboard; true once it is the
     // front one.
     bool activate(const ShownWindow& w) const;
+    // Asks the window manager to bring a window forward and give it the keyboard; true once it has the
+    // keyboard (a window kept above all others may still cover it).
+    bool focus(const ShownWindow& w) const;
     // A click of the first button at a point of the screen, through XTEST.
     void click(int x, int y) const;
     // A chord through XTEST: the modifiers held, the key typed.
@@ -97,11 +138,17 @@ public:
 private:
     [[nodiscard]] xcb_atom_t atom(const char* name) const;
     [[nodiscard]] xcb_window_t topLevelOf(xcb_window_t w) const;
+    [[nodiscard]] std::optional<WindowPicture> imageOf(xcb_drawable_t d, int x, int y, int width,
+                                                       int height) const;
+    void sendActivation(const ShownWindow& w) const;
 
     XServer server_;
     Child windowManager_;
+    std::unique_ptr<Child> compositor_;
+    Compositing compositing_ = Compositing::byTheTest;
     Child busDaemon_;
     std::string bus_;
+    std::unique_ptr<TempDir> keyringHome_;
     std::string missing_;
     std::string a11yMissing_;
     xcb_connection_t* c_ = nullptr;

@@ -1,0 +1,424 @@
+// What a person sees of the program on an X11 desktop: every window it shows reaches the screen. Nothing is
+// redirected by the test; each case runs with no compositing manager and under one (xcompmgr). The screen is
+// read from the root window twice: as the X server holds it, and as a screen grab reads it (xwd, which reads
+// each window through its own colormap). Each window of the program, brought forward (a menu or popover
+// where it stands), shows there: where no other window covers it, the screen is drawn (not black, not one
+// flat colour) and equal to the window's own image.
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+#include "tests/support/loopback_server.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tandro::test {
+
+void PrintTo(Compositing compositing, std::ostream* out) {
+    *out << (compositing == Compositing::manager ? "under xcompmgr" : "no compositing manager");
+}
+
+} // namespace tandro::test
+
+namespace {
+
+using namespace std::chrono_literals;
+using tandro::test::AccessibleNode;
+using tandro::test::Compositing;
+using tandro::test::desktop;
+using tandro::test::Home;
+using tandro::test::LoopbackServer;
+using tandro::test::Program;
+using tandro::test::ScreenRect;
+using tandro::test::ShownWindow;
+using tandro::test::waitFor;
+using tandro::test::WindowPicture;
+
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+
+// What one reading of the screen shows of a window, where nothing covers it.
+struct Seen {
+    std::string reader;
+    std::size_t visible = 0;
+    double black = 0;
+    std::size_t colours = 0;
+    double equal = 0;
+
+    [[nodiscard]] bool shows() const { return visible > 0 && black <= 0.05 && colours > 16 && equal >= 0.97; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << s.reader << ": " << s.visible << " pixels uncovered, " << static_cast<int>(s.black * 100)
+               << "% black, " << s.colours << " colours, " << static_cast<int>(s.equal * 100)
+               << "% equal to its own image";
+}
+
+Seen look(std::string reader, const WindowPicture& screen, const WindowPicture& own, const ShownWindow& w,
+          const std::vector<ScreenRect>& covering) {
+    Seen seen{std::move(reader)};
+    std::size_t black = 0, equal = 0;
+    std::set<std::uint32_t> colours;
+    auto channel = [](std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xff); };
+    for (int y = 0; y < w.height; ++y)
+        for (int x = 0; x < w.width; ++x) {
+            const int sx = w.x + x, sy = w.y + y;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                continue;
+            if (std::any_of(covering.begin(), covering.end(),
+                            [&](const auto& r) { return r.contains(sx, sy); }))
+                continue;
+            const std::uint32_t p = screen.at(sx, sy), q = own.at(x, y);
+            ++seen.visible;
+            int darkest = 0, apart = 0;
+            for (const int shift : {0, 8, 16}) {
+                darkest = std::max(darkest, channel(p, shift));
+                apart = std::max(apart, std::abs(channel(p, shift) - channel(q, shift)));
+            }
+            black += darkest < 8;
+            equal += apart <= 24;
+            colours.insert(p);
+        }
+    if (seen.visible) {
+        seen.black = static_cast<double>(black) / static_cast<double>(seen.visible);
+        seen.equal = static_cast<double>(equal) / static_cast<double>(seen.visible);
+    }
+    seen.colours = colours.size();
+    return seen;
+}
+
+WindowPicture crop(const WindowPicture& screen, const ScreenRect& w) {
+    WindowPicture out;
+    out.width = w.width;
+    out.height = w.height;
+    for (int y = 0; y < w.height; ++y)
+        for (int x = 0; x < w.width; ++x) {
+            const int sx = w.x + x, sy = w.y + y;
+            const bool on = sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height;
+            out.pixels.push_back(on ? screen.at(sx, sy) : 0);
+        }
+    return out;
+}
+
+struct ScreenTest;
+
+// One start of the program: what it needs around it, its arguments, a text its windows show once they have
+// settled, and what a person then does (waiting for what that brings up).
+struct ScreenCase {
+    std::string name;
+    std::function<void(ScreenTest&)> prepare;
+    std::vector<std::string> args;
+    std::string ready;
+    std::function<void(ScreenTest&)> act;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing>> {
+    Home home;
+    LoopbackServer server;
+    std::unique_ptr<Program> program;
+    std::string label;
+    int judged = 0;
+
+    void SetUp() override {
+        const auto& [screenCase, compositing] = GetParam();
+        if (!desktop().missing().empty())
+            GTEST_SKIP() << desktop().missing() << "; the screen tests need Xvfb and openbox";
+        if (!desktop().accessibilityMissing().empty())
+            GTEST_SKIP() << desktop().accessibilityMissing()
+                         << "; the screen tests find what to click over AT-SPI";
+        if (const std::string why = desktop().compose(compositing); !why.empty())
+            GTEST_SKIP() << why;
+        label = screenCase.name + (compositing == Compositing::manager ? "-composited" : "-plain");
+        home.env["DISPLAY"] = desktop().display();
+        home.env["QT_QPA_PLATFORM"] = "xcb";
+        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    }
+    void TearDown() override {
+        program.reset();
+        desktop().compose(Compositing::byTheTest);
+    }
+
+    std::optional<AccessibleNode> treeWith(const std::function<bool(const AccessibleNode&)>& ready,
+                                           std::chrono::milliseconds limit = 30s) {
+        std::optional<AccessibleNode> tree;
+        waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                return tree && tree->find(ready);
+            },
+            limit);
+        return tree && tree->find(ready) ? tree : std::nullopt;
+    }
+    std::optional<AccessibleNode> treeWithName(const std::string& part,
+                                               std::chrono::milliseconds limit = 30s) {
+        return treeWith([&](const AccessibleNode& n) { return contains(n.name, part); }, limit);
+    }
+    std::optional<ShownWindow> window(const std::function<bool(const ShownWindow&)>& match,
+                                      std::chrono::milliseconds limit = 10s) {
+        std::optional<ShownWindow> found;
+        waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (match(w))
+                        found = w;
+                return found.has_value();
+            },
+            limit);
+        return found;
+    }
+    std::optional<ShownWindow> titled(const std::string& part) {
+        return window([&](const ShownWindow& w) { return !w.popup && contains(w.title, part); });
+    }
+    // The main window: titled with the program's name alone, as a sheet is too.
+    std::optional<ShownWindow> mainWindow() {
+        return window(
+            [](const ShownWindow& w) { return !w.popup && !w.transientFor && w.title == "tandro"; });
+    }
+    std::optional<ShownWindow> popup() {
+        return window([](const ShownWindow& w) { return w.popup; });
+    }
+    // Clicks the middle of the first node `match` accepts; false when there is none.
+    bool click(const std::function<bool(const AccessibleNode&)>& match) {
+        const auto tree = treeWith([&](const AccessibleNode& n) { return n.showing && match(n); });
+        const AccessibleNode* node =
+            tree ? tree->find([&](const AccessibleNode& n) { return n.showing && match(n); }) : nullptr;
+        if (!node)
+            return false;
+        desktop().click(node->x + node->width / 2, node->y + node->height / 2);
+        return true;
+    }
+    // The main window comes forward, for the keys and clicks that follow.
+    void focusMain() {
+        const auto main = mainWindow();
+        ASSERT_TRUE(main && desktop().focus(*main)) << "the main window takes the keyboard";
+    }
+
+    // The window shows on the screen, read both ways, within a few seconds.
+    void expectShown(const ShownWindow& w) {
+        std::vector<Seen> seen;
+        std::optional<WindowPicture> grab;
+        const bool shown = waitFor(
+            [&] {
+                seen.clear();
+                const auto covering = desktop().above(w);
+                const auto own = desktop().image(w);
+                const auto held = desktop().framebuffer();
+                grab = desktop().screenGrab();
+                if (!own || !held || !grab)
+                    return false;
+                seen.push_back(look("the screen as the X server holds it", *held, *own, w, covering));
+                seen.push_back(look("a screen grab (xwd)", *grab, *own, w, covering));
+                return std::all_of(seen.begin(), seen.end(), [](const Seen& s) { return s.shows(); });
+            },
+            5s);
+        std::ostringstream said;
+        for (const auto& s : seen)
+            said << "\n  " << s;
+        EXPECT_TRUE(shown) << label << ": \"" << w.title << "\" (" << w.width << "x" << w.height
+                           << (w.popup ? ", a menu or popover" : "") << ") does not show on the screen;"
+                           << (seen.empty() ? std::string(" the screen could not be read") : said.str());
+        if (grab)
+            crop(*grab, {w.x, w.y, w.width, w.height})
+                .savePng(std::string(TANDRO_BINARY_DIR) + "/test-artifacts/screen/" + label + "-" +
+                         std::to_string(++judged) + ".png");
+    }
+    // Every window of the program shows: the menus and popovers where they stand (bringing a window forward
+    // would close them), then each window brought forward in turn.
+    void expectEveryWindowShown() {
+        const auto shown = desktop().windows(program->pid);
+        ASSERT_FALSE(shown.empty()) << label << ": no window shown";
+        for (const auto& w : shown)
+            if (w.popup)
+                expectShown(w);
+        for (const auto& w : shown)
+            if (!w.popup) {
+                desktop().focus(w);
+                expectShown(w);
+            }
+    }
+};
+
+void openAsk(ScreenTest& t) {
+    ASSERT_TRUE(t.titled("Ask tandro")) << "the Ask panel opens";
+    ASSERT_TRUE(t.treeWithName("Has Priya picked up")) << "the Ask panel shows its chat";
+}
+
+// Ctrl+K opens the palette over the main window, and a query typed into it shows its answers.
+void typeIntoThePalette(ScreenTest& t) {
+    t.focusMain();
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+    const auto palette = t.titled("Ask tandro");
+    ASSERT_TRUE(palette) << "Ctrl+K opens the palette";
+    // Typed once its search field is up and has the keyboard.
+    ASSERT_TRUE(t.treeWith([](const AccessibleNode& n) {
+        return n.role == "text" && n.showing && n.name == "Ask tandro or search";
+    }));
+    ASSERT_TRUE(desktop().focus(*palette));
+    for (const char c : std::string("invoice"))
+        desktop().chord({}, static_cast<std::uint32_t>(c));
+    ASSERT_TRUE(t.treeWithName("\u201cinvoice\u201d")) << "the palette answers the typed query";
+}
+
+void openTheApprovals(ScreenTest& t) {
+    ASSERT_TRUE(t.window([](const ShownWindow& w) { return w.transientFor != 0; }))
+        << "the approvals sheet opens";
+    ASSERT_TRUE(t.treeWith([](const AccessibleNode& n) { return n.role == "dialog"; }));
+}
+
+// Each menu of the menu bar, opened in turn once the first-run window has been up, shows.
+void openEachMenu(ScreenTest& t) {
+    t.focusMain();
+    const auto tree = t.treeWith([](const AccessibleNode& n) { return n.role == "menu bar"; });
+    ASSERT_TRUE(tree);
+    const AccessibleNode* main = tree->find("frame", "tandro");
+    ASSERT_NE(main, nullptr);
+    const AccessibleNode* bar = main->find([](const AccessibleNode& n) { return n.role == "menu bar"; });
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->children.size(), 4u) << "the menu bar has its menus";
+    for (const auto& menu : bar->children) {
+        desktop().click(menu.x + menu.width / 2, menu.y + menu.height / 2);
+        const auto popup = t.popup();
+        EXPECT_TRUE(popup) << "the " << menu.name << " menu opens";
+        if (popup)
+            t.expectShown(*popup);
+        desktop().chord({}, XKB_KEY_Escape);
+        EXPECT_TRUE(waitFor([&] { return !t.window([](const ShownWindow& w) { return w.popup; }, 0ms); }, 5s))
+            << "Escape closes the " << menu.name << " menu";
+    }
+}
+
+void openTheSwitcher(ScreenTest& t) {
+    t.focusMain();
+    ASSERT_TRUE(t.click([](const AccessibleNode& n) {
+        return n.role == "push button" && contains(n.name, "Harbour Bike Repair Business");
+    }));
+    ASSERT_TRUE(t.popup()) << "the business switcher opens its popover";
+}
+
+// Edit › Settings… opens the settings window.
+void openTheSettings(ScreenTest& t) {
+    t.focusMain();
+    ASSERT_TRUE(t.click([](const AccessibleNode& n) { return n.role == "menu item" && n.name == "Edit"; }));
+    ASSERT_TRUE(t.popup()) << "the Edit menu opens";
+    desktop().chord({}, XKB_KEY_Down);
+    desktop().chord({}, XKB_KEY_Return);
+    ASSERT_TRUE(t.titled("Settings")) << "Settings… opens the settings window";
+}
+
+// The sign-in window signs in with the phone: the service (a loopback stand-in) gives a link, shown as a QR
+// code.
+void showThePhoneCode(ScreenTest& t) {
+    ASSERT_TRUE(t.click([](const AccessibleNode& n) {
+        return n.role == "push button" && contains(n.name, "Sign in with your iPhone");
+    }));
+    const bool shown = t.treeWithName("QR code to sign in").has_value();
+    std::string asked;
+    for (const auto& r : t.server.requests())
+        asked += " " + r.method + " " + r.target;
+    ASSERT_TRUE(shown) << "the sign-in window shows the phone's QR code; the service was asked:" << asked;
+}
+
+// The website preview shows the page (the web view has drawn it).
+void loadThePreview(ScreenTest& t) {
+    const auto tree = t.treeWithName("A preview of your website");
+    ASSERT_TRUE(tree);
+    const AccessibleNode* preview =
+        tree->find([](const AccessibleNode& n) { return n.name == "A preview of your website"; });
+    ASSERT_NE(preview, nullptr);
+    const ScreenRect area{preview->x, preview->y, preview->width, preview->height};
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto held = desktop().framebuffer();
+            return held && crop(*held, area).colours() > 16;
+        },
+        20s))
+        << "the preview draws the page";
+}
+
+// The service (a loopback stand-in) answers signing in with the phone: a link to show, then waiting for the
+// phone. A Secret Service with its keyring open is there, as on a desktop someone has signed in to (else the
+// first secret the program reads waits for a keyring's password).
+void answerThePhoneLink(ScreenTest& t) {
+    if (const std::string why = desktop().unlockKeyring(); !why.empty())
+        GTEST_SKIP() << why;
+    t.server.setHandler([](const tandro::test::RecordedRequest& r) {
+        if (r.method == "POST" && contains(r.target, "auth/device-link/poll"))
+            return tandro::test::Reply::json(200, R"({"status":"waiting"})");
+        if (r.method == "POST" && contains(r.target, "auth/device-link"))
+            return tandro::test::Reply::json(
+                201,
+                R"({"code":"ABCD-1234","url":"https://tandro.example/link/ABCD-1234","pollToken":"poll",)"
+                R"("expiresAt":"2099-01-01T00:00:00Z","pollSeconds":5})");
+        return tandro::test::Reply::json(404, "{}");
+    });
+    const std::filesystem::path folder = t.home.dir.path() / "config" / "tandro";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "tandro.json")
+        << R"({"TandroServer":"http://localhost:)" << t.server.port() << R"("})";
+}
+
+const std::vector<std::string> demo{"-TandroLaunch", "demo"};
+
+std::vector<std::string> demoWith(std::vector<std::string> more) {
+    more.insert(more.begin(), demo.begin(), demo.end());
+    return more;
+}
+
+// The demo opens the first-run window over the main window at every start.
+const std::string firstRun = "Let tandro work on this computer";
+
+const ScreenCase cases[] = {
+    {"demo", {}, demo, firstRun, {}},
+    {"palette", {}, demo, firstRun, typeIntoThePalette},
+    {"ask", {}, demoWith({"-TandroOpen", "ask"}), firstRun, openAsk},
+    {"approvals", {}, demoWith({"-TandroOpen", "approvals"}), firstRun, openTheApprovals},
+    {"menus", {}, demo, firstRun, openEachMenu},
+    {"switcher", {}, demo, firstRun, openTheSwitcher},
+    {"settings", {}, demo, firstRun, openTheSettings},
+    {"phone", answerThePhoneLink, {}, "Sign in to tandro", showThePhoneCode},
+    {"website", {}, demoWith({"-TandroOpen", "website"}), "Review and approve", loadThePreview},
+    {"dark", {}, demoWith({"-TandroAppearance", "dark"}), firstRun, {}},
+};
+
+TEST_P(ScreenTest, EveryWindowReachesTheScreen) {
+    const auto& [screenCase, compositing] = GetParam();
+    if (screenCase.prepare) {
+        screenCase.prepare(*this);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+    }
+    program = std::make_unique<Program>(home, screenCase.args);
+    ASSERT_TRUE(treeWithName(screenCase.ready))
+        << label << ": the program shows \"" << screenCase.ready << "\"";
+    if (screenCase.act) {
+        screenCase.act(*this);
+        if (HasFatalFailure())
+            return;
+    }
+    expectEveryWindowShown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenTest,
+                         ::testing::Combine(::testing::ValuesIn(cases),
+                                            ::testing::Values(Compositing::none, Compositing::manager)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) == Compositing::manager ? "_composited"
+                                                                                     : "_plain");
+                         });
+
+} // namespace
