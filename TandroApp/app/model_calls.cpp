@@ -54,6 +54,17 @@ const APIError* serviceError(const std::exception_ptr& failure) {
     }
 }
 
+std::string serverCode(const APIError& error) {
+    if (const auto* server = std::get_if<APIError::server>(&error.value()))
+        return server->code.rawValue;
+    return {};
+}
+
+std::string serverCode(const std::exception_ptr& failure) {
+    const APIError* error = serviceError(failure);
+    return error ? serverCode(*error) : std::string{};
+}
+
 bool ModelCalls::refused(const APIError&, Call) {
     return false;
 }

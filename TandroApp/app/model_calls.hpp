@@ -34,6 +34,10 @@ std::optional<Problem> problemOf(std::exception_ptr failure, Call call = Call::r
 /// failure. Lives as long as `failure`.
 const APIError* serviceError(const std::exception_ptr& failure);
 
+/// The code of the service's answer ("forbidden", "conflict"...); empty for every other failure.
+std::string serverCode(const APIError& error);
+std::string serverCode(const std::exception_ptr& failure);
+
 /// The value a call hands back through the runner: the call's value, or none when it failed (for a call
 /// without a value: whether it went through).
 template <class T> using CallResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
@@ -117,13 +121,15 @@ public:
         /// The service's error, when the failure is one.
         [[nodiscard]] const APIError* error() const { return serviceError(failure); }
     };
-    /// Runs a call as `read` or `write` do (the flag `shown` names is raised while it runs; cancelling ends
-    /// the calling task with rt::Cancelled), but leaves `problem` alone and hands back the failure instead of
-    /// recording it.
+    /// Runs a call as `read` or `write` do (the flag `shown` names is raised and its item marked while it
+    /// runs; cancelling ends the calling task with rt::Cancelled), but leaves `problem` alone and hands back
+    /// the failure instead of recording it.
     template <class T> rt::Task<Attempt<T>> attempt(Call call, rt::Task<T> body, Shown shown = {}) {
         rt::Prop<bool>* flag = flagOf(call, shown);
         if (flag)
             *flag = true;
+        if (shown.mark)
+            *shown.mark = std::optional<std::string>(shown.id);
         Attempt<T> outcome;
         bool cancelled = false;
         try {
@@ -141,6 +147,8 @@ public:
         }
         if (flag)
             *flag = false;
+        if (shown.mark)
+            *shown.mark = std::nullopt;
         if (cancelled)
             std::rethrow_exception(outcome.failure);
         co_return outcome;

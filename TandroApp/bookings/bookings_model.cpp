@@ -390,43 +390,26 @@ rt::Task<BookingsModel::Slots> BookingsModel::slots(std::optional<std::string> t
 
 namespace {
 
-// Sends one write and hands back its failure, if any.
-rt::Task<std::exception_ptr> sent(rt::Task<std::string> call) {
-    std::exception_ptr failure;
-    try {
-        (void)co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_return failure;
+// A write, then the reload that shows it and the selection kept on the booking it changed.
+rt::Task<void> thenShown(rt::Task<std::string> call, rt::Task<void> reload,
+                         std::optional<rt::Task<void>> reselect) {
+    (void)co_await std::move(call);
+    co_await std::move(reload);
+    if (reselect)
+        co_await std::move(*reselect);
 }
 
 } // namespace
 
 rt::Task<std::optional<Problem>> BookingsModel::written(rt::Task<std::string> call,
                                                         std::optional<std::string> reselect, bool picking) {
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        auto sending = sent(std::move(call));
-        failure = co_await std::move(sending);
-        if (!failure) {
-            auto reload = load();
-            co_await std::move(reload);
-            if (reselect) {
-                auto again = select(reselect);
-                co_await std::move(again);
-            }
-        }
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    }
-    busy = false;
-    if (failure)
-        co_return words(failure, picking);
+    std::optional<rt::Task<void>> again;
+    if (reselect)
+        again = select(reselect);
+    auto writing = attempt(app::Call::write, thenShown(std::move(call), load(), std::move(again)));
+    auto wrote = co_await std::move(writing);
+    if (wrote.failure)
+        co_return words(wrote.failure, picking);
     co_return std::nullopt;
 }
 

@@ -68,21 +68,19 @@ rt::Task<Read> readTypes(rt::Task<BookingTypesResponse> call) {
     co_return Read{std::move(types), std::nullopt, nullptr};
 }
 
-rt::Task<Read> readHours(rt::Task<BookingHoursResponse> call) {
-    std::exception_ptr failure;
-    try {
-        auto hours = co_await std::move(call);
-        co_return Read{std::nullopt, std::move(hours), nullptr};
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_return Read{std::nullopt, std::nullopt, failure};
+rt::Task<Read> readHours(rt::Task<app::ModelCalls::Attempt<BookingHoursResponse>> call) {
+    auto hours = co_await std::move(call);
+    co_return Read{std::nullopt, std::move(hours.value), hours.failure};
 }
 
-Problem wordsOf(std::exception_ptr failure) {
-    return app::problemOf(failure, app::Call::write).value_or(Problem::didntGoThrough());
+/// A write, then the reload that shows what it changed.
+template <class T> rt::Task<void> thenReload(rt::Task<T> call, rt::Task<void> reload) {
+    (void)co_await std::move(call);
+    co_await std::move(reload);
+}
+
+template <class T> Problem wordsOf(const app::ModelCalls::Attempt<T>& failed) {
+    return failed.words(app::Call::write).value_or(Problem::didntGoThrough());
 }
 
 // Formatting the same clock texts over and over (the hours sheet lists 97 of them per day): one formatter
@@ -135,24 +133,23 @@ rt::Task<void> BookingsSetupModel::load() {
         loaded = true;
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        std::vector<rt::Task<Read>> reads;
-        reads.push_back(readTypes(client_->send<API::BookingTypes>({.org = org_})));
-        reads.push_back(readHours(client_->send<API::BookingHours>({.org = org_})));
-        auto both = rt::whenAll(std::move(reads));
-        auto results = co_await std::move(both);
+    std::vector<rt::Task<Read>> reads;
+    reads.push_back(readTypes(client_->send<API::BookingTypes>({.org = org_})));
+    reads.push_back(readHours(
+        attempt(app::Call::read, client_->send<API::BookingHours>({.org = org_}), {.raises = false})));
+    auto both = attempt(app::Call::read, rt::whenAll(std::move(reads)), {.raises = false});
+    auto read = co_await std::move(both);
+    std::exception_ptr failure = read.failure;
+    if (read.value) {
+        auto& results = *read.value;
         services = std::move(results[0].types->types);
-        if (results[1].failure)
-            std::rethrow_exception(results[1].failure);
-        hours = std::move(results[1].hours);
-        problem = std::nullopt;
-        loaded = true;
-        co_return;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+        failure = results[1].failure;
+        if (!failure) {
+            hours = std::move(results[1].hours);
+            problem = std::nullopt;
+            loaded = true;
+            co_return;
+        }
     }
     problem = app::problemOf(failure, app::Call::read);
     loaded = true;
@@ -194,21 +191,12 @@ rt::Task<std::optional<Problem>> BookingsSetupModel::save(Service service, std::
     if (!body)
         co_return Problem{"Couldn\u2019t save this service here.", "Change it on the web for now.",
                           Problem::Tone::bad};
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::BookingTypeSave>(std::move(*body),
-                                                        {.path = {{"typeId", service.id}}, .org = org_});
-        (void)co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    busy = false;
-    if (failure)
-        co_return wordsOf(failure);
+    auto call = client_->send<API::BookingTypeSave>(std::move(*body),
+                                                    {.path = {{"typeId", service.id}}, .org = org_});
+    auto saving = attempt(app::Call::write, std::move(call));
+    auto saved = co_await std::move(saving);
+    if (!saved.value)
+        co_return wordsOf(saved);
     replace(edited);
     co_return std::nullopt;
 }
@@ -222,23 +210,12 @@ rt::Task<std::optional<Problem>> BookingsSetupModel::saveHours(Member member, We
             body.hours.push_back(Hour{weekday, span.first, span.second});
     if (demo.peek())
         co_return std::nullopt;
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::BookingMemberHours>(std::move(body),
-                                                           {.path = {{"userId", member.id}}, .org = org_});
-        (void)co_await std::move(call);
-        auto reload = load();
-        co_await std::move(reload);
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    busy = false;
-    if (failure)
-        co_return wordsOf(failure);
+    auto call = client_->send<API::BookingMemberHours>(std::move(body),
+                                                       {.path = {{"userId", member.id}}, .org = org_});
+    auto saving = attempt(app::Call::write, thenReload(std::move(call), load()));
+    auto saved = co_await std::move(saving);
+    if (!saved.value)
+        co_return wordsOf(saved);
     co_return std::nullopt;
 }
 
@@ -281,43 +258,24 @@ rt::Task<std::optional<Problem>> BookingsSetupModel::addTimeOff(std::optional<st
         body.label = std::move(trimmed);
     if (demo.peek())
         co_return std::nullopt;
-    busy = true;
-    std::optional<BookingTimeOffResponse> answer;
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::BookingTimeOff>(
-            std::move(body), {.idempotencyKey = IdempotencyKey::make(), .org = org_});
-        answer = co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (answer)
-        hours = asHours(*answer);
-    busy = false;
-    if (failure)
-        co_return wordsOf(failure);
+    auto call = client_->send<API::BookingTimeOff>(std::move(body),
+                                                   {.idempotencyKey = IdempotencyKey::make(), .org = org_});
+    auto adding = attempt(app::Call::write, std::move(call));
+    auto added = co_await std::move(adding);
+    if (!added.value)
+        co_return wordsOf(added);
+    hours = asHours(*added.value);
     co_return std::nullopt;
 }
 
 rt::Task<std::optional<Problem>> BookingsSetupModel::deleteTimeOff(std::string id) {
     if (!org_ || demo.peek())
         co_return std::nullopt;
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::BookingTimeOffDelete>({.path = {{"timeOffId", id}}, .org = org_});
-        (void)co_await std::move(call);
-        auto reload = load();
-        co_await std::move(reload);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return wordsOf(failure);
+    auto call = client_->send<API::BookingTimeOffDelete>({.path = {{"timeOffId", id}}, .org = org_});
+    auto deleting = attempt(app::Call::write, thenReload(std::move(call), load()), {.raises = false});
+    auto deleted = co_await std::move(deleting);
+    if (!deleted.value)
+        co_return wordsOf(deleted);
     co_return std::nullopt;
 }
 

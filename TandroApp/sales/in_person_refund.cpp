@@ -101,26 +101,15 @@ rt::Task<void> InPersonRefundModel::refund(std::optional<std::int64_t> amount,
         body.reason = std::move(reason);
     auto starting = client_->send<API::RefundInPerson>(
         std::move(body), {.path = {{"orderId", orderId_}}, .idempotencyKey = startKey_, .org = org_});
-    std::optional<RefundInPersonResponse> started;
-    std::exception_ptr startFailure;
-    try {
-        started = co_await std::move(starting);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        startFailure = std::current_exception();
-    }
+    auto attempting = calls_.attempt(app::Call::write, std::move(starting), {.raises = false});
+    auto attempt = co_await std::move(attempting);
+    std::optional<RefundInPersonResponse>& started = attempt.value;
     if (!started) {
         step = Step::failed;
-        try {
-            std::rethrow_exception(startFailure);
-        } catch (const APIError& error) {
-            const auto code = error.code();
-            problem = code && code->rawValue == "forbidden"
+        if (const APIError* error = attempt.error())
+            problem = app::serverCode(*error) == "forbidden"
                           ? std::string("Only an owner, admin or manager can give refunds.")
-                          : app::problemOf(error).headline;
-        } catch (...) {
-        }
+                          : app::problemOf(*error).headline;
         co_return;
     }
     if (!started->reader) {
@@ -146,13 +135,8 @@ rt::Task<void> InPersonRefundModel::refund(std::optional<std::int64_t> amount,
         finish.cancelled = true;
     auto finishing = client_->send<API::RefundInPersonFinish>(
         std::move(finish), {.path = {{"orderId", orderId_}, {"refundId", started->refund.id}}, .org = org_});
-    std::optional<RefundInPersonFinishResponse> finished;
-    try {
-        finished = co_await std::move(finishing);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-    }
+    auto finishAttempt = calls_.attempt(app::Call::write, std::move(finishing), {.raises = false});
+    const std::optional<RefundInPersonFinishResponse> finished = (co_await std::move(finishAttempt)).value;
 
     startKey_ = IdempotencyKey::make();
     if (result.is<RefundResult::refunded>()) {

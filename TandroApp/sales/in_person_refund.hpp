@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/cards/card_types.hpp"
 #include "base/async/task.hpp"
@@ -60,6 +61,8 @@ public:
     const std::string& startKey() const { return startKey_; }
 
 private:
+    /// The shared runner; the refund words each failure itself, so its flags and problem stay unused.
+    app::ModelCalls calls_;
     std::shared_ptr<APIClient> client_;
     std::string org_;
     std::string orderId_;

@@ -24,22 +24,8 @@ using app::Call;
 
 namespace {
 
-/// The service's error code of a failed call, when the service answered with one.
-std::optional<std::string> serverCode(const std::exception_ptr& failure) {
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError& error) {
-        if (const auto* server = std::get_if<APIError::server>(&error.value()))
-            return server->code.rawValue;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 bool forbidden(const std::exception_ptr& failure) {
-    return serverCode(failure) == "forbidden";
+    return app::serverCode(failure) == "forbidden";
 }
 
 bool notAvailable(const std::exception_ptr& failure) {

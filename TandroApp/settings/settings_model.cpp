@@ -23,6 +23,26 @@ bool refusedHere(std::exception_ptr error) {
     }
 }
 
+/// The value a call's bytes carry.
+template <class T> rt::Task<T> decoded(rt::Task<std::string> bytes) {
+    co_return json::decode<T>(co_await std::move(bytes));
+}
+
+rt::Task<void> signingOut(std::shared_ptr<SettingsSession> session) {
+    auto out = session->signOut(false);
+    co_await std::move(out);
+}
+
+rt::Task<std::string> joined(rt::TaskHandle<std::string> call) {
+    co_return co_await call.join();
+}
+
+/// A write, then the work that follows it when it went through.
+rt::Task<void> thenRun(rt::Task<std::string> call, rt::Task<void> after) {
+    (void)co_await std::move(call);
+    co_await std::move(after);
+}
+
 Problem loginItemProblem(bool on) {
     return Problem{on ? "Couldn\u2019t turn on opening at login."
                       : "Couldn\u2019t turn off opening at login.",
@@ -79,19 +99,19 @@ rt::Task<void> SettingsModel::loadAI() {
     const std::string org = business->id;
     rt::TaskHandle<std::string> me =
         rt::spawn(rt::mainQueue(), session()->serviceClient()->raw<API::AssistantMe>(NoBody{}, {.org = org}));
-    std::exception_ptr failure;
+    auto consenting =
+        attempt(app::Call::read,
+                decoded<AskModel::Consent>(
+                    session()->serviceClient()->raw<API::AssistantConsent>(NoBody{}, {.org = org})),
+                {.raises = false});
+    std::optional<Attempt<AskModel::Consent>> consented;
     bool cancelled = false;
     try {
-        rt::Task<std::string> call =
-            session()->serviceClient()->raw<API::AssistantConsent>(NoBody{}, {.org = org});
-        const std::string bytes = co_await std::move(call);
-        consent = json::decode<AskModel::Consent>(bytes);
+        consented = co_await std::move(consenting);
     } catch (const rt::Cancelled&) {
         cancelled = true;
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (failure || cancelled) {
+    if (cancelled || consented->failure) {
         // The other answer is not waited for: it is cancelled and dropped.
         me.cancel();
         try {
@@ -100,19 +120,16 @@ rt::Task<void> SettingsModel::loadAI() {
         }
         if (cancelled)
             throw rt::Cancelled{};
-        failAI(failure);
+        failAI(consented->failure);
         co_return;
     }
-    try {
-        const std::string bytes = co_await me.join();
-        answersOnly = json::decode<AISettings>(bytes).me.answersOnly;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        failAI(failure);
+    consent = std::move(*consented->value);
+    auto answering = attempt(app::Call::read, decoded<AISettings>(joined(me)), {.raises = false});
+    auto answered = co_await std::move(answering);
+    if (answered.value)
+        answersOnly = answered.value->me.answersOnly;
+    else
+        failAI(answered.failure);
 }
 
 rt::Task<void> SettingsModel::loadLoginItem() {
@@ -135,25 +152,10 @@ rt::Task<void> SettingsModel::setAgreed(bool agreed) {
     const auto business = session()->currentBusiness();
     if (!business || !consent.peek())
         co_return;
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        rt::Task<std::string> call = session()->serviceClient()->raw<API::AssistantConsentSave>(
-            AssistantConsentSaveBody{consent.peek()->consent.version, agreed}, {.org = business->id});
-        (void)co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        record(app::Call::write, failure);
-    } else {
-        auto reload = loadAI();
-        co_await std::move(reload);
-    }
-    busy = false;
+    rt::Task<std::string> call = session()->serviceClient()->raw<API::AssistantConsentSave>(
+        AssistantConsentSaveBody{consent.peek()->consent.version, agreed}, {.org = business->id});
+    auto saving = write(thenRun(std::move(call), loadAI()), {.clearsProblem = false});
+    (void)co_await std::move(saving);
 }
 
 rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
@@ -170,61 +172,26 @@ rt::Task<void> SettingsModel::setAnswersOnly(bool on) {
 }
 
 rt::Task<void> SettingsModel::requestDeletion() {
-    busy = true;
     const auto& person = session()->signedInPerson();
     const std::string key = "delete-" + (person ? person->userId : std::string("me"));
-    std::exception_ptr failure;
-    try {
-        rt::Task<std::string> call = session()->serviceClient()->raw<API::RequestDeletion>(
-            RequestDeletionBody{}, {.idempotencyKey = key});
-        (void)co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        auto signOut = session()->signOut(false);
-        co_await std::move(signOut);
-    } else {
-        bool reauth = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const APIError& e) {
-            reauth = e.is<APIError::server>() && e.as<APIError::server>().code.rawValue == "reauth_required";
-        } catch (...) {
-        }
-        if (reauth)
-            problem =
-                Problem{"Sign in again first.",
-                        "For your safety, deleting your account needs a sign-in from the last 10 minutes.",
-                        Problem::Tone::attention};
-        else
-            record(app::Call::write, failure);
-    }
-    busy = false;
+    rt::Task<std::string> call =
+        session()->serviceClient()->raw<API::RequestDeletion>(RequestDeletionBody{}, {.idempotencyKey = key});
+    auto requesting = attempt(app::Call::write, thenRun(std::move(call), signingOut(session())));
+    auto requested = co_await std::move(requesting);
+    if (!requested.failure)
+        co_return;
+    if (app::serverCode(requested.failure) == "reauth_required")
+        problem = Problem{"Sign in again first.",
+                          "For your safety, deleting your account needs a sign-in from the last 10 minutes.",
+                          Problem::Tone::attention};
+    else
+        record(app::Call::write, requested.failure);
 }
 
 rt::Task<void> SettingsModel::cancelDeletion() {
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        rt::Task<std::string> call = session()->serviceClient()->raw<API::CancelDeletion>(NoBody{});
-        (void)co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        record(app::Call::write, failure);
-    } else {
-        auto reload = loadDeletion();
-        co_await std::move(reload);
-    }
-    busy = false;
+    rt::Task<std::string> call = session()->serviceClient()->raw<API::CancelDeletion>(NoBody{});
+    auto cancelling = write(thenRun(std::move(call), loadDeletion()), {.clearsProblem = false});
+    (void)co_await std::move(cancelling);
 }
 
 rt::Task<void> SettingsModel::setOpenAtLogin(bool on) {

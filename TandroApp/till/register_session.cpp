@@ -18,16 +18,9 @@ namespace {
 
 using Kind = RegisterApproveBody::Action::Kind;
 using Role = RegisterPerson::Role;
+using app::serverCode;
 
 constexpr double keychainLimit = 5.0;
-
-/// The service's code of a server answer; empty for every other failure.
-std::string serverCode(const APIError& error) {
-    if (auto code = error.code(); code && error.is<APIError::server>()) {
-        return code->rawValue;
-    }
-    return {};
-}
 
 /// ICU's full upper-casing of UTF-8 text (ß becomes SS); the text unchanged when ICU cannot read it.
 std::string upperCased(std::string_view text) {

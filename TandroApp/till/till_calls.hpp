@@ -3,7 +3,6 @@
 // What the till model's two sources share: a service call's outcome and the texts read off a failure.
 
 #include "api/client/api_error.hpp"
-#include "base/async/task.hpp"
 
 #include <boost/url/parse.hpp>
 
@@ -22,30 +21,11 @@ inline constexpr const char* kNotConfirmed =
 inline constexpr const char* kNotOnThisRegister =
     "You can\u2019t take payments on this register. Ask a manager.";
 
-/// A call's answer, or the service's failure; neither for any other failure (a cancelled task).
+/// A call's answer, or the service's failure; neither for any other failure.
 template <class T> struct Outcome {
     std::optional<T> value;
     std::optional<APIError> error;
 };
-
-template <class T> rt::Task<Outcome<T>> attempt(rt::Task<T> call) {
-    Outcome<T> out;
-    try {
-        out.value.emplace(co_await std::move(call));
-    } catch (const APIError& e) {
-        out.error.emplace(e);
-    } catch (...) {
-    }
-    co_return out;
-}
-
-/// The code of a server answer; empty for every other failure.
-inline std::string codeOf(const APIError& error) {
-    if (const auto code = error.code(); code && error.is<APIError::server>()) {
-        return code->rawValue;
-    }
-    return {};
-}
 
 /// The text when it reads as an absolute URL.
 inline std::optional<std::string> urlOf(const std::string& text) {

@@ -87,7 +87,7 @@ rt::Task<void> TillModel::load() {
             co_return;
         }
     }
-    auto reading = attempt(client_->send<API::Org>({.path = {{"orgId", org_}}}));
+    auto reading = tried(client_->send<API::Org>({.path = {{"orgId", org_}}}));
     Outcome<OrgResponse> outcome = co_await std::move(reading);
     if (outcome.value) {
         if (const std::optional<TillOrg> read = TillOrg::from(*outcome.value)) {
@@ -130,7 +130,7 @@ void TillModel::configure(const TillOrg& org) {
 
 rt::Task<void> TillModel::loadCatalog() {
     auto self = shared_from_this();
-    auto reading = attempt(client_->send<API::Catalog>());
+    auto reading = tried(client_->send<API::Catalog>());
     Outcome<CatalogResponse> outcome = co_await std::move(reading);
     if (outcome.value) {
         readCatalog(*outcome.value);

@@ -6,12 +6,15 @@
 // desktop client opens it.
 //
 // Failures are worded per step (the payment words, the by-hand words, the receipt words), so the till keeps
-// its own `busy` and text `problem` instead of the shared runner's; only `Problem(error)` comes from the one
-// failure rule (`app::problemOf`).
+// its own `busy` (raised across the steps of a payment) and text `problem`: its calls go through the shared
+// runner's `attempt`, which hands the failure back to be worded; `Problem(error)` comes from the one failure
+// rule (`app::problemOf`).
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/cards/card_payments.hpp"
 #include "TandroApp/till/connectivity.hpp"
 #include "TandroApp/till/register_session.hpp"
+#include "TandroApp/till/till_calls.hpp"
 #include "TandroApp/till/till_cart.hpp"
 #include "TandroApp/till/till_money.hpp"
 #include "TandroApp/till/till_sale.hpp"
@@ -219,12 +222,26 @@ private:
     /// The register stays open while a payment runs; letting go restarts its idle time.
     void holdRegister(bool hold);
     bool sameSale(const std::string& orderId) const;
+    /// Runs a call through the shared runner without raising a flag: the answer, or the service's failure;
+    /// cancelling ends the calling task.
+    template <class T> rt::Task<till_calls::Outcome<T>> tried(rt::Task<T> call);
 
+    app::ModelCalls calls_;
     std::shared_ptr<APIClient> client_;
     std::string org_;
     std::shared_ptr<RegisterSession> register__;
     std::shared_ptr<CardPayments> cards_;
     std::shared_ptr<Connectivity> connectivity_;
 };
+
+template <class T> rt::Task<till_calls::Outcome<T>> TillModel::tried(rt::Task<T> call) {
+    auto attempting = calls_.attempt(app::Call::write, std::move(call), {.raises = false});
+    auto attempt = co_await std::move(attempting);
+    till_calls::Outcome<T> out;
+    out.value = std::move(attempt.value);
+    if (const APIError* error = attempt.error())
+        out.error.emplace(*error);
+    co_return out;
+}
 
 } // namespace tandro

@@ -77,7 +77,7 @@ rt::Task<void> TillModel::start(PayWay chosen) {
     if (!note.peek().empty()) {
         body.note = note.peek();
     }
-    auto creating = attempt(client_->send<API::CreateSale>(std::move(body), {.idempotencyKey = key("sale")}));
+    auto creating = tried(client_->send<API::CreateSale>(std::move(body), {.idempotencyKey = key("sale")}));
     Outcome<CreateSaleResponse> outcome = co_await std::move(creating);
     if (outcome.error) {
         stage = Stage::build;
@@ -118,7 +118,7 @@ void TillModel::begin(PayWay chosen, const TillSale& created) {
 
 rt::Task<void> TillModel::discountFirst(TillSale created, PayWay chosen, TillDiscount giving) {
     auto self = shared_from_this();
-    auto asking = attempt(client_->send<API::DiscountApproval>(
+    auto asking = tried(client_->send<API::DiscountApproval>(
         {.query = approvalQuery(giving), .path = {{"orderId", created.orderId}}}));
     Outcome<DiscountApprovalResponse> outcome = co_await std::move(asking);
     if (outcome.error) {
@@ -165,7 +165,7 @@ rt::Task<void> TillModel::giveDiscount(TillSale created, PayWay chosen, TillDisc
     auto self = shared_from_this();
     const std::string step = "discount:" + created.orderId;
     const bool fromPad = token.has_value();
-    auto sending = attempt(client_->send<API::SaleDiscount>(
+    auto sending = tried(client_->send<API::SaleDiscount>(
         discountBody(giving, std::move(token)),
         {.path = {{"orderId", created.orderId}}, .idempotencyKey = key(step)}));
     Outcome<SaleDiscountResponse> outcome = co_await std::move(sending);
@@ -182,7 +182,7 @@ rt::Task<void> TillModel::giveDiscount(TillSale created, PayWay chosen, TillDisc
         co_return;
     }
     keys.erase(step);
-    if (fromPad && isApprovalRefusal(codeOf(*outcome.error)) && stage.peek() == Stage::discountOK &&
+    if (fromPad && isApprovalRefusal(app::serverCode(*outcome.error)) && stage.peek() == Stage::discountOK &&
         discountApproval.peek()) {
         ManagerApproval::refused(discountApproval, RegisterSession::words(*outcome.error));
         co_return;
@@ -196,7 +196,7 @@ rt::Task<void> TillModel::discountRefused(TillSale created, APIError error) {
     discountApproval = std::nullopt;
     auto leaving = leave(created);
     co_await std::move(leaving);
-    const std::string code = codeOf(error);
+    const std::string code = app::serverCode(error);
     notice =
         code == "invalid" || code == "conflict"
             ? std::string("That discount couldn\u2019t be given (it may be more than the sale). Nothing was "
@@ -207,7 +207,7 @@ rt::Task<void> TillModel::discountRefused(TillSale created, APIError error) {
 rt::Task<void> TillModel::leave(TillSale left) {
     auto self = shared_from_this();
     busy = true;
-    auto reading = attempt(client_->send<API::Sale>({.path = {{"orderId", left.orderId}}}));
+    auto reading = tried(client_->send<API::Sale>({.path = {{"orderId", left.orderId}}}));
     Outcome<SaleResponse> read = co_await std::move(reading);
     if (read.value) {
         if (const std::optional<TillSale> now_ = TillSale::from(*read.value); now_ && now_->isPaid()) {
@@ -218,10 +218,10 @@ rt::Task<void> TillModel::leave(TillSale left) {
         }
     }
     const std::string step = "cancel:" + left.orderId;
-    auto cancelling = attempt(client_->send<API::SaleCancel>(
+    auto cancelling = tried(client_->send<API::SaleCancel>(
         SaleCancelBody{}, {.path = {{"orderId", left.orderId}}, .idempotencyKey = key(step)}));
     Outcome<SaleCancelResponse> cancelled = co_await std::move(cancelling);
-    if (cancelled.value || (cancelled.error && codeOf(*cancelled.error) == "conflict")) {
+    if (cancelled.value || (cancelled.error && app::serverCode(*cancelled.error) == "conflict")) {
         keys.erase(step);
     }
     sale = std::nullopt;
@@ -307,7 +307,7 @@ rt::Task<void> TillModel::startCard(TillSale paying) {
         co_return;
     }
     const std::string step = "card:" + paying.orderId;
-    auto asking = attempt(client_->send<API::CardPayment>(
+    auto asking = tried(client_->send<API::CardPayment>(
         CardPaymentBody{}, {.path = {{"orderId", paying.orderId}}, .idempotencyKey = key(step)}));
     Outcome<CardPaymentResponse> outcome = co_await std::move(asking);
     if (outcome.error) {
@@ -343,7 +343,7 @@ rt::Task<void> TillModel::startCard(TillSale paying) {
         auto waiting = rt::sleepFor(rt::secs(demoTapSeconds));
         (void)co_await std::move(waiting);
         if (stage.peek() == Stage::card && sameSale(paying.orderId)) {
-            auto marking = attempt(client_->send<API::DemoPaid>(
+            auto marking = tried(client_->send<API::DemoPaid>(
                 DemoPaidBody{}, {.path = {{"orderId", paying.orderId}},
                                  .idempotencyKey = key("demoPaid:" + paying.orderId)}));
             Outcome<DemoPaidResponse> marked = co_await std::move(marking);
@@ -377,7 +377,7 @@ rt::Task<void> TillModel::startTwint(TillSale paying) {
     twintExpired = false;
     problem = std::nullopt;
     const std::string step = "twint:" + paying.orderId + ":" + std::to_string(keys.size());
-    auto asking = attempt(client_->send<API::TwintQr>(
+    auto asking = tried(client_->send<API::TwintQr>(
         TwintQrBody{}, {.path = {{"orderId", paying.orderId}}, .idempotencyKey = key(step)}));
     Outcome<TwintQrResponse> outcome = co_await std::move(asking);
     if (outcome.error) {
@@ -399,7 +399,7 @@ rt::Task<void> TillModel::startTwint(TillSale paying) {
         }
         auto waiting = rt::sleepFor(rt::secs(pollSeconds));
         (void)co_await std::move(waiting);
-        auto reading = attempt(client_->send<API::Sale>({.path = {{"orderId", paying.orderId}}}));
+        auto reading = tried(client_->send<API::Sale>({.path = {{"orderId", paying.orderId}}}));
         Outcome<SaleResponse> read = co_await std::move(reading);
         if (read.value) {
             if (const std::optional<TillSale> now_ = TillSale::from(*read.value); now_ && now_->isPaid()) {
@@ -435,7 +435,7 @@ rt::Task<void> TillModel::chooseTip(std::int64_t tip) {
     }
     const std::string step = "tip:" + tipped.orderId + ":" + std::to_string(tip);
     busy = true;
-    auto adding = attempt(client_->send<API::SaleTip>(
+    auto adding = tried(client_->send<API::SaleTip>(
         SaleTipBody{tip}, {.path = {{"orderId", tipped.orderId}}, .idempotencyKey = key(step)}));
     Outcome<SaleTipResponse> outcome = co_await std::move(adding);
     if (outcome.value) {
@@ -482,7 +482,7 @@ template <class E>
 rt::Task<std::optional<APIError>> TillModel::recordByHand(typename E::Body body, std::string orderId,
                                                           std::string step, PaidWith how) {
     auto self = shared_from_this();
-    auto sending = attempt(
+    auto sending = tried(
         client_->send<E>(std::move(body), {.path = {{"orderId", orderId}}, .idempotencyKey = key(step)}));
     Outcome<typename E::Response> outcome = co_await std::move(sending);
     if (outcome.value) {
@@ -524,7 +524,7 @@ rt::Task<void> TillModel::handDone() {
             problem = "That\u2019s less than the amount due.";
             break;
         }
-        auto sending = attempt(
+        auto sending = tried(
             client_->send<API::SaleCash>(SaleCashBody{given}, {.path = path, .idempotencyKey = key(step)}));
         Outcome<SaleCashResponse> outcome = co_await std::move(sending);
         failure = outcome.error;
@@ -575,7 +575,7 @@ rt::Task<std::string> TillModel::handWords(APIError error, TillSale paying, PayW
     if (!error.is<APIError::server>()) {
         co_return error.is<APIError::offline>() || error.is<APIError::timedOut>() ? kNotConfirmed : kNotNow;
     }
-    const std::string code = codeOf(error);
+    const std::string code = app::serverCode(error);
     if (code == "payment_type_not_enabled") {
         const bool canadian = text::uppercased(currency()) == "CAD";
         if (!canadian && (chosen == PayWay::cheque || chosen == PayWay::etransfer)) {
@@ -601,7 +601,7 @@ rt::Task<std::string> TillModel::handWords(APIError error, TillSale paying, PayW
                   "till.";
     }
     if (code == "conflict") {
-        auto reading = attempt(client_->send<API::Sale>({.path = {{"orderId", paying.orderId}}}));
+        auto reading = tried(client_->send<API::Sale>({.path = {{"orderId", paying.orderId}}}));
         Outcome<SaleResponse> read = co_await std::move(reading);
         const std::optional<TillSale> found = read.value ? TillSale::from(*read.value) : std::nullopt;
         const std::string status = found ? found->status : "";
@@ -691,7 +691,7 @@ rt::Task<void> TillModel::sendReceipt(ReceiptBody body, TillSale paid) {
     const bool link = body.is<ReceiptBody::Qr>();
     const std::string label = link ? "qr" : body.is<ReceiptBody::Email>() ? "email" : "other";
     const std::string step = "receipt:" + paid.orderId + ":" + label;
-    auto sending = attempt(client_->send<API::Receipt>(
+    auto sending = tried(client_->send<API::Receipt>(
         std::move(body), {.path = {{"orderId", paid.orderId}}, .idempotencyKey = key(step)}));
     Outcome<ReceiptResponse> outcome = co_await std::move(sending);
     if (outcome.value) {
@@ -728,7 +728,7 @@ rt::Task<void> TillModel::textReceipt() {
     receiptBusy = true;
     const TillSale paid = *sale.peek();
     const std::string step = "text:" + paid.orderId + ":" + phone;
-    auto sending = attempt(
+    auto sending = tried(
         client_->send<API::TextReceipt>(TextReceiptBody{phone, TextReceiptBody::Lang(language())},
                                         {.path = {{"orderId", paid.orderId}}, .idempotencyKey = key(step)}));
     Outcome<TextReceiptResponse> outcome = co_await std::move(sending);
@@ -736,7 +736,7 @@ rt::Task<void> TillModel::textReceipt() {
         receiptSentTo = outcome.value->sentTo;
         receiptProblem = std::nullopt;
     } else if (outcome.error) {
-        const std::string code = codeOf(*outcome.error);
+        const std::string code = app::serverCode(*outcome.error);
         receiptProblem = code == "text_country_not_allowed"
                              ? std::string("Texts go to Canadian, Swiss and US mobiles only.")
                          : code == "text_limit_reached"
@@ -774,7 +774,7 @@ rt::Task<void> TillModel::loadToday() {
     auto self = shared_from_this();
     TodayReportQuery query{std::nullopt, systemTimeZoneId(),
                            TodayReportQuery::Channel(TodayReportQuery::Channel::inPerson)};
-    auto reading = attempt(client_->send<API::TodayReport>({.query = std::move(query)}));
+    auto reading = tried(client_->send<API::TodayReport>({.query = std::move(query)}));
     Outcome<TodayReportResponse> outcome = co_await std::move(reading);
     if (outcome.value) {
         today = std::move(*outcome.value);

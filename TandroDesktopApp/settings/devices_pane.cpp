@@ -36,43 +36,33 @@ rt::Task<void> signOutDevice(std::shared_ptr<DevicesModel> model, DevicesModel::
 DevicesModel::DevicesModel(std::shared_ptr<APIClient> client) : client_(std::move(client)) {}
 
 rt::Task<void> DevicesModel::load() {
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::SignedInDevices>();
-        auto answer = co_await std::move(call);
-        devices = std::move(answer.devices);
+    auto call = client_->send<API::SignedInDevices>();
+    auto reading = attempt(app::Call::read, std::move(call), {.raises = false});
+    auto read = co_await std::move(reading);
+    if (read.value) {
+        devices = std::move(read.value->devices);
         problem = std::nullopt;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    } else {
+        problem = read.words(app::Call::read);
     }
-    if (failure)
-        problem = app::problemOf(failure);
     loaded = true;
 }
 
 rt::Task<void> DevicesModel::signOut(Device device) {
     if (device.current)
         co_return;
-    signingOut = device.id;
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::SignedInDeviceSignOut>({.path = {{"sessionId", device.id}}});
-        (void)co_await std::move(call);
+    auto call = client_->send<API::SignedInDeviceSignOut>({.path = {{"sessionId", device.id}}});
+    auto signing =
+        attempt(app::Call::write, std::move(call), {.raises = false, .mark = &signingOut, .id = device.id});
+    auto signedOut = co_await std::move(signing);
+    if (signedOut.value) {
         devices.mutate([&](std::vector<Device>& list) {
             std::erase_if(list, [&](const Device& each) { return each.id == device.id; });
         });
         problem = std::nullopt;
-    } catch (const rt::Cancelled&) {
-        signingOut = std::nullopt;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    } else {
+        problem = signedOut.words(app::Call::read);
     }
-    if (failure)
-        problem = app::problemOf(failure);
-    signingOut = std::nullopt;
 }
 
 std::string DevicesModel::symbol(const Device& device) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "api/wire/account/me.hpp"
 #include "api/wire/common/server_time.hpp"
 #include "base/async/task.hpp"
@@ -20,7 +21,7 @@ class APIClient;
 class SessionModel;
 
 /// The person's signed-in devices, and signing one of the others out. Main thread only.
-class DevicesModel : public rt::Observable {
+class DevicesModel : public rt::Observable, public app::ModelCalls {
 public:
     using Device = SignedInDevicesResponse::Device;
 
@@ -30,7 +31,6 @@ public:
     rt::Prop<std::vector<Device>> devices{};
     /// The first load has finished, well or not.
     rt::Prop<bool> loaded{false};
-    rt::Prop<std::optional<Problem>> problem{};
     /// The id of the device whose sign-out runs.
     rt::Prop<std::optional<std::string>> signingOut{};
 

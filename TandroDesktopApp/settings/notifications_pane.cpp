@@ -59,62 +59,43 @@ rt::Task<void> NotificationsPaneModel::load() {
         business = std::nullopt;
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::NotificationSettings>({.path = {{"orgId", *org_}}});
-        const auto answer = co_await std::move(call);
-        business = businessOf(answer);
+    auto call = client_->send<API::NotificationSettings>({.path = {{"orgId", *org_}}});
+    auto reading = attempt(app::Call::read, std::move(call), {.raises = false});
+    auto read = co_await std::move(reading);
+    if (read.value) {
+        business = businessOf(*read.value);
         problem = std::nullopt;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    } else {
+        problem = read.words(app::Call::read);
     }
-    if (failure)
-        problem = app::problemOf(failure);
 }
 
 rt::Task<void> NotificationsPaneModel::setTeamDetails(bool on) {
     if (!org_ || !business.peek() || !business.peek()->canChange)
         co_return;
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::NotificationSettingsSave>(NotificationSettingsSaveBody{on},
-                                                                 {.path = {{"orgId", *org_}}});
-        const auto answer = co_await std::move(call);
-        business = businessOf(answer);
+    auto call = client_->send<API::NotificationSettingsSave>(NotificationSettingsSaveBody{on},
+                                                             {.path = {{"orgId", *org_}}});
+    auto saving = attempt(app::Call::write, std::move(call));
+    auto saved = co_await std::move(saving);
+    if (saved.value) {
+        business = businessOf(*saved.value);
         problem = std::nullopt;
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    } else {
+        problem = saved.words(app::Call::read);
     }
-    if (failure)
-        problem = app::problemOf(failure);
-    busy = false;
 }
 
 rt::Task<void> NotificationsPaneModel::sendTest() {
-    busy = true;
-    std::exception_ptr failure;
-    try {
-        auto call = client_->send<API::PushTest>(PushTestBody{});
-        const auto answer = co_await std::move(call);
-        testResult = words(answer);
+    auto call = client_->send<API::PushTest>(PushTestBody{});
+    auto sending = attempt(app::Call::write, std::move(call));
+    auto sent = co_await std::move(sending);
+    if (sent.value) {
+        testResult = words(*sent.value);
         problem = std::nullopt;
-    } catch (const rt::Cancelled&) {
-        busy = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    } else {
         testResult = std::nullopt;
-        problem = app::problemOf(failure);
+        problem = sent.words(app::Call::read);
     }
-    busy = false;
 }
 
 std::string NotificationsPaneModel::lockScreenLine(const Business& business) {

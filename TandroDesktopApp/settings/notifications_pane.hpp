@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroDesktopApp/permissions/permissions_model.hpp"
 #include "api/wire/account/push_diagnostics.hpp"
 #include "api/wire/org/notification_settings.hpp"
@@ -19,7 +20,7 @@ class SessionModel;
 
 /// The Notifications pane's service side: the current business's lock-screen alerts, the team-details
 /// switch and the test notification. Main thread only; nothing throws, failures land in `problem`.
-class NotificationsPaneModel : public rt::Observable {
+class NotificationsPaneModel : public rt::Observable, public app::ModelCalls {
 public:
     struct Business {
         NotificationSettingsResponse::LockScreen lockScreen;
@@ -31,9 +32,7 @@ public:
     NotificationsPaneModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
 
     rt::Prop<std::optional<Business>> business{};
-    rt::Prop<std::optional<Problem>> problem{};
     rt::Prop<std::optional<std::string>> testResult{};
-    rt::Prop<bool> busy{false};
 
     rt::Task<void> load();
     rt::Task<void> setTeamDetails(bool on);
