@@ -25,6 +25,15 @@ using namespace till_calls;
 
 namespace {
 
+/// Runs `undo` when the scope ends, also when the task is cancelled.
+template <class F> struct AtEnd {
+    F undo;
+    AtEnd(F f) : undo(std::move(f)) {}
+    AtEnd(const AtEnd&) = delete;
+    AtEnd& operator=(const AtEnd&) = delete;
+    ~AtEnd() { undo(); }
+};
+
 constexpr std::size_t kLongestReference = 64;
 constexpr std::size_t kShortestPhone = 7;
 
@@ -319,6 +328,11 @@ rt::Task<void> TillModel::startCard(TillSale paying) {
     }
     collecting = true;
     holdRegister(true);
+    // Also when the payment is cancelled while a call runs.
+    AtEnd release{[this] {
+        collecting = false;
+        holdRegister(false);
+    }};
     if (const auto* intent = outcome.value->as<CardPaymentResponse::Variant1>()) {
         auto collect = cards_->collect(intent->clientSecret);
         std::optional<CardResult> result;
@@ -359,8 +373,6 @@ rt::Task<void> TillModel::startCard(TillSale paying) {
     } else {
         problem = kNotNow;
     }
-    collecting = false;
-    holdRegister(false);
 }
 
 void TillModel::retryCard() {
@@ -392,6 +404,7 @@ rt::Task<void> TillModel::startTwint(TillSale paying) {
     const WallTime expires =
         iso8601::parse(outcome.value->expiresAt).value_or(now() + std::chrono::seconds(600));
     holdRegister(true);
+    AtEnd release{[this] { holdRegister(false); }};
     while (stage.peek() == Stage::twint && sameSale(paying.orderId) && !rt::cancelled()) {
         if (now() >= expires) {
             twintExpired = true;
@@ -410,7 +423,6 @@ rt::Task<void> TillModel::startTwint(TillSale paying) {
             }
         }
     }
-    holdRegister(false);
 }
 
 void TillModel::newTwintCode() {
@@ -509,6 +521,10 @@ rt::Task<void> TillModel::handDone() {
     }
     busy = true;
     holdRegister(true);
+    AtEnd release{[this] {
+        busy = false;
+        holdRegister(false);
+    }};
     const std::string step = std::string(pay_way::rawValue(chosen)) + ":" + paying.orderId;
     const PathValues path{{"orderId", paying.orderId}};
     const std::optional<std::string> typed = ref.empty() ? std::nullopt : std::optional<std::string>(ref);
@@ -566,8 +582,6 @@ rt::Task<void> TillModel::handDone() {
         auto wording = handWords(*failure, paying, chosen);
         problem = co_await std::move(wording);
     }
-    busy = false;
-    holdRegister(false);
 }
 
 rt::Task<std::string> TillModel::handWords(APIError error, TillSale paying, PayWay chosen) {

@@ -492,6 +492,44 @@ TEST_F(TillOnARegister, TheNextSaleLocksARegisterWithoutSettings) {
 
 // Card payments.
 
+// A payment that holds a register open while it runs.
+struct TillHoldingARegister : TillTest {
+    std::shared_ptr<app::OffMain> keychain = std::make_shared<app::OffMain>("test.keychain");
+    void SetUp() override {
+        TillTest::SetUp();
+        register_ = RegisterSession::make(
+            client, std::make_shared<MemoryRegisterStore>(std::nullopt), [this] { return world.wall(); },
+            keychain);
+        const auto unlocked = json::decode<RegisterUnlockResponse>(
+            R"({"operatorToken":"op-1","expiresAt":"2030-01-01T00:00:00Z","person":{"id":"ann","name":"Ann Lee",)"
+            R"("role":"cashier","roleLabel":"Cashier"},"can":{"viewOrders":true,"charge":true,"refund":true,)"
+            R"("refundNeedsApproval":false,"void":true,"voidNeedsApproval":false,"customDiscount":true,)"
+            R"("customDiscountNeedsApproval":false,"approve":false,"manageRegister":false,"settingsEdit":false}})");
+        register_->seller =
+            RegisterOperator{TillOnARegister::person("ann", "cashier"), "op-1", world.wall(), unlocked.can};
+        make();
+        configured(orgJSON(false, R"("tapToPay":true,"twintQr":true)", "CHF"));
+    }
+};
+
+TEST_F(TillHoldingARegister, CancellingATwintPaymentWhileItIsCheckedLetsTheRegisterGo) {
+    route(
+        "POST sales/or1/twint",
+        Step::json(200, R"({"url":"https://pay.example/q1","checkoutSessionId":"cs",)"
+                        R"("expiresAt":")" +
+                            iso8601::format(world.wall() + std::chrono::minutes(5), iso8601::Fraction::none) +
+                            R"(","applicationFee":5})"));
+    route("GET sales/or1", Step::never());
+    keypadSale(1000, W::twintQr);
+    ASSERT_EQ(till->stage.peek(), Stage::twint);
+    EXPECT_TRUE(register_->holdOpen());
+    world.advance(rt::secs(2.0));
+    ASSERT_EQ(calls("GET sales/or1").size(), 1u);
+    till->payTask.cancel();
+    world.runUntilIdle();
+    EXPECT_FALSE(register_->holdOpen());
+}
+
 TEST_F(TillTest, AnApprovedCardTakesTheLargerOfTotalAndIntent) {
     configured();
     route("POST sales/or1/card",
