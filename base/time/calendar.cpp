@@ -2,7 +2,6 @@
 
 #include "base/icu/icu_support.hpp"
 #include "base/icu/icu_time_zone.hpp"
-#include "base/time/time_zone.hpp"
 
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -91,20 +90,6 @@ std::optional<UDate> compose(icu::Calendar& cal, int year, int month, int day, i
 }
 
 } // namespace
-
-bool isKnownTimeZone(std::string_view id) {
-    return icu_support::timeZone(id) != nullptr;
-}
-
-std::string systemTimeZoneId() {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-    if (!zone || *zone == icu::TimeZone::getUnknown()) {
-        return "UTC";
-    }
-    icu::UnicodeString id;
-    zone->getID(id);
-    return icu_support::toStd(id);
-}
 
 struct Calendar::State {
     std::string id;
