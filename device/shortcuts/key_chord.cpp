@@ -5,6 +5,9 @@
 #include "device/shortcuts/stored/stored_json.hpp"
 
 #include <array>
+#include <initializer_list>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace tandro::device {
@@ -38,50 +41,61 @@ std::optional<char32_t> firstScalar(std::string_view text) {
     return static_cast<char32_t>(lead);
 }
 
+/// One modifier and what stands for it elsewhere: its bit in a flag word, or its sign or name.
+template <class Set, class Value> struct Mark {
+    Set member;
+    Value value;
+};
+
+template <class Bits> auto fromBits(std::uint64_t word, const Bits& bits) {
+    std::remove_cvref_t<decltype(std::begin(bits)->member)> out{};
+    for (const auto& bit : bits)
+        if (word & bit.value)
+            out.insert(bit.member);
+    return out;
+}
+
+template <class Set, class Out>
+void forPresent(const Set& set, std::initializer_list<Mark<Set, const char*>> marks, Out out) {
+    for (const auto& mark : marks)
+        if (set.contains(mark.member))
+            out(mark.value);
+}
+
+/// The event flag bits of control, option, shift and command, for both sets.
+template <class Set>
+constexpr std::array<Mark<Set, std::uint64_t>, 4> kEventBits{
+    {{Set::control, 0x40000}, {Set::option, 0x80000}, {Set::shift, 0x20000}, {Set::command, 0x100000}}};
+
 } // namespace
 
 // ChordModifiers
 
+namespace {
+
+constexpr std::array<Mark<ChordModifiers, std::uint64_t>, 5> kCarbonBits{
+    {{ChordModifiers::command, 0x100},
+     {ChordModifiers::shift, 0x200},
+     {ChordModifiers::option, 0x800},
+     {ChordModifiers::control, 0x1000},
+     {ChordModifiers::function, 0x20000}}};
+
+} // namespace
+
 std::int64_t ChordModifiers::carbon() const {
     std::int64_t word = 0;
-    if (contains(command))
-        word |= 0x100;
-    if (contains(shift))
-        word |= 0x200;
-    if (contains(option))
-        word |= 0x800;
-    if (contains(control))
-        word |= 0x1000;
-    if (contains(function))
-        word |= 0x20000;
+    for (const auto& bit : kCarbonBits)
+        if (contains(bit.member))
+            word |= static_cast<std::int64_t>(bit.value);
     return word;
 }
 
 ChordModifiers ChordModifiers::fromCarbon(std::int64_t word) {
-    ChordModifiers out;
-    if (word & 0x100)
-        out.insert(command);
-    if (word & 0x200)
-        out.insert(shift);
-    if (word & 0x800)
-        out.insert(option);
-    if (word & 0x1000)
-        out.insert(control);
-    if (word & 0x20000)
-        out.insert(function);
-    return out;
+    return fromBits(static_cast<std::uint64_t>(word), kCarbonBits);
 }
 
 ChordModifiers ChordModifiers::fromEventFlags(std::uint64_t flags) {
-    ChordModifiers out;
-    if (flags & 0x40000)
-        out.insert(control);
-    if (flags & 0x80000)
-        out.insert(option);
-    if (flags & 0x20000)
-        out.insert(shift);
-    if (flags & 0x100000)
-        out.insert(command);
+    ChordModifiers out = fromBits(flags, kEventBits<ChordModifiers>);
     if (flags & 0x800000)
         out.insert(function);
     if (flags & 0x10000)
@@ -91,31 +105,22 @@ ChordModifiers ChordModifiers::fromEventFlags(std::uint64_t flags) {
 
 std::string ChordModifiers::symbols() const {
     std::string out;
-    if (contains(function))
-        out += "🌐";
-    if (contains(control))
-        out += "⌃";
-    if (contains(option))
-        out += "⌥";
-    if (contains(shift))
-        out += "⇧";
-    if (contains(command))
-        out += "⌘";
+    forPresent(*this,
+               {{function, "\U0001F310"},
+                {control, "\u2303"},
+                {option, "\u2325"},
+                {shift, "\u21E7"},
+                {command, "\u2318"}},
+               [&](const char* sign) { out += sign; });
     return out;
 }
 
 std::vector<std::string> ChordModifiers::words() const {
     std::vector<std::string> out;
-    if (contains(function))
-        out.emplace_back("Fn");
-    if (contains(control))
-        out.emplace_back("Control");
-    if (contains(option))
-        out.emplace_back("Option");
-    if (contains(shift))
-        out.emplace_back("Shift");
-    if (contains(command))
-        out.emplace_back("Command");
+    forPresent(
+        *this,
+        {{function, "Fn"}, {control, "Control"}, {option, "Option"}, {shift, "Shift"}, {command, "Command"}},
+        [&](const char* word) { out.emplace_back(word); });
     return out;
 }
 
@@ -130,28 +135,13 @@ int ChordModifiers::count() const {
 // HeldModifiers
 
 HeldModifiers HeldModifiers::fromCgFlags(std::uint64_t flags) {
-    HeldModifiers out;
-    if (flags & 0x40000)
-        out.insert(control);
-    if (flags & 0x80000)
-        out.insert(option);
-    if (flags & 0x20000)
-        out.insert(shift);
-    if (flags & 0x100000)
-        out.insert(command);
-    return out;
+    return fromBits(flags, kEventBits<HeldModifiers>);
 }
 
 std::string HeldModifiers::symbols() const {
     std::string out;
-    if (contains(control))
-        out += "⌃";
-    if (contains(option))
-        out += "⌥";
-    if (contains(shift))
-        out += "⇧";
-    if (contains(command))
-        out += "⌘";
+    forPresent(*this, {{control, "\u2303"}, {option, "\u2325"}, {shift, "\u21E7"}, {command, "\u2318"}},
+               [&](const char* sign) { out += sign; });
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -67,77 +69,70 @@ enum class ReaderChoice { phone, cardReader };
 std::string_view rawValue(ReaderChoice choice);
 std::optional<ReaderChoice> readerChoiceFrom(std::string_view raw);
 
-/// The outcome of collecting one card payment.
-class CardResult {
+/// What the reader's outcomes share: one case of `Case`, and the ways to read it.
+template <class Case> class ReaderOutcomeOf {
 public:
-    struct approved {
-        std::string paymentIntentId;
-        std::optional<std::string> brand;
-        std::optional<std::string> last4;
-        bool operator==(const approved&) const = default;
-    };
-    struct declined {
-        std::optional<std::string> detail;
-        bool operator==(const declined&) const = default;
-    };
-    struct failed {
-        ReaderFailure reason;
-        std::optional<std::string> detail;
-        bool operator==(const failed&) const = default;
-    };
-    struct cancelled {
-        bool operator==(const cancelled&) const = default;
-    };
-    using Case = std::variant<approved, declined, failed, cancelled>;
-
-    CardResult(approved c) : value_(std::move(c)) {}
-    CardResult(declined c) : value_(std::move(c)) {}
-    CardResult(failed c) : value_(std::move(c)) {}
-    CardResult(cancelled c) : value_(c) {}
+    template <class C>
+    requires std::is_constructible_v<Case, C> ReaderOutcomeOf(C c) : value_(std::move(c)) {}
 
     const Case& value() const { return value_; }
     template <class C> bool is() const { return std::holds_alternative<C>(value_); }
     template <class C> const C& as() const { return std::get<C>(value_); }
-    bool operator==(const CardResult&) const = default;
+    bool operator==(const ReaderOutcomeOf&) const = default;
 
 private:
     Case value_;
 };
 
-/// The outcome of refunding one card-present charge on the reader.
-class RefundResult {
+/// The cases of the reader's outcomes: a payment and a refund end declined, failed or cancelled alike.
+namespace reader_end {
+struct declined {
+    std::optional<std::string> detail;
+    bool operator==(const declined&) const = default;
+};
+struct failed {
+    ReaderFailure reason;
+    std::optional<std::string> detail;
+    bool operator==(const failed&) const = default;
+};
+struct cancelled {
+    bool operator==(const cancelled&) const = default;
+};
+struct approved {
+    std::string paymentIntentId;
+    std::optional<std::string> brand;
+    std::optional<std::string> last4;
+    bool operator==(const approved&) const = default;
+};
+struct refunded {
+    std::string stripeRefundId;
+    std::optional<std::string> status;
+    bool operator==(const refunded&) const = default;
+};
+} // namespace reader_end
+
+/// The outcome of collecting one card payment.
+class CardResult : public ReaderOutcomeOf<std::variant<reader_end::approved, reader_end::declined,
+                                                       reader_end::failed, reader_end::cancelled>> {
 public:
-    struct refunded {
-        std::string stripeRefundId;
-        std::optional<std::string> status;
-        bool operator==(const refunded&) const = default;
-    };
-    struct declined {
-        std::optional<std::string> detail;
-        bool operator==(const declined&) const = default;
-    };
-    struct failed {
-        ReaderFailure reason;
-        std::optional<std::string> detail;
-        bool operator==(const failed&) const = default;
-    };
-    struct cancelled {
-        bool operator==(const cancelled&) const = default;
-    };
+    using approved = reader_end::approved;
+    using declined = reader_end::declined;
+    using failed = reader_end::failed;
+    using cancelled = reader_end::cancelled;
+    using Case = std::variant<approved, declined, failed, cancelled>;
+    using ReaderOutcomeOf::ReaderOutcomeOf;
+};
+
+/// The outcome of refunding one card-present charge on the reader.
+class RefundResult : public ReaderOutcomeOf<std::variant<reader_end::refunded, reader_end::declined,
+                                                         reader_end::failed, reader_end::cancelled>> {
+public:
+    using refunded = reader_end::refunded;
+    using declined = reader_end::declined;
+    using failed = reader_end::failed;
+    using cancelled = reader_end::cancelled;
     using Case = std::variant<refunded, declined, failed, cancelled>;
-
-    RefundResult(refunded c) : value_(std::move(c)) {}
-    RefundResult(declined c) : value_(std::move(c)) {}
-    RefundResult(failed c) : value_(std::move(c)) {}
-    RefundResult(cancelled c) : value_(c) {}
-
-    const Case& value() const { return value_; }
-    template <class C> bool is() const { return std::holds_alternative<C>(value_); }
-    template <class C> const C& as() const { return std::get<C>(value_); }
-    bool operator==(const RefundResult&) const = default;
-
-private:
-    Case value_;
+    using ReaderOutcomeOf::ReaderOutcomeOf;
 };
 
 /// The card refund the in-person refund hands over, from the service's answer.

@@ -227,7 +227,7 @@ private:
 
 } // namespace
 
-ChartContent::ChartContent(RenderContext& ctx) : ctx_(ctx), widget_(new ChartWidget) {}
+ChartContent::ChartContent(RenderContext& ctx) : WidgetContent(new ChartWidget), ctx_(ctx) {}
 
 void ChartContent::sync(Instance& inst, const Inherit&) {
     const auto& props = inst.data().as<ChartProps>();
@@ -246,7 +246,7 @@ void ChartContent::sync(Instance& inst, const Inherit&) {
         ctx_.colors.color(Color(role::separator)), ctx_.colors.color(Color(role::secondaryText)), font);
 }
 
-MapContent::MapContent(RenderContext& ctx) : widget_(new MapWidget), children_(ctx, widget_) {}
+MapContent::MapContent(RenderContext& ctx) : WidgetContent(new MapWidget), children_(ctx, widget_) {}
 
 void MapContent::sync(Instance& inst, const Inherit& in) {
     Inherit inner = in;

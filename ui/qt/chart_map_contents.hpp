@@ -9,35 +9,30 @@
 #include "ui/core/props.hpp"
 #include "ui/qt/child_list.hpp"
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/painted_contents.hpp"
 
 namespace tandro::ui::qt {
 
 // A chart drawn with QPainter: bars and lines over the categories in the order first seen, a value axis
 // from zero with a few round marks, and labels at the chosen category marks.
-class ChartContent : public Content {
+class ChartContent : public WidgetContent {
 public:
     explicit ChartContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
 
 private:
     RenderContext& ctx_;
-    QWidget* widget_;
 };
 
 // A map on Web Mercator with no base map: the annotations' contents at their places, a camera that frames
 // them all until the person pans (drag) or zooms (wheel), and reports the camera it moved to.
-class MapContent : public Content {
+class MapContent : public WidgetContent {
 public:
     explicit MapContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
     [[nodiscard]] bool interactive() const override { return true; }
 
 private:
-    QWidget* widget_;
     ChildList children_;
 };
 

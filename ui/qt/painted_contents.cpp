@@ -242,7 +242,7 @@ private:
 
 } // namespace
 
-ImageContent::ImageContent(RenderContext& ctx) : ctx_(ctx), widget_(new ImageWidget(ctx)) {}
+ImageContent::ImageContent(RenderContext& ctx) : WidgetContent(new ImageWidget(ctx)), ctx_(ctx) {}
 
 void ImageContent::sync(Instance& inst, const Inherit& in) {
     const auto& props = inst.data().as<ImageProps>();
@@ -251,7 +251,7 @@ void ImageContent::sync(Instance& inst, const Inherit& in) {
                                             props.resizable);
 }
 
-ShapeContent::ShapeContent(RenderContext& ctx) : ctx_(ctx), widget_(new ShapeWidget(ctx)) {}
+ShapeContent::ShapeContent(RenderContext& ctx) : WidgetContent(new ShapeWidget(ctx)), ctx_(ctx) {}
 
 void ShapeContent::sync(Instance& inst, const Inherit& in) {
     ShapeSpec shape = inst.data().as<ShapeProps>().shape;
@@ -265,7 +265,7 @@ void ShapeContent::sync(Instance& inst, const Inherit& in) {
     static_cast<ShapeWidget*>(widget_)->set(std::move(shape));
 }
 
-SpinnerContent::SpinnerContent(RenderContext& ctx) : ctx_(ctx), widget_(new SpinnerWidget) {}
+SpinnerContent::SpinnerContent(RenderContext& ctx) : WidgetContent(new SpinnerWidget), ctx_(ctx) {}
 
 void SpinnerContent::sync(Instance& inst, const Inherit& in) {
     const auto& props = inst.data().as<SpinnerProps>();
@@ -293,7 +293,7 @@ void SpinnerContent::sync(Instance& inst, const Inherit& in) {
     widget_->setAccessibleName(props.value ? QStringLiteral("Progress") : QStringLiteral("In progress"));
 }
 
-SpacerContent::SpacerContent() : widget_(new QWidget) {}
+SpacerContent::SpacerContent() : WidgetContent(new QWidget) {}
 
 void SpacerContent::sync(Instance& inst, const Inherit& in) {
     const double min = inst.data().as<SpacerProps>().minLength.value_or(0);
@@ -310,7 +310,8 @@ void SpacerContent::sync(Instance& inst, const Inherit& in) {
     }
 }
 
-DividerContent::DividerContent(RenderContext& ctx) : ctx_(ctx), widget_(new LineWidget) {}
+DividerContent::DividerContent(RenderContext& ctx)
+    : WidgetContent(new LineWidget, Qt::Horizontal), ctx_(ctx) {}
 
 void DividerContent::sync(Instance&, const Inherit& in) {
     // A divider runs across the stack it is in.
@@ -319,7 +320,8 @@ void DividerContent::sync(Instance&, const Inherit& in) {
     static_cast<LineWidget*>(widget_)->set(ctx_.colors.color(Color(role::separator)), o);
 }
 
-PlaceholderContent::PlaceholderContent(RenderContext& ctx) : ctx_(ctx), widget_(new PlaceholderWidget) {}
+PlaceholderContent::PlaceholderContent(RenderContext& ctx)
+    : WidgetContent(new PlaceholderWidget), ctx_(ctx) {}
 
 void PlaceholderContent::sync(Instance& inst, const Inherit&) {
     static_cast<PlaceholderWidget*>(widget_)->set(QString::fromLatin1(kindName(inst.kind())),
@@ -327,7 +329,7 @@ void PlaceholderContent::sync(Instance& inst, const Inherit&) {
                                                   ctx_.colors.color(Color(role::border)));
 }
 
-LabelContent::LabelContent(RenderContext& ctx) : widget_(new QWidget), children_(ctx, widget_) {
+LabelContent::LabelContent(RenderContext& ctx) : WidgetContent(new QWidget), children_(ctx, widget_) {
     auto* box = new QHBoxLayout(widget_);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(6);

@@ -16,94 +16,81 @@ namespace tandro::ui::qt {
 // Widgets that draw a node themselves: images, shapes, spinners, dividers, spacers and the stand-in for
 // kinds that have no renderer yet.
 
-class ImageContent : public Content {
+/// A content that is one widget, made with the content; `expanding_` says which ways it grows (a content
+/// whose growth follows its node sets it in `sync`).
+class WidgetContent : public Content {
+public:
+    QWidget* widget() override { return widget_; }
+    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
+
+protected:
+    explicit WidgetContent(QWidget* widget, Qt::Orientations expanding = Qt::Horizontal | Qt::Vertical)
+        : widget_(widget), expanding_(expanding) {}
+
+    QWidget* widget_;
+    Qt::Orientations expanding_;
+};
+
+class ImageContent : public WidgetContent {
 public:
     explicit ImageContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
 
 private:
     RenderContext& ctx_;
-    QWidget* widget_;
-    Qt::Orientations expanding_;
 };
 
-class ShapeContent : public Content {
+class ShapeContent : public WidgetContent {
 public:
     explicit ShapeContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
 
 private:
     RenderContext& ctx_;
-    QWidget* widget_;
 };
 
-class SpinnerContent : public Content {
+class SpinnerContent : public WidgetContent {
 public:
     explicit SpinnerContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
 
 private:
     RenderContext& ctx_;
-    QWidget* widget_;
-    Qt::Orientations expanding_;
 };
 
-class SpacerContent : public Content {
+class SpacerContent : public WidgetContent {
 public:
     SpacerContent();
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
-
-private:
-    QWidget* widget_;
-    Qt::Orientations expanding_ = Qt::Horizontal | Qt::Vertical;
 };
 
-class DividerContent : public Content {
+class DividerContent : public WidgetContent {
 public:
     explicit DividerContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
 
 private:
     RenderContext& ctx_;
-    QWidget* widget_;
-    Qt::Orientations expanding_ = Qt::Horizontal;
 };
 
 // Web views, maps and charts until their subsystems bring real renderers: a quiet box naming what goes there.
-class PlaceholderContent : public Content {
+class PlaceholderContent : public WidgetContent {
 public:
     explicit PlaceholderContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
 
 private:
     RenderContext& ctx_;
-    QWidget* widget_;
 };
 
 // A label: its icon and title side by side, or one of them as the label style says.
-class LabelContent : public Content {
+class LabelContent : public WidgetContent {
 public:
     explicit LabelContent(RenderContext& ctx);
-    QWidget* widget() override { return widget_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return expanding_; }
 
 private:
-    QWidget* widget_;
     ChildList children_;
-    Qt::Orientations expanding_;
 };
 
 } // namespace tandro::ui::qt
