@@ -148,8 +148,11 @@ PermissionsModel::PermissionsModel(std::shared_ptr<PermissionProbing> probe,
 
 rt::Task<void> PermissionsModel::refresh() {
     std::map<DesktopPermission, PermissionStatus> map;
-    for (const auto permission : platform::allPermissions)
+    for (const auto permission : platform::allPermissions) {
         map[permission] = co_await probe_->status(permission);
+        // A cancelled read answers no: the statuses stay as they were.
+        rt::throwIfCancelled();
+    }
     statuses = std::move(map);
 }
 

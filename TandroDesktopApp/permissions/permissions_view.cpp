@@ -13,8 +13,9 @@ rt::Task<void> pressRow(std::shared_ptr<PermissionsModel> model, PermissionRow r
     co_await std::move(press);
 }
 
-rt::Task<void> refreshModel(std::shared_ptr<PermissionsModel> model) {
-    co_await model->refresh();
+rt::Task<void> refreshModel(std::shared_ptr<PermissionsModel> model, bool read) {
+    if (read)
+        co_await model->refresh();
 }
 
 ui::Node control(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row) {
@@ -133,12 +134,14 @@ ui::Node PermissionsWindow::body(ui::Context& context) const {
     footer.padding(14);
     ui::Node content = ui::VStack(ui::VStackOptions{ui::HAlign::center, 0},
                                   {std::move(header), PermissionRows{model, false}, std::move(footer)});
-    content.frame(ui::FrameSpec{.width = width})
-        .task([model] { return refreshModel(model); })
-        .onChange(context.env().scenePhase, [model](const ui::ScenePhase& phase) {
-            if (phase == ui::ScenePhase::active)
-                rt::spawn(rt::mainQueue(), refreshModel(model));
-        });
+    content
+        .frame(ui::FrameSpec{.width = width})
+        // Tied to the window, so that a read still running when it closes (or the program quits) is
+        // cancelled; a program gone to the background reads nothing.
+        .task(context.env().scenePhase,
+              [model, read = context.env().scenePhase != ui::ScenePhase::background] {
+                  return refreshModel(model, read);
+              });
     return content;
 }
 

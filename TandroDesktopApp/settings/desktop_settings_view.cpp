@@ -7,7 +7,6 @@
 #include "TandroDesktopApp/settings/keyboard_pane.hpp"
 #include "TandroDesktopApp/settings/me_pane.hpp"
 #include "TandroDesktopApp/settings/notifications_pane.hpp"
-#include "base/async/spawn.hpp"
 #include "ui/symbols.hpp"
 
 #include <array>
@@ -36,8 +35,9 @@ const PaneInfo& info(DesktopSettingsView::Pane pane) {
     return kPanes[static_cast<std::size_t>(pane)];
 }
 
-rt::Task<void> refreshPermissions(std::shared_ptr<PermissionsModel> model) {
-    co_await model->refresh();
+rt::Task<void> refreshPermissions(std::shared_ptr<PermissionsModel> model, bool read) {
+    if (read)
+        co_await model->refresh();
 }
 
 // The Permissions pane: the rows in settings mode, fresh when shown and whenever the program becomes active.
@@ -49,11 +49,11 @@ struct PermissionsPane {
         ui::Node rows = PermissionRows{m, true};
         rows.padding(ui::Edge::vertical, 8);
         ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(rows));
-        scroll.task([m] { return refreshPermissions(m); })
-            .onChange(context.env().scenePhase, [m](const ui::ScenePhase& phase) {
-                if (phase == ui::ScenePhase::active)
-                    rt::spawn(rt::mainQueue(), refreshPermissions(m));
-            });
+        // Tied to the pane, so that a read still running when it goes (or the program quits) is cancelled;
+        // a program gone to the background reads nothing.
+        const ui::ScenePhase phase = context.env().scenePhase;
+        scroll.task(phase,
+                    [m, read = phase != ui::ScenePhase::background] { return refreshPermissions(m, read); });
         return scroll;
     }
 };

@@ -1,5 +1,6 @@
 #include "platform/permissions/linux_permissions.hpp"
 
+#include "base/async/one_shot.hpp"
 #include "base/async/serial_queue.hpp"
 
 #include <array>
@@ -28,11 +29,21 @@ rt::Duration limit() {
     return rt::secs(2);
 }
 
-// The first status when the check holds within the limit, the second otherwise.
+// The first status when the check holds within the limit, the second otherwise. A reader that is
+// cancelled (its window closed, the program quitting) stops waiting at once and the late answer is
+// dropped: a check still running must not wake a task whose main queue may have gone.
 template <class F>
 rt::Task<PermissionStatus> fact(rt::SerialQueue* queue, F check, PermissionStatus yes, PermissionStatus no) {
-    const std::optional<bool> holds = co_await queue->run(limit(), std::move(check));
-    co_return holds.value_or(false) ? yes : no;
+    const rt::OneShot<bool> holds;
+    queue->send([holds, check = std::move(check)]() mutable {
+        try {
+            holds.resolve(check());
+        } catch (...) {
+            holds.resolve(false);
+        }
+    });
+    const auto why = co_await holds.waitUntil(rt::after(rt::clock().now(), limit()), true);
+    co_return why == rt::detail::Woke::signal&& co_await holds.wait() ? yes : no;
 }
 
 class LinuxPermissions final : public PermissionProbing {

@@ -1,5 +1,5 @@
-// The program itself, as separate processes: a second start forwarding a link, and the Ask hot key typed on
-// a private X server.
+// The program itself, as separate processes: a second start forwarding a link, quitting the demo, and the
+// Ask hot key typed on a private X server.
 #include "tests/TandroDesktop/program_support.hpp"
 #include "tests/support/x_server.hpp"
 
@@ -43,6 +43,21 @@ TEST(Program, ASecondStartForwardsItsLinkAndEnds) {
     EXPECT_TRUE(waitFor([&] { return home.opened().find("/settings/team") != std::string::npos; }))
         << home.opened();
     EXPECT_FALSE(first.exited(0ms)) << "the first start keeps running";
+}
+
+// The demo (signed in, so the permissions window opens and reads the desktop's permissions) quits cleanly
+// once it has drawn, while those reads may still be running. The C library checks the heap and fills what
+// is freed, so that a late wake-up of the main queue after it has gone shows as a crash.
+TEST(Program, TheDemoQuitsCleanlyAfterItsFirstPaint) {
+    for (const char* fill : {"17", "34", "68", "119"}) {
+        Home home;
+        home.env["QT_QPA_PLATFORM"] = "offscreen";
+        home.env["TANDRO_EXIT_AFTER_FIRST_PAINT"] = "1";
+        home.env["MALLOC_CHECK_"] = "3";
+        home.env["MALLOC_PERTURB_"] = fill;
+        Program program(home, {"-TandroLaunch", "demo"});
+        EXPECT_EQ(program.exited(60s), 0) << "with freed memory filled with " << fill;
+    }
 }
 
 // The windows of the private X server, as a person's window manager would see them.
