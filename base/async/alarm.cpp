@@ -34,10 +34,10 @@ bool Alarm::wait(Instant deadline) {
     const Duration left = deadline - clock().now();
     if (left <= Duration::zero())
         return false;
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
-    ::timerfd_settime(timer_, 0, &spec, nullptr);
+    itimerspec due{};
+    due.it_value.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+    due.it_value.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+    ::timerfd_settime(timer_, 0, &due, nullptr);
     pollfd fds[2] = {{woken_, POLLIN, 0}, {timer_, POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
