@@ -215,8 +215,10 @@ TEST_F(DesktopTest, TheDemoTakesClicksAndTheAskKey) {
 
     tree = desktop().accessibleTree(program.pid);
     ASSERT_TRUE(tree);
-    const AccessibleNode* done = tree->find(
-        [&](const AccessibleNode& n) { return n.role == "push button" && n.name == "Done" && n.showing; });
+    // The button reads its label, which names the reminder.
+    const AccessibleNode* done = tree->find([&](const AccessibleNode& n) {
+        return n.role == "push button" && n.name == "Mark \u201C" + reminder + "\u201D done" && n.showing;
+    });
     ASSERT_NE(done, nullptr);
     desktop().click(done->x + done->width / 2, done->y + done->height / 2);
     // The click marks it done at once; the demo's call for it then goes out, and where it fails the reminder
@@ -291,7 +293,8 @@ TEST_F(DesktopTest, TheAccessibleTreeHasRolesAndNames) {
     const AccessibleNode* bookings = sidebar->find("list item", "Bookings");
     ASSERT_NE(bookings, nullptr);
     EXPECT_FALSE(bookings->selected);
-    EXPECT_TRUE(main->find("push button", "Done")) << "the reminder's Done is a button";
+    EXPECT_TRUE(main->find("push button", "Mark \u201CSend Owen his quote\u201D done"))
+        << "the reminder's Done is a button";
 
     const AccessibleNode* panel = nullptr;
     for (const auto& top : tree->children)

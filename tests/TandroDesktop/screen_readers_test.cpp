@@ -189,4 +189,53 @@ TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
     keep("region", region.jpeg);
 }
 
+// Home as a screen reader reads it: every element with a text is what it is (a button, a panel, a list item,
+// a text), none a mere filler; the toolbar's Ask button and a need row are buttons, and pressing the Ask
+// button through the accessibility bus opens the Ask panel.
+TEST_F(ScreenReaders, HomeHasNoNamedFillerAndItsButtonsPress) {
+    Program program(home, {"-TandroLaunch", "demo"});
+    ASSERT_TRUE(mainWindow(program)) << "the program's main window is listed";
+    std::optional<tandro::test::AccessibleNode> tree;
+    const auto named = [&](const std::string& role, const std::string& start) {
+        return tree->find([&](const tandro::test::AccessibleNode& n) {
+            return n.role == role && n.name.starts_with(start);
+        });
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program.pid);
+            return tree && named("push button", "Ask tandro, Control K") &&
+                   named("push button", "Invoice Priya Natarajan $97");
+        },
+        60s))
+        << "the Ask button and the need row are buttons";
+    std::vector<const tandro::test::AccessibleNode*> fillers;
+    tree->collect([](const auto& n) { return n.role == "filler" && !n.name.empty(); }, fillers);
+    for (const auto* f : fillers)
+        ADD_FAILURE() << "a filler named \"" << f->name << "\"";
+    EXPECT_TRUE(named("panel", "Your brief."));
+
+    // Pressed as a screen reader presses it.
+    const auto bus = platform::makeAtspiDesktop();
+    std::function<bool(const std::shared_ptr<platform::AccessibleElement>&, int)> press =
+        [&](const std::shared_ptr<platform::AccessibleElement>& e, int depth) {
+            if (e->role() == "AXButton" && e->name() == std::optional<std::string>("Ask tandro, Control K"))
+                return e->perform("AXPress");
+            if (depth > 60)
+                return false;
+            for (const auto& c : e->children(500))
+                if (press(c, depth + 1))
+                    return true;
+            return false;
+        };
+    bool pressed = false;
+    for (const auto& w : bus->windows(static_cast<std::int32_t>(program.pid)))
+        pressed = pressed || press(w, 0);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(waitFor([&] {
+        const auto shown = desktop().windows(program.pid);
+        return std::any_of(shown.begin(), shown.end(), [](const auto& w) { return w.title == "Ask tandro"; });
+    })) << "the Ask panel opens";
+}
+
 } // namespace

@@ -304,7 +304,7 @@ void openEachMenu(ScreenTest& t) {
 void openTheSwitcher(ScreenTest& t) {
     t.focusMain();
     ASSERT_TRUE(t.click([](const AccessibleNode& n) {
-        return n.role == "push button" && contains(n.name, "Harbour Bike Repair Business");
+        return n.role == "push button" && n.name == "Harbour Bike Repair. Switch business or go to Me";
     }));
     ASSERT_TRUE(t.popup()) << "the business switcher opens its popover";
 }

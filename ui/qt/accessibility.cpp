@@ -26,6 +26,30 @@ bool marked(const NodeView& v, AccessibilityTrait t) {
     return has(v.accessibleFacts().traits, t);
 }
 
+// Whether the node is a button or a text, whose own widget then carries the node's label and hint.
+bool spokenByItsWidget(const NodeView& v) {
+    const QWidget* w = v.content() ? v.content()->widget() : nullptr;
+    return qobject_cast<const ButtonWidget*>(w) || qobject_cast<const TextWidget*>(w);
+}
+
+// The node a button's or text's widget is the content of.
+const NodeView* nodeOf(const QWidget* w) {
+    const NodeView* owner = ownerOf(w);
+    return owner && owner->content() && owner->content()->widget() == w ? owner : nullptr;
+}
+
+// A button's or text's name and description: the node's label and hint when it has them.
+QString spokenText(const QWidget* w, QAccessible::Text t, const QString& own) {
+    if (t == QAccessible::Name || t == QAccessible::Description)
+        if (const NodeView* node = nodeOf(w)) {
+            const QString given =
+                t == QAccessible::Name ? node->accessibleName() : node->accessibleDescription();
+            if (!given.isEmpty())
+                return given;
+        }
+    return own;
+}
+
 class NodeAccessible : public QAccessibleWidget {
 public:
     explicit NodeAccessible(NodeView* view) : QAccessibleWidget(view) {}
@@ -45,12 +69,17 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
+        const QAccessible::Role r = role();
+        // The button or text the node is says its label.
+        if ((t == QAccessible::Name || t == QAccessible::Description) && r == QAccessible::Client &&
+            spokenByItsWidget(view()))
+            return {};
         QString s = QAccessibleWidget::text(t);
         if (t != QAccessible::Name || !s.isEmpty())
             return s;
-        // Rows and pressable views are read by what they show.
-        const QAccessible::Role r = role();
-        if (r == QAccessible::ListItem || r == QAccessible::Button)
+        // Rows, pressable views and elements standing for their children are read by what they show.
+        if (r == QAccessible::ListItem || r == QAccessible::Button ||
+            (r == QAccessible::Grouping && view().accessibleFacts().combined))
             if (const Instance* inst = view().instance())
                 return QString::fromStdString(plainText(*inst));
         return s;
@@ -78,6 +107,10 @@ private:
 class ButtonAccessible : public QAccessibleWidget {
 public:
     explicit ButtonAccessible(ButtonWidget* button) : QAccessibleWidget(button) {}
+
+    QString text(QAccessible::Text t) const override {
+        return spokenText(widget(), t, QAccessibleWidget::text(t));
+    }
 
     QAccessible::Role role() const override {
         const NodeView* owner = ownerOf(widget());
@@ -113,6 +146,10 @@ public:
 class TextAccessible : public QAccessibleWidget {
 public:
     explicit TextAccessible(TextWidget* text) : QAccessibleWidget(text) {}
+
+    QString text(QAccessible::Text t) const override {
+        return spokenText(widget(), t, QAccessibleWidget::text(t));
+    }
 
     QAccessible::Role role() const override {
         const NodeView* owner = ownerOf(widget());
@@ -178,7 +215,10 @@ QAccessible::Role nodeRole(const NodeView& view) {
         return QAccessible::Graphic;
     if (f.tappable)
         return QAccessible::Button;
-    if (f.group)
+    if (spokenByItsWidget(view))
+        return QAccessible::Client;
+    // A label of its own, or children it stands for, make an element that groups.
+    if (f.group || f.combined || !view.accessibleName().isEmpty())
         return QAccessible::Grouping;
     return QAccessible::Client;
 }

@@ -18,6 +18,8 @@ struct AccessibleFacts {
     bool tappable = false;
     // An element that contains its children under a label of its own.
     bool group = false;
+    // An element that stands for its children (combines them, or ignores them for its own label).
+    bool combined = false;
     bool listRow = false;
     // Set for the rows of a list that has a selection.
     std::optional<bool> rowSelected;
@@ -26,7 +28,9 @@ struct AccessibleFacts {
 // Gives the renderer's widgets real roles on the desktop's accessibility bus (AT-SPI through Qt's bridge):
 // texts are static text (headers headings), pressable views buttons, a button among siblings one of which is
 // marked selected a radio button with its checked state, lists lists of list items with the selected row
-// selected. Installed once for the process; every host installs it.
+// selected. A node's label and hint name its button or text when the node is one; an element that only
+// groups (a label of its own, or children it stands for) is a panel with that name. Installed once for the
+// process; every host installs it.
 void installAccessibility();
 
 // The role a node's own widget takes, from its facts and its siblings.

@@ -188,6 +188,7 @@ NodeView::Plan NodeView::readModifiers(Instance& inst) {
     clip_.reset();
     facts_.traits = AccessibilityTrait::none;
     facts_.group = false;
+    facts_.combined = false;
 
     auto step = [&plan](ChainStep::Type type) -> ChainStep& {
         ChainStep s;
@@ -269,6 +270,7 @@ void NodeView::readHandler(const Modifier& m, Plan& plan) {
         facts_.traits = (facts_.traits | traits->add) & ~traits->remove;
     } else if (const auto* element = std::get_if<mod::AccessibilityElement>(&m)) {
         facts_.group = element->children == AccessibilityChildren::contain;
+        facts_.combined = !facts_.group;
     }
 }
 

@@ -96,5 +96,45 @@ TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
     EXPECT_TRUE(b->state.selectable && b->state.selected);
 }
 
+// A node's label names what the node is: the button it is (which a screen reader can press), the text it is,
+// or, for an element that only groups, a panel. Nothing named is left as a plain filler.
+TEST(Accessibility, LabelsNameTheButtonTheTextOrTheGroup) {
+    testing::app();
+    auto asked = std::make_shared<int>(0);
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 480);
+    host.show();
+    Node ask = Button(HStack({Text("Ask"), Text("Ctrl+K")}), [asked] { ++*asked; });
+    ask.accessibilityLabel("Ask, the search key").accessibilityHint("Opens Ask");
+    Node row = Button(VStack({Text("Invoice"), Text("Waits for you")}), [] {});
+    row.accessibilityElement(AccessibilityChildren::combine);
+    Node brief = VStack({Text("Tomorrow: 3 bookings."), Text("1 call.")});
+    brief.accessibilityElement(AccessibilityChildren::combine).accessibilityLabel("Your brief.");
+    Node day = HStack({Text("9:00"), Text("Tune-up")});
+    day.accessibilityElement(AccessibilityChildren::combine);
+    Node count = Text("7");
+    count.accessibilityLabel("7 waiting");
+    Node preview = HStack({Spacer()});
+    preview.accessibilityLabel("A preview");
+    host.mount(VStack({ask, row, brief, day, count, preview}));
+    settle(host);
+
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    const Seen* button = find(seen, QAccessible::Button, "Ask, the search key");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->iface->text(QAccessible::Description).toStdString(), "Opens Ask");
+    ASSERT_TRUE(button->iface->actionInterface());
+    button->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(*asked, 1);
+    EXPECT_TRUE(find(seen, QAccessible::Button, "Invoice Waits for you"));
+    EXPECT_TRUE(find(seen, QAccessible::Grouping, "Your brief."));
+    EXPECT_TRUE(find(seen, QAccessible::Grouping, "9:00 Tune-up"));
+    EXPECT_TRUE(find(seen, QAccessible::StaticText, "7 waiting"));
+    EXPECT_TRUE(find(seen, QAccessible::Grouping, "A preview"));
+    for (const Seen& s : seen)
+        EXPECT_FALSE(s.role == QAccessible::Client && !s.name.empty()) << "a filler named " << s.name;
+}
+
 } // namespace
 } // namespace tandro::ui::qt
