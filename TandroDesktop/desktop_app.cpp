@@ -76,8 +76,10 @@ std::vector<ui::MenuItem> DesktopApp::fileMenu(const DesktopAppParts& parts) {
 
 std::vector<ui::MenuItem> DesktopApp::editMenu(const DesktopAppParts& parts) {
     auto open = parts.openWindow;
-    return {ui::MenuItem::button("Settings…", [open] { open(ui::kSettingsWindow); }),
-            ui::MenuItem::button("Permissions…", [open] { open(permissionsWindow); })};
+    // The settings scene's item, with the key every application has for its settings.
+    return {
+        ui::MenuItem::button("Settings…", [open] { open(ui::kSettingsWindow); }).withShortcut(command(",")),
+        ui::MenuItem::button("Permissions…", [open] { open(permissionsWindow); })};
 }
 
 std::vector<ui::MenuItem> DesktopApp::viewMenu(const DesktopAppParts& parts) {

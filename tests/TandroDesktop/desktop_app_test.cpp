@@ -11,9 +11,15 @@
 #include "tests/base/temp_dir.hpp"
 #include "ui/test/app_host.hpp"
 
+#include "TandroApp/voice/live_voice_model.hpp"
+#include "platform/websocket/fake_web_socket.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <map>
+#include <set>
 
 namespace tandro {
 namespace {
@@ -57,6 +63,24 @@ struct DesktopAppTest : ::testing::Test {
         p.me = me_test::importer(SettingsStore::inMemory());
         return p;
     }
+    // The app launched with its Ask panel's controller wired in, as the program has them.
+    struct Launched {
+        std::unique_ptr<AppHost> app;
+        std::unique_ptr<AskPanelController> panel;
+    };
+    std::unique_ptr<Launched> launch(DesktopAppParts& p) {
+        auto l = std::make_unique<Launched>();
+        p.askPerform = [l = l.get()](PaletteTarget t) { l->panel->perform(std::move(t)); };
+        p.askPanelHidden = [l = l.get()] {
+            if (l->panel)
+                l->panel->panelHidden();
+        };
+        l->app = std::make_unique<AppHost>(DesktopApp::make(p));
+        host = l->app.get();
+        l->app->launch();
+        l->panel = std::make_unique<AskPanelController>(session, l->app->runtime(), p.askState);
+        return l;
+    }
     static std::vector<std::string> titles(const std::vector<ui::MenuItem>& items) {
         std::vector<std::string> t;
         for (const auto& i : items)
@@ -91,16 +115,8 @@ TEST_F(DesktopAppTest, MenusFollowThePhaseAndTheUpdater) {
 
 TEST_F(DesktopAppTest, CtrlKOpensAFreshPaletteAndEscapeClearsIt) {
     auto p = parts(false);
-    std::function<void()> hidden;
-    AskPanelController* panelController = nullptr;
-    p.askPanelHidden = [&hidden] { hidden(); };
-    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
-    AppHost app(DesktopApp::make(p));
-    host = &app;
-    app.launch();
-    AskPanelController controller(session, app.runtime(), p.askState);
-    panelController = &controller;
-    hidden = [&controller] { controller.panelHidden(); };
+    const auto launched = launch(p);
+    AppHost& app = *launched->app;
     app.settle();
     EXPECT_FALSE(app.isOpen(DesktopApp::askPanel));
 
@@ -140,13 +156,8 @@ TEST_F(DesktopAppTest, CtrlKOpensAFreshPaletteAndEscapeClearsIt) {
 TEST_F(DesktopAppTest, APickIsDoneAndAQuestionTurnsThePanelToTheChat) {
     namespace by = ui::test::by;
     auto p = parts(false);
-    AskPanelController* panelController = nullptr;
-    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
-    AppHost app(DesktopApp::make(p));
-    host = &app;
-    app.launch();
-    AskPanelController controller(session, app.runtime(), p.askState);
-    panelController = &controller;
+    const auto launched = launch(p);
+    AppHost& app = *launched->app;
     session->askOpen = true;
     app.settle();
     auto& palette = app.window(DesktopApp::askPanel);
@@ -299,13 +310,8 @@ std::vector<std::string> platformNames(const std::string& where, const std::stri
 // permissions, says its own words in this desktop's words.
 TEST_F(DesktopAppTest, NoScreenOfTheDemoNamesTheOriginalPlatform) {
     auto p = parts(false);
-    AskPanelController* panelController = nullptr;
-    p.askPerform = [&panelController](PaletteTarget t) { panelController->perform(std::move(t)); };
-    AppHost app(DesktopApp::make(p));
-    host = &app;
-    app.launch();
-    AskPanelController controller(session, app.runtime(), p.askState);
-    panelController = &controller;
+    const auto launched = launch(p);
+    AppHost& app = *launched->app;
     app.open(DesktopApp::mainWindow);
     app.advance(rt::secs(1));
     std::vector<std::string> found;
@@ -359,6 +365,108 @@ TEST_F(DesktopAppTest, NoScreenOfTheDemoNamesTheOriginalPlatform) {
     for (const auto& line : found)
         all += line + "\n";
     EXPECT_TRUE(found.empty()) << all;
+}
+
+// Ctrl+, opens the settings window, from any window that has the menu bar.
+TEST_F(DesktopAppTest, CtrlCommaOpensTheSettings) {
+    AppHost app(DesktopApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    world.runUntilIdle();
+    EXPECT_FALSE(app.isOpen(ui::kSettingsWindow));
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key(","), ui::KeyModifiers::command}));
+    EXPECT_TRUE(app.isVisible(ui::kSettingsWindow));
+}
+
+// The whole binding table, one scope at a time: a window's menu-bar commands with the keys of what it shows
+// (the main window in each section of the business and of Me, the settings and permissions windows, the Ask
+// panel as palette and as the chat with live voice offered) and the tray menu on its own. No chord starts two
+// actions in one scope; Ctrl+Shift+L is the payment link in Sales and the live call in the Ask panel.
+TEST_F(DesktopAppTest, NoChordStartsTwoActionsInOneScope) {
+    using Bindings = std::map<std::string, std::set<std::string>>;
+    const std::function<void(Bindings&, const std::vector<ui::MenuItem>&)> menus =
+        [&](Bindings& b, const std::vector<ui::MenuItem>& items) {
+            for (const auto& item : items) {
+                if (item.shortcut && !item.disabled)
+                    b[item.shortcut->describe()].insert("the menu item " + item.title);
+                menus(b, item.items);
+            }
+        };
+    const auto views = [](Bindings& b, ui::test::Host& window) {
+        for (const auto& e : window.root().findAll(ui::test::Query{}))
+            if (e.visible())
+                for (const auto& key : e.shortcuts()) {
+                    const auto* id = e.modifier<ui::mod::TestId>();
+                    b[key.describe()].insert(id ? id->id : e.label().empty() ? e.text() : e.label());
+                }
+    };
+    std::vector<std::string> doubled;
+    const auto check = [&](const std::string& scope, const Bindings& b) {
+        for (const auto& [chord, actions] : b)
+            if (actions.size() > 1) {
+                std::string all;
+                for (const auto& a : actions)
+                    all += " \"" + a + "\"";
+                doubled.push_back(scope + ": " + chord + " starts" + all);
+            }
+    };
+
+    auto p = parts(true);
+    const auto launched = launch(p);
+    AppHost& app = *launched->app;
+    world.runUntilIdle();
+    const auto commandsAnd = [&](const std::string& id) {
+        Bindings b;
+        menus(b, app.runtime().commands());
+        views(b, app.window(id));
+        return b;
+    };
+    for (const Space& space : {session->space.peek(), Space::me()}) {
+        session->switchTo(space);
+        app.settle();
+        for (const AppSection section : AppSections::allCases)
+            if (session->shows(section)) {
+                session->section = section;
+                app.settle();
+                const Bindings shown = commandsAnd(DesktopApp::mainWindow);
+                if (section == AppSection::sales) {
+                    EXPECT_TRUE(shown.contains("command+shift+l")) << "the payment link";
+                }
+                check("the main window on " + std::string(rawValue(section)), shown);
+            }
+    }
+    // Live voice is offered where it has a socket (not in the demo): in the business Ask first opens in.
+    session->voiceConnector = std::make_shared<platform::FakeWebSocketConnector>();
+    session->switchTo(Space::business(session->businesses.peek().back().id));
+    app.settle();
+    app.open(ui::kSettingsWindow);
+    check("the settings window", commandsAnd(ui::kSettingsWindow));
+    app.open(DesktopApp::permissionsWindow);
+    check("the permissions window", commandsAnd(DesktopApp::permissionsWindow));
+
+    session->askModel()->gate = AskModel::Gate{AskModel::Gate::ready{}};
+    session->askOpen = true;
+    app.settle();
+    ASSERT_TRUE(app.isVisible(DesktopApp::askPanel));
+    Bindings palette;
+    views(palette, app.window(DesktopApp::askPanel));
+    check("the palette", palette);
+    p.askState->openChat();
+    app.settle();
+    // After the screen's own voice check, which the fake service fails.
+    const auto voice = session->liveVoiceModel();
+    ASSERT_TRUE(voice);
+    voice->check = VoiceCheck{};
+    app.settle();
+    Bindings chat;
+    views(chat, app.window(DesktopApp::askPanel));
+    EXPECT_TRUE(chat.contains("command+shift+l")) << "live voice is offered";
+    check("the Ask chat", chat);
+
+    Bindings tray;
+    menus(tray, app.runtime().trayMenu());
+    check("the tray menu", tray);
+    EXPECT_TRUE(doubled.empty()) << ::testing::PrintToString(doubled);
 }
 
 TEST_F(DesktopAppTest, TheDesktopOnlyDefaultsSuite) {
