@@ -516,8 +516,9 @@ private:
 
 // Platform, then the application over it, then the event loop.
 int main(int argc, char** argv) {
-    // The website preview's web engine sets up the OpenGL context it shares when it is first loaded: made
-    // here, it would load the GL driver and its threads on every start.
+    // The website preview's web engine needs its shared OpenGL context set up before the application
+    // exists; only its placeholder is made now, so a start loads neither the GL driver nor the engine.
+    ui::qt::prepareWebPages();
     QApplication app(argc, argv);
     ui::qt::useScreenColormaps(app);
     ui::qt::deferOverflowIcons(app);

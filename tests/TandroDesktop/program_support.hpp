@@ -85,11 +85,11 @@ struct Home {
     }
 };
 
-// One run of the program.
+// One run of the program; what it writes goes to `output`.
 struct Program {
     pid_t pid = -1;
 
-    Program(const Home& home, std::vector<std::string> args) {
+    Program(const Home& home, std::vector<std::string> args, const std::string& output = "/dev/null") {
         args.insert(args.begin(), TANDRO_PROGRAM);
         std::vector<char*> argv;
         for (auto& a : args)
@@ -104,8 +104,9 @@ struct Program {
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         EXPECT_EQ(::posix_spawn(&pid, TANDRO_PROGRAM, &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
     }

@@ -14,6 +14,8 @@ public:
     [[nodiscard]] virtual QWidget* widget() = 0;
     /// Shows what the props ask for; loads again only when the address or the HTML text changed.
     virtual void show(const WebPageOptions& page) = 0;
+    /// Readies the widget to be the whole of a window of its own, before that window is made.
+    virtual void readyForOwnWindow() = 0;
 };
 
 /// The module's one entry point, looked up by this name.
@@ -22,5 +24,10 @@ inline constexpr const char* makeWebPageSymbol = "tandro_make_web_page";
 
 /// A page from the web module, or null when the module cannot be loaded (then `why` says why).
 WebPage* makeWebPage(std::string* why);
+
+/// What the web engine needs of the process before the application object exists: OpenGL contexts that share
+/// one of the whole process. Only a placeholder of that context is made here; it is created with the first
+/// page, so a run that shows no page loads neither the GL driver nor the web module.
+void prepareWebPages();
 
 } // namespace tandro::ui::qt

@@ -3,12 +3,16 @@
 #include "ui/runtime/instance.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <dlfcn.h>
 #include <unistd.h>
+
+#include <utility>
 
 // Qt Gui's setter of the context all others share with (exported, but declared only in its private headers).
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -17,21 +21,47 @@ namespace tandro::ui::qt {
 
 namespace {
 
-// The web engine's contexts share one of the whole application, which must exist before its first page. Made
-// only then, not at start, where it would load the GL driver (and its threads) on every run.
-void shareOpenGLContexts() {
-    if (QOpenGLContext::globalShareContext())
+// The context the web engine's contexts share; before the first page only a placeholder, made with the
+// application so that Qt does not make (and load the GL driver for) one of its own at start.
+QOpenGLContext*& sharedContext() {
+    static QOpenGLContext* context = nullptr;
+    return context;
+}
+
+void releaseSharedContext() {
+    // While the platform still exists: a context outliving it cannot let go of its driver objects.
+    qt_gl_set_global_share_context(nullptr);
+    delete std::exchange(sharedContext(), nullptr);
+}
+
+// The attribute and the placeholder. Before the application object exists Qt then makes no context of its
+// own; after it (a process that did not prepare) Qt warns that it is late, but pages still work.
+void holdSharedContext() {
+    if (sharedContext())
         return;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    auto* context = new QOpenGLContext(qApp);
+    sharedContext() = new QOpenGLContext;
+    qt_gl_set_global_share_context(sharedContext());
+    qAddPostRoutine(releaseSharedContext);
+}
+
+void shareOpenGLContexts() {
+    holdSharedContext();
+    QOpenGLContext* context = sharedContext();
+    if (context->isValid())
+        return;
+    context->setScreen(QGuiApplication::primaryScreen());
     context->setFormat(QSurfaceFormat::defaultFormat());
-    // Set even when no context can be made here (no GL, as offscreen): the engine then draws in software,
-    // where without one it crashes reading the missing context's format.
+    // Kept as the shared one even when it cannot be made (no GL, as offscreen): the engine then draws in
+    // software, where without one set it crashes reading the missing context's format.
     (void)context->create();
-    qt_gl_set_global_share_context(context);
 }
 
 } // namespace
+
+void prepareWebPages() {
+    holdSharedContext();
+}
 
 WebPage* makeWebPage(std::string* why) {
     static MakeWebPage make = nullptr;
@@ -67,7 +97,8 @@ WebViewContent::WebViewContent(RenderContext& ctx) : ctx_(ctx), widget_(new QWid
 }
 
 WebViewContent::~WebViewContent() {
-    // The page's widget belongs to ours; let the page go before Qt deletes it.
+    // The page's widget belongs to the page: its window or ours lets go of it before the page goes with it.
+    window_.reset();
     if (page_ && page_->widget())
         page_->widget()->setParent(nullptr);
     page_.reset();
@@ -83,7 +114,13 @@ void WebViewContent::sync(Instance& inst, const Inherit&) {
         std::string why;
         page_.reset(makeWebPage(&why));
         if (page_) {
-            widget_->layout()->addWidget(page_->widget());
+            // Off screen no native window is made anew, and pictures of our window find the page in it.
+            if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+                widget_->layout()->addWidget(page_->widget());
+            else {
+                page_->readyForOwnWindow();
+                window_ = std::make_unique<PageWindow>(*widget_, *page_->widget());
+            }
         } else {
             ctx_.logger.error("web view unavailable: %{public}s", why.c_str());
             missing_ = new QLabel(QStringLiteral("The preview needs Qt WebEngine."));
@@ -91,8 +128,21 @@ void WebViewContent::sync(Instance& inst, const Inherit&) {
             widget_->layout()->addWidget(missing_);
         }
     }
-    if (page_)
+    if (window_) {
+        // The page's window covers what the node stacks over it (the spinner of a load): it shows once a
+        // page has loaded.
+        WebPageOptions shown = props;
+        shown.onLoading = [window = QPointer<PageWindow>(window_.get()),
+                           outer = props.onLoading](bool loading) {
+            if (window)
+                window->setShown(!loading);
+            if (outer)
+                outer(loading);
+        };
+        page_->show(shown);
+    } else if (page_) {
         page_->show(props);
+    }
 }
 
 } // namespace tandro::ui::qt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/page_window.hpp"
 #include "ui/qt/render_context.hpp"
 #include "ui/qt/web_page.hpp"
 
@@ -10,7 +11,8 @@ class QLabel;
 
 namespace tandro::ui::qt {
 
-/// A web view node: its page, made on the first sync; a note in its place when the web module is missing.
+/// A web view node: its page, made on the first sync and shown in a window of its own over the node (it draws
+/// with OpenGL), or in ours off screen; a note in its place when the web module is missing.
 class WebViewContent : public Content {
 public:
     explicit WebViewContent(RenderContext& ctx);
@@ -24,6 +26,7 @@ private:
     RenderContext& ctx_;
     QWidget* widget_;
     std::unique_ptr<WebPage> page_;
+    std::unique_ptr<PageWindow> window_;
     QLabel* missing_ = nullptr;
 };
 

@@ -2,8 +2,10 @@
 
 #include "ui/qt/web_page.hpp"
 
+#include <QOpenGLWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -39,7 +41,12 @@ protected:
 
 class EnginePage final : public WebPage {
 public:
-    EnginePage() : view_(new QWebEngineView), page_(new GuardedPage(view_)), stopper_(new QTimer(view_)) {
+    EnginePage()
+        : widget_(new QWidget), view_(new QWebEngineView), page_(new GuardedPage(view_)),
+          stopper_(new QTimer(view_)) {
+        auto* box = new QVBoxLayout(widget_);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(view_);
         view_->setPage(page_);
         stopper_->setSingleShot(true);
         QObject::connect(stopper_, &QTimer::timeout, view_, [this] { view_->stop(); });
@@ -55,9 +62,16 @@ public:
                 onLoading_(false);
         });
     }
-    ~EnginePage() override { delete view_; }
+    ~EnginePage() override { delete widget_; }
 
-    QWidget* widget() override { return view_; }
+    QWidget* widget() override { return widget_; }
+
+    void readyForOwnWindow() override {
+        // The engine gives the view its OpenGL widget only once a page loads, and a window that takes in an
+        // OpenGL widget after it was made is made anew (a new native window). This one, never shown, has the
+        // window made for OpenGL at once.
+        (new QOpenGLWidget(widget_))->hide();
+    }
 
     void show(const WebPageOptions& props) override {
         onLoading_ = props.onLoading;
@@ -88,6 +102,7 @@ public:
     }
 
 private:
+    QWidget* widget_;
     QWebEngineView* view_;
     GuardedPage* page_;
     QTimer* stopper_;
