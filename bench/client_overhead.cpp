@@ -12,8 +12,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 // What one `send` costs on top of the HTTP exchange itself: the same small GET to a server on 127.0.0.1,
 // once through the whole client (request building, transport, I/O thread, task resumption, decoding) and
@@ -143,8 +145,24 @@ using Clock = std::chrono::steady_clock;
 struct Times {
     Clock::duration bare{};
     Clock::duration client{};
+    // Each pair's two times, for medians: a pair that a busy machine held up weighs no more than another.
+    std::vector<Clock::duration> bares;
+    std::vector<Clock::duration> clients;
     bool failed = false;
+
+    void add(Clock::duration b, Clock::duration c) {
+        bare += b;
+        client += c;
+        bares.push_back(b);
+        clients.push_back(c);
+    }
 };
+
+static Clock::duration median(std::vector<Clock::duration> v) {
+    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
 
 // A caller of the client is a task on one of the runtime's queues, never a thread blocked outside it. So
 // both roads are timed from one such task on the pool, in turn: bare libcurl blocking that thread, and the
@@ -161,15 +179,20 @@ static tandro::rt::Task<void> alternate(bench::BareCurl& bare, tandro::APIClient
         const auto between = Clock::now();
         bench::Pong pong = co_await client.send<bench::Ping>();
         benchmark::DoNotOptimize(pong.ok.data());
-        times.bare += between - start;
-        times.client += Clock::now() - between;
+        times.add(between - start, Clock::now() - between);
     }
 }
 
+// "ratio" is the client's total time over bare libcurl's; "median_ratio" the same of the medians.
 static void reportRatio(benchmark::State& state, const Times& times) {
     if (times.bare.count() > 0) {
         state.counters["ratio"] =
             static_cast<double>(times.client.count()) / static_cast<double>(times.bare.count());
+        state.counters["median_ratio"] = static_cast<double>(median(times.clients).count()) /
+                                         static_cast<double>(median(times.bares).count());
+        state.counters["bare_us"] = std::chrono::duration<double, std::micro>(median(times.bares)).count();
+        state.counters["client_us"] =
+            std::chrono::duration<double, std::micro>(median(times.clients)).count();
     }
 }
 
@@ -207,8 +230,7 @@ static void BM_ClientFromOutsideOverBareCurl(benchmark::State& state) {
         const auto between = Clock::now();
         auto ok = client.get();
         benchmark::DoNotOptimize(ok.data());
-        times.bare += between - start;
-        times.client += Clock::now() - between;
+        times.add(between - start, Clock::now() - between);
     }
     reportRatio(state, times);
 }

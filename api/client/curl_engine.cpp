@@ -4,10 +4,10 @@
 #include "api/client/url_error.hpp"
 
 #include "api/client/curl_library.hpp"
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -79,7 +79,7 @@ struct CurlEngine::Impl {
     CURLM* multi = nullptr;
     std::thread thread;
     std::mutex mutex;
-    std::deque<Command> commands;
+    std::vector<Command> commands;
     std::atomic<bool> running{true};
     std::atomic<std::uint64_t> nextId{1};
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
@@ -107,16 +107,26 @@ struct CurlEngine::Impl {
         CURLM* m = nullptr;
         {
             std::lock_guard lock(mutex);
+            // The thread takes every queued command before it polls again: only the first of a run of
+            // commands has to wake it.
+            const bool wake = commands.empty();
             commands.push_back(std::move(command));
             // libcurl (and the TLS library under it) and the I/O thread start with the first transfer.
             if (!thread.joinable()) {
                 static GlobalInit init;
                 multi = curl_multi_init();
-                thread = std::thread([this] { loop(); });
+                thread = std::thread([this] {
+                    pthread_setname_np(pthread_self(), "http-io");
+                    loop();
+                });
             }
-            m = multi;
+            if (wake) {
+                m = multi;
+            }
         }
-        curl_multi_wakeup(m);
+        if (m) {
+            curl_multi_wakeup(m);
+        }
     }
 
     static size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
@@ -132,7 +142,7 @@ struct CurlEngine::Impl {
                 t->head.status = status;
                 t->headDelivered = true;
                 if (t->handlers.head) {
-                    t->handlers.head(t->head);
+                    t->handlers.head(std::move(t->head));
                 }
             }
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -195,7 +205,7 @@ struct CurlEngine::Impl {
         t.head.status = status;
         t.headDelivered = true;
         if (t.handlers.head) {
-            t.handlers.head(t.head);
+            t.handlers.head(std::move(t.head));
         }
     }
 
@@ -336,8 +346,9 @@ struct CurlEngine::Impl {
     }
 
     void loop() {
+        // Swapped with the queue, so that both keep their room from one round to the next.
+        std::vector<Command> pending;
         while (running) {
-            std::deque<Command> pending;
             {
                 std::lock_guard lock(mutex);
                 pending.swap(commands);
@@ -345,6 +356,7 @@ struct CurlEngine::Impl {
             for (auto& command : pending) {
                 handle(command);
             }
+            pending.clear();
             int active = 0;
             curl_multi_perform(multi, &active);
             int left = 0;

@@ -214,20 +214,23 @@ std::shared_ptr<Transfer> startTransfer(const std::shared_ptr<CurlEngine>& engin
     t->engine = engine;
     t->timeout = rt::secs(request.timeout);
     t->touch();
-    CurlEngine::Handlers handlers{[t](HttpResponseHead head) {
-                                      t->touch();
-                                      std::unique_lock lock(t->mutex);
-                                      t->head = std::move(head);
-                                      if (t->streaming) {
-                                          t->wake(lock);
+    // The engine drops all four handlers together after `done`, so only that one has to keep the transfer
+    // alive; the others hold a plain pointer (small enough to need no allocation of their own).
+    Transfer* raw = t.get();
+    CurlEngine::Handlers handlers{[raw](HttpResponseHead head) {
+                                      raw->touch();
+                                      std::unique_lock lock(raw->mutex);
+                                      raw->head = std::move(head);
+                                      if (raw->streaming) {
+                                          raw->wake(lock);
                                       }
                                   },
-                                  [t](std::string_view piece) {
-                                      t->touch();
-                                      std::unique_lock lock(t->mutex);
-                                      t->body.append(piece);
-                                      if (t->streaming) {
-                                          t->wake(lock);
+                                  [raw](std::string_view piece) {
+                                      raw->touch();
+                                      std::unique_lock lock(raw->mutex);
+                                      raw->body.append(piece);
+                                      if (raw->streaming) {
+                                          raw->wake(lock);
                                       }
                                   },
                                   [t](int code) {
@@ -235,7 +238,7 @@ std::shared_ptr<Transfer> startTransfer(const std::shared_ptr<CurlEngine>& engin
                                       t->done = code;
                                       t->wake(lock);
                                   },
-                                  [t] { t->touch(); }};
+                                  [raw] { raw->touch(); }};
     t->id = engine->start(std::move(request), std::move(handlers));
     watchdog->watch(t);
     return t;
