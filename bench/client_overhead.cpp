@@ -12,8 +12,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 // What one `send` costs on top of the HTTP exchange itself: the same small GET to a server on 127.0.0.1,
 // once through the whole client (request building, transport, I/O thread, task resumption, decoding) and
@@ -110,6 +112,7 @@ public:
                   tandro::makeCurlTransport(), {}, {}, [] { return std::vector<std::string>{"en"}; }) {}
 
     std::string get() { return tandro::rt::test::syncWait(tandro::rt::pool(), client_.send<Ping>()).ok; }
+    tandro::APIClient& api() { return client_; }
 
 private:
     tandro::APIClient client_;
@@ -137,14 +140,87 @@ static void BM_ClientSend(benchmark::State& state) {
 }
 BENCHMARK(BM_ClientSend)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+using Clock = std::chrono::steady_clock;
+
+struct Times {
+    Clock::duration bare{};
+    Clock::duration client{};
+    // Each pair's two times, for medians: a pair that a busy machine held up weighs no more than another.
+    std::vector<Clock::duration> bares;
+    std::vector<Clock::duration> clients;
+    bool failed = false;
+
+    void add(Clock::duration b, Clock::duration c) {
+        bare += b;
+        client += c;
+        bares.push_back(b);
+        clients.push_back(c);
+    }
+};
+
+static Clock::duration median(std::vector<Clock::duration> v) {
+    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+// A caller of the client is a task on one of the runtime's queues, never a thread blocked outside it. So
+// both roads are timed from one such task on the pool, in turn: bare libcurl blocking that thread, and the
+// client's `send` awaited there. The benchmark's own wait for the task (a start on the pool and a wake-up of
+// this thread) is outside both timings and comes once per batch.
+static tandro::rt::Task<void> alternate(bench::BareCurl& bare, tandro::APIClient& client, int rounds,
+                                        Times& times) {
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = Clock::now();
+        if (!bare.get()) {
+            times.failed = true;
+            co_return;
+        }
+        const auto between = Clock::now();
+        bench::Pong pong = co_await client.send<bench::Ping>();
+        benchmark::DoNotOptimize(pong.ok.data());
+        times.add(between - start, Clock::now() - between);
+    }
+}
+
+// "ratio" is the client's total time over bare libcurl's; "median_ratio" the same of the medians.
+static void reportRatio(benchmark::State& state, const Times& times) {
+    if (times.bare.count() > 0) {
+        state.counters["ratio"] =
+            static_cast<double>(times.client.count()) / static_cast<double>(times.bare.count());
+        state.counters["median_ratio"] = static_cast<double>(median(times.clients).count()) /
+                                         static_cast<double>(median(times.bares).count());
+        state.counters["bare_us"] = std::chrono::duration<double, std::micro>(median(times.bares)).count();
+        state.counters["client_us"] =
+            std::chrono::duration<double, std::micro>(median(times.clients)).count();
+    }
+}
+
 // Both roads in turn within one run, so that the machine's load weighs on both alike: "ratio" is the
-// client's time over bare libcurl's (the goal is at most 1.5).
+// client's time over bare libcurl's (the goal is at most 1.5). One iteration is a batch of pairs.
 static void BM_ClientOverBareCurl(benchmark::State& state) {
     bench::BareCurl bare;
     bench::Client client;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration bareTime{};
-    Clock::duration clientTime{};
+    constexpr int batch = 16;
+    Times times;
+    for (auto _ : state) {
+        tandro::rt::test::syncWait(tandro::rt::pool(), alternate(bare, client.api(), batch, times));
+        if (times.failed) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    reportRatio(state, times);
+}
+BENCHMARK(BM_ClientOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same pair with the client's caller waiting from outside the runtime for every send (a start on the
+// pool and a wake-up of the waiting thread on top of each), as a thread that is no task has to.
+static void BM_ClientFromOutsideOverBareCurl(benchmark::State& state) {
+    bench::BareCurl bare;
+    bench::Client client;
+    Times times;
     for (auto _ : state) {
         const auto start = Clock::now();
         if (!bare.get()) {
@@ -154,15 +230,11 @@ static void BM_ClientOverBareCurl(benchmark::State& state) {
         const auto between = Clock::now();
         auto ok = client.get();
         benchmark::DoNotOptimize(ok.data());
-        bareTime += between - start;
-        clientTime += Clock::now() - between;
+        times.add(between - start, Clock::now() - between);
     }
-    if (bareTime.count() > 0) {
-        state.counters["ratio"] =
-            static_cast<double>(clientTime.count()) / static_cast<double>(bareTime.count());
-    }
+    reportRatio(state, times);
 }
-BENCHMARK(BM_ClientOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ClientFromOutsideOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Where the rest of the time goes, without the network: the same send over the scripted transport (the
 // client's own work plus the two hops of the wait below), and that wait alone (a task started on the pool

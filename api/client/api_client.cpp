@@ -92,6 +92,27 @@ void requireSafeHeader(const EndpointInfo& info, std::string_view header, std::s
 
 } // namespace
 
+struct APIClient::Shared::ServerAddress {
+    // Without its fragment; its path (the prefix of every endpoint's) without a final '/'.
+    boost::urls::url url;
+    std::string prefix;
+
+    static std::shared_ptr<const ServerAddress> parse(const std::string& server) {
+        auto parsed = boost::urls::parse_uri(server);
+        if (!parsed || parsed->has_userinfo() || !parsed->has_authority() || parsed->host().empty()) {
+            return nullptr;
+        }
+        auto address = std::make_shared<ServerAddress>();
+        address->url = *parsed;
+        address->url.remove_fragment();
+        address->prefix = std::string(address->url.encoded_path());
+        if (!address->prefix.empty() && address->prefix.back() == '/') {
+            address->prefix.pop_back();
+        }
+        return address;
+    }
+};
+
 APIClient::APIClient(Configuration configuration, std::shared_ptr<TokenStoring> tokens,
                      std::shared_ptr<HttpTransport> session, Sleep sleep, Random random,
                      PreferredLanguages languages)
@@ -100,7 +121,9 @@ APIClient::APIClient(Configuration configuration, std::shared_ptr<TokenStoring> 
                                        random ? std::move(random) : Random(&systemRandom),
                                        languages ? std::move(languages)
                                                  : PreferredLanguages(&systemPreferredLanguages),
-                                       log::Logger(KitBrand::current().id, "api"))) {}
+                                       log::Logger(KitBrand::current().id, "api"))) {
+    shared_->server = Shared::ServerAddress::parse(shared_->configuration.server);
+}
 
 APIClient::~APIClient() = default;
 
@@ -244,19 +267,12 @@ std::optional<double> APIClient::retryWait(const APIError& error, std::int64_t a
 std::string APIClient::Shared::url(const EndpointInfo& info, const PathValues& path,
                                    const QueryItems& query) const {
     std::string filled = info.fillPath(path);
-    auto bad = [&] { return APIError(APIError::unreadable{"bad address for " + std::string(info.name)}); };
-    auto parsed = boost::urls::parse_uri(configuration.server);
-    if (!parsed || parsed->has_userinfo() || !parsed->has_authority() || parsed->host().empty()) {
-        throw bad();
+    if (!server) {
+        throw APIError(APIError::unreadable{"bad address for " + std::string(info.name)});
     }
-    boost::urls::url url(*parsed);
-    std::string prefix(url.encoded_path());
-    if (!prefix.empty() && prefix.back() == '/') {
-        prefix.pop_back();
-    }
-    auto setPath = url.set_encoded_path(prefix + std::string(ContractNames::base) + "/" + filled);
+    boost::urls::url url(server->url);
+    auto setPath = url.set_encoded_path(server->prefix + std::string(ContractNames::base) + "/" + filled);
     (void)setPath;
-    url.remove_fragment();
     if (!query.empty()) {
         std::string text;
         for (const auto& [name, value] : query) {

@@ -73,22 +73,20 @@ rt::Task<void> connectAndRead(std::shared_ptr<APIClient::Shared> shared,
         throw APIError(APIError::transport{"not an HTTP answer"});
     }
     if (head.status >= 200 && head.status <= 299) {
-        SSELineReader reader;
-        auto deliver = [&](SSEFrame&& frame) {
-            if (frame.id) {
-                cursor->set(*frame.id);
-            }
-            dispatch(frame);
-        };
+        // The frames come parsed where the body arrives (for the application's transport, its I/O thread).
         while (true) {
-            rt::Task<std::optional<std::string>> read = stream->next();
-            std::optional<std::string> piece = co_await std::move(read);
-            if (!piece) {
+            rt::Task<std::optional<std::vector<SSEFrame>>> read = stream->nextEvents();
+            std::optional<std::vector<SSEFrame>> frames = co_await std::move(read);
+            if (!frames) {
                 break;
             }
-            reader.feed(*piece, deliver);
+            for (const SSEFrame& frame : *frames) {
+                if (frame.id) {
+                    cursor->set(*frame.id);
+                }
+                dispatch(frame);
+            }
         }
-        reader.finish(deliver);
         co_return;
     }
     std::string errorBody;

@@ -30,6 +30,10 @@ struct APIClient::Shared {
     const Random random;
     const PreferredLanguages languages;
     const log::Logger log;
+    /// The server's address, parsed once when the client is made; none when it is unusable (every request
+    /// then fails with a bad address).
+    struct ServerAddress;
+    std::shared_ptr<const ServerAddress> server;
 
     mutable std::mutex lock;
     std::optional<std::string> orgId;

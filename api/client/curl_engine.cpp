@@ -4,10 +4,12 @@
 #include "api/client/url_error.hpp"
 
 #include "api/client/curl_library.hpp"
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -77,9 +79,12 @@ struct CurlEngine::Impl {
     };
 
     CURLM* multi = nullptr;
+    // Wakes the thread from its poll: one write here and one read there (libcurl's own wake-up takes a
+    // send and two reads).
+    int wakeFd = -1;
     std::thread thread;
     std::mutex mutex;
-    std::deque<Command> commands;
+    std::vector<Command> commands;
     std::atomic<bool> running{true};
     std::atomic<std::uint64_t> nextId{1};
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
@@ -92,8 +97,11 @@ struct CurlEngine::Impl {
     ~Impl() {
         running = false;
         if (thread.joinable()) {
-            curl_multi_wakeup(multi);
+            wake();
             thread.join();
+        }
+        if (wakeFd >= 0) {
+            ::close(wakeFd);
         }
         for (CURL* e : spare) {
             curl_easy_cleanup(e);
@@ -103,20 +111,36 @@ struct CurlEngine::Impl {
         }
     }
 
+    void wake() const {
+        if (wakeFd >= 0) {
+            (void)::eventfd_write(wakeFd, 1);
+        } else {
+            curl_multi_wakeup(multi);
+        }
+    }
+
     void post(Command command) {
-        CURLM* m = nullptr;
+        bool wakeThread = false;
         {
             std::lock_guard lock(mutex);
+            // The thread takes every queued command before it polls again: only the first of a run of
+            // commands has to wake it.
+            wakeThread = commands.empty();
             commands.push_back(std::move(command));
             // libcurl (and the TLS library under it) and the I/O thread start with the first transfer.
             if (!thread.joinable()) {
                 static GlobalInit init;
                 multi = curl_multi_init();
-                thread = std::thread([this] { loop(); });
+                wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+                thread = std::thread([this] {
+                    pthread_setname_np(pthread_self(), "http-io");
+                    loop();
+                });
             }
-            m = multi;
         }
-        curl_multi_wakeup(m);
+        if (wakeThread) {
+            wake();
+        }
     }
 
     static size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
@@ -132,7 +156,7 @@ struct CurlEngine::Impl {
                 t->head.status = status;
                 t->headDelivered = true;
                 if (t->handlers.head) {
-                    t->handlers.head(t->head);
+                    t->handlers.head(std::move(t->head));
                 }
             }
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -195,7 +219,7 @@ struct CurlEngine::Impl {
         t.head.status = status;
         t.headDelivered = true;
         if (t.handlers.head) {
-            t.handlers.head(t.head);
+            t.handlers.head(std::move(t.head));
         }
     }
 
@@ -336,8 +360,9 @@ struct CurlEngine::Impl {
     }
 
     void loop() {
+        // Swapped with the queue, so that both keep their room from one round to the next.
+        std::vector<Command> pending;
         while (running) {
-            std::deque<Command> pending;
             {
                 std::lock_guard lock(mutex);
                 pending.swap(commands);
@@ -345,6 +370,7 @@ struct CurlEngine::Impl {
             for (auto& command : pending) {
                 handle(command);
             }
+            pending.clear();
             int active = 0;
             curl_multi_perform(multi, &active);
             int left = 0;
@@ -364,7 +390,13 @@ struct CurlEngine::Impl {
             }
             // libcurl shortens the wait to its own next timeout; with nothing running only a command (or the
             // end) wakes the thread.
-            curl_multi_poll(multi, nullptr, 0, transfers.empty() ? 24 * 3600 * 1000 : 1000, nullptr);
+            curl_waitfd woken{wakeFd, CURL_WAIT_POLLIN, 0};
+            curl_multi_poll(multi, wakeFd >= 0 ? &woken : nullptr, wakeFd >= 0 ? 1 : 0,
+                            transfers.empty() ? 24 * 3600 * 1000 : 1000, nullptr);
+            if (woken.revents != 0) {
+                eventfd_t count = 0;
+                (void)::eventfd_read(wakeFd, &count);
+            }
         }
         for (auto& [id, t] : transfers) {
             curl_multi_remove_handle(multi, t->easy);

@@ -51,6 +51,11 @@ struct Transfer {
     // buffered load); cleared by the awaiting side.
     bool news = false;
     bool streaming = false;
+    // Once the body is read as an event stream, it is parsed here on the I/O thread as it arrives, and
+    // the awaiting side is woken only when a frame is complete.
+    std::optional<SSELineReader> events;
+    std::vector<SSEFrame> frames;
+    bool eventsEnded = false;
 
     std::uint64_t id = 0;
     std::weak_ptr<CurlEngine> engine;
@@ -61,6 +66,13 @@ struct Transfer {
     std::atomic<std::int64_t> lastActivity{0};
 
     void touch() { lastActivity = rt::clock().now().time_since_epoch().count(); }
+
+    // With the lock held: cuts a piece of the body into frames; whether one was completed.
+    bool parse(std::string_view piece) {
+        const std::size_t before = frames.size();
+        events->feed(piece, [this](SSEFrame&& frame) { frames.push_back(std::move(frame)); });
+        return frames.size() != before;
+    }
 
     void wake(std::unique_lock<std::mutex>& lock) {
         news = true;
@@ -214,20 +226,29 @@ std::shared_ptr<Transfer> startTransfer(const std::shared_ptr<CurlEngine>& engin
     t->engine = engine;
     t->timeout = rt::secs(request.timeout);
     t->touch();
-    CurlEngine::Handlers handlers{[t](HttpResponseHead head) {
-                                      t->touch();
-                                      std::unique_lock lock(t->mutex);
-                                      t->head = std::move(head);
-                                      if (t->streaming) {
-                                          t->wake(lock);
+    // The engine drops all four handlers together after `done`, so only that one has to keep the transfer
+    // alive; the others hold a plain pointer (small enough to need no allocation of their own).
+    Transfer* raw = t.get();
+    CurlEngine::Handlers handlers{[raw](HttpResponseHead head) {
+                                      raw->touch();
+                                      std::unique_lock lock(raw->mutex);
+                                      raw->head = std::move(head);
+                                      if (raw->streaming) {
+                                          raw->wake(lock);
                                       }
                                   },
-                                  [t](std::string_view piece) {
-                                      t->touch();
-                                      std::unique_lock lock(t->mutex);
-                                      t->body.append(piece);
-                                      if (t->streaming) {
-                                          t->wake(lock);
+                                  [raw](std::string_view piece) {
+                                      raw->touch();
+                                      std::unique_lock lock(raw->mutex);
+                                      if (raw->events) {
+                                          if (raw->parse(piece)) {
+                                              raw->wake(lock);
+                                          }
+                                          return;
+                                      }
+                                      raw->body.append(piece);
+                                      if (raw->streaming) {
+                                          raw->wake(lock);
                                       }
                                   },
                                   [t](int code) {
@@ -235,7 +256,7 @@ std::shared_ptr<Transfer> startTransfer(const std::shared_ptr<CurlEngine>& engin
                                       t->done = code;
                                       t->wake(lock);
                                   },
-                                  [t] { t->touch(); }};
+                                  [raw] { raw->touch(); }};
     t->id = engine->start(std::move(request), std::move(handlers));
     watchdog->watch(t);
     return t;
@@ -278,7 +299,40 @@ public:
 
     rt::Task<std::optional<std::string>> next() override { return read(t_); }
 
+    rt::Task<std::optional<std::vector<SSEFrame>>> nextEvents() override { return readEvents(t_); }
+
 private:
+    static rt::Task<std::optional<std::vector<SSEFrame>>> readEvents(std::shared_ptr<Transfer> t) {
+        while (true) {
+            {
+                std::lock_guard lock(t->mutex);
+                if (!t->events) {
+                    // From now on the I/O thread parses; what came before is parsed here once.
+                    t->events.emplace();
+                    t->parse(t->body);
+                    t->body.clear();
+                }
+                if (!t->frames.empty()) {
+                    std::optional<std::vector<SSEFrame>> frames(std::move(t->frames));
+                    t->frames.clear();
+                    co_return frames;
+                }
+                if (t->done) {
+                    if (*t->done != 0) {
+                        throw URLError(*t->done);
+                    }
+                    if (!t->eventsEnded) {
+                        t->eventsEnded = true;
+                        t->events->finish([&t](SSEFrame&& frame) { t->frames.push_back(std::move(frame)); });
+                        continue;
+                    }
+                    co_return std::nullopt;
+                }
+            }
+            co_await awaitNews(t);
+        }
+    }
+
     static rt::Task<std::optional<std::string>> read(std::shared_ptr<Transfer> t) {
         while (true) {
             {

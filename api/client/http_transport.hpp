@@ -1,11 +1,13 @@
 #pragma once
 
 #include "api/client/http_message.hpp"
+#include "api/client/sse_parser.hpp"
 #include "base/async/task.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tandro {
 
@@ -18,6 +20,15 @@ public:
     /// The next piece of the body, or none at its end. Throws URLError when the load fails (a cancelled
     /// task's load fails with URLError::cancelled).
     virtual rt::Task<std::optional<std::string>> next() = 0;
+    /// The body as an event stream: the frames completed since the last call, none once the body has
+    /// ended and its last frames were given; throws as next() does. A body is read either this way or
+    /// with next(), not both. This one cuts next()'s pieces on the caller's queue; a transport may parse
+    /// them as they arrive instead.
+    virtual rt::Task<std::optional<std::vector<SSEFrame>>> nextEvents();
+
+private:
+    SSELineReader events_;
+    bool eventsEnded_ = false;
 };
 
 /// Sends requests. Loads fail with URLError (below HTTP); any status is an answer. The request's timeout is

@@ -37,6 +37,33 @@ rt::Task<std::string> readAll(std::shared_ptr<HttpTransport> transport, HttpRequ
     co_return body;
 }
 
+// Every frame's data followed by "|", and "!" for a batch that came without one.
+rt::Task<std::string> readEvents(std::shared_ptr<HttpTransport> transport, HttpRequest request,
+                                 std::string* before = nullptr) {
+    auto stream = co_await transport->stream(std::move(request));
+    std::string out;
+    try {
+        while (true) {
+            auto frames = co_await stream->nextEvents();
+            if (!frames) {
+                break;
+            }
+            if (frames->empty()) {
+                out += "!";
+            }
+            for (const auto& frame : *frames) {
+                out += frame.data + "|";
+            }
+        }
+    } catch (...) {
+        if (before) {
+            *before = out;
+        }
+        throw;
+    }
+    co_return out;
+}
+
 template <class T> int urlErrorCode(rt::Task<T> task) {
     try {
         rt::test::syncWait(rt::pool(), std::move(task));
@@ -87,6 +114,20 @@ TEST_F(CurlTransportTest, LoadsAWholeAnswer) {
 TEST_F(CurlTransportTest, StreamsPiecesThenEnds) {
     server.enqueue(Reply::events({{"one"}, {"two", std::chrono::milliseconds(20)}}));
     EXPECT_EQ(rt::test::syncWait(rt::pool(), readAll(transport, get(server, "/s"))), "one|two|");
+}
+
+TEST_F(CurlTransportTest, EventsComeWholeWhereverThePiecesAreCut) {
+    using std::chrono::milliseconds;
+    server.enqueue(
+        Reply::events({{"data: a\n\nda"}, {"ta: b\n", milliseconds(20)}, {"\ndata: c", milliseconds(20)}}));
+    EXPECT_EQ(rt::test::syncWait(rt::pool(), readEvents(transport, get(server, "/s"))), "a|b|c|");
+
+    // A cut connection gives the frames completed before it, then the failure; the unfinished one is lost.
+    server.enqueue(Reply::events({{"data: a\n\ndata: b"}}, /*cut=*/true));
+    std::string before;
+    EXPECT_EQ(urlErrorCode(readEvents(transport, get(server, "/cut"), &before)),
+              URLError::networkConnectionLost);
+    EXPECT_EQ(before, "a|");
 }
 
 TEST_F(CurlTransportTest, FailuresComeOutAsUrlErrors) {
