@@ -54,6 +54,19 @@ const APIError* serviceError(const std::exception_ptr& failure) {
     }
 }
 
+APIError errorOf(const std::exception_ptr& failure) {
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        return error;
+    } catch (const std::exception& error) {
+        return APIError(APIError::transport{error.what()});
+    } catch (...) {
+    }
+    return APIError(APIError::transport{"unknown error"});
+}
+
 std::string serverCode(const APIError& error) {
     if (const auto* server = std::get_if<APIError::server>(&error.value()))
         return server->code.rawValue;
@@ -63,6 +76,18 @@ std::string serverCode(const APIError& error) {
 std::string serverCode(const std::exception_ptr& failure) {
     const APIError* error = serviceError(failure);
     return error ? serverCode(*error) : std::string{};
+}
+
+bool isCancelled(const std::exception_ptr& failure) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const rt::Cancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool ModelCalls::refused(const APIError&, Call) {

@@ -34,6 +34,10 @@ std::optional<Problem> problemOf(std::exception_ptr failure, Call call = Call::r
 /// failure. Lives as long as `failure`.
 const APIError* serviceError(const std::exception_ptr& failure);
 
+/// The failure as the service's error: itself, or a transport error carrying the description of any other
+/// failure (for a model whose words take an APIError).
+APIError errorOf(const std::exception_ptr& failure);
+
 /// The code of the service's answer ("forbidden", "conflict"...); empty for every other failure.
 std::string serverCode(const APIError& error);
 std::string serverCode(const std::exception_ptr& failure);
@@ -41,6 +45,41 @@ std::string serverCode(const std::exception_ptr& failure);
 /// The value a call hands back through the runner: the call's value, or none when it failed (for a call
 /// without a value: whether it went through).
 template <class T> using CallResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
+
+/// Whether a failure is the calling task's cancellation.
+bool isCancelled(const std::exception_ptr& failure);
+
+/// How a call ended, for a model that files each failure itself (a problem per list, a refusal that closes a
+/// tab, a problem handed back to the caller): the value, or the failure.
+template <class T> struct Attempt {
+    CallResult<T> value{};
+    std::exception_ptr failure{};
+    /// The failure's words under the one rule (none for a cancelled call or an ended session).
+    [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
+    /// The service's error, when the failure is one.
+    [[nodiscard]] const APIError* error() const { return serviceError(failure); }
+    /// The words of a read whose failure stands in one part of the screen (a pane, a panel, a list): as
+    /// `words`, and an ended session's as a call that didn't go through, since nothing else shows it there.
+    [[nodiscard]] Problem partWords() const { return words(Call::read).value_or(Problem::didntGoThrough()); }
+};
+
+/// Runs work to its end and hands back how it ended, a cancellation included, instead of throwing: the one
+/// place a failure is caught. Models run their calls through `ModelCalls`, which is built on it; work whose
+/// ending someone else hears (a kit call racing its deadline, a stream followed to its end) runs here.
+template <class T> rt::Task<Attempt<T>> ended(rt::Task<T> body) {
+    Attempt<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(body);
+            outcome.value = true;
+        } else {
+            outcome.value = co_await std::move(body);
+        }
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
 
 /// How a call shows while it runs and when it fails; `read` and `write` take the defaults. A quiet reload, a
 /// poll or a call whose failure belongs to one part of a screen says otherwise.
@@ -60,6 +99,20 @@ struct Shown {
     /// whatever it holds then. A field of the model; none marks nothing.
     rt::Prop<std::optional<std::string>>* mark = nullptr;
     std::string id{};
+};
+
+/// Holds a flag of the model up for a whole step of several calls and what it awaits between them (a
+/// sign-in that goes on to hand over the session): raised when made, lowered when the step ends, also when
+/// the step is cancelled or fails. The calls inside take `Shown{.raises = false}`.
+class Raised {
+public:
+    explicit Raised(rt::Prop<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    rt::Prop<bool>& flag_;
 };
 
 /// The base of a feature model's calls to the service: the loading and busy flags, the problem, and the
@@ -111,16 +164,7 @@ public:
     /// Records a failure as the runner would for a call of kind `call` (for work that is not one call).
     void record(Call call, std::exception_ptr failure, const Shown& shown = {});
 
-    /// How a call ended, for a model that files each failure itself (a problem per list, a refusal that
-    /// closes a tab, a problem handed back to the caller): the value, or the failure.
-    template <class T> struct Attempt {
-        CallResult<T> value{};
-        std::exception_ptr failure{};
-        /// The failure's words under the one rule (none for a cancelled call or an ended session).
-        [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
-        /// The service's error, when the failure is one.
-        [[nodiscard]] const APIError* error() const { return serviceError(failure); }
-    };
+    template <class T> using Attempt = app::Attempt<T>;
     /// Runs a call as `read` or `write` do (the flag `shown` names is raised and its item marked while it
     /// runs; cancelling ends the calling task with rt::Cancelled), but leaves `problem` alone and hands back
     /// the failure instead of recording it.
@@ -130,26 +174,13 @@ public:
             *flag = true;
         if (shown.mark)
             *shown.mark = std::optional<std::string>(shown.id);
-        Attempt<T> outcome;
-        bool cancelled = false;
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(body);
-                outcome.value = true;
-            } else {
-                outcome.value = co_await std::move(body);
-            }
-        } catch (const rt::Cancelled&) {
-            cancelled = true;
-            outcome.failure = std::current_exception();
-        } catch (...) {
-            outcome.failure = std::current_exception();
-        }
+        auto running = ended(std::move(body));
+        Attempt<T> outcome = co_await std::move(running);
         if (flag)
             *flag = false;
         if (shown.mark)
             *shown.mark = std::nullopt;
-        if (cancelled)
+        if (isCancelled(outcome.failure))
             std::rethrow_exception(outcome.failure);
         co_return outcome;
     }
@@ -176,31 +207,18 @@ private:
             *shown.mark = std::optional<std::string>(shown.id);
         if (shown.clearsProblem)
             problem = std::nullopt;
-        CallResult<T> value{};
-        std::exception_ptr failure;
-        bool cancelled = false;
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(body);
-                value = true;
-            } else {
-                value = co_await std::move(body);
-            }
-        } catch (const rt::Cancelled&) {
-            cancelled = true;
-            failure = std::current_exception();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure && !cancelled)
-            record(call, failure, shown);
+        auto running = ended(std::move(body));
+        Attempt<T> outcome = co_await std::move(running);
+        const bool cancelled = isCancelled(outcome.failure);
+        if (outcome.failure && !cancelled)
+            record(call, outcome.failure, shown);
         if (flag)
             *flag = false;
         if (shown.mark)
             *shown.mark = std::nullopt;
         if (cancelled)
-            std::rethrow_exception(failure);
-        co_return value;
+            std::rethrow_exception(outcome.failure);
+        co_return std::move(outcome.value);
     }
 };
 

@@ -25,28 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One list of the window as fetched; a failure of the second list is carried here so that it does not
-// cut the first short (the first list's failure is the one reported).
-struct Fetched {
-    std::vector<BookingsModel::Booking> items;
-    std::exception_ptr failure;
-};
-
-rt::Task<Fetched> fetched(rt::Task<std::vector<BookingsModel::Booking>> list, bool keepFailure) {
-    std::exception_ptr failure;
-    try {
-        auto items = co_await std::move(list);
-        co_return Fetched{std::move(items), nullptr};
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        if (!keepFailure)
-            throw;
-        failure = std::current_exception();
-    }
-    co_return Fetched{{}, failure};
-}
-
 std::string lowerAscii(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -249,49 +227,45 @@ rt::Task<void> BookingsModel::loadOnce(bool followZone) {
         loaded = true;
         co_return;
     }
-    loading = true;
-    std::exception_ptr failure;
-    try {
-        if (services.peek().empty()) {
-            auto call = client_->send<API::BookingTypes>({.org = org_});
-            auto types = co_await std::move(call);
-            services = std::move(types.types);
-            team = std::move(types.team);
-        }
-        const Mode keptMode = mode.peek();
-        const WallTime keptAnchor = anchor.peek();
-        const TimeZone keptZone = timeZone.peek();
-        const Range window = rangeOf(keptMode, keptAnchor, keptZone);
-        std::vector<rt::Task<Fetched>> lists;
-        lists.push_back(fetched(page(BookingsQuery::View::upcoming, window, *org_), false));
-        lists.push_back(fetched(page(BookingsQuery::View::past, window, *org_), true));
-        auto both = rt::whenAll(std::move(lists));
-        auto results = co_await std::move(both);
-        if (results[1].failure)
-            std::rethrow_exception(results[1].failure);
-        if (mode.peek() != keptMode || anchor.peek() != keptAnchor) {
-            loading = false;
-            co_return;
-        }
-        bookings = merged(std::move(results[0].items), std::move(results[1].items));
-        problem = std::nullopt;
+    // What is on screen stays, with its problem, until the new window is in.
+    auto fetching = fetchWindow(followZone);
+    auto reading = read(std::move(fetching), {.clearsProblem = false});
+    if (!co_await std::move(reading))
         loaded = true;
-        if (followZone && !(timeZone.peek() == keptZone)) {
-            // The window was worked out in the wrong zone: once more in the business's own.
-            auto again = loadOnce(false);
-            co_await std::move(again);
-        }
-        loading = false;
-        co_return;
-    } catch (const rt::Cancelled&) {
-        loading = false;
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+}
+
+rt::Task<void> BookingsModel::fetchWindow(bool followZone) {
+    if (services.peek().empty()) {
+        auto call = client_->send<API::BookingTypes>({.org = org_});
+        auto types = co_await std::move(call);
+        services = std::move(types.types);
+        team = std::move(types.team);
     }
-    record(app::Call::read, failure);
+    const Mode keptMode = mode.peek();
+    const WallTime keptAnchor = anchor.peek();
+    const TimeZone keptZone = timeZone.peek();
+    const Range window = rangeOf(keptMode, keptAnchor, keptZone);
+    // Both lists are asked at once; neither's failure cuts the other short.
+    std::vector<rt::Task<Attempt<std::vector<Booking>>>> lists;
+    lists.push_back(
+        attempt(app::Call::read, page(BookingsQuery::View::upcoming, window, *org_), {.raises = false}));
+    lists.push_back(
+        attempt(app::Call::read, page(BookingsQuery::View::past, window, *org_), {.raises = false}));
+    auto both = rt::whenAll(std::move(lists));
+    auto results = co_await std::move(both);
+    for (const auto& list : results)
+        if (list.failure)
+            std::rethrow_exception(list.failure);
+    if (mode.peek() != keptMode || anchor.peek() != keptAnchor)
+        co_return;
+    bookings = merged(std::move(*results[0].value), std::move(*results[1].value));
+    problem = std::nullopt;
     loaded = true;
-    loading = false;
+    if (followZone && !(timeZone.peek() == keptZone)) {
+        // The window was worked out in the wrong zone: once more in the business's own.
+        auto again = loadOnce(false);
+        co_await std::move(again);
+    }
 }
 
 rt::Task<std::vector<BookingsModel::Booking>> BookingsModel::page(BookingsQuery::View view, Range window,
@@ -333,24 +307,15 @@ rt::Task<void> BookingsModel::select(std::optional<std::string> id) {
         detail = demoDetail(found == list.end() ? std::nullopt : std::optional<Booking>(*found));
         co_return;
     }
-    std::optional<Detail> got;
-    std::optional<Problem> failed;
-    try {
-        auto call = client_->send<API::Booking>({.path = {{"bookingId", *id}}, .org = org_});
-        got = co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const APIError& error) {
-        failed = app::problemOf(error);
-    } catch (...) {
-        failed = Problem::didntGoThrough();
-    }
+    auto call = client_->send<API::Booking>({.path = {{"bookingId", *id}}, .org = org_});
+    auto reading = attempt(app::Call::read, std::move(call), {.raises = false});
+    auto got = co_await std::move(reading);
     if (selectedId.peek() != id)
         co_return;
-    if (got)
-        detail = std::move(got);
+    if (got.value)
+        detail = std::move(got.value);
     else
-        detailProblem = std::move(failed);
+        detailProblem = got.partWords();
 }
 
 rt::Task<BookingsModel::Slots> BookingsModel::slots(std::optional<std::string> typeId, WallTime day,
@@ -365,20 +330,12 @@ rt::Task<BookingsModel::Slots> BookingsModel::slots(std::optional<std::string> t
     query.from = iso8601::format(start);
     query.to = iso8601::format(end);
     query.bookingId = std::move(moving);
-    std::optional<BookingSlotsResponse> answer;
-    std::optional<Problem> failed;
-    try {
-        auto call = client_->send<API::BookingSlots>({.query = std::move(query), .org = org_});
-        answer = co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const APIError& error) {
-        failed = app::problemOf(error);
-    } catch (...) {
-        failed = Problem::didntGoThrough();
-    }
+    auto call = client_->send<API::BookingSlots>({.query = std::move(query), .org = org_});
+    auto reading = attempt(app::Call::read, std::move(call), {.raises = false});
+    auto asked = co_await std::move(reading);
+    auto& answer = asked.value;
     if (!answer)
-        co_return Slots{{}, std::move(failed)};
+        co_return Slots{{}, asked.partWords()};
     Slots out;
     for (auto& slot : answer->slots)
         if (date(slot) > instant(clock()))

@@ -153,6 +153,8 @@ public:
 private:
     [[nodiscard]] Range rangeOf(Mode mode, WallTime anchor, const TimeZone& zone) const;
     rt::Task<void> loadOnce(bool followZone);
+    /// The services, once, and both lists of the window; throws the first list's failure first.
+    rt::Task<void> fetchWindow(bool followZone);
     rt::Task<std::vector<Booking>> page(BookingsQuery::View view, Range window, std::string org);
     /// Runs a write with `busy` up; after a success reloads the window (and the detail of `reselect`).
     rt::Task<std::optional<Problem>> written(rt::Task<std::string> call, std::optional<std::string> reselect,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/cards/card_types.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/executor.hpp"
@@ -38,25 +39,20 @@ inline rt::Duration step(double idle) {
 template <class T>
 rt::Task<void> work(std::function<rt::Task<T>()> call, std::shared_ptr<DeadlineOnce> once,
                     rt::OneShot<T> shot) {
-    std::optional<T> value;
-    std::exception_ptr error;
-    try {
-        rt::Task<T> running = call();
-        value.emplace(co_await std::move(running));
-    } catch (...) {
-        error = std::current_exception();
-    }
+    // Its failure, a cancellation included, is the caller's to hear.
+    auto running = app::ended(call());
+    auto outcome = co_await std::move(running);
     if (once->done) {
-        if (value) {
-            noteLate(*value);
+        if (outcome.value) {
+            noteLate(*outcome.value);
         }
         co_return;
     }
     once->done = true;
-    if (value) {
-        shot.resolve(std::move(*value));
+    if (outcome.value) {
+        shot.resolve(std::move(*outcome.value));
     } else {
-        shot.fail(error);
+        shot.fail(outcome.failure);
     }
 }
 

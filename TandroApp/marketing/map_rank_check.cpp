@@ -126,33 +126,31 @@ void MarketingModel::stopCheck() {
 rt::Task<void> MarketingModel::runTask(std::weak_ptr<MarketingModel> weak,
                                        std::shared_ptr<EventStream<MapRankCheckEvent>> stream) {
     auto watchdog = rt::spawn(rt::mainQueue(), watchdogTask(weak));
-    std::exception_ptr failure;
-    bool stopped = false;
-    try {
+    // Whether the check was stopped (cancelled, or the model went) before the stream ended.
+    auto follow = [](std::weak_ptr<MarketingModel> weak,
+                     std::shared_ptr<EventStream<MapRankCheckEvent>> stream) -> rt::Task<bool> {
         while (true) {
             auto next = stream->events().next();
             std::optional<MapRankCheckEvent> event = co_await std::move(next);
-            if (rt::cancelled() || weak.expired()) {
-                stopped = true;
-                break;
-            }
+            if (rt::cancelled() || weak.expired())
+                co_return true;
             if (!event)
-                break;
+                co_return false;
             weak.lock()->apply(*event);
         }
-    } catch (const rt::Cancelled&) {
-        stopped = true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    };
+    // The model is not held while the stream runs: the check ends with it.
+    auto following = app::ended(follow(weak, stream));
+    const auto followed = co_await std::move(following);
     stream.reset();
     watchdog.cancel();
     auto self = weak.lock();
+    const bool stopped = followed.value ? *followed.value : app::isCancelled(followed.failure);
     if (stopped || !self || rt::cancelled())
         co_return;
-    if (failure) {
+    if (followed.failure) {
         self->endCheck();
-        self->checkProblem = checkWords(failure);
+        self->checkProblem = checkWords(followed.failure);
         co_return;
     }
     if (self->check.peek() && self->check.peek()->running) {
@@ -250,15 +248,12 @@ rt::Task<MarketingModel::Places> MarketingModel::places(MapCheck::Spot spot) {
         co_return Places{};
     if (demo.peek())
         co_return Places{MarketingDemo::places(ids), std::nullopt};
-    try {
-        auto asking = client_->send<API::MapRankPlaces>(MapRankPlacesBody{ids}, {.org = org_});
-        auto answer = co_await std::move(asking);
-        co_return Places{std::move(answer.places), std::nullopt};
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        co_return Places{{}, checkWords(std::current_exception())};
-    }
+    auto asking = client_->send<API::MapRankPlaces>(MapRankPlacesBody{ids}, {.org = org_});
+    auto answering = attempt(Call::read, std::move(asking), {.raises = false});
+    auto answer = co_await std::move(answering);
+    if (!answer.value)
+        co_return Places{{}, checkWords(answer.failure)};
+    co_return Places{std::move(answer.value->places), std::nullopt};
 }
 
 } // namespace tandro

@@ -7,9 +7,9 @@
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/sign_in_steps.hpp"
 #include "api/client/api_client.hpp"
+#include "api/client/api_error.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 
 namespace tandro {
@@ -21,7 +21,7 @@ ComputerApprovalModel::ComputerApprovalModel(std::string code_, std::shared_ptr<
     : code(std::move(code_)), client(std::move(client_)), confirm(std::move(confirm_)) {}
 
 Problem ComputerApprovalModel::problem(const std::exception_ptr& error) {
-    const APIError e = signin::apiErrorOf(error);
+    const APIError e = app::errorOf(error);
     if (e.is<APIError::server>()) {
         const auto& refused = e.as<APIError::server>();
         if (refused.code.rawValue == "not_found" || refused.code.rawValue == "conflict")
@@ -44,22 +44,15 @@ rt::Task<void> ComputerApprovalModel::load() {
 }
 
 rt::Task<void> ComputerApprovalModel::loadTask(Self self) {
-    std::optional<DeviceLinkResponse> found;
-    std::exception_ptr failure;
     APIClient::Options<NoQuery> options;
     options.path = PathValues{{"code", self->code}};
-    try {
-        auto pending1 = self->client->send<API::DeviceLink>(std::move(options));
-        found = co_await std::move(pending1);
-    } catch (const rt::Cancelled&) {
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (found)
-        self->state = State{State::asking{std::move(*found)}};
+    auto pending1 = self->client->send<API::DeviceLink>(std::move(options));
+    auto looking = self->calls_.attempt(app::Call::read, std::move(pending1), {.raises = false});
+    auto found = co_await std::move(looking);
+    if (found.value)
+        self->state = State{State::asking{std::move(*found.value)}};
     else
-        self->state = State{State::failed{problem(failure)}};
+        self->state = State{State::failed{problem(found.failure)}};
 }
 
 rt::Task<void> ComputerApprovalModel::approve() {
@@ -80,25 +73,18 @@ rt::Task<void> ComputerApprovalModel::deny() {
 }
 
 rt::Task<void> ComputerApprovalModel::answer(Self self, bool approve) {
-    self->busy = true;
-    std::optional<DeviceLinkAnswerResponse> answered;
-    std::exception_ptr failure;
     APIClient::Options<NoQuery> options;
     options.path = PathValues{{"code", self->code}};
-    try {
-        auto pending4 =
-            self->client->send<API::DeviceLinkAnswer>(DeviceLinkAnswerBody{approve}, std::move(options));
-        answered = co_await std::move(pending4);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (answered)
-        self->state = answered->status == DeviceLinkAnswerResponse::Status::approved
+    auto pending4 =
+        self->client->send<API::DeviceLinkAnswer>(DeviceLinkAnswerBody{approve}, std::move(options));
+    auto answering = self->calls_.attempt(app::Call::write, std::move(pending4), {.flag = &self->busy});
+    const auto answered = co_await std::move(answering);
+    if (answered.value)
+        self->state = answered.value->status == DeviceLinkAnswerResponse::Status::approved
                           ? State{State::approved{}}
                           : State{State::denied{}};
     else
-        self->state = State{State::failed{problem(failure)}};
-    self->busy = false;
+        self->state = State{State::failed{problem(answered.failure)}};
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "api/wire/account/device_link.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
@@ -71,6 +72,9 @@ private:
     static rt::Task<void> loadTask(Self self);
     static rt::Task<void> approveTask(Self self);
     static rt::Task<void> answer(Self self, bool approve);
+
+    /// Runs the calls; their failures end in `state`.
+    app::ModelCalls calls_;
 };
 
 /// The sheet over the signed-in shell that shows the request, Approve and Not me, and the outcome.

@@ -1,9 +1,9 @@
 #include "TandroApp/signin/phone_sign_in_model.hpp"
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/sign_in_session.hpp"
 #include "api/client/api_client.hpp"
+#include "api/client/api_error.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/sleep.hpp"
@@ -45,18 +45,12 @@ rt::Task<void> PhoneSignInModel::run() {
 rt::Task<void> PhoneSignInModel::runTask(std::shared_ptr<PhoneSignInModel> self) {
     auto& m = *self;
     m.state = State{State::starting{}};
-    std::optional<DeviceLinkStartResponse> answer;
-    std::exception_ptr failure;
-    try {
-        auto pending2 = m.session->serviceClient()->send<API::DeviceLinkStart>(DeviceLinkStartBody{});
-        answer = co_await std::move(pending2);
-    } catch (const rt::Cancelled&) {
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto pending2 = m.session->serviceClient()->send<API::DeviceLinkStart>(DeviceLinkStartBody{});
+    auto starting = m.calls_.attempt(app::Call::write, std::move(pending2), {.raises = false});
+    const auto started = co_await std::move(starting);
+    const auto& answer = started.value;
     if (!answer) {
-        m.state = State{State::failed{app::problemOf(signin::apiErrorOf(failure))}};
+        m.state = State{State::failed{app::problemOf(app::errorOf(started.failure))}};
         co_return;
     }
     if (!isURL(answer->url)) {
@@ -91,19 +85,13 @@ rt::Task<void> PhoneSignInModel::poll(std::shared_ptr<PhoneSignInModel> self) {
             m.state = State{State::expired{}};
             co_return;
         }
-        std::optional<DeviceLinkPollResponse> answer;
-        std::exception_ptr failure;
-        try {
-            auto pending5 = m.session->serviceClient()->send<API::DeviceLinkPoll>(
-                DeviceLinkPollBody{*m.pollToken_.peek()});
-            answer = co_await std::move(pending5);
-        } catch (const rt::Cancelled&) {
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto pending5 =
+            m.session->serviceClient()->send<API::DeviceLinkPoll>(DeviceLinkPollBody{*m.pollToken_.peek()});
+        auto polling = m.calls_.attempt(app::Call::read, std::move(pending5), {.raises = false});
+        const auto polled = co_await std::move(polling);
+        const auto& answer = polled.value;
         if (!answer) {
-            const APIError error = signin::apiErrorOf(failure);
+            const APIError error = app::errorOf(polled.failure);
             if (error.is<APIError::offline>())
                 continue;
             if (rt::cancelled())

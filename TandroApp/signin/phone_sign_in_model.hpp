@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "base/async/task.hpp"
 #include "base/async/time.hpp"
 #include "base/observe/observe.hpp"
@@ -76,6 +77,8 @@ private:
 
     rt::Prop<std::optional<std::string>> pollToken_{};
     rt::Prop<double> pollSeconds_{2};
+    /// Runs the calls; their failures end in `state`, in the phone step's words.
+    app::ModelCalls calls_;
 };
 
 } // namespace tandro

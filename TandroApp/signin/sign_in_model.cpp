@@ -1,10 +1,10 @@
 #include "TandroApp/signin/sign_in_model.hpp"
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/signin/api_error_of.hpp"
 #include "TandroApp/signin/sign_in_session.hpp"
 #include "TandroApp/signin/system_apple_sign_in.hpp"
 #include "api/client/api_client.hpp"
+#include "api/client/api_error.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/clock.hpp"
 #include "base/text/regex.hpp"
@@ -205,32 +205,22 @@ rt::Task<bool> SignInModel::sendCodeSent(Self self) {
         m.fieldError = "Enter the email you signed up with, like " + std::string(sampleAddress) + ".";
         co_return false;
     }
-    m.sending = true;
+    const app::Raised up{m.sending};
     m.problem = std::nullopt;
     m.fieldError = std::nullopt;
-    std::exception_ptr failure;
-    std::optional<SendCodeResponse> answer;
-    try {
-        auto pending3 = m.session->serviceClient()->send<API::SendCode>(SendCodeBody{m.normalizedEmail()});
-        answer = co_await std::move(pending3);
-    } catch (const rt::Cancelled&) {
-        m.sending = false;
+    auto pending3 = m.session->serviceClient()->send<API::SendCode>(SendCodeBody{m.normalizedEmail()});
+    auto sending = m.attempt(app::Call::write, std::move(pending3), {.raises = false});
+    const auto sent = co_await std::move(sending);
+    if (!sent.value) {
+        m.show(app::errorOf(sent.failure));
         co_return false;
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (answer) {
-        m.email = m.normalizedEmail();
-        m.code = std::string();
-        m.tooManyCodes = false;
-        m.resendAt = plusSeconds(m.now(), answer->resendAfterSeconds);
-        m.step = Step::code;
-        m.sending = false;
-        co_return true;
-    }
-    m.show(signin::apiErrorOf(failure));
-    m.sending = false;
-    co_return false;
+    m.email = m.normalizedEmail();
+    m.code = std::string();
+    m.tooManyCodes = false;
+    m.resendAt = plusSeconds(m.now(), sent.value->resendAfterSeconds);
+    m.step = Step::code;
+    co_return true;
 }
 
 rt::Task<void> SignInModel::resend() {
@@ -252,28 +242,20 @@ rt::Task<void> SignInModel::verifyTask(Self self) {
     auto& m = *self;
     if (m.code.peek().size() != 6 || m.checking.peek() || m.blockedSeconds(m.now()) != 0)
         co_return;
-    m.checking = true;
+    // Up until the session is handed over, or a new code went out after an expired one.
+    const app::Raised up{m.checking};
     m.problem = std::nullopt;
     m.fieldError = std::nullopt;
-    std::exception_ptr failure;
-    std::optional<VerifyCodeResponse> answer;
-    try {
-        auto pending5 = m.session->serviceClient()->send<API::VerifyCode>(
-            VerifyCodeBody{m.normalizedEmail(), m.code.peek()});
-        answer = co_await std::move(pending5);
-    } catch (const rt::Cancelled&) {
-        m.checking = false;
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (answer) {
-        auto pending6 = finish(self, StoredSession::from(*answer));
+    auto pending5 =
+        m.session->serviceClient()->send<API::VerifyCode>(VerifyCodeBody{m.normalizedEmail(), m.code.peek()});
+    auto checking = m.attempt(app::Call::write, std::move(pending5), {.raises = false});
+    const auto verified = co_await std::move(checking);
+    if (verified.value) {
+        auto pending6 = finish(self, StoredSession::from(*verified.value));
         co_await std::move(pending6);
-        m.checking = false;
         co_return;
     }
-    const APIError error = signin::apiErrorOf(failure);
+    const APIError error = app::errorOf(verified.failure);
     if (refusedWith(error, "code_invalid")) {
         m.fieldError = "That code doesn\u2019t match. Check the newest email from tandro.";
     } else if (refusedWith(error, "code_expired")) {
@@ -290,7 +272,6 @@ rt::Task<void> SignInModel::verifyTask(Self self) {
     } else {
         m.show(error);
     }
-    m.checking = false;
 }
 
 rt::Task<void> SignInModel::signInAgain(std::string address) {
@@ -314,17 +295,15 @@ rt::Task<void> SignInModel::loadProvidersTask(Self self) {
     auto& m = *self;
     if (m.demo_ || (!m.google && !m.apple))
         co_return;
-    std::optional<SocialProvidersResponse> answer;
     APIClient::Options<SocialProvidersQuery> options;
     options.query = SocialProvidersQuery{SocialProvidersQuery::Platform::macos};
-    try {
-        auto pending9 = m.session->serviceClient()->send<API::SocialProviders>(std::move(options));
-        answer = co_await std::move(pending9);
-    } catch (...) {
-        co_return; // nothing changes and nothing is shown, cancellation included
-    }
-    m.googleOffered = m.google != nullptr && answer->google;
-    m.appleOffered = m.apple != nullptr && answer->apple;
+    auto pending9 = m.session->serviceClient()->send<API::SocialProviders>(std::move(options));
+    auto asking = m.attempt(app::Call::read, std::move(pending9), {.raises = false});
+    const auto answer = co_await std::move(asking);
+    if (!answer.value)
+        co_return; // nothing changes and nothing is shown
+    m.googleOffered = m.google != nullptr && answer.value->google;
+    m.appleOffered = m.apple != nullptr && answer.value->apple;
 }
 
 rt::Task<void> SignInModel::usePasskey() {
@@ -335,34 +314,20 @@ rt::Task<void> SignInModel::usePasskeyTask(Self self) {
     auto& m = *self;
     if (!m.passkeys || m.waitingForPasskey.peek())
         co_return;
-    m.waitingForPasskey = true;
+    const app::Raised up{m.waitingForPasskey};
     m.problem = std::nullopt;
     m.passkeyUnknown = false;
     m.lastWay = Way::passkey;
-    std::exception_ptr failure;
-    std::optional<PasskeyVerifyResponse> answer;
-    try {
-        auto pending10 = m.session->serviceClient()->send<API::PasskeyOptions>(PasskeyOptionsBody{});
-        auto options = co_await std::move(pending10);
-        auto pending11 = m.passkeys->signIn(options.options);
-        auto credential = co_await std::move(pending11);
-        auto pending12 = m.session->serviceClient()->send<API::PasskeyVerify>(
-            PasskeyVerifyBody{options.challengeId, std::move(credential)});
-        answer = co_await std::move(pending12);
-    } catch (const rt::Cancelled&) {
-        m.waitingForPasskey = false;
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (answer) {
-        auto pending13 = finish(self, StoredSession::from(*answer));
+    auto pending10 = passkeySignIn(self);
+    auto signing = m.attempt(app::Call::write, std::move(pending10), {.raises = false});
+    const auto answer = co_await std::move(signing);
+    if (answer.value) {
+        auto pending13 = finish(self, StoredSession::from(*answer.value));
         co_await std::move(pending13);
-        m.waitingForPasskey = false;
         co_return;
     }
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(answer.failure);
     } catch (const PasskeyError& e) {
         if (e.kind() == PasskeyError::Kind::timedOut)
             m.problem = Problem{"That took too long.", "Try your passkey again.", Tone::attention};
@@ -383,7 +348,17 @@ rt::Task<void> SignInModel::usePasskeyTask(Self self) {
         m.problem =
             Problem{"That passkey didn\u2019t work.", "Try again, or use an emailed code.", Tone::bad};
     }
-    m.waitingForPasskey = false;
+}
+
+rt::Task<PasskeyVerifyResponse> SignInModel::passkeySignIn(Self self) {
+    auto pending10 = self->session->serviceClient()->send<API::PasskeyOptions>(PasskeyOptionsBody{});
+    auto options = co_await std::move(pending10);
+    auto pending11 = self->passkeys->signIn(options.options);
+    auto credential = co_await std::move(pending11);
+    auto pending12 = self->session->serviceClient()->send<API::PasskeyVerify>(
+        PasskeyVerifyBody{options.challengeId, std::move(credential)});
+    auto answer = co_await std::move(pending12);
+    co_return answer;
 }
 
 rt::Task<void> SignInModel::passkeyInstead() {
@@ -406,34 +381,19 @@ rt::Task<void> SignInModel::googleTask(Self self) {
     auto& m = *self;
     if (!m.google || !m.googleOffered.peek() || m.waitingForGoogle.peek())
         co_return;
-    m.waitingForGoogle = true;
+    const app::Raised up{m.waitingForGoogle};
     m.problem = std::nullopt;
     m.lastWay = Way::google;
-    std::exception_ptr failure;
-    std::optional<GoogleSignInResponse> answer;
-    try {
-        auto pending15 = m.session->serviceClient()->send<API::SocialNonce>(
-            SocialNonceBody{SocialNonceBody::Provider::google});
-        auto nonce = co_await std::move(pending15);
-        auto pending16 = m.google->idToken(nonce.nonce);
-        auto token = co_await std::move(pending16);
-        auto pending17 =
-            m.session->serviceClient()->send<API::GoogleSignIn>(GoogleSignInBody{token, nonce.nonce});
-        answer = co_await std::move(pending17);
-    } catch (const rt::Cancelled&) {
-        m.waitingForGoogle = false;
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (answer) {
-        auto pending18 = finish(self, StoredSession::from(*answer));
+    auto pending15 = googleSignIn(self);
+    auto signing = m.attempt(app::Call::write, std::move(pending15), {.raises = false});
+    const auto answer = co_await std::move(signing);
+    if (answer.value) {
+        auto pending18 = finish(self, StoredSession::from(*answer.value));
         co_await std::move(pending18);
-        m.waitingForGoogle = false;
         co_return;
     }
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(answer.failure);
     } catch (const GoogleSignInError& e) {
         if (e.kind() != GoogleSignInError::Kind::cancelled)
             m.problem =
@@ -460,7 +420,18 @@ rt::Task<void> SignInModel::googleTask(Self self) {
         m.problem =
             Problem{"Google sign-in didn\u2019t work.", "Try again, or continue with email.", Tone::bad};
     }
-    m.waitingForGoogle = false;
+}
+
+rt::Task<GoogleSignInResponse> SignInModel::googleSignIn(Self self) {
+    auto pending15 = self->session->serviceClient()->send<API::SocialNonce>(
+        SocialNonceBody{SocialNonceBody::Provider::google});
+    auto nonce = co_await std::move(pending15);
+    auto pending16 = self->google->idToken(nonce.nonce);
+    auto token = co_await std::move(pending16);
+    auto pending17 =
+        self->session->serviceClient()->send<API::GoogleSignIn>(GoogleSignInBody{token, nonce.nonce});
+    auto answer = co_await std::move(pending17);
+    co_return answer;
 }
 
 rt::Task<void> SignInModel::continueWithApple() {
@@ -471,31 +442,14 @@ rt::Task<void> SignInModel::appleTask(Self self) {
     auto& m = *self;
     if (!m.apple || !m.appleOffered.peek() || m.waitingForApple.peek())
         co_return;
-    m.waitingForApple = true;
+    const app::Raised up{m.waitingForApple};
     m.problem = std::nullopt;
     m.lastWay = Way::apple;
-    std::exception_ptr failure;
     std::optional<AppleCredential> credential;
-    std::optional<AppleSignInResponse> answer;
-    try {
-        auto pending19 = m.session->serviceClient()->send<API::SocialNonce>(
-            SocialNonceBody{SocialNonceBody::Provider::apple});
-        auto nonce = co_await std::move(pending19);
-        auto pending20 = m.apple->credential(SystemAppleSignIn::sha256Hex(nonce.nonce));
-        credential = co_await std::move(pending20);
-        std::optional<AppleSignInBody::Name> name;
-        if (credential->givenName || credential->familyName)
-            name = AppleSignInBody::Name{credential->givenName, credential->familyName};
-        auto pending21 = m.session->serviceClient()->send<API::AppleSignIn>(
-            AppleSignInBody{credential->identityToken, nonce.nonce, credential->authorizationCode, name});
-        answer = co_await std::move(pending21);
-    } catch (const rt::Cancelled&) {
-        m.waitingForApple = false;
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (answer) {
+    auto pending19 = appleSignIn(self, credential);
+    auto signing = m.attempt(app::Call::write, std::move(pending19), {.raises = false});
+    auto outcome = co_await std::move(signing);
+    if (auto& answer = outcome.value) {
         StoredSession stored = StoredSession::from(*answer);
         const auto address = credential->address();
         const std::string suffix = "@" + std::string(AppleCredential::relayDomain);
@@ -507,16 +461,14 @@ rt::Task<void> SignInModel::appleTask(Self self) {
             m.appleAddress = address ? address : std::optional<std::string>(answer->user.email);
             m.pendingSession_ = std::move(stored);
             m.step = Step::hiddenEmail;
-            m.waitingForApple = false;
             co_return;
         }
         auto pending22 = finish(self, std::move(stored));
         co_await std::move(pending22);
-        m.waitingForApple = false;
         co_return;
     }
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(outcome.failure);
     } catch (const AppleSignInError& e) {
         if (e.kind() != AppleSignInError::Kind::cancelled)
             m.problem = Problem{"Sign in with Apple didn\u2019t work.", "Try again, or continue with email.",
@@ -543,7 +495,22 @@ rt::Task<void> SignInModel::appleTask(Self self) {
         m.problem =
             Problem{"Sign in with Apple didn\u2019t work.", "Try again, or continue with email.", Tone::bad};
     }
-    m.waitingForApple = false;
+}
+
+rt::Task<AppleSignInResponse> SignInModel::appleSignIn(Self self,
+                                                       std::optional<AppleCredential>& credential) {
+    auto pending19 = self->session->serviceClient()->send<API::SocialNonce>(
+        SocialNonceBody{SocialNonceBody::Provider::apple});
+    auto nonce = co_await std::move(pending19);
+    auto pending20 = self->apple->credential(SystemAppleSignIn::sha256Hex(nonce.nonce));
+    credential = co_await std::move(pending20);
+    std::optional<AppleSignInBody::Name> name;
+    if (credential->givenName || credential->familyName)
+        name = AppleSignInBody::Name{credential->givenName, credential->familyName};
+    auto pending21 = self->session->serviceClient()->send<API::AppleSignIn>(
+        AppleSignInBody{credential->identityToken, nonce.nonce, credential->authorizationCode, name});
+    auto answer = co_await std::move(pending21);
+    co_return answer;
 }
 
 rt::Task<void> SignInModel::finishHiddenEmail() {

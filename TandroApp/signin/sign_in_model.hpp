@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/signin/sign_in_sources.hpp"
 #include "api/client/stored_session.hpp"
 #include "base/async/task.hpp"
@@ -16,12 +17,16 @@ namespace tandro {
 
 class APIError;
 class SignInSession;
+struct AppleSignInResponse;
+struct GoogleSignInResponse;
 
 /// The model behind the sign-in screen and the sign-in-again sheet: the step shown, what is typed, the busy
 /// flags of each way, the notice and field message, and the two clocks of the e-mail code. Every way that
 /// succeeds hands the new session to the session model and resets the model. Failures are state, never
-/// thrown. Main thread only.
-class SignInModel final : public rt::Observable, public std::enable_shared_from_this<SignInModel> {
+/// thrown; the notice is the runner's `problem`, in sign-in's own words. Main thread only.
+class SignInModel final : public rt::Observable,
+                          public app::ModelCalls,
+                          public std::enable_shared_from_this<SignInModel> {
 public:
     enum class Step { start, email, code, appleLinkFirst, hiddenEmail, iphone, startNew };
     enum class Way { passkey, google, apple };
@@ -51,7 +56,6 @@ public:
     rt::Prop<bool> tooManyCodes{false};
     rt::Prop<std::optional<Way>> lastWay{};
     rt::Prop<bool> passkeyUnknown{false};
-    rt::Prop<std::optional<Problem>> problem{};
     rt::Prop<std::optional<std::string>> fieldError{};
     rt::Prop<std::optional<rt::WallTime>> resendAt{};
     rt::Prop<std::optional<rt::WallTime>> blockedUntil{};
@@ -134,6 +138,11 @@ private:
     static rt::Task<void> emailCodeInsteadTask(Self self);
     static rt::Task<void> tryAgainTask(Self self);
     static rt::Task<void> finish(Self self, StoredSession session);
+    // The calls of each way, from the service's challenge to its session.
+    static rt::Task<PasskeyVerifyResponse> passkeySignIn(Self self);
+    static rt::Task<GoogleSignInResponse> googleSignIn(Self self);
+    /// Sets `credential` as soon as Apple hands it over, also when the service then refuses it.
+    static rt::Task<AppleSignInResponse> appleSignIn(Self self, std::optional<AppleCredential>& credential);
 
     void show(const APIError& error);
     void reset();

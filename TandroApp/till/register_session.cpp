@@ -18,6 +18,7 @@ namespace {
 
 using Kind = RegisterApproveBody::Action::Kind;
 using Role = RegisterPerson::Role;
+using app::Call;
 using app::serverCode;
 
 constexpr double keychainLimit = 5.0;
@@ -298,26 +299,21 @@ rt::Task<void> RegisterSession::pair(std::optional<std::string> name) {
     if (code_.peek().size() != PairingCode::length || pairBusy.peek() || paired.peek()) {
         co_return;
     }
-    pairBusy = true;
+    // Up until the pairing is kept, also when the call is cancelled.
+    const app::Raised up{pairBusy};
     RegisterPairBody body{code_.peek(), std::move(name), till::Platform(till::Platform::ios)};
-    std::optional<RegisterPairResponse> answer;
-    try {
-        auto call = client_->send<API::RegisterPair>(std::move(body));
-        answer = co_await std::move(call);
-    } catch (const APIError& e) {
-        const std::string code = serverCode(e);
+    auto call = client_->send<API::RegisterPair>(std::move(body));
+    auto asking = calls_.attempt(Call::write, std::move(call), {.raises = false});
+    auto outcome = co_await std::move(asking);
+    auto& answer = outcome.value;
+    if (!answer) {
+        const std::string code = serverCode(outcome.failure);
         if (code == "pairing_code_invalid" || code == "invalid" || code == "bad_request") {
             badCode = true;
         } else {
-            pairProblem = app::problemOf(e);
+            pairProblem = outcome.partWords();
         }
-    } catch (const rt::Cancelled&) {
-        pairBusy = false;
-        throw;
-    } catch (...) {
-        pairProblem = plainFailure();
-    }
-    if (answer) {
+    } else {
         const RegisterPairing record = RegisterPairing::from(*answer);
         auto store = store_;
         auto saving = keychain_->run(keychainLimit, [store, record] {
@@ -330,7 +326,6 @@ rt::Task<void> RegisterSession::pair(std::optional<std::string> name) {
         (void)co_await std::move(saving);
         paired = std::move(answer);
     }
-    pairBusy = false;
 }
 
 rt::Task<void> RegisterSession::open() {
@@ -351,24 +346,25 @@ rt::Task<void> RegisterSession::load() {
     if (!pairing.peek()) {
         co_return;
     }
-    std::optional<RegisterContextResponse> answer;
-    try {
-        auto call = client_->send<API::RegisterContext>();
-        answer = co_await std::move(call);
-    } catch (const APIError& e) {
-        if (e.is<APIError::server>() && e.as<APIError::server>().status == 401 &&
-            serverCode(e) == "register_removed") {
+    auto call = client_->send<API::RegisterContext>();
+    auto reading = calls_.attempt(Call::read, std::move(call), {.raises = false});
+    auto outcome = co_await std::move(reading);
+    const auto& answer = outcome.value;
+    if (!answer) {
+        const APIError* e = outcome.error();
+        if (!e) {
+            notice = plainFailure();
+            co_return;
+        }
+        if (e->is<APIError::server>() && e->as<APIError::server>().status == 401 &&
+            serverCode(*e) == "register_removed") {
             co_return; // the refusal report forgets the pairing
         }
-        notice = Problem{"Can\u2019t open the register.", app::problemOf(e).detail, Problem::Tone::attention};
+        notice =
+            Problem{"Can\u2019t open the register.", outcome.partWords().detail, Problem::Tone::attention};
         if (phase.peek() == Phase::opening) {
             phase = Phase::locked;
         }
-        co_return;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        notice = plainFailure();
         co_return;
     }
     context = *answer;
@@ -389,20 +385,15 @@ rt::Task<void> RegisterSession::load() {
 
 rt::Task<void> RegisterSession::loadPeople() {
     auto self = shared_from_this();
-    peopleLoading = true;
-    try {
-        auto call = client_->send<API::RegisterPeople>();
-        auto answer = co_await std::move(call);
-        people = std::move(answer.people);
+    auto call = client_->send<API::RegisterPeople>();
+    auto reading = calls_.attempt(Call::read, std::move(call), {.flag = &peopleLoading});
+    auto outcome = co_await std::move(reading);
+    if (outcome.value) {
+        people = std::move(outcome.value->people);
         peopleProblem = std::nullopt;
-    } catch (const APIError& e) {
-        peopleProblem = app::problemOf(e);
-    } catch (const rt::Cancelled&) {
-        peopleLoading = false;
-        throw;
-    } catch (...) {
+    } else if (outcome.error()) {
+        peopleProblem = outcome.partWords();
     }
-    peopleLoading = false;
 }
 
 std::optional<WallTime> RegisterSession::lockedUntil(const RegisterPerson& person) const {
@@ -512,19 +503,13 @@ rt::Task<void> RegisterSession::enter() {
 
 rt::Task<void> RegisterSession::unlock(RegisterPerson person, std::string typed) {
     auto self = shared_from_this();
-    pinBusy = true;
-    std::optional<RegisterUnlockResponse> answer;
-    std::optional<APIError> failure;
-    try {
-        auto call = client_->send<API::RegisterUnlock>(RegisterUnlockBody{person.id, std::move(typed)});
-        answer = co_await std::move(call);
-    } catch (const APIError& e) {
-        failure = e;
-    } catch (const rt::Cancelled&) {
-        pinBusy = false;
-        throw;
-    } catch (...) {
-    }
+    // Up until the people are read again after a refusal, also when the call is cancelled.
+    const app::Raised up{pinBusy};
+    auto call = client_->send<API::RegisterUnlock>(RegisterUnlockBody{person.id, std::move(typed)});
+    auto unlocking = calls_.attempt(Call::write, std::move(call), {.raises = false});
+    auto outcome = co_await std::move(unlocking);
+    const auto& answer = outcome.value;
+    const APIError* failure = outcome.error();
     if (answer) {
         const WallTime expires = internetDate(answer->expiresAt).value_or(now_() + std::chrono::seconds(600));
         seller = RegisterOperator{person, answer->operatorToken, expires, answer->can};
@@ -557,7 +542,6 @@ rt::Task<void> RegisterSession::unlock(RegisterPerson person, std::string typed)
         auto reloading = loadPeople();
         co_await std::move(reloading);
     }
-    pinBusy = false;
 }
 
 std::string RegisterSession::words(const APIError& error) {
@@ -673,18 +657,14 @@ void RegisterSession::cancelApproval() {
 rt::Task<RegisterSession::Approved> RegisterSession::approve(RegisterApproveBody::Action action,
                                                              RegisterPerson approver, std::string typed) {
     auto self = shared_from_this();
-    try {
-        auto call = client_->send<API::RegisterApprove>(
-            RegisterApproveBody{approver.id, std::move(typed), std::move(action), std::nullopt});
-        auto answer = co_await std::move(call);
-        co_return Approved{std::move(answer.approvalToken), std::nullopt};
-    } catch (const APIError& e) {
-        co_return Approved{std::nullopt, e};
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception& e) {
-        co_return Approved{std::nullopt, APIError(APIError::transport{e.what()})};
+    auto call = client_->send<API::RegisterApprove>(
+        RegisterApproveBody{approver.id, std::move(typed), std::move(action), std::nullopt});
+    auto approving = calls_.attempt(Call::write, std::move(call), {.raises = false});
+    auto outcome = co_await std::move(approving);
+    if (!outcome.value) {
+        co_return Approved{std::nullopt, app::errorOf(outcome.failure)};
     }
+    co_return Approved{std::move(outcome.value->approvalToken), std::nullopt};
 }
 
 rt::Task<void> RegisterSession::approvalEnter() {
@@ -710,19 +690,11 @@ rt::Task<void> RegisterSession::approvalEnter() {
         co_return;
     }
     const std::string chosen = chosenPin_;
-    std::optional<APIError> failure;
-    bool stored = false;
-    try {
-        auto call = client_->send<API::RegisterPin>(RegisterPinBody{person.id, chosen, *approved.token});
-        (void)co_await std::move(call);
-        stored = true;
-    } catch (const APIError& e) {
-        failure = e;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-    }
-    if (stored) {
+    auto call = client_->send<API::RegisterPin>(RegisterPinBody{person.id, chosen, *approved.token});
+    auto storing = calls_.attempt(Call::write, std::move(call), {.raises = false});
+    const auto outcome = co_await std::move(storing);
+    const APIError* failure = outcome.error();
+    if (outcome.value) {
         approval = std::nullopt;
         RegisterPerson withPin = person;
         withPin.hasPin = true;
@@ -786,14 +758,10 @@ rt::Task<void> RegisterSession::lockCall(RegisterOperator locked) {
         credentials->operatorToken = locked.token;
         options.credentials = std::move(credentials);
     }
-    try {
-        auto call = client_->send<API::RegisterLock>(RegisterLockBody{}, std::move(options));
-        (void)co_await std::move(call);
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        // Locked here in any case.
-    }
+    auto call = client_->send<API::RegisterLock>(RegisterLockBody{}, std::move(options));
+    auto locking = calls_.attempt(Call::write, std::move(call), {.raises = false});
+    // Locked here in any case.
+    (void)co_await std::move(locking);
 }
 
 void RegisterSession::afterSale() {
@@ -860,25 +828,25 @@ rt::Task<std::optional<Problem>> RegisterSession::save(std::optional<bool> lockA
     RegisterSettingsSaveBody body{};
     body.autoLockSeconds = autoLockSeconds;
     body.lockAfterSale = lockAfterSale;
-    try {
-        auto call = client_->send<API::RegisterSettingsSave>(std::move(body));
-        auto answer = co_await std::move(call);
-        std::optional<RegisterSettingsResponse> read;
-        try {
-            read = json::decode<RegisterSettingsResponse>(json::encode(answer));
-        } catch (...) {
+    auto call = client_->send<API::RegisterSettingsSave>(std::move(body));
+    auto saving = calls_.attempt(Call::write, std::move(call), {.raises = false});
+    auto outcome = co_await std::move(saving);
+    if (!outcome.value) {
+        if (!outcome.error()) {
+            co_return plainFailure();
         }
-        settings = std::move(read);
-        co_return std::nullopt;
-    } catch (const APIError& e) {
-        co_return Problem{serverCode(e) == "forbidden" ? "Only an owner or admin can change this."
-                                                       : "That didn\u2019t save.",
-                          app::problemOf(e).detail, Problem::Tone::attention};
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        co_return plainFailure();
+        co_return Problem{serverCode(outcome.failure) == "forbidden"
+                              ? "Only an owner or admin can change this."
+                              : "That didn\u2019t save.",
+                          outcome.partWords().detail, Problem::Tone::attention};
     }
+    std::optional<RegisterSettingsResponse> read;
+    try {
+        read = json::decode<RegisterSettingsResponse>(json::encode(*outcome.value));
+    } catch (...) {
+    }
+    settings = std::move(read);
+    co_return std::nullopt;
 }
 
 rt::Task<std::optional<Problem>> RegisterSession::remove() {
@@ -892,21 +860,20 @@ rt::Task<std::optional<Problem>> RegisterSession::remove() {
     if (!id) {
         co_return std::nullopt;
     }
-    try {
-        auto call = client_->send<API::RegisterRemove>({.path = {{"id", *id}}});
-        (void)co_await std::move(call);
-    } catch (const APIError& e) {
-        const std::string code = serverCode(e);
+    auto call = client_->send<API::RegisterRemove>({.path = {{"id", *id}}});
+    auto removing = calls_.attempt(Call::write, std::move(call), {.raises = false});
+    const auto outcome = co_await std::move(removing);
+    if (!outcome.value) {
+        if (!outcome.error()) {
+            co_return plainFailure();
+        }
+        const std::string code = serverCode(outcome.failure);
         if (code == "register_removed") {
             co_return std::nullopt;
         }
         co_return Problem{code == "forbidden" ? "Only an owner or admin can remove this register."
                                               : "It wasn\u2019t removed.",
-                          app::problemOf(e).detail, Problem::Tone::attention};
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        co_return plainFailure();
+                          outcome.partWords().detail, Problem::Tone::attention};
     }
     forgetPairing(std::nullopt);
     co_return std::nullopt;

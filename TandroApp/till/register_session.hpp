@@ -4,6 +4,7 @@
 // context and people, stays locked until someone signs in with a PIN, lets a manager approve a first PIN,
 // locks by hand, after a sale and when idle, and keeps its own lock settings. No screen opens it yet.
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/cards/till_org.hpp"
 #include "api/adapters/register_key_storing.hpp"
@@ -245,6 +246,8 @@ private:
     rt::TaskHandle<void> idle_;
     bool holdOpen_ = false;
     std::string chosenPin_;
+    /// Runs the calls; each step words its own failure.
+    app::ModelCalls calls_;
 };
 
 } // namespace tandro

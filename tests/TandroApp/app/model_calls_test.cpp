@@ -238,5 +238,63 @@ TEST(ModelCalls, ACancelledCallEndsWithCancelledAndRecordsNothing) {
     EXPECT_FALSE(calls.loading.peek());
 }
 
+TEST(ModelCalls, EndedHandsBackHowWorkEndedACancellationIncluded) {
+    rt::test::World world;
+    const auto answered = world.run(ended(answering(3)));
+    EXPECT_EQ(answered.value, 3);
+    EXPECT_FALSE(answered.failure);
+    const auto cancelled = world.run(ended(failing(std::make_exception_ptr(rt::Cancelled{}))));
+    EXPECT_EQ(cancelled.value, std::nullopt);
+    EXPECT_TRUE(isCancelled(cancelled.failure));
+    const auto broken = world.run(ended(failing(std::make_exception_ptr(std::runtime_error("boom")))));
+    EXPECT_FALSE(isCancelled(broken.failure));
+    EXPECT_FALSE(isCancelled(nullptr));
+}
+
+TEST(ModelCalls, AFailureAsTheServicesErrorAndAsThePartOfAScreenShowsIt) {
+    rt::test::World world;
+    EXPECT_EQ(serverCode(errorOf(std::make_exception_ptr(server(409, "conflict")))), "conflict");
+    const APIError other = errorOf(std::make_exception_ptr(std::runtime_error("boom")));
+    ASSERT_TRUE(other.is<APIError::transport>());
+    EXPECT_EQ(other.as<APIError::transport>().text, "boom");
+    EXPECT_TRUE(errorOf(std::make_exception_ptr(42)).is<APIError::transport>());
+
+    Calls calls;
+    const auto ended = world.run(
+        calls.attempt(Call::read, failing(std::make_exception_ptr(APIError(APIError::signedOut{})))));
+    EXPECT_EQ(ended.words(Call::read), std::nullopt);
+    EXPECT_EQ(ended.partWords(), Problem::didntGoThrough());
+    const auto limited = world.run(calls.attempt(
+        Call::read, failing(std::make_exception_ptr(APIError(APIError::server{
+                        429, APIError::Code("rate_limited"), "", std::int64_t{30}, std::nullopt})))));
+    EXPECT_EQ(limited.partWords(), limited.words(Call::read));
+    EXPECT_EQ(limited.partWords().waitSeconds, 30);
+}
+
+TEST(ModelCalls, AStepsFlagStaysUpAcrossItsCallsAndComesDownWhenItIsCancelled) {
+    rt::test::World world;
+    Calls calls;
+    rt::Prop<bool> checking{false};
+    std::vector<bool> seen;
+    auto step = [](Calls* c, rt::Prop<bool>* flag, std::vector<bool>* seen,
+                   std::exception_ptr second) -> rt::Task<void> {
+        Raised up{*flag};
+        auto first = c->attempt(Call::write, answering(1), {.raises = false});
+        (void)co_await std::move(first);
+        seen->push_back(flag->peek());
+        auto next = c->attempt(Call::write, failing(second), {.raises = false});
+        (void)co_await std::move(next);
+        seen->push_back(flag->peek());
+    };
+    world.run(step(&calls, &checking, &seen, std::make_exception_ptr(std::runtime_error("x"))));
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(checking.peek());
+    seen.clear();
+    EXPECT_THROW(world.run(step(&calls, &checking, &seen, std::make_exception_ptr(rt::Cancelled{}))),
+                 rt::Cancelled);
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    EXPECT_FALSE(checking.peek());
+}
+
 } // namespace
 } // namespace tandro::app

@@ -134,6 +134,43 @@ TEST_F(SignInModelTest, VerifyNeedsSixDigitsAndRunsOnceAtATime) {
     EXPECT_EQ(session->phase.peek(), SessionModel::Phase::signedIn);
 }
 
+TEST_F(SignInModelTest, ACancelledWayEndsQuietlyWithItsFlagDown) {
+    struct Case {
+        std::string waitsOn;
+        std::function<rt::Task<void>(SignInModel&)> start;
+        rt::Prop<bool> SignInModel::*flag;
+    };
+    const std::vector<Case> cases{
+        {"auth/code", [](SignInModel& m) { return m.sendCode(); }, &SignInModel::sending},
+        {"auth/code/verify", [](SignInModel& m) { return m.verify(); }, &SignInModel::checking},
+        {"auth/passkey/options", [](SignInModel& m) { return m.usePasskey(); },
+         &SignInModel::waitingForPasskey},
+        {"auth/social/nonce", [](SignInModel& m) { return m.continueWithGoogle(); },
+         &SignInModel::waitingForGoogle},
+        {"auth/social/nonce", [](SignInModel& m) { return m.continueWithApple(); },
+         &SignInModel::waitingForApple},
+    };
+    for (const auto& c : cases) {
+        auto m = make();
+        m->email = std::string("ada@example.com");
+        m->setCode("123456");
+        m->googleOffered = true;
+        m->appleOffered = true;
+        answerOnce(c.waitsOn, FakeStep::never());
+        const auto handle = rt::spawn(rt::mainQueue(), c.start(*m));
+        world.runUntilIdle();
+        ASSERT_TRUE(((*m).*c.flag).peek()) << c.waitsOn;
+        handle.cancel();
+        world.runUntilIdle();
+        EXPECT_TRUE(handle.done()) << c.waitsOn;
+        EXPECT_FALSE(((*m).*c.flag).peek()) << c.waitsOn;
+        EXPECT_EQ(m->problem.peek(), std::nullopt) << c.waitsOn;
+        EXPECT_EQ(m->fieldError.peek(), std::nullopt) << c.waitsOn;
+        EXPECT_EQ(m->step.peek(), Step::start) << c.waitsOn;
+        answers.clear();
+    }
+}
+
 TEST_F(SignInModelTest, CountdownsRoundUpAndRunOnTheVirtualClock) {
     auto m = make();
     m->resendAt = now() + rt::secs(0.2);

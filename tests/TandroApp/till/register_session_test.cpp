@@ -264,6 +264,17 @@ TEST_F(RegisterLoopback, AHeldSessionTokenTakesThePlaceOfTheRegisterCredentials)
     EXPECT_FALSE(ctx.hasHeader("X-Korvanel-Register"));
 }
 
+TEST_F(RegisterLoopback, ASessionEndedDuringARegisterCallShowsAsThatCallsFailure) {
+    stored = StoredSession{"session-token", "s1", "2030-01-01T00:00:00Z", "u1", "Ann", "a@example.com"};
+    makeSession();
+    run(session->open());
+    ASSERT_EQ(session->people.peek().size(), 3u);
+    reply("GET register/people", refusal(401, "unauthorized"));
+    run(session->loadPeople());
+    EXPECT_EQ(session->peopleProblem.peek(), Problem::didntGoThrough());
+    EXPECT_EQ(session->people.peek().size(), 3u);
+}
+
 TEST_F(RegisterLoopback, ARemovedRegisterIsForgottenWithANotice) {
     makeSession();
     reply("GET register", refusal(401, "register_removed"));
