@@ -42,6 +42,62 @@ std::string serverCode(const std::exception_ptr& failure);
 /// without a value: whether it went through).
 template <class T> using CallResult = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
 
+/// How a call ended: the value, or the failure.
+template <class T> struct Attempt {
+    CallResult<T> value{};
+    std::exception_ptr failure{};
+    /// The failure's words under the one rule (none for a cancelled call or an ended session).
+    [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
+    /// The service's error, when the failure is one.
+    [[nodiscard]] const APIError* error() const { return serviceError(failure); }
+    /// The failure is the calling task's cancellation.
+    [[nodiscard]] bool cancelled() const {
+        if (!failure)
+            return false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const rt::Cancelled&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+};
+
+/// Runs a call to its end and hands back how it ended, cancellation included, raising nothing and recording
+/// nothing. The one place a failure is caught: `ModelCalls::attempt` stands on it, and so does work that
+/// must settle something of its own before a failure goes on (a read side by side with another, the reader
+/// of an answer stream that holds its model weakly).
+template <class T> rt::Task<Attempt<T>> settled(rt::Task<T> body) {
+    Attempt<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(body);
+            outcome.value = true;
+        } else {
+            outcome.value = co_await std::move(body);
+        }
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
+/// Runs a call as `ModelCalls::attempt` does, for a model whose own problem is of another kind: `flag`
+/// (when given) is raised while it runs, and it hands back the value or the failure; cancelling ends the
+/// calling task with rt::Cancelled.
+template <class T> rt::Task<Attempt<T>> attempted(rt::Task<T> body, rt::Prop<bool>* flag = nullptr) {
+    if (flag)
+        *flag = true;
+    auto running = settled(std::move(body));
+    Attempt<T> outcome = co_await std::move(running);
+    if (flag)
+        *flag = false;
+    if (outcome.cancelled())
+        std::rethrow_exception(outcome.failure);
+    co_return outcome;
+}
+
 /// How a call shows while it runs and when it fails; `read` and `write` take the defaults. A quiet reload, a
 /// poll or a call whose failure belongs to one part of a screen says otherwise.
 struct Shown {
@@ -113,14 +169,7 @@ public:
 
     /// How a call ended, for a model that files each failure itself (a problem per list, a refusal that
     /// closes a tab, a problem handed back to the caller): the value, or the failure.
-    template <class T> struct Attempt {
-        CallResult<T> value{};
-        std::exception_ptr failure{};
-        /// The failure's words under the one rule (none for a cancelled call or an ended session).
-        [[nodiscard]] std::optional<Problem> words(Call call) const { return problemOf(failure, call); }
-        /// The service's error, when the failure is one.
-        [[nodiscard]] const APIError* error() const { return serviceError(failure); }
-    };
+    template <class T> using Attempt = app::Attempt<T>;
     /// Runs a call as `read` or `write` do (the flag `shown` names is raised and its item marked while it
     /// runs; cancelling ends the calling task with rt::Cancelled), but leaves `problem` alone and hands back
     /// the failure instead of recording it.
@@ -130,26 +179,13 @@ public:
             *flag = true;
         if (shown.mark)
             *shown.mark = std::optional<std::string>(shown.id);
-        Attempt<T> outcome;
-        bool cancelled = false;
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(body);
-                outcome.value = true;
-            } else {
-                outcome.value = co_await std::move(body);
-            }
-        } catch (const rt::Cancelled&) {
-            cancelled = true;
-            outcome.failure = std::current_exception();
-        } catch (...) {
-            outcome.failure = std::current_exception();
-        }
+        auto running = settled(std::move(body));
+        Attempt<T> outcome = co_await std::move(running);
         if (flag)
             *flag = false;
         if (shown.mark)
             *shown.mark = std::nullopt;
-        if (cancelled)
+        if (outcome.cancelled())
             std::rethrow_exception(outcome.failure);
         co_return outcome;
     }

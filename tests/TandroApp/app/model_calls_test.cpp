@@ -238,5 +238,32 @@ TEST(ModelCalls, ACancelledCallEndsWithCancelledAndRecordsNothing) {
     EXPECT_FALSE(calls.loading.peek());
 }
 
+// Work outside a model's calls: `settled` hands back every ending, cancellation too, for the caller to settle
+// what is its own first; `attempted` raises its flag and ends the caller with rt::Cancelled as the runner
+// does.
+TEST(ModelCalls, SettledHandsBackACancellationAndAttemptedPassesItOn) {
+    rt::test::World world;
+    auto cancelled = world.run(settled(failing(std::make_exception_ptr(rt::Cancelled{}))));
+    EXPECT_TRUE(cancelled.cancelled());
+    EXPECT_EQ(cancelled.words(Call::read), std::nullopt);
+    auto refused = world.run(settled(failing(std::make_exception_ptr(server(409, "conflict")))));
+    EXPECT_FALSE(refused.cancelled());
+    EXPECT_EQ(serverCode(refused.failure), "conflict");
+    EXPECT_EQ(world.run(settled(answering(3))).value, 3);
+
+    rt::Prop<bool> flag{false};
+    bool raised = false;
+    auto watch = [](rt::Prop<bool>* flag, bool* raised) -> rt::Task<int> {
+        *raised = flag->peek();
+        co_return 4;
+    };
+    EXPECT_EQ(world.run(attempted(watch(&flag, &raised), &flag)).value, 4);
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(flag.peek());
+    EXPECT_THROW((void)world.run(attempted(failing(std::make_exception_ptr(rt::Cancelled{})), &flag)),
+                 rt::Cancelled);
+    EXPECT_FALSE(flag.peek());
+}
+
 } // namespace
 } // namespace tandro::app
