@@ -61,6 +61,8 @@ template <class T> struct Attempt {
     /// The words of a read whose failure stands in one part of the screen (a pane, a panel, a list): as
     /// `words`, and an ended session's as a call that didn't go through, since nothing else shows it there.
     [[nodiscard]] Problem partWords() const { return words(Call::read).value_or(Problem::didntGoThrough()); }
+    /// The failure is the calling task's cancellation.
+    [[nodiscard]] bool cancelled() const { return isCancelled(failure); }
 };
 
 /// Runs work to its end and hands back how it ended, a cancellation included, instead of throwing: the one
@@ -78,6 +80,21 @@ template <class T> rt::Task<Attempt<T>> ended(rt::Task<T> body) {
     } catch (...) {
         outcome.failure = std::current_exception();
     }
+    co_return outcome;
+}
+
+/// Runs a call as `ModelCalls::attempt` does, for a model whose own problem is of another kind: `flag`
+/// (when given) is raised while it runs, and it hands back the value or the failure; cancelling ends the
+/// calling task with rt::Cancelled.
+template <class T> rt::Task<Attempt<T>> attempted(rt::Task<T> body, rt::Prop<bool>* flag = nullptr) {
+    if (flag)
+        *flag = true;
+    auto running = ended(std::move(body));
+    Attempt<T> outcome = co_await std::move(running);
+    if (flag)
+        *flag = false;
+    if (isCancelled(outcome.failure))
+        std::rethrow_exception(outcome.failure);
     co_return outcome;
 }
 

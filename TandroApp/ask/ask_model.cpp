@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace tandro::ask_detail {
 
@@ -124,24 +125,19 @@ struct GateAnswers {
 rt::Task<GateAnswers> gateAnswers(std::shared_ptr<APIClient> client, std::string org) {
     rt::TaskHandle<std::string> status =
         rt::spawn(rt::mainQueue(), client->raw<API::AssistantStatus>(NoBody{}, {.org = org}));
-    std::exception_ptr failure;
-    std::optional<AskModel::Consent> consent;
-    try {
-        auto reading = decoded<AskModel::Consent>(client->raw<API::AssistantConsent>(NoBody{}, {.org = org}));
-        consent = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    auto reading =
+        app::ended(decoded<AskModel::Consent>(client->raw<API::AssistantConsent>(NoBody{}, {.org = org})));
+    auto consent = co_await std::move(reading);
+    if (consent.failure) {
         status.cancel();
         try {
             co_await status.join();
         } catch (...) {
         }
-        std::rethrow_exception(failure);
+        std::rethrow_exception(consent.failure);
     }
     const std::string bytes = co_await status.join();
-    co_return GateAnswers{std::move(*consent), json::decode<Status>(bytes)};
+    co_return GateAnswers{std::move(*consent.value), json::decode<Status>(bytes)};
 }
 
 } // namespace
@@ -399,35 +395,37 @@ void AskModel::stream(const AskTurn& turn, const std::string& org) {
 }
 
 rt::Task<void> AskModel::readTask(std::weak_ptr<AskModel> weak, std::shared_ptr<Pair> pair, std::string id) {
-    auto stream = pair->stream;
-    pair->stream.reset();
-    std::exception_ptr failure;
-    bool cancelled = false;
-    try {
-        while (true) {
-            auto next = stream->events().next();
-            std::optional<AssistantAskStreamEvent> event = co_await std::move(next);
-            if (rt::cancelled()) {
-                cancelled = true;
-                break;
+    // How the reading ended, short of a failure.
+    enum class Ended { stream, cancelled, gone };
+    struct Body {
+        static rt::Task<Ended> run(std::shared_ptr<EventStream<AssistantAskStreamEvent>> stream,
+                                   std::weak_ptr<AskModel> weak, std::string id) {
+            while (true) {
+                auto next = stream->events().next();
+                std::optional<AssistantAskStreamEvent> event = co_await std::move(next);
+                if (rt::cancelled())
+                    co_return Ended::cancelled;
+                if (!event)
+                    co_return Ended::stream;
+                auto self = weak.lock();
+                if (!self)
+                    co_return Ended::gone;
+                self->apply(*event, id);
             }
-            if (!event)
-                break;
-            auto self = weak.lock();
-            if (!self)
-                co_return;
-            self->apply(*event, id);
         }
-    } catch (const rt::Cancelled&) {
-        cancelled = true;
-    } catch (...) {
-        failure = std::current_exception();
+    };
+    app::Attempt<Ended> outcome;
+    {
+        // The stream goes with the reading, before the turn is settled.
+        auto reading = app::ended(Body::run(std::exchange(pair->stream, nullptr), weak, id));
+        outcome = co_await std::move(reading);
     }
-    stream.reset();
+    if (outcome.value == Ended::gone)
+        co_return;
     auto self = weak.lock();
     if (!self)
         co_return;
-    if (cancelled) {
+    if (outcome.cancelled() || outcome.value == Ended::cancelled) {
         // A stream cancelled under a turn that is still waiting (an earlier turn retried, then a new question
         // started another stream) would leave it sending for ever: settle it.
         self->update(id, [](AskTurn& t) {
@@ -436,7 +434,7 @@ rt::Task<void> AskModel::readTask(std::weak_ptr<AskModel> weak, std::shared_ptr<
         });
         co_return;
     }
-    self->finish(id, failure);
+    self->finish(id, outcome.failure);
     pair->watchdog.cancel();
 }
 

@@ -176,57 +176,42 @@ rt::Task<void> MeModel::sendGateCode() {
         gateProblem = std::string("Enter your own email address.");
         co_return;
     }
-    gateBusy = true;
     gateProblem = std::nullopt;
     MeSpaceCodeBody body;
     if (!email.empty())
         body.email = email;
-    std::optional<MeSpaceCodeResponse> answer;
-    std::exception_ptr error;
-    try {
-        auto call = client_->send<API::MeSpaceCode>(body);
-        answer = co_await std::move(call);
-    } catch (...) {
-        error = std::current_exception();
+    auto sending = attempt(app::Call::write, client_->send<API::MeSpaceCode>(body), {.flag = &gateBusy});
+    auto outcome = co_await std::move(sending);
+    if (outcome.value) {
+        codeSentTo = outcome.value->sentTo;
+    } else if (const APIError* error = outcome.error(); error && error->is<APIError::server>()) {
+        // The service says why this address gets no code.
+        gateProblem = error->as<APIError::server>().message;
+    } else if (auto words = outcome.words(app::Call::write)) {
+        gateProblem = words->headline;
     }
-    if (answer) {
-        codeSentTo = answer->sentTo;
-    } else {
-        try {
-            std::rethrow_exception(error);
-        } catch (const APIError& e) {
-            if (const auto* server = std::get_if<APIError::server>(&e.value()))
-                gateProblem = server->message;
-            else
-                gateProblem =
-                    app::problemOf(error, app::Call::write).value_or(Problem::didntGoThrough()).headline;
-        } catch (...) {
-            gateProblem = Problem::didntGoThrough().headline;
-        }
-    }
-    gateBusy = false;
 }
 
 rt::Task<void> MeModel::confirmGateCode() {
     if (text::graphemeCount(gateCode.peek()) != 6 || gateBusy.peek())
         co_return;
-    gateBusy = true;
     gateProblem = std::nullopt;
-    std::optional<MeSpaceConfirmResponse> answer;
-    try {
-        auto call = client_->send<API::MeSpaceConfirm>(MeSpaceConfirmBody{gateCode.peek()});
-        answer = co_await std::move(call);
-    } catch (...) {
-    }
-    if (answer && answer->is<MeSpaceConfirmResponse::Variant1>()) {
+    auto confirming =
+        attempt(app::Call::write, client_->send<API::MeSpaceConfirm>(MeSpaceConfirmBody{gateCode.peek()}),
+                {.flag = &gateBusy});
+    auto outcome = co_await std::move(confirming);
+    if (outcome.value && outcome.value->is<MeSpaceConfirmResponse::Variant1>()) {
         gate = Gate{Gate::open{}};
         codeSentTo = std::nullopt;
         gateCode = "";
-        co_await loadAll();
-    } else {
+        // Busy until the space has loaded.
+        gateBusy = true;
+        auto loading = loadAll();
+        co_await std::move(loading);
+        gateBusy = false;
+    } else if (outcome.value || outcome.words(app::Call::write)) {
         gateProblem = std::string("That code didn\u2019t work. Check it, or send a new one.");
     }
-    gateBusy = false;
 }
 
 } // namespace tandro

@@ -369,39 +369,42 @@ rt::Task<void> ProductsModel::loadCount() {
         countSizes = ProductsDemo::countSizes();
         co_return;
     }
-    countLoading = true;
     countProblem = std::nullopt;
     std::vector<std::string> ids;
     for (const auto& item : items.peek())
         if (item.stock && item.type.rawValue == "physical" && item.status.rawValue != "archived")
             ids.push_back(item.id);
-    std::vector<std::vector<Size>> found(ids.size());
-    std::exception_ptr failure;
-    try {
-        rt::TaskGroup<std::pair<std::size_t, ProductResponse>> group({.limit = countReads, .failFast = true});
-        for (std::size_t place = 0; place < ids.size(); ++place)
-            group.add(countRead(client_, ids[place], place, org_));
-        while (auto read = co_await group.next()) {
-            for (auto& size : sizes(read->second))
-                if (size.tracked)
-                    found[read->first].push_back(std::move(size));
+    struct Body {
+        static rt::Task<std::vector<std::vector<Size>>>
+        run(std::shared_ptr<APIClient> client, std::vector<std::string> ids, std::optional<std::string> org) {
+            std::vector<std::vector<Size>> found(ids.size());
+            rt::TaskGroup<std::pair<std::size_t, ProductResponse>> group(
+                {.limit = countReads, .failFast = true});
+            for (std::size_t place = 0; place < ids.size(); ++place)
+                group.add(countRead(client, ids[place], place, org));
+            while (auto read = co_await group.next()) {
+                for (auto& size : sizes(read->second))
+                    if (size.tracked)
+                        found[read->first].push_back(std::move(size));
+            }
+            co_return found;
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        countLoading = false;
+    };
+    auto reading =
+        attempt(app::Call::read, Body::run(client_, std::move(ids), org_), {.flag = &countLoading});
+    auto outcome = co_await std::move(reading);
+    if (!outcome.value) {
         // A count whose own task was cancelled (the sheet went) shows nothing.
         if (!rt::cancelled())
-            countProblem = app::problemOf(failure, app::Call::read);
+            countProblem = outcome.words(app::Call::read);
         co_return;
     }
+    auto& found = *outcome.value;
     std::vector<Size> joined;
     for (auto& list : found)
         for (auto& size : list)
             joined.push_back(std::move(size));
     countSizes = std::move(joined);
-    countLoading = false;
 }
 
 rt::Task<std::optional<Problem>> ProductsModel::saveCount(std::map<std::string, std::int64_t> counts,

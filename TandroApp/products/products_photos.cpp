@@ -61,16 +61,13 @@ Problem photosNeedASite() {
 rt::Task<void> ProductsModel::loadMediaBase(std::optional<std::string> siteId) {
     if (!siteId || !org_ || mediaBase.peek() || demo.peek())
         co_return;
-    auto reading = client_->send<API::StudioSite>({.path = {{"siteId", *siteId}}, .org = org_});
-    try {
-        auto site = co_await std::move(reading);
-        if (!mediaBase.peek())
-            mediaBase = "https://" + site.freeHost;
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (...) {
-        // The next product read tries again.
-    }
+    // Quiet: a failure shows nothing, and the next product read tries again.
+    auto reading =
+        read(client_->send<API::StudioSite>({.path = {{"siteId", *siteId}}, .org = org_}),
+             {.raises = false, .clearsProblem = false, .onFailure = [](const Problem&) { return false; }});
+    auto site = co_await std::move(reading);
+    if (site && !mediaBase.peek())
+        mediaBase = "https://" + site->freeHost;
 }
 
 std::optional<std::string> ProductsModel::photoURL(const std::string& mediaKey) const {
@@ -101,34 +98,36 @@ rt::Task<std::optional<Problem>> ProductsModel::addPhoto(Bytes data, std::option
     if (!prepared)
         co_return Problem{"That picture couldn\u2019t be read.", "Try a JPEG, PNG or HEIC photo.",
                           Problem::Tone::bad};
-    photoBusy = true;
-    std::exception_ptr failure;
-    try {
-        auto jpeg = std::make_shared<const std::vector<std::uint8_t>>(prepared->data);
-        auto uploading = client_->upload<API::StudioUpload>(
-            std::string(prepared->data.begin(), prepared->data.end()), "image/jpeg",
-            {.query = StudioUploadQuery{filename},
-             .path = {{"siteId", *siteId}, {"name", prepared->name}},
-             .idempotencyKey = makeUuid(),
-             .org = org_});
-        auto uploaded = co_await std::move(uploading);
-        localPhotos.mutate([&](auto& held) { held[uploaded.name] = jpeg; });
-        ProductPhotoAddBody body{std::nullopt, uploaded.width.value_or(prepared->width),
-                                 uploaded.height.value_or(prepared->height)};
-        auto attaching = client_->raw<API::ProductPhotoAdd>(
-            std::move(body), {.path = {{"productId", productId}, {"name", uploaded.name}},
-                              .idempotencyKey = makeUuid(),
-                              .org = org_});
-        auto answer = co_await std::move(attaching);
-        photosChanged(answer, productId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    photoBusy = false;
+    struct Body {
+        static rt::Task<void> run(ProductsModel* self, PreparedPhoto prepared, std::string siteId,
+                                  std::string productId, std::optional<std::string> filename) {
+            auto jpeg = std::make_shared<const std::vector<std::uint8_t>>(prepared.data);
+            auto uploading = self->client_->upload<API::StudioUpload>(
+                std::string(prepared.data.begin(), prepared.data.end()), "image/jpeg",
+                {.query = StudioUploadQuery{std::move(filename)},
+                 .path = {{"siteId", std::move(siteId)}, {"name", prepared.name}},
+                 .idempotencyKey = makeUuid(),
+                 .org = self->org_});
+            auto uploaded = co_await std::move(uploading);
+            self->localPhotos.mutate([&](auto& held) { held[uploaded.name] = jpeg; });
+            ProductPhotoAddBody body{std::nullopt, uploaded.width.value_or(prepared.width),
+                                     uploaded.height.value_or(prepared.height)};
+            auto attaching = self->client_->raw<API::ProductPhotoAdd>(
+                std::move(body), {.path = {{"productId", productId}, {"name", uploaded.name}},
+                                  .idempotencyKey = makeUuid(),
+                                  .org = self->org_});
+            auto answer = co_await std::move(attaching);
+            self->photosChanged(answer, productId);
+        }
+    };
+    auto adding =
+        attempt(app::Call::write, Body::run(this, std::move(*prepared), *siteId, productId, filename),
+                {.flag = &photoBusy});
     // Nothing is undone: an uploaded file stays in the website's media.
-    if (!failure)
+    auto outcome = co_await std::move(adding);
+    if (outcome.value)
         co_return std::nullopt;
-    co_return app::problemOf(failure, app::Call::write);
+    co_return outcome.words(app::Call::write);
 }
 
 rt::Task<std::optional<Problem>> ProductsModel::removePhoto(std::string mediaKey) {
@@ -144,22 +143,17 @@ rt::Task<std::optional<Problem>> ProductsModel::removePhoto(std::string mediaKey
         co_return std::nullopt;
     }
     const std::string productId = product.peek()->id;
-    photoBusy = true;
-    std::exception_ptr failure;
-    try {
-        auto removing = client_->raw<API::ProductPhotoRemove>(
-            NoBody{}, {.path = {{"productId", productId}, {"name", mediaKey}},
-                       .idempotencyKey = makeUuid(),
-                       .org = org_});
-        auto answer = co_await std::move(removing);
-        photosChanged(answer, productId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    photoBusy = false;
-    if (!failure)
-        co_return std::nullopt;
-    co_return app::problemOf(failure, app::Call::write);
+    auto removing = attempt(app::Call::write,
+                            client_->raw<API::ProductPhotoRemove>(
+                                NoBody{}, {.path = {{"productId", productId}, {"name", mediaKey}},
+                                           .idempotencyKey = makeUuid(),
+                                           .org = org_}),
+                            {.flag = &photoBusy});
+    auto outcome = co_await std::move(removing);
+    if (!outcome.value)
+        co_return outcome.words(app::Call::write);
+    photosChanged(*outcome.value, productId);
+    co_return std::nullopt;
 }
 
 void ProductsModel::movePhoto(const std::string& mediaKey, const std::optional<std::string>& before) {

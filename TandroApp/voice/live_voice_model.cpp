@@ -1,5 +1,6 @@
 #include "TandroApp/voice/live_voice_model.hpp"
 
+#include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
@@ -152,18 +153,13 @@ rt::Task<void> LiveVoiceModel::turnOnTask(std::shared_ptr<LiveVoiceModel> self,
                                           std::optional<std::string> conversationId) {
     if (self->noticeBusy.peek())
         co_return;
-    self->noticeBusy = true;
     self->noticeError = std::nullopt;
-    std::exception_ptr failure;
-    try {
-        auto accepting = self->acceptNotice_();
-        co_await std::move(accepting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    self->noticeBusy = false;
-    if (failure) {
-        self->noticeError = noticeFailure(failure);
+    auto accepting = app::attempted(self->acceptNotice_(), &self->noticeBusy);
+    auto outcome = co_await std::move(accepting);
+    if (!outcome.value) {
+        // An ended session shows sign-in instead.
+        if (outcome.words(app::Call::write))
+            self->noticeError = noticeFailure(outcome.failure);
         co_return;
     }
     self->notice = false;

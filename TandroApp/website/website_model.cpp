@@ -103,16 +103,13 @@ rt::Task<void> WebsiteModel::open(std::string siteId) {
     auto chat = rt::spawn(rt::mainQueue(), client_->send<API::StudioMessages>(
                                                {.query = StudioMessagesQuery{}, .path = path, .org = org_}));
     std::optional<Site> answer;
-    std::exception_ptr failure;
     try {
         auto siteCall = client_->send<API::StudioSite>({.path = path, .org = org_});
         answer = co_await std::move(siteCall);
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+        // The failure goes on to whoever opens the site; the chat read is not needed any more.
         chat.cancel();
-        std::rethrow_exception(failure);
+        throw;
     }
     if (rt::cancelled())
         chat.cancel();

@@ -296,5 +296,23 @@ TEST(ModelCalls, AStepsFlagStaysUpAcrossItsCallsAndComesDownWhenItIsCancelled) {
     EXPECT_FALSE(checking.peek());
 }
 
+// A model whose problem is of another kind: `attempted` raises its flag and ends the caller with
+// rt::Cancelled as the runner does.
+TEST(ModelCalls, AttemptedRaisesItsFlagAndPassesACancellationOn) {
+    rt::test::World world;
+    rt::Prop<bool> flag{false};
+    bool raised = false;
+    auto watch = [](rt::Prop<bool>* flag, bool* raised) -> rt::Task<int> {
+        *raised = flag->peek();
+        co_return 4;
+    };
+    EXPECT_EQ(world.run(attempted(watch(&flag, &raised), &flag)).value, 4);
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(flag.peek());
+    EXPECT_THROW((void)world.run(attempted(failing(std::make_exception_ptr(rt::Cancelled{})), &flag)),
+                 rt::Cancelled);
+    EXPECT_FALSE(flag.peek());
+}
+
 } // namespace
 } // namespace tandro::app

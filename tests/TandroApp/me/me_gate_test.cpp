@@ -164,6 +164,25 @@ TEST_F(MeGate, SendingFailuresSayWhy) {
     EXPECT_FALSE(model->gateBusy.peek());
 }
 
+// A cancelled request shows nothing, and a refused session shows sign-in: the gate step gets no words.
+TEST_F(MeGate, ACancelledRequestOrAnEndedSessionSaysNothingOnTheGate) {
+    closeWith("me@home.example");
+    transport->enqueue(Step::never());
+    auto handle = rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->sendGateCode()));
+    world.runUntilIdle();
+    EXPECT_TRUE(model->gateBusy.peek());
+    handle.cancel();
+    world.runUntilIdle();
+    EXPECT_EQ(model->gateProblem.peek(), std::nullopt);
+    EXPECT_FALSE(model->gateBusy.peek());
+
+    transport->enqueue(refusal(401, "unauthorized"));
+    run(model->sendGateCode());
+    EXPECT_EQ(model->gateProblem.peek(), std::nullopt);
+    EXPECT_EQ(model->codeSentTo.peek(), std::nullopt);
+    EXPECT_FALSE(model->gateBusy.peek());
+}
+
 TEST_F(MeGate, OneCodeRequestAtATime) {
     closeWith("me@home.example");
     transport->enqueue(Step::json(200, R"({"sentTo":"x"})").after(1));

@@ -156,6 +156,23 @@ TEST_F(ModelTest, TheNoticeIsAcceptedBeforeTalking) {
     EXPECT_EQ(sockets.size(), 2u);
 }
 
+// An ended session shows sign-in, and a cancelled acceptance shows nothing: the notice stays, not busy.
+TEST_F(ModelTest, ASignedOutOrCancelledAcceptanceShowsNoError) {
+    VoiceCheck notice;
+    notice.notice = true;
+    checked(notice);
+    talk("c0");
+    acceptFailures = {std::make_exception_ptr(APIError(APIError::signedOut{})),
+                      std::make_exception_ptr(rt::Cancelled{})};
+    world.run(model->turnOn("c0"));
+    EXPECT_FALSE(model->noticeError.peek());
+    EXPECT_THROW(world.run(model->turnOn("c0")), rt::Cancelled);
+    EXPECT_FALSE(model->noticeError.peek());
+    EXPECT_FALSE(model->noticeBusy.peek());
+    EXPECT_TRUE(model->notice.peek());
+    EXPECT_TRUE(sockets.empty());
+}
+
 TEST_F(ModelTest, NotNowPutsTheNoticeAway) {
     model->notice = true;
     model->noticeError = std::string("x");
