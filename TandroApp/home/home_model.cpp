@@ -3,7 +3,7 @@
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/app/put_back.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/bookings_products_endpoints.hpp"
 #include "api/contract/endpoints/payments_endpoints.hpp"
@@ -131,7 +131,7 @@ std::optional<std::string> HomeModel::moneyToday() const {
     const auto& day = today.get();
     if (!day || !day->money)
         return std::nullopt;
-    return HomeFormat::money(day->money->total, day->currency, locale);
+    return MoneyWords::money(day->money->total, day->currency, locale);
 }
 
 bool HomeModel::showingSaved() const {
