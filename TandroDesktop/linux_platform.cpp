@@ -1,6 +1,6 @@
 #include "TandroDesktop/linux_platform.hpp"
 
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "api/client/curl_transport.hpp"
 #include "base/async/serial_queue.hpp"
 #include "base/env/environment.hpp"

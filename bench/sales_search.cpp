@@ -1,7 +1,7 @@
 // links: tandro_TandroApp tandro_api tandro_base
 #include <benchmark/benchmark.h>
 
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/sales/sales_demo.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "api/adapters/memory_token_store.hpp"

@@ -1,7 +1,7 @@
 // Money a person types into a sales sheet and days and addresses the service sends: nothing throws, typed
 // money reads as none or a non-negative amount that its own plain decimal text reads back to, days and times
 // read without throwing, and a page address is only an absolute http(s) address with a host.
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "base/text/money_format.hpp"
 #include "fuzz/support/input.hpp"

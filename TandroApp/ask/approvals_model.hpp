@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/ask/decision.hpp"
-#include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/ask/proposal.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/ask/ask_card.hpp"
 #include "TandroApp/ask/ask_turn.hpp"
 #include "TandroApp/ask/decision.hpp"
 #include "TandroApp/ask/dictating.hpp"
 #include "TandroApp/ask/live_voicing.hpp"
-#include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/ask/proposal.hpp"
 #include "api/wire/assistant/stream_events.hpp"
 #include "base/async/spawn.hpp"

@@ -1,6 +1,6 @@
 #include "TandroApp/ask/decision.hpp"
 
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/assistant_endpoints.hpp"
 #include "api/wire/assistant/decision_keys.hpp"

@@ -2,7 +2,7 @@
 
 #include "TandroApp/bookings/booking_format.hpp"
 #include "TandroApp/bookings/booking_sheets.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/panel.hpp"

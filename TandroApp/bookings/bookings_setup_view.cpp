@@ -2,8 +2,8 @@
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/bookings/booking_sheets.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/avatar.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/panel.hpp"

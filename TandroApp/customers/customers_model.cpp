@@ -1,6 +1,6 @@
 #include "TandroApp/customers/customers_model.hpp"
 
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/sales/sales_demo.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "api/client/api_client.hpp"
@@ -181,7 +181,7 @@ void CustomersModel::showDemo() {
 }
 
 std::string CustomersModel::money(std::int64_t amount, const std::optional<std::string>& currencyCode) const {
-    return HomeFormat::money(amount, currencyCode.value_or(currency()), locale);
+    return MoneyWords::money(amount, currencyCode.value_or(currency()), locale);
 }
 
 } // namespace tandro

@@ -4,9 +4,9 @@
 #include "TandroApp/customers/add_customer_sheet.hpp"
 #include "TandroApp/customers/customer_detail_view.hpp"
 #include "TandroApp/customers/import_contacts_sheet.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/search_box.hpp"
@@ -77,7 +77,7 @@ ui::Node CustomerRow::body(ui::Context&) const {
             {ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(top)), std::move(line)}),
         ui::Spacer(6)};
     if (customer.balanceDue > 0) {
-        ui::Node amount = kit::Text(HomeFormat::money(customer.balanceDue, model->currency(), model->locale),
+        ui::Node amount = kit::Text(MoneyWords::money(customer.balanceDue, model->currency(), model->locale),
                                     {.weight = ui::Weight::semibold, .color = Palette::ink});
         amount.monospacedDigit().lineLimit(1).fixedSize();
         row.push_back(ui::VStack({.alignment = ui::HAlign::trailing, .spacing = 1},

@@ -2,8 +2,8 @@
 
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/off_main.hpp"
-#include "TandroApp/app/put_back.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/app/personal_changes.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/bookings_products_endpoints.hpp"
 #include "api/contract/endpoints/payments_endpoints.hpp"
@@ -131,7 +131,7 @@ std::optional<std::string> HomeModel::moneyToday() const {
     const auto& day = today.get();
     if (!day || !day->money)
         return std::nullopt;
-    return HomeFormat::money(day->money->total, day->currency, locale);
+    return MoneyWords::money(day->money->total, day->currency, locale);
 }
 
 bool HomeModel::showingSaved() const {
@@ -408,19 +408,7 @@ rt::Task<void> HomeModel::loadDay(std::string org) {
 
 rt::Task<void> HomeModel::markDone(std::string id) {
     actionProblem = std::nullopt;
-    APIClient::Options<NoQuery> options;
-    options.path = {{"reminderId", id}};
-    auto saving = change(
-        personal_->reminders,
-        [&](auto& list) {
-            for (auto& r : list)
-                if (r.id == id)
-                    r.doneAt = stamp(clock());
-        },
-        [&](auto& now, const auto& before) { app::putBackItem(now, before, id); },
-        client_->send<API::MeReminderChange>(MeReminderChangeBody{me_reminder_change::Variant1{true}},
-                                             std::move(options)),
-        quiet());
+    auto saving = app::markReminder(*this, *personal_, *client_, std::move(id), stamp(clock()), quiet());
     if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);
 }
@@ -431,36 +419,14 @@ rt::Task<void> HomeModel::snooze(std::string id) {
         co_return;
     actionProblem = std::nullopt;
     const std::string at = stamp(TodayRules::snoozeTo(clock(), zone(), 8).at);
-    APIClient::Options<NoQuery> options;
-    options.path = {{"reminderId", id}};
-    auto saving = change(
-        personal_->reminders,
-        [&](auto& list) {
-            for (auto& r : list)
-                if (r.id == id)
-                    r.dueAt = at;
-        },
-        [&](auto& now, const auto& before) { app::putBackItem(now, before, id); },
-        client_->send<API::MeReminderChange>(MeReminderChangeBody{me_reminder_change::Variant2{at}},
-                                             std::move(options)),
-        quiet());
+    auto saving = app::moveReminder(*this, *personal_, *client_, std::move(id), at, quiet());
     if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);
 }
 
 rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
     actionProblem = std::nullopt;
-    APIClient::Options<NoQuery> options;
-    options.path = {{"eventId", eventId}};
-    auto saving = change(
-        personal_->events,
-        [&](auto& list) {
-            for (auto& e : list)
-                if (e.id == eventId)
-                    e.opened = open;
-        },
-        [&](auto& now, const auto& before) { app::putBackItem(now, before, eventId); },
-        client_->send<API::MeEventOpen>(MeEventOpenBody{open}, std::move(options)), quiet());
+    auto saving = app::openEvent(*this, *personal_, *client_, std::move(eventId), open, quiet());
     if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);
 }

@@ -3,12 +3,12 @@
 #include "TandroApp/app/browser.hpp"
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/ask/approvals_model.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/home/home_model.hpp"
 #include "TandroApp/home/home_session.hpp"
 #include "TandroApp/home/hour_strip.hpp"
 #include "TandroApp/home/remind_composer.hpp"
 #include "TandroApp/home/today_rules.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
@@ -185,7 +185,7 @@ std::vector<HomeView::NeedRow> HomeView::needRows(ui::Context& context) const {
             const auto& inv = *needs.overdueInvoices;
             const std::string names = joined(inv.customers, ", ", 3);
             std::string detail =
-                HomeFormat::money(inv.amount, day->currency, text::Locale(context.env().locale)) + " owed";
+                MoneyWords::money(inv.amount, day->currency, text::Locale(context.env().locale)) + " owed";
             if (!names.empty())
                 detail += " \u00B7 " + names;
             rows.push_back({NeedRow::Link{"overdue", "doc.text",

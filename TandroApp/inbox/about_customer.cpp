@@ -1,7 +1,7 @@
 #include "TandroApp/inbox/about_customer.hpp"
 
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/avatar.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/kit/text.hpp"
@@ -38,7 +38,7 @@ ui::Node AboutCustomer::body(ui::Context&) const {
     if (about.visits > 0 || about.spent.amount > 0) {
         std::vector<ui::Node> figures{
             stat(std::to_string(about.visits), "visits"),
-            stat(HomeFormat::money(about.spent.amount, about.spent.currency, locale), "spent")};
+            stat(MoneyWords::money(about.spent.amount, about.spent.currency, locale), "spent")};
         if (const auto last = about.lastVisit ? iso8601::parse(*about.lastVisit) : std::nullopt)
             figures.push_back(stat(TodayWords::fields(*last, "MMMd", zone, locale), "last visit"));
         sections.push_back(ui::HStack({.alignment = ui::VAlign::center, .spacing = 16}, std::move(figures)));

@@ -1,8 +1,8 @@
 #include "TandroApp/marketing/marketing_overview.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/palette.hpp"
 #include "TandroApp/kit/panel.hpp"
@@ -251,7 +251,7 @@ std::vector<NumberGrid::Tile> NumberGrid::tiles(const Insights& insights, const 
         const auto& sales = *n.sales;
         out.push_back(
             {"Money in", "banknote",
-             sales.value ? HomeFormat::money(MarketingWords::whole(sales.value), sales.currency, locale)
+             sales.value ? MoneyWords::money(MarketingWords::whole(sales.value), sales.currency, locale)
                          : std::string("No sales yet"),
              changeOf(sales, sales.previous ? std::optional<double>(*sales.previous / 100) : std::nullopt,
                       locale)});

@@ -1,5 +1,6 @@
 #include "TandroApp/me/me_model.hpp"
 
+#include "TandroApp/app/personal_changes.hpp"
 #include "TandroApp/app/put_back.hpp"
 #include "TandroApp/app/written_time.hpp"
 #include "TandroApp/kit/today_words.hpp"
@@ -164,23 +165,16 @@ rt::Task<void> MeModel::setDone(Reminder reminder, bool done) {
     const auto& list = reminders.peek();
     if (std::none_of(list.begin(), list.end(), [&](const Reminder& r) { return r.id == reminder.id; }))
         co_return;
-    const auto marking = [this, id = reminder.id, done](std::vector<Reminder>& items) {
-        const auto at =
-            std::find_if(items.begin(), items.end(), [&](const Reminder& r) { return r.id == id; });
-        if (at != items.end())
-            at->doneAt = done ? std::optional<std::string>(writeTime(clock())) : std::nullopt;
-    };
+    auto doneAt = done ? std::optional<std::string>(writeTime(clock())) : std::nullopt;
     if (demo.peek()) {
-        reminders.mutate(marking);
+        reminders.mutate([&](std::vector<Reminder>& items) {
+            for (auto& r : items)
+                if (r.id == reminder.id)
+                    r.doneAt = doneAt;
+        });
         co_return;
     }
-    auto saving = change(
-        reminders, marking,
-        [id = reminder.id](std::vector<Reminder>& now, const std::vector<Reminder>& before) {
-            app::putBackItem(now, before, id);
-        },
-        client_->send<API::MeReminderChange>(MeReminderChangeBody{me_reminder_change::Variant1{done}},
-                                             {.path = {{"reminderId", reminder.id}}}));
+    auto saving = app::markReminder(*this, *personal_, *client_, reminder.id, std::move(doneAt));
     (void)co_await std::move(saving);
 }
 

@@ -1,5 +1,6 @@
 #include "TandroApp/me/me_model.hpp"
 
+#include "TandroApp/app/personal_changes.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/text/trim.hpp"
@@ -83,25 +84,19 @@ rt::Task<bool> MeModel::addEvent(std::string title, WallTime start, int minutes,
 }
 
 rt::Task<void> MeModel::setOpen(Event event, bool open) {
-    const auto set = [this, &event](bool value) {
-        bool found = false;
-        events.mutate([&](auto& list) {
-            const auto at =
-                std::find_if(list.begin(), list.end(), [&](const Event& e) { return e.id == event.id; });
-            if (at != list.end()) {
-                at->opened = value;
-                found = true;
-            }
-        });
-        return found;
-    };
-    if (!set(open) || demo.peek())
+    const auto& list = events.peek();
+    if (std::none_of(list.begin(), list.end(), [&](const Event& e) { return e.id == event.id; }))
         co_return;
-    auto saving =
-        write(client_->send<API::MeEventOpen>(MeEventOpenBody{open}, {.path = {{"eventId", event.id}}}));
-    // Back to the opposite of what was asked, not to what it was before.
-    if (!co_await std::move(saving))
-        set(!open);
+    if (demo.peek()) {
+        events.mutate([&](std::vector<Event>& items) {
+            for (auto& e : items)
+                if (e.id == event.id)
+                    e.opened = open;
+        });
+        co_return;
+    }
+    auto saving = app::openEvent(*this, *personal_, *client_, event.id, open);
+    (void)co_await std::move(saving);
 }
 
 } // namespace tandro

@@ -1,6 +1,6 @@
 #include "TandroApp/products/products_model.hpp"
 
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/products/products_demo.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/bookings_products_endpoints.hpp"

@@ -1,5 +1,5 @@
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/amount_row.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/panel.hpp"
 #include "TandroApp/kit/service_day.hpp"
 #include "TandroApp/kit/text.hpp"
@@ -36,7 +36,7 @@ ui::Node emptyPanel(ui::Words text) {
 ui::Node owedRow(const ReportsModel& m, const std::string& name, std::int64_t total,
                  const std::vector<ReportsModel::Age>& ages, const std::string& currency, bool bold) {
     ui::Node amount =
-        kit::Text(HomeFormat::money(total, currency, m.locale),
+        kit::Text(MoneyWords::money(total, currency, m.locale),
                   {.weight = bold ? ui::Weight::bold : ui::Weight::semibold, .color = Palette::ink});
     amount.monospacedDigit();
     std::string line;

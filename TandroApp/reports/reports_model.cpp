@@ -1,6 +1,6 @@
 #include "TandroApp/reports/reports_model.hpp"
 
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/service_day.hpp"
 #include "TandroApp/kit/today_words.hpp"
 #include "api/client/api_client.hpp"
@@ -144,7 +144,7 @@ std::string ReportsModel::money(std::int64_t amount, const std::optional<std::st
         code = held->currency;
     else if (const auto& day = endOfDay())
         code = day->currency;
-    return HomeFormat::money(amount, code, locale);
+    return MoneyWords::money(amount, code, locale);
 }
 
 std::vector<ReportsModel::Age> ReportsModel::ages(const Amounts& amounts, const std::string& currency) const {
@@ -153,7 +153,7 @@ std::vector<ReportsModel::Age> ReportsModel::ages(const Amounts& amounts, const 
         const std::int64_t amount = amounts.*bucket.amount;
         if (amount > 0)
             out.push_back(
-                {std::string(bucket.title) + " " + HomeFormat::money(amount, currency, locale), bucket.late});
+                {std::string(bucket.title) + " " + MoneyWords::money(amount, currency, locale), bucket.late});
     }
     return out;
 }
@@ -291,7 +291,7 @@ std::string ReportsModel::daySummary() const {
         return "No in-person sales on this day.";
     std::string out = TodayWords::plural(held->count, "in-person sale", "in-person sales");
     if (held->average)
-        out += " \u00B7 average " + HomeFormat::money(*held->average, held->currency, locale);
+        out += " \u00B7 average " + MoneyWords::money(*held->average, held->currency, locale);
     // An hour the day does not have is left out rather than shown as a clock face it is not.
     if (const auto& hour = held->busiestHour; hour && *hour >= 0 && *hour <= 23) {
         const auto face = [](std::int64_t h) { return h % 12 == 0 ? 12 : h % 12; };

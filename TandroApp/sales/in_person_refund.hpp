@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/cards/card_types.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"

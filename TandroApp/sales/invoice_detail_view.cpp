@@ -2,9 +2,9 @@
 #include "TandroApp/sales/sales_parts.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/amount_row.hpp"
 #include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/panel.hpp"
 #include "TandroApp/kit/pill.hpp"
@@ -80,7 +80,7 @@ struct Sections {
     const InvoiceDetailView& view;
 
     [[nodiscard]] std::string money(std::int64_t amount) const {
-        return HomeFormat::money(amount, invoice.currency, model->locale);
+        return MoneyWords::money(amount, invoice.currency, model->locale);
     }
 
     ui::Node header() const {

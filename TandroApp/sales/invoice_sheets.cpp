@@ -1,6 +1,6 @@
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/amount_row.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/panel.hpp"
 #include "TandroApp/kit/primary_button.hpp"
@@ -82,7 +82,7 @@ ui::Node RecordPaymentSheet::body(ui::Context& context) const {
     auto form = context.state<PaymentForm>("form", start);
     auto problem = context.state<std::optional<Problem>>("problem", std::nullopt);
     const auto money = [&](std::int64_t amount) {
-        return HomeFormat::money(amount, invoice.currency, m->locale);
+        return MoneyWords::money(amount, invoice.currency, m->locale);
     };
     const auto parsed = m->minor((*form).amount);
     std::vector<ui::PickerChoice<SalesModel::PaymentMethod>> offered;
@@ -213,7 +213,7 @@ rt::Task<void> saving(CreditState state, CreditPreviewResponse shown, std::strin
 }
 
 ui::Node reviewPanel(const CreditState& state, const CreditPreviewResponse& p, const text::Locale& locale) {
-    const auto money = [&](std::int64_t amount) { return HomeFormat::money(amount, p.currency, locale); };
+    const auto money = [&](std::int64_t amount) { return MoneyWords::money(amount, p.currency, locale); };
     std::vector<ui::Node> rows{
         kit::Text(p.creditNote.title + " " + p.creditNote.number + " \u00B7 " + money(p.creditNote.total),
                   {.style = ui::TextStyle::headline}),
@@ -292,7 +292,7 @@ ui::Node CreditSheet::body(ui::Context& context) const {
         if (form.byLine)
             rows.push_back(CreditLinePicker{invoice, credited(&CreditForm::picked),
                                             [m, currency = invoice.currency](std::int64_t amount) {
-                                                return HomeFormat::money(amount, currency, m->locale);
+                                                return MoneyWords::money(amount, currency, m->locale);
                                             },
                                             m->locale});
         else

@@ -2,10 +2,10 @@
 #include "TandroApp/sales/sales_parts.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/amount_row.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/panel.hpp"
 #include "TandroApp/kit/pill.hpp"
@@ -44,7 +44,7 @@ struct Sections {
     const OrderDetailView& view;
 
     [[nodiscard]] std::string money(std::int64_t amount) const {
-        return HomeFormat::money(amount, order.currency, model->locale);
+        return MoneyWords::money(amount, order.currency, model->locale);
     }
 
     ui::Node status() const {
@@ -250,7 +250,7 @@ ui::Node OrderDetailView::body(ui::Context& context) const {
                 std::make_shared<ShippingModel>(m->client(), m->org(), order->id,
                                                 context.env().get(labelPrintingEnvironment)),
                 [locale](std::int64_t amount, const std::string& currency) {
-                    return HomeFormat::money(amount, currency, locale);
+                    return MoneyWords::money(amount, currency, locale);
                 }};
             shipping.id("shipping-" + order->id).testId("order-shipping");
             content.push_back(std::move(shipping));

@@ -1,5 +1,5 @@
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
@@ -156,7 +156,7 @@ ui::Node RefundSheet::body(ui::Context& context) const {
     auto form = context.state<RefundForm>("form", RefundForm{});
     auto problem = context.state<std::optional<Problem>>("problem", std::nullopt);
     const auto money = [&](std::int64_t amount) {
-        return HomeFormat::money(amount, order.currency, m->locale);
+        return MoneyWords::money(amount, order.currency, m->locale);
     };
     const std::int64_t left = SalesModel::refundable(order);
     const auto typed = m->minor((*form).amount);

@@ -1,5 +1,5 @@
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"

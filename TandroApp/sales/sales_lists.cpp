@@ -2,10 +2,10 @@
 #include "TandroApp/sales/sales_parts.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/chips.hpp"
 #include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/panel.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/kit/search_box.hpp"
@@ -117,7 +117,7 @@ ui::Node OrderRow::content() const {
                     {ui::HStack({.alignment = ui::VAlign::center, .spacing = 6},
                                 {std::move(title), muted("#" + order.number, ui::TextStyle::caption)}),
                      std::move(summary), Pill{status.text, status.tone}}),
-         ui::Spacer(6), money(HomeFormat::money(order.total, order.currency, model->locale))});
+         ui::Spacer(6), money(MoneyWords::money(order.total, order.currency, model->locale))});
     return label;
 }
 
@@ -235,7 +235,7 @@ ui::Node InvoiceRow::body(ui::Context&) const {
     ui::Node name = kit::Text(invoice.customerName.value_or("No customer yet"),
                               {.weight = ui::Weight::semibold, .color = Palette::ink});
     name.lineLimit(1).layoutPriority(1);
-    ui::Node total = money(HomeFormat::money(invoice.total, invoice.currency, model->locale));
+    ui::Node total = money(MoneyWords::money(invoice.total, invoice.currency, model->locale));
     total.frame(ui::FrameSpec{.minWidth = 96, .alignment = ui::Alignment::trailing()});
     ui::Node label = ui::HStack(
         {.alignment = ui::VAlign::center, .spacing = 12},

@@ -1,6 +1,6 @@
 #include "TandroApp/sales/sales_model.hpp"
 
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/today_words.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
@@ -386,7 +386,7 @@ std::vector<SalesModel::Need> SalesModel::needs() const {
                            Tab::orders});
     }
     if (const auto& late = day->needs.overdueInvoices; late && late->count >= 1) {
-        std::string detail = HomeFormat::money(late->amount, currency(), locale);
+        std::string detail = MoneyWords::money(late->amount, currency(), locale);
         for (std::size_t i = 0; i < late->customers.size() && i < 2; ++i)
             detail += " \u00B7 " + late->customers[i];
         out.push_back(

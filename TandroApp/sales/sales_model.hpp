@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/app/time_zone.hpp"
-#include "TandroApp/ask/money_confirming.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/reports/reports_model.hpp"
 #include "api/wire/invoices/credit_preview.hpp"

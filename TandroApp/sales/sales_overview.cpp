@@ -1,9 +1,9 @@
 #include "TandroApp/sales/sales_overview.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/panel.hpp"
 #include "TandroApp/kit/pill.hpp"

@@ -1,6 +1,6 @@
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/list_state.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/kit/primary_button.hpp"
@@ -128,7 +128,7 @@ ui::Node SalesPhoneView::body(ui::Context& context) const {
         for (const auto& o : recent) {
             ui::Node when = muted(m->time(o.createdAt) + " \u00B7 " + o.summary, ui::TextStyle::footnote);
             when.lineLimit(1);
-            ui::Node total = kit::Text(HomeFormat::money(o.total, o.currency, m->locale),
+            ui::Node total = kit::Text(MoneyWords::money(o.total, o.currency, m->locale),
                                        {.weight = ui::Weight::semibold});
             total.monospacedDigit();
             ui::Node label = ui::HStack(
@@ -204,7 +204,7 @@ ui::Node InvoicesPhoneList::body(ui::Context& context) const {
                                  "No invoices here yet.", [m] { return loadInvoices(m); }});
     if (list)
         for (const auto& invoice : list->invoices) {
-            ui::Node total = kit::Text(HomeFormat::money(invoice.total, invoice.currency, m->locale),
+            ui::Node total = kit::Text(MoneyWords::money(invoice.total, invoice.currency, m->locale),
                                        {.weight = ui::Weight::semibold});
             total.monospacedDigit();
             ui::Node label =

@@ -1,8 +1,8 @@
 #include "TandroApp/sales/sales_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/kit/amount_row.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/panel.hpp"
 #include "TandroApp/kit/pill.hpp"

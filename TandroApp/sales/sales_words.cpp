@@ -1,7 +1,7 @@
 #include "TandroApp/sales/sales_model.hpp"
 
 #include "TandroApp/app/web_address.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/service_day.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/money_format.hpp"
@@ -79,7 +79,7 @@ std::optional<std::int64_t> SalesModel::minor(std::string_view typed) const {
 }
 
 std::string SalesModel::money(std::int64_t amount, const std::optional<std::string>& currencyCode) const {
-    return HomeFormat::money(amount, currencyCode.value_or(currency()), locale);
+    return MoneyWords::money(amount, currencyCode.value_or(currency()), locale);
 }
 
 std::string SalesModel::time(std::string_view timestamp) const {

@@ -2,7 +2,7 @@
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/primary_button.hpp"
 #include "TandroApp/kit/secondary_button.hpp"

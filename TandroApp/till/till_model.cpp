@@ -2,7 +2,7 @@
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/till/till_calls.hpp"
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/orders_invoices_endpoints.hpp"

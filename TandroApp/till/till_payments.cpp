@@ -3,7 +3,7 @@
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/app/model_calls.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/till/till_calls.hpp"
 #include "TandroApp/till/till_model.hpp"
 #include "api/client/api_client.hpp"

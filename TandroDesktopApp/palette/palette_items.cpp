@@ -1,4 +1,4 @@
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroDesktopApp/palette/palette_model.hpp"
 #include "api/wire/common/server_time.hpp"
 #include "base/env/environment.hpp"
@@ -39,7 +39,7 @@ std::string when(WallTime at, const std::string& zone) {
 
 std::string PaletteModel::money(std::int64_t minor, const std::string& currency) {
     // The currency's own minor units, as Home writes money.
-    return HomeFormat::money(minor, currency.empty() ? "CAD" : currency, locale());
+    return MoneyWords::money(minor, currency.empty() ? "CAD" : currency, locale());
 }
 
 PaletteItem PaletteModel::person(const CustomersResponse::Item& c) {

@@ -46,10 +46,6 @@ std::optional<std::string> labelOf(AccessibleElement& el) {
     return ComputerAX::string(el, "AXHelp");
 }
 
-ScreenRect toDeviceRect(const platform::ScreenRect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
-
 struct TreeWalk {
     const ComputerGeometry& geometry;
     int maxNodes;
@@ -72,7 +68,7 @@ struct TreeWalk {
             label || value || isIn(ComputerAX::buttonRoles(), role) || isIn(treeFieldRoles(), role);
         if (candidate) {
             if (auto frame = ComputerAX::frame(el); frame && frame->width > 1 && frame->height > 1) {
-                const auto px = geometry.toPixels(toDeviceRect(*frame));
+                const auto px = geometry.toPixels(*frame);
                 if (px[0] + px[2] > 0 && px[1] + px[3] > 0 && px[0] < geometry.width &&
                     px[1] < geometry.height) {
                     std::string line(static_cast<std::size_t>(std::min(depth, 8)) * 2, ' ');
@@ -267,7 +263,7 @@ std::optional<RunningApp> ComputerAX::windowOwner(ScreenPoint point) {
         if (w.pid == parts_.ownPid && w.layer > 0) {
             continue;
         }
-        if (w.frame.contains(platform::ScreenPoint{point.x, point.y})) {
+        if (w.frame.contains(point)) {
             if (auto app = parts_.apps->of(w.pid)) {
                 return app;
             }
@@ -358,13 +354,12 @@ ComputerAX::Element ComputerAX::elementAt(ScreenPoint point) {
     if (!owner) {
         return nullptr;
     }
-    const platform::ScreenPoint p{point.x, point.y};
     auto windows = parts_.desktop->windows(owner->pid);
     // The active window first: it lies above the program's others.
     std::stable_partition(windows.begin(), windows.end(), [](const Element& w) { return w->active(); });
     for (const auto& w : windows) {
-        if (auto frame = w->extents(); frame && frame->contains(p)) {
-            if (auto hit = w->elementAt(p)) {
+        if (auto frame = w->extents(); frame && frame->contains(point)) {
+            if (auto hit = w->elementAt(point)) {
                 return hit;
             }
             return w;

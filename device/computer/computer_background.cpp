@@ -25,7 +25,6 @@ namespace tandro::device {
 namespace {
 
 using platform::AccessibleElement;
-using PRect = platform::ScreenRect;
 
 std::string rounded(double v) {
     return std::to_string(std::lround(v));
@@ -38,7 +37,7 @@ bool numbered(const std::string& role) {
            std::find(buttons.begin(), buttons.end(), role) != buttons.end();
 }
 
-void walkInto(ComputerBackground::Walk& w, const ComputerBackground::Element& el, const PRect& frame,
+void walkInto(ComputerBackground::Walk& w, const ComputerBackground::Element& el, const ScreenRect& frame,
               double sx, double sy, int maxNodes, int depth) {
     if (w.numbered >= maxNodes || w.visited >= ComputerBackground::maxVisited ||
         depth >= ComputerBackground::maxDepth) {
@@ -63,8 +62,8 @@ void walkInto(ComputerBackground::Walk& w, const ComputerBackground::Element& el
     const bool listed = isNumbered || name || (role == "AXStaticText" && value);
     if (listed) {
         if (auto f = ComputerAX::frame(*el); f && f->width > 1 && f->height > 1 && f->intersects(frame)) {
-            const PRect rect{(f->minX() - frame.minX()) * sx, (f->minY() - frame.minY()) * sy, f->width * sx,
-                             f->height * sy};
+            const ScreenRect rect{(f->minX() - frame.minX()) * sx, (f->minY() - frame.minY()) * sy,
+                                  f->width * sx, f->height * sy};
             std::optional<int> n;
             if (isNumbered) {
                 n = ++w.numbered;
@@ -117,7 +116,8 @@ std::uint32_t xModifiers(std::uint32_t flags) {
 
 std::string BackgroundIndex::line(std::optional<int> n, int depth, const std::string& role,
                                   const std::optional<std::string>& name,
-                                  const std::optional<std::string>& value, bool enabled, const PRect& rect) {
+                                  const std::optional<std::string>& value, bool enabled,
+                                  const ScreenRect& rect) {
     std::string out(static_cast<std::size_t>(std::clamp(depth, 0, 8)) * 2, ' ');
     if (n) {
         out += "#" + std::to_string(*n) + " ";
@@ -137,7 +137,7 @@ std::string BackgroundIndex::line(std::optional<int> n, int depth, const std::st
     return out;
 }
 
-PRect BackgroundMarks::tagRect(const PRect& rect, int n, platform::ScreenSize size) {
+ScreenRect BackgroundMarks::tagRect(const ScreenRect& rect, int n, platform::ScreenSize size) {
     const double width = static_cast<double>(std::to_string(n).size()) * 7 + 10;
     const double height = 15;
     const double x = std::min(std::max(size.width - width, 0.0), std::max(rect.minX(), 0.0));
@@ -153,10 +153,7 @@ std::vector<platform::PictureMark> BackgroundMarks::marks(const std::vector<Back
         if (label.rect.width < 4 || label.rect.height < 4) {
             continue;
         }
-        const auto tag = tagRect(label.rect, label.n, size);
-        out.push_back({{label.rect.x, label.rect.y, label.rect.width, label.rect.height},
-                       {tag.x, tag.y, tag.width, tag.height},
-                       std::to_string(label.n)});
+        out.push_back({label.rect, tagRect(label.rect, label.n, size), std::to_string(label.n)});
     }
     return out;
 }
@@ -278,12 +275,12 @@ ComputerBackground::Element ComputerBackground::window(std::int32_t pid) {
     return parts_.ax ? parts_.ax->focusedWindow(pid) : nullptr;
 }
 
-std::optional<PRect> ComputerBackground::windowFrame(std::int32_t pid) {
+std::optional<ScreenRect> ComputerBackground::windowFrame(std::int32_t pid) {
     auto w = window(pid);
     return w ? ComputerAX::frame(*w) : std::nullopt;
 }
 
-ComputerBackground::Walk ComputerBackground::walk(const Element& windowElement, const PRect& frame,
+ComputerBackground::Walk ComputerBackground::walk(const Element& windowElement, const ScreenRect& frame,
                                                   double scaleX, double scaleY, int maxNodes) {
     Walk w;
     if (windowElement) {
@@ -338,7 +335,7 @@ void ComputerBackground::forget(const std::string& taskId) {
     indices_.erase(taskId);
 }
 
-ComputerShot ComputerBackground::capture(const ComputerTargetApp& target, const PRect& frame,
+ComputerShot ComputerBackground::capture(const ComputerTargetApp& target, const ScreenRect& frame,
                                          std::pair<int, int> size,
                                          const std::vector<BackgroundLabel>& labels) {
     const auto& name = KitBrand::current().name;
@@ -352,7 +349,7 @@ ComputerShot ComputerBackground::capture(const ComputerTargetApp& target, const 
             kept.push_back(&w);
         }
     }
-    const auto close = [&](const PRect& f) {
+    const auto close = [&](const ScreenRect& f) {
         return std::abs(f.minX() - frame.minX()) < 3 && std::abs(f.minY() - frame.minY()) < 3 &&
                std::abs(f.width - frame.width) < 3 && std::abs(f.height - frame.height) < 3;
     };

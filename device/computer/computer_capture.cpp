@@ -16,7 +16,6 @@ namespace tandro::device {
 
 using platform::DecodedImage;
 using platform::DesktopWindow;
-using PRect = platform::ScreenRect;
 
 JSONValue ComputerShot::toJSON() const {
     JSONObject object;
@@ -28,13 +27,13 @@ JSONValue ComputerShot::toJSON() const {
 
 ComputerCapture::ComputerCapture(Parts parts) : parts_(std::move(parts)) {}
 
-std::vector<PRect> ComputerCapture::subtract(const PRect& from, const PRect& cut) {
-    const PRect overlap = from.intersection(cut);
+std::vector<ScreenRect> ComputerCapture::subtract(const ScreenRect& from, const ScreenRect& cut) {
+    const ScreenRect overlap = from.intersection(cut);
     if (overlap.isEmpty()) {
-        return from.isEmpty() ? std::vector<PRect>{} : std::vector<PRect>{from};
+        return from.isEmpty() ? std::vector<ScreenRect>{} : std::vector<ScreenRect>{from};
     }
-    std::vector<PRect> out;
-    const auto add = [&](PRect r) {
+    std::vector<ScreenRect> out;
+    const auto add = [&](ScreenRect r) {
         if (!r.isEmpty()) {
             out.push_back(r);
         }
@@ -46,22 +45,23 @@ std::vector<PRect> ComputerCapture::subtract(const PRect& from, const PRect& cut
     return out;
 }
 
-std::vector<PRect> ComputerCapture::hiddenAreas(const std::vector<DesktopWindow>& windows,
-                                                const std::function<bool(const DesktopWindow&)>& excluded) {
-    std::vector<PRect> out;
+std::vector<ScreenRect>
+ComputerCapture::hiddenAreas(const std::vector<DesktopWindow>& windows,
+                             const std::function<bool(const DesktopWindow&)>& excluded) {
+    std::vector<ScreenRect> out;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const auto& w = windows[i];
         if (w.layer != 0 || !excluded(w)) {
             continue;
         }
-        std::vector<PRect> visible{w.frame};
+        std::vector<ScreenRect> visible{w.frame};
         for (std::size_t j = 0; j < i && !visible.empty(); ++j) {
             const auto& above = windows[j];
             // A window of another app covers it; an excluded one above is painted out by itself.
             if (above.layer != 0 || above.pid == w.pid || excluded(above)) {
                 continue;
             }
-            std::vector<PRect> next;
+            std::vector<ScreenRect> next;
             for (const auto& part : visible) {
                 for (const auto& rest : subtract(part, above.frame)) {
                     next.push_back(rest);
@@ -75,7 +75,7 @@ std::vector<PRect> ComputerCapture::hiddenAreas(const std::vector<DesktopWindow>
 }
 
 void ComputerCapture::paintOut(DecodedImage& frame, platform::ScreenPoint origin,
-                               const std::vector<PRect>& areas) {
+                               const std::vector<ScreenRect>& areas) {
     for (const auto& area : areas) {
         const int x0 = std::clamp(static_cast<int>(std::floor(area.minX() - origin.x)), 0, frame.width);
         const int x1 = std::clamp(static_cast<int>(std::ceil(area.maxX() - origin.x)), 0, frame.width);
@@ -132,8 +132,8 @@ ComputerShot ComputerCapture::capture(const ComputerGeometry& geometry,
     paintOut(*frame, {static_cast<double>(display->x), static_cast<double>(display->y)},
              hiddenAreas(windows, excluded));
     if (region) {
-        const PRect bounds{0, 0, static_cast<double>(frame->width), static_cast<double>(frame->height)};
-        const PRect part = bounds.intersection(PRect{region->x, region->y, region->width, region->height});
+        const ScreenRect bounds{0, 0, static_cast<double>(frame->width), static_cast<double>(frame->height)};
+        const ScreenRect part = bounds.intersection(*region);
         if (part.isEmpty()) {
             throw DeviceDataError(
                 "Couldn't take a screenshot: that part of the screen is outside the display.");

@@ -1,25 +1,16 @@
 #pragma once
 
+#include "platform/windows/screen_geometry.hpp"
+
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace tandro::device {
 
-/// A place in the desktop's global coordinates (X11: root-window pixels).
-struct ScreenPoint {
-    double x = 0;
-    double y = 0;
-    bool operator==(const ScreenPoint&) const = default;
-};
-
-struct ScreenRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const ScreenRect&) const = default;
-};
+// Places and rectangles in the desktop's global coordinates (X11: root-window pixels).
+using platform::ScreenPoint;
+using platform::ScreenRect;
 
 /// The picture the assistant sees (at most 1456 pixels on its long side) against the main display's points.
 struct ComputerGeometry {

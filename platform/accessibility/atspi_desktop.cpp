@@ -95,10 +95,14 @@ struct Raised {
     }
 };
 
-void dropError(GError* error) {
-    if (error) {
-        g_error_free(error);
+/// Frees a call's error, if it set one; whether it did.
+bool dropError(GError*& error) {
+    if (!error) {
+        return false;
     }
+    g_error_free(error);
+    error = nullptr;
+    return true;
 }
 
 /// Owns one GObject reference.
@@ -121,9 +125,7 @@ template <class T> struct Ref {
 };
 
 std::optional<std::string> taken(gchar* text, GError* error) {
-    if (error) {
-        g_error_free(error);
-    }
+    dropError(error);
     if (!text) {
         return std::nullopt;
     }
@@ -284,42 +286,15 @@ public:
         role();
         return subroleName(rawRole_);
     }
-    std::optional<std::string> name() override {
-        return Owner::instance().run([this] {
-            readLimit();
-            GError* error = nullptr;
-            gchar* text = atspi_accessible_get_name(a_.p, &error);
-            return taken(text, error);
-        });
-    }
-    std::optional<std::string> description() override {
-        return Owner::instance().run([this] {
-            readLimit();
-            GError* error = nullptr;
-            gchar* text = atspi_accessible_get_description(a_.p, &error);
-            return taken(text, error);
-        });
-    }
-    std::optional<std::string> identifier() override {
-        return Owner::instance().run([this] {
-            readLimit();
-            GError* error = nullptr;
-            gchar* text = atspi_accessible_get_accessible_id(a_.p, &error);
-            return taken(text, error);
-        });
-    }
+    std::optional<std::string> name() override { return ownText(atspi_accessible_get_name); }
+    std::optional<std::string> description() override { return ownText(atspi_accessible_get_description); }
+    std::optional<std::string> identifier() override { return ownText(atspi_accessible_get_accessible_id); }
     std::optional<std::string> placeholder() override {
         return Owner::instance().run([this] { return attribute("placeholder-text"); });
     }
     std::optional<std::string> help() override { return std::nullopt; }
     std::optional<std::string> value() override {
-        // A password field's text is never read.
-        if (role() == "AXSecureTextField") {
-            return std::nullopt;
-        }
-        return Owner::instance().run([this]() -> std::optional<std::string> {
-            readLimit();
-            Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
+        return fromText([this](Ref<AtspiText>& text) -> std::optional<std::string> {
             if (!text) {
                 Ref<AtspiValue> number(atspi_accessible_get_value_iface(a_.p));
                 if (!number) {
@@ -327,8 +302,7 @@ public:
                 }
                 GError* error = nullptr;
                 const double current = atspi_value_get_current_value(number.p, &error);
-                if (error) {
-                    g_error_free(error);
+                if (dropError(error)) {
                     return std::nullopt;
                 }
                 std::string out = std::to_string(current);
@@ -340,8 +314,7 @@ public:
             }
             GError* error = nullptr;
             const gint count = atspi_text_get_character_count(text.p, &error);
-            if (error) {
-                g_error_free(error);
+            if (dropError(error)) {
                 return std::nullopt;
             }
             gchar* content = atspi_text_get_text(text.p, 0, std::min<gint>(count, 4096), &error);
@@ -402,16 +375,12 @@ public:
             std::vector<std::shared_ptr<AccessibleElement>> out;
             GError* error = nullptr;
             const gint count = atspi_accessible_get_child_count(a_.p, &error);
-            if (error) {
-                g_error_free(error);
+            if (dropError(error)) {
                 return out;
             }
             for (gint i = 0; i < count && out.size() < limit; ++i) {
                 AtspiAccessible* child = atspi_accessible_get_child_at_index(a_.p, i, &error);
-                if (error) {
-                    g_error_free(error);
-                    error = nullptr;
-                }
+                dropError(error);
                 if (child) {
                     out.push_back(std::make_shared<AtspiElement>(Ref<AtspiAccessible>(child)));
                 }
@@ -425,8 +394,7 @@ public:
             readLimit();
             GError* error = nullptr;
             const guint id = atspi_accessible_get_process_id(a_.p, &error);
-            if (error) {
-                g_error_free(error);
+            if (dropError(error)) {
                 return std::int32_t{0};
             }
             return static_cast<std::int32_t>(id);
@@ -472,12 +440,7 @@ public:
         });
     }
     std::optional<std::string> selectedText() override {
-        if (role() == "AXSecureTextField") {
-            return std::nullopt;
-        }
-        return Owner::instance().run([this]() -> std::optional<std::string> {
-            readLimit();
-            Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
+        return fromText([](Ref<AtspiText>& text) -> std::optional<std::string> {
             if (!text) {
                 return std::nullopt;
             }
@@ -574,8 +537,7 @@ public:
                 GError* error = nullptr;
                 const double current = atspi_value_get_current_value(number.p, &error);
                 double step = atspi_value_get_minimum_increment(number.p, &error);
-                if (error) {
-                    g_error_free(error);
+                if (dropError(error)) {
                     return false;
                 }
                 if (!(step > 0)) {
@@ -644,6 +606,27 @@ public:
     AtspiAccessible* raw() const { return a_.p; }
 
 private:
+    /// One of the element's own texts, read with `get` on the owner's thread.
+    std::optional<std::string> ownText(gchar* (*get)(AtspiAccessible*, GError**)) {
+        return Owner::instance().run([this, get] {
+            readLimit();
+            GError* error = nullptr;
+            gchar* text = get(a_.p, &error);
+            return taken(text, error);
+        });
+    }
+    /// What `read` makes of the element's text interface (none when it has none), on the owner's thread. A
+    /// password field's text is never read.
+    template <class Read> std::optional<std::string> fromText(Read read) {
+        if (role() == "AXSecureTextField") {
+            return std::nullopt;
+        }
+        return Owner::instance().run([this, &read] {
+            readLimit();
+            Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
+            return read(text);
+        });
+    }
     // Owner thread only.
     std::vector<std::pair<gint, std::string>> toolkitActions() {
         std::vector<std::pair<gint, std::string>> out;
@@ -830,23 +813,17 @@ private:
         }
         GError* error = nullptr;
         const gint apps = atspi_accessible_get_child_count(desktop.p, &error);
-        if (error) {
-            g_error_free(error);
+        if (dropError(error)) {
             return;
         }
         for (gint i = 0; i < apps; ++i) {
             Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
-            if (error) {
-                g_error_free(error);
-                error = nullptr;
-            }
+            dropError(error);
             if (!app) {
                 continue;
             }
             const guint appPid = atspi_accessible_get_process_id(app.p, &error);
-            if (error) {
-                g_error_free(error);
-                error = nullptr;
+            if (dropError(error)) {
                 continue;
             }
             if (visit(app.p, static_cast<std::int32_t>(appPid))) {

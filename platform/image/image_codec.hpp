@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/windows/screen_geometry.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,10 +65,7 @@ struct Drawing {
 /// filled, and `text` written on it in white (DejaVu Sans Mono Bold, 11 pixels, its baseline 4 pixels in
 /// from the tag's left and bottom edges). Pixels from the top-left corner.
 struct PictureMark {
-    struct Rect {
-        double x = 0, y = 0, width = 0, height = 0;
-        bool operator==(const Rect&) const = default;
-    };
+    using Rect = ScreenRect;
     Rect box{};
     Rect tag{};
     std::string text{};

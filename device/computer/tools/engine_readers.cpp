@@ -83,10 +83,7 @@ ComputerTargetInfo EngineReaders::info(const ReaderElementRef& element) {
 }
 std::optional<ScreenRect> EngineReaders::frame(const ReaderElementRef& element) {
     auto e = unwrap(element);
-    auto f = e ? ComputerAX::frame(*e) : std::nullopt;
-    if (!f)
-        return std::nullopt;
-    return ScreenRect{f->x, f->y, f->width, f->height};
+    return e ? ComputerAX::frame(*e) : std::nullopt;
 }
 std::string EngineReaders::frontWindow(const std::vector<std::string>& offLimits) {
     return engine_->structured->frontWindow(offLimits);

@@ -201,6 +201,22 @@ TEST_F(SharedEvents, OpeningOnOneScreenShowsOnTheOtherAndARefusalPutsItBackOnBot
     EXPECT_TRUE(openOnHome());
 }
 
+TEST_F(SharedEvents, ARefusedOpenTakesBackOnlyTheMarkAndKeepsWhatAReadBroughtMeanwhile) {
+    loadWeek("[" + dentist(false) + "]");
+    answer("me/events/e1/open", Step::json(500, serverError("x")).after(1));
+    start(home, home->setOpen("e1", true));
+    EXPECT_TRUE(openOnHome());
+
+    std::string renamed = dentist(false);
+    renamed.replace(renamed.find("Dentist"), 7, "Dentist, moved");
+    loadWeek("[" + renamed + "]");
+    world.advance(rt::secs(1));
+    ASSERT_EQ(personal->events.peek().size(), 1u);
+    EXPECT_FALSE(personal->events.peek()[0].opened);
+    EXPECT_EQ(personal->events.peek()[0].title, "Dentist, moved") << "the week read meanwhile stays";
+    EXPECT_EQ(home->actionProblem.peek(), "That didn\u2019t work. Try again.");
+}
+
 TEST_F(SharedEvents, AWeekReadWithoutTheDaysEventTakesItOffHome) {
     loadWeek("[]");
     EXPECT_TRUE(home->meEvents().empty());

@@ -1,4 +1,3 @@
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/kit/today_words.hpp"
 
@@ -297,31 +296,12 @@ TEST(TodayRules, DayItemsNextBookingAndAsked) {
     EXPECT_EQ(TodayRules::asked(at("2026-01-13T20:00:00Z"), now, toronto, us), "You asked me on Jan 13");
 }
 
-TEST(HomeFormat, MoneyDividesExactlyByTheCurrencysDigits) {
-    struct Case {
-        std::int64_t amount;
-        const char* currency;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1999, "CAD", "CA$19.99"},       {0, "CAD", "CA$0.00"},
-        {-1999, "CAD", "-CA$19.99"},     {1250, "JPY", "\u00A51,250"},
-        {1250, "KWD", "KWD\u00A01.250"}, {INT64_MAX, "CAD", "CA$92,233,720,368,547,758.07"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(HomeFormat::money(c.amount, c.currency, us), c.text) << c.currency << c.amount;
-    EXPECT_EQ(HomeFormat::money(1999, "CAD", text::Locale("en_CA")), "$19.99");
-    EXPECT_EQ(HomeFormat::money(1250, "JPY", text::Locale("de_DE")), "1.250\u00A0\u00A5");
-}
-
 TEST(TodayWords, PluralWordsInPlainDigits) {
     struct Case {
         std::int64_t n;
         const char* text;
     };
     for (const Case& c : {Case{1, "1 booking"}, Case{0, "0 bookings"}, Case{-1, "-1 bookings"},
-                          Case{1000, "1000 bookings"}, Case{2, "2 bookings"}}) {
+                          Case{1000, "1000 bookings"}, Case{2, "2 bookings"}})
         EXPECT_EQ(TodayWords::plural(c.n, "booking", "bookings"), c.text);
-        EXPECT_EQ(HomeFormat::count(c.n, "booking", "bookings"), c.text);
-    }
 }

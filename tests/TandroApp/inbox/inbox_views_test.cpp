@@ -1,8 +1,8 @@
-#include "TandroApp/home/home_format.hpp"
 #include "TandroApp/inbox/conversation_view.hpp"
 #include "TandroApp/inbox/inbox_view.hpp"
 #include "TandroApp/inbox/message_bubble.hpp"
 #include "TandroApp/inbox/new_message_sheet.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "tests/TandroApp/inbox/inbox_feature.hpp"
 #include "tests/support/platform_word_values.hpp"
 #include "ui/test/host.hpp"
@@ -62,7 +62,7 @@ TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
     EXPECT_EQ(host.find(by::testId("channel-menu")).label(), "From: Everything");
     EXPECT_TRUE(host.has(by::text("tandro drafted this")));
     EXPECT_TRUE(host.has(by::text("Repeat customer")));
-    EXPECT_TRUE(host.has(by::text(HomeFormat::money(41200, "CAD", text::Locale("en_US")))));
+    EXPECT_TRUE(host.has(by::text(MoneyWords::money(41200, "CAD", text::Locale("en_US")))));
     EXPECT_TRUE(host.has(by::text("Nov 14")));
     EXPECT_EQ(transport->requestCount(), 0u);
     host.find(by::testId("drafts-banner")).tap();

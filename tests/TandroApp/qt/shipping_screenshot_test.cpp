@@ -1,7 +1,7 @@
 #include "qt_test_support.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
-#include "TandroApp/home/home_format.hpp"
+#include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/shipping/order_shipping_card.hpp"
 #include "TandroApp/shipping/shipping_model.hpp"
@@ -138,7 +138,7 @@ Drawn draw(const std::string& server, const std::string& orderId,
                                                  std::make_shared<platform::FakeLabelPrinting>());
     const text::Locale locale("en_US");
     ShippingPanel::Money money = [locale](std::int64_t amount, const std::string& currency) {
-        return HomeFormat::money(amount, currency, locale);
+        return MoneyWords::money(amount, currency, locale);
     };
 
     ui::Environment env;
@@ -230,7 +230,7 @@ TEST(ShippingScreenshot, ThePrintPanelIsAwaitedWithTheCardDisabled) {
     auto model = std::make_shared<ShippingModel>(clientOf(server.url()), "org-1", "o1042", printing);
     const text::Locale locale("en_US");
     ShippingPanel::Money money = [locale](std::int64_t amount, const std::string& currency) {
-        return HomeFormat::money(amount, currency, locale);
+        return MoneyWords::money(amount, currency, locale);
     };
     ui::Environment env;
     env.locale = "en_US";

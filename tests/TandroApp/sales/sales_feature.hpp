@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/sales/sales_demo.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "base/json/json.hpp"

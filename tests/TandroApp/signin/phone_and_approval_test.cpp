@@ -1,4 +1,4 @@
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/signin/computer_approval.hpp"
 #include "TandroApp/signin/phone_sign_in_model.hpp"
 #include "TandroApp/signin/sign_in_platform.hpp"

@@ -7,16 +7,17 @@
 
 namespace tandro {
 
-/// Money and count words used across the application.
-namespace HomeFormat {
+/// Money words used across the application.
+namespace MoneyWords {
 
 /// An amount in minor units as the locale's money text, divided exactly by the currency's minor digits
 /// (1999 CAD is 19.99, 1250 JPY is 1,250 yen, 1250 KWD is 1.250). Never empty: a currency the formatter
 /// cannot take gives the code, a space and the plain decimal.
 std::string money(std::int64_t amount, const std::string& currency, const text::Locale& locale);
-/// The same as `TodayWords::plural`.
-std::string count(std::int64_t n, const std::string& singular, const std::string& plural);
 
-} // namespace HomeFormat
+} // namespace MoneyWords
+
+/// The earlier name, kept until the till, products and bookings callers say `MoneyWords`.
+namespace HomeFormat = MoneyWords;
 
 } // namespace tandro

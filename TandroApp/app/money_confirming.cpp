@@ -1,4 +1,4 @@
-#include "TandroApp/ask/money_confirming.hpp"
+#include "TandroApp/app/money_confirming.hpp"
 
 #include "base/log/logger.hpp"
 #include "core/kit_brand.hpp"

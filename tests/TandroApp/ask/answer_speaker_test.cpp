@@ -1,8 +1,6 @@
 #include "TandroApp/ask/answer_speaker.hpp"
 #include "TandroApp/ask/dictating.hpp"
-#include "TandroApp/ask/money_confirming.hpp"
 #include "base/async/test_world.hpp"
-#include "platform/owner_check/fake_owner_check.hpp"
 #include "platform/speech/fake_speech_output.hpp"
 
 #include <gtest/gtest.h>
@@ -37,19 +35,6 @@ TEST(AnswerSpeaker, SpeakingCutsOffTheLastAnswerInTheLocalesVoice) {
     EXPECT_EQ(synth->stops, 1);
     speaker.stop();
     EXPECT_FALSE(synth->speaking);
-}
-
-TEST(MoneyConfirming, TheOwnerCheckAnswersAndFixedAnswersItsValue) {
-    rt::test::World world;
-    auto check = std::make_shared<platform::FakeOwnerCheck>(true, false);
-    DeviceOwnerConfirm owner(check);
-    EXPECT_FALSE(world.run(owner.confirm("approve \u201cX\u201d")));
-    check->setAnswer(true);
-    EXPECT_TRUE(world.run(owner.confirm("again")));
-    EXPECT_EQ(check->reasons(), (std::vector<std::string>{"approve \u201cX\u201d", "again"}));
-    FixedConfirm no(false), yes(true);
-    EXPECT_FALSE(world.run(no.confirm("r")));
-    EXPECT_TRUE(world.run(yes.confirm("r")));
 }
 
 } // namespace
