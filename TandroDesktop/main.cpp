@@ -64,6 +64,7 @@
 #include "platform/filesearch/home_file_search.hpp"
 #include "platform/print/qt/print_backend.hpp"
 #include "platform/workspace/workspace.hpp"
+#include "ui/core/first_picture.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/deferred_icons.hpp"
@@ -361,6 +362,8 @@ private:
 
         ui::Environment uiEnv;
         uiEnv.colorScheme = appearance_->scheme();
+        // Each window's first picture comes before what it does not need.
+        uiEnv.set(ui::windowDrawn, false);
         uiEnv.openURL = opened_.openPage;
         uiEnv.set(browserEnvironment, std::shared_ptr<const Browser>(platform_.browser));
         uiEnv.set(labelPrintingEnvironment, platform_.labelPrinting);

@@ -8,6 +8,7 @@
 #include "TandroApp/shell/section_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
 #include "base/async/spawn.hpp"
+#include "ui/core/first_picture.hpp"
 
 namespace tandro {
 
@@ -144,7 +145,9 @@ ui::Node DesktopShell::body(ui::Context& context) const {
                    {switcher(session, switching), sectionList(session), ui::Spacer(0), accountMenu(session)});
     sidebar.padding(10);
 
-    ui::Node detail = SectionView{session};
+    // The first picture is the frame and the sidebar; the section fills in right after it.
+    ui::Node detail =
+        context.env().get(ui::windowDrawn) ? ui::Node(SectionView{session}) : ui::Node(ui::Empty());
     detail.navigationTitle(std::string(title(session->section.get())))
         .toolbar({ui::ToolbarItem{ui::ToolbarPlacement::primaryAction, askButton(session)}});
 

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "ui/core/first_picture.hpp"
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
@@ -123,6 +124,19 @@ void ViewHost::sync() {
 void ViewHost::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ctx_->colors.color(Color(role::background)));
+    // What waited for the first picture comes once this paint has reached the screen.
+    if (!drawn_ && tree_ && !tree_->environment().get(windowDrawn)) {
+        drawn_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!tree_)
+                    return;
+                tree_->changeEnvironment([](Environment& e) { e.set(windowDrawn, true); });
+                schedule();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void ViewHost::resizeEvent(QResizeEvent* event) {

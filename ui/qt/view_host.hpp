@@ -72,6 +72,7 @@ private:
     std::unique_ptr<StackContent> column_;
     std::unique_ptr<Presenter> presenter_;
     bool scheduled_ = false;
+    bool drawn_ = false;
 };
 
 } // namespace tandro::ui::qt

@@ -4,6 +4,7 @@
 #include "TandroApp/shell/shell_view.hpp"
 #include "TandroApp/shell/space_rows.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
+#include "ui/core/first_picture.hpp"
 #include "ui/test/host.hpp"
 
 namespace tandro {
@@ -108,6 +109,24 @@ TEST_F(ShellViews, TheSwitcherNamesTheSpaceAndTheInboxBadgeFallsBackToTheDay) {
     host.settle();
     EXPECT_TRUE(host.has(by::text("Only you see this")));
     EXPECT_TRUE(host.has(by::label("Me. Switch business or go to Me")));
+}
+
+// Held back for the window's first picture: the frame and the sidebar without the section, which comes as
+// soon as the window has drawn.
+TEST_F(ShellViews, TheFirstPictureIsTheSidebarAndTheSectionFillsInOnceDrawn) {
+    signedInWith({"b-1"});
+    session->section = AppSection::customers;
+    ui::test::Host host;
+    host.changeEnvironment([](ui::Environment& env) { env.set(ui::windowDrawn, false); });
+    host.mount(DesktopShell{session});
+    EXPECT_TRUE(host.has(by::label("name of b-1. Switch business or go to Me")));
+    EXPECT_TRUE(host.has(by::text("Customers")));
+    EXPECT_TRUE(host.has(by::testId("ask")));
+    EXPECT_FALSE(host.has(by::testId("customers-screen")));
+
+    host.changeEnvironment([](ui::Environment& env) { env.set(ui::windowDrawn, true); });
+    host.settle();
+    EXPECT_TRUE(host.has(by::testId("customers-screen")));
 }
 
 TEST_F(ShellViews, TheSectionListSelectsAndTheRouterShowsTheSection) {

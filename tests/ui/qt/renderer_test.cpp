@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/core/first_picture.hpp"
 #include "ui/core/map_projection.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/text_field_content.hpp"
@@ -149,6 +150,36 @@ TEST(Renderer, ABindingRoundTripsTypedTextWithoutLosingTheCursor) {
         EXPECT_EQ(edit->text().toStdString(), upper ? "HELLXO" : "hellxo");
         EXPECT_EQ(edit->cursorPosition(), 5);
     }
+}
+
+// A view that leaves part of itself out of the window's first picture.
+struct HeldBack {
+    Node body(Context& c) const {
+        return VStack({Text("Frame").testId("frame"),
+                       c.env().get(windowDrawn) ? Text("Detail").testId("detail") : Empty()});
+    }
+};
+
+TEST(Renderer, WhatWaitsForTheFirstPictureComesOnceTheWindowHasDrawn) {
+    testing::app();
+    Environment held;
+    held.set(windowDrawn, false);
+    ViewHost host(held, testing::testLogger());
+    host.resize(400, 300);
+    host.mount(HeldBack{});
+    settle(host);
+    EXPECT_NE(host.findTestId("frame"), nullptr);
+    EXPECT_EQ(host.findTestId("detail"), nullptr);
+
+    host.show();
+    host.repaint();
+    settle(host);
+    EXPECT_NE(host.findTestId("detail"), nullptr);
+    EXPECT_TRUE(host.tree().environment().get(windowDrawn));
+
+    // A window that shows everything at once is drawn as it is.
+    Window plain(HeldBack{});
+    EXPECT_NE(plain.host->findTestId("detail"), nullptr);
 }
 
 TEST(Renderer, StacksSpacersPaddingAndFramesPlaceTheirChildren) {
