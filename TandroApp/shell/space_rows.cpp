@@ -34,8 +34,10 @@ ui::Node row(const std::string& title, const std::string& subtitle, ui::Node til
             .foreground(kit::color(Palette::accentText));
     } else if (shortcut) {
         mark = ui::Text(ui::own("\u2318" + std::to_string(*shortcut)));
+        // The shortcut keeps its one line; the subtitle beside it wraps instead.
         mark.font(ui::Font::of(ui::TextStyle::caption).designed(ui::FontDesign::monospaced))
-            .foreground(kit::color(Palette::muted));
+            .foreground(kit::color(Palette::muted))
+            .fixedSize();
     }
     ui::FrameSpec frame{.minHeight = 44};
     ui::Node label =

@@ -160,7 +160,18 @@ rt::Task<void> PermissionsModel::press(PermissionRow row) {
     switch (row.action) {
     case PermissionRow::Action::ask: {
         asking = row.permission;
-        const PermissionStatus status = co_await probe_->request(row.permission);
+        PermissionStatus status{};
+        try {
+            status = co_await probe_->request(row.permission);
+        } catch (...) {
+            asking = std::nullopt;
+            throw;
+        }
+        // A cancelled request answers no: the statuses stay as they were.
+        if (rt::cancelled()) {
+            asking = std::nullopt;
+            co_return;
+        }
         statuses.mutate([&](auto& map) { map[row.permission] = status; });
         if (status != PermissionStatus::allowed && (row.permission == DesktopPermission::accessibility ||
                                                     row.permission == DesktopPermission::screenRecording))

@@ -8,8 +8,10 @@ namespace tandro {
 
 namespace {
 
-rt::Task<void> pressRow(std::shared_ptr<PermissionsModel> model, PermissionRow row) {
-    auto press = model->press(std::move(row));
+rt::Task<void> askFor(std::shared_ptr<PermissionsModel> model, std::optional<PermissionRow> row) {
+    if (!row)
+        co_return;
+    auto press = model->press(std::move(*row));
     co_await std::move(press);
 }
 
@@ -18,11 +20,23 @@ rt::Task<void> refreshModel(std::shared_ptr<PermissionsModel> model, bool read) 
         co_await model->refresh();
 }
 
-ui::Node control(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row) {
+// The last request a "Turn on" button made, counted so that pressing the same row again asks again.
+struct Asked {
+    std::optional<PermissionRow> row{};
+    int presses = 0;
+    bool operator==(const Asked&) const = default;
+};
+
+ui::Node control(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row,
+                 const ui::State<Asked>& asked) {
     switch (row.action) {
     case PermissionRow::Action::ask: {
-        ui::Node button = ui::Button(ui::own(row.label),
-                                     [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
+        ui::Node button = ui::Button(ui::own(row.label), [asked, row] {
+            asked.update([&](Asked& a) {
+                a.row = row;
+                ++a.presses;
+            });
+        });
         button.buttonStyle(ui::ButtonStyle::borderedProminent).disabled(model->asking().has_value());
         return button;
     }
@@ -30,7 +44,7 @@ ui::Node control(const std::shared_ptr<PermissionsModel>& model, const Permissio
         if (!model->canOpenSettings(row.permission))
             return ui::Empty();
         return ui::Button(ui::own(row.label),
-                          [model, row] { rt::spawn(rt::mainQueue(), pressRow(model, row)); });
+                          [model, permission = row.permission] { model->openSettings(permission); });
     }
     case PermissionRow::Action::none:
         break;
@@ -46,7 +60,8 @@ ui::Node control(const std::shared_ptr<PermissionsModel>& model, const Permissio
     return text;
 }
 
-ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row) {
+ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row,
+                 const ui::State<Asked>& asked) {
     ui::Node icon = ui::SymbolImage(DesktopPermissions::symbol(row.permission));
     icon.font(ui::Font::system(14, ui::Weight::semibold))
         .foreground(ui::Color::white())
@@ -61,7 +76,7 @@ ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const Permissio
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
                    {std::move(icon),
                     ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {std::move(title), std::move(why)}),
-                    ui::Spacer(8), control(model, row)});
+                    ui::Spacer(8), control(model, row, asked)});
     line.padding(ui::Edge::horizontal, 14)
         .frame(ui::FrameSpec{.minHeight = 52})
         .overlay(ui::Divider(), ui::Alignment::top())
@@ -94,19 +109,24 @@ ui::Color PermissionRows::tint(DesktopPermission permission) {
     return ui::Color("system.gray");
 }
 
-ui::Node PermissionRows::body(ui::Context&) const {
+ui::Node PermissionRows::body(ui::Context& context) const {
     const auto rows = model->rows(inSettings);
+    const auto asked = context.state<Asked>("asked", {});
     std::vector<ui::Node> children;
     for (const auto& row : rows.now)
-        children.push_back(rowView(model, row));
+        children.push_back(rowView(model, row, asked));
     ui::Node caption = ui::Text("For doing things on your Mac (later, only if you use it)");
     caption.font(ui::Font::of(ui::TextStyle::caption, ui::Weight::semibold))
         .foreground(kit::color(Palette::muted))
         .padding(ui::EdgeInsets{12, 14, 4, 14});
     children.push_back(std::move(caption));
     for (const auto& row : rows.later)
-        children.push_back(rowView(model, row));
-    return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(children));
+        children.push_back(rowView(model, row, asked));
+    ui::Node list = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, std::move(children));
+    // The request lives with the list, as the window's refresh does: closing the window (or quitting)
+    // cancels a request still waiting for its answer.
+    list.task(*asked, [model = model, row = asked->row] { return askFor(model, row); });
+    return list;
 }
 
 ui::Node PermissionsWindow::body(ui::Context& context) const {

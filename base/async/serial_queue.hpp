@@ -40,8 +40,8 @@ std::shared_ptr<Executor> makeSerialExecutor(const std::string& label);
 } // namespace detail
 
 /// A serial queue on a thread of its own, for blocking system calls. Jobs run one at a time in the order
-/// they were sent. Waiting with a limit never cancels the work: a stuck job keeps the queue busy, and a late
-/// result is dropped. Going away runs the jobs already sent.
+/// they were sent. Waiting with a limit, or a waiting task's cancellation, never cancels the work: a stuck
+/// job keeps the queue busy, and a late result is dropped. Going away runs the jobs already sent.
 class SerialQueue final : public Executor {
 public:
     explicit SerialQueue(std::string label);
@@ -76,7 +76,8 @@ public:
     }
 
     /// The awaitable form: co_await queue.run(limit, fn) suspends (never blocks) until fn is done or the
-    /// limit has passed. The caller's cancellation does not cut the wait short.
+    /// limit has passed. The caller's cancellation ends the wait at once with rt::Cancelled: fn still runs
+    /// to its end on the queue, and its result wakes no one.
     template <class F> auto run(Duration limit, F fn) -> Task<detail::Within<std::invoke_result_t<F&>>> {
         return runWithin<std::invoke_result_t<F&>, F>(this, limit, std::move(fn));
     }
@@ -95,7 +96,11 @@ private:
         auto box = std::make_shared<detail::SharedOutcome<R>>();
         const Instant deadline = after(clock().now(), limit);
         queue->post([box, fn = std::move(fn)]() mutable { box->set(detail::capture<R>(fn)); });
-        const detail::Woke why = co_await detail::AwaitOutcome<R>(box, deadline, false);
+        // A caller cancelled at quit must not be woken later by the work, when its own queue may be gone.
+        const detail::Woke why = co_await detail::AwaitOutcome<R>(box, deadline, true);
+        if (why == detail::Woke::cancelled) {
+            throw Cancelled{};
+        }
         if (why == detail::Woke::deadline) {
             co_return detail::Within<R>{};
         }

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
@@ -33,6 +34,12 @@ void syncColumn(StackContent& column, ChainLayout& layout, Layer& layer) {
         return;
     column.syncChildren(layoutChildren(*layer.root), Inherit{}, 0, Qt::AlignHCenter);
     layout.setBody(column.widget(), column.expanding());
+}
+
+// Where a popover of `length` starts along one axis: centred on the anchor's span, kept within the room.
+int alongSide(int anchorStart, int anchorLength, int length, int roomStart, int roomLength) {
+    const int centred = anchorStart + (anchorLength - length) / 2;
+    return std::clamp(centred, roomStart, std::max(roomStart, roomStart + roomLength - length));
 }
 
 // File type names as the views give them, as file dialog filters.
@@ -240,11 +247,38 @@ void SheetDialog::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ctx_.colors.color(background_.value_or(Color(role::background))));
 }
 
+QRect popoverGeometry(const QRect& anchor, QSize size, Edge arrowEdge, const QRect& room,
+                      Qt::LayoutDirection direction, int gap) {
+    const bool vertical = arrowEdge != Edge::leading && arrowEdge != Edge::trailing;
+    // Before: above or to the left of the anchor; after: below or to its right.
+    bool after = arrowEdge != Edge::top;
+    if (!vertical)
+        after = (arrowEdge == Edge::trailing) == (direction == Qt::LeftToRight);
+    const int anchorStart = vertical ? anchor.top() : anchor.left();
+    const int anchorEnd = anchorStart + (vertical ? anchor.height() : anchor.width());
+    const int roomStart = vertical ? room.top() : room.left();
+    const int roomEnd = roomStart + (vertical ? room.height() : room.width());
+    const int spaceBefore = anchorStart - gap - roomStart;
+    const int spaceAfter = roomEnd - anchorEnd - gap;
+    int length = vertical ? size.height() : size.width();
+    const int wanted = after ? spaceAfter : spaceBefore;
+    const int other = after ? spaceBefore : spaceAfter;
+    if (length > wanted && other > wanted)
+        after = !after;
+    length = std::min(length, std::max(0, after ? spaceAfter : spaceBefore));
+    const int start = after ? anchorEnd + gap : anchorStart - gap - length;
+    if (vertical) {
+        const int x = alongSide(anchor.left(), anchor.width(), size.width(), room.left(), room.width());
+        return {x, start, size.width(), length};
+    }
+    const int y = alongSide(anchor.top(), anchor.height(), size.height(), room.top(), room.height());
+    return {start, y, length, size.height()};
+}
+
 PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
     : QWidget(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint), ctx_(ctx),
       layer_(&layer), anchor_(anchor), layout_(new ChainLayout(this)),
       column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
-    setAttribute(Qt::WA_TranslucentBackground);
     setPalette(widgetPalette(ctx_.colors));
     column_->widget()->setParent(this);
     layout_->setBody(column_->widget(), {});
@@ -269,31 +303,20 @@ void PopoverWindow::sync(Layer& layer) {
 
 void PopoverWindow::place() {
     const QSize size = sizeHint().expandedTo(minimumSizeHint());
-    resize(size);
-    if (!anchor_)
+    if (!anchor_) {
+        resize(size);
         return;
+    }
     const QRect a(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
-    QPoint at;
-    switch (layer_->record.popover.arrowEdge) {
-    case Edge::bottom:
-        at = QPoint(a.center().x() - size.width() / 2, a.top() - size.height() - 4);
-        break;
-    case Edge::leading:
-        at = QPoint(a.right() + 4, a.center().y() - size.height() / 2);
-        break;
-    case Edge::trailing:
-        at = QPoint(a.left() - size.width() - 4, a.center().y() - size.height() / 2);
-        break;
-    default:
-        at = QPoint(a.center().x() - size.width() / 2, a.bottom() + 4);
-        break;
+    QScreen* screen = QGuiApplication::screenAt(a.center());
+    if (!screen)
+        screen = anchor_->screen();
+    if (!screen) {
+        resize(size);
+        return;
     }
-    if (QScreen* s = anchor_->screen()) {
-        const QRect room = s->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
-    }
-    move(at);
+    setGeometry(popoverGeometry(a, size, layer_->record.popover.arrowEdge, screen->availableGeometry(),
+                                anchor_->layoutDirection()));
 }
 
 void PopoverWindow::finish() {
@@ -313,13 +336,23 @@ void PopoverWindow::hideEvent(QHideEvent* event) {
         }
 }
 
+QPainterPath PopoverWindow::outline(double inset) const {
+    return shapePath(ShapeKind::roundedRectangle, 10, true,
+                     QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The corners are cut out of the window itself (a shape, not transparent pixels of a window with an
+    // alpha channel, which show black where no compositing manager runs).
+    setMask(QRegion(outline(0).toFillPolygon().toPolygon()));
+}
+
 void PopoverWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.fillRect(rect(), ctx_.colors.color(Color(role::raised)));
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = shapePath(ShapeKind::roundedRectangle, 10, true, r);
-    p.fillPath(path, ctx_.colors.color(Color(role::raised)));
-    p.strokePath(path, QPen(ctx_.colors.color(Color(role::border)), 1));
+    p.strokePath(outline(0.5), QPen(ctx_.colors.color(Color(role::border)), 1));
 }
 
 Presenter::Presenter(ViewHost& host) : host_(host) {}

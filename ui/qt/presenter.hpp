@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -52,6 +53,14 @@ private:
     bool sized_ = false;
 };
 
+// Where a popover of `size` opens beside its anchor (both in screen coordinates) within `room`, the screen's
+// free area: on the anchor's side that its arrow edge names (top: above, bottom: below, leading and
+// trailing: beside it in the reading direction), `gap` away and centred on the anchor; on the opposite side
+// only when the named side has too little room and the other more; moved along the side to stay on the
+// screen, and never over the anchor. With room on neither side it takes the larger and is cut to it.
+QRect popoverGeometry(const QRect& anchor, QSize size, Edge arrowEdge, const QRect& room,
+                      Qt::LayoutDirection direction = Qt::LeftToRight, int gap = 4);
+
 // A popover: a popup window next to the view that presents it, on the side its arrow edge says; a click
 // outside dismisses it.
 class PopoverWindow : public QWidget {
@@ -67,8 +76,12 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The rounded outline, `inset` within the window's edges.
+    [[nodiscard]] QPainterPath outline(double inset) const;
+
     RenderContext& ctx_;
     Layer* layer_;
     QPointer<QWidget> anchor_;

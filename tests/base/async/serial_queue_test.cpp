@@ -29,6 +29,38 @@ rt::Task<void> sleepOnMain(rt::Duration d) {
     co_await rt::sleepFor(d);
 }
 
+// Work that holds its queue until the test opens the gate; opening it on the way out lets a failed test end.
+struct Gate {
+    std::atomic<bool> open{false};
+    std::atomic<bool> passed{false};
+    void release() {
+        open = true;
+        rt::clock().unpark();
+    }
+};
+struct OpensOnExit {
+    std::shared_ptr<Gate> gate;
+    ~OpensOnExit() { gate->release(); }
+};
+
+rt::Task<std::string> waitBehindGate(rt::SerialQueue* queue, std::shared_ptr<Gate> gate) {
+    auto job = queue->run(rt::secs(60), [gate] {
+        rt::clock().park(&gate->open, rt::kNever);
+        gate->passed = true;
+        return 7;
+    });
+    try {
+        const auto got = co_await std::move(job);
+        co_return got ? "answered" : "limit";
+    } catch (const rt::Cancelled&) {
+        co_return "cancelled";
+    }
+}
+
+rt::Task<std::string> joined(rt::TaskHandle<std::string> handle) {
+    co_return co_await handle.join();
+}
+
 } // namespace
 
 TEST(SerialQueue, RunAnswersNoneAtTheLimitAndNeverCancelsTheWork) {
@@ -56,6 +88,31 @@ TEST(SerialQueue, RunPassesTheWorksExceptionThrough) {
         co_return ok;
     };
     EXPECT_THROW(world.run(task(&queue)), std::runtime_error);
+}
+
+TEST(SerialQueue, ACancelledCallerStopsWaitingWhileTheWorkFinishesOnTheQueue) {
+    rt::test::World world(rt::test::World::Threads::real);
+    auto gate = std::make_shared<Gate>();
+    auto worker = std::make_unique<rt::SerialQueue>("worker");
+    auto caller = std::make_unique<rt::SerialQueue>("caller");
+    const OpensOnExit opens{gate};
+    const auto waiting = rt::spawn(*caller, waitBehindGate(worker.get(), gate));
+    world.settle();
+    EXPECT_FALSE(waiting.done()) << "the caller waits for the work";
+
+    waiting.cancel();
+    world.settle();
+    ASSERT_TRUE(waiting.done()) << "the cancelled caller stops waiting at once";
+    EXPECT_EQ(world.run(joined(waiting)), "cancelled");
+    EXPECT_FALSE(gate->passed.load()) << "the work is still running";
+    EXPECT_EQ(world.nextDeadline(), std::nullopt) << "the wait left no timer behind";
+
+    // The caller's queue goes first, as the main queue does at quit: the work's end wakes no one there.
+    caller.reset();
+    gate->release();
+    world.settle();
+    EXPECT_TRUE(gate->passed.load()) << "the work ran to its end on its queue";
+    EXPECT_EQ(worker->syncFor(rt::secs(1), [] { return 1; }), 1) << "the queue went on after it";
 }
 
 TEST(SerialQueue, SyncForOnAStrandQueueRunsItsWorkInOrder) {

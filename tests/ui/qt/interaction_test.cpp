@@ -151,9 +151,11 @@ TEST(Interaction, ASegmentWithASymbolShowsTheSymbolAndIsCalledByItsTitle) {
 struct WithPopover {
     Node body(Context& c) const {
         auto open = c.state<bool>("open", false);
-        return Button("Show", [open] { open.set(true); }).testId("anchor").popover(open.binding(), [] {
-            return Text("Popped").padding(10).testId("popped");
-        });
+        return Button("Show", [open] { open.set(true); })
+            .testId("anchor")
+            .popover(
+                open.binding(), [] { return Text("Popped").padding(10).testId("popped"); },
+                PopoverOptions{Edge::bottom});
     }
 };
 
@@ -169,7 +171,15 @@ TEST(Interaction, APopoverIsAPopupNextToItsAnchorAndClosingItWritesTheBindingBac
     EXPECT_EQ(popup->windowType(), Qt::Popup);
     EXPECT_NE(host->findTestId("popped"), nullptr);
     const QPoint anchorBottom = button->mapToGlobal(QPoint(0, button->height()));
-    EXPECT_GE(popup->geometry().top(), anchorBottom.y());
+    EXPECT_GE(popup->geometry().top(), anchorBottom.y()) << "below its anchor, as its arrow edge says";
+    // Rounded by its shape: the corners are no part of the window, with or without a compositing manager.
+    EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
+    const QRegion shape = popup->mask();
+    EXPECT_TRUE(shape.contains(popup->rect().center()));
+    EXPECT_TRUE(shape.contains(QPoint(popup->width() / 2, 0)));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(popup->width() - 1, 0), QPoint(0, popup->height() - 1),
+                                QPoint(popup->width() - 1, popup->height() - 1)})
+        EXPECT_FALSE(shape.contains(corner));
     popup->hide();
     settle(*host);
     EXPECT_TRUE(host->tree().layers().empty());

@@ -204,5 +204,62 @@ TEST(Presentations, ThePhotoPickerOpensInThePicturesFolderAndTakesNoMoreThanItsC
         qputenv("XDG_CONFIG_HOME", before);
 }
 
+TEST(Presentations, APopoverOpensOnItsArrowEdgesSideAndFlipsOnlyForWantOfRoom) {
+    const QRect screen(0, 0, 1400, 900);
+    const QRect switcher(10, 100, 240, 48);
+    const QSize rows(352, 300);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QSize size;
+        Edge edge;
+        Qt::LayoutDirection direction;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"room below", switcher, rows, Edge::bottom, Qt::LeftToRight, {0, 152, 352, 300}},
+        {"no room below", {10, 700, 240, 48}, rows, Edge::bottom, Qt::LeftToRight, {0, 396, 352, 300}},
+        {"room above", {500, 500, 100, 30}, rows, Edge::top, Qt::LeftToRight, {374, 196, 352, 300}},
+        {"no room above", {500, 50, 100, 30}, rows, Edge::top, Qt::LeftToRight, {374, 84, 352, 300}},
+        {"near the right edge",
+         {1300, 100, 90, 30},
+         rows,
+         Edge::bottom,
+         Qt::LeftToRight,
+         {1048, 134, 352, 300}},
+        {"near the bottom edge, beside",
+         {100, 860, 50, 20},
+         {200, 100},
+         Edge::trailing,
+         Qt::LeftToRight,
+         {154, 800, 200, 100}},
+        {"room on neither side",
+         {10, 400, 240, 48},
+         {352, 600},
+         Edge::bottom,
+         Qt::LeftToRight,
+         {0, 452, 352, 448}},
+        {"trailing", {100, 100, 50, 20}, {200, 100}, Edge::trailing, Qt::LeftToRight, {154, 60, 200, 100}},
+        {"no room trailing",
+         {1300, 100, 50, 20},
+         {200, 100},
+         Edge::trailing,
+         Qt::LeftToRight,
+         {1096, 60, 200, 100}},
+        {"leading, right to left",
+         {100, 100, 50, 20},
+         {200, 100},
+         Edge::leading,
+         Qt::RightToLeft,
+         {154, 60, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        const QRect at = popoverGeometry(c.anchor, c.size, c.edge, screen, c.direction);
+        EXPECT_EQ(at, c.expected) << c.what;
+        EXPECT_FALSE(at.intersects(c.anchor)) << c.what << ": never over its anchor";
+        EXPECT_TRUE(screen.contains(at)) << c.what << ": on the screen";
+    }
+}
+
 } // namespace
 } // namespace tandro::ui::qt
