@@ -73,7 +73,7 @@ ui::Node where(const Detail& d, const text::Locale& locale) {
     std::vector<ui::Node> rows{caption("Where"),
                                kit::Text(BookingDetailView::place(d), {.style = ui::TextStyle::callout})};
     if (d.priceCents)
-        rows.push_back(kit::Text(HomeFormat::money(*d.priceCents, "CAD", locale),
+        rows.push_back(kit::Text(MoneyWords::money(*d.priceCents, "CAD", locale),
                                  {.style = ui::TextStyle::callout, .color = Palette::muted}));
     return card(std::move(rows));
 }

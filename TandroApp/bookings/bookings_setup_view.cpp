@@ -45,7 +45,7 @@ ui::Node card(std::vector<ui::Node> rows) {
 ui::Node serviceRow(const Service& s, const text::Locale& locale) {
     std::string facts = BookingsSetupModel::minutes(s.durationMin);
     if (s.priceCents)
-        facts += " \u00b7 " + HomeFormat::money(*s.priceCents, "CAD", locale);
+        facts += " \u00b7 " + MoneyWords::money(*s.priceCents, "CAD", locale);
     ui::Node column =
         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 2},
                    {kit::Text(s.name, {.weight = ui::Weight::semibold, .color = Palette::ink}),

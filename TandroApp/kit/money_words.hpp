@@ -17,7 +17,4 @@ std::string money(std::int64_t amount, const std::string& currency, const text::
 
 } // namespace MoneyWords
 
-/// The earlier name, kept until the till, products and bookings callers say `MoneyWords`.
-namespace HomeFormat = MoneyWords;
-
 } // namespace tandro

@@ -213,7 +213,7 @@ void ProductsModel::showDemo() {
 }
 
 std::string ProductsModel::money(std::int64_t minor) const {
-    return HomeFormat::money(minor, currency.peek(), text::userLocale(Environment::process()));
+    return MoneyWords::money(minor, currency.peek(), text::userLocale(Environment::process()));
 }
 
 // The editor.

@@ -209,7 +209,7 @@ std::string TillModel::currency() const {
 }
 
 std::string TillModel::money(std::int64_t minor) const {
-    return HomeFormat::money(minor, currency(), locale);
+    return MoneyWords::money(minor, currency(), locale);
 }
 
 // Building the sale.

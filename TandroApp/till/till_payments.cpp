@@ -164,7 +164,7 @@ rt::Task<void> TillModel::discountFirst(TillSale created, PayWay chosen, TillDis
         RegisterApproveBody::Action::Kind(RegisterApproveBody::Action::Kind::discount),
         answer.action.targetId, answer.action.amount, answer.action.currency};
     const std::string title = RegisterSession::firstName(seller.person) + " wants to give " +
-                              HomeFormat::money(answer.amount, currency(), locale) + " off";
+                              MoneyWords::money(answer.amount, currency(), locale) + " off";
     discountApproval = ManagerApproval(title, std::move(approvers));
     stage = Stage::discountOK;
 }
