@@ -1,6 +1,7 @@
 #include "platform/permissions/desktop_facts.hpp"
 #include "platform/permissions/linux_permissions.hpp"
 #include "platform/pim/calendar_store.hpp"
+#include "platform/pim/eds_connect_wait.hpp"
 #include "platform/pim/ical_reading.hpp"
 
 #include <libecal/libecal.h>
@@ -21,8 +22,6 @@ namespace {
 /// One read of the calendars (or task lists) shares this limit, however many there are: they are read at
 /// once, each on its own thread.
 constexpr auto readLimit = std::chrono::seconds(20);
-/// How long one book may take to come up (a book still offline then is read as it is).
-constexpr std::int64_t connectSeconds = 5;
 
 /// What one book read hands back, kept when it ended within the limit.
 template <class T> struct Slot {
@@ -66,11 +65,11 @@ eachSource(const char* extension, ECalClientSourceType type,
     for (GList* at = sources; at; at = at->next, ++index) {
         readers.emplace_back([&, source = E_SOURCE(at->data), index] {
             GError* failure = nullptr;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
-            EClient* client = e_cal_client_connect_sync(
-                source, type, static_cast<guint32>(std::clamp<std::int64_t>(left.count(), 1, connectSeconds)),
-                cancel, &failure);
+            auto* backend = static_cast<ESourceBackend*>(e_source_get_extension(source, extension));
+            const char* name = backend ? e_source_backend_get_backend_name(backend) : nullptr;
+            const guint32 wait =
+                eds::connectWait(name ? name : "", deadline - std::chrono::steady_clock::now());
+            EClient* client = e_cal_client_connect_sync(source, type, wait, cancel, &failure);
             g_clear_error(&failure);
             std::vector<T> found;
             if (client) {

@@ -76,6 +76,13 @@ public:
             connection_, upowerName, "org.freedesktop.DBus.Properties", "PropertiesChanged", upowerPath,
             upowerName, G_DBUS_SIGNAL_FLAGS_NONE, &UPowerLidWatch::onSignal, this, nullptr);
         g_main_context_pop_thread_default(context_);
+        // The bus takes the subscription's match rule without answering: one call answered on the same
+        // connection means it holds the rule, so a change made once the watch is back is heard.
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+            nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+        if (reply)
+            g_variant_unref(reply);
         thread_ = std::thread([this] {
             g_main_context_push_thread_default(context_);
             g_main_loop_run(loop_);

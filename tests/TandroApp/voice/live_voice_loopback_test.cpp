@@ -40,7 +40,8 @@ struct LoopbackTest : ::testing::Test {
         client, "org-1", std::make_shared<FixedConfirm>(true), AskModel::DictationMaker{}, voice);
 
     /// Runs the world (moving virtual time by `step` each round) until `done`, waiting for the socket's
-    /// thread for real, bounded.
+    /// thread for real, bounded. Virtual time never runs ahead of real time: a socket thread slowed by a
+    /// busy machine would otherwise look silent for the line's 15 s and be dropped.
     bool pump(const std::function<bool()>& done, double step = 0) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
@@ -50,7 +51,8 @@ struct LoopbackTest : ::testing::Test {
                 world.advance(rt::secs(step));
             else
                 world.runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(step > 0 ? std::chrono::duration<double>(step)
+                                                 : std::chrono::duration<double>(0.001));
         }
         return true;
     }

@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tandro::platform::test {
@@ -36,7 +34,10 @@ struct EdsBookTest : ::testing::Test {
     }
     void TearDown() override {
         for (ESource* source : made) {
-            e_source_remove_sync(source, nullptr, nullptr);
+            GError* error = nullptr;
+            EXPECT_TRUE(e_source_remove_sync(source, nullptr, &error))
+                << "a test source was left behind: " << (error ? error->message : "?");
+            g_clear_error(&error);
             g_object_unref(source);
         }
         if (registry)
@@ -53,19 +54,14 @@ struct EdsBookTest : ::testing::Test {
 
     bool add(const char* vcard, ESource* into = nullptr) {
         GError* error = nullptr;
-        // A book just made reaches the address-book service a moment after the registry answered ("no such
-        // source"): tried again for a few seconds. A local book has nothing to connect to: no wait for the
-        // connection (that wait would run to its end).
-        EClient* client = nullptr;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            client =
-                e_book_client_connect_sync(into ? into : book, static_cast<guint32>(-1), nullptr, &error);
-            if (client || std::chrono::steady_clock::now() > until)
-                break;
-            g_clear_error(&error);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        // A local book has nothing to connect to: no wait for the connection (that wait would run to its
+        // end).
+        EClient* client = connectedOnceKnown(
+            [&](GError** failure) {
+                return e_book_client_connect_sync(into ? into : book, static_cast<guint32>(-1), nullptr,
+                                                  failure);
+            },
+            &error);
         if (!client) {
             ADD_FAILURE() << "the test book did not connect: " << (error ? error->message : "?");
             g_clear_error(&error);

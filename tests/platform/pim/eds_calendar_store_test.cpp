@@ -30,7 +30,10 @@ struct EdsCalendarStoreTest : ::testing::Test {
     }
     void TearDown() override {
         for (ESource* source : made) {
-            e_source_remove_sync(source, nullptr, nullptr);
+            GError* error = nullptr;
+            EXPECT_TRUE(e_source_remove_sync(source, nullptr, &error))
+                << "a test source was left behind: " << (error ? error->message : "?");
+            g_clear_error(&error);
             g_object_unref(source);
         }
         if (registry)
@@ -46,8 +49,7 @@ struct EdsCalendarStoreTest : ::testing::Test {
     }
     bool add(ESource* source, ECalClientSourceType type, const char* component) {
         GError* error = nullptr;
-        // A local calendar has nothing to connect to: no wait for it (its wait would run to the end).
-        EClient* client = e_cal_client_connect_sync(source, type, static_cast<guint32>(-1), nullptr, &error);
+        EClient* client = connect(source, type, &error);
         if (!client) {
             g_clear_error(&error);
             return false;
@@ -61,6 +63,15 @@ struct EdsCalendarStoreTest : ::testing::Test {
             g_object_unref(parsed);
         g_object_unref(client);
         return added;
+    }
+    /// A client of a calendar or task list just made. A local one has nothing to connect to: no wait for
+    /// it (its wait would run to the end).
+    static EClient* connect(ESource* source, ECalClientSourceType type, GError** error) {
+        return test::connectedOnceKnown(
+            [&](GError** failure) {
+                return e_cal_client_connect_sync(source, type, static_cast<guint32>(-1), nullptr, failure);
+            },
+            error);
     }
 };
 
@@ -114,11 +125,10 @@ TEST_F(EdsCalendarStoreTest, EveryCalendarIsReadAndMovedOccurrencesReplaceTheirR
             calendars.push_back(made);
     if (calendars.size() != 3)
         GTEST_SKIP() << "the registry would not make the test calendars";
-    // One connection per calendar, waiting a second at most: a new local calendar need not come online.
+    // One connection per calendar.
     const auto put = [](ESource* calendar, const std::vector<std::string>& created, const char* moved) {
         GError* error = nullptr;
-        EClient* client =
-            e_cal_client_connect_sync(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 1, nullptr, &error);
+        EClient* client = connect(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, &error);
         g_clear_error(&error);
         if (!client)
             return false;
