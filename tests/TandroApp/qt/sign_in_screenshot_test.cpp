@@ -7,6 +7,7 @@
 #include "api/client/fake_http_transport.hpp"
 #include "base/log/memory_sink.hpp"
 #include "base/settings/settings_store.hpp"
+#include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
 
@@ -20,19 +21,10 @@ using namespace tandro;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_TandroApp_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
-QString artifact(const std::string& file) {
-    const QString folder = QString::fromUtf8(TANDRO_BINARY_DIR) + "/test-artifacts";
-    QDir().mkpath(folder);
-    return folder + "/" + QString::fromStdString(file);
-}
+// The binary's one application object, which is never destroyed: one of its own, destroyed at exit, would
+// go after the web engine another test started.
+using qt_test::application;
+using qt_test::artifact;
 
 std::shared_ptr<SessionModel> signedOut() {
     AppEnvironment environment;
