@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/windows/screen_geometry.hpp"
+#include "platform/geometry/screen_geometry.hpp"
 
 #include <optional>
 #include <utility>

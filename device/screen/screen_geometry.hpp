@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/geometry/screen_geometry.hpp"
 #include "platform/screen/displays.hpp"
-#include "platform/windows/screen_geometry.hpp"
 
 #include <functional>
 #include <memory>

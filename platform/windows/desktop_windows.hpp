@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/geometry/screen_geometry.hpp"
 #include "platform/image/image_codec.hpp"
-#include "platform/windows/screen_geometry.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/windows/screen_geometry.hpp"
+#include "platform/geometry/screen_geometry.hpp"
 
 #include <cmath>
 
