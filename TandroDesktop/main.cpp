@@ -523,6 +523,10 @@ int main(int argc, char** argv) {
     // exists; only its placeholder is made now, so a start loads neither the GL driver nor the engine.
     ui::qt::prepareWebPages();
     QApplication app(argc, argv);
+    // Made before the platform and so gone after it: a job its queues still run as they go may resume a
+    // task here (a permission read that ends after the quit), which must find this queue alive.
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
     ui::qt::useScreenColormaps(app);
     ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
@@ -535,8 +539,6 @@ int main(int argc, char** argv) {
     if (handedOver(instance, platform, arguments))
         return 0;
     nameApplication(app, displayName());
-    rt::qt::QtMainExecutor mainQueue;
-    mainQueue.install();
 
     DesktopProgram desktop(platform, std::move(arguments), std::move(launch));
     return desktop.run(app, instance);
