@@ -2,6 +2,7 @@
 // hang watch, the update hook and the one running instance.
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sys/utsname.h>
@@ -523,6 +524,12 @@ int main(int argc, char** argv) {
     // exists; only its placeholder is made now, so a start loads neither the GL driver nor the engine.
     ui::qt::prepareWebPages();
     QApplication app(argc, argv);
+    // Never destroyed, only closed before the application goes (after the platform): a job the platform's
+    // queues run as they go, or later (a permission read that ends after the quit), may resume a task here,
+    // and must find this queue, which then drops it instead of writing into freed memory.
+    static auto* const mainQueue = new rt::qt::QtMainExecutor;
+    mainQueue->install();
+    const auto closeMainQueue = qScopeGuard([] { mainQueue->close(); });
     ui::qt::useScreenColormaps(app);
     ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
@@ -535,8 +542,6 @@ int main(int argc, char** argv) {
     if (handedOver(instance, platform, arguments))
         return 0;
     nameApplication(app, displayName());
-    rt::qt::QtMainExecutor mainQueue;
-    mainQueue.install();
 
     DesktopProgram desktop(platform, std::move(arguments), std::move(launch));
     return desktop.run(app, instance);

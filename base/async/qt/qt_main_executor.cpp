@@ -74,6 +74,9 @@ struct QtMainExecutor::Impl {
     std::mutex mutex;
     detail::TimerQueue<Job> timers;
     bool installed = false;
+    // Set by close(), under its own lock so that no post is half made as it is set.
+    std::mutex postMutex;
+    bool closed = false;
 
     // Main thread only.
     void rearm() {
@@ -116,6 +119,10 @@ QtMainExecutor::QtMainExecutor() : impl_(std::make_unique<Impl>()) {
 }
 
 QtMainExecutor::~QtMainExecutor() {
+    close();
+}
+
+void QtMainExecutor::close() {
     // As a queue that goes, the jobs posted still run and the timers are dropped. The program's owners
     // cancel their tasks as they go, after the event loop has ended: the resumption that lets such a task
     // finish, and free what its frame holds, is one of these jobs. Posted during a pass, a job waits for
@@ -124,6 +131,12 @@ QtMainExecutor::~QtMainExecutor() {
          QCoreApplication::instance() && pass < 1000 && impl_->pending.load(std::memory_order_relaxed) > 0;
          ++pass) {
         QCoreApplication::sendPostedEvents(&impl_->receiver, jobEventType);
+    }
+    {
+        std::lock_guard lock(impl_->postMutex);
+        if (impl_->closed)
+            return;
+        impl_->closed = true;
     }
     if (impl_->installed) {
         installMainExecutor(nullptr);
@@ -137,7 +150,15 @@ void QtMainExecutor::install() {
 }
 
 void QtMainExecutor::post(Job job) {
-    QCoreApplication::postEvent(&impl_->receiver, new JobEvent(std::move(job), impl_->pending));
+    {
+        std::lock_guard lock(impl_->postMutex);
+        if (!impl_->closed) {
+            QCoreApplication::postEvent(&impl_->receiver, new JobEvent(std::move(job), impl_->pending));
+            return;
+        }
+    }
+    // Closed: dropped, outside the lock (what the job holds may post as it goes).
+    job = Job();
 }
 
 TimerId QtMainExecutor::at(Instant when, Job job) {

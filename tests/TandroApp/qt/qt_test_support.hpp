@@ -4,6 +4,9 @@
 #include "base/log/logger.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
+#include "ui/qt/web_page.hpp"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,21 +16,34 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 
 // Shared by the Qt renderer tests of the application's screens.
 namespace tandro::qt_test {
 
+namespace detail {
+// Registered with the first application: ends it after the last test and before the exit's static
+// destructors, while Qt's globals are all there.
+struct ApplicationEnd : ::testing::Environment {
+    QApplication* app = nullptr;
+    void TearDown() override { delete std::exchange(app, nullptr); }
+};
+} // namespace detail
+
+/// The test program's one application, made on first use after what the web engine needs (as the program
+/// does) and ended when the run ends, before the process exits: ending it stops the web engine a test
+/// started, whose threads would otherwise go on tearing down its pages through the exit's static destructors.
 inline QApplication& application() {
     static int argc = 1;
     static char name[] = "tests_TandroApp_qt";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own globals may be gone by the time static destructors run.
-    // As the program does, for the web engine the website preview loads later.
-    static QApplication* instance = [] {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
+    static auto* const end =
+        static_cast<detail::ApplicationEnd*>(::testing::AddGlobalTestEnvironment(new detail::ApplicationEnd));
+    if (!end->app) {
+        ui::qt::prepareWebPages();
+        end->app = new QApplication(argc, argv);
+    }
+    return *end->app;
 }
 
 /// Where a picture a test makes is kept: build/test-artifacts/<file>.

@@ -107,3 +107,19 @@ TEST(QtMainExecutor, TasksResumeOnTheMainThreadAfterAForeignCallback) {
     EXPECT_EQ(a.run(), 0);
     EXPECT_TRUE(result);
 }
+
+// The program closes its main queue rather than destroying it, as its queue threads may outlive the quit:
+// what was posted before the close still runs, and a job another thread posts afterwards is dropped.
+TEST(QtMainExecutor, ClosingRunsWhatWasPostedAndDropsWhatComesLater) {
+    App a;
+    bool before = false;
+    bool after = false;
+    rt::mainQueue().post([&] { before = true; });
+    a.main.close();
+    EXPECT_TRUE(before);
+    EXPECT_NE(&rt::mainQueue(), &a.main);
+    std::thread late([&] { a.main.post([&] { after = true; }); });
+    late.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(after);
+}
