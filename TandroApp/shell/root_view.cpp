@@ -9,7 +9,6 @@
 #include "TandroApp/signin/computer_approval.hpp"
 #include "TandroApp/signin/sign_in_model.hpp"
 #include "TandroApp/signin/sign_in_view.hpp"
-#include "base/async/spawn.hpp"
 
 namespace tandro {
 
@@ -29,10 +28,17 @@ rt::Task<void> nameComputer(std::weak_ptr<SignInModel> weak, std::function<rt::T
 std::shared_ptr<SignInModel> makeSignIn(const std::shared_ptr<SessionModel>& session,
                                         const SignInPlatform& platform) {
     auto google = platform.google ? platform.google(session->environment.googleClientID) : nullptr;
-    auto model = SignInModel::make(session, platform.passkeys, std::move(google));
+    return SignInModel::make(session, platform.passkeys, std::move(google));
+}
+
+// The computer's name is a system-bus call (and starts the bus library): read when a sign-in screen or sheet
+// shows, never by a start that is signed in.
+ui::Node named(ui::Node screen, const std::shared_ptr<SignInModel>& model, const SignInPlatform& platform) {
     if (platform.computerName)
-        rt::spawn(rt::mainQueue(), nameComputer(model, platform.computerName));
-    return model;
+        screen.task([weak = std::weak_ptr<SignInModel>(model), read = platform.computerName] {
+            return nameComputer(weak, read);
+        });
+    return screen;
 }
 
 /// The approval sheet of one code, with its model made once.
@@ -82,7 +88,7 @@ ui::Node RootView::body(ui::Context& context) const {
         content = StartingSplash{};
         break;
     case SessionModel::Phase::signedOut:
-        content = SignInView{*signIn};
+        content = named(SignInView{*signIn}, *signIn, platform);
         break;
     case SessionModel::Phase::signedIn:
         content = ShellView{session};
@@ -108,8 +114,8 @@ ui::Node RootView::body(ui::Context& context) const {
     auto againModel = *again;
     root.sheet(
         ended,
-        [session, againModel] {
-            ui::Node sheet = SignInAgainSheet{session, againModel};
+        [session, againModel, platform] {
+            ui::Node sheet = named(SignInAgainSheet{session, againModel}, againModel, platform);
             sheet.interactiveDismissDisabled();
             return sheet;
         },

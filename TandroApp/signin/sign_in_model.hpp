@@ -66,7 +66,7 @@ public:
     const std::shared_ptr<AppleCredentialSource> apple;
     const Now now;
     /// This computer's name as the system shows it, for the phone sign-in step (read off the main queue
-    /// when the model is made).
+    /// once the sign-in screen or sheet shows).
     rt::Prop<std::string> computerName{std::string("This Mac")};
 
     /// The placeholder of the e-mail field and the sample of its message.

@@ -71,7 +71,7 @@ TEST(LaunchMode, OnlyDevelopmentBuildsAndExactNames) {
 TEST(LaunchSuite, OnlyPlainNamesOpenASuite) {
     TempDir folder;
     auto fallback = SettingsStore::inMemory();
-    for (const char* bad : {"../evil", "a/b", "", "tandro demo", "..", ".hidden", "x\n"})
+    for (const char* bad : {"../evil", "a/b", "", "tandro demo", "..", ".hidden", "x\n", "caf\u00e9"})
         EXPECT_EQ(Launch::suite(folder.path(), bad, fallback), fallback) << bad;
     auto opened = Launch::suite(folder.path(), "tandro.demo", fallback);
     ASSERT_NE(opened, fallback);

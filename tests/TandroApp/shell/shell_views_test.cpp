@@ -111,6 +111,39 @@ TEST_F(ShellViews, TheSwitcherNamesTheSpaceAndTheInboxBadgeFallsBackToTheDay) {
     EXPECT_TRUE(host.has(by::label("Me. Switch business or go to Me")));
 }
 
+rt::Task<std::string> readName(int* reads) {
+    ++*reads;
+    co_return "Ada\u2019s desk";
+}
+
+// The computer's name is a system-bus call: a signed-in start makes none, each sign-in screen or sheet shown
+// reads it.
+TEST_F(ShellViews, OnlyASignInScreenReadsTheComputersName) {
+    signedInWith({"b-1"});
+    int reads = 0;
+    SignInPlatform platform;
+    platform.computerName = [&reads] { return readName(&reads); };
+    const auto settled = [&](ui::test::Host& host) -> ui::test::Host& {
+        world.runUntilIdle();
+        host.settle();
+        return host;
+    };
+    ui::test::Host host;
+    host.mount(RootView{session, {}, platform});
+    EXPECT_TRUE(settled(host).has(by::testId("ask")));
+    EXPECT_EQ(reads, 0);
+
+    session->sessionEnded = true;
+    settled(host);
+    EXPECT_EQ(reads, 1);
+
+    make(std::make_shared<MemoryTokenStore>(std::nullopt, "dev-1"));
+    ui::test::Host signedOut;
+    signedOut.mount(RootView{session, {}, platform});
+    EXPECT_TRUE(settled(signedOut).has(by::testId("start-step")));
+    EXPECT_EQ(reads, 2);
+}
+
 // Held back for the window's first picture: the frame and the sidebar without the section, which comes as
 // soon as the window has drawn.
 TEST_F(ShellViews, TheFirstPictureIsTheSidebarAndTheSectionFillsInOnceDrawn) {
