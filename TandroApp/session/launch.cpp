@@ -9,7 +9,6 @@
 #include "base/async/executor.hpp"
 #include "base/async/spawn.hpp"
 #include "base/settings/settings_store.hpp"
-#include "base/text/regex.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
@@ -107,9 +106,13 @@ Launch::Mode Launch::mode(const AppEnvironment& environment, const std::vector<s
 
 std::shared_ptr<SettingsStore> Launch::suite(const std::filesystem::path& folder, std::string_view name,
                                              std::shared_ptr<SettingsStore> fallback) {
-    // A suite name becomes a file name: nothing that could leave the folder or name another file.
-    static const text::Regex plain("^[A-Za-z0-9._-]+$");
-    if (!plain.matchesWhole(name))
+    // A suite name becomes a file name: nothing that could leave the folder or name another file. Checked by
+    // hand: the start's first regular expression would build the regex engine's tables on the main thread.
+    const auto plain = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_' || c == '-';
+    };
+    if (name.empty() || !std::all_of(name.begin(), name.end(), plain))
         return fallback;
     try {
         // Beside the standard defaults, written the same way.
