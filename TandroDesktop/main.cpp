@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -516,10 +518,38 @@ private:
     std::shared_ptr<HangWatch> watch_;
 };
 
+// Fontconfig's configuration and font caches, read on a thread of their own while the libraries, the
+// application object and the platform start, so that Qt's font database finds them loaded at the first
+// text instead of reading them on the main thread. Fontconfig sets its current configuration once
+// (atomically): a second FcInit, Qt's, only takes it.
+class FontconfigPreload {
+public:
+    FontconfigPreload() {
+        try {
+            thread_ = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // No thread: Qt loads it at the first text as it would anyway.
+        }
+    }
+    FontconfigPreload(const FontconfigPreload&) = delete;
+    FontconfigPreload& operator=(const FontconfigPreload&) = delete;
+    ~FontconfigPreload() { wait(); }
+
+    // Before the first text: nothing else uses fontconfig while it loads.
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
 } // namespace
 
 // Platform, then the application over it, then the event loop.
 int main(int argc, char** argv) {
+    FontconfigPreload fonts;
     // The website preview's web engine needs its shared OpenGL context set up before the application
     // exists; only its placeholder is made now, so a start loads neither the GL driver nor the engine.
     ui::qt::prepareWebPages();
@@ -543,6 +573,7 @@ int main(int argc, char** argv) {
         return 0;
     nameApplication(app, displayName());
 
+    fonts.wait();
     DesktopProgram desktop(platform, std::move(arguments), std::move(launch));
     return desktop.run(app, instance);
 }

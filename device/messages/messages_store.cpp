@@ -19,6 +19,8 @@
 #include <map>
 #include <span>
 
+#include "device/messages/sqlite_library.hpp" // last: it redirects SQLite's functions above
+
 namespace tandro::device {
 
 namespace {
@@ -44,6 +46,9 @@ std::string brand() {
 class Connection {
 public:
     explicit Connection(const std::string& path) {
+        std::string why;
+        if (!sqliteLibrary().available(&why))
+            throw DeviceDataError("Messages couldn't be read: SQLite didn't load (" + why + ").");
         const int rc =
             sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK || db_ == nullptr) {
@@ -157,7 +162,7 @@ std::string percentDecoded(const std::string& text) {
     return repairedUtf8(decoded) == decoded ? decoded : text;
 }
 
-std::string expandTilde(std::string path) {
+std::string expandTilde(const std::string& path) {
     if (path == "~" || path.starts_with("~/"))
         return homeFolder() + path.substr(1);
     return path;
@@ -289,7 +294,7 @@ MessagesStore::attachments(const std::vector<std::int64_t>& forMessages) const {
         a.messageID = integer("kit_message_id").value_or(0);
         // The path stays the bytes the file has on disk; the texts shown leave as UTF-8.
         if (auto file = text("filename"))
-            a.path = expandTilde(std::move(*file));
+            a.path = expandTilde(*file);
         a.transferName = repaired(text("transfer_name"));
         a.mimeType = repaired(text("mime_type"));
         a.uti = repaired(text("uti"));
