@@ -615,34 +615,38 @@ void Desktop::sendActivation(const ShownWindow& w) const {
 }
 
 bool Desktop::activate(const ShownWindow& w) const {
-    sendActivation(w);
     const xcb_window_t top = topLevelOf(w.id);
-    return waitFor(
-        [&] {
-            auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-            if (!tree)
-                return false;
-            // The children come bottom first: the front window is the last one shown.
-            xcb_window_t front = 0;
-            const xcb_window_t* tops = xcb_query_tree_children(tree);
-            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-                auto* a =
-                    xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, tops[i]), nullptr);
-                if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) {
-                    auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, tops[i]), nullptr);
-                    if (g && g->width > 20 && g->height > 20)
-                        front = tops[i];
-                    std::free(g);
-                }
-                std::free(a);
+    const auto inFront = [&] {
+        auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        if (!tree)
+            return false;
+        // The children come bottom first: the front window is the last one shown.
+        xcb_window_t front = 0;
+        const xcb_window_t* tops = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, tops[i]), nullptr);
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) {
+                auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, tops[i]), nullptr);
+                if (g && g->width > 20 && g->height > 20)
+                    front = tops[i];
+                std::free(g);
             }
-            std::free(tree);
-            auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-            const bool focused = focus && topLevelOf(focus->focus) == top;
-            std::free(focus);
-            return front == top && focused;
-        },
-        10s);
+            std::free(a);
+        }
+        std::free(tree);
+        auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const bool focused = focus && topLevelOf(focus->focus) == top;
+        std::free(focus);
+        return front == top && focused;
+    };
+    // Asked again each second: a window that maps after the request (one just opened, on a busy machine)
+    // takes the front and the focus, as it would from a person, who would then click again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        sendActivation(w);
+        if (waitFor(inFront, 1s))
+            return true;
+    }
+    return false;
 }
 
 void Desktop::click(int x, int y) const {
