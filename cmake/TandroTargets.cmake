@@ -116,3 +116,24 @@ function(tandro_library_package path)
         endif()
     endforeach()
 endfunction()
+
+# tandro_web_engine_tests(<test>... [PROGRAM])
+# Chromium inside libQt6WebEngineCore frees some of its own objects as another type of a different size when a
+# page goes; AddressSanitizer's check of that is off for the tests named, which start the engine, in that build
+# only. With PROGRAM the tests run the whole program, which at its exit also holds allocations of the system
+# libraries it opened (the web engine's, libcurl's LDAP and SASL) that LeakSanitizer cannot name a library for:
+# its leak check is off there too.
+function(tandro_web_engine_tests)
+    if(NOT TANDRO_SANITIZE)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
+    set(options new_delete_type_mismatch=0)
+    if(ARG_PROGRAM)
+        string(APPEND options ":detect_leaks=0")
+    endif()
+    set(env "${CMAKE_CURRENT_BINARY_DIR}/webengine_env.cmake")
+    file(WRITE "${env}"
+         "set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES ENVIRONMENT ASAN_OPTIONS=${options})\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env}")
+endfunction()

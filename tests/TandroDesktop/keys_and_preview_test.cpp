@@ -154,7 +154,7 @@ TEST_F(OnTheDesktop, TheFirstPreviewKeepsTheMainWindow) {
     // The page's window, a child of ours, does not hold the program back when it quits.
     ASSERT_TRUE(desktop().activate(*after));
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_q);
-    EXPECT_EQ(program->exited(20s), 0);
+    EXPECT_EQ(program->exited(20s), 0) << contents(output);
 }
 
 } // namespace
