@@ -268,15 +268,10 @@ struct ReadersOnX : ::testing::Test {
         layout->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, [this] { ++pressed; });
         window->show();
-        window->activateWindow();
-        window->raise();
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                const auto list = blocking([&] { return windows->windows(); });
-                return !list.empty() && list.front().pid == ::getpid();
-            },
-            5000ms))
-            << "the test window is in front";
+        ASSERT_TRUE(test_x::bringToFront(*window, [&] {
+            const auto list = blocking([&] { return windows->windows(); });
+            return !list.empty() && list.front().pid == ::getpid();
+        })) << "the test window is in front";
         pump(300ms);
     }
     void TearDown() override {

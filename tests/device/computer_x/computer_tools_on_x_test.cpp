@@ -103,8 +103,6 @@ struct ToolsOnX : ::testing::Test {
         QObject::connect(add, &QPushButton::clicked, [this] { ++adds; });
         QObject::connect(send, &QPushButton::clicked, [this] { ++sends; });
         window->show();
-        window->activateWindow();
-        window->raise();
 
         const std::string display = desktop().server.display();
         auto facts = std::make_shared<platform::FakeDesktopFacts>();
@@ -125,13 +123,10 @@ struct ToolsOnX : ::testing::Test {
             ComputerTools::Parts{engine, p.displays, std::make_shared<platform::FakeWorkspace>(),
                                  std::make_shared<EngineReaders>(engine, windows), 1});
 
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                const auto list = test_x::offThread([&] { return windows->windows(); });
-                return !list.empty() && list.front().pid == ::getpid() && list.front().title == "Tools test";
-            },
-            10000ms))
-            << "the test window is in front";
+        ASSERT_TRUE(test_x::bringToFront(*window, [&] {
+            const auto list = test_x::offThread([&] { return windows->windows(); });
+            return !list.empty() && list.front().pid == ::getpid() && list.front().title == "Tools test";
+        })) << "the test window is in front";
         if (!test_x::offThread([&] { return bus->available(); }))
             GTEST_SKIP() << "the accessibility bus does not answer";
         if (!pumpUntil([&] { return !test_x::offThread([&] { return bus->windows(::getpid()); }).empty(); },

@@ -7,6 +7,7 @@
 #include "tests/support/x_server.hpp"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,19 @@ template <class F> bool pumpUntil(F done, std::chrono::milliseconds limit = 3000
         std::this_thread::sleep_for(2ms);
     }
     return done();
+}
+
+// Asks for the window's activation again each second until `inFront` holds: on a busy machine a request
+// made as the window is being mapped can be lost, and the window manager then keeps the front elsewhere.
+template <class F> bool bringToFront(QWidget& window, F inFront, std::chrono::milliseconds limit = 10000ms) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    do {
+        window.activateWindow();
+        window.raise();
+        if (pumpUntil(inFront, 1000ms))
+            return true;
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 // A blocking read off the test's thread, which keeps the window's event loop (and so its answers on the
