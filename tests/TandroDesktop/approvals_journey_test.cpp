@@ -1,0 +1,228 @@
+// Journeys on the real program, as a person takes them in the demo: the queue of what needs their OK, a
+// booking made from a customer's page, a reminder the service refuses, and the approval of another
+// computer's sign-in handed to the running program as a link.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tandro::test::AccessibleNode;
+using tandro::test::desktop;
+using tandro::test::Program;
+using tandro::test::ShownWindow;
+using tandro::test::waitFor;
+using tandro::test::WindowPicture;
+
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+
+struct Journey : tandro::test::OnTheTestDesktop {
+    std::unique_ptr<Program> program;
+    std::optional<AccessibleNode> tree;
+
+    void start(std::vector<std::string> args) { program = std::make_unique<Program>(home, std::move(args)); }
+
+    // Reads the tree until `match` finds a shown node (at most `limit`); the node of that last reading.
+    const AccessibleNode* await(const std::function<bool(const AccessibleNode&)>& match,
+                                std::chrono::milliseconds limit = 30s) {
+        const AccessibleNode* found = nullptr;
+        waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                found = tree ? tree->find([&](const AccessibleNode& n) { return n.showing && match(n); })
+                             : nullptr;
+                return found != nullptr;
+            },
+            limit);
+        return found;
+    }
+    const AccessibleNode* awaitNamed(const std::string& role, const std::string& part,
+                                     std::chrono::milliseconds limit = 30s) {
+        return await([&](const AccessibleNode& n) { return n.role == role && contains(n.name, part); },
+                     limit);
+    }
+    // Whether, for the whole of `span`, no shown node matches.
+    bool staysAway(const std::function<bool(const AccessibleNode&)>& match, std::chrono::milliseconds span) {
+        return !waitFor(
+            [&] {
+                auto now = desktop().accessibleTree(program->pid);
+                return now && now->find([&](const AccessibleNode& n) { return n.showing && match(n); });
+            },
+            span);
+    }
+
+    static void click(const AccessibleNode& n) { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
+
+    // Types plain text (letters, digits and spaces) key by key.
+    static void type(const std::string& text) {
+        for (const char c : text) {
+            const auto key = static_cast<std::uint32_t>(std::tolower(static_cast<unsigned char>(c)));
+            if (std::isupper(static_cast<unsigned char>(c)))
+                desktop().chord({XKB_KEY_Shift_L}, key);
+            else
+                desktop().chord({}, c == ' ' ? XKB_KEY_space : key);
+        }
+    }
+
+    // The shown window of the program that `pick` takes, once there is one.
+    ShownWindow window(const std::function<bool(const ShownWindow&)>& pick) {
+        ShownWindow found;
+        waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (pick(w))
+                        found = w;
+                return found.id != 0;
+            },
+            20s);
+        return found;
+    }
+    ShownWindow mainWindow() {
+        return window([](const ShownWindow& w) { return w.title == "tandro" && !w.transientFor; });
+    }
+    ShownWindow sheet() {
+        return window([](const ShownWindow& w) { return w.transientFor != 0; });
+    }
+
+    // The window's picture, saved among the test's artifacts once it is drawn.
+    static std::optional<WindowPicture> picture(const ShownWindow& w, const std::string& name) {
+        std::optional<WindowPicture> shot;
+        EXPECT_TRUE(waitFor([&] { return (shot = desktop().picture(w)) && shot->colours() > 16; }, 10s))
+            << name << " is drawn";
+        if (shot)
+            shot->savePng(std::string(TANDRO_BINARY_DIR) + "/test-artifacts/journeys/" + name + ".png");
+        return shot;
+    }
+};
+
+struct QueueJourney : Journey, ::testing::WithParamInterface<std::string> {};
+
+// The queue opened at start: its header (count badge, refresh, close), the demo's card, whose Approve and
+// Don't send the demo takes without deciding anything, Ctrl+R, and Escape closing it.
+TEST_P(QueueJourney, TheQueueShowsItsCardAndTakesItsControls) {
+    start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam(), "-TandroOpen", "approvals"});
+    ASSERT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Invoice Priya Natarajan"); }))
+        << "the demo's proposal shows in the queue";
+    const ShownWindow queue = sheet();
+    ASSERT_NE(queue.id, 0u);
+    EXPECT_GE(queue.width, 560);
+    EXPECT_GE(queue.height, 520);
+    EXPECT_TRUE(
+        await([](const AccessibleNode& n) { return n.role == "heading" && n.name == "Needs your OK"; }));
+    EXPECT_TRUE(await([](const AccessibleNode& n) { return n.name == "1 waiting"; }));
+    EXPECT_TRUE(awaitNamed("push button", "Refresh"));
+    EXPECT_TRUE(awaitNamed("push button", "Close"));
+    picture(queue, "approvals-" + GetParam());
+
+    ASSERT_TRUE(desktop().activate(queue));
+    for (const std::string control : {"Approve", "Don\u2019t send"}) {
+        const AccessibleNode* button = awaitNamed("push button", control);
+        ASSERT_NE(button, nullptr) << control;
+        click(*button);
+        // The demo decides nothing: the card keeps waiting, with its count.
+        EXPECT_TRUE(staysAway([](const AccessibleNode& n) { return contains(n.name, "Approved"); }, 1500ms));
+        EXPECT_TRUE(await([](const AccessibleNode& n) { return n.name == "1 waiting"; }, 5s)) << control;
+        EXPECT_TRUE(awaitNamed("push button", control, 5s)) << control;
+    }
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_r);
+    EXPECT_TRUE(await([](const AccessibleNode& n) { return n.name == "1 waiting"; }, 5s));
+
+    desktop().chord({}, XKB_KEY_Escape);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto shown = desktop().windows(program->pid);
+            return std::none_of(shown.begin(), shown.end(),
+                                [](const auto& w) { return w.transientFor != 0; });
+        },
+        10s))
+        << "Escape closes the queue";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, QueueJourney, ::testing::Values("light", "dark"));
+
+// Book on a customer's page opens the new-booking sheet with that customer filled in.
+TEST_F(Journey, BookOpensTheNewBookingSheetForTheCustomer) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "customers"});
+    const AccessibleNode* book = awaitNamed("push button", "Book");
+    ASSERT_NE(book, nullptr) << "the selected customer's page offers Book";
+    const ShownWindow main = mainWindow();
+    ASSERT_TRUE(desktop().activate(main));
+    book = awaitNamed("push button", "Book");
+    ASSERT_NE(book, nullptr);
+    click(*book);
+    const AccessibleNode* title = await([](const AccessibleNode& n) { return n.name.starts_with("Book "); });
+    ASSERT_NE(title, nullptr) << "the sheet is titled for the customer";
+    const std::string name = title->name.substr(5);
+    const ShownWindow booking = sheet();
+    ASSERT_NE(booking.id, 0u);
+    EXPECT_TRUE(await([&](const AccessibleNode& n) { return n.name == name && n.role != "heading"; }))
+        << "the customer's row names " << name;
+    EXPECT_FALSE(awaitNamed("text", "Customer\u2019s name", 2s)) << "no name to type: the customer is given";
+    picture(booking, "book-customer");
+}
+
+// The demo sends a new reminder to the service, which is not there: the failure shows and the composer keeps
+// what was typed.
+TEST_F(Journey, AFailedReminderKeepsItsText) {
+    start({"-TandroLaunch", "demo"});
+    const AccessibleNode* open = awaitNamed("push button", "Tell tandro a reminder");
+    ASSERT_NE(open, nullptr);
+    const ShownWindow main = mainWindow();
+    ASSERT_TRUE(desktop().activate(main));
+    open = awaitNamed("push button", "Tell tandro a reminder");
+    ASSERT_NE(open, nullptr);
+    click(*open);
+    ASSERT_TRUE(awaitNamed("label", "What should tandro remind you of?", 10s));
+    const std::string typed = "Order more tubes";
+    type(typed);
+    ASSERT_TRUE(
+        await([&](const AccessibleNode& n) { return n.name == "Remind me" && n.role == "push button"; }));
+    desktop().chord({}, XKB_KEY_Return);
+    const AccessibleNode* note =
+        await([](const AccessibleNode& n) { return contains(n.name, "That didn\u2019t save"); }, 30s);
+    EXPECT_NE(note, nullptr) << "the failure is said";
+    EXPECT_TRUE(
+        await([](const AccessibleNode& n) { return n.name == "Remind me" && n.role == "push button"; }, 5s))
+        << "the composer stays open";
+    picture(main, "reminder-refused");
+    // The field still holds the text: selecting all and typing over it would be the person's next step, so
+    // read it the way a screen reader does, from the field's text.
+    EXPECT_TRUE(
+        await([&](const AccessibleNode& n) { return n.role == "text" && contains(n.name, typed); }, 5s) ||
+        await([&](const AccessibleNode& n) { return contains(n.name, typed); }, 5s))
+        << "the composer keeps \"" << typed << "\"";
+}
+
+// A sign-in approval link handed to the running program opens its sheet at a size where it can be read.
+TEST_F(Journey, TheComputerApprovalSheetIsReadable) {
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(awaitNamed("push button", "Tell tandro a reminder"));
+    const std::string link = "https://tandro.app/approve/mac/" + std::string(65, 'a');
+    Program second(home, {link});
+    EXPECT_EQ(second.exited(20s), 0) << "the second start hands the link over and ends";
+    const ShownWindow approval = sheet();
+    ASSERT_NE(approval.id, 0u) << "the approval sheet shows";
+    EXPECT_GE(approval.width, 420);
+    EXPECT_GE(approval.height, 300);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.id == approval.id)
+                    return w.width >= 420;
+            return false;
+        },
+        5s));
+    picture(sheet(), "computer-approval");
+}
+
+} // namespace
