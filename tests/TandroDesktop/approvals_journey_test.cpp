@@ -2,6 +2,7 @@
 // booking made from a customer's page, a reminder the service refuses, and the approval of another
 // computer's sign-in handed to the running program as a link.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
+#include "tests/support/loopback_server.hpp"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,8 @@ TEST_F(Journey, AFailedReminderKeepsItsText) {
     ASSERT_TRUE(awaitNamed("label", "What should tandro remind you of?", 10s));
     const std::string typed = "Order more tubes";
     type(typed);
+    ASSERT_TRUE(await([&](const AccessibleNode& n) { return n.text == typed; }, 10s))
+        << "the keys reach the field";
     ASSERT_TRUE(
         await([&](const AccessibleNode& n) { return n.name == "Remind me" && n.role == "push button"; }));
     desktop().chord({}, XKB_KEY_Return);
@@ -195,34 +200,46 @@ TEST_F(Journey, AFailedReminderKeepsItsText) {
         await([](const AccessibleNode& n) { return n.name == "Remind me" && n.role == "push button"; }, 5s))
         << "the composer stays open";
     picture(main, "reminder-refused");
-    // The field still holds the text: selecting all and typing over it would be the person's next step, so
-    // read it the way a screen reader does, from the field's text.
-    EXPECT_TRUE(
-        await([&](const AccessibleNode& n) { return n.role == "text" && contains(n.name, typed); }, 5s) ||
-        await([&](const AccessibleNode& n) { return contains(n.name, typed); }, 5s))
+    EXPECT_TRUE(await([&](const AccessibleNode& n) { return n.text == typed; }, 5s))
         << "the composer keeps \"" << typed << "\"";
 }
 
-// A sign-in approval link handed to the running program opens its sheet at a size where it can be read.
-TEST_F(Journey, TheComputerApprovalSheetIsReadable) {
-    start({"-TandroLaunch", "demo"});
+struct ApprovalJourney : Journey, ::testing::WithParamInterface<std::string> {
+    tandro::test::LoopbackServer server;
+};
+
+// A sign-in approval link handed to the running program opens its sheet at a size where the request, the
+// note and both buttons can be read. The service (a loopback stand-in) says who is signing in.
+TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
+    const std::string code(65, 'a');
+    server.setHandler([code](const tandro::test::RecordedRequest& r) {
+        if (r.method == "GET" && contains(r.target, "auth/device-link/" + code))
+            return tandro::test::Reply::json(200, R"({"device":"Firefox on Linux","place":"Halifax, Canada",)"
+                                                  R"("sameNetwork":true,"status":"waiting",)"
+                                                  R"("expiresAt":"2099-01-01T00:00:00Z"})");
+        return tandro::test::Reply::json(404, "{}");
+    });
+    const std::filesystem::path folder = home.dir.path() / "config" / "tandro";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "tandro.json")
+        << R"({"TandroServer":"http://localhost:)" << server.port() << R"("})";
+
+    start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam()});
     ASSERT_TRUE(awaitNamed("push button", "Tell tandro a reminder"));
-    const std::string link = "https://tandro.app/approve/mac/" + std::string(65, 'a');
-    Program second(home, {link});
+    Program second(home, {"https://localhost/approve/mac/" + code});
     EXPECT_EQ(second.exited(20s), 0) << "the second start hands the link over and ends";
+    ASSERT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Sign in on a computer?"); }))
+        << "the sheet shows who is signing in";
+    EXPECT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Firefox on Linux"); }, 5s));
+    EXPECT_TRUE(awaitNamed("push button", "Approve", 5s));
+    EXPECT_TRUE(awaitNamed("push button", "Not me", 5s));
     const ShownWindow approval = sheet();
-    ASSERT_NE(approval.id, 0u) << "the approval sheet shows";
+    ASSERT_NE(approval.id, 0u);
     EXPECT_GE(approval.width, 420);
-    EXPECT_GE(approval.height, 300);
-    EXPECT_TRUE(waitFor(
-        [&] {
-            for (const auto& w : desktop().windows(program->pid))
-                if (w.id == approval.id)
-                    return w.width >= 420;
-            return false;
-        },
-        5s));
-    picture(sheet(), "computer-approval");
+    EXPECT_GE(approval.height, 360);
+    picture(approval, "computer-approval-" + GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, ApprovalJourney, ::testing::Values("light", "dark"));
 
 } // namespace
