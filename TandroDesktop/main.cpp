@@ -2,6 +2,7 @@
 // hang watch, the update hook and the one running instance.
 #include <QApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSpacerItem>
@@ -100,7 +101,8 @@ void showAbout(const std::string& name) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString("About " + name),
                                 QString::fromStdString(name + " " + TANDRO_VERSION), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    if (const QIcon icon = QApplication::windowIcon(); !icon.isNull())
+        box->setIconPixmap(icon.pixmap(64, 64));
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(new QSpacerItem(320, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
                       1, grid->columnCount());
