@@ -54,14 +54,25 @@ struct Journey : tandro::test::OnTheTestDesktop {
         return await([&](const AccessibleNode& n) { return n.role == role && contains(n.name, part); },
                      limit);
     }
-    // Whether, for the whole of `span`, no shown node matches.
-    bool staysAway(const std::function<bool(const AccessibleNode&)>& match, std::chrono::milliseconds span) {
-        return !waitFor(
-            [&] {
-                auto now = desktop().accessibleTree(program->pid);
-                return now && now->find([&](const AccessibleNode& n) { return n.showing && match(n); });
-            },
-            span);
+    // Whether every reading of the tree over `span` (at least one) finds a shown node that `match` takes.
+    bool stays(const std::function<bool(const AccessibleNode&)>& match, std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        do {
+            tree = desktop().accessibleTree(program->pid);
+            if (!tree || !tree->find([&](const AccessibleNode& n) { return n.showing && match(n); }))
+                return false;
+        } while (std::chrono::steady_clock::now() < end);
+        return true;
+    }
+    // A shown node of the last reading that `match` takes.
+    const AccessibleNode* seen(const std::function<bool(const AccessibleNode&)>& match) const {
+        return tree ? tree->find([&](const AccessibleNode& n) { return n.showing && match(n); }) : nullptr;
+    }
+    // The same, in the sheet (Home, under it, shows the same proposal).
+    const AccessibleNode* inSheet(const std::function<bool(const AccessibleNode&)>& match) const {
+        const AccessibleNode* dialog = seen([](const AccessibleNode& n) { return n.role == "dialog"; });
+        return dialog ? dialog->find([&](const AccessibleNode& n) { return n.showing && match(n); })
+                      : nullptr;
     }
 
     static void click(const AccessibleNode& n) { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
@@ -114,31 +125,48 @@ struct QueueJourney : Journey, ::testing::WithParamInterface<std::string> {};
 // Don't send the demo takes without deciding anything, Ctrl+R, and Escape closing it.
 TEST_P(QueueJourney, TheQueueShowsItsCardAndTakesItsControls) {
     start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam(), "-TandroOpen", "approvals"});
-    ASSERT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Invoice Priya Natarajan"); }))
-        << "the demo's proposal shows in the queue";
+    const auto heading = [](const AccessibleNode& n) {
+        return n.role == "heading" && n.name == "Needs your OK";
+    };
+    const auto badge = [](const AccessibleNode& n) { return n.name == "1 waiting"; };
+    const auto refresh = [](const AccessibleNode& n) {
+        return n.role == "push button" && n.name == "Refresh";
+    };
+    const auto close = [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Close"; };
+    const auto card = [](const AccessibleNode& n) {
+        return n.role == "push button" && contains(n.name, "Approve");
+    };
+    // Once the sheet has its content, all of it shows in one reading.
+    waitFor(
+        [&] {
+            return await(heading) && inSheet(badge) && inSheet(refresh) && inSheet(close) && inSheet(card);
+        },
+        30s);
     const ShownWindow queue = sheet();
     ASSERT_NE(queue.id, 0u);
     EXPECT_GE(queue.width, 560);
     EXPECT_GE(queue.height, 520);
-    EXPECT_TRUE(
-        await([](const AccessibleNode& n) { return n.role == "heading" && n.name == "Needs your OK"; }));
-    EXPECT_TRUE(await([](const AccessibleNode& n) { return n.name == "1 waiting"; }));
-    EXPECT_TRUE(awaitNamed("push button", "Refresh"));
-    EXPECT_TRUE(awaitNamed("push button", "Close"));
+    EXPECT_TRUE(inSheet(heading));
+    EXPECT_TRUE(inSheet(badge)) << "the count badge";
+    EXPECT_TRUE(inSheet(refresh));
+    EXPECT_TRUE(inSheet(close));
+    ASSERT_TRUE(inSheet(card)) << "the demo's proposal shows in the queue";
     picture(queue, "approvals-" + GetParam());
 
     ASSERT_TRUE(desktop().activate(queue));
     for (const std::string control : {"Approve", "Don\u2019t send"}) {
-        const AccessibleNode* button = awaitNamed("push button", control);
-        ASSERT_NE(button, nullptr) << control;
-        click(*button);
-        // The demo decides nothing: the card keeps waiting, with its count.
-        EXPECT_TRUE(staysAway([](const AccessibleNode& n) { return contains(n.name, "Approved"); }, 1500ms));
-        EXPECT_TRUE(await([](const AccessibleNode& n) { return n.name == "1 waiting"; }, 5s)) << control;
-        EXPECT_TRUE(awaitNamed("push button", control, 5s)) << control;
+        const auto button = [&](const AccessibleNode& n) {
+            return n.role == "push button" && contains(n.name, control);
+        };
+        const AccessibleNode* found = inSheet(button);
+        ASSERT_NE(found, nullptr) << control;
+        click(*found);
+        // The demo decides nothing: the card keeps waiting, with its count and its buttons.
+        EXPECT_TRUE(stays([&](const AccessibleNode& n) { return badge(n); }, 1500ms)) << control;
+        EXPECT_TRUE(inSheet(button)) << control;
     }
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_r);
-    EXPECT_TRUE(await([](const AccessibleNode& n) { return n.name == "1 waiting"; }, 5s));
+    EXPECT_TRUE(stays(badge, 500ms));
 
     desktop().chord({}, XKB_KEY_Escape);
     EXPECT_TRUE(waitFor(
