@@ -1,8 +1,11 @@
 // The desktop program: start-up in a fixed order, the scenes and menus, the Ask panel, crash reports, the
 // hang watch, the update hook and the one running instance.
 #include <QApplication>
+#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -90,6 +93,20 @@ std::string programPath(const std::string& fallback) {
     std::error_code ec;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? fallback : path.string();
+}
+
+// The program's name and version, with the program's icon. The window manager's title bar is as wide as the
+// box, so the box leaves room for its title; it is shown without waiting, as a menu command must not block.
+void showAbout(const std::string& name) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString("About " + name),
+                                QString::fromStdString(name + " " + TANDRO_VERSION), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (const QIcon icon = QApplication::windowIcon(); !icon.isNull())
+        box->setIconPixmap(icon.pixmap(64, 64));
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(320, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    box->show();
 }
 
 rt::Task<void> refreshSession(std::shared_ptr<SessionModel> session) {
@@ -318,10 +335,7 @@ private:
                                      browser = platform_.browser, name = name_] {
                 rt::spawn(rt::mainQueue(), checkForUpdates(updater, transport, browser, name));
             };
-        parts.about = [name = name_] {
-            QMessageBox::about(nullptr, QString::fromStdString("About " + name),
-                               QString::fromStdString(name + " " + TANDRO_VERSION));
-        };
+        parts.about = [name = name_] { showAbout(name); };
         parts.quit = [] { QApplication::quit(); };
         parts.askPanelHidden = [this] {
             if (askPanel_)

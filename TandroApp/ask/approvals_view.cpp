@@ -63,7 +63,7 @@ ui::Node ApprovalsView::body(ui::Context&) const {
 
     std::vector<ui::Node> content;
     if (problem)
-        content.push_back(NoteView{*problem});
+        content.push_back(keyedNote(*problem));
     if (loading && !loaded) {
         ui::Node row = ui::HStack(ui::HStackOptions{ui::VAlign::center, 10},
                                   {ui::Spinner().controlSize(ui::ControlSize::small),
@@ -80,7 +80,7 @@ ui::Node ApprovalsView::body(ui::Context&) const {
     }
     const std::optional<std::string> first =
         waiting.empty() ? std::nullopt : std::optional(waiting.front().id);
-    content.push_back(ui::ForEach(
+    ui::Node cards = ui::ForEach(
         items, [](const Proposal& p) { return p.id; },
         [m, &deciding, &first](const Proposal& p) -> ui::Node {
             ProposalCardView card;
@@ -93,7 +93,9 @@ ui::Node ApprovalsView::body(ui::Context&) const {
             if (p.preview.contains("editHref"))
                 card.edit = [m, p] { app::start(m, m->edit(p)); };
             return card;
-        }));
+        });
+    cards.id("cards");
+    content.push_back(std::move(cards));
 
     ui::Node list = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 12}, std::move(content));
     list.padding(16)

@@ -253,12 +253,13 @@ ui::Node AskView::composer(ui::Context& context) const {
 
     std::vector<ui::Node> items;
     if (const auto& note = model->note.get())
-        items.push_back(NoteView{*note});
+        items.push_back(keyedNote(*note));
+    // What comes and goes above the input row has an identity of its own, so the field keeps its place.
     if (voice)
         if (auto card = voice->problemCard())
-            items.push_back(std::move(*card));
+            items.push_back(std::move(card->id("voice-problem")));
     if (!files.empty() || uploading > 0)
-        items.push_back(fileChips(model, files, uploading));
+        items.push_back(fileChips(model, files, uploading).id("files"));
 
     // The input row.
     ui::TextFieldOptions fieldOptions;

@@ -257,7 +257,7 @@ ui::Node TurnView::body(ui::Context& context) const {
         column.push_back(std::move(line));
     }
     if (auto failure = turn.state.failure()) {
-        column.push_back(NoteView{Problem{*failure, "", Problem::Tone::bad, std::nullopt, false}});
+        column.push_back(keyedNote(Problem{*failure, "", Problem::Tone::bad, std::nullopt, false}));
         auto model = this->model;
         const AskTurn t = turn;
         column.push_back(QuietLink{"Try again", std::string(ui::sym::arrow_clockwise), false, false,

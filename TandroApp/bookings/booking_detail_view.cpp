@@ -140,7 +140,7 @@ ui::Node BookingDetailView::body(ui::Context& context) const {
     std::vector<ui::Node> rows;
     const auto& problem = m->detailProblem.get();
     if (problem)
-        rows.push_back(NoteView{*problem});
+        rows.push_back(keyedNote(*problem));
     const auto& shown = m->detail.get();
     if (!shown) {
         if (!problem) {
@@ -152,7 +152,7 @@ ui::Node BookingDetailView::body(ui::Context& context) const {
         const Detail& d = *shown;
         rows.push_back(heading(d, *m));
         if (auto note = stateNote(d))
-            rows.push_back(NoteView{std::move(*note)});
+            rows.push_back(keyedNote(std::move(*note), "state-note"));
         rows.push_back(customer(d));
         if (!d.answers.empty())
             rows.push_back(answers(d));

@@ -67,7 +67,7 @@ ui::Node MoveBookingSheet::body(ui::Context& context) const {
                   {.style = ui::TextStyle::callout, .color = Palette::muted}),
         SlotPicker{m, detail.type.id, detail.id, slot.binding()}};
     if (*problem)
-        items.push_back(NoteView{**problem});
+        items.push_back(keyedNote(**problem));
     const auto move = [m, id = detail.id, slot, problem, key = *key, close = close] {
         if (!*slot)
             return;
@@ -99,7 +99,7 @@ ui::Node CancelBookingSheet::body(ui::Context& context) const {
                   {.style = ui::TextStyle::callout, .color = Palette::muted}),
         std::move(field)};
     if (*problem)
-        items.push_back(NoteView{**problem});
+        items.push_back(keyedNote(**problem));
     ui::Node label = ui::Text(busy ? "Cancelling\u2026" : "Cancel booking");
     label.frame(ui::FrameSpec{.maxWidth = ui::infinity, .minHeight = 32});
     ui::Node confirm = ui::Button(

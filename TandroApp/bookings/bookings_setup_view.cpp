@@ -221,7 +221,7 @@ ui::Node BookingsSetupView::body(ui::Context& context) const {
 
     std::vector<ui::Node> items{std::move(picker)};
     if (const auto& shown = *problem ? *problem : m->problem.get())
-        items.push_back(NoteView{*shown});
+        items.push_back(keyedNote(*shown));
     ui::Node list = *part == Part::services ? services(m, editing, locale)
                     : *part == Part::hours  ? team(m, editingHours, locale)
                                             : timeOff(m, addingTimeOff, problem, locale);
@@ -322,7 +322,7 @@ ui::Node ServiceSheet::body(ui::Context& context) const {
         ui::Toggle("Customers can book it", active.binding()),
     };
     if (*problem)
-        rows.push_back(NoteView{**problem});
+        rows.push_back(keyedNote(**problem));
     ui::Node form = ui::Form(std::move(rows), ui::FormStyle::grouped);
     auto save = [m, service = service, close = close, name, minutes, priceField, active, problem] {
         const Price read = price(priceField.get());
@@ -478,7 +478,7 @@ ui::Node TimeOffSheet::body(ui::Context& context) const {
     rows.push_back(kit::Text("Nobody can book then. Bookings already made stay as they are.",
                              {.style = ui::TextStyle::footnote, .color = Palette::muted}));
     if (*problem)
-        rows.push_back(NoteView{**problem});
+        rows.push_back(keyedNote(**problem));
     ui::Node form = ui::Form(std::move(rows), ui::FormStyle::grouped);
     // The days are picked in the business's zone, the one the model writes them in.
     form.environment([zone = m->timeZone().identifier()](ui::Environment& env) { env.timeZone = zone; });

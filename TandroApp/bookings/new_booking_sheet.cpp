@@ -126,7 +126,7 @@ ui::Node NewBookingSheet::body(ui::Context& context) const {
     items.push_back(kit::Text("They get the confirmation email, as when they book themselves.",
                               {.style = ui::TextStyle::caption, .color = Palette::muted}));
     if (*problem)
-        items.push_back(NoteView{**problem});
+        items.push_back(keyedNote(**problem));
     std::optional<std::string> customerId;
     if (customer)
         customerId = customer->id;

@@ -82,7 +82,7 @@ ui::Node AddCustomerSheet::body(ui::Context& context) const {
     column.push_back(kit::Text("Nothing is sent to them. They only get marketing if they say yes.",
                                {.style = ui::TextStyle::caption, .color = Palette::muted}));
     if (const auto& shown = *problem)
-        column.push_back(NoteView{*shown});
+        column.push_back(keyedNote(*shown));
     column.push_back(
         ui::HStack({SecondaryButton{"Cancel", std::nullopt, false, false, close},
                     PrimaryButton{"Add", std::string("Adding\u2026"), m->busy(), std::nullopt,

@@ -1,6 +1,7 @@
 #include "TandroApp/customers/customer_detail_view.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
+#include "TandroApp/bookings/new_booking_sheet.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/list_state.hpp"
 #include "TandroApp/kit/panel.hpp"
@@ -189,6 +190,7 @@ ui::Node CustomerDetailView::body(ui::Context& context) const {
     const Item customer = *shown;
     // The payment-link sheet shows while it holds the key of its tries.
     auto charging = context.state<std::optional<std::string>>("charging", std::nullopt);
+    auto booking = context.state<bool>("booking", false);
     const auto browser = context.env().get(browserEnvironment);
     const auto open = [browser](std::string url) {
         return [browser, url = std::move(url)] {
@@ -198,6 +200,9 @@ ui::Node CustomerDetailView::body(ui::Context& context) const {
     };
 
     std::vector<ui::Node> actions;
+    if (bookings)
+        actions.push_back(
+            action("Book", ui::sym::calendar, "Books a service for them", [booking] { booking.set(true); }));
     actions.push_back(action("Invoice", ui::sym::doc_text, "Opens a new invoice for them in your browser",
                              open(newInvoice(webPage, customer))));
     actions.push_back(
@@ -213,6 +218,8 @@ ui::Node CustomerDetailView::body(ui::Context& context) const {
         column.push_back(invoicesPanel(m, customer, openInvoice));
     ui::Node detail = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(column));
     detail.testId("customer-detail");
+    if (bookings)
+        presentingNewBooking(detail, booking, bookings, customer);
     if (!sales)
         return detail;
     return detail.sheet(

@@ -68,7 +68,7 @@ ui::Node denied(const std::function<void()>& close, const std::function<void()>&
 ui::Node picker(const std::shared_ptr<ContactsImportModel>& m, ui::State<bool> choosingMore) {
     std::vector<ui::Node> column;
     if (const auto& problem = m->problem()) {
-        column.push_back(NoteView{*problem});
+        column.push_back(keyedNote(*problem));
         ui::Node again = ui::Button("Try again", [m] { app::start(m, m->load()); });
         again.buttonStyle(ui::ButtonStyle::bordered);
         column.push_back(std::move(again));

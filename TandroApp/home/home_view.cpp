@@ -259,11 +259,11 @@ std::vector<ui::Node> HomeView::status(ui::Context& context) const {
     const auto tryAgain = [](std::function<void()> action) {
         ui::FrameSpec narrow{.maxWidth = 240, .alignment = ui::Alignment::leading()};
         ui::Node button = SecondaryButton{"Try again", "arrow.clockwise", false, false, std::move(action)};
-        button.frame(narrow);
+        button.frame(narrow).id("try-again");
         return button;
     };
     if (const auto problem = session->refreshProblem()) {
-        items.push_back(NoteView{*problem});
+        items.push_back(keyedNote(*problem, "status-note"));
         items.push_back(tryAgain([s = session] { app::start(s, s->refresh()); }));
     } else if (const auto& own = home.problem.get()) {
         if (const auto asOf = home.asOf()) {
@@ -272,9 +272,9 @@ std::vector<ui::Node> HomeView::status(ui::Context& context) const {
                               TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)) +
                               ".",
                           own->tone};
-            items.push_back(NoteView{shown});
+            items.push_back(keyedNote(shown, "status-note"));
         } else {
-            items.push_back(NoteView{*own});
+            items.push_back(keyedNote(*own, "status-note"));
             items.push_back(tryAgain([s = session] { app::start(s, s->reloadHome()); }));
         }
     }
@@ -642,7 +642,7 @@ ui::Node HomeView::body(ui::Context& context) const {
     if (home.hasFilter())
         column.push_back(filterRow(context));
     if (const auto& message = home.actionProblem.get())
-        column.push_back(NoteView{Problem{*message, "", Problem::Tone::bad}});
+        column.push_back(keyedNote(Problem{*message, "", Problem::Tone::bad}, "action-problem"));
     if (showsDay()) {
         ui::FrameSpec half{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
         ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16},
@@ -658,7 +658,10 @@ ui::Node HomeView::body(ui::Context& context) const {
         halves.rowSpacing = 16;
         halves.alignment = ui::HAlign::leading;
         halves.cellAlignment = ui::VAlign::top;
-        column.push_back(ui::AdaptiveGrid(halves, {left, right}));
+        // Notes and rows come and go above it: the day keeps its identity, and the composer its text.
+        ui::Node day = ui::AdaptiveGrid(halves, {left, right});
+        day.id("day");
+        column.push_back(std::move(day));
         if (const auto asOf = home.asOf(); asOf && !home.showingSaved())
             column.push_back(kit::Text(
                 "Updated " + TodayWords::shortTime(*asOf, home.zone(), text::Locale(context.env().locale)),

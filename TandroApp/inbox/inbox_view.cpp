@@ -176,7 +176,7 @@ ui::Node header(const std::shared_ptr<InboxModel>& m,
         rows.push_back(std::move(banner));
     }
     if (const auto& problem = m->problem()) {
-        rows.push_back(NoteView{*problem});
+        rows.push_back(keyedNote(*problem));
         ui::Node again = SecondaryButton{"Try again", std::string(ui::sym::arrow_clockwise), false, false,
                                          [m] { app::start(m, m->load(false)); }};
         again.frame(ui::FrameSpec{.maxWidth = 220});

@@ -10,7 +10,7 @@ namespace tandro {
 ui::Node ListState::body(ui::Context&) const {
     std::vector<ui::Node> content;
     if (problem) {
-        content.push_back(NoteView{*problem});
+        content.push_back(keyedNote(*problem));
         ui::Node again = ui::Button("Try again", [retry = retry] {
             if (retry)
                 rt::spawn(rt::mainQueue(), retry());

@@ -24,6 +24,12 @@ kit::Tint colors(Problem::Tone tone) {
 
 } // namespace
 
+ui::Node keyedNote(Problem problem, std::string id) {
+    ui::Node note = NoteView{std::move(problem)};
+    note.id(std::move(id));
+    return note;
+}
+
 std::string NoteView::symbol(const Problem& problem) {
     switch (problem.tone) {
     case Problem::Tone::info:

@@ -19,4 +19,8 @@ struct NoteView {
     static std::string symbol(const Problem& problem);
 };
 
+/// A note that comes and goes among other content, under an identity of its own, so that the content after
+/// it keeps its place (and its state) when it shows.
+ui::Node keyedNote(Problem problem, std::string id = "note");
+
 } // namespace tandro

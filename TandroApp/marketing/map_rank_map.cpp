@@ -194,7 +194,7 @@ ui::Node SpotSheet::body(ui::Context& context) const {
                 rt::spawn(rt::mainQueue(), lookUp(m, spot, looked));
             });
             again.buttonStyle(ui::ButtonStyle::bordered);
-            rows.push_back(NoteView{*looked->problem});
+            rows.push_back(keyedNote(*looked->problem));
             rows.push_back(std::move(again));
         } else {
             const auto& answer = m->mapRank.get();

@@ -190,7 +190,7 @@ ui::Node DoThisNext::body(ui::Context& context) const {
     if (const auto& moved = m->moved.get())
         items.push_back(moveNote(*moved, m, busy));
     if (const auto& problem = m->moveProblem.get())
-        items.push_back(NoteView{*problem});
+        items.push_back(keyedNote(*problem));
     bool first = true;
     for (const auto& card : cards.shown) {
         const auto words = MarketingWords::card(card, locale);

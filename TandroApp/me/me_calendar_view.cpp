@@ -100,7 +100,7 @@ struct CalendarContent {
             column.push_back(std::move(warning));
         }
         if (const auto& problem = m->problem())
-            column.push_back(NoteView{*problem});
+            column.push_back(keyedNote(*problem));
         // The store also holds events of other weeks (Home's day): only the shown week counts.
         bool weekEmpty = true;
         for (const auto& day : m->days()) {

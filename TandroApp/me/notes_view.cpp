@@ -127,7 +127,7 @@ struct NotesContent {
         column.push_back(TodayCard{std::move(composer)});
 
         if (const auto& problem = m->problem())
-            column.push_back(NoteView{*problem});
+            column.push_back(keyedNote(*problem));
         if (m->notesLoaded() && m->notes().empty())
             column.push_back(kit::Text("No notes yet. Whatever you jot down stays here.",
                                        {.style = ui::TextStyle::body, .color = Palette::muted}));

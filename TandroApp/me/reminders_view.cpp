@@ -118,7 +118,7 @@ struct RemindersContent {
         const auto m = model;
         std::vector<ui::Node> column{me::title("Reminders"), composer(m)};
         if (const auto& problem = m->problem())
-            column.push_back(NoteView{*problem});
+            column.push_back(keyedNote(*problem));
         const auto groups = m->reminderGroups();
         if (m->remindersLoaded() && groups.empty()) {
             ui::Node empty =

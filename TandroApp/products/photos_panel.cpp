@@ -247,7 +247,7 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
                                            {.style = ui::TextStyle::caption, .color = Palette::muted})}));
     }
     if (problem.get())
-        rows.push_back(NoteView{*problem.get()});
+        rows.push_back(keyedNote(*problem.get()));
     ui::Node card = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 16);
 
     ui::FileImporterOptions files;

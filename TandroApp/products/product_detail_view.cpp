@@ -94,7 +94,7 @@ ui::Node header(const std::shared_ptr<ProductsModel>& m, const ProductResponse& 
     std::vector<ui::Node> rows{ui::HStack({.alignment = ui::VAlign::firstTextBaseline}, std::move(top)),
                                ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(pills))};
     if (const auto& problem = m->saveProblem.get())
-        rows.push_back(NoteView{*problem});
+        rows.push_back(keyedNote(*problem));
     return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6}, std::move(rows));
 }
 

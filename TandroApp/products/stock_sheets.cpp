@@ -144,7 +144,7 @@ ui::Node StockSheet::body(ui::Context& context) const {
                                        {Reason(Reason::damaged), "Damaged or lost"},
                                        {Reason(Reason::other), "Something else"}}));
     if (problem.get())
-        rows.push_back(NoteView{*problem.get()});
+        rows.push_back(keyedNote(*problem.get()));
     const bool unchanged = !typed || *typed == size.stock;
     rows.push_back(
         ui::HStack({SecondaryButton{.title = "Cancel", .action = close},
@@ -234,7 +234,7 @@ ui::Node CountStockSheet::body(ui::Context& context) const {
         kit::Text(std::to_string(typed.size()) + " of " + std::to_string(sizes.size()) + " counted",
                   {.style = ui::TextStyle::caption, .color = Palette::muted}));
     if (problem.get())
-        rows.push_back(NoteView{*problem.get()});
+        rows.push_back(keyedNote(*problem.get()));
     rows.push_back(PrimaryButton{
         .title = changed > 0 ? "Save the count \u00B7 " +
                                    TodayWords::plural(static_cast<std::int64_t>(changed), "change", "changes")

@@ -197,7 +197,7 @@ ui::Node content(const std::shared_ptr<ReportsModel>& m, const EndOfDayResponse&
                  const app::WebPage& webPage, bool wide) {
     std::vector<ui::Node> items;
     if (const auto& problem = m->dayProblem())
-        items.push_back(NoteView{*problem});
+        items.push_back(keyedNote(*problem));
     items.push_back(header(m, e));
     ui::Node money = kit::Text(
         m->money(e.total),

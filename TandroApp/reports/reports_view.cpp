@@ -172,8 +172,9 @@ ui::Node ReportsView::body(ui::Context& context) const {
                                          Problem::Tone::attention, std::nullopt, false}});
     } else {
         if (const auto& problem = m->problem()) {
-            items.push_back(NoteView{*problem});
-            items.push_back(bordered(ui::Button("Try again", [m] { app::start(m, load(m)); })));
+            items.push_back(keyedNote(*problem));
+            items.push_back(
+                bordered(ui::Button("Try again", [m] { app::start(m, load(m)); })).id("try-again"));
         }
         items.push_back(period(m));
         if (const auto& report = m->report()) {

@@ -225,12 +225,12 @@ ui::Node InvoiceDetailView::body(ui::Context& context) const {
         content.push_back(s.header());
         content.push_back(s.lines());
         if (const auto& problem = *state.problem)
-            content.push_back(NoteView{*problem});
+            content.push_back(keyedNote(*problem));
         if (const auto& done = *state.done)
-            content.push_back(NoteView{Problem{*done, "", Problem::Tone::info}});
+            content.push_back(keyedNote(Problem{*done, "", Problem::Tone::info}, "done"));
         content.push_back(s.actions(state, context.env().get(browserEnvironment)));
     } else if (const auto& problem = m->invoiceProblem()) {
-        content.push_back(NoteView{*problem});
+        content.push_back(keyedNote(*problem));
         ui::Node retry =
             ui::Button("Try again", [m] { app::start(m, openInvoice(m, m->selectedInvoiceId.peek())); });
         retry.buttonStyle(ui::ButtonStyle::bordered);

@@ -102,7 +102,7 @@ ui::Node RecordPaymentSheet::body(ui::Context& context) const {
                                  " more than they owe. It\u2019s kept as their credit.",
                              ui::TextStyle::caption));
     if (const auto& shown = *problem)
-        rows.push_back(NoteView{*shown});
+        rows.push_back(keyedNote(*shown));
     rows.push_back(ui::HStack(
         {.alignment = ui::VAlign::center},
         {SecondaryButton{"Cancel", std::nullopt, false, false, [close = close] { close(false); }},
@@ -254,9 +254,9 @@ ui::Node reviewPanel(const CreditState& state, const CreditPreviewResponse& p, c
     else if (p.emailTo)
         rows.push_back(ui::Toggle("Email it to " + *p.emailTo, member(state.form, &CreditForm::notify)));
     if (p.warning)
-        rows.push_back(NoteView{Problem{*p.warning, "", Problem::Tone::attention}});
+        rows.push_back(keyedNote(Problem{*p.warning, "", Problem::Tone::attention}, "warning"));
     if (p.problem)
-        rows.push_back(NoteView{Problem{*p.problem, "", Problem::Tone::bad}});
+        rows.push_back(keyedNote(Problem{*p.problem, "", Problem::Tone::bad}));
     ui::Node block = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 12);
     block.testId("credit-review");
     return block;
@@ -314,7 +314,7 @@ ui::Node CreditSheet::body(ui::Context& context) const {
     if (review.preview)
         rows.push_back(reviewPanel(state, *review.preview, m->locale));
     if (review.problem)
-        rows.push_back(NoteView{*review.problem});
+        rows.push_back(keyedNote(*review.problem));
     const bool incomplete =
         !cancel && (form.byLine ? !state.lines().has_value() : !m->minor(form.amount).has_value());
     const bool unexplained = other && text::trimSpacesAndTabs(form.reasonText).empty();

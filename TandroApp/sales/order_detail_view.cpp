@@ -261,7 +261,7 @@ ui::Node OrderDetailView::body(ui::Context& context) const {
             content.push_back(s.history());
         content.push_back(s.actions(refunding, receipt));
     } else if (const auto& problem = m->orderProblem()) {
-        content.push_back(NoteView{*problem});
+        content.push_back(keyedNote(*problem));
         ui::Node retry =
             ui::Button("Try again", [m] { app::start(m, openOrder(m, m->selectedOrderId.peek())); });
         retry.buttonStyle(ui::ButtonStyle::bordered);

@@ -50,7 +50,7 @@ ui::Node FulfilButtons::body(ui::Context& context) const {
     auto sending = context.state<bool>("sending", false);
     std::vector<ui::Node> column;
     if (const auto& shown = *problem)
-        column.push_back(NoteView{*shown});
+        column.push_back(keyedNote(*shown));
     const bool ready = order.fulfilmentStatus.rawValue == "ready";
     const std::string id = order.id;
     if (!ready) {
@@ -116,7 +116,7 @@ ui::Node SentSheet::body(ui::Context& context) const {
                                                                            form.set(std::move(next));
                                                                        }})};
     if (const auto& shown = *problem)
-        rows.push_back(NoteView{*shown});
+        rows.push_back(keyedNote(*shown));
     ui::Node sheet = ui::Form({ui::Section(std::move(rows))}, ui::FormStyle::grouped);
     ui::Node cancel = ui::Button("Cancel", close);
     cancel.cancelAction();
@@ -194,7 +194,7 @@ ui::Node RefundSheet::body(ui::Context& context) const {
                   "confirm with Touch ID first.",
                   {.style = ui::TextStyle::caption, .color = Palette::muted}));
     if (const auto& shown = *problem)
-        rows.push_back(NoteView{*shown});
+        rows.push_back(keyedNote(*shown));
     rows.push_back(ui::HStack(
         {.alignment = ui::VAlign::center},
         {SecondaryButton{"Cancel", std::nullopt, false, false, close},
@@ -219,7 +219,7 @@ ui::Node ReceiptSheet::body(ui::Context& context) const {
         sheetField("Their email", email.binding(),
                    ui::TextFieldOptions{.contentType = ui::ContentType::emailAddress})};
     if (const auto& shown = *problem)
-        rows.push_back(NoteView{*shown});
+        rows.push_back(keyedNote(*shown));
     rows.push_back(ui::HStack({.alignment = ui::VAlign::center},
                               {SecondaryButton{"Cancel", std::nullopt, false, false, close},
                                PrimaryButton{"Send", std::string("Sending\u2026"), m->busy(), std::nullopt,

@@ -128,7 +128,7 @@ ui::Node PaymentLinkSheet::body(ui::Context& context) const {
             field("Their name (optional)", &LinkForm::name, ui::ContentType::name),
             field("Their email (optional: we send it)", &LinkForm::email, ui::ContentType::emailAddress)};
         if (const auto& shown = *problem)
-            rows.push_back(NoteView{*shown});
+            rows.push_back(keyedNote(*shown));
         rows.push_back(
             ui::HStack({.alignment = ui::VAlign::center},
                        {SecondaryButton{"Cancel", std::nullopt, false, false, close},

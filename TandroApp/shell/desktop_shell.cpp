@@ -1,5 +1,6 @@
 #include "TandroApp/shell/desktop_shell.hpp"
 
+#include "TandroApp/ask/approvals_view.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/orb.hpp"
 #include "TandroApp/kit/space_tile.hpp"
@@ -160,15 +161,9 @@ ui::Node DesktopShell::body(ui::Context& context) const {
     split.sheet(
         approvals,
         [session] {
-            // The queue's own screen comes with Ask; meanwhile its count and a way to close it.
-            auto model = session->approvalsModel();
-            ui::Node heading = ui::Text("Needs your OK");
-            heading.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold));
-            ui::Node count = ui::Text(std::to_string(model->items.get().size()) + " waiting");
-            count.foreground(kit::color(Palette::muted));
-            ui::Node close = ui::Button("Close", [session] { session->approvalsOpen = false; });
-            ui::Node queue = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 12}, {heading, count, close});
-            queue.padding(24).testId("approvals");
+            ui::Node queue =
+                ApprovalsView{session->approvalsModel(), [session] { session->approvalsOpen = false; }};
+            queue.testId("approvals");
             return queue;
         },
         options);

@@ -104,7 +104,8 @@ ui::Node RootView::body(ui::Context& context) const {
         approving, [](const std::string& code) { return code; },
         [session](const std::string& code) -> ui::Node {
             return ComputerApprovalPresenter{session, code};
-        });
+        },
+        ComputerApprovalSheet::options());
 
     ui::Binding<bool> ended{[session] { return session->sessionEnded.get(); },
                             [session](bool on) { session->sessionEnded = on; }};

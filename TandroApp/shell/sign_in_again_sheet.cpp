@@ -65,7 +65,7 @@ ui::Node SignInAgainSheet::body(ui::Context&) const {
             .fixedSize(false, true);
         children.push_back(std::move(message));
         if (const auto& problem = model->problem.get())
-            children.push_back(NoteView{*problem});
+            children.push_back(keyedNote(*problem));
         auto sendCode = [session, model] { rt::spawn(rt::mainQueue(), emailCode(session, model)); };
         if (model->passkeys) {
             children.push_back(PrimaryButton{"Sign in with your passkey", "Waiting for your passkey\u2026",

@@ -158,7 +158,7 @@ ui::Node ShippingPanel::body(ui::Context& c) const {
         heading.accessibilityTraits(ui::AccessibilityTrait::header);
         std::vector<ui::Node> items{std::move(heading)};
         if (const auto& problem = m->problem())
-            items.push_back(NoteView{*problem});
+            items.push_back(keyedNote(*problem));
         if (const auto& done = m->done()) {
             ui::Node line = ui::HStack({.alignment = ui::VAlign::center, .spacing = 6},
                                        {ui::SymbolImage(ui::sym::checkmark_circle_fill), ui::Text(*done)});

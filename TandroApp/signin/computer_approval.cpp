@@ -128,6 +128,10 @@ Node finished(const std::string& icon, const std::string& title, const std::stri
 
 } // namespace
 
+ui::SheetOptions ComputerApprovalSheet::options() {
+    return ui::SheetOptions{ui::Size{420, 360}, ui::Size{460, 440}, {}, {}};
+}
+
 Node ComputerApprovalSheet::body(Context&) const {
     using S = ComputerApprovalModel::State;
     auto m = model;
@@ -176,7 +180,7 @@ Node ComputerApprovalSheet::body(Context&) const {
             "hand.raised.fill", "Not approved",
             "The computer wasn\u2019t signed in. If it wasn\u2019t you, nothing else is needed.", done));
     } else {
-        parts.push_back(NoteView{state.as<S::failed>().problem});
+        parts.push_back(keyedNote(state.as<S::failed>().problem));
         parts.push_back(SecondaryButton{"Close", std::nullopt, false, false, done});
     }
     Node sheet = VStack({.alignment = HAlign::center, .spacing = 18}, std::move(parts));

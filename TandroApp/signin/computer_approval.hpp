@@ -83,6 +83,9 @@ struct ComputerApprovalSheet {
     std::function<void()> done{};
 
     ui::Node body(ui::Context& context) const;
+
+    /// The sheet's size: its column at full width, with room for the request and its buttons.
+    static ui::SheetOptions options();
 };
 
 } // namespace tandro

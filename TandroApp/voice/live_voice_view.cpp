@@ -247,7 +247,7 @@ ui::Node VoiceNoticeView::body(ui::Context&) const {
     else
         rows.push_back(ui::Empty());
     if (const auto& error = voice->noticeError())
-        rows.push_back(NoteView{Problem{*error, "", Problem::Tone::bad}});
+        rows.push_back(keyedNote(Problem{*error, "", Problem::Tone::bad}));
     else
         rows.push_back(ui::Empty());
     rows.push_back(ui::HStack(

@@ -105,7 +105,7 @@ ui::Node ReviewSheet::body(ui::Context& context) const {
                       {.style = ui::TextStyle::callout, .color = Palette::muted}));
     }
     if (*problem)
-        rows.push_back(NoteView{**problem});
+        rows.push_back(keyedNote(**problem));
     ui::Node keep = SecondaryButton{"Keep editing", std::nullopt, false, false, close};
     keep.frame(ui::FrameSpec{.width = 160});
     ui::Node go =

@@ -182,7 +182,7 @@ ui::Node NoSiteCard::body(ui::Context&) const {
     field.textFieldStyle(ui::TextFieldStyle::roundedBorder);
     std::vector<ui::Node> rows{title, lead, field};
     if (const auto& problem = m->sendProblem.get())
-        rows.push_back(NoteView{*problem});
+        rows.push_back(keyedNote(*problem));
     ui::Node make = PrimaryButton{
         "Make my website",
         std::string("Starting\u2026"),

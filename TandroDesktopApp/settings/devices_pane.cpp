@@ -156,7 +156,7 @@ ui::Node DevicesPane::body(ui::Context& context) const {
             rows.push_back(std::move(row));
         }
         if (const auto& problem = m->problem())
-            rows.push_back(NoteView{*problem});
+            rows.push_back(keyedNote(*problem));
     }
     ui::Node footer = ui::Text("Don\u2019t recognise one? Sign it out, then sign in again here.");
     footer.font(ui::Font::of(ui::TextStyle::caption)).foreground(kit::color(Palette::muted));

@@ -163,6 +163,15 @@ AccessibleNode readNode(AtspiAccessible* a, int depth) {
         node.name = name;
         g_free(name);
     }
+    // What a field holds (read only for fields: the text interface of every label would slow the reading).
+    if (node.role == "text" || node.role == "entry")
+        if (AtspiText* text = atspi_accessible_get_text_iface(a)) {
+            if (gchar* held = atspi_text_get_text(text, 0, -1, nullptr)) {
+                node.text = held;
+                g_free(held);
+            }
+            g_object_unref(text);
+        }
     if (AtspiStateSet* states = atspi_accessible_get_state_set(a)) {
         node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
         node.selected = atspi_state_set_contains(states, ATSPI_STATE_SELECTED);

@@ -61,6 +61,7 @@ struct ShownWindow {
 struct AccessibleNode {
     std::string role;
     std::string name;
+    std::string text; // what a field holds
     bool checked = false;
     bool selected = false;
     bool showing = false;

@@ -1,8 +1,7 @@
 // The program on a real desktop (a private X server with openbox and a session bus): every window it shows
 // is drawn, as the X server holds it; a click and a key chord reach it; and its accessible tree, as a screen
 // reader reads it over AT-SPI, has real roles and names.
-#include "tests/TandroDesktop/desktop_support.hpp"
-#include "tests/TandroDesktop/program_support.hpp"
+#include "tests/TandroDesktop/desktop_fixture.hpp"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -46,49 +45,7 @@ bool hasText(const AccessibleNode& top, const std::string& text) {
     return top.find([&](const AccessibleNode& n) { return contains(n.name, text); }) != nullptr;
 }
 
-struct DesktopTest : ::testing::Test {
-    Home home;
-
-    void SetUp() override {
-        if (!desktop().missing().empty())
-            GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
-        if (!desktop().accessibilityMissing().empty())
-            GTEST_SKIP() << desktop().accessibilityMissing()
-                         << "; the desktop tests read the windows' texts over AT-SPI";
-        home.env["DISPLAY"] = desktop().display();
-        home.env["QT_QPA_PLATFORM"] = "xcb";
-        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-        // The program runs on the real clock, and from 17:00 Home shows tomorrow: run it where it is morning.
-        home.env["TZ"] = morningZone();
-    }
-
-    // An Etc zone in which it is now about ten in the morning ("Etc/GMT-5" is five hours ahead of UTC).
-    static std::string morningZone() {
-        const std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
-        int ahead = (10 - utc.tm_hour + 24) % 24;
-        if (ahead > 12)
-            ahead -= 24;
-        if (ahead == 0)
-            return "Etc/GMT";
-        return std::string("Etc/GMT") + (ahead > 0 ? "-" : "+") + std::to_string(std::abs(ahead));
-    }
-
-    // The program's accessible tree once its windows have joined the accessibility bus with `ready` in it.
-    std::optional<AccessibleNode> treeWith(const Program& program,
-                                           const std::function<bool(const AccessibleNode&)>& ready) {
-        std::optional<AccessibleNode> tree;
-        waitFor(
-            [&] {
-                tree = desktop().accessibleTree(program.pid);
-                return tree && tree->find(ready);
-            },
-            30s);
-        return tree;
-    }
-
+struct DesktopTest : tandro::test::OnTheTestDesktop {
     // Every shown window of the program is drawn (not one flat colour) and carries the text its screen
     // shows at the top; `expected` gives that text by the window's title (a sheet has the title "dialog").
     void expectDrawn(const Program& program, const std::string& start,

@@ -14,7 +14,7 @@ namespace tandro {
 ui::Node PageNotes::body(ui::Context&) const {
     std::vector<ui::Node> rows;
     if (const auto& problem = model->problem.get())
-        rows.push_back(NoteView{*problem});
+        rows.push_back(keyedNote(*problem));
     if (const auto& done = model->done.get()) {
         ui::Node mark = ui::SymbolImage(ui::sym::checkmark_circle_fill);
         ui::Node label = ui::HStack({.spacing = 6}, {std::move(mark), ui::Text(*done)});

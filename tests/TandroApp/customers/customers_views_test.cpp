@@ -1,3 +1,4 @@
+#include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/customers/add_customer_sheet.hpp"
 #include "TandroApp/customers/customer_detail_view.hpp"
 #include "TandroApp/customers/customers_view.hpp"
@@ -174,9 +175,10 @@ TEST(CustomerFormat, TheFirstContactGivenOrNone) {
 }
 
 struct CustomerDetail : CustomersViews {
-    ui::test::Host& detail(Item c, std::shared_ptr<SalesModel> sales = nullptr) {
+    ui::test::Host& detail(Item c, std::shared_ptr<SalesModel> sales = nullptr,
+                           std::shared_ptr<BookingsModel> bookings = nullptr) {
         model->selected = std::move(c);
-        return mount(CustomerDetailView{model, std::move(sales), nullptr, web,
+        return mount(CustomerDetailView{model, std::move(sales), std::move(bookings), web,
                                         [this](std::string id) { invoicesOpened.push_back(std::move(id)); }},
                      withBrowser());
     }
@@ -284,6 +286,20 @@ TEST_F(CustomerDetail, ChargeOpensThePaymentLinkSheetForTheCustomer) {
     auto sheet = host.sheet();
     EXPECT_EQ(sheet.find(by::placeholder("Their name (optional)")).value(), "Ann Lee");
     EXPECT_EQ(sheet.find(by::placeholder("Their email (optional: we send it)")).value(), "ann@example.com");
+}
+
+TEST_F(CustomerDetail, BookOpensTheNewBookingSheetForTheCustomer) {
+    auto bookings = std::make_shared<BookingsModel>(client, std::string("org-1"));
+    auto& host =
+        detail(Item{"c1", "Ann Lee", "ann@example.com", std::nullopt, std::nullopt, 0, 0}, nullptr, bookings);
+    host.settle();
+    host.find(by::button("Book")).tap();
+    auto sheet = host.sheet();
+    EXPECT_TRUE(sheet.has(by::text("Book Ann Lee")));
+    EXPECT_TRUE(sheet.has(by::text("ann@example.com")));
+    EXPECT_FALSE(sheet.has(by::placeholder("Customer\u2019s name")));
+    sheet.find(by::button("Cancel")).tap();
+    EXPECT_FALSE(host.presenting(ui::mod::PresentationKind::sheet));
 }
 
 struct AddSheet : CustomersViews {

@@ -188,6 +188,23 @@ TEST_F(HomeScreen, AFailedLoadWithADayOnScreenSaysWhatItShows) {
     EXPECT_FALSE(host.has(by::textContaining("Updated ")));
 }
 
+// A refused reminder shows its note above the day; the composer below keeps the text as typed.
+TEST_F(HomeScreen, AFailedReminderKeepsTheComposerOpenWithItsText) {
+    show(overview());
+    ui::test::Host host(window());
+    host.mount(HomeView{session->home, session});
+    answer("me/reminders", refusal(400, "invalid", "That time has passed."));
+    host.find(by::button("Tell tandro a reminder")).tap();
+    host.find(by::placeholder("Call the landlord back")).type("Call back");
+    host.find(by::placeholder("Call the landlord back")).submit();
+    world.runUntilIdle();
+    host.settle();
+    ASSERT_EQ(sent("me/reminders").size(), 1u);
+    EXPECT_TRUE(host.has(by::text("That didn\u2019t save. Try again.")));
+    EXPECT_EQ(host.find(by::placeholder("Call the landlord back")).value(), "Call back");
+    EXPECT_TRUE(host.has(by::button("Remind me")));
+}
+
 // The demo fills Home for every space from its own day, asking the service nothing.
 TEST(HomeDemo, SwitchingSpacesRefillsTheDayWithoutARequest) {
     rt::test::World world;

@@ -101,7 +101,8 @@ TEST_F(ShellViews, TheSwitcherNamesTheSpaceAndTheInboxBadgeFallsBackToTheDay) {
     session->approvalsOpen = true;
     host.settle();
     EXPECT_TRUE(host.sheet().has(by::text("Needs your OK")));
-    host.sheet().find(by::button("Close")).tap();
+    EXPECT_TRUE(host.sheet().has(by::label("Refresh")));
+    host.sheet().find(by::label("Close")).tap();
     EXPECT_FALSE(session->approvalsOpen.peek());
 
     session->switchTo(Space::me());
