@@ -176,7 +176,7 @@ TEST_F(ReportsModelTest, DayTextsReadTheirFirstTenCharactersLenientlyAndWriteFou
         {"2026-12-09", "2026-12-09"},
         {"2026-12-09T23:59:00Z", "2026-12-09"},
         {"2026-1-5", "2026-01-05"},
-        {"2026--03-15", "2026-03-15"},
+        {"2026--03-15", "2026-03-01"}, // only its first 10 characters count
         {"2026-012-9", "2026-12-09"},
         // A day that does not exist is none, never a neighbour; two numbers are no day.
         {"2026-02-30", std::nullopt},
