@@ -177,11 +177,12 @@ TEST(ICalReading, YearlyEventsLongWindowsAndFarStartsReadInSeconds) {
 // breaking a non-ASCII one), and every text leaves as UTF-8.
 TEST(ICalReading, TextsKeepTheirCharactersAndAreUTF8) {
     const WallTime from = at("2026-12-01T00:00:00Z");
-    const auto found = read("BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Caf\\\u00e9\r\n"
-                            "DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\n"
-                            "LOCATION;ALTREP=\"x:y\":C:\\Users\\\u00c9mile\r\nDESCRIPTION:a \\\\ b \\, \xff\\n\r\n"
-                            " \\Uwe\\tx\r\nEND:VEVENT\r\n",
-                            from, from + std::chrono::hours(24));
+    const auto found =
+        read("BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Caf\\\u00e9\r\n"
+             "DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\n"
+             "LOCATION;ALTREP=\"x:y\":C:\\Users\\\u00c9mile\r\nDESCRIPTION:a \\\\ b \\, \xff\\n\r\n"
+             " \\Uwe\\tx\r\nEND:VEVENT\r\n",
+             from, from + std::chrono::hours(24));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].title, "Caf\u00e9");
     EXPECT_EQ(found[0].location, "C:Users\u00c9mile");
