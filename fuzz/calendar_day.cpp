@@ -1,5 +1,6 @@
-// Calendar days read from text: what reads is a day that exists, writes back to the same text, and formats.
+// Calendar days read from text: what reads is a day that exists, writes back, reads again, and formats.
 #include "base/text/date_formatter.hpp"
+#include "base/text/unicode.hpp"
 #include "base/time/day.hpp"
 #include "fuzz/support/target.hpp"
 
@@ -8,15 +9,21 @@
 using namespace tandro;
 
 TANDRO_FUZZ_TARGET(calendar_day) {
-    const auto day = calendar_day::parse(input);
+    const auto exact = calendar_day::parse(input);
+    const auto read = calendar_day::read(input);
     const auto leading = calendar_day::leading(input);
-    fuzz::require(!day || leading == day, "a whole day is its own leading day");
-    if (!leading)
-        return;
-    const std::chrono::year_month_day date(*leading);
-    fuzz::require(date.ok(), "only days that exist read");
-    const std::string text = calendar_day::format(*leading);
-    fuzz::require(input.substr(0, 10) == text, "a day writes back as it was read");
-    fuzz::require(calendar_day::parse(text) == leading, "and reads again as the same day");
-    fuzz::require(!text::formatDay(*leading, "yMMMdEEE", text::Locale("en_US")).empty(), "and formats");
+    fuzz::require(!exact || (read == exact && leading == exact), "an exact day reads the same every way");
+    fuzz::require(leading == calendar_day::read(text::graphemePrefix(input, 10)),
+                  "leading reads 10 characters");
+    if (exact)
+        fuzz::require(calendar_day::format(*exact) == input, "an exact day writes back as it was");
+    for (const auto& day : {read, leading}) {
+        if (!day)
+            continue;
+        const std::chrono::year_month_day date(*day);
+        fuzz::require(date.ok(), "only days that exist read");
+        const std::string text = calendar_day::format(*day);
+        fuzz::require(calendar_day::parse(text) == day, "a day read writes as one that reads again");
+        fuzz::require(!text::formatDay(*day, "yMMMdEEE", text::Locale("en_US")).empty(), "and formats");
+    }
 }

@@ -55,6 +55,10 @@ TANDRO_FUZZ_TARGET(computer_gate) {
         decided(*sensitive);
     decided(ComputerGate::classifyType(typed, std::nullopt, "firefox-esr", false, {}, std::nullopt));
     decided(ComputerGate::classifyScript(typed));
+    // An app id of any text: judged as the app it looks like.
+    if (auto blocked = ComputerGate::appBlocked(typed, ComputerGate::defaultOffLimits(), false))
+        decided(*blocked);
+    (void)ComputerGate::has(ComputerGate::terminalApps(), typed);
     decided(ComputerGate::classifyUrl(typed));
 
     if (line.find_first_of(";&<>`\\\r\n") != std::string::npos)

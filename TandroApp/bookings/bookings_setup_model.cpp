@@ -331,8 +331,8 @@ std::string BookingsSetupModel::minutes(std::int64_t m) {
 }
 
 std::string BookingsSetupModel::date(const std::string& day, const text::Locale& locale) {
-    // Strictly a day that exists: "2026-02-30" stays as written rather than passing for March 2.
-    const auto read = calendar_day::parse(day);
+    // A day that exists: "2026-02-30" stays as written rather than passing for March 2.
+    const auto read = calendar_day::read(day);
     return read ? text::formatDay(*read, "EEEMMMd", locale) : day;
 }
 

@@ -85,8 +85,8 @@ public:
                               const std::optional<std::string>& label);
     /// "45 min", "2 h", "1 h 30 min".
     static std::string minutes(std::int64_t m);
-    /// A day that exists ("yyyy-MM-dd", any year) as the locale's short weekday, month and day; anything
-    /// else, "2026-02-30" too, as it came.
+    /// A day text (calendar_day::read: "2026-12-24", "2026--12--24") of a day that exists as the locale's
+    /// short weekday, month and day; anything else, "2026-02-30" too, as it came.
     static std::string date(const std::string& day, const text::Locale& locale);
     static std::string date(const std::string& day);
     /// "Sun" ... "Sat"; out-of-range numbers are held to the ends.

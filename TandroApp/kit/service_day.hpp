@@ -7,7 +7,8 @@
 
 namespace tandro {
 
-/// A calendar day as the service writes it ("yyyy-MM-dd"), read the same in every zone.
+/// A calendar day as the service writes it ("yyyy-MM-dd", read as calendar_day::leading), the same in every
+/// zone.
 namespace ServiceDay {
 
 /// The day as the abbreviated month and day number in the locale ("Dec 9"), in any year; the text unchanged

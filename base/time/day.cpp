@@ -1,6 +1,11 @@
 #include "base/time/day.hpp"
 
+#include "base/text/unicode.hpp"
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace tandro::calendar_day {
 
@@ -37,10 +42,38 @@ std::optional<Day> parse(std::string_view text) {
     return make(year, month, day);
 }
 
+std::optional<Day> read(std::string_view text) {
+    std::vector<std::int64_t> numbers;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t dash = std::min(text.find('-', from), text.size());
+        std::string_view piece = text.substr(from, dash - from);
+        from = dash + 1;
+        // A decimal integer: an optional plus sign, then digits; a piece too long to be a number is none.
+        if (!piece.empty() && piece.front() == '+')
+            piece.remove_prefix(1);
+        if (piece.empty() || piece.size() > 18)
+            continue;
+        std::int64_t value = 0;
+        bool number = true;
+        for (const char c : piece) {
+            if (c < '0' || c > '9') {
+                number = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (number)
+            numbers.push_back(value);
+    }
+    // Years beyond what a calendar day holds are no day, not a wrapped one.
+    if (numbers.size() != 3 || numbers[0] > 9999 || numbers[1] > 12 || numbers[2] > 31)
+        return std::nullopt;
+    return make(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), static_cast<int>(numbers[2]));
+}
+
 std::optional<Day> leading(std::string_view text) {
-    if (text.size() > 10 && (text[10] == 'T' || text[10] == 't'))
-        text = text.substr(0, 10);
-    return parse(text);
+    return read(text::graphemePrefix(text, 10));
 }
 
 std::string format(Day day) {

@@ -13,6 +13,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 #include <unicode/uspoof.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -429,10 +430,12 @@ const GateDecision& shortcut() {
 bool has(const std::vector<std::string>& list, const std::optional<std::string>& id) {
     if (!id || id->empty())
         return false;
-    const auto wanted = appKey(*id);
+    // An id that only looks like a listed one (a fullwidth "ｏ", a Cyrillic "е") is judged as the app it
+    // imitates.
+    const auto wanted = comparableText(*id);
     // An entry ending in "*" names a family ("pinentry-*").
     return std::any_of(list.begin(), list.end(), [&](const std::string& e) {
-        return appKey(e) == wanted || (e.ends_with('*') && idFormMatches(e, *id));
+        return comparableText(e) == wanted || (e.ends_with('*') && idFormMatches(e, wanted));
     });
 }
 
@@ -447,8 +450,12 @@ std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleI
 }
 
 std::string comparableText(std::string_view textIn) {
+    if (std::all_of(textIn.begin(), textIn.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text::lowercased(textIn);
     UErrorCode status = U_ZERO_ERROR;
     const auto* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    const auto* nfd = icu::Normalizer2::getNFDInstance(status);
     // Opened once; reading skeletons from one checker is safe from any thread.
     static const std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)> checker = [] {
         UErrorCode openStatus = U_ZERO_ERROR;
@@ -466,10 +473,27 @@ std::string comparableText(std::string_view textIn) {
     const auto normal = nfkc->normalize(input, status);
     if (U_FAILURE(status))
         return text::lowercased(textIn);
+    // A letter of the alphabetic scripts without its accents (its canonical decomposition without marks);
+    // others (a kana's voicing mark) are kept whole.
+    const auto unaccented = [&](UChar32 c) {
+        icu::UnicodeString parts;
+        if (!nfd->getDecomposition(c, parts))
+            return c;
+        UErrorCode partsStatus = U_ZERO_ERROR;
+        parts = nfd->normalize(parts, partsStatus);
+        if (U_FAILURE(partsStatus) || parts.isEmpty())
+            return c;
+        const UChar32 base = parts.char32At(0);
+        for (int32_t i = U16_LENGTH(base); i < parts.length(); i += U16_LENGTH(parts.char32At(i)))
+            if (u_charType(parts.char32At(i)) != U_NON_SPACING_MARK)
+                return c;
+        const auto script = static_cast<UScriptCode>(u_getIntPropertyValue(base, UCHAR_SCRIPT));
+        return script == USCRIPT_LATIN || script == USCRIPT_GREEK || script == USCRIPT_CYRILLIC ? base : c;
+    };
     // The ASCII letter a character looks like, in either case, without accents; none when it looks like
     // none.
     const auto lookAlike = [&](UChar32 c) -> std::optional<std::string> {
-        for (const UChar32 form : {c, u_tolower(c), u_toupper(c)}) {
+        for (const UChar32 form : {c, u_toupper(c)}) {
             UErrorCode skeletonStatus = U_ZERO_ERROR;
             icu::UnicodeString skeleton;
             uspoof_getSkeletonUnicodeString(checker.get(), 0, icu::UnicodeString(form), skeleton,
@@ -502,11 +526,18 @@ std::string comparableText(std::string_view textIn) {
         const auto type = u_charType(c);
         if (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK || invisible(c))
             continue;
-        if (auto ascii = lookAlike(c)) {
+        // Accents go and the case is lowered before the look-alike is taken: the skeleton of "Í" is that of
+        // "I", an "l", and that of "ḿ" is that of "m", "rn".
+        const UChar32 lowered = u_tolower(unaccented(c));
+        if (lowered < 0x80) {
+            out += static_cast<char>(lowered);
+            continue;
+        }
+        if (auto ascii = lookAlike(lowered)) {
             out += *ascii;
             continue;
         }
-        icu::UnicodeString(c).foldCase().toUTF8String(out);
+        icu::UnicodeString(lowered).foldCase().toUTF8String(out);
     }
     return out;
 }

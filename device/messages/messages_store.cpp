@@ -1,6 +1,7 @@
 #include "device/messages/messages_store.hpp"
 
 #include "base/env/environment.hpp"
+#include "base/text/utf8.hpp"
 #include "core/kit_brand.hpp"
 #include "device/device_data_error.hpp"
 #include "device/messages/message_text.hpp"
@@ -115,41 +116,9 @@ std::optional<std::string> textColumn(sqlite3_stmt* s, int column) {
     return std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
 }
 
-/// Ill-formed UTF-8 becomes U+FFFD, one per bad sequence.
-std::string repairedUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = c < 0x80           ? 1
-                             : (c >> 5) == 0x6  ? 2
-                             : (c >> 4) == 0xE  ? 3
-                             : (c >> 3) == 0x1E ? 4
-                                                : 0;
-        bool ok = length > 0 && i + length <= bytes.size() && !(c == 0xC0 || c == 0xC1 || c > 0xF4);
-        for (std::size_t k = 1; ok && k < length; ++k)
-            ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-        if (ok && length >= 3) {
-            const auto d = static_cast<unsigned char>(bytes[i + 1]);
-            if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) ||
-                (c == 0xF4 && d >= 0x90))
-                ok = false;
-        }
-        if (!ok) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(bytes.substr(i, length));
-        i += length;
-    }
-    return out;
-}
-
 /// As repairedUtf8, for a text that may be absent.
 std::optional<std::string> repaired(std::optional<std::string> text) {
-    return text ? std::optional(repairedUtf8(*text)) : std::nullopt;
+    return text ? std::optional(text::repairedUtf8(*text)) : std::nullopt;
 }
 
 /// The text with its %XX escapes decoded; the text unchanged when an escape is broken or the result is no
@@ -159,7 +128,7 @@ std::string percentDecoded(const std::string& text) {
     if (!encoded)
         return text;
     std::string decoded = encoded->decode();
-    return repairedUtf8(decoded) == decoded ? decoded : text;
+    return text::repairedUtf8(decoded) == decoded ? decoded : text;
 }
 
 std::string expandTilde(const std::string& path) {
@@ -190,7 +159,7 @@ std::vector<MessageRow> MessagesStore::run(const MessagesQuery& query) const {
     connection.query(built.sql, built.bindings, [&](sqlite3_stmt* s) {
         MessageRow row;
         row.rowID = sqlite3_column_int64(s, 0);
-        row.text = cleanMessageText(repairedUtf8(textColumn(s, 1).value_or("")));
+        row.text = cleanMessageText(text::repairedUtf8(textColumn(s, 1).value_or("")));
         if (row.text.empty() && sqlite3_column_type(s, 2) != SQLITE_NULL) {
             const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 2));
             const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
@@ -310,9 +279,12 @@ MessagesStore::attachments(const std::vector<std::int64_t>& forMessages) const {
 std::string MessageAttachment::name() const {
     if (transferName && !transferName->empty())
         return percentDecoded(*transferName);
-    if (path && !path->empty()) {
+    if (path) {
+        // A path ending in "/" has no last part to show.
         const auto slash = path->find_last_of('/');
-        return repairedUtf8(percentDecoded(slash == std::string::npos ? *path : path->substr(slash + 1)));
+        const std::string last = slash == std::string::npos ? *path : path->substr(slash + 1);
+        if (!last.empty())
+            return text::repairedUtf8(percentDecoded(last));
     }
     return "attachment";
 }

@@ -78,7 +78,7 @@ std::optional<ContactCard> cardFrom(_EContact* card, std::string_view book) {
             continue;
         if (g_ascii_strcasecmp(name, "TEL") == 0) {
             gchar* value = e_vcard_attribute_get_value(attribute);
-            out.phones.push_back({label(attribute), value ? value : ""});
+            out.phones.push_back({label(attribute), eds::utf8(value)});
             g_free(value);
         } else if (g_ascii_strcasecmp(name, "ADR") == 0) {
             if (auto address = mailing(attribute); !address.empty())

@@ -1,6 +1,7 @@
 #include "platform/contacts/eds_fields.hpp"
 
 #include "base/text/trim.hpp"
+#include "base/text/utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,23 +15,8 @@
 namespace tandro::platform::eds {
 
 std::string utf8(const char* text) {
-    if (!text)
-        return {};
-    if (g_utf8_validate(text, -1, nullptr))
-        return text;
-    // An old card's 8-bit text (a quoted-printable "Caf=E9" of vCard 2.1) is read as Latin-1: every byte is
-    // the character of that number.
-    std::string out;
-    for (const char* at = text; *at; ++at) {
-        const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x80) {
-            out.push_back(*at);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
+    // An old card's 8-bit text (a quoted-printable "Caf=E9" of vCard 2.1) is read as Latin-1.
+    return text ? text::utf8OrLatin1(text) : std::string();
 }
 
 std::string trimmed(const char* text) {
@@ -203,7 +189,10 @@ void eachVCard(const std::vector<std::string>& vcards, const std::function<void(
     for (const auto& text : vcards) {
         if (text.find("BEGIN:VCARD") == std::string::npos)
             continue;
-        EContact* card = e_contact_new_from_vcard(text.c_str());
+        // Ended with a line break: the library reads past the end of a text that stops inside a
+        // quoted-printable value's soft line break ("x=").
+        const std::string ended = text.ends_with('\n') ? text : text + "\r\n";
+        EContact* card = e_contact_new_from_vcard(ended.c_str());
         if (!card)
             continue;
         visit(card);

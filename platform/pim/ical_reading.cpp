@@ -1,10 +1,13 @@
 #include "platform/pim/ical_reading.hpp"
 
+#include "base/text/utf8.hpp"
 #include "base/time/time_zone.hpp"
 
 #include <libecal/libecal.h>
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace tandro::platform::ical {
 
@@ -23,6 +26,30 @@ time_t toTimeT(WallTime time) {
         std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count());
 }
 
+// The expansion counts in seconds, held at the ends: its spans (500 of a yearly rule's steps, a start
+// centuries before the window) are more than nanoseconds hold.
+std::int64_t plus(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return out;
+}
+
+std::int64_t times(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_mul_overflow(a, b, &out))
+        return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max()
+                                  : std::numeric_limits<std::int64_t>::min();
+    return out;
+}
+
+/// The instant of a count of seconds, held to the ends of what an instant holds.
+WallTime heldInstant(std::int64_t seconds) {
+    if (const auto held = fromTimeT(static_cast<time_t>(seconds)))
+        return *held;
+    return seconds < 0 ? WallTime::min() : WallTime::max();
+}
+
 ICalTimezone* localZone() {
     static ICalTimezone* zone = [] {
         ICalTimezone* found = i_cal_timezone_get_builtin_timezone(systemTimeZoneId().c_str());
@@ -37,10 +64,70 @@ std::optional<WallTime> instant(ICalTime* time) {
     return fromTimeT(i_cal_time_as_timet_with_zone(time, zone ? zone : localZone()));
 }
 
+/// The seconds since 1970 of a time, any year it names.
+std::int64_t secondsOf(ICalTime* time) {
+    ICalTimezone* zone = i_cal_time_get_timezone(time);
+    return static_cast<std::int64_t>(i_cal_time_as_timet_with_zone(time, zone ? zone : localZone()));
+}
+
 std::optional<std::string> text(const char* value) {
     if (!value)
         return std::nullopt;
-    return std::string(value);
+    return text::repairedUtf8(value);
+}
+
+/// Whether the library reads a backslash and this byte as an escape (the standard's and a few more).
+bool knownEscape(char c) {
+    return std::string_view("\\;,nN\"bBfFrRtT").find(c) != std::string_view::npos;
+}
+
+/// The text with the backslash dropped before a character no escape names: the library turns that
+/// character's first byte into a space, breaking a non-ASCII one ("Caf\é") and losing an ASCII one
+/// ("C:\Users"). Only the values of the texts shown lose the backslash before ASCII; a backslash before a
+/// non-ASCII byte is never an escape anywhere.
+std::string withoutUnknownEscapes(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    bool shown = false;
+    bool inValue = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        const bool lineStart = i == 0 || in[i - 1] == '\n';
+        if (lineStart && c != ' ' && c != '\t') {
+            // A new content line (not a folded continuation): is it a text that is shown?
+            const std::size_t nameEnd = in.find_first_of(";:\r\n", i);
+            const std::string_view name(in.data() + i,
+                                        (nameEnd == std::string::npos ? in.size() : nameEnd) - i);
+            shown = false;
+            for (const std::string_view text : {"SUMMARY", "LOCATION", "DESCRIPTION", "COMMENT"})
+                shown = shown || (name.size() == text.size() &&
+                                  std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+                                      return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+                                  }));
+            inValue = false;
+            quoted = false;
+        }
+        if (!inValue) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ':' && !quoted)
+                inValue = true;
+        }
+        if (c == '\\' && i + 1 < in.size()) {
+            const char next = in[i + 1];
+            const bool foreign = static_cast<unsigned char>(next) >= 0x80;
+            const bool unknown = inValue && shown && !knownEscape(next) && next != '\r' && next != '\n';
+            if (foreign || unknown)
+                continue;
+            out += c;
+            out += next;
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 std::optional<std::string> propertyText(ICalComponent* component, ICalPropertyKind kind,
@@ -69,8 +156,8 @@ constexpr int countedKept = 10000;
 /// The length of the finest step a rule takes (its frequency, or a finer BYHOUR, BYMINUTE or BYSECOND list),
 /// and of one whole period of the rule (its frequency times its interval) when that is a fixed span.
 struct Steps {
-    std::chrono::seconds finest{};
-    std::optional<std::chrono::seconds> period;
+    std::int64_t finest = 0;
+    std::optional<std::int64_t> period;
 };
 
 Steps steps(ICalRecurrence* rule) {
@@ -114,7 +201,7 @@ Steps steps(ICalRecurrence* rule) {
     if (listed(i_cal_recurrence_get_by_second))
         finest = std::min(finest, seconds(1));
     const std::int64_t interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
-    return {finest, fixed ? std::optional(unit * interval) : std::nullopt};
+    return {finest.count(), fixed ? std::optional(unit.count() * interval) : std::nullopt};
 }
 
 /// Moves a time by a number of seconds on its own clock face (as the rule's steps move).
@@ -157,8 +244,9 @@ gboolean addOccurrence(ICalComponent* event, ICalTime* start, ICalTime* end, gpo
     return TRUE;
 }
 
-ICalTime* utcTime(WallTime time) {
-    return i_cal_time_new_from_timet_with_zone(toTimeT(time), FALSE, i_cal_timezone_get_utc_timezone());
+ICalTime* utcTime(std::int64_t seconds) {
+    return i_cal_time_new_from_timet_with_zone(static_cast<time_t>(seconds), FALSE,
+                                               i_cal_timezone_get_utc_timezone());
 }
 
 } // namespace
@@ -232,8 +320,9 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         }
     }
     ICalTime* first = i_cal_component_get_dtstart(work);
-    const auto firstStart =
-        first && !i_cal_time_is_null_time(first) && written(first) ? instant(first) : std::nullopt;
+    // In seconds, not as an instant: a birthday without a year is stored in 1604.
+    const bool started = first && !i_cal_time_is_null_time(first) && written(first);
+    const std::int64_t origin = started ? secondsOf(first) : 0;
     // Without an end or a duration an event ends as it starts (a day's event at the end of its day): said
     // outright, so that the expansion reads it so too.
     if (first && !i_cal_time_is_null_time(first)) {
@@ -251,21 +340,20 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         if (duration)
             g_object_unref(duration);
     }
-    std::chrono::seconds length{};
-    // An end no instant holds leaves no occurrence an end either.
+    std::int64_t length = 0;
+    // An end past what an instant holds leaves no occurrence an end either.
     bool endless = false;
     if (ICalTime* last = i_cal_component_get_dtend(work)) {
         if (!i_cal_time_is_null_time(last)) {
-            const auto lastEnd = written(last) ? instant(last) : std::nullopt;
-            endless = !lastEnd;
-            if (lastEnd && firstStart)
-                length = std::max(std::chrono::seconds(0),
-                                  std::chrono::duration_cast<std::chrono::seconds>(*lastEnd - *firstStart));
+            const auto lastEnd = written(last) ? std::optional(secondsOf(last)) : std::nullopt;
+            endless = !lastEnd || (*lastEnd > 0 && !fromTimeT(static_cast<time_t>(*lastEnd)));
+            if (lastEnd && started)
+                length = std::max<std::int64_t>(0, plus(*lastEnd, -origin));
         }
         g_object_unref(last);
     }
     // A rule needs a start to count from; a counted rule is walked from its start, so it counts to a bound.
-    if ((rule && !firstStart) || endless) {
+    if ((rule && !started) || endless) {
         if (rule)
             g_object_unref(rule);
         if (first)
@@ -283,15 +371,15 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     // The window is expanded piece by piece, each piece a few hundred of the rule's finest steps long, so
     // that no call expands more than that however often the event recurs; a rule without a count starts each
     // piece a whole number of its periods later, just before the piece, rather than years before the window.
-    const Steps step =
-        rule ? steps(rule) : Steps{std::chrono::duration_cast<std::chrono::seconds>(to - from), std::nullopt};
+    const std::int64_t windowFrom = toTimeT(from);
+    const std::int64_t windowTo = toTimeT(to);
+    const Steps step = rule ? steps(rule) : Steps{windowTo - windowFrom, std::nullopt};
     // A counted rule (its count bounded above) is expanded in one go: each piece would walk it from its
     // start.
     const bool counted = rule && i_cal_recurrence_get_count(rule) > 0;
-    const auto piece = counted ? std::chrono::duration_cast<std::chrono::seconds>(to - from + length) +
-                                     std::chrono::seconds(1)
-                               : std::max<std::chrono::seconds>(step.finest * 500, std::chrono::seconds(1));
-    const bool movable = rule && step.period && !counted && firstStart;
+    const std::int64_t piece = counted ? plus(plus(windowTo - windowFrom, length), 1)
+                                       : std::max<std::int64_t>(times(step.finest, 500), 1);
+    const bool movable = rule && step.period && !counted && started;
     // Each occurrence overlapping a piece is gathered at once: an event whose occurrences each last thousands
     // of its steps (every second, for a year) overlaps itself past any bound, and is not expanded.
     if (rule && !counted && length / step.finest > 5000) {
@@ -301,19 +389,18 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         g_object_unref(work);
         return out;
     }
-    const WallTime origin = firstStart.value_or(WallTime{});
     Expanding expanding{&calendar, &out, from, to, std::nullopt, std::nullopt, expansion.cap, &expansion};
-    WallTime at = from - length;
+    std::int64_t at = plus(windowFrom, -length);
     std::int64_t moved = 0;
-    while (at <= to && !expanding.stopped && expanding.left > 0) {
+    while (at <= windowTo && !expanding.stopped && expanding.left > 0) {
         if (expansion.stop && expansion.stop())
             break;
-        const WallTime pieceEnd = std::min<WallTime>(to, at + piece);
+        // Bounded by the window, however long the piece.
+        const std::int64_t pieceEnd = std::min(windowTo, plus(at, piece));
         if (movable) {
-            const auto period = step.period->count();
+            const std::int64_t period = *step.period;
             // Two hours to spare: a move on the clock face may land that much later across summer time.
-            const auto ahead = std::chrono::duration_cast<std::chrono::seconds>(at - origin).count() -
-                               length.count() - period - 7200;
+            const std::int64_t ahead = plus(plus(plus(at, -origin), -length), -(period + 7200));
             if (const std::int64_t periods = ahead / period; periods > 0 && periods * period > moved) {
                 const std::int64_t by = periods * period - moved;
                 for (auto [get, set] : {std::pair{&i_cal_component_get_dtstart, &i_cal_component_set_dtstart},
@@ -329,7 +416,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
                 moved += by;
             }
         }
-        expanding.seenFrom = pieceEnd < to ? std::optional(pieceEnd) : std::nullopt;
+        expanding.seenFrom = pieceEnd < windowTo ? std::optional(heldInstant(pieceEnd)) : std::nullopt;
         ICalTime* start = utcTime(at);
         ICalTime* end = utcTime(pieceEnd);
         e_cal_recur_generate_instances_sync(work, start, end, addOccurrence, &expanding,
@@ -337,10 +424,10 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
                                             expansion.calendarClient, localZone(), nullptr, nullptr);
         g_object_unref(start);
         g_object_unref(end);
-        if (pieceEnd >= to)
+        if (pieceEnd >= windowTo)
             break;
         at = pieceEnd;
-        expanding.seenBefore = at;
+        expanding.seenBefore = heldInstant(at);
     }
     if (first)
         g_object_unref(first);
@@ -372,7 +459,7 @@ Reminder reminder(_ICalComponent* task, const std::string& list) {
 }
 
 void eachComponent(const std::string& text, bool tasks, const std::function<void(_ICalComponent*)>& visit) {
-    ICalComponent* top = i_cal_component_new_from_string(text.c_str());
+    ICalComponent* top = i_cal_component_new_from_string(withoutUnknownEscapes(text).c_str());
     if (!top)
         return;
     const ICalComponentKind kind = tasks ? I_CAL_VTODO_COMPONENT : I_CAL_VEVENT_COMPONENT;

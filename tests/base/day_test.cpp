@@ -36,9 +36,56 @@ TEST(CalendarDay, ReadsOnlyDaysThatExist) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(calendar_day::parse(c.text), c.day) << c.text;
-    EXPECT_EQ(calendar_day::leading("2026-03-04T23:30:00-08:00"), sys_days{year{2026} / 3 / 4});
-    EXPECT_EQ(calendar_day::leading("2026-02-30T12:00:00Z"), std::nullopt);
-    EXPECT_EQ(calendar_day::leading("2026-03-04x"), std::nullopt);
+}
+
+TEST(CalendarDay, ReadsDayTextsAsPiecesBetweenDashes) {
+    struct Case {
+        const char* text;
+        std::optional<Day> read;    // the whole text
+        std::optional<Day> leading; // its first 10 characters
+    };
+    const auto d = [](int y, unsigned m, unsigned day) {
+        return std::optional<Day>(sys_days{year{y} / m / day});
+    };
+    const std::optional<Day> none;
+    const Case cases[] = {
+        {"2026-03-04", d(2026, 3, 4), d(2026, 3, 4)},
+        {"2026-3-4", d(2026, 3, 4), d(2026, 3, 4)},
+        {"2026--12--24", d(2026, 12, 24), none},
+        {"-2026-12-24-", d(2026, 12, 24), d(2026, 12, 2)},
+        {"2026-012-9", d(2026, 12, 9), d(2026, 12, 9)},
+        {"2026-+3-4", d(2026, 3, 4), d(2026, 3, 4)},
+        {"0999-12-31", d(999, 12, 31), d(999, 12, 31)},
+        // Pieces that are not integers are dropped, so only three integers make a day.
+        {"2026-x-3-4", d(2026, 3, 4), d(2026, 3, 4)},
+        {"2026-03-x-04", d(2026, 3, 4), none},
+        {"2026-03-04T09:30:00Z", none, d(2026, 3, 4)},
+        {"2026-12-9T10:00", none, none},
+        {"2026-1-5 noon", none, none},
+        {"2026-1-5T1", none, none},
+        {"2026-1-5 ", none, none},
+        {"2026-03-04x", none, d(2026, 3, 4)},
+        // Days that do not exist stay refused, never a neighbour.
+        {"2026-02-30", none, none},
+        {"2025-2-29", none, none},
+        {"2026-13-1", none, none},
+        {"2026-0-10", none, none},
+        {"2026-1-0", none, none},
+        {"99999-1-1", none, none},
+        {"99999999999999999999-1-1", none, none},
+        {"2026-12", none, none},
+        {"2026-12-24-1", none, d(2026, 12, 24)},
+        {"2026- 3-4", none, none},
+        {"2026/03/04", none, none},
+        {"soon", none, none},
+        {"", none, none},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(calendar_day::read(c.text), c.read) << c.text;
+        EXPECT_EQ(calendar_day::leading(c.text), c.leading) << c.text;
+    }
+    // The first 10 characters, not bytes.
+    EXPECT_EQ(calendar_day::leading("\u00E9-2026-1-5"), d(2026, 1, 5));
 }
 
 TEST(CalendarDay, WritesAndMovesAnyDay) {

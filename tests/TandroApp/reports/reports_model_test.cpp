@@ -175,12 +175,14 @@ TEST_F(ReportsModelTest, DayTextsReadTheirFirstTenCharactersLenientlyAndWriteFou
     const std::vector<Case> cases{
         {"2026-12-09", "2026-12-09"},
         {"2026-12-09T23:59:00Z", "2026-12-09"},
-        // A day that does not exist, or is not written exactly, is none, never a neighbour.
+        {"2026-1-5", "2026-01-05"},
+        {"2026--03-15", "2026-03-01"}, // only its first 10 characters count
+        {"2026-012-9", "2026-12-09"},
+        // A day that does not exist is none, never a neighbour; two numbers are no day.
         {"2026-02-30", std::nullopt},
         {"2025-02-29", std::nullopt},
-        {"2026-012-9", std::nullopt},
-        {"2026--12-09", std::nullopt},
         {"2026-12", std::nullopt},
+        {"2026-12-9T10:00", std::nullopt},
         {"soon", std::nullopt},
         {"", std::nullopt},
     };
@@ -210,6 +212,7 @@ TEST_F(ReportsModelTest, ShiftMovesWholeDaysAcrossMonthsYearsAndLeapDays) {
         {"2026-12-31", 1, "2027-01-01"},
         {"2026-04-30", 1, "2026-05-01"},
         {"2026-12-09", -366, "2025-12-08"},
+        {"2026-12-9", -1, "2026-12-08"},
         {"soon", 1, "soon"},
         // Beyond the years a nanosecond instant spans, days still move.
         {"0999-12-31", 1, "1000-01-01"},

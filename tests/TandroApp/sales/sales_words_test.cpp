@@ -55,6 +55,7 @@ TEST_F(SalesWords, DayPrintsTheWrittenCalendarDayInEveryZone) {
     EXPECT_EQ(SalesModel::day(std::string("2026-02-31"), us), "2026-02-31"); // no such day, never March 3
     EXPECT_EQ(SalesModel::day(std::string("0999-12-31"), us), "Dec 31");
     EXPECT_EQ(SalesModel::day(std::string("2263-01-01T10:00:00Z"), us), "Jan 1");
+    EXPECT_EQ(SalesModel::day(std::string("2026-3-4"), us), "Mar 4");
     EXPECT_EQ(SalesModel::day(std::string("2026-12"), us), "2026-12");
     EXPECT_EQ(SalesModel::day(std::string("soon"), us), "soon");
     EXPECT_EQ(SalesModel::day(std::string("2026-12-23"), swiss), "23 d\u00E9c.");

@@ -4,6 +4,9 @@
 #include "device/linux_app_ids.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace tandro::device {
 namespace {
@@ -398,6 +401,9 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
         {"P\u0430y", 2},                 // Cyrillic а
         {"\u0420\u0410\u0423", 2},       // capital Cyrillic РАУ
         {"\u1d3e\u1d43\u02b8", 2},       // modifier letters
+        {"SIGN \u00cdN", 2},             // an accented capital I is an i, not an l
+        {"Subm\u00cdt", 2},
+        {"Confir\u1e3f", 2}, // an accented m is an m, not "rn"
         {"Sender", 1},
         {"Summary", 1},
         {"Caf\u00e9", 1},
@@ -405,8 +411,9 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
     for (const auto& c : cases)
         EXPECT_EQ(classifyClick(target("com.example.app", "AXButton", c.title), {}).tier, c.tier) << c.title;
     EXPECT_EQ(words("Pa\u200by D\u0435lete"), (std::vector<std::string>{"pay", "delete"}));
-    for (const char* label : {"P\u0430ssword", "\uff30\uff41\uff53\uff53\uff57\uff4f\uff52\uff44",
-                              "Pass\u200bword", "C\u0430rd number", "CVV", "\u0421VV"})
+    for (const char* label :
+         {"P\u0430ssword", "\uff30\uff41\uff53\uff53\uff57\uff4f\uff52\uff44", "Pass\u200bword",
+          "C\u0430rd number", "CVV", "\u0421VV", "P\u00cdN", "P\u0130N", "Card nu\u1e3fber"})
         EXPECT_EQ(sensitiveField({label}).value_or(GateDecision{}).tier, 3) << label;
     EXPECT_EQ(sensitiveField({"Pinned notes"}), std::nullopt);
     auto ok = target("com.example.app", "AXButton", "\u041e\u041a"); // Cyrillic ОК
@@ -416,6 +423,44 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
     EXPECT_TRUE(isSearchField(field));
     auto pane = target("code", "AXTextArea", "T\u0435rminal 1");
     EXPECT_TRUE(isTerminalFocus("code", pane));
+}
+
+// Every precomposed Latin letter reads as its own letter without the accent, lower-cased, never as another.
+TEST(ComputerGate, AccentedLatinLettersReadAsTheirOwnLetter) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfd = icu::Normalizer2::getNFDInstance(status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    int scanned = 0;
+    for (const auto& [first, last] : {std::pair{0xC0, 0x24F}, std::pair{0x1E00, 0x1EFF}}) {
+        for (UChar32 c = first; c <= last; ++c) {
+            icu::UnicodeString parts;
+            if (!u_isalpha(c) || !nfd->getDecomposition(c, parts))
+                continue;
+            parts = nfd->normalize(parts, status);
+            const UChar32 base = parts.char32At(0);
+            if (base >= 0x80 || !u_isalpha(base))
+                continue;
+            std::string letter;
+            icu::UnicodeString(c).toUTF8String(letter);
+            EXPECT_EQ(comparableText(letter), std::string(1, static_cast<char>(u_tolower(base))))
+                << "U+" << std::hex << c;
+            ++scanned;
+        }
+    }
+    EXPECT_GT(scanned, 400);
+}
+
+// An id that only looks like a protected app's is judged as that app.
+TEST(ComputerGate, ALookAlikeOfAnAppIdIsThatApp) {
+    for (const char* id :
+         {"c\uff4fm.1password.1password", "org.keepassxc.K\u0435ePassXC", "org.keepassxc.Kee\u200bPassXC"})
+        EXPECT_EQ(appBlocked(id, defaultOffLimits(), false).value_or(GateDecision{}).tier, 3) << id;
+    EXPECT_EQ(
+        appBlocked("c\uff4fm.example.vault", {"com.example.vault"}, false).value_or(GateDecision{}).tier, 3);
+    EXPECT_TRUE(has(terminalApps(), "org.gnome.T\u0435rminal"));
+    EXPECT_TRUE(has(hardBlocked(), "pin\u0435ntry-gnome3"));
+    EXPECT_FALSE(has(terminalApps(), "org.gnome.Calculator"));
+    EXPECT_EQ(appBlocked("com.example.notes", defaultOffLimits(), false), std::nullopt);
 }
 
 TEST(ComputerGate, CardNumbersWithAnySpaceOrDigits) {

@@ -136,6 +136,26 @@ TEST_F(MessagesStoreTest, AttachmentsOfSeveralMessagesInOneRead) {
     EXPECT_TRUE(found[2].isImage()) << "an image MIME type in capitals, whatever the type identifier";
 }
 
+TEST(MessagesStore, AnAttachmentsShownNameIsNeverEmpty) {
+    struct Case {
+        std::optional<std::string> path;
+        std::optional<std::string> transferName;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/home/ada/Attachments/ab/", std::nullopt, "attachment"},
+        {"/", "", "attachment"},
+        {"/home/ada/Attachments/ab/", "Scan.pdf", "Scan.pdf"},
+        {"IMG%201.HEIC", std::nullopt, "IMG 1.HEIC"},
+    };
+    for (const auto& c : cases) {
+        MessageAttachment a;
+        a.path = c.path;
+        a.transferName = c.transferName;
+        EXPECT_EQ(a.name(), c.name) << c.path.value_or("none");
+    }
+}
+
 TEST(MessagesStore, AttachmentsOfNoMessagesOpenNothing) {
     EXPECT_TRUE(MessagesStore("/no/such/chat.db").attachments({}).empty());
 }

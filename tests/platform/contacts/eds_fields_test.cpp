@@ -1,3 +1,5 @@
+#include "platform/contacts/contact_card.hpp"
+#include "platform/contacts/eds_contact.hpp"
 #include "platform/contacts/eds_fields.hpp"
 
 #include <libebook/libebook.h>
@@ -24,6 +26,28 @@ TEST(EdsFields, EveryTextLeavesTheReaderAsUTF8) {
     EXPECT_EQ(names, (std::vector<std::string>{"Caf\xC3\xA9", "Caf\xC3\xA9"}));
     EXPECT_EQ(emails, std::vector<std::string>{"j\xC3\xB6rg@example.com"});
     EXPECT_EQ(eds::utf8(nullptr), "");
+}
+
+// Mended: a text that stops inside a quoted-printable value's soft line break reads as far as it goes
+// (the library read past the end of such a text), and the lookup reads an 8-bit number as the import does.
+TEST(EdsFields, CardsCutShortAndOldNumbersReadAlikeEverywhere) {
+    const std::vector<std::string> cut{
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:a\r\nFN;ENCODING=QUOTED-PRINTABLE:x="};
+    std::vector<std::string> names;
+    eds::eachVCard(cut, [&](_EContact* card) {
+        names.push_back(eds::utf8(static_cast<const char*>(e_contact_get_const(card, E_CONTACT_FULL_NAME))));
+    });
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].substr(0, 1), "x");
+    const std::vector<std::string> old{"BEGIN:VCARD\r\nVERSION:2.1\r\nUID:b\r\nFN:Ada\r\nTEL;ENCODING=QUOTED-"
+                                       "PRINTABLE:+1 555=F6\r\nEND:VCARD\r\n"};
+    const auto looked = cardsFromVCards(old, "book");
+    const auto imported = pickedFromVCards(old, "book");
+    ASSERT_EQ(looked.size(), 1u);
+    ASSERT_EQ(imported.size(), 1u);
+    ASSERT_EQ(looked[0].phones.size(), 1u);
+    EXPECT_EQ(looked[0].phones[0].number, "+1 555\u00f6");
+    EXPECT_EQ(imported[0].phones, std::vector<std::string>{"+1 555\u00f6"});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/time/iso8601.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 namespace tandro::platform {
@@ -112,6 +113,80 @@ TEST(ICalReading, FrequentRecurrencesExpandOnlyInsideTheWindow) {
         event("DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=MINUTELY;COUNT=3\r\n");
     EXPECT_TRUE(read(three, from, from + std::chrono::hours(1)).empty());
     EXPECT_EQ(read(three, at("2000-01-01T00:00:00Z"), at("2000-01-01T01:00:00Z")).size(), 3u);
+}
+
+/// Counts the warnings and criticals the libraries log (a failed assertion of libecal) while it lives.
+class LibraryWarnings {
+public:
+    LibraryWarnings() { previous_ = g_log_set_default_handler(&LibraryWarnings::count, this); }
+    ~LibraryWarnings() { g_log_set_default_handler(previous_, nullptr); }
+    int seen = 0;
+
+private:
+    static void count(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self) {
+        if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+            ++static_cast<LibraryWarnings*>(self)->seen;
+            ADD_FAILURE() << (domain ? domain : "") << ": " << message;
+        }
+    }
+    GLogFunc previous_ = nullptr;
+};
+
+// Mended: the expansion counts in seconds with its pieces bounded by the window, so yearly events, windows
+// of hundreds of days and starts centuries away (a birthday stored in 1604) read without overflow, and
+// without the library's assertions.
+TEST(ICalReading, YearlyEventsLongWindowsAndFarStartsReadInSeconds) {
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const struct {
+        const char* name;
+        std::string lines;
+        std::chrono::hours window;
+        std::size_t count;
+        const char* first;
+    } cases[] = {
+        {"a birthday since 1990, for a day", "DTSTART:19901201T120000Z\r\nRRULE:FREQ=YEARLY\r\n",
+         std::chrono::hours(24), 1, "2026-12-01T12:00:00Z"},
+        {"a birthday without a year, for 400 days",
+         "DTSTART:16041202T120000Z\r\nDTEND:16041202T130000Z\r\nRRULE:FREQ=YEARLY\r\n",
+         std::chrono::hours(24 * 400), 2, "2026-12-02T12:00:00Z"},
+        {"a day's birthday without a year", "DTSTART;VALUE=DATE:16041202\r\nRRULE:FREQ=YEARLY\r\n",
+         std::chrono::hours(24 * 30), 1, nullptr},
+        {"weekly since 1700, for a fortnight",
+         "DTSTART:17000104T090000Z\r\nDTEND:17000104T100000Z\r\nRRULE:FREQ=WEEKLY\r\n",
+         std::chrono::hours(24 * 14), 2, nullptr},
+        {"a plain event in a 200-day window", "DTSTART:20270301T090000Z\r\nDTEND:20270301T100000Z\r\n",
+         std::chrono::hours(24 * 200), 1, "2027-03-01T09:00:00Z"},
+        {"monthly for 400 days",
+         "DTSTART:20260115T090000Z\r\nDTEND:20260115T100000Z\r\nRRULE:FREQ=MONTHLY\r\n",
+         std::chrono::hours(24 * 400), 13, "2026-12-15T09:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        LibraryWarnings warnings;
+        const auto found = read(event(c.lines), from, from + c.window);
+        ASSERT_EQ(found.size(), c.count) << c.name;
+        if (c.first) {
+            EXPECT_EQ(found.front().start, at(c.first)) << c.name;
+        }
+        for (const auto& one : found)
+            EXPECT_TRUE(one.end >= from && one.start <= from + c.window) << c.name;
+        EXPECT_EQ(warnings.seen, 0) << c.name;
+    }
+}
+
+// Mended: a backslash before a character no escape names keeps the character (libical made it a space,
+// breaking a non-ASCII one), and every text leaves as UTF-8.
+TEST(ICalReading, TextsKeepTheirCharactersAndAreUTF8) {
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const auto found =
+        read("BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Caf\\\u00e9\r\n"
+             "DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\n"
+             "LOCATION;ALTREP=\"x:y\":C:\\Users\\\u00c9mile\r\nDESCRIPTION:a \\\\ b \\, \xff\\n\r\n"
+             " \\Uwe\\tx\r\nEND:VEVENT\r\n",
+             from, from + std::chrono::hours(24));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].title, "Caf\u00e9");
+    EXPECT_EQ(found[0].location, "C:Users\u00c9mile");
+    EXPECT_EQ(found[0].notes, "a \\ b , \uFFFD\nUwe\tx");
 }
 
 } // namespace
