@@ -149,7 +149,7 @@ std::optional<int> alertOrWait(const LaunchOptions& launch) {
 bool handedOver(SingleInstance& instance, const LinuxPlatform& platform,
                 const std::vector<std::string>& arguments) {
     const std::string bundleId = AppInfo::main().string(AppInfo::CFBundleIdentifier).value_or("tandro");
-    const auto folder = SingleInstance::folder(platform.paths.runtime);
+    const auto folder = privateFolder(platform.paths.runtime);
     if (!folder)
         return false;
     const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
