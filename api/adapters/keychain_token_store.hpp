@@ -28,6 +28,7 @@ public:
     bool loadsInstantly() const override { return session_->known(); }
     /// Reads both items on the keychain's own queue.
     rt::Task<void> preload() override;
+    const rt::Prop<bool>* waitingForPerson() const override { return &keychain_.waitingForPerson(); }
 
     /// A new device id: 32 secure random bytes in base64url without padding (43 characters).
     static std::string randomId();
@@ -36,9 +37,9 @@ public:
     class DeviceId {
     public:
         explicit DeviceId(Keychain keychain) : keychain_(std::move(keychain)) {}
-        /// The keychain's device id, made and stored on first use; a failed store is ignored (the id is then
-        /// this call's only, and the next call makes another).
-        std::string get();
+        /// The keychain's device id, made and stored on first use. Read off the main queue and only when
+        /// `ask`: otherwise, or when the keychain cannot be read or keep it, a new id kept for the run.
+        std::string get(bool ask = true);
         bool known() const;
         /// Reads it on the keychain's queue; `self` is this id (kept alive for the queued read).
         static rt::Task<void> preload(std::shared_ptr<DeviceId> self);
