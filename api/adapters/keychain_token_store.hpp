@@ -12,8 +12,9 @@ namespace tandro {
 
 /// The session and the device id in the keychain (items "session" and "device-id"), with an in-process copy:
 /// each item is read once (by `preload()`, off the caller's thread), writes go through to the keychain and
-/// the copy, and `clear()` drops the session. A read that could not reach the item (locked, refused) keeps
-/// nothing, so the next call reads again.
+/// the copy, and `clear()` drops the session. A read that could not reach the session keeps nothing, so the
+/// next call reads again, unless the person kept the keychain shut (locked, its prompt cancelled): then it is
+/// not asked again until a write, and the device id is one made for the run.
 class KeychainTokenStore final : public TokenStoring {
 public:
     explicit KeychainTokenStore(Keychain keychain);
