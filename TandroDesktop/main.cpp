@@ -8,12 +8,15 @@
 #include <QSpacerItem>
 #include <QTimer>
 
+#include <dirent.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +60,7 @@
 #include "base/async/blocking.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
+#include "base/async/root_tasks.hpp"
 #include "base/async/serial_queue.hpp"
 #include "base/async/spawn.hpp"
 #include "base/env/environment.hpp"
@@ -166,7 +170,7 @@ std::optional<int> alertOrWait(const LaunchOptions& launch) {
 bool handedOver(SingleInstance& instance, const LinuxPlatform& platform,
                 const std::vector<std::string>& arguments) {
     const std::string bundleId = AppInfo::main().string(AppInfo::CFBundleIdentifier).value_or("tandro");
-    const auto folder = SingleInstance::folder(platform.paths.runtime);
+    const auto folder = privateFolder(platform.paths.runtime);
     if (!folder)
         return false;
     const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
@@ -438,18 +442,22 @@ private:
     void connect(QApplication& app, SingleInstance& instance) {
         // A later start's links and files: files to Ask's chat, links to the session (the main window or the
         // browser).
-        instance.onItems([session = session_, opened = opened_](const std::vector<std::string>& items) {
-            OpenedItems::open(session, items, opened);
+        // What these hold goes with the program, before the platform: the instance and the application
+        // outlive it.
+        instance.onItems([weak = std::weak_ptr<SessionModel>(session_),
+                          opened = opened_](const std::vector<std::string>& items) {
+            if (const auto session = weak.lock())
+                OpenedItems::open(session, items, opened);
         });
         // Coming back to the front refreshes the signed-in session.
-        QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+        QObject::connect(&app, &QGuiApplication::applicationStateChanged, &connections_,
                          [session = session_](Qt::ApplicationState state) {
                              if (state == Qt::ApplicationActive)
                                  rt::spawn(rt::mainQueue(), refreshSession(session));
                          });
         // A sign-out hands the keychain clear to its queue, and settings are written behind their changes;
         // quitting waits a little for both.
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &connections_,
                          [session = session_, writer = platform_.settingsWriter] {
                              (void)session->finishKeychainWork(quitLimit);
                              (void)writer->flush(quitLimit);
@@ -530,6 +538,8 @@ private:
     std::shared_ptr<DesktopAskState> askState_;
     std::vector<std::filesystem::path> launchFiles_;
     std::shared_ptr<HangWatch> watch_;
+    // The context of the application's signals this program listens to.
+    QObject connections_;
 };
 
 // Fontconfig's configuration and font caches, read on a thread of their own while the libraries, the
@@ -559,6 +569,77 @@ private:
     std::thread thread_;
 };
 
+// How long quitting waits for the program's tasks to end.
+const rt::Duration tasksLimit = std::chrono::seconds(3);
+
+// Asks every task of the program to stop and runs the main queue until all have ended (or the limit has
+// passed), so that none is left holding what goes next.
+void endTasks(rt::RootTasks& tasks) {
+    const auto until = std::chrono::steady_clock::now() + tasksLimit;
+    while (tasks.running() > 0 && std::chrono::steady_clock::now() < until) {
+        tasks.cancelAll(); // those that ending ones started too
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (tasks.running() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (const std::size_t left = tasks.running(); left > 0)
+        log::Logger(KitBrand::current().id, "lifecycle")
+            .error("%{public}zu tasks still running at quit", left);
+}
+
+// The platform, then the application over it, then the event loop; at quit the program's tasks end before
+// the program goes, and the program before the platform whose queues it uses.
+int runDesktop(QApplication& app, FontconfigPreload& fonts, rt::RootTasks& tasks,
+               std::vector<std::string> arguments, LaunchOptions launch) {
+    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
+    SingleInstance instance;
+    if (handedOver(instance, platform, arguments))
+        return 0;
+    nameApplication(app, displayName());
+
+    fonts.wait();
+    std::optional<DesktopProgram> desktop(std::in_place, platform, std::move(arguments), std::move(launch));
+    const int code = desktop->run(app, instance);
+    endTasks(tasks);
+    desktop.reset(); // the views go, and with them their tasks
+    endTasks(tasks);
+    return code;
+}
+
+// For the quit test: the names of the threads still running besides this one, once they stop changing.
+void listThreadsAtExit() {
+    const auto names = [] {
+        std::vector<std::string> out;
+        if (DIR* tasks = ::opendir("/proc/self/task")) {
+            while (const dirent* entry = ::readdir(tasks)) {
+                const std::string tid = entry->d_name;
+                if (tid == "." || tid == ".." || tid == std::to_string(::getpid()))
+                    continue;
+                std::string name;
+                std::getline(std::ifstream("/proc/self/task/" + tid + "/comm"), name);
+                out.push_back(name);
+            }
+            ::closedir(tasks);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // A thread told to end has a few instructions left.
+    auto seen = names();
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto now = names();
+        if (now == seen)
+            break;
+        seen = std::move(now);
+    }
+    std::string line = "threads at exit:";
+    for (const auto& name : seen)
+        line += " [" + name + "]";
+    std::puts(line.c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 // Platform, then the application over it, then the event loop.
@@ -574,6 +655,7 @@ int main(int argc, char** argv) {
     static auto* const mainQueue = new rt::qt::QtMainExecutor;
     mainQueue->install();
     const auto closeMainQueue = qScopeGuard([] { mainQueue->close(); });
+    rt::RootTasks tasks;
     ui::qt::useScreenColormaps(app);
     ui::qt::deferOverflowIcons(app);
     std::vector<std::string> arguments(argv, argv + argc);
@@ -581,13 +663,8 @@ int main(int argc, char** argv) {
     if (const auto ended = alertOrWait(launch))
         return *ended;
 
-    LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
-    SingleInstance instance;
-    if (handedOver(instance, platform, arguments))
-        return 0;
-    nameApplication(app, displayName());
-
-    fonts.wait();
-    DesktopProgram desktop(platform, std::move(arguments), std::move(launch));
-    return desktop.run(app, instance);
+    const int code = runDesktop(app, fonts, tasks, std::move(arguments), std::move(launch));
+    if (qEnvironmentVariableIsSet("TANDRO_THREADS_AT_EXIT"))
+        listThreadsAtExit();
+    return code;
 }

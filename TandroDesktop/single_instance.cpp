@@ -68,20 +68,6 @@ struct Descriptor {
 
 } // namespace
 
-std::optional<fs::path> SingleInstance::folder(const fs::path& dir) {
-    if (dir.empty() || !dir.is_absolute())
-        return std::nullopt;
-    std::error_code ec;
-    fs::create_directories(dir.parent_path(), ec);
-    ::mkdir(dir.c_str(), 0700);
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return std::nullopt;
-    if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
-        return std::nullopt;
-    return dir;
-}
-
 std::vector<std::string> SingleInstance::forwardable(const std::vector<std::string>& arguments,
                                                      const fs::path& cwd) {
     std::vector<std::string> items;

@@ -20,10 +20,6 @@ namespace tandro {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    /// The folder of the socket (the program's runtime folder), made 0700; none when it is not a folder of
-    /// this user's or cannot be kept from others.
-    static std::optional<std::filesystem::path> folder(const std::filesystem::path& dir);
-
     /// The links and files among the arguments, files made absolute against `cwd`.
     static std::vector<std::string> forwardable(const std::vector<std::string>& arguments,
                                                 const std::filesystem::path& cwd);
@@ -31,7 +27,8 @@ public:
     enum class Role { primary, forwarded, alone };
 
     /// Connects to a running instance and sends it `items` (then the caller ends: `forwarded`), or starts
-    /// listening (`primary`); `alone` when no private folder can be made (the program runs unguarded).
+    /// listening (`primary`); `alone` when no lock or socket can be made there (the program runs unguarded).
+    /// `socketFolder` is a private one (`privateFolder`).
     Role claim(const std::filesystem::path& socketFolder, const std::string& name,
                const std::vector<std::string>& items);
 

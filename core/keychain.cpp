@@ -4,6 +4,8 @@
 #include "core/kit_brand.hpp"
 #include "core/off_main.hpp"
 
+#include "base/async/clock.hpp"
+#include "base/async/one_shot.hpp"
 #include "base/async/serial_queue.hpp"
 
 #include <mutex>
@@ -26,11 +28,21 @@ const std::string& Keychain::appService() {
     return service;
 }
 
+namespace {
+
+// Keychain calls wait as long as the store takes, a prompt may be up. A store answers within this by
+// itself; a call still waiting after it waits for the person.
+const rt::Duration kPersonPause = std::chrono::milliseconds(700);
+
+} // namespace
+
 // The root's queue, or one made on first use, so that a keychain built before a test world still runs its
 // queue inside it.
 struct Keychain::Queue {
     std::once_flag once;
     std::shared_ptr<rt::SerialQueue> queue;
+    rt::Prop<bool> waiting{false};
+    int waits = 0; // main thread
 
     rt::SerialQueue& get() {
         std::call_once(once, [this] {
@@ -40,38 +52,53 @@ struct Keychain::Queue {
         });
         return *queue;
     }
-};
 
-namespace {
-
-// Keychain calls wait as long as the store takes: a prompt may be up.
-const rt::Duration kNoLimit = rt::Duration::max();
-
-// (The work is bound to a local before the wait: g++ 12 mishandles temporaries inside a co_await.)
-rt::Task<void> setOn(rt::SerialQueue* queue, Keychain keychain, Bytes data, std::string key) {
-    auto work = [keychain, data = std::move(data), key = std::move(key)]() mutable {
-        keychain.set(data, key);
+    // Counts a main-queue wait past the pause for as long as it lasts.
+    struct Waiting {
+        Queue& queue;
+        explicit Waiting(Queue& q) : queue(q) { queue.waiting = ++queue.waits > 0; }
+        ~Waiting() { queue.waiting = --queue.waits > 0; }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
     };
-    co_await queue->run(kNoLimit, std::move(work));
-}
 
-rt::Task<std::optional<Bytes>> getOn(rt::SerialQueue* queue, Keychain keychain, std::string key) {
-    auto work = [keychain, key = std::move(key)] { return keychain.get(key); };
-    auto read = co_await queue->run(kNoLimit, std::move(work));
-    co_return read ? std::move(*read) : std::nullopt;
-}
-
-rt::Task<void> runOn(rt::SerialQueue* queue, std::function<void()> work) {
-    co_await queue->run(kNoLimit, std::move(work));
-}
-
-rt::Task<bool> deleteOn(rt::SerialQueue* queue, Keychain keychain, std::string key) {
-    auto work = [keychain, key = std::move(key)]() mutable { return keychain.delete_(key); };
-    auto deleted = co_await queue->run(kNoLimit, std::move(work));
-    co_return deleted.value_or(false);
-}
-
-} // namespace
+    // Runs `work` on the queue after what is queued there. The caller's cancellation ends the wait at once
+    // (work still runs to its end, and its result wakes no one); a main-queue wait that outlasts the pause
+    // shows in `waiting`.
+    template <class F>
+    static auto call(std::shared_ptr<Queue> self, F work) -> rt::Task<std::invoke_result_t<F&>> {
+        using R = std::invoke_result_t<F&>;
+        const rt::OneShot<R> done;
+        self->get().send([done, work = std::move(work)]() mutable {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    work();
+                    done.resolve();
+                } else {
+                    done.resolve(work());
+                }
+            } catch (...) {
+                done.fail(std::current_exception());
+            }
+        });
+        auto why = co_await done.waitUntil(rt::after(rt::clock().now(), kPersonPause), true);
+        if (why == rt::detail::Woke::deadline) {
+            std::optional<Waiting> shown;
+            if (rt::mainQueue().isCurrent()) {
+                shown.emplace(*self);
+            }
+            why = co_await done.waitUntil(std::nullopt, true);
+        }
+        if (why == rt::detail::Woke::cancelled) {
+            throw rt::Cancelled{};
+        }
+        if constexpr (std::is_void_v<R>) {
+            co_await done.wait();
+        } else {
+            co_return co_await done.wait();
+        }
+    }
+};
 
 Keychain::Keychain(std::shared_ptr<platform::SecretStore> store, std::string service,
                    std::shared_ptr<rt::SerialQueue> queue)
@@ -80,19 +107,26 @@ Keychain::Keychain(std::shared_ptr<platform::SecretStore> store, std::string ser
 }
 
 rt::Task<void> Keychain::setOffMain(Bytes data, std::string key) const {
-    return setOn(&queue_->get(), *this, std::move(data), std::move(key));
+    return Queue::call(queue_, [keychain = *this, data = std::move(data), key = std::move(key)]() mutable {
+        keychain.set(data, key);
+    });
 }
 
 rt::Task<std::optional<Bytes>> Keychain::getOffMain(std::string key) const {
-    return getOn(&queue_->get(), *this, std::move(key));
+    return Queue::call(queue_, [keychain = *this, key = std::move(key)] { return keychain.get(key); });
 }
 
 rt::Task<bool> Keychain::deleteOffMain(std::string key) const {
-    return deleteOn(&queue_->get(), *this, std::move(key));
+    return Queue::call(queue_,
+                       [keychain = *this, key = std::move(key)]() mutable { return keychain.delete_(key); });
 }
 
 rt::Task<void> Keychain::runOffMain(std::function<void()> work) const {
-    return runOn(&queue_->get(), std::move(work));
+    return Queue::call(queue_, std::move(work));
+}
+
+const rt::Prop<bool>& Keychain::waitingForPerson() const {
+    return queue_->waiting;
 }
 
 // The store's calls block on D-Bus (a prompt may be up): on the main thread they are refused, loudly.

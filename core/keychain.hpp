@@ -2,6 +2,7 @@
 
 #include "base/async/task.hpp"
 #include "base/codec/bytes.hpp"
+#include "base/observe/prop.hpp"
 #include "core/error.hpp"
 #include "platform/keychain/secret_store.hpp"
 
@@ -69,6 +70,11 @@ public:
     rt::Task<bool> deleteOffMain(std::string key) const;
     /// Runs `work` (which may make the blocking calls) on the keychain's own queue, after what is queued.
     rt::Task<void> runOffMain(std::function<void()> work) const;
+
+    /// True while one of those calls, awaited on the main queue, has waited longer than the store answers
+    /// by itself: the desktop's keyring is then asking the person (to unlock it, or to make one). Shared by
+    /// copies; main thread, observed.
+    const rt::Prop<bool>& waitingForPerson() const;
 
 private:
     struct Queue;

@@ -3,12 +3,38 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/signin/phone_sign_in_step.hpp"
 #include "TandroApp/signin/sign_in_parts.hpp"
+#include "TandroApp/signin/sign_in_session.hpp"
 #include "TandroApp/signin/sign_in_steps.hpp"
 #include "TandroApp/signin/start_new_step.hpp"
+#include "api/client/api_client.hpp"
+#include "api/client/token_storing.hpp"
 
 namespace tandro {
 
 using namespace ui;
+
+namespace {
+
+// While the desktop's keyring asks the person (to unlock it, or to make one), a call of any step waits for
+// it: say so, below the step.
+Node keyringLine(const SignInSession& session) {
+    const auto client = session.serviceClient();
+    const rt::Prop<bool>* waiting =
+        client && client->tokens() ? client->tokens()->waitingForPerson() : nullptr;
+    if (!waiting || !waiting->get())
+        return Empty();
+    Node line = Text("Waiting for your keyring. Unlock it, or cancel its window to go on without it.");
+    line.font(Font::of(TextStyle::callout))
+        .foreground(kit::color(Palette::muted))
+        .multilineAlignment(HAlign::center)
+        .fixedSize(false, true)
+        .frame({.maxWidth = 380})
+        .padding(EdgeInsets{12, 20, 0, 20})
+        .testId("keyring-waiting");
+    return line;
+}
+
+} // namespace
 
 Node SignInView::body(Context&) const {
     auto m = model;
@@ -48,8 +74,8 @@ Node SignInView::body(Context&) const {
         footer = NewToTandro{[m] { m->startNew(); }};
         footer.transition(Transition{{TransitionKind::opacity}});
     }
-    Node column =
-        VStack({.alignment = HAlign::center, .spacing = 0}, {Spacer(24), shown, Spacer(24), footer});
+    Node column = VStack({.alignment = HAlign::center, .spacing = 0},
+                         {Spacer(24), shown, keyringLine(*m->session), Spacer(24), footer});
     column.frame({.maxWidth = infinity, .minHeight = 480})
         .animation(Animation::easeInOut(0.2), static_cast<int>(step));
     Node scroll =

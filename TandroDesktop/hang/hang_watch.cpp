@@ -29,9 +29,9 @@ bool HangWatch::begin() {
 void HangWatch::start() {
     if (!begin())
         return;
-    // The loop holds the watch weakly, one pass at a time, and sleeps plainly: it must go on while the
-    // main thread is blocked.
-    std::thread([weak = weak_from_this()] {
+    // The loop holds the watch weakly, one pass at a time, and sleeps on its own pause: it must go on while
+    // the main thread is blocked.
+    thread_ = std::thread([weak = weak_from_this(), pause = pause_] {
         pthread_setname_np(pthread_self(), "tandro.hangwatc"); // the kernel keeps 15 characters
         for (;;) {
             double beat = 0;
@@ -41,14 +41,34 @@ void HangWatch::start() {
                     return;
                 beat = watch->limits_.beat;
             }
-            std::this_thread::sleep_for(rt::secs(beat));
+            std::unique_lock guard(pause->lock);
+            if (pause->woken.wait_for(guard, rt::secs(beat), [&] { return pause->stopped; }))
+                return;
         }
-    }).detach();
+    });
 }
 
 void HangWatch::stop() {
-    std::lock_guard guard(lock_);
-    running_ = false;
+    {
+        std::lock_guard guard(lock_);
+        running_ = false;
+    }
+    {
+        std::lock_guard guard(pause_->lock);
+        pause_->stopped = true;
+    }
+    pause_->woken.notify_all();
+}
+
+HangWatch::~HangWatch() {
+    stop();
+    if (!thread_.joinable())
+        return;
+    // The thread's own hold may be the last: it ends by itself right after.
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+    else
+        thread_.join();
 }
 
 bool HangWatch::tick() {

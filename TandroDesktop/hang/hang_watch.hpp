@@ -3,11 +3,13 @@
 #include "base/async/serial_queue.hpp"
 #include "base/async/time.hpp"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace tandro {
 
@@ -35,12 +37,12 @@ public:
     /// Nothing runs yet. `onEvent` runs on the serial queue "tandro.hangwatch.events".
     static std::shared_ptr<HangWatch> make(Limits limits, Post main, std::function<void(Event)> onEvent);
 
-    /// Starts the thread "tandro.hangwatch" (once).
+    /// Starts the thread "tandro.hangwatch" (once); it ends when the watch stops or goes.
     void start();
     /// Marks the watch running without a thread of its own (the thread's part, for driving `tick` by hand);
     /// false when it already ran.
     bool begin();
-    /// The thread ends at its next tick.
+    /// The thread ends at once.
     void stop();
     /// One beat of the watch; false once stopped.
     bool tick();
@@ -55,6 +57,10 @@ public:
     /// The rule behind it, over the text of a status file.
     static bool tracedIn(std::string_view status);
 
+    ~HangWatch();
+    HangWatch(const HangWatch&) = delete;
+    HangWatch& operator=(const HangWatch&) = delete;
+
 private:
     HangWatch(Limits limits, Post main, std::function<void(Event)> onEvent);
     void deliver(Event event);
@@ -68,6 +74,15 @@ private:
     bool running_ = false;
     bool reportedHang_ = false;
     bool reportedStuck_ = false;
+    // The thread's sleep between beats, which stopping cuts short; shared, as the thread may outlive the
+    // watch by a few instructions.
+    struct Pause {
+        std::mutex lock;
+        std::condition_variable woken;
+        bool stopped = false;
+    };
+    std::shared_ptr<Pause> pause_ = std::make_shared<Pause>();
+    std::thread thread_;
 };
 
 } // namespace tandro

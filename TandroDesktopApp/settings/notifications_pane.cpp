@@ -26,7 +26,9 @@ rt::Task<void> startPane(std::shared_ptr<SessionModel> session, std::shared_ptr<
         co_await model->load();
 }
 
-rt::Task<void> askNotifications(std::shared_ptr<PermissionsModel> permissions) {
+rt::Task<void> askNotifications(std::shared_ptr<PermissionsModel> permissions, int presses) {
+    if (presses == 0)
+        co_return;
     PermissionRow row{DesktopPermission::notifications, PermissionStatus::notAsked,
                       PermissionRow::Action::ask, "Turn on"};
     // The call is made first: a temporary inside the awaited expression is not safe with this compiler.
@@ -132,6 +134,8 @@ ui::Node NotificationsPane::body(ui::Context& context) const {
     auto permissions = this->permissions;
     auto model = context.state<std::shared_ptr<NotificationsPaneModel>>("model", nullptr);
     const auto& m = *model;
+    // Presses of "Turn on": the request is the pane's task, so leaving the pane (or quitting) ends it.
+    const auto asked = context.state<int>("asked", 0);
     const auto statuses = permissions->statuses();
     const auto found = statuses.find(DesktopPermission::notifications);
     // No reading yet counts as never asked.
@@ -148,8 +152,8 @@ ui::Node NotificationsPane::body(ui::Context& context) const {
                              [permissions] { permissions->openSettings(DesktopPermission::notifications); })
                 : ui::Empty();
     } else {
-        value = ui::Button("Turn on",
-                           [permissions] { rt::spawn(rt::mainQueue(), askNotifications(permissions)); });
+        value = ui::Button("Turn on", [asked] { asked.set(*asked + 1); });
+        value.disabled(permissions->asking().has_value());
     }
     std::vector<ui::Node> thisComputer{
         ui::LabeledRow("Notifications", std::move(value)),
@@ -167,7 +171,9 @@ ui::Node NotificationsPane::body(ui::Context& context) const {
         if (m && m->testResult())
             thisComputer.push_back(muted(ui::own(*m->testResult())));
     }
-    std::vector<ui::Node> sections{ui::Section(ui::Text("This Mac"), std::move(thisComputer))};
+    ui::Node computer = ui::Section(ui::Text("This Mac"), std::move(thisComputer));
+    computer.task(*asked, [permissions, presses = *asked] { return askNotifications(permissions, presses); });
+    std::vector<ui::Node> sections{std::move(computer)};
 
     const auto current = session->currentBusiness();
     if (current && m && m->business()) {

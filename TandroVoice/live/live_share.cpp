@@ -38,12 +38,10 @@ bool within(const SettingsStore& store, std::string_view key, rt::WallTime now, 
 
 // Written beside the file and renamed over it, so a reader never sees half a token.
 bool writeSecret(const std::filesystem::path& file, std::string_view secret) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) {
+    // Only into a folder of ours that nobody else can enter or swap for a link.
+    if (!privateFolder(file.parent_path())) {
         return false;
     }
-    ::chmod(file.parent_path().c_str(), 0700);
     const std::filesystem::path temporary = file.string() + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -67,6 +65,9 @@ bool writeSecret(const std::filesystem::path& file, std::string_view secret) {
 }
 
 std::optional<std::string> readSecret(const std::filesystem::path& file) {
+    if (!privateFolder(file.parent_path())) {
+        return std::nullopt;
+    }
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return std::nullopt;

@@ -19,7 +19,8 @@ namespace tandro::voice {
 /// Live-conversation state that every process of the app group sees: where frames can be posted to the
 /// running conversation, when the line started reconnecting, and a request to stop sharing. No cache: every
 /// call reads or writes the shared suite. The frame token itself is a secret and never goes into the suite:
-/// it lives in a file of its own (mode 0600, in the user's runtime folder).
+/// it lives in a file of its own (mode 0600, in the user's runtime folder, and only when that folder is a
+/// private one).
 class LiveShare {
 public:
     /// How long a written frame token is served, in seconds.

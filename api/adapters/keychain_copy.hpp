@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/async/executor.hpp"
 #include "base/json/json.hpp"
 #include "core/keychain.hpp"
 
@@ -11,8 +12,9 @@ namespace tandro {
 
 /// One keychain item of JSON-coded type T held in memory: read once, written through, dropped on clear.
 /// An item that does not decode reads as none (and stays in the keychain); a read that could not reach the
-/// item (locked, refused) keeps nothing, so the next call reads again. Callable from any thread. T's codec
-/// is instantiated by the store's .cpp.
+/// item keeps nothing, so the next call reads again, unless the person kept the keychain shut (then it is
+/// not asked again until a write). On the main queue only the copy answers. Callable from any thread. T's
+/// codec is instantiated by the store's .cpp.
 template <class T> class KeychainCopy {
 public:
     KeychainCopy(Keychain keychain, std::string item)
@@ -24,6 +26,13 @@ public:
             if (copy_) {
                 return *copy_;
             }
+            if (shut_) {
+                return std::nullopt;
+            }
+        }
+        // The keychain refuses blocking calls on the main queue: there only the copy answers.
+        if (rt::mainQueue().isCurrent()) {
+            return std::nullopt;
         }
         const platform::SecretRead read = keychain_.lookup(item_);
         std::optional<T> value;
@@ -34,6 +43,13 @@ public:
             } catch (const json::DecodeError&) {
             }
         } else if (read.status != platform::SecretStatus::notFound) {
+            // Kept shut by the person (locked, its prompt cancelled): not asked again this run, which would
+            // only prompt again. Any other failure is read again next time.
+            if (read.status == platform::SecretStatus::locked ||
+                read.status == platform::SecretStatus::denied) {
+                std::lock_guard guard(lock_);
+                shut_ = true;
+            }
             return std::nullopt;
         }
         std::lock_guard guard(lock_);
@@ -64,6 +80,11 @@ public:
         std::lock_guard guard(lock_);
         return copy_.has_value();
     }
+    /// True once a read found the keychain kept shut by the person; a write that succeeds opens it again.
+    bool shut() const {
+        std::lock_guard guard(lock_);
+        return shut_ && !copy_;
+    }
 
 private:
     Keychain keychain_;
@@ -73,6 +94,7 @@ private:
     mutable std::mutex lock_;
     // Outer none: not read yet.
     std::optional<std::optional<T>> copy_;
+    bool shut_ = false;
 };
 
 } // namespace tandro

@@ -1,5 +1,6 @@
 #include "api/adapters/keychain_token_store.hpp"
 
+#include "base/async/executor.hpp"
 #include "base/codec/base64.hpp"
 #include "base/json/codec.hpp"
 #include "base/random/secure_random.hpp"
@@ -25,13 +26,14 @@ KeychainTokenStore::KeychainTokenStore(Keychain keychain)
       deviceId_(std::make_shared<DeviceId>(std::move(keychain))) {}
 
 rt::Task<void> KeychainTokenStore::preload() {
-    if (loadsInstantly() && deviceId_->known()) {
+    if ((loadsInstantly() || session_->shut()) && deviceId_->known()) {
         co_return;
     }
-    // Bound to locals before the wait: g++ 12 mishandles temporaries inside a co_await.
+    // Bound to locals before the wait: g++ 12 mishandles temporaries inside a co_await. A keychain the
+    // person kept shut for the session is not asked again for the id.
     std::function<void()> read = [session = session_, id = deviceId_] {
         (void)session->load();
-        (void)id->get();
+        (void)id->get(!session->shut());
     };
     rt::Task<void> queued = keychain_.runOffMain(std::move(read));
     co_await std::move(queued);
@@ -45,28 +47,35 @@ std::string KeychainTokenStore::randomId() {
     return base64UrlEncode(secureRandomBytes(32));
 }
 
-std::string KeychainTokenStore::DeviceId::get() {
+std::string KeychainTokenStore::DeviceId::get(bool ask) {
     {
         std::lock_guard guard(lock_);
         if (id_) {
             return *id_;
         }
     }
-    if (auto data = keychain_.get(deviceIdItem); data && !data->empty()) {
-        std::string text(data->begin(), data->end());
-        if (text::isWellFormedUtf8(text)) {
-            std::lock_guard guard(lock_);
-            if (!id_) {
-                id_ = std::move(text);
+    // The keychain is asked off the main queue only (it refuses there). An id it does not hold and cannot
+    // be given is made here and kept for the run, so that every request names one device.
+    std::string id;
+    if (ask && !rt::mainQueue().isCurrent()) {
+        const platform::SecretRead read = keychain_.lookup(deviceIdItem);
+        std::string text(read.data.begin(), read.data.end());
+        if (read.status == platform::SecretStatus::ok && !text.empty() && text::isWellFormedUtf8(text)) {
+            id = std::move(text);
+        } else {
+            id = randomId();
+            // A keychain kept shut (locked, its prompt cancelled) keeps the id it may hold, and is not
+            // prompted again for the write.
+            if (read.status == platform::SecretStatus::ok ||
+                read.status == platform::SecretStatus::notFound) {
+                try {
+                    keychain_.set(bytesOf(id), deviceIdItem);
+                } catch (const KeychainError&) {
+                }
             }
-            return *id_;
         }
-    }
-    std::string id = randomId();
-    try {
-        keychain_.set(bytesOf(id), deviceIdItem);
-    } catch (const KeychainError&) {
-        return id; // still this call's id; the next call makes another
+    } else {
+        id = randomId();
     }
     std::lock_guard guard(lock_);
     if (!id_) {
@@ -84,7 +93,7 @@ rt::Task<void> KeychainTokenStore::DeviceId::preload(std::shared_ptr<DeviceId> s
     if (self->known()) {
         co_return;
     }
-    std::function<void()> read = [self] { (void)self->get(); };
+    std::function<void()> read = [self] { (void)self->get(true); };
     rt::Task<void> queued = self->keychain_.runOffMain(std::move(read));
     co_await std::move(queued);
 }

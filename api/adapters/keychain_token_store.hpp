@@ -12,8 +12,9 @@ namespace tandro {
 
 /// The session and the device id in the keychain (items "session" and "device-id"), with an in-process copy:
 /// each item is read once (by `preload()`, off the caller's thread), writes go through to the keychain and
-/// the copy, and `clear()` drops the session. A read that could not reach the item (locked, refused) keeps
-/// nothing, so the next call reads again.
+/// the copy, and `clear()` drops the session. A read that could not reach the session keeps nothing, so the
+/// next call reads again, unless the person kept the keychain shut (locked, its prompt cancelled): then it is
+/// not asked again until a write, and the device id is one made for the run.
 class KeychainTokenStore final : public TokenStoring {
 public:
     explicit KeychainTokenStore(Keychain keychain);
@@ -28,6 +29,7 @@ public:
     bool loadsInstantly() const override { return session_->known(); }
     /// Reads both items on the keychain's own queue.
     rt::Task<void> preload() override;
+    const rt::Prop<bool>* waitingForPerson() const override { return &keychain_.waitingForPerson(); }
 
     /// A new device id: 32 secure random bytes in base64url without padding (43 characters).
     static std::string randomId();
@@ -36,9 +38,9 @@ public:
     class DeviceId {
     public:
         explicit DeviceId(Keychain keychain) : keychain_(std::move(keychain)) {}
-        /// The keychain's device id, made and stored on first use; a failed store is ignored (the id is then
-        /// this call's only, and the next call makes another).
-        std::string get();
+        /// The keychain's device id, made and stored on first use. Read off the main queue and only when
+        /// `ask`: otherwise, or when the keychain cannot be read or keep it, a new id kept for the run.
+        std::string get(bool ask = true);
         bool known() const;
         /// Reads it on the keychain's queue; `self` is this id (kept alive for the queued read).
         static rt::Task<void> preload(std::shared_ptr<DeviceId> self);

@@ -2,6 +2,7 @@
 
 #include "api/client/stored_session.hpp"
 #include "base/async/task.hpp"
+#include "base/observe/prop.hpp"
 
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     /// answer without blocking; may be awaited on the main queue. The client awaits it before every request
     /// (at once done for a store whose copy is in).
     virtual rt::Task<void> preload() { co_return; }
+    /// True while a read or write of the store waits for the person (the desktop's keyring asking to be
+    /// unlocked or made); none for a store that never asks. Main thread, observed.
+    virtual const rt::Prop<bool>* waitingForPerson() const { return nullptr; }
 };
 
 } // namespace tandro

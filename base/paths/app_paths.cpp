@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,31 @@ const fs::path& ensureFolder(const fs::path& folder) {
     }
     if (!fs::is_directory(folder)) {
         throw std::system_error(std::make_error_code(std::errc::not_a_directory), folder.string());
+    }
+    return folder;
+}
+
+std::optional<fs::path> privateFolder(const fs::path& folder) {
+    if (folder.empty() || !folder.is_absolute()) {
+        return std::nullopt;
+    }
+    try {
+        ensureFolder(folder.parent_path());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    ::mkdir(folder.c_str(), 0700);
+    // Checked and closed through one descriptor, so a link put in its place meanwhile is not followed.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    const bool ours = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+                      ((info.st_mode & 0077) == 0 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    if (!ours) {
+        return std::nullopt;
     }
     return folder;
 }

@@ -3,6 +3,7 @@
 #include "base/env/environment.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace tandro {
@@ -27,5 +28,10 @@ struct AppPaths {
 
 /// Creates `folder` and any missing parents, new ones with mode 0700; returns it. Throws std::system_error.
 const std::filesystem::path& ensureFolder(const std::filesystem::path& folder);
+
+/// `folder` as a place for this user's secrets and sockets: made if missing (mode 0700) and closed to others
+/// if it was open; none when it is relative, a symbolic link, not a folder, another user's, or cannot be
+/// closed.
+std::optional<std::filesystem::path> privateFolder(const std::filesystem::path& folder);
 
 } // namespace tandro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/async/one_shot.hpp"
 #include "platform/permissions/permission_probing.hpp"
 
 #include <map>
@@ -31,6 +32,24 @@ private:
     PermissionStatus current(DesktopPermission permission) const {
         auto it = statuses.find(permission);
         return it != statuses.end() ? it->second : PermissionStatus::notAsked;
+    }
+};
+
+/// A probe whose requests wait until the test answers them, and answer no at once when their reader is
+/// cancelled, as the desktop's own do. Local network reads as not needed, the rest as never asked.
+class HeldPermissionRequests final : public PermissionProbing {
+public:
+    rt::OneShot<PermissionStatus> answer;
+
+    rt::Task<PermissionStatus> status(DesktopPermission permission) override {
+        co_return permission == DesktopPermission::localNetwork ? PermissionStatus::notNeeded
+                                                                : PermissionStatus::notAsked;
+    }
+    rt::Task<PermissionStatus> request(DesktopPermission) override {
+        const auto why = co_await answer.waitUntil(std::nullopt, true);
+        if (why != rt::detail::Woke::signal)
+            co_return PermissionStatus::denied;
+        co_return co_await answer.wait();
     }
 };
 

@@ -60,6 +60,29 @@ TEST(Program, TheDemoQuitsCleanlyAfterItsFirstPaint) {
     }
 }
 
+// Quitting ends every thread the program started: no task is left holding the platform's queues once the
+// platform has gone (the program lists the threads still running then).
+TEST(Program, QuittingEndsEveryThreadItStarted) {
+    Home home;
+    home.env["QT_QPA_PLATFORM"] = "offscreen";
+    home.env["TANDRO_EXIT_AFTER_FIRST_PAINT"] = "1";
+    home.env["TANDRO_THREADS_AT_EXIT"] = "1";
+    const std::string output = (home.dir.path() / "output").string();
+    Program program(home, {"-TandroLaunch", "demo"}, output);
+    ASSERT_EQ(program.exited(60s), 0);
+    std::ifstream in(output);
+    std::string line;
+    std::optional<std::string> threads;
+    while (std::getline(in, line))
+        if (line.starts_with("threads at exit:"))
+            threads = line;
+    ASSERT_TRUE(threads) << "the program lists its threads at exit";
+    // The program's own threads: its queues ("tandro.…", the default main queue and pool), the HTTP engine's
+    // and the owner check's.
+    for (const std::string own : {"[tandro", "[main]", "[pool]", "[http-io]", "[owner-check]"})
+        EXPECT_EQ(threads->find(own), std::string::npos) << *threads;
+}
+
 // The windows of the private X server, as a person's window manager would see them.
 struct Screen {
     xcb_connection_t* c;

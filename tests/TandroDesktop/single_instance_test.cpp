@@ -1,5 +1,6 @@
 #include "TandroDesktop/forwarded_message.hpp"
 #include "TandroDesktop/single_instance.hpp"
+#include "base/paths/app_paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ extern char** environ;
 
 namespace {
 
+using tandro::privateFolder;
 using tandro::SingleInstance;
 namespace ForwardedMessage = tandro::ForwardedMessage;
 namespace fs = std::filesystem;
@@ -99,36 +101,6 @@ fs::path runtimeFolder() {
     return dir;
 }
 
-TEST(SingleInstance, TheFolderIsPrivate) {
-    const fs::path dir = runtimeFolder();
-    const auto folder = SingleInstance::folder(dir);
-    ASSERT_TRUE(folder);
-    struct stat st {};
-    ASSERT_EQ(::stat(folder->c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    // A folder others could reach is closed again; a file in its place is refused.
-    ::chmod(folder->c_str(), 0777);
-    ASSERT_TRUE(SingleInstance::folder(dir));
-    ::stat(folder->c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    const fs::path file = dir.parent_path() / "plain";
-    ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
-    EXPECT_FALSE(SingleInstance::folder(file));
-    EXPECT_FALSE(SingleInstance::folder("relative/dir"));
-}
-
-// A runtime folder someone else made (where XDG_RUNTIME_DIR points at a shared place) is not listened in.
-TEST(SingleInstance, AFolderOfAnotherUserIsRefused) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give the folder to another user";
-    const fs::path dir = runtimeFolder();
-    fs::create_directories(dir);
-    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
-    ::chmod(dir.c_str(), 0700);
-    EXPECT_FALSE(SingleInstance::folder(dir));
-    fs::remove_all(dir.parent_path());
-}
-
 TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
     const fs::path dir = runtimeFolder().parent_path();
     fs::create_directories(dir);
@@ -159,7 +131,7 @@ TEST(SingleInstance, TheForwardedMessageIsOneLineOfTexts) {
 
 // Two real processes: the second start hands its links to the first and ends.
 TEST(SingleInstance, ASecondStartForwardsToTheFirst) {
-    const auto folder = SingleInstance::folder(runtimeFolder());
+    const auto folder = privateFolder(runtimeFolder());
     ASSERT_TRUE(folder);
     Probe first({folder->string()});
     ASSERT_TRUE(first.saw("primary\n")) << first.got;
@@ -182,7 +154,7 @@ TEST(SingleInstance, ASecondStartForwardsToTheFirst) {
 // A local peer that sends more than a message may hold, or hangs up halfway, is dropped; the primary still
 // hears the next start.
 TEST(SingleInstance, APeerThatSendsTooMuchOrHangsUpEarlyIsDroppedAndTheNextIsHeard) {
-    const auto folder = SingleInstance::folder(runtimeFolder());
+    const auto folder = privateFolder(runtimeFolder());
     ASSERT_TRUE(folder);
     Probe first({folder->string()});
     ASSERT_TRUE(first.saw("primary\n")) << first.got;
@@ -219,7 +191,7 @@ TEST(SingleInstance, APeerThatSendsTooMuchOrHangsUpEarlyIsDroppedAndTheNextIsHea
 
 // Two starts at the same moment: one listens and the other hands its link to it, never two that listen.
 TEST(SingleInstance, TwoStartsAtOnceMakeOnePrimary) {
-    const auto folder = SingleInstance::folder(runtimeFolder());
+    const auto folder = privateFolder(runtimeFolder());
     ASSERT_TRUE(folder);
     for (int round = 0; round < 5; ++round) {
         Probe a({folder->string(), "-go", "x", "tandro://a"});

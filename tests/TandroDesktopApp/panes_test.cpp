@@ -200,6 +200,29 @@ TEST_F(NotificationsTest, DeniedOrNeverAskedAndThePersonalSpace) {
     EXPECT_TRUE(host.has(by::button("Send a test notification")));
 }
 
+// The pane's "Turn on" is a task of the pane: leaving it (or quitting) ends a request still waiting.
+TEST_F(NotificationsTest, LeavingThePaneEndsARequestStillWaitingForItsAnswer) {
+    auto held = std::make_shared<platform::HeldPermissionRequests>();
+    auto model = std::make_shared<PermissionsModel>(held, opener);
+    scripted.session->space = Space::me();
+    ui::test::Host host;
+    host.mount(NotificationsPane{scripted.session, model});
+    host.settle();
+    host.find(by::button("Turn on")).tap();
+    EXPECT_EQ(model->asking.peek(), P::notifications);
+    EXPECT_FALSE(host.find(by::button("Turn on")).enabled());
+
+    host.mount(ui::Empty());
+    EXPECT_EQ(model->asking.peek(), std::nullopt) << "the request went with its pane";
+
+    host.mount(NotificationsPane{scripted.session, model});
+    host.settle();
+    host.find(by::button("Turn on")).tap();
+    held->answer.resolve(allowed);
+    host.settle();
+    EXPECT_TRUE(host.has(by::button("Send a test notification")));
+}
+
 struct MeTest : ::testing::Test {
     rt::test::World world;
     std::shared_ptr<SettingsStore> defaults = SettingsStore::inMemory();

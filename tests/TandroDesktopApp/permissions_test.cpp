@@ -204,24 +204,9 @@ TEST(PermissionsWindow, FirstRunListAndTurnOnDisablesEveryTurnOnWhileAsking) {
     EXPECT_EQ(done, 1);
 }
 
-// A probe whose requests wait until the test answers them, and answer no at once when their reader is
-// cancelled, as the desktop's own do.
-struct CancellableProbe final : PermissionProbing {
-    rt::OneShot<PermissionStatus> answer;
-    rt::Task<PermissionStatus> status(DesktopPermission p) override {
-        co_return p == P::localNetwork ? notNeeded : notAsked;
-    }
-    rt::Task<PermissionStatus> request(DesktopPermission) override {
-        const auto why = co_await answer.waitUntil(std::nullopt, true);
-        if (why != rt::detail::Woke::signal)
-            co_return denied;
-        co_return co_await answer.wait();
-    }
-};
-
 TEST(PermissionsWindow, ClosingTheWindowEndsARequestStillWaitingForItsAnswer) {
     ui::test::Host host;
-    auto probe = std::make_shared<CancellableProbe>();
+    auto probe = std::make_shared<platform::HeldPermissionRequests>();
     auto model = std::make_shared<PermissionsModel>(probe, std::make_shared<platform::FakeSettingsOpener>());
     host.mount(PermissionsWindow{model, [] {}});
     host.findAll(by::text("Turn on"))[1].tap(); // the microphone

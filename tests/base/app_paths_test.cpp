@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tandro;
 
@@ -69,6 +70,43 @@ TEST(AppPaths, EnsureFolderCreatesPrivateFolders) {
     std::ofstream(dir.path() / "file") << "x";
     EXPECT_THROW(ensureFolder(dir.path() / "file"), std::system_error);
     EXPECT_THROW(ensureFolder(dir.path() / "file" / "below"), std::system_error);
+}
+
+// Secrets and sockets go only into a real folder of this user's that others cannot enter.
+TEST(AppPaths, APrivateFolderIsOursClosedAndNoLink) {
+    TempDir dir;
+    const auto folder = dir.path() / "new" / "run";
+    ASSERT_EQ(privateFolder(folder), folder);
+    const auto mode = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    EXPECT_EQ(mode(folder), 0700u);
+    ::chmod(folder.c_str(), 0755); // one others can enter is closed again
+    ASSERT_EQ(privateFolder(folder), folder);
+    EXPECT_EQ(mode(folder), 0700u);
+
+    const auto elsewhere = dir.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    std::filesystem::create_directory_symlink(elsewhere, dir.path() / "link");
+    std::ofstream(dir.path() / "file") << "x";
+    for (const auto& refused :
+         {dir.path() / "link", dir.path() / "file", std::filesystem::path("relative/run")})
+        EXPECT_EQ(privateFolder(refused), std::nullopt) << refused;
+    EXPECT_EQ(mode(elsewhere), 0755u) << "a link's target is left as it was";
+}
+
+// A folder someone else made (where XDG_RUNTIME_DIR points at a shared place) is not used.
+TEST(AppPaths, APrivateFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the folder to another user";
+    TempDir dir;
+    const auto folder = dir.path() / "run";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(privateFolder(folder), std::nullopt);
 }
 
 TEST(Environment, FixedAndProcess) {

@@ -2,9 +2,13 @@
 #include "core/kit_brand.hpp"
 #include "platform/keychain/fake_secret_store.hpp"
 
+#include "base/async/clock.hpp"
+#include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace tandro;
 using platform::FakeSecretStore;
@@ -106,4 +110,38 @@ TEST(KeychainOffMain, RunsOnTheKeychainQueueInOrder) {
     EXPECT_EQ(world.run(keychain.getOffMain("session")), std::nullopt);
     store->failStores(SecretStatus::denied);
     EXPECT_THROW(world.run(keychain.setOffMain(Bytes{3}, "session")), KeychainError);
+}
+
+namespace {
+
+// A store whose reads wait until the test lets go, as one asking the person to unlock it does; then the
+// person cancels.
+struct PromptingStore final : platform::SecretStore {
+    std::atomic<bool> answered{false};
+    SecretStatus store(const std::string&, const std::string&, std::span<const std::uint8_t>) override {
+        return SecretStatus::ok;
+    }
+    platform::SecretRead read(const std::string&, const std::string&) override {
+        while (!answered.load())
+            rt::clock().park(&answered, rt::kNever);
+        return {SecretStatus::denied, {}};
+    }
+    SecretStatus remove(const std::string&, const std::string&) override { return SecretStatus::notFound; }
+};
+
+} // namespace
+
+TEST(KeychainOffMain, ACallWaitingForThePersonShowsUntilItEnds) {
+    rt::test::World world(rt::test::World::Threads::real);
+    auto store = std::make_shared<PromptingStore>();
+    Keychain keychain(store, "app.tandro");
+    const auto read = rt::spawn(rt::mainQueue(), keychain.getOffMain("session"));
+    world.advance(rt::secs(0.5));
+    EXPECT_FALSE(keychain.waitingForPerson().peek()) << "not yet longer than a store takes by itself";
+    world.advance(rt::secs(0.5));
+    EXPECT_TRUE(keychain.waitingForPerson().peek());
+    store->answered = true;
+    rt::clock().unpark();
+    world.runUntil([&] { return read.done(); });
+    EXPECT_FALSE(keychain.waitingForPerson().peek());
 }

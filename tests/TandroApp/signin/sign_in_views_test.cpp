@@ -4,6 +4,8 @@
 #include "TandroApp/signin/sign_in_parts.hpp"
 #include "TandroApp/signin/sign_in_view.hpp"
 #include "api/client/fake_http_transport.hpp"
+#include "api/client/token_storing.hpp"
+#include "base/async/one_shot.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 #include "tests/TandroApp/signin/sign_in_feature.hpp"
 #include "ui/test/host.hpp"
@@ -237,6 +239,48 @@ TEST_F(SignInViews, ThePhoneStepShowsTheCodeAndOffersANewOneWhenItRunsOut) {
     host->find(by::button("Other ways to sign in")).tap();
     EXPECT_EQ(model->step.peek(), Step::start);
     EXPECT_EQ(model->problem.peek(), std::nullopt);
+}
+
+// A token store that waits for the person before a request goes out, as a keyring asking to be unlocked
+// does, until the test answers for them.
+struct PromptedTokens final : TokenStoring {
+    rt::Prop<bool> waiting{false};
+    rt::OneShot<> answered;
+    std::optional<StoredSession> load() override { return std::nullopt; }
+    void save(const StoredSession&) override {}
+    void clear() override {}
+    std::string deviceId() override { return "dev-1"; }
+    rt::Task<void> preload() override { co_await answered.wait(); }
+    const rt::Prop<bool>* waitingForPerson() const override { return &waiting; }
+};
+
+TEST_F(SignInViews, AKeyringWaitingForThePersonIsSaidAndTheStepGoesOnOnceItIsAnswered) {
+    auto prompted = std::make_shared<PromptedTokens>();
+    client = feature_test::clientOf("https://api.example.com", prompted, transport);
+    session = signedOut();
+    model = SignInModel::make(session);
+    transport->setHandler([](const HttpRequest& request) {
+        if (session_test::path(request) == "auth/device-link")
+            return FakeStep::json(
+                201,
+                R"({"code":"c","url":"https://tandro.app/approve/mac/c","pollToken":"p","pollSeconds":2,)"
+                R"("expiresAt":"2099-01-01T00:00:00Z"})");
+        return FakeStep::json(200, R"({"status":"waiting"})");
+    });
+    model->step = Step::iphone;
+    mount();
+    const auto line =
+        by::text("Waiting for your keyring. Unlock it, or cancel its window to go on without it.");
+    EXPECT_FALSE(host->has(line));
+    prompted->waiting = true;
+    host->settle();
+    EXPECT_TRUE(host->has(line));
+    EXPECT_FALSE(host->has(by::testId("qr")));
+    prompted->waiting = false;
+    prompted->answered.resolve();
+    host->settle();
+    EXPECT_FALSE(host->has(line));
+    EXPECT_TRUE(host->has(by::testId("qr")));
 }
 
 TEST_F(SignInViews, StartingANewBusinessOpensTheStartPageWithTheWords) {

@@ -103,6 +103,27 @@ TEST_F(LiveShareTest, TheGroupSuiteAndTheRuntimeFolder) {
     EXPECT_EQ(LiveShare::forGroup(paths, brand).read(now)->token, "t");
 }
 
+// The token goes only into a runtime folder of ours: a link in its place (to a folder others can read) gets
+// nothing, and one others could enter is closed first.
+TEST_F(LiveShareTest, TheTokenGoesOnlyIntoAFolderOfOurs) {
+    const auto elsewhere = root / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    std::filesystem::create_directory_symlink(elsewhere, root / "run");
+    share().write("https://svc.example", "secret-token", now);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_EQ(share().read(now), std::nullopt);
+
+    std::filesystem::remove(root / "run");
+    std::filesystem::create_directory(root / "run");
+    ::chmod((root / "run").c_str(), 0777);
+    share().write("https://svc.example", "secret-token", now);
+    struct stat info {};
+    ASSERT_EQ(::stat((root / "run").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(share().read(now)->token, "secret-token");
+}
+
 TEST(LiveShare, BaseURLOfALiveLine) {
     const std::pair<const char*, std::optional<std::string>> rows[] = {
         {"wss://svc.example:8443/api/assistant/voice?resume=abc", "https://svc.example:8443/"},

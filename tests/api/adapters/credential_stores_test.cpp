@@ -91,13 +91,14 @@ TEST(KeychainTokenStore, DeviceId) {
         EXPECT_TRUE(shape(KeychainTokenStore(keys.keychain).deviceId()));
     }
     {
-        // A failed store still gives an id, and the next call makes another.
+        // A failed store still gives an id, kept for the run.
         Keys keys;
         keys.secrets->failStores(platform::SecretStatus::locked);
         KeychainTokenStore store(keys.keychain);
         auto first = store.deviceId();
         EXPECT_TRUE(shape(first));
-        EXPECT_NE(store.deviceId(), first);
+        EXPECT_EQ(store.deviceId(), first);
+        EXPECT_EQ(keys.secrets->storeCount(), 1);
     }
     EXPECT_NE(KeychainTokenStore::randomId(), KeychainTokenStore::randomId());
 }

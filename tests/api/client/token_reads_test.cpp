@@ -53,6 +53,49 @@ TEST(TokenReads, ARequestBuiltOnTheMainQueueReadsTheKeychainOnlyTheFirstTime) {
     EXPECT_EQ(secrets->readCount(), 2);
 }
 
+// A keychain kept shut (its prompt cancelled, or locked) or one that cannot keep a new id: every request of
+// the run names one device, the keychain is asked only off the main queue, and a shut one is not asked again
+// (each ask would bring its prompt back).
+TEST(TokenReads, AKeychainThatCannotKeepTheIdGivesOneIdForTheRun) {
+    struct Case {
+        platform::SecretStatus reads;
+        std::optional<platform::SecretStatus> stores;
+        int readCount;
+        int storeCount;
+    };
+    const Case cases[] = {
+        {platform::SecretStatus::denied, platform::SecretStatus::denied, 1, 0},
+        {platform::SecretStatus::locked, std::nullopt, 1, 0},
+        {platform::SecretStatus::notFound, platform::SecretStatus::denied, 2, 1},
+    };
+    for (const auto& c : cases) {
+        auto sink = std::make_shared<log::MemorySink>();
+        log::ScopedSink scoped(sink);
+        rt::test::World world;
+        auto secrets = std::make_shared<platform::FakeSecretStore>();
+        if (c.reads != platform::SecretStatus::notFound)
+            secrets->failReads(c.reads);
+        secrets->failStores(c.stores);
+        Keychain keychain(secrets, "app.test");
+        auto tokens = std::make_shared<KeychainTokenStore>(keychain);
+        auto transport = std::make_shared<FakeHttpTransport>();
+        APIClient client(APIClient::Configuration("https://api.example.com", "ua"), tokens, transport, {}, {},
+                         [] { return std::vector<std::string>{"en"}; });
+        for (int i = 0; i < 3; ++i) {
+            transport->enqueue(Step::json(200, R"({"ok":"1"})"));
+            EXPECT_EQ(world.run(client.send<GetThing>({.path = {{"id", "7"}}})).ok, "1");
+        }
+        const auto id = transport->requests().front().header("X-Korvanel-Device");
+        ASSERT_TRUE(id && id->size() == 43) << static_cast<int>(c.reads);
+        for (const HttpRequest& r : transport->requests())
+            EXPECT_EQ(r.header("X-Korvanel-Device"), id);
+        EXPECT_EQ(secrets->readCount(), c.readCount) << static_cast<int>(c.reads);
+        EXPECT_EQ(secrets->storeCount(), c.storeCount) << static_cast<int>(c.reads);
+        for (const auto& record : sink->records())
+            EXPECT_NE(record.level, log::Level::fault) << record.message;
+    }
+}
+
 TEST(TokenReads, ARegisterStoreReadsItsDeviceIdOnce) {
     rt::test::World world;
     auto secrets = std::make_shared<platform::FakeSecretStore>();
