@@ -160,6 +160,11 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     setMouseTracking(static_cast<bool>(onHover_));
     setAttribute(Qt::WA_Hover, static_cast<bool>(onHover_));
     setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    // A view that acts on a tap takes the keyboard too (a list's rows are given theirs by the list).
+    if (facts_.tappable && focusPolicy() == Qt::NoFocus)
+        setFocusPolicy(Qt::TabFocus);
+    else if (!facts_.tappable && focusPolicy() == Qt::TabFocus)
+        setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(onDrop_.has_value());
     syncPaste();
     syncKeyDown();
@@ -474,6 +479,16 @@ void NodeView::resizeEvent(QResizeEvent* event) {
     if (decorations_)
         decorations_->setGeometry(rect());
     updateMask();
+}
+
+void NodeView::keyPressEvent(QKeyEvent* event) {
+    const bool press =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (press && facts_.tappable && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NodeView::mousePressEvent(QMouseEvent* event) {
