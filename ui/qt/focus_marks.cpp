@@ -18,6 +18,8 @@ namespace tandro::ui::qt {
 
 namespace {
 
+// Qt's focus frame (which screen readers skip), laid over the edge of what it marks rather than around it:
+// a ring outside would be cut by the parent or hidden by the neighbours.
 class Ring final : public QFocusFrame {
 public:
     Ring(QWidget* parent, QColor color) : QFocusFrame(parent), color_(color) {}
@@ -25,13 +27,26 @@ public:
         color_ = c;
         update();
     }
+    void place() {
+        QWidget* w = widget();
+        if (!w || !parentWidget())
+            return;
+        setGeometry(QRect(w->mapTo(parentWidget(), QPoint(0, 0)), w->size()));
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(3, 3, -3, -3))));
+        raise();
+    }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool taken = QFocusFrame::eventFilter(watched, event);
+        if (watched == widget())
+            place();
+        return taken;
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(color_, 2);
-        p.setPen(pen);
+        p.setPen(QPen(color_, 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(shapePath(ShapeKind::roundedRectangle, 6, true, QRectF(rect()).adjusted(1, 1, -1, -1)));
     }
@@ -67,9 +82,11 @@ void FocusMarks::mark(QWidget* widget) {
     const QColor color = ctx_.colors.color(Color(role::focusRing));
     if (!frame_)
         frame_ = new Ring(widget, color);
-    static_cast<Ring*>(frame_.data())->setColor(color);
-    frame_->setWidget(widget);
-    frame_->show();
+    auto* ring = static_cast<Ring*>(frame_.data());
+    ring->setColor(color);
+    ring->setWidget(widget);
+    ring->show();
+    ring->place();
 }
 
 bool FocusMarks::eventFilter(QObject* watched, QEvent* event) {

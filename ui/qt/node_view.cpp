@@ -1,5 +1,6 @@
 #include "ui/qt/node_view.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -379,8 +380,16 @@ void NodeView::syncPaste() {
 }
 
 void NodeView::setListRow(std::optional<bool> selected) {
+    const bool was = facts_.rowSelected.value_or(false);
     facts_.listRow = true;
     facts_.rowSelected = selected;
+    // Screen readers keep what they read; a row chosen or let go is told to them.
+    if (was != selected.value_or(false) && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void NodeView::tap() {

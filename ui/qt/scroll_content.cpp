@@ -297,9 +297,11 @@ public:
         separators_ = separators;
         card_ = card;
         selected_ = std::move(selected);
+        // A section is a list of its own rows, not a row.
         for (NodeView* v : children_.views())
-            v->setListRow(selectable ? std::optional<bool>(selected_ && tagOf(v->instance()) == selected_)
-                                     : std::nullopt);
+            if (v->kind() != Kind::Section)
+                v->setListRow(selectable ? std::optional<bool>(selected_ && tagOf(v->instance()) == selected_)
+                                         : std::nullopt);
         update();
     }
     [[nodiscard]] std::vector<NodeView*> views() const { return children_.views(); }
