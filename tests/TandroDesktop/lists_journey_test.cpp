@@ -183,6 +183,33 @@ TEST_P(ListsJourney, AConversationOpensFromItsRowAndTheArrowsAndItsReplySendsOnC
     EXPECT_TRUE(tree) << "Ctrl+Return in the reply box sends the reply";
 }
 
+// The space switcher's popover is read by a screen reader (its rows are buttons) and takes the arrows and
+// Return: Up from nothing reaches its last row, "Add a business", whose link Return opens.
+TEST_P(ListsJourney, TheSwitcherPopoverIsReadAndTakesTheArrowsAndReturn) {
+    Program program(home, arguments());
+    const auto isSwitcher = [](const AccessibleNode& n) {
+        return n.showing && n.role == "push button" && has(n.name, "Switch business or go to Me");
+    };
+    auto tree = treeWhere(program, [&](const AccessibleNode& t) { return t.find(isSwitcher) != nullptr; });
+    ASSERT_TRUE(tree);
+    const auto main = frontMain(program);
+    ASSERT_TRUE(main);
+    centreClick(*tree->find(isSwitcher));
+    tree = treeWhere(
+        program,
+        [](const AccessibleNode& t) {
+            // A row among the spaces, one of which is the current one, reads as a choice.
+            return showing(t, "push button", "Add a business") ||
+                   showing(t, "radio button", "Add a business");
+        },
+        10s);
+    ASSERT_TRUE(tree) << "the popover's rows are buttons in the accessible tree";
+    desktop().chord({}, XKB_KEY_Up);
+    desktop().chord({}, XKB_KEY_Return);
+    EXPECT_TRUE(waitFor([&] { return !home.opened().empty(); }, 10s))
+        << "Return presses the row the arrow reached";
+}
+
 // Tab moves the keyboard with a mark that shows: the window's picture changes around where it went.
 TEST_P(ListsJourney, TabShowsAFocusMark) {
     Program program(home, arguments());

@@ -493,7 +493,8 @@ void NodeView::resizeEvent(QResizeEvent* event) {
 void NodeView::keyPressEvent(QKeyEvent* event) {
     const bool press =
         event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (press && facts_.tappable && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    // Only its own keys: a Return a field inside left unused is not a tap.
+    if (press && facts_.tappable && hasFocus() && !(event->modifiers() & ~Qt::KeypadModifier)) {
         tap();
         return;
     }

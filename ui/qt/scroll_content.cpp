@@ -476,7 +476,8 @@ void ListContent::syncRows() {
 }
 
 bool ListContent::rowKey(NodeView& row, const QKeyEvent& key) {
-    if (key.modifiers() & ~Qt::KeypadModifier)
+    // The row's own keys, not those a field or button inside it passed on.
+    if (!row.hasFocus() || (key.modifiers() & ~Qt::KeypadModifier))
         return false;
     const auto at = std::find(rowViews_.begin(), rowViews_.end(), &row);
     if (at == rowViews_.end())
