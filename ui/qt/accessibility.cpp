@@ -1,7 +1,11 @@
 #include "ui/qt/accessibility.hpp"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QVariant>
+
+#include <vector>
 
 #include "ui/qt/button_content.hpp"
 #include "ui/qt/node_view.hpp"
@@ -13,6 +17,7 @@ namespace tandro::ui::qt {
 namespace {
 
 constexpr const char* kRoleProperty = "tandroAccessibleRole";
+constexpr const char* kPopoverProperty = "tandroPopover";
 
 // The node a content widget belongs to: its nearest node ancestor.
 const NodeView* ownerOf(const QWidget* w) {
@@ -158,11 +163,49 @@ public:
     }
 };
 
+// The application, with its open popovers among its windows: Qt leaves popup windows out, and a popover's
+// rows are buttons a screen reader must reach.
+class AppAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override {
+        return QAccessibleApplication::childCount() + static_cast<int>(popovers().size());
+    }
+    QAccessibleInterface* child(int index) const override {
+        const int own = QAccessibleApplication::childCount();
+        if (index < own)
+            return QAccessibleApplication::child(index);
+        const auto extra = popovers();
+        const auto i = static_cast<size_t>(index - own);
+        return i < extra.size() ? QAccessible::queryAccessibleInterface(extra[i]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const int own = QAccessibleApplication::indexOfChild(child);
+        if (own >= 0 || !child)
+            return own;
+        const auto extra = popovers();
+        for (size_t i = 0; i < extra.size(); ++i)
+            if (extra[i] == child->object())
+                return QAccessibleApplication::childCount() + static_cast<int>(i);
+        return -1;
+    }
+
+private:
+    static std::vector<QWidget*> popovers() {
+        std::vector<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowType() == Qt::Popup && w->property(kPopoverProperty).toBool())
+                out.push_back(w);
+        return out;
+    }
+};
+
 // Qt asks with each class name of the chain of any object, the web engine's own too, some of whose classes
 // are built without type information: the object is looked at only when the name is one of the classes below.
 QAccessibleInterface* factory(const QString& key, QObject* object) {
     if (!object)
         return nullptr;
+    if (key == QLatin1String("QApplication") && object == qApp)
+        return new AppAccessible;
     if (key == QLatin1String(NodeView::staticMetaObject.className()))
         return new NodeAccessible(static_cast<NodeView*>(object));
     if (key == QLatin1String(ButtonWidget::staticMetaObject.className()))
@@ -221,6 +264,11 @@ QAccessible::Role nodeRole(const NodeView& view) {
     if (f.group || f.combined || !view.accessibleName().isEmpty())
         return QAccessible::Grouping;
     return QAccessible::Client;
+}
+
+void markPopover(QWidget& window) {
+    window.setProperty(kPopoverProperty, true);
+    setAccessibleRole(window, QAccessible::Window);
 }
 
 void setAccessibleRole(QWidget& widget, QAccessible::Role role) {

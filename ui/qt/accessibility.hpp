@@ -40,5 +40,7 @@ bool isChoice(const NodeView& view);
 
 // Marks a plain widget of the renderer (a list's column of rows) with the role it plays.
 void setAccessibleRole(QWidget& widget, QAccessible::Role role);
+// Puts a popover's popup window in the accessible tree, among the application's windows.
+void markPopover(QWidget& window);
 
 } // namespace tandro::ui::qt

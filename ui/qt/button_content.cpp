@@ -1,5 +1,6 @@
 #include "ui/qt/button_content.hpp"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -80,10 +81,16 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
     p.fillPath(path, fill);
     if (line_.alpha() > 0)
         p.strokePath(path, QPen(line_, 1));
-    if (hasFocus()) {
-        QPen focus(ctx_.colors.color(Color(ui::role::focusRing)), 2);
-        p.strokePath(shapePath(ShapeKind::roundedRectangle, 7, true, r.adjusted(-1, -1, 1, 1)), focus);
+}
+
+// Return presses a button that has the keyboard, as Space does (a default action's shortcut comes first).
+void ButtonWidget::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        click();
+        return;
     }
+    QAbstractButton::keyPressEvent(event);
 }
 
 ButtonContent::ButtonContent(RenderContext& ctx, Kind kind)

@@ -1,5 +1,6 @@
 #include "ui/qt/node_view.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -160,6 +161,11 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     setMouseTracking(static_cast<bool>(onHover_));
     setAttribute(Qt::WA_Hover, static_cast<bool>(onHover_));
     setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    // A view that acts on a tap takes the keyboard too (a list's rows are given theirs by the list).
+    if (facts_.tappable && focusPolicy() == Qt::NoFocus)
+        setFocusPolicy(Qt::TabFocus);
+    else if (!facts_.tappable && focusPolicy() == Qt::TabFocus)
+        setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(onDrop_.has_value());
     syncPaste();
     syncKeyDown();
@@ -374,8 +380,16 @@ void NodeView::syncPaste() {
 }
 
 void NodeView::setListRow(std::optional<bool> selected) {
+    const bool was = facts_.rowSelected.value_or(false);
     facts_.listRow = true;
     facts_.rowSelected = selected;
+    // Screen readers keep what they read; a row chosen or let go is told to them.
+    if (was != selected.value_or(false) && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void NodeView::tap() {
@@ -474,6 +488,17 @@ void NodeView::resizeEvent(QResizeEvent* event) {
     if (decorations_)
         decorations_->setGeometry(rect());
     updateMask();
+}
+
+void NodeView::keyPressEvent(QKeyEvent* event) {
+    const bool press =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Only its own keys: a Return a field inside left unused is not a tap.
+    if (press && facts_.tappable && hasFocus() && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NodeView::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "ui/qt/accessibility.hpp"
+#include "ui/qt/focus_marks.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
@@ -280,6 +283,7 @@ PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
       layer_(&layer), anchor_(anchor), layout_(new ChainLayout(this)),
       column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
     setPalette(widgetPalette(ctx_.colors));
+    markPopover(*this);
     column_->widget()->setParent(this);
     layout_->setBody(column_->widget(), {});
     sync(layer);
@@ -298,7 +302,19 @@ void PopoverWindow::sync(Layer& layer) {
     adjustSize();
     if (isVisible())
         place();
+    if (layer.root)
+        orderTabChain(*this, layer.root.get());
     update();
+}
+
+// The arrows move through what takes the keyboard, as Tab does.
+void PopoverWindow::keyPressEvent(QKeyEvent* event) {
+    if (!(event->modifiers() & ~Qt::KeypadModifier) &&
+        (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PopoverWindow::place() {

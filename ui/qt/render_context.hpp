@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "base/log/logger.hpp"
@@ -39,6 +40,11 @@ struct Inherit {
     std::optional<Axis> axis;
     std::optional<Color> foreground;
     Container container = Container::none;
+    // Inside a list with a selection: the chosen row's tag, which the rows of its sections highlight.
+    struct Selection {
+        std::optional<std::string> chosen;
+    };
+    std::optional<Selection> selection{};
 };
 
 } // namespace tandro::ui::qt

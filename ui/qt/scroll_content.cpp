@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "ui/qt/child_list.hpp"
 #include "ui/qt/shape_path.hpp"
@@ -22,6 +23,8 @@ void transparentArea(QScrollArea* area) {
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
+    // No stop of Tab of its own: what it holds takes the keyboard (and passes it the paging keys).
+    area->setFocusPolicy(Qt::NoFocus);
 }
 
 NodeView* findKeyed(QWidget* root, const std::string& key) {
@@ -77,6 +80,23 @@ Instance* lazyStackOf(Instance* row) {
     }
     return nullptr;
 }
+
+// Calls back when a widget changes size.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QObject* parent, std::function<void()> resized)
+        : QObject(parent), resized_(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            resized_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> resized_;
+};
 
 // Re-checks the rows once the layout after a change has run.
 class RowWatcher : public QObject {
@@ -162,6 +182,33 @@ ScrollContent::ScrollContent(RenderContext& ctx)
     area_->setWidget(column_.widget());
     // The scroll area paints its content's background otherwise; the views draw their own.
     column_.widget()->setAutoFillBackground(false);
+    column_.widget()->installEventFilter(new ResizeWatch(area_, [this] { keepFollowing(); }));
+    // Scrolling by hand ends following the last request.
+    QObject::connect(area_->verticalScrollBar(), &QScrollBar::actionTriggered, area_,
+                     [this] { following_.reset(); });
+    QObject::connect(area_->horizontalScrollBar(), &QScrollBar::actionTriggered, area_,
+                     [this] { following_.reset(); });
+}
+
+// A request comes while the tree syncs, before the rows it names are laid out: it is done once the layout
+// has run, and again as the content grows (a new row settling, an answer coming in).
+void ScrollContent::follow(const ScrollProxy::Request& request) {
+    following_ = request;
+    keepFollowing();
+}
+
+void ScrollContent::keepFollowing() {
+    if (!following_ || followQueued_)
+        return;
+    followQueued_ = true;
+    QMetaObject::invokeMethod(
+        area_,
+        [this] {
+            followQueued_ = false;
+            if (following_)
+                scrollTo(following_->key, following_->anchor);
+        },
+        Qt::QueuedConnection);
 }
 
 ScrollContent::~ScrollContent() {
@@ -190,7 +237,7 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
             proxy_->setListener({});
         proxy_ = props.proxy;
         if (proxy_)
-            proxy_->setListener([this](const ScrollProxy::Request& r) { scrollTo(r.key, r.anchor); });
+            proxy_->setListener([this](const ScrollProxy::Request& r) { follow(r); });
     }
     watchRowsInView(*area_, tree_);
     inst_ = &inst;
@@ -250,9 +297,11 @@ public:
         separators_ = separators;
         card_ = card;
         selected_ = std::move(selected);
+        // A section is a list of its own rows, not a row.
         for (NodeView* v : children_.views())
-            v->setListRow(selectable ? std::optional<bool>(selected_ && tagOf(v->instance()) == selected_)
-                                     : std::nullopt);
+            if (v->kind() != Kind::Section)
+                v->setListRow(selectable ? std::optional<bool>(selected_ && tagOf(v->instance()) == selected_)
+                                         : std::nullopt);
         update();
     }
     [[nodiscard]] std::vector<NodeView*> views() const { return children_.views(); }
@@ -344,11 +393,15 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
         selection_ = props.selection;
         if (selection_ && selection_->get)
             selected = selection_->get();
+        inner.selection.reset();
+        if (selection_)
+            inner.selection = Inherit::Selection{selected};
         list = true;
         break;
     }
     case Kind::Form:
         inner.container = Inherit::Container::form;
+        inner.selection.reset();
         rows = layoutChildren(inst);
         margins = QMargins(20, 16, 20, 16);
         spacing = 16;
@@ -374,26 +427,109 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
         // Headers read as captions unless the tree styles them.
         inner.foreground = in.foreground;
         list = !inForm;
+        // The rows of a section in a list with a selection are the list's rows.
+        if (in.selection && !inForm)
+            selected = in.selection->chosen;
         break;
     }
     }
-    rows_->set(rows, inner, margins, spacing, separators, card, selected, selection_.has_value());
+    const bool selectable =
+        selection_.has_value() ||
+        (kind_ == Kind::Section && inner.selection.has_value() && in.container != Inherit::Container::form);
+    rows_->set(rows, inner, margins, spacing, separators, card, selected, selectable);
     setAccessibleRole(*rows_, list                  ? QAccessible::List
                               : kind_ == Kind::Form ? QAccessible::Form
                                                     : QAccessible::Grouping);
-    for (NodeView* v : rows_->views())
-        v->installEventFilter(this);
     if (area_)
         watchRowsInView(*area_, ctx_.tree);
+    syncRows();
+}
+
+void ListContent::collectRows(std::vector<NodeView*>& out) const {
+    for (NodeView* v : rows_->views()) {
+        if (auto* section = dynamic_cast<ListContent*>(v->content());
+            section && section->kind_ == Kind::Section)
+            section->collectRows(out);
+        else if (v->instance() && tagOf(v->instance()))
+            out.push_back(v);
+    }
+}
+
+// The rows of a list with a selection, in its sections too, choose on a click and take the keyboard; the
+// list is one stop of Tab, at its selected row (else its first), and the arrows move within it.
+void ListContent::syncRows() {
+    rowViews_.clear();
+    if (kind_ != Kind::List || !selection_)
+        return;
+    std::vector<NodeView*> rows;
+    collectRows(rows);
+    const std::optional<std::string> chosen = selection_->get ? selection_->get() : std::nullopt;
+    NodeView* stop = rows.empty() ? nullptr : rows.front();
+    for (NodeView* v : rows)
+        if (chosen && tagOf(v->instance()) == chosen)
+            stop = v;
+    for (NodeView* v : rows) {
+        v->installEventFilter(this);
+        v->setFocusPolicy(v == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        rowViews_.emplace_back(v);
+    }
+}
+
+bool ListContent::rowKey(NodeView& row, const QKeyEvent& key) {
+    // The row's own keys, not those a field or button inside it passed on.
+    if (!row.hasFocus() || (key.modifiers() & ~Qt::KeypadModifier))
+        return false;
+    const auto at = std::find(rowViews_.begin(), rowViews_.end(), &row);
+    if (at == rowViews_.end())
+        return false;
+    const auto choose = [this](NodeView& v) {
+        if (auto tag = tagOf(v.instance()); tag && selection_ && selection_->set && v.isEnabled())
+            selection_->set(*tag);
+    };
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const bool up = key.key() == Qt::Key_Up;
+        auto to = at;
+        // The next row that can take it; at either end the key stops there.
+        do {
+            if (up ? to == rowViews_.begin() : to + 1 == rowViews_.end())
+                return true;
+            to += up ? -1 : 1;
+        } while (!*to || !(*to)->isEnabled() || !(*to)->isVisible());
+        NodeView* next = *to;
+        next->setFocus(Qt::OtherFocusReason);
+        if (area_)
+            area_->ensureWidgetVisible(next, 0, 0);
+        choose(*next);
+        return true;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As a tap: a row that acts acts, any other is chosen.
+        if (row.accessibleFacts().tappable)
+            row.tap();
+        else
+            choose(row);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ListContent::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && selection_ && selection_->set) {
-        auto* v = qobject_cast<NodeView*>(watched);
+    auto* v = qobject_cast<NodeView*>(watched);
+    if (!v || !selection_)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease && selection_->set) {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (v && me->button() == Qt::LeftButton && v->rect().contains(me->position().toPoint()))
+        if (me->button() == Qt::LeftButton && v->rect().contains(me->position().toPoint()))
             if (auto tag = tagOf(v->instance()))
                 selection_->set(*tag);
+    } else if (event->type() == QEvent::KeyPress) {
+        if (rowKey(*v, *static_cast<QKeyEvent*>(event)))
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/stack_content.hpp"
@@ -40,9 +43,15 @@ private:
     std::shared_ptr<ScrollProxy> proxy_;
     Tree& tree_;
     Instance* inst_ = nullptr;
+    // The last scroll asked for, kept to while the content grows until the person scrolls themselves.
+    void follow(const ScrollProxy::Request& request);
+    void keepFollowing();
+
     // A scroll asked for before the rows it needs were built.
     std::optional<ScrollProxy::Request> pending_;
     std::uint64_t pendingSerial_ = 0;
+    std::optional<ScrollProxy::Request> following_;
+    bool followQueued_ = false;
 };
 
 // Lists, forms and sections: rows in a scrolling column, sections with their header and footer; in a list
@@ -62,6 +71,10 @@ protected:
 
 private:
     class Rows;
+    // The tagged rows, in order, through the sections.
+    void collectRows(std::vector<NodeView*>& out) const;
+    void syncRows();
+    bool rowKey(NodeView& row, const QKeyEvent& key);
 
     RenderContext& ctx_;
     Kind kind_;
@@ -69,6 +82,7 @@ private:
     QScrollArea* area_ = nullptr;
     Rows* rows_;
     std::optional<Binding<std::optional<std::string>>> selection_;
+    std::vector<QPointer<NodeView>> rowViews_;
 };
 
 } // namespace tandro::ui::qt

@@ -6,6 +6,7 @@
 
 #include "ui/core/first_picture.hpp"
 #include "ui/qt/accessibility.hpp"
+#include "ui/qt/focus_marks.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/styling.hpp"
@@ -54,10 +55,19 @@ void ViewHost::setUp() {
     column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
     presenter_ = std::make_unique<Presenter>(*this);
+    marks_ = std::make_unique<FocusMarks>(*ctx_, [this](const QWidget* w) {
+        if (isAncestorOf(w))
+            return true;
+        for (QWidget* p : presenter_->windows())
+            if (p == w->window())
+                return true;
+        return false;
+    });
     tree_->onFlushNeeded([this] { schedule(); });
 }
 
 ViewHost::~ViewHost() {
+    marks_.reset();
     presenter_.reset();
     // The widgets point into the tree; they go before it.
     delete column_->widget();
@@ -115,6 +125,7 @@ void ViewHost::sync() {
         column_->syncChildren(layoutChildren(*root), Inherit{}, 0, Qt::AlignHCenter);
         layout_->setBody(column_->widget(), column_->expanding());
         toolbar_->sync(ToolbarStrip::collect(*root));
+        orderTabChain(*this, root);
     }
     presenter_->sync();
     layout_->invalidate();

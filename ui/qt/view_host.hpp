@@ -11,6 +11,7 @@
 
 namespace tandro::ui::qt {
 
+class FocusMarks;
 class Presenter;
 class ToolbarStrip;
 class NodeView;
@@ -71,6 +72,7 @@ private:
     ChainLayout* layout_ = nullptr;
     std::unique_ptr<StackContent> column_;
     std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<FocusMarks> marks_;
     bool scheduled_ = false;
     bool drawn_ = false;
 };

@@ -1,0 +1,180 @@
+#include "ui/qt/focus_marks.hpp"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFocusFrame>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOption>
+
+#include <unordered_map>
+#include <vector>
+
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/shape_path.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+
+// Qt's focus frame (which screen readers skip), laid over the edge of what it marks rather than around it:
+// a ring outside would be cut by the parent or hidden by the neighbours.
+class Ring final : public QFocusFrame {
+public:
+    Ring(QWidget* parent, QColor color) : QFocusFrame(parent), color_(color) {}
+    void setColor(QColor c) {
+        color_ = c;
+        update();
+    }
+    void place() {
+        QWidget* w = widget();
+        if (!w || !parentWidget())
+            return;
+        setGeometry(QRect(w->mapTo(parentWidget(), QPoint(0, 0)), w->size()));
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(3, 3, -3, -3))));
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool taken = QFocusFrame::eventFilter(watched, event);
+        if (watched == widget())
+            place();
+        return taken;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(color_, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shapePath(ShapeKind::roundedRectangle, 6, true, QRectF(rect()).adjusted(1, 1, -1, -1)));
+    }
+
+private:
+    QColor color_;
+};
+
+// Fields draw their own focus (their frame and the cursor).
+bool marksItself(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           (w->parentWidget() && qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) &&
+            !qobject_cast<const NodeView*>(w));
+}
+
+} // namespace
+
+FocusMarks::FocusMarks(RenderContext& ctx, std::function<bool(const QWidget*)> ours)
+    : ctx_(ctx), ours_(std::move(ours)) {
+    qApp->installEventFilter(this);
+}
+
+FocusMarks::~FocusMarks() {
+    delete frame_.data();
+}
+
+void FocusMarks::mark(QWidget* widget) {
+    if (!widget) {
+        if (frame_)
+            frame_->setWidget(nullptr);
+        return;
+    }
+    const QColor color = ctx_.colors.color(Color(role::focusRing));
+    if (!frame_)
+        frame_ = new Ring(widget, color);
+    auto* ring = static_cast<Ring*>(frame_.data());
+    ring->setColor(color);
+    ring->setWidget(widget);
+    ring->show();
+    ring->place();
+}
+
+bool FocusMarks::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->isWindow() || !ours_(w))
+        return false;
+    if (type == QEvent::FocusOut) {
+        if (frame_ && (frame_->widget() == w || frame_->widget() == w->parentWidget()))
+            mark(nullptr);
+        return false;
+    }
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // The keyboard's moves show; a click, a window coming forward or a popup closing put focus quietly.
+    const bool quiet = reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason ||
+                       reason == Qt::PopupFocusReason;
+    if (quiet || marksItself(w)) {
+        mark(nullptr);
+        return false;
+    }
+    // The ring goes round the outside of what it marks: round a node's widget when this is its content.
+    QWidget* around = w;
+    if (auto* node = qobject_cast<NodeView*>(w->parentWidget());
+        node && node->content() && node->content()->widget() == w)
+        around = node;
+    mark(around);
+    return false;
+}
+
+namespace {
+
+NodeView* ownerOf(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* v = qobject_cast<NodeView*>(p))
+            return v;
+        else if (p->isWindow())
+            break;
+    return nullptr;
+}
+
+void inTreeOrder(const Instance& inst, const std::unordered_map<const Instance*, NodeView*>& views,
+                 std::vector<NodeView*>& out) {
+    if (auto it = views.find(&inst); it != views.end())
+        out.push_back(it->second);
+    for (const auto& c : inst.childrenInOrder())
+        inTreeOrder(*c.instance, views, out);
+}
+
+} // namespace
+
+void orderTabChain(QWidget& root, const Instance* treeRoot) {
+    if (!treeRoot)
+        return;
+    // What takes Tab in the views (not the host's own bars), grouped by the view it belongs to, in Qt's
+    // present order.
+    std::vector<QWidget*> current;
+    std::unordered_map<const NodeView*, std::vector<QWidget*>> owned;
+    std::unordered_map<const Instance*, NodeView*> views;
+    for (QWidget* w = root.nextInFocusChain(); w && w != &root; w = w->nextInFocusChain()) {
+        if (!root.isAncestorOf(w))
+            continue;
+        if (auto* v = qobject_cast<NodeView*>(w); v && v->instance())
+            views.emplace(v->instance(), v);
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* v = qobject_cast<NodeView*>(w)) {
+            owned[v].insert(owned[v].begin(), w);
+            current.push_back(w);
+        } else if (NodeView* o = ownerOf(w)) {
+            owned[o].push_back(w);
+            current.push_back(w);
+        }
+    }
+    if (current.size() < 2)
+        return;
+    std::vector<NodeView*> order;
+    inTreeOrder(*treeRoot, views, order);
+    std::vector<QWidget*> wanted;
+    for (NodeView* v : order)
+        if (auto it = owned.find(v); it != owned.end())
+            for (QWidget* w : it->second)
+                wanted.push_back(w);
+    if (wanted.size() != current.size() || wanted == current)
+        return;
+    for (size_t i = 1; i < wanted.size(); ++i)
+        QWidget::setTabOrder(wanted[i - 1], wanted[i]);
+}
+
+} // namespace tandro::ui::qt

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include "ui/qt/render_context.hpp"
+
+class QFocusFrame;
+class QWidget;
+
+namespace tandro::ui::qt {
+
+// Draws where the keyboard is in a host's windows: a ring in the focus colour of the window's scheme around
+// whatever widget takes it, unless the pointer put it there or the widget shows focus its own way (text
+// fields). One per host; `ours` tells its widgets from other hosts'.
+class FocusMarks : public QObject {
+public:
+    FocusMarks(RenderContext& ctx, std::function<bool(const QWidget*)> ours);
+    ~FocusMarks() override;
+
+    // Puts the mark on a widget that has the keyboard (or takes it away, with null).
+    void mark(QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    RenderContext& ctx_;
+    std::function<bool(const QWidget*)> ours_;
+    QPointer<QFocusFrame> frame_;
+};
+
+// Puts the Tab order of the widgets under `root` in the order of the tree (what a rebuild adds joins Qt's
+// chain at its end, not where it shows).
+void orderTabChain(QWidget& root, const Instance* treeRoot);
+
+} // namespace tandro::ui::qt
