@@ -130,15 +130,16 @@ BookingsModel::Range BookingsModel::range() const {
 
 std::vector<BookingsModel::Booking> BookingsModel::shown() const {
     const auto& host = hostId.get();
-    // Only what starts in the range on screen: the count over the grid is the grid's, whatever the list
-    // holds beyond it.
+    // Only what starts in the range on screen, so the count over the grid is the grid's, whatever the list
+    // holds beyond it; one whose time does not read is kept, as no range can place it.
     const Range window = range();
     const Instant from = instant(window.start);
     const Instant to = instant(window.end);
     std::vector<Booking> out;
     for (const auto& b : bookings.get()) {
         const Instant at = start(b);
-        if (b.status.rawValue == "confirmed" && (!host || b.host.id == *host) && at >= from && at < to)
+        const bool inRange = at == distantPast || (at >= from && at < to);
+        if (b.status.rawValue == "confirmed" && (!host || b.host.id == *host) && inRange)
             out.push_back(b);
     }
     return out;
