@@ -97,10 +97,14 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
     // Address-book reads run one at a time on their own queue, each under its limit.
     p.contacts = platform::makeEdsContacts(std::make_shared<rt::SerialQueue>("tandro.offmain.contacts"),
                                            platform::makeLinuxDesktopFacts());
+    // The entry is named as the installed desktop entry is; earlier versions named it after the bundle id.
+    const std::string_view desktopEntry = TANDRO_DESKTOP_ENTRY;
     p.autostart = platform::makeXdgAutostart(
         p.paths.config.parent_path(),
-        platform::AutostartEntry{appInfo.string(AppInfo::CFBundleIdentifier).value_or("tandro"), name,
-                                 programPath()});
+        platform::AutostartEntry{std::string(desktopEntry.substr(0, desktopEntry.rfind(".desktop"))),
+                                 name,
+                                 programPath(),
+                                 {appInfo.string(AppInfo::CFBundleIdentifier).value_or("tandro")}});
     p.labelPrinting = platform::makeLinuxLabelPrinting();
     p.images = platform::makeQtImageCodec();
     p.processes = platform::makeProcessRunner();

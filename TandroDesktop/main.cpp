@@ -65,6 +65,8 @@
 #include "base/async/spawn.hpp"
 #include "base/env/environment.hpp"
 #include "base/settings/settings_writer.hpp"
+#include "base/text/display_locale.hpp"
+#include "base/time/time_zone.hpp"
 #include "core/app_info.hpp"
 #include "core/kit_brand.hpp"
 #include "device/messages/messages_store.hpp"
@@ -383,6 +385,9 @@ private:
 
         ui::Environment uiEnv;
         uiEnv.colorScheme = appearance_->scheme();
+        // Screens format in the one locale and zone the models format in.
+        uiEnv.locale = text::displayLocale().identifier();
+        uiEnv.timeZone = systemTimeZoneId();
         // Each window's first picture comes before what it does not need.
         uiEnv.set(ui::windowDrawn, false);
         uiEnv.openURL = opened_.openPage;

@@ -14,6 +14,7 @@
 #include "base/random/uuid.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/locale.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
@@ -264,7 +265,7 @@ bool AskModel::refused(const APIError& error, app::Call call) {
 }
 
 std::string AskModel::usedUp(std::string_view resetsAt) {
-    return usedUp(resetsAt, text::userLocale(Environment::process()), systemTimeZoneId());
+    return usedUp(resetsAt, text::displayLocale(), systemTimeZoneId());
 }
 
 std::string AskModel::usedUp(std::string_view resetsAt, const text::Locale& locale,
@@ -894,10 +895,10 @@ rt::Task<void> AskModel::toggleListening(bool send) {
         allowed_ = allowed;
     }
     if (!*allowed_) {
-        note = plainProblem(
-            "tandro can\u2019t hear you yet.",
-            "Allow the microphone and speech recognition for tandro in Settings, then try again.",
-            Problem::Tone::attention);
+        // The desktop asks no permission: dictation is refused only when there is nothing to hear with.
+        note = plainProblem("tandro can\u2019t hear you yet.",
+                            "This computer has no microphone. Connect one, then try again.",
+                            Problem::Tone::attention);
         co_return;
     }
     if (listening.peek())
@@ -911,6 +912,16 @@ rt::Task<void> AskModel::toggleListening(bool send) {
                 return;
             model->text = model->heardBefore_.empty() ? heard : model->heardBefore_ + " " + heard;
         });
+    } catch (const DictationError& e) {
+        if (e.code != DictationError::Code::noSpeechModel) {
+            note = plainProblem("The microphone didn\u2019t start.",
+                                "Check no other app is using it, then try again.", Problem::Tone::bad);
+            co_return;
+        }
+        note = plainProblem("tandro can\u2019t hear you yet.",
+                            "No speech model for dictation is installed on this computer. Type instead.",
+                            Problem::Tone::attention);
+        co_return;
     } catch (...) {
         note = plainProblem("The microphone didn\u2019t start.",
                             "Check no other app is using it, then try again.", Problem::Tone::bad);

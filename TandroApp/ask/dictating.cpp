@@ -68,18 +68,20 @@ rt::Task<bool> SystemDictation::authorize() {
 }
 
 void SystemDictation::start(std::function<void(std::string)> heard) {
-    if (!sources_.recognition || !sources_.microphone)
+    if (!sources_.recognition)
+        throw DictationError(DictationError::Code::noSpeechModel);
+    if (!sources_.microphone)
         throw DictationError(DictationError::Code::unavailable);
     auto& recognition = *sources_.recognition;
     const TranscriberKind kind = TranscriberKind::dictation;
     if (!recognition.isAvailable(kind) || recognition.assetInstallation(kind, sources_.locale))
-        throw DictationError(DictationError::Code::unavailable);
+        throw DictationError(DictationError::Code::noSpeechModel);
     const std::string locale = recognition.supportedLocale(kind, sources_.locale).value_or("en-US");
     std::shared_ptr<platform::SpeechModule> module;
     try {
         module = recognition.make(kind, locale, platform::TranscriberOptions{true, true});
     } catch (...) {
-        throw DictationError(DictationError::Code::unavailable);
+        throw DictationError(DictationError::Code::noSpeechModel);
     }
     stop();
 

@@ -32,9 +32,13 @@ public:
 
 class DictationError : public Error {
 public:
-    enum class Code { notAllowed, unavailable };
+    /// `noSpeechModel`: nothing recognises speech here (no recognition, or no model for it installed).
+    enum class Code { notAllowed, unavailable, noSpeechModel };
     explicit DictationError(Code code)
-        : Error(code == Code::notAllowed ? "dictation not allowed" : "dictation unavailable"), code(code) {}
+        : Error(code == Code::notAllowed      ? "dictation not allowed"
+                : code == Code::noSpeechModel ? "dictation has no speech model"
+                                              : "dictation unavailable"),
+          code(code) {}
     Code code;
 };
 

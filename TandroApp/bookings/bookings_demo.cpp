@@ -1,5 +1,6 @@
 #include "TandroApp/bookings/bookings_model.hpp"
 
+#include "TandroApp/home/today_rules.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
@@ -25,47 +26,93 @@ BookingsModel::Service demoService(std::string id, std::string name, std::int64_
     return s;
 }
 
+struct Story {
+    std::vector<BookingsModel::Person> team;
+    std::vector<BookingsModel::Service> services;
+    struct Visit {
+        const char* id;
+        int hour, minute, minutes;
+        const char* name;
+        const char* email;
+        std::size_t service, host;
+    };
+    std::vector<Visit> visits;
+    std::map<std::string, std::string> answers;
+    const char* where;
+};
+
+const Story& storyOf(demo::Story story) {
+    // The bike shop's day is the one its Home shows; the bakery's is its own.
+    static const Story bikeShop{
+        {{"h1", "Maya", true}, {"h2", "Theo", true}},
+        {demoService("s1", "Tune-up", 30, 0), demoService("s2", "Bike fitting", 15, 1),
+         demoService("s3", "Wheel truing", 30, 2)},
+        {{"demo-b2", 9, 0, 30, "Owen Marsh", "owen.marsh@example.com", 0, 0},
+         {"demo-b3", 10, 30, 15, "Lena Ortiz", "lena.ortiz@example.com", 1, 1},
+         {"demo-b4", 16, 0, 30, "Sam Whitfield", "sam.whitfield@example.com", 2, 0}},
+        {{"Which bike is it?", "Road bike, 2019"}, {"Anything we should know?", "The gears slip uphill"}},
+        "Front counter"};
+    static const Story bakery{
+        {{"k1", "Ines", true}, {"k2", "Marco", true}},
+        {demoService("s1", "Cake tasting", 30, 0), demoService("s2", "Order pickup", 15, 1)},
+        {{"demo-k1", 8, 30, 15, "Nadia Okoro", "nadia.okoro@example.com", 1, 1},
+         {"demo-k2", 11, 0, 30, "Ben Castillo", "ben.castillo@example.com", 0, 0},
+         {"demo-k3", 15, 0, 15, "Hana Sato", "hana.sato@example.com", 1, 1}},
+        {{"What\u2019s the occasion?", "A wedding in June"}, {"How many guests?", "80"}},
+        "The tasting table"};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
 } // namespace
+
+std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, WallTime now,
+                                                             const TimeZone& zone) {
+    const Story& s = storyOf(story);
+    const Calendar& cal = zone.calendar();
+    const DateComponents day = cal.components(TodayRules::shownDay(now, zone).range.lowerBound);
+    std::vector<DemoVisit> out;
+    for (const auto& v : s.visits) {
+        const WallTime start = cal.wallTime(day.year, day.month, day.day, v.hour, v.minute).value_or(now);
+        const auto& service = s.services[v.service];
+        const auto& host = s.team[v.host];
+        out.push_back(DemoVisit{v.id, start, start + std::chrono::minutes(v.minutes), v.name, v.email,
+                                booking::Named{service.id, service.name},
+                                booking::Named{host.id, host.name}});
+    }
+    return out;
+}
 
 void BookingsModel::showDemo() {
     demo = true;
-    const Calendar& cal = timeZone.peek().calendar();
-    const DateComponents today = cal.components(clock());
-    const auto at = [&](int hour, int minute) {
-        const auto t = cal.wallTime(today.year, today.month, today.day, hour, minute);
-        return iso8601::format(t.value_or(clock()));
-    };
-    team = std::vector<Person>{{"h1", "Maya", true}, {"h2", "Theo", true}};
-    services = std::vector<Service>{demoService("s1", "Fit consultation", 60, 0),
-                                    demoService("s2", "Pickup", 15, 1)};
-    const auto booking = [&](std::string id, int h, int m, int eh, int em, booking::Named type,
-                             booking::Named host, std::string name, std::string email) {
+    const auto story = demo::storyOf(org_);
+    const Story& s = storyOf(story);
+    team = s.team;
+    services = s.services;
+    std::vector<Booking> list;
+    for (const auto& v : demoDay(story, clock(), timeZone.peek())) {
         Booking b{};
-        b.id = std::move(id);
+        b.id = v.id;
         b.status = booking::Status(std::string(booking::Status::confirmed.rawValue));
-        b.startsAt = at(h, m);
-        b.endsAt = at(eh, em);
-        b.name = std::move(name);
-        b.email = std::move(email);
-        b.type = std::move(type);
-        b.host = std::move(host);
-        return b;
-    };
-    const booking::Named consultation{"s1", "Fit consultation"};
-    const booking::Named pickup{"s2", "Pickup"};
-    const booking::Named maya{"h1", "Maya"};
-    const booking::Named theo{"h2", "Theo"};
-    bookings = std::vector<Booking>{
-        booking("b1", 10, 30, 11, 30, consultation, maya, "Priya Natarajan", "priya.n@example.com"),
-        booking("b2", 13, 0, 13, 15, pickup, theo, "Owen Fairbrother", "owen.f@example.com"),
-        booking("b3", 15, 30, 16, 30, consultation, maya, "Lucía Romero", "lucia.romero@example.com"),
-    };
+        b.startsAt = iso8601::format(v.start);
+        b.endsAt = iso8601::format(v.end);
+        b.name = v.name;
+        b.email = v.email;
+        b.type = v.service;
+        b.host = v.host;
+        list.push_back(std::move(b));
+    }
+    // Opens on the day Home shows, so both show the same visits.
+    if (!list.empty())
+        anchor = *iso8601::parse(list.front().startsAt);
+    bookings = std::move(list);
     loaded = true;
 }
 
-std::optional<BookingsModel::Detail> BookingsModel::demoDetail(const std::optional<Booking>& booking) {
+std::optional<BookingsModel::Detail> BookingsModel::demoDetail(const std::optional<Booking>& booking,
+                                                               demo::Story story) {
     if (!booking)
         return std::nullopt;
+    const Story& s = storyOf(story);
     const std::string device = TimeZone::current().identifier();
     Detail d{};
     d.id = booking->id;
@@ -78,9 +125,9 @@ std::optional<BookingsModel::Detail> BookingsModel::demoDetail(const std::option
     d.host = booking->host;
     d.customerTimeZone = device;
     d.timeZone = device;
-    d.answers = {{"Which day works for the ride?", "June 14"}, {"How many bikes?", "2"}};
+    d.answers = s.answers;
     d.location = booking::Location(std::string(booking::Location::inPerson.rawValue));
-    d.locationDetail = std::optional<std::string>("Front counter");
+    d.locationDetail = std::optional<std::string>(s.where);
     d.createdAt = booking->startsAt;
     return d;
 }

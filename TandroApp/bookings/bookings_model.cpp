@@ -8,6 +8,7 @@
 #include "base/async/clock.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
@@ -96,7 +97,7 @@ bool BookingsModel::isUpcoming(const Detail& detail, WallTime now) {
 
 BookingsModel::BookingsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
     : anchor(rt::clock().wall()), timeZone(TimeZone::current()), clock([] { return rt::clock().wall(); }),
-      locale(text::userLocale(Environment::process())), client_(std::move(client)), org_(std::move(org)) {}
+      locale(text::displayLocale()), client_(std::move(client)), org_(std::move(org)) {}
 
 BookingsModel::~BookingsModel() = default;
 
@@ -129,10 +130,18 @@ BookingsModel::Range BookingsModel::range() const {
 
 std::vector<BookingsModel::Booking> BookingsModel::shown() const {
     const auto& host = hostId.get();
+    // Only what starts in the range on screen, so the count over the grid is the grid's, whatever the list
+    // holds beyond it; one whose time does not read is kept, as no range can place it.
+    const Range window = range();
+    const Instant from = instant(window.start);
+    const Instant to = instant(window.end);
     std::vector<Booking> out;
-    for (const auto& b : bookings.get())
-        if (b.status.rawValue == "confirmed" && (!host || b.host.id == *host))
+    for (const auto& b : bookings.get()) {
+        const Instant at = start(b);
+        const bool inRange = at == distantPast || (at >= from && at < to);
+        if (b.status.rawValue == "confirmed" && (!host || b.host.id == *host) && inRange)
             out.push_back(b);
+    }
     return out;
 }
 
@@ -304,7 +313,8 @@ rt::Task<void> BookingsModel::select(std::optional<std::string> id) {
         const auto& list = bookings.peek();
         const auto found =
             std::find_if(list.begin(), list.end(), [&](const Booking& b) { return b.id == *id; });
-        detail = demoDetail(found == list.end() ? std::nullopt : std::optional<Booking>(*found));
+        detail = demoDetail(found == list.end() ? std::nullopt : std::optional<Booking>(*found),
+                            demo::storyOf(org_));
         co_return;
     }
     auto call = client_->send<API::Booking>({.path = {{"bookingId", *id}}, .org = org_});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "api/wire/bookings/booking_types.hpp"
@@ -82,8 +83,22 @@ public:
         bool operator==(const Slots&) const = default;
     };
 
-    /// The booking the demo opens: its first.
-    static constexpr std::string_view demoBookingId = "b1";
+    /// The booking the demo opens: the first of the first business's day.
+    static constexpr std::string_view demoBookingId = "demo-b2";
+
+    /// One visit of a demo business's day: Home's day and the Bookings grid show the same ones.
+    struct DemoVisit {
+        std::string id;
+        WallTime start;
+        WallTime end;
+        std::string name;
+        std::string email;
+        booking::Named service;
+        booking::Named host;
+    };
+    /// The day of a business's story on the day Home shows for `now` (tomorrow's from 17:00), at its clock
+    /// times in `zone` whatever the clocks do that day.
+    static std::vector<DemoVisit> demoDay(demo::Story story, WallTime now, const TimeZone& zone);
 
     BookingsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
     ~BookingsModel() override;
@@ -140,7 +155,8 @@ public:
 
     // Demo.
     void showDemo();
-    static std::optional<Detail> demoDetail(const std::optional<Booking>& booking);
+    static std::optional<Detail> demoDetail(const std::optional<Booking>& booking,
+                                            demo::Story story = demo::Story::bikeShop);
 
     /// The booking setup of this business, made on first use (in demo when this model is).
     std::shared_ptr<BookingsSetupModel> setup();

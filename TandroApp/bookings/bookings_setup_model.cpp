@@ -10,6 +10,7 @@
 #include "base/env/environment.hpp"
 #include "base/json/json.hpp"
 #include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
 #include "base/time/day.hpp"
 
@@ -96,11 +97,6 @@ const text::DateFormatter& timeFormatter(const text::Locale& locale) {
                                                              locale, "UTC"))
                     .first;
     return found->second;
-}
-
-const text::Locale& userLocale() {
-    static const text::Locale locale = text::userLocale(Environment::process());
-    return locale;
 }
 
 } // namespace
@@ -306,7 +302,7 @@ std::string BookingsSetupModel::clock(std::int64_t minutes, const text::Locale& 
 }
 
 std::string BookingsSetupModel::clock(std::int64_t minutes) {
-    return clock(minutes, userLocale());
+    return clock(minutes, text::displayLocale());
 }
 
 std::string BookingsSetupModel::window(std::optional<std::int64_t> start, std::optional<std::int64_t> end,
@@ -319,7 +315,7 @@ std::string BookingsSetupModel::window(std::optional<std::int64_t> start, std::o
 
 std::string BookingsSetupModel::window(std::optional<std::int64_t> start, std::optional<std::int64_t> end,
                                        const std::optional<std::string>& label) {
-    return window(start, end, label, userLocale());
+    return window(start, end, label, text::displayLocale());
 }
 
 std::string BookingsSetupModel::minutes(std::int64_t m) {
@@ -337,7 +333,7 @@ std::string BookingsSetupModel::date(const std::string& day, const text::Locale&
 }
 
 std::string BookingsSetupModel::date(const std::string& day) {
-    return date(day, userLocale());
+    return date(day, text::displayLocale());
 }
 
 std::string BookingsSetupModel::weekday(std::int64_t n) {

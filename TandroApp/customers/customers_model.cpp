@@ -8,6 +8,7 @@
 #include "api/contract/endpoints/orders_invoices_endpoints.hpp"
 #include "api/wire/common/page_cursor.hpp"
 #include "base/env/environment.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 
@@ -34,7 +35,7 @@ bool holds(const std::vector<CustomersModel::Item>& list, const std::string& id)
 
 CustomersModel::CustomersModel(std::shared_ptr<APIClient> client, std::optional<std::string> org,
                                std::string currencyCode)
-    : currency(std::move(currencyCode)), locale(text::userLocale(Environment::process())),
+    : currency(std::move(currencyCode)), locale(text::displayLocale()),
       languages(text::preferredLanguages(Environment::process())), client_(std::move(client)),
       org_(std::move(org)) {}
 

@@ -11,6 +11,7 @@
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
 #include "base/settings/settings_store.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
 #include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
@@ -64,9 +65,9 @@ rt::Task<std::vector<BookingItem>> bookingsPage(std::shared_ptr<APIClient> clien
 HomeModel::HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal,
                      std::shared_ptr<TodayCaching> cache, std::shared_ptr<SettingsStore> defaults,
                      std::shared_ptr<app::OffMain> files)
-    : clock([] { return rt::clock().wall(); }), locale(text::userLocale(Environment::process())),
-      client_(std::move(client)), personal_(std::move(personal)), cache_(std::move(cache)),
-      defaults_(std::move(defaults)), files_(std::move(files)) {
+    : clock([] { return rt::clock().wall(); }), locale(text::displayLocale()), client_(std::move(client)),
+      personal_(std::move(personal)), cache_(std::move(cache)), defaults_(std::move(defaults)),
+      files_(std::move(files)) {
     if (defaults_) {
         if (const auto stored = defaults_->getString(showKey))
             show = todayShowFrom(*stored).value_or(TodayShow::all);

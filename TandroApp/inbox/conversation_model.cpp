@@ -6,6 +6,7 @@
 #include "api/contract/endpoints/inbox_phone_endpoints.hpp"
 #include "base/env/environment.hpp"
 #include "base/random/uuid.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <algorithm>
@@ -15,9 +16,9 @@ namespace tandro {
 
 ConversationModel::ConversationModel(std::string threadId, std::optional<std::string> org,
                                      std::shared_ptr<APIClient> client, std::function<void()> changed)
-    : clock([] { return rt::clock().wall(); }), zone(TimeZone::current()),
-      locale(text::userLocale(Environment::process())), threadId_(std::move(threadId)), org_(std::move(org)),
-      client_(std::move(client)), changed_(std::move(changed)) {}
+    : clock([] { return rt::clock().wall(); }), zone(TimeZone::current()), locale(text::displayLocale()),
+      threadId_(std::move(threadId)), org_(std::move(org)), client_(std::move(client)),
+      changed_(std::move(changed)) {}
 
 std::optional<WallTime> ConversationModel::readTime(std::string_view text) {
     return iso8601::parse(text);

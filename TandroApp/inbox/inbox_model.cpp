@@ -7,6 +7,7 @@
 #include "api/contract/endpoints/inbox_phone_endpoints.hpp"
 #include "api/wire/common/page_cursor.hpp"
 #include "base/random/uuid.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
 
 #include <algorithm>
@@ -92,8 +93,8 @@ std::optional<InboxFrom> inboxFrom(std::string_view raw) {
 }
 
 InboxModel::InboxModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
-    : clock([] { return rt::clock().wall(); }), zone(TimeZone::current()),
-      locale(text::userLocale(Environment::process())), client_(std::move(client)), org_(std::move(org)) {}
+    : clock([] { return rt::clock().wall(); }), zone(TimeZone::current()), locale(text::displayLocale()),
+      client_(std::move(client)), org_(std::move(org)) {}
 
 std::int64_t InboxModel::badge() const {
     const auto& now = counts.get();

@@ -95,9 +95,11 @@ void MeModel::showDemo(WallTime now) {
         minutes length;
         bool closes;
     };
+    // The person's day is the one Home's demo day shows: the same events under the same ids, so the store
+    // keeps one of each and the week books nothing twice.
     const EventFixture eventFixtures[] = {
-        {"e1", "Dentist", today + hours(14), minutes(60), true},
-        {"e2", "School run", today + hours(18), minutes(15), false},
+        {"demo-me1", "Supplier call", today + hours(14), minutes(60), true},
+        {"demo-me2", "Pick up the kids", today + hours(18), minutes(15), false},
         {"e3", "Lunch with Sam", today + hours(36) + minutes(30), minutes(60), false},
     };
     std::vector<Event> demoEvents;

@@ -5,6 +5,7 @@
 #include "base/async/clock.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/segments.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
@@ -16,8 +17,7 @@ namespace tandro {
 MeModel::MeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::PersonalStore> personal)
     : reminders(personal->reminders), weekStart(monday(rt::clock().wall(), TimeZone::current())),
       events(personal->events), clock([] { return rt::clock().wall(); }), zone(TimeZone::current()),
-      locale(text::userLocale(Environment::process())), client_(std::move(client)),
-      personal_(std::move(personal)) {}
+      locale(text::displayLocale()), client_(std::move(client)), personal_(std::move(personal)) {}
 
 std::string MeModel::GateCode::kept(std::string_view text) {
     std::string out;

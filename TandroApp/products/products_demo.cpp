@@ -2,6 +2,7 @@
 
 #include "base/json/json.hpp"
 
+#include <array>
 #include <exception>
 
 namespace tandro {
@@ -23,15 +24,76 @@ struct Listed {
     bool soldOut;
 };
 
-constexpr Listed listed[] = {
-    {"p1", "Holiday wreath", "active", "both", true, 5800, 9800, 3, 9, false},
-    {"p2", "Weekly bouquet", "active", "both", false, 6500, 8500, 2, std::nullopt, false},
-    {"p3", "Single rose", "active", "counter", false, 600, 600, 1, std::nullopt, false},
-    {"p4", "Greeting card", "active", "both", false, 650, 650, 1, 48, false},
-    {"p5", "Potted fern", "active", "both", false, 3400, 3400, 1, 2, false},
-    {"p6", "Large potted fern", "active", "both", false, 4200, 4200, 1, 0, true},
-    {"p7", "Table centrepiece", "draft", "site", false, 11000, 11000, 1, std::nullopt, false},
+struct Sized {
+    const char* value;
+    const char* label;
+    const char* sku;
+    int price;
+    int stock;
 };
+
+// A business's catalogue: seven products in three categories; the first comes in three sizes with three
+// photos of one drawing.
+struct Catalogue {
+    std::array<Listed, 7> listed;
+    const char* handle;
+    const char* summary;
+    const char* option;
+    std::array<Sized, 3> sizes;
+    std::array<const char*, 3> categories;
+    platform::Drawing drawing;
+};
+
+platform::Drawing drawn(platform::Drawing::Colour background, platform::Drawing::Colour ring,
+                        std::vector<platform::Drawing::Disc> discs) {
+    platform::Drawing d;
+    d.width = 240;
+    d.height = 240;
+    d.background = background;
+    d.rings = {{50, 50, 140, 26, ring}};
+    d.discs = std::move(discs);
+    return d;
+}
+
+const Catalogue& catalogue(demo::Story story) {
+    static const Catalogue bikeShop{
+        {{
+            {"p1", "Winter tyre", "active", "both", true, 5800, 9800, 3, 9, false},
+            {"p2", "Tune-up package", "active", "both", false, 6500, 8500, 2, std::nullopt, false},
+            {"p3", "Patch kit", "active", "counter", false, 600, 600, 1, std::nullopt, false},
+            {"p4", "Water bottle", "active", "both", false, 650, 650, 1, 48, false},
+            {"p5", "Bike light set", "active", "both", false, 3400, 3400, 1, 2, false},
+            {"p6", "Rear rack", "active", "both", false, 4200, 4200, 1, 0, true},
+            {"p7", "Custom wheel build", "draft", "site", false, 11000, 11000, 1, std::nullopt, false},
+        }},
+        "winter-tyre",
+        "Studded for ice and packed snow, and fitted free in the shop when you buy a pair.",
+        "Size",
+        {{{"s", "26 in", "WT-26", 5800, 6},
+          {"m", "27.5 in", "WT-27", 7800, 3},
+          {"l", "29 in", "WT-29", 9800, 0}}},
+        {"Parts", "Winter", "Accessories"},
+        drawn({0.9, 0.91, 0.93}, {0.16, 0.17, 0.19}, {{108, 108, 24, {0.55, 0.57, 0.6}}})};
+    static const Catalogue bakery{
+        {{
+            {"p1", "Celebration cake", "active", "both", true, 5800, 9800, 3, 9, false},
+            {"p2", "Bread subscription", "active", "both", false, 6500, 8500, 2, std::nullopt, false},
+            {"p3", "Sourdough loaf", "active", "counter", false, 900, 900, 1, std::nullopt, false},
+            {"p4", "Sea-salt cookie", "active", "both", false, 350, 350, 1, 48, false},
+            {"p5", "Rye loaf", "active", "both", false, 1000, 1000, 1, 2, false},
+            {"p6", "Juniper shortbread tin", "active", "both", false, 2400, 2400, 1, 0, true},
+            {"p7", "Wedding cake tasting box", "draft", "site", false, 4500, 4500, 1, std::nullopt, false},
+        }},
+        "celebration-cake",
+        "Vanilla sponge with juniper-honey buttercream, baked to order two days ahead.",
+        "Size",
+        {{{"s", "6 in", "CC-06", 5800, 6},
+          {"m", "8 in", "CC-08", 7800, 3},
+          {"l", "10 in", "CC-10", 9800, 0}}},
+        {"Breads", "Cakes", "Gifts"},
+        drawn({0.97, 0.93, 0.86}, {0.82, 0.62, 0.38}, {{80, 80, 80, {0.98, 0.96, 0.92}}})};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
 
 /// A JSON string of the text.
 std::string quoted(const std::string& text) {
@@ -59,7 +121,7 @@ std::string itemJSON(const Listed& l) {
            ",\"soldOut\":" + (l.soldOut ? "true" : "false") + ",\"updatedAt\":\"" + demoTime + "\"}";
 }
 
-std::string wreathJSON() {
+std::string sizedJSON(const Catalogue& c, const std::string& name) {
     const auto& keys = ProductsDemo::photos();
     std::string images;
     for (const auto& key : keys) {
@@ -68,23 +130,26 @@ std::string wreathJSON() {
         images += "{\"id\":\"i-" + key.substr(0, 1) + "\",\"mediaKey\":\"" + key +
                   "\",\"alt\":{},\"width\":800,\"height\":800}";
     }
-    auto variant = [](const char* id, const char* value, const char* sku, int price, int stock) {
-        return std::string("{\"id\":\"") + id + "\",\"optionValues\":{\"size\":\"" + value +
-               "\"},\"sku\":\"" + sku + "\",\"price\":" + std::to_string(price) +
-               ",\"trackStock\":true,\"continueSelling\":false,\"stock\":" + std::to_string(stock) +
-               ",\"held\":0,\"lowStockAt\":3}";
-    };
-    return std::string("{\"id\":\"p1\",\"handle\":\"holiday-wreath\",\"name\":{\"en\":\"Holiday wreath\"},") +
-           "\"summary\":{\"en\":\"Fresh fir, cedar and winterberry, tied by hand in the shop. It keeps its "
-           "colour for about four weeks outdoors.\"},"
-           "\"status\":\"active\",\"sellsAt\":\"both\",\"type\":\"physical\",\"taxClass\":\"standard\","
-           "\"currency\":\"CAD\",\"options\":[{\"id\":\"size\",\"name\":{\"en\":\"Size\"},\"values\":["
-           "{\"id\":\"s\",\"name\":{\"en\":\"Small (16 in)\"}},{\"id\":\"m\",\"name\":{\"en\":\"Medium (20 "
-           "in)\"}},"
-           "{\"id\":\"l\",\"name\":{\"en\":\"Large (24 in)\"}}]}],\"variants\":[" +
-           variant("v1", "s", "HW-16", 5800, 6) + "," + variant("v2", "m", "HW-20", 7800, 3) + "," +
-           variant("v3", "l", "HW-24", 9800, 0) + "],\"images\":[" + images +
-           "],\"categoryIds\":[\"c1\",\"c2\"],\"deleted\":false,\"updatedAt\":\"" + demoTime +
+    std::string values;
+    std::string variants;
+    int n = 0;
+    for (const auto& size : c.sizes) {
+        if (!values.empty()) {
+            values += ",";
+            variants += ",";
+        }
+        values += std::string("{\"id\":\"") + size.value + "\",\"name\":{\"en\":" + quoted(size.label) + "}}";
+        variants += "{\"id\":\"v" + std::to_string(++n) + "\",\"optionValues\":{\"size\":\"" + size.value +
+                    "\"},\"sku\":\"" + size.sku + "\",\"price\":" + std::to_string(size.price) +
+                    ",\"trackStock\":true,\"continueSelling\":false,\"stock\":" + std::to_string(size.stock) +
+                    ",\"held\":0,\"lowStockAt\":3}";
+    }
+    return std::string("{\"id\":\"p1\",\"handle\":\"") + c.handle + "\",\"name\":{\"en\":" + quoted(name) +
+           "},\"summary\":{\"en\":" + quoted(c.summary) +
+           "},\"status\":\"active\",\"sellsAt\":\"both\",\"type\":\"physical\",\"taxClass\":\"standard\","
+           "\"currency\":\"CAD\",\"options\":[{\"id\":\"size\",\"name\":{\"en\":" +
+           quoted(c.option) + "},\"values\":[" + values + "]}],\"variants\":[" + variants + "],\"images\":[" +
+           images + "],\"categoryIds\":[\"c1\",\"c2\"],\"deleted\":false,\"updatedAt\":\"" + demoTime +
            "\",\"photoSiteId\":\"site-demo\"}";
 }
 
@@ -96,9 +161,9 @@ const std::vector<std::string>& ProductsDemo::photos() {
     return keys;
 }
 
-std::vector<ProductsResponse::Item> ProductsDemo::items() {
+std::vector<ProductsResponse::Item> ProductsDemo::items(demo::Story story) {
     std::string list;
-    for (const auto& l : listed) {
+    for (const auto& l : catalogue(story).listed) {
         if (!list.empty())
             list += ",";
         list += itemJSON(l);
@@ -114,21 +179,16 @@ std::vector<ProductsResponse::Item> ProductsDemo::items() {
     }
 }
 
-std::vector<ProductsResponse::Category> ProductsDemo::categories() {
-    return {{"c1", {{"en", "Gifts"}}}, {"c2", {{"en", "Seasonal"}}}, {"c3", {{"en", "Weddings"}}}};
+std::vector<ProductsResponse::Category> ProductsDemo::categories(demo::Story story) {
+    const auto& names = catalogue(story).categories;
+    return {{"c1", {{"en", names[0]}}}, {"c2", {{"en", names[1]}}}, {"c3", {{"en", names[2]}}}};
 }
 
-std::map<std::string, ProductsModel::Bytes> ProductsDemo::photoData(const platform::ImageCodec* codec) {
+std::map<std::string, ProductsModel::Bytes> ProductsDemo::photoData(const platform::ImageCodec* codec,
+                                                                    demo::Story story) {
     if (!codec)
         return {};
-    platform::Drawing wreath;
-    wreath.width = 240;
-    wreath.height = 240;
-    wreath.background = {0.86, 0.91, 0.86};
-    wreath.rings = {{50, 50, 140, 26, {0.18, 0.42, 0.27}}};
-    const platform::Drawing::Colour berry{0.72, 0.12, 0.2};
-    wreath.discs = {{70, 150, 18, berry}, {160, 160, 18, berry}, {165, 80, 18, berry}, {110, 52, 18, berry}};
-    auto png = codec->draw(wreath);
+    auto png = codec->draw(catalogue(story).drawing);
     if (!png)
         return {};
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
@@ -138,11 +198,12 @@ std::map<std::string, ProductsModel::Bytes> ProductsDemo::photoData(const platfo
     return out;
 }
 
-std::optional<ProductResponse> ProductsDemo::product(const std::string& id) {
+std::optional<ProductResponse> ProductsDemo::product(const std::string& id, demo::Story story) {
     try {
         if (id == "p1")
-            return json::decode<ProductResponse>(wreathJSON());
-        for (const auto& item : items()) {
+            return json::decode<ProductResponse>(
+                sizedJSON(catalogue(story), catalogue(story).listed[0].name));
+        for (const auto& item : items(story)) {
             if (item.id != id)
                 continue;
             const std::string json =
@@ -165,10 +226,10 @@ std::optional<ProductResponse> ProductsDemo::product(const std::string& id) {
     return std::nullopt;
 }
 
-std::vector<ProductsModel::Size> ProductsDemo::countSizes() {
+std::vector<ProductsModel::Size> ProductsDemo::countSizes(demo::Story story) {
     std::vector<ProductsModel::Size> out;
     for (const char* id : {"p4", "p1", "p5", "p6"})
-        if (auto found = product(id))
+        if (auto found = product(id, story))
             for (auto& size : ProductsModel::sizes(*found))
                 if (size.tracked)
                     out.push_back(std::move(size));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/products/products_model.hpp"
 #include "api/wire/orders/product_record.hpp"
 #include "api/wire/orders/products.hpp"
@@ -12,21 +13,23 @@
 
 namespace tandro {
 
-/// The catalogue of the demo business: a small flower shop of seven products in three categories, one
-/// with three sizes and three photos. Built as the service's JSON and read with the wire decoders.
+/// The catalogue of a demo business: seven products in three categories, the first in three sizes with
+/// three photos (the bike shop's tyres and parts, the bakery's cakes and breads). Built as the service's
+/// JSON and read with the wire decoders.
 namespace ProductsDemo {
 
 /// Three media keys: each of the digits 1, 2 and 3 written 64 times, and ".jpg".
 const std::vector<std::string>& photos();
-std::vector<ProductsResponse::Item> items();
-std::vector<ProductsResponse::Category> categories();
-/// The same drawn picture (a wreath, 240 by 240 PNG) under each key of `photos()`; empty when it cannot be
-/// drawn or there is no codec.
-std::map<std::string, ProductsModel::Bytes> photoData(const platform::ImageCodec* codec);
+std::vector<ProductsResponse::Item> items(demo::Story story = demo::Story::bikeShop);
+std::vector<ProductsResponse::Category> categories(demo::Story story = demo::Story::bikeShop);
+/// The same drawn picture (the first product, 240 by 240 PNG) under each key of `photos()`; empty when it
+/// cannot be drawn or there is no codec.
+std::map<std::string, ProductsModel::Bytes> photoData(const platform::ImageCodec* codec,
+                                                      demo::Story story = demo::Story::bikeShop);
 /// The detail of a listed product; none for any other id.
-std::optional<ProductResponse> product(const std::string& id);
+std::optional<ProductResponse> product(const std::string& id, demo::Story story = demo::Story::bikeShop);
 /// The stock-keeping sizes of the demo stock count.
-std::vector<ProductsModel::Size> countSizes();
+std::vector<ProductsModel::Size> countSizes(demo::Story story = demo::Story::bikeShop);
 
 } // namespace ProductsDemo
 

@@ -9,6 +9,7 @@
 #include "base/env/environment.hpp"
 #include "base/json/json.hpp"
 #include "base/random/uuid.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/locale.hpp"
 #include "base/text/money_format.hpp"
 #include "base/text/segments.hpp"
@@ -173,7 +174,7 @@ rt::Task<void> ProductsModel::select(std::optional<std::string> id) {
         co_return;
     const std::string lang = draftLanguage();
     if (demo.peek()) {
-        product = ProductsDemo::product(*id);
+        product = ProductsDemo::product(*id, demo::storyOf(org_));
         if (const auto& found = product.peek()) {
             ProductDraft made(*found, lang);
             draft = made;
@@ -206,14 +207,15 @@ rt::Task<void> ProductsModel::select(std::optional<std::string> id) {
 
 void ProductsModel::showDemo() {
     demo = true;
-    items = ProductsDemo::items();
-    categories = ProductsDemo::categories();
-    localPhotos = ProductsDemo::photoData(images.get());
+    const auto story = demo::storyOf(org_);
+    items = ProductsDemo::items(story);
+    categories = ProductsDemo::categories(story);
+    localPhotos = ProductsDemo::photoData(images.get(), story);
     loaded = true;
 }
 
 std::string ProductsModel::money(std::int64_t minor) const {
-    return MoneyWords::money(minor, currency.peek(), text::userLocale(Environment::process()));
+    return MoneyWords::money(minor, currency.peek(), text::displayLocale());
 }
 
 // The editor.
@@ -366,7 +368,7 @@ rt::Task<void> ProductsModel::loadCount() {
     if (!org_)
         co_return;
     if (demo.peek()) {
-        countSizes = ProductsDemo::countSizes();
+        countSizes = ProductsDemo::countSizes(demo::storyOf(org_));
         co_return;
     }
     countProblem = std::nullopt;

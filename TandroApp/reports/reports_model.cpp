@@ -10,6 +10,7 @@
 #include "base/env/environment.hpp"
 #include "base/json/json.hpp"
 #include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/unicode.hpp"
 #include "base/time/day.hpp"
 
@@ -75,7 +76,7 @@ const Calendar& ReportsModel::utc() {
 }
 
 ReportsModel::ReportsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
-    : locale(text::userLocale(Environment::process())), zone(TimeZone::current()), client_(std::move(client)),
+    : locale(text::displayLocale()), zone(TimeZone::current()), client_(std::move(client)),
       org_(std::move(org)) {
     const WallTime now = rt::clock().wall();
     from = now;

@@ -10,6 +10,7 @@
 #include "base/async/clock.hpp"
 #include "base/async/when_all.hpp"
 #include "base/env/environment.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
 #include "base/time/time_zone.hpp"
@@ -94,8 +95,7 @@ template <class T> rt::Task<void> keep(rt::Task<T> call, std::shared_ptr<T> into
 
 SalesModel::SalesModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, std::string zone,
                        std::string currencyCode, std::shared_ptr<MoneyConfirming> confirm)
-    : timeZone(TimeZone::orCurrent(zone)), currency(std::move(currencyCode)),
-      locale(text::userLocale(Environment::process())),
+    : timeZone(TimeZone::orCurrent(zone)), currency(std::move(currencyCode)), locale(text::displayLocale()),
       languages(text::preferredLanguages(Environment::process())), clock([] { return rt::clock().wall(); }),
       client_(std::move(client)), org_(std::move(org)), confirm_(std::move(confirm)),
       reports_(std::make_shared<ReportsModel>(client_, org_)) {}

@@ -1,4 +1,5 @@
 #include "TandroApp/session/launch.hpp"
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
@@ -272,32 +273,82 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
 
 const std::vector<Business>& Launch::demoBusinesses() {
     static const std::vector<Business> businesses{
-        Business{"demo-1", "Harbour Bike Repair", "owner", false},
-        Business{"demo-2", "Juniper & Salt Bakery", "owner", false},
+        Business{std::string(demo::bikeShopId), "Harbour Bike Repair", "owner", false},
+        Business{std::string(demo::bakeryId), "Juniper & Salt Bakery", "owner", false},
     };
     return businesses;
 }
 
-const std::optional<Proposal>& Launch::demoProposal() {
-    static const std::optional<Proposal> proposal = []() -> std::optional<Proposal> {
-        const std::string text = R"({
-            "id": "demo-p1", "kind": "invoice.create",
-            "title": "Invoice Priya Natarajan $97 for the wheel truing",
-            "preview": {"body": "Hi Priya, your wheels are trued and ready. Here's the invoice for today's work.",
-                        "amount": 9700},
-            "status": "pending", "hash": "demo", "tainted": true,
-            "source": {"kind": "enquiry", "id": "demo-e1", "name": "Priya Natarajan",
-                       "quote": "Are my wheels ready? Could you send the bill?"},
+namespace {
+
+std::optional<Proposal> proposalOf(const std::string& text) {
+    try {
+        return json::decode<Proposal>(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// What each demo business's Home says of its day; its queue, inbox and bookings say the same.
+struct DayStory {
+    const char* money;
+    const char* needs;
+    const char* latestName;
+    const char* latestPreview;
+    int needsReply;
+};
+
+const DayStory& dayStory(demo::Story story) {
+    static const DayStory bikeShop{
+        R"("money":{"total":184250,"fees":4120,
+                 "till":{"amount":61200,"count":9,"fees":1530,"cash":12400},
+                 "invoices":{"amount":97500,"count":3,"fees":2100,"methods":["card","etransfer"]},
+                 "website":{"amount":25550,"count":4,"fees":490}},)",
+        R"("overdueInvoices":{"count":2,"amount":48200,"customers":["Owen Marsh","Lena Ortiz"]},
+                 "orders":{"toSend":2,"toGetReady":1,"ready":3},)",
+        "Priya Natarajan", "Are my wheels ready? Could you send the bill?", 3};
+    static const DayStory bakery{
+        R"("money":{"total":96400,"fees":2210,
+                 "till":{"amount":58800,"count":41,"fees":1310,"cash":16200},
+                 "invoices":{"amount":31000,"count":1,"fees":620,"methods":["etransfer"]},
+                 "website":{"amount":6600,"count":3,"fees":280}},)",
+        R"("overdueInvoices":{"count":1,"amount":31000,"customers":["Harbour Street Caf\u00e9"]},
+                 "orders":{"toSend":0,"toGetReady":4,"ready":2},)",
+        "Nadia Okoro", "Is the rye ready for pickup at 8:30?", 2};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+} // namespace
+
+namespace {
+
+// An invoice the assistant drafted from a customer's message, waiting for the person's OK.
+std::optional<Proposal> invoiceProposal(const std::string& id, const std::string& title,
+                                        const std::string& body, std::int64_t amount,
+                                        const std::string& source, const std::string& from,
+                                        const std::string& quote) {
+    return proposalOf(R"({"id": ")" + id + R"(", "kind": "invoice.create", "title": ")" + title +
+                      R"(", "preview": {"body": ")" + body + R"(", "amount": )" + std::to_string(amount) +
+                      R"(}, "status": "pending", "hash": "demo", "tainted": true,
+            "source": {"kind": "enquiry", "id": ")" +
+                      source + R"(", "name": ")" + from + R"(", "quote": ")" + quote + R"("},
             "result": null, "resultRef": null,
             "createdAt": "2026-01-05T15:00:00.000Z", "expiresAt": "2026-01-12T15:00:00.000Z",
-            "tier": 2, "undoUntil": null, "decidedAt": null})";
-        try {
-            return json::decode<Proposal>(text);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }();
-    return proposal;
+            "tier": 2, "undoUntil": null, "decidedAt": null})");
+}
+
+} // namespace
+
+const std::optional<Proposal>& Launch::demoProposal(demo::Story story) {
+    static const std::optional<Proposal> bikeShop =
+        invoiceProposal("demo-p1", "Invoice Priya Natarajan $97 for the wheel truing",
+                        "Hi Priya, your wheels are trued and ready. Here's the invoice for today's work.",
+                        9700, "demo-e1", "Priya Natarajan", "Are my wheels ready? Could you send the bill?");
+    static const std::optional<Proposal> bakery =
+        invoiceProposal("demo-p2", "Invoice Ben Castillo $45 for the cake tasting",
+                        "Hi Ben, thank you for coming in to taste. Here's the invoice for the tasting box.",
+                        4500, "demo-e2", "Ben Castillo", "Could you send me the bill for the tasting?");
+    return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
 std::vector<AskTurn> Launch::demoTurns(const Proposal& proposal) {
@@ -314,7 +365,8 @@ std::vector<AskTurn> Launch::demoTurns(const Proposal& proposal) {
     return {turn};
 }
 
-std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const std::string& zoneId) {
+std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const std::string& zoneId,
+                                                       demo::Story story) {
     const std::string zone = knownZone(zoneId);
     const Calendar calendar(zone);
     const DateComponents parts = calendar.components(now);
@@ -326,23 +378,36 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
     const auto laterAt = [&](int hours, int minutes) {
         return std::max(now + std::chrono::minutes(30), plus(today, hours, minutes));
     };
+    const DayStory& told = dayStory(story);
+    // The day's bookings are the ones Home and Bookings list; the next is the first still to come.
+    const auto visits = BookingsModel::demoDay(story, now, TimeZone(zone));
+    std::string next = "null";
+    for (const auto& v : visits)
+        if (v.start >= now) {
+            next = R"({"id":")" + v.id + R"(","startsAt":")" + at(v.start) + R"(","name":")" + v.name +
+                   R"(","type":")" + v.service.name + R"("})";
+            break;
+        }
+    const auto& proposal = demoProposal(story);
+    const std::string waiting = proposal ? proposal->title : std::string();
     const std::string text =
         std::string(R"({"day":")") + day + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
         at(now) + R"(",
-        "money":{"total":184250,"fees":4120,
-                 "till":{"amount":61200,"count":9,"fees":1530,"cash":12400},
-                 "invoices":{"amount":97500,"count":3,"fees":2100,"methods":["card","etransfer"]},
-                 "website":{"amount":25550,"count":4,"fees":490}},
-        "needs":{"overdueInvoices":{"count":2,"amount":48200,"customers":["Owen Marsh","Lena Ortiz"]},
-                 "orders":{"toSend":2,"toGetReady":1,"ready":3},
-                 "messages":{"needsReply":3,"latest":{"id":"demo-c1","name":"Priya Natarajan",
-                             "preview":"Are my wheels ready? Could you send the bill?","at":")" +
-        at(now) + R"("}},
-                 "approvals":{"name":"tandro","count":3,"titles":["Invoice Priya Natarajan $97",
-                              "Reply to Owen about his tune-up","Move Lena's fitting to Friday"]}},
-        "bookings":{"today":3,"next":{"id":"demo-b4","startsAt":")" +
-        at(plus(today, 23, 30)) + R"(",
-                    "name":"Sam Whitfield","type":"Tune-up"}},
+        )" +
+        told.money +
+        R"(
+        "needs":{)" +
+        told.needs + R"(
+                 "messages":{"needsReply":)" +
+        std::to_string(told.needsReply) + R"(,"latest":{"id":"demo-c1","name":")" + told.latestName +
+        R"(",
+                             "preview":")" +
+        told.latestPreview + R"(","at":")" + at(now) + R"("}},
+                 "approvals":{"name":"tandro","count":)" +
+        std::to_string(proposal ? 1 : 0) + R"(,"titles":[)" + (proposal ? "\"" + waiting + "\"" : "") +
+        R"(]}},
+        "bookings":{"today":)" +
+        std::to_string(visits.size()) + R"(,"next":)" + next + R"(},
         "me":{"open":true,"timeZone":")" +
         zone + R"(","day":")" + day + R"(","evening":false,"staleSince":null,"due":1,
               "events":[{"id":"demo-me1","title":"Supplier call","start":")" +
@@ -366,13 +431,11 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
     }
 }
 
-std::vector<DayBooking> Launch::demoDay(rt::WallTime now, const std::string& zoneId) {
-    const rt::WallTime start = dayStart(knownZone(zoneId), now);
-    return {
-        DayBooking{"demo-b2", plus(start, 9, 0), plus(start, 9, 30), "Owen Marsh", "Tune-up"},
-        DayBooking{"demo-b3", plus(start, 10, 30), plus(start, 10, 45), "Lena Ortiz", "Bike fitting"},
-        DayBooking{"demo-b4", plus(start, 16, 0), plus(start, 16, 30), "Sam Whitfield", "Wheel truing"},
-    };
+std::vector<DayBooking> Launch::demoDay(rt::WallTime now, const std::string& zoneId, demo::Story story) {
+    std::vector<DayBooking> day;
+    for (auto& v : BookingsModel::demoDay(story, now, TimeZone(knownZone(zoneId))))
+        day.push_back(DayBooking{v.id, v.start, v.end, v.name, v.service.name});
+    return day;
 }
 
 } // namespace tandro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/app_environment.hpp"
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/ask/proposal.hpp"
@@ -93,9 +94,13 @@ struct Launch {
                                                 std::shared_ptr<SettingsStore> fallback);
 
     static const std::vector<Business>& demoBusinesses();
-    static const std::optional<Proposal>& demoProposal();
-    static std::optional<TodayOverviewResponse> demoToday(rt::WallTime now, const std::string& zone);
-    static std::vector<DayBooking> demoDay(rt::WallTime now, const std::string& zone);
+    /// The demo business's proposal waiting for the person's OK (the first business's without one).
+    static const std::optional<Proposal>& demoProposal(demo::Story story = demo::Story::bikeShop);
+    /// A demo business's day overview and the bookings of its day, which its Bookings shows too.
+    static std::optional<TodayOverviewResponse> demoToday(rt::WallTime now, const std::string& zone,
+                                                          demo::Story story = demo::Story::bikeShop);
+    static std::vector<DayBooking> demoDay(rt::WallTime now, const std::string& zone,
+                                           demo::Story story = demo::Story::bikeShop);
     static std::vector<AskTurn> demoTurns(const Proposal& proposal);
 
     /// Applies a `-TandroOpen` target of the demo modes; an unknown target does nothing.

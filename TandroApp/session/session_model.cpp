@@ -1,6 +1,7 @@
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/session/launch.hpp"
@@ -32,6 +33,22 @@
 namespace tandro {
 
 namespace {
+
+// Fills Home with a demo business's day: the first business's is the one the launch gave, another tells its
+// own.
+void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewResponse& today) {
+    const auto story = demo::storyOf(id);
+    const auto now = rt::clock().wall();
+    std::optional<TodayOverviewResponse> own;
+    if (story != demo::Story::bikeShop)
+        own = Launch::demoToday(now, today.timeZone, story);
+    const TodayOverviewResponse& shown = own ? *own : today;
+    home.orgId = id;
+    home.today = shown;
+    home.takeMe(MeState::from(shown.me));
+    home.problem = std::nullopt;
+    home.showDemoDay(Launch::demoDay(now, shown.timeZone, story));
+}
 
 constexpr std::string_view spaceKey = "tandro.space";
 
@@ -417,11 +434,7 @@ void SessionModel::fillHomeFromDemo() {
     const auto& today = demoToday_.peek();
     const auto& id = space.peek().businessId;
     if (id && today) {
-        home->orgId = *id;
-        home->today = *today;
-        home->takeMe(MeState::from(today->me));
-        home->problem = std::nullopt;
-        home->showDemoDay(Launch::demoDay(rt::clock().wall(), today->timeZone));
+        showDemoHome(*home, *id, *today);
         sections = demoBusinessSections();
     } else {
         home->orgId = std::nullopt;
@@ -541,7 +554,7 @@ std::shared_ptr<ApprovalsModel> SessionModel::approvalsModel() {
         auto model = std::make_shared<ApprovalsModel>(client, modelOrg(), confirm);
         // Every demo business waits on the demo proposal, so that Home asks the service nothing.
         if (demo_.peek()) {
-            const auto& proposal = Launch::demoProposal();
+            const auto& proposal = Launch::demoProposal(demo::storyOf(modelOrg()));
             model->showDemo(proposal ? std::vector<Proposal>{*proposal} : std::vector<Proposal>{});
         }
         return model;
@@ -689,13 +702,8 @@ void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOve
         space = Space::business(list.front().id);
     setClientOrg();
     demoToday_ = today;
-    if (today && space.peek().businessId) {
-        home->orgId = *space.peek().businessId;
-        home->today = *today;
-        home->takeMe(MeState::from(today->me));
-        home->problem = std::nullopt;
-        home->showDemoDay(Launch::demoDay(rt::clock().wall(), today->timeZone));
-    }
+    if (today && space.peek().businessId)
+        showDemoHome(*home, *space.peek().businessId, *today);
     sections = demoBusinessSections();
 }
 

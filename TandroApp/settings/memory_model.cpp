@@ -5,6 +5,7 @@
 #include "api/client/api_client.hpp"
 #include "api/contract/endpoints/settings_team_endpoints.hpp"
 #include "base/env/environment.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/time_zone.hpp"
 
@@ -52,7 +53,7 @@ rt::Task<std::vector<MemoryModel::Item>> loadCall(std::shared_ptr<APIClient> cli
 
 MemoryModel::MemoryModel(std::shared_ptr<APIClient> client, std::optional<std::string> org, bool personal)
     : SettingsPage(std::move(client), std::move(org)), personal(personal),
-      locale(text::userLocale(Environment::process()).identifier()), timeZone(systemTimeZoneId()) {}
+      locale(text::displayLocale().identifier()), timeZone(systemTimeZoneId()) {}
 
 std::string MemoryModel::sourceText(const std::string& kind, const std::optional<std::string>& label) {
     if (kind == "connected_account")

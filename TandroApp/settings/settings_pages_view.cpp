@@ -562,9 +562,11 @@ ui::Node MemoryView::body(ui::Context& context) const {
         row.id(item.id);
         rows.push_back(std::move(row));
     }
-    sections.push_back(ui::Section(
-        ui::Empty(), std::move(rows),
-        ui::Text("tandro keeps what helps it help you, never more. Swipe to make it forget something.")));
+    sections.push_back(ui::Section(std::move(rows)));
+    // A caption under the facts, not a row among them; this desktop forgets from a fact's context menu.
+    sections.push_back(
+        caption("tandro keeps what helps it help you, never more. Right-click something to make "
+                "it forget it."));
     ui::Node form = ui::Form(std::move(sections), ui::FormStyle::grouped);
     form =
         pageState(std::move(form), *model, items.empty() && !model->problem.get(),

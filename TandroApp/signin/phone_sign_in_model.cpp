@@ -7,6 +7,7 @@
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/sleep.hpp"
+#include "base/text/platform_words.hpp"
 #include "base/time/iso8601.hpp"
 #include "platform/host_name/host_name.hpp"
 
@@ -35,7 +36,7 @@ PhoneSignInModel::PhoneSignInModel(std::shared_ptr<SignInSession> session_, Now 
 
 std::string PhoneSignInModel::computerName(platform::HostNaming& system) {
     auto name = system.computerName();
-    return name && !name->empty() ? *name : std::string("This Mac");
+    return name && !name->empty() ? *name : text::platformWords("This Mac");
 }
 
 rt::Task<void> PhoneSignInModel::run() {

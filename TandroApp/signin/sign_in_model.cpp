@@ -7,6 +7,7 @@
 #include "api/client/api_error.hpp"
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 #include "base/async/clock.hpp"
+#include "base/text/platform_words.hpp"
 #include "base/text/regex.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
@@ -61,7 +62,10 @@ SignInModel::SignInModel(std::shared_ptr<SignInSession> session_, std::shared_pt
       apple(apple_                                      ? std::move(apple_)
             : session->appEnvironment().signInWithApple ? std::make_shared<SystemAppleSignIn>()
                                                         : nullptr),
-      now(now_ ? std::move(now_) : Now([] { return rt::clock().wall(); })) {}
+      now(now_ ? std::move(now_) : Now([] { return rt::clock().wall(); })) {
+    // Until the name is read, the computer is named as this desktop names it.
+    computerName = text::platformWords("This Mac");
+}
 
 // Derived values.
 

@@ -4,6 +4,7 @@
 #include "TandroApp/signin/phone_sign_in_model.hpp"
 #include "TandroApp/signin/system_google_sign_in.hpp"
 #include "TandroApp/signin/system_passkeys.hpp"
+#include "base/text/platform_words.hpp"
 #include "platform/host_name/host_name.hpp"
 
 namespace tandro {
@@ -26,7 +27,7 @@ rt::Task<std::string> readName(std::shared_ptr<ReadName> read) {
             return PhoneSignInModel::computerName(*system);
         });
         auto name = co_await std::move(reading);
-        read->known = name.value_or("This Mac");
+        read->known = name.value_or(text::platformWords("This Mac"));
     }
     co_return *read->known;
 }

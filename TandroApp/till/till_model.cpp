@@ -13,6 +13,7 @@
 #include "base/async/sleep.hpp"
 #include "base/env/environment.hpp"
 #include "base/random/uuid.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/segments.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
@@ -71,9 +72,9 @@ std::optional<std::int64_t> CartLine::total() const {
 TillModel::TillModel(std::shared_ptr<APIClient> client, std::string org,
                      std::shared_ptr<RegisterSession> register_, std::shared_ptr<CardPayments> cards,
                      std::shared_ptr<Connectivity> connectivity)
-    : now([] { return rt::clock().wall(); }), locale(text::userLocale(Environment::process())),
-      client_(std::move(client)), org_(std::move(org)), register__(std::move(register_)),
-      cards_(std::move(cards)), connectivity_(std::move(connectivity)) {}
+    : now([] { return rt::clock().wall(); }), locale(text::displayLocale()), client_(std::move(client)),
+      org_(std::move(org)), register__(std::move(register_)), cards_(std::move(cards)),
+      connectivity_(std::move(connectivity)) {}
 
 // Loading.
 

@@ -8,6 +8,7 @@
 #include "base/async/spawn.hpp"
 #include "base/env/environment.hpp"
 #include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/time_zone.hpp"
 #include "core/ms_date.hpp"
@@ -44,9 +45,9 @@ std::string resetPart(std::optional<WallTime> resetsAt) {
     if (!resetsAt)
         return "until it renews";
     try {
-        return "until " + text::DateFormatter::fromSkeleton("MMMMd", text::userLocale(Environment::process()),
-                                                            systemTimeZoneId())
-                              .format(*resetsAt);
+        return "until " +
+               text::DateFormatter::fromSkeleton("MMMMd", text::displayLocale(), systemTimeZoneId())
+                   .format(*resetsAt);
     } catch (const std::exception&) {
         return "until it renews";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "ui/core/context.hpp"
 #include "ui/core/node.hpp"
 
@@ -18,11 +19,13 @@ struct PreviewPane {
     bool phoneWidth = false;
     /// Takes clicks and scrolling (a thumbnail does not).
     bool interactive = true;
+    /// Whose sample page demo mode shows.
+    demo::Story story = demo::Story::bikeShop;
 
     /// Seconds a load may take before it is stopped.
     static constexpr double loadTimeout = 30;
     /// The sample page of demo mode, loaded with the base "about:blank".
-    static std::string_view demoPage();
+    static std::string demoPage(demo::Story story = demo::Story::bikeShop);
     /// Only web addresses are shown in the preview.
     static bool previewable(std::string_view url);
 

@@ -39,11 +39,11 @@ rt::Task<void> approve(std::shared_ptr<WebsiteModel> model, ui::State<std::strin
 } // namespace
 
 ui::Node ReviewSheet::column(const std::string& title, const std::optional<std::string>& url, bool tint,
-                             bool demo) {
+                             bool demo, demo::Story story) {
     ui::Node heading = kit::Text(title, {.style = ui::TextStyle::callout,
                                          .weight = ui::Weight::semibold,
                                          .color = tint ? Palette::accentText : Palette::ink});
-    ui::Node preview = PreviewPane{url, demo, false, false};
+    ui::Node preview = PreviewPane{url, demo, false, false, story};
     preview.clipShape(ui::roundedRectangle(8))
         .border(kit::color(tint ? Palette::accent : Palette::line), tint ? 2 : 1, ui::roundedRectangle(8));
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6}, {heading, preview});
@@ -77,8 +77,9 @@ ui::Node ReviewSheet::body(ui::Context& context) const {
         const auto live = site && site->liveUrl ? WebsiteModel::address(*site->liveUrl) : std::nullopt;
         ui::Node previews =
             ui::HStack({.alignment = ui::VAlign::center, .spacing = 14},
-                       {column("Live now", live, false, demo),
-                        column("After you approve", WebsiteModel::address(waiting->previewUrl), true, demo)});
+                       {column("Live now", live, false, demo, demo::storyOf(m->org())),
+                        column("After you approve", WebsiteModel::address(waiting->previewUrl), true, demo,
+                               demo::storyOf(m->org()))});
         previews.frame(ui::FrameSpec{.height = 220});
         rows.push_back(std::move(previews));
         if (waiting->message) {

@@ -21,7 +21,7 @@ struct ReviewSheet {
     ui::Node body(ui::Context& context) const;
     /// One titled preview: the address in desktop width, not taking clicks.
     static ui::Node column(const std::string& title, const std::optional<std::string>& url, bool tint,
-                           bool demo);
+                           bool demo, demo::Story story = demo::Story::bikeShop);
 };
 
 } // namespace tandro

@@ -53,10 +53,11 @@ WebsiteModel::WebsiteModel(std::shared_ptr<APIClient> client, std::optional<std:
 
 void WebsiteModel::showDemo() {
     demo = true;
-    site = WebsiteDemo::site();
+    const auto story = demo::storyOf(org_);
+    site = WebsiteDemo::site(story);
     sites = std::vector<Listed>{};
-    messages = WebsiteDemo::messages();
-    runner = WebsiteDemo::runner();
+    messages = WebsiteDemo::messages(story);
+    runner = WebsiteDemo::runner(story);
     loaded = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "api/wire/studio/studio_events.hpp"
 #include "api/wire/studio/studio_messages.hpp"
@@ -160,10 +161,12 @@ private:
 };
 
 /// The built-in demo data of the website studio.
+/// A demo business's site: live with one change waiting for the owner's OK, a job at work on the next one,
+/// and the chat that led there.
 namespace WebsiteDemo {
-std::optional<StudioSiteResponse> site();
-std::vector<StudioMessagesResponse::Message> messages();
-std::optional<StudioStateResponse> runner();
+std::optional<StudioSiteResponse> site(demo::Story story = demo::Story::bikeShop);
+std::vector<StudioMessagesResponse::Message> messages(demo::Story story = demo::Story::bikeShop);
+std::optional<StudioStateResponse> runner(demo::Story story = demo::Story::bikeShop);
 } // namespace WebsiteDemo
 
 } // namespace tandro

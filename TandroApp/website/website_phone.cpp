@@ -64,7 +64,7 @@ ui::Node StudioPhone::body(ui::Context& context) const {
     picker.padding(ui::Edge::horizontal, 16).padding(ui::Edge::vertical, 8);
     ui::Node content = ui::Empty();
     if (*showPreview)
-        content = PreviewPane{m->previewURL(), m->demo.get(), false};
+        content = PreviewPane{m->previewURL(), m->demo.get(), false, true, demo::storyOf(m->org())};
     else
         content = StudioChat{m};
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::center, .spacing = 0}, {picker, content});

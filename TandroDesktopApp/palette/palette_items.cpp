@@ -3,6 +3,7 @@
 #include "api/wire/common/server_time.hpp"
 #include "base/env/environment.hpp"
 #include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/time_zone.hpp"
 
@@ -14,11 +15,6 @@ namespace {
 
 const std::string dot = " \u00b7 ";
 
-const text::Locale& locale() {
-    static const text::Locale person = text::userLocale(Environment::process());
-    return person;
-}
-
 bool nonEmpty(const std::optional<std::string>& s) {
     return s && !s->empty();
 }
@@ -29,8 +25,9 @@ std::string when(WallTime at, const std::string& zone) {
     auto found = formatters.find(zone);
     if (found == formatters.end())
         found = formatters
-                    .emplace(zone, text::DateFormatter::fromStyles(text::DateStyle::medium,
-                                                                   text::DateStyle::short_, locale(), zone))
+                    .emplace(zone,
+                             text::DateFormatter::fromStyles(text::DateStyle::medium, text::DateStyle::short_,
+                                                             text::displayLocale(), zone))
                     .first;
     return found->second.format(at);
 }
@@ -39,7 +36,7 @@ std::string when(WallTime at, const std::string& zone) {
 
 std::string PaletteModel::money(std::int64_t minor, const std::string& currency) {
     // The currency's own minor units, as Home writes money.
-    return MoneyWords::money(minor, currency.empty() ? "CAD" : currency, locale());
+    return MoneyWords::money(minor, currency.empty() ? "CAD" : currency, text::displayLocale());
 }
 
 PaletteItem PaletteModel::person(const CustomersResponse::Item& c) {

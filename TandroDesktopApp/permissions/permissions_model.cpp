@@ -68,6 +68,36 @@ bool isLater(DesktopPermission permission) {
     return indexOf(permission) > indexOf(DesktopPermission::localNetwork);
 }
 
+Outside outside(DesktopPermission permission, PermissionStatus status) {
+    // What each check on this desktop looks for, and so what makes it hold.
+    const std::string state = status == PermissionStatus::allowed     ? "On"
+                              : status == PermissionStatus::notNeeded ? "Not needed"
+                                                                      : "Off";
+    switch (permission) {
+    case DesktopPermission::notifications:
+        return {state, "No notification service is running. Start your desktop\u2019s notifications, then "
+                       "come back here."};
+    case DesktopPermission::microphone:
+        return {state, "No microphone is connected. Connect one, then come back here."};
+    case DesktopPermission::contacts:
+        return {state, "Add an online account with contacts in your desktop\u2019s settings."};
+    case DesktopPermission::calendars:
+        return {state, "Add an online account with a calendar in your desktop\u2019s settings."};
+    case DesktopPermission::localNetwork:
+        return {state, "Linux asks no permission for this."};
+    case DesktopPermission::fullDiskAccess:
+        return {state, "Linux has no such switch: tandro reads Messages when a copy of its database is in "
+                       "~/Library/Messages."};
+    case DesktopPermission::accessibility:
+        return {state, "Turn on your desktop\u2019s assistive technologies, then sign in again."};
+    case DesktopPermission::screenRecording:
+        return {state, "Only an X11 session lets tandro see a window. Sign in to one to use this."};
+    case DesktopPermission::automation:
+        return {"Not needed", "Linux asks no permission before tandro uses Mail and Calendar."};
+    }
+    return {state, ""};
+}
+
 } // namespace DesktopPermissions
 
 namespace PermissionChecklist {

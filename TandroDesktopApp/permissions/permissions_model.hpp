@@ -31,6 +31,14 @@ std::string why(DesktopPermission permission);
 std::string settingsURL(DesktopPermission permission);
 /// The five kinds after local network: shown apart, never requested by a list.
 bool isLater(DesktopPermission permission);
+/// What a row says where this desktop's settings cannot change it: its state ("Off") and what the person
+/// can do about it on Linux.
+struct Outside {
+    std::string state;
+    std::string help;
+    bool operator==(const Outside&) const = default;
+};
+Outside outside(DesktopPermission permission, PermissionStatus status);
 } // namespace DesktopPermissions
 
 /// One line of a permissions list.

@@ -41,8 +41,11 @@ ui::Node control(const std::shared_ptr<PermissionsModel>& model, const Permissio
         return button;
     }
     case PermissionRow::Action::openSettings: {
-        if (!model->canOpenSettings(row.permission))
-            return ui::Empty();
+        if (!model->canOpenSettings(row.permission)) {
+            ui::Node state = ui::Text(ui::own(DesktopPermissions::outside(row.permission, row.status).state));
+            state.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+            return state;
+        }
         return ui::Button(ui::own(row.label),
                           [model, permission = row.permission] { model->openSettings(permission); });
     }
@@ -72,10 +75,16 @@ ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const Permissio
     title.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
     ui::Node why = ui::Text(ui::own(DesktopPermissions::why(row.permission)));
     why.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+    std::vector<ui::Node> words{std::move(title), std::move(why)};
+    // Where the desktop's settings cannot change it, the row says what to do instead.
+    if (row.action == PermissionRow::Action::openSettings && !model->canOpenSettings(row.permission)) {
+        ui::Node help = ui::Text(ui::own(DesktopPermissions::outside(row.permission, row.status).help));
+        help.font(ui::Font::of(ui::TextStyle::caption)).foreground(kit::color(Palette::muted));
+        words.push_back(std::move(help));
+    }
     ui::Node line =
         ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
-                   {std::move(icon),
-                    ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {std::move(title), std::move(why)}),
+                   {std::move(icon), ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(words)),
                     ui::Spacer(8), control(model, row, asked)});
     line.padding(ui::Edge::horizontal, 14)
         .frame(ui::FrameSpec{.minHeight = 52})

@@ -142,25 +142,33 @@ ui::Node NotificationsPane::body(ui::Context& context) const {
     const PermissionStatus status = found != statuses.end() ? found->second : PermissionStatus::notAsked;
 
     ui::Node value;
+    std::optional<std::string> outside;
     if (status == PermissionStatus::allowed) {
         value = ui::Label("On", ui::sym::checkmark_circle_fill);
         value.foreground(kit::color(Palette::okText));
     } else if (status == PermissionStatus::denied) {
-        value =
-            permissions->canOpenSettings(DesktopPermission::notifications)
-                ? ui::Button("Turn on in System Settings",
-                             [permissions] { permissions->openSettings(DesktopPermission::notifications); })
-                : ui::Empty();
+        if (permissions->canOpenSettings(DesktopPermission::notifications)) {
+            value = ui::Button("Turn on in System Settings", [permissions] {
+                permissions->openSettings(DesktopPermission::notifications);
+            });
+        } else {
+            const auto help = DesktopPermissions::outside(DesktopPermission::notifications, status);
+            value = muted(ui::own(help.state));
+            outside = help.help;
+        }
     } else {
         value = ui::Button("Turn on", [asked] { asked.set(*asked + 1); });
         value.disabled(permissions->asking().has_value());
     }
     std::vector<ui::Node> thisComputer{
         ui::LabeledRow("Notifications", std::move(value)),
+    };
+    if (outside)
+        thisComputer.push_back(muted(ui::own(*outside), ui::TextStyle::caption));
+    thisComputer.push_back(
         muted("tandro tells you when something needs you: a new message, a booking, an order, a call it "
               "answered. "
-              "A notification opens it here; approving always happens in tandro."),
-    };
+              "A notification opens it here; approving always happens in tandro."));
     if (status == PermissionStatus::allowed) {
         ui::Node send = ui::Button("Send a test notification", [m] {
             if (m)

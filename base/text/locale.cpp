@@ -1,4 +1,5 @@
 #include "base/text/locale.hpp"
+#include "base/text/display_locale.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/uloc.h>
@@ -69,6 +70,16 @@ std::string Locale::regionCode() const {
 Locale userLocale(const Environment& env) {
     const auto name = localeName(env);
     return name ? Locale(*name) : Locale::posix();
+}
+
+Locale displayLocale(const Environment& env) {
+    const auto name = localeName(env);
+    return name && !isPosixName(*name) ? Locale(*name) : Locale("en_US");
+}
+
+const Locale& displayLocale() {
+    static const Locale locale = displayLocale(Environment::process());
+    return locale;
 }
 
 std::vector<std::string> preferredLanguages(const Environment& env) {

@@ -33,11 +33,15 @@ constexpr std::array kPhrases{
     Words{"Right Control", "Right Super"},
 };
 
-// "this Mac" and its kin; "the Mac Mini" (a name follows) is left alone.
+// "this Mac" and its kin, and the phone the program pairs with ("your iPhone" is "your phone"); "the Mac
+// Mini" (a name follows) is left alone, as is "the iPhone 15".
 constexpr std::array kMacs{
     Words{"this Mac", "this computer"}, Words{"This Mac", "This computer"},
     Words{"your Mac", "your computer"}, Words{"Your Mac", "Your computer"},
     Words{"the Mac", "the computer"},   Words{"The Mac", "The computer"},
+    Words{"this iPhone", "this phone"}, Words{"This iPhone", "This phone"},
+    Words{"your iPhone", "your phone"}, Words{"Your iPhone", "Your phone"},
+    Words{"the iPhone", "the phone"},   Words{"The iPhone", "The phone"},
 };
 
 // The privacy panes and the desktop's Settings panel the settings opener shows for each; any other pane
@@ -252,7 +256,8 @@ std::optional<Rewrite> phraseAt(std::string_view text, std::size_t at) {
     for (const auto& p : kMacs) {
         const std::size_t end = at + p.from.size();
         if (text.substr(at).starts_with(p.from) && endsWordAt(text, end) &&
-            !(end + 1 < text.size() && text[end] == ' ' && isUpper(text[end + 1])))
+            !(end + 1 < text.size() && text[end] == ' ' &&
+              (isUpper(text[end + 1]) || (text[end + 1] >= '0' && text[end + 1] <= '9'))))
             return Rewrite{std::string(p.to), p.from.size()};
     }
     return std::nullopt;
@@ -260,8 +265,8 @@ std::optional<Rewrite> phraseAt(std::string_view text, std::size_t at) {
 
 // Whether the text holds anything to rewrite at all: most texts do not, and this keeps them cheap.
 bool mayNeedWords(std::string_view text) {
-    for (std::string_view mark : {"Mac", "macOS", "System Settings", "Touch ID", "Finder", "Command",
-                                  "Option", "Control", "\u2318", "\u2325", "\u21e7", "\u2303"})
+    for (std::string_view mark : {"Mac", "iPhone", "macOS", "System Settings", "Touch ID", "Finder",
+                                  "Command", "Option", "Control", "\u2318", "\u2325", "\u21e7", "\u2303"})
         if (text.find(mark) != std::string_view::npos)
             return true;
     return false;

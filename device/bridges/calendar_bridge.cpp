@@ -2,6 +2,7 @@
 
 #include "base/env/environment.hpp"
 #include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/locale.hpp"
 #include "base/text/unicode.hpp"
 #include "base/time/calendar.hpp"
@@ -23,9 +24,8 @@ using platform::Reminder;
 const char* const kDot = " \u00B7 ";
 
 std::string shortTime(WallTime time) {
-    static const text::DateFormatter formatter =
-        text::DateFormatter::fromStyles(text::DateStyle::none, text::DateStyle::short_,
-                                        text::userLocale(Environment::process()), systemTimeZoneId());
+    static const text::DateFormatter formatter = text::DateFormatter::fromStyles(
+        text::DateStyle::none, text::DateStyle::short_, text::displayLocale(), systemTimeZoneId());
     return formatter.format(time);
 }
 

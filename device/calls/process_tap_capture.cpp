@@ -1,5 +1,6 @@
 #include "device/calls/process_tap_capture.hpp"
 
+#include "base/text/platform_words.hpp"
 #include "core/kit_brand.hpp"
 
 #include <algorithm>
@@ -77,17 +78,17 @@ void ProcessTapCapture::start(Callback callback) {
         stop();
         switch (e.kind) {
         case platform::TapError::Kind::noTap:
-            throw CallAudioError("macOS didn't make the audio tap.");
+            throw CallAudioError(text::platformWords("macOS didn't make the audio tap."));
         case platform::TapError::Kind::badFormat:
-            throw CallAudioError("The call's audio format isn't readable.");
+            throw CallAudioError(text::platformWords("The call's audio format isn't readable."));
         case platform::TapError::Kind::noOutput:
-            throw CallAudioError("This Mac has no audio output.");
+            throw CallAudioError(text::platformWords("This Mac has no audio output."));
         case platform::TapError::Kind::noDevice:
-            throw CallAudioError("macOS didn't make the capture device.");
+            throw CallAudioError(text::platformWords("macOS didn't make the capture device."));
         case platform::TapError::Kind::notConnected:
             throw CallAudioError("Couldn't read the call's audio (error " + std::to_string(e.status) + ").");
         }
-        throw CallAudioError("macOS didn't make the audio tap.");
+        throw CallAudioError(text::platformWords("macOS didn't make the audio tap."));
     }
     delivery_ = std::move(delivery);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tandro::platform {
 
@@ -28,11 +29,14 @@ struct AutostartEntry {
     std::string name;
     /// The program to start, an absolute path; quoted as the desktop-entry rules ask.
     std::filesystem::path program;
+    /// Ids an earlier version wrote its entry under: such a file counts as this entry until registering
+    /// replaces it, and unregistering removes it too, so the program never starts twice at login.
+    std::vector<std::string> formerIds{};
 };
 
 /// The XDG autostart entry `<configHome>/autostart/<appId>.desktop`: on while the file exists and its
 /// `Hidden` key is not true. Registering writes the file whole (replacing a hidden one); unregistering
-/// removes it.
+/// removes it. Without it, a former id's file stands for it.
 std::unique_ptr<LoginItem> makeXdgAutostart(std::filesystem::path configHome, AutostartEntry entry);
 
 /// The text of the autostart file for `entry` (for tests and for the backend).

@@ -67,14 +67,20 @@ bool hidden(std::istream& in) {
 
 class XdgAutostart final : public LoginItem {
 public:
-    XdgAutostart(std::filesystem::path configHome, AutostartEntry entry)
-        : file_(configHome / "autostart" / (entry.appId + ".desktop")), entry_(std::move(entry)) {}
+    XdgAutostart(const std::filesystem::path& configHome, AutostartEntry entry)
+        : file_(configHome / "autostart" / (entry.appId + ".desktop")), entry_(std::move(entry)) {
+        for (const auto& id : entry_.formerIds)
+            if (id != entry_.appId)
+                former_.push_back(configHome / "autostart" / (id + ".desktop"));
+    }
 
     Status status() override {
-        std::ifstream in(file_);
-        if (!in)
-            return Status::notRegistered;
-        return hidden(in) ? Status::notRegistered : Status::enabled;
+        if (std::ifstream in(file_); in)
+            return hidden(in) ? Status::notRegistered : Status::enabled;
+        for (const auto& file : former_)
+            if (std::ifstream in(file); in)
+                return hidden(in) ? Status::notRegistered : Status::enabled;
+        return Status::notRegistered;
     }
 
     void register_() override {
@@ -96,6 +102,7 @@ public:
             std::filesystem::remove(temporary);
             throw std::system_error(ec, "autostart entry");
         }
+        removeFormer();
     }
 
     void unregister() override {
@@ -103,10 +110,21 @@ public:
         std::filesystem::remove(file_, ec);
         if (ec)
             throw std::system_error(ec, "autostart entry");
+        removeFormer();
     }
 
 private:
+    void removeFormer() {
+        for (const auto& file : former_) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+            if (ec)
+                throw std::system_error(ec, "former autostart entry");
+        }
+    }
+
     std::filesystem::path file_;
+    std::vector<std::filesystem::path> former_;
     AutostartEntry entry_;
 };
 

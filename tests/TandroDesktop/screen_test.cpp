@@ -323,7 +323,7 @@ void openTheSettings(ScreenTest& t) {
 // code.
 void showThePhoneCode(ScreenTest& t) {
     ASSERT_TRUE(t.click([](const AccessibleNode& n) {
-        return n.role == "push button" && contains(n.name, "Sign in with your iPhone");
+        return n.role == "push button" && contains(n.name, "Sign in with your phone");
     }));
     const bool shown = t.treeWithName("QR code to sign in").has_value();
     std::string asked;

@@ -243,6 +243,30 @@ TEST(PermissionRows, InSettingsOnlyPagesThisDesktopHasGetAButton) {
     buttons.front().tap();
     EXPECT_EQ(opener->opened, (std::vector<std::string>{DesktopPermissions::settingsURL(P::notifications)}));
     EXPECT_TRUE(host.has(by::text("On")));
+    // The two without a page say where they stand and what to do here instead of showing nothing.
+    EXPECT_TRUE(host.has(by::text(DesktopPermissions::outside(P::fullDiskAccess, notAsked).help)));
+    EXPECT_TRUE(host.has(by::text(DesktopPermissions::outside(P::automation, unknown).help)));
+    EXPECT_TRUE(host.has(by::text("Not needed")));
+}
+
+// Where the desktop has no settings program, every row that would open it says what to do instead.
+TEST(PermissionRows, WithoutTheDesktopsSettingsEachRowSaysWhatToDo) {
+    ui::test::Host host;
+    auto probe = std::make_shared<platform::FakePermissionProbing>();
+    probe->statuses = {{P::notifications, denied}, {P::microphone, denied}};
+    auto model = std::make_shared<PermissionsModel>(probe, nullptr);
+    for (const bool inSettings : {false, true}) {
+        host.mount(PermissionRows{model, inSettings});
+        host.world().run(model->refresh());
+        host.settle();
+        EXPECT_FALSE(host.has(by::text("Open Settings")));
+        EXPECT_TRUE(host.has(by::text("No notification service is running. Start your desktop\u2019s "
+                                      "notifications, then come back here.")));
+        EXPECT_TRUE(host.has(by::text("No microphone is connected. Connect one, then come back here.")));
+        EXPECT_GE(host.count(by::text("Off")), 2u);
+        EXPECT_EQ(host.has(by::text(DesktopPermissions::outside(P::fullDiskAccess, notAsked).help)),
+                  inSettings);
+    }
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "base/text/collation.hpp"
+#include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/locale.hpp"
+#include "base/text/money_format.hpp"
+#include "base/text/number_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,32 @@ TEST(Locale, UserLocaleFromTheEnvironment) {
     for (const auto& c : cases) {
         EXPECT_EQ(text::userLocale(Environment::fixed(c.env)).identifier(), c.id);
     }
+}
+
+// Under C, POSIX or no locale the program's texts still read as people write them: one fallback for money,
+// numbers, dates and times, digits grouped.
+TEST(Locale, DisplayLocaleFallsBackToOneSoundLocale) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string money;
+        std::string number;
+        std::string time;
+    };
+    const Case cases[] = {
+        {{}, "CA$1,842.50", "12,345", "9:56\u202fAM"},
+        {{{"LANG", "C.UTF-8"}}, "CA$1,842.50", "12,345", "9:56\u202fAM"},
+        {{{"LC_ALL", "POSIX"}, {"LANG", "fr_CA.UTF-8"}}, "CA$1,842.50", "12,345", "9:56\u202fAM"},
+        {{{"LANG", "fr_CA.UTF-8"}}, "1\u00a0842,50\u00a0$", "12\u00a0345", "09 h 56"},
+    };
+    const WallTime at = WallTime(std::chrono::seconds(1798365360)); // 2026-12-27 09:56 UTC
+    for (const auto& c : cases) {
+        const Locale locale = text::displayLocale(Environment::fixed(c.env));
+        EXPECT_EQ(text::formatMoney(184250, "CAD", locale), c.money) << locale.identifier();
+        EXPECT_EQ(text::formatNumber(std::int64_t{12345}, locale), c.number) << locale.identifier();
+        EXPECT_EQ(text::formatDate(at, "jmm", locale, "UTC"), c.time) << locale.identifier();
+    }
+    EXPECT_EQ(text::displayLocale(Environment::fixed({{"LANG", "de_DE.UTF-8"}})), Locale("de_DE"));
+    EXPECT_EQ(text::displayLocale(), text::displayLocale()) << "read once";
 }
 
 TEST(Locale, PreferredLanguages) {

@@ -28,7 +28,11 @@ TEST(PlatformWords, NamesTheDesktopAndItsKeys) {
         {"Money: you confirm with Touch ID.", "Money: you confirm with your password."},
         {"Show Finder search window", "Show Files search window"},
         {"Pathfinder", "Pathfinder"},
-        {"Open the camera on your iPhone", "Open the camera on your iPhone"},
+        {"Open the camera on your iPhone", "Open the camera on your phone"},
+        {"1. Open Camera on the iPhone where tandro is signed in.",
+         "1. Open Camera on the phone where tandro is signed in."},
+        {"QR code to sign in with your iPhone", "QR code to sign in with your phone"},
+        {"Is the iPhone 15 in stock?", "Is the iPhone 15 in stock?"},
         // The desktop's Settings and the panel the settings opener shows.
         {"Open System Settings", "Open Settings"},
         {"Allow it in System Settings \u203a Privacy & Security \u203a Microphone, or type instead.",

@@ -1,6 +1,7 @@
 #include "ui/qt/control_contents.hpp"
 
 #include <QIcon>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardItemModel>
@@ -8,6 +9,8 @@
 #include <QToolButton>
 
 #include "ui/qt/styling.hpp"
+
+#include "base/text/date_formatter.hpp"
 
 namespace tandro::ui::qt {
 
@@ -201,6 +204,90 @@ WallTime fromQt(const QDateTime& shown, const QTimeZone& zone) {
     return WallTime(std::chrono::milliseconds(there.toMSecsSinceEpoch()));
 }
 
+// An ICU date pattern spelt as Qt's editor reads it: the fields Qt has keep their letters, a year is
+// written in full, the day period is AM/PM and the fields Qt lacks are left out.
+QString qtPattern(const std::string& icu) {
+    QString out;
+    for (std::size_t i = 0; i < icu.size();) {
+        const char c = icu[i];
+        if (c == '\'') {
+            const auto close = icu.find('\'', i + 1);
+            const auto end = close == std::string::npos ? icu.size() : close + 1;
+            out += QString::fromStdString(icu.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        std::size_t n = 1;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            while (i + n < icu.size() && static_cast<unsigned char>(icu[i + n]) >= 0x80)
+                ++n;
+            out += QString::fromUtf8(icu.substr(i, n));
+            i += n;
+            continue;
+        }
+        while (i + n < icu.size() && icu[i + n] == c)
+            ++n;
+        const auto run = [&](char letter, std::size_t count) {
+            out += QString(static_cast<int>(count), letter);
+        };
+        switch (c) {
+        case 'y':
+        case 'u':
+            run('y', n == 2 ? 2 : 4);
+            break;
+        case 'M':
+        case 'L':
+            run('M', n);
+            break;
+        case 'd':
+        case 'h':
+        case 'H':
+        case 'm':
+        case 's':
+            run(c, std::min<std::size_t>(n, 2));
+            break;
+        case 'k':
+            run('H', std::min<std::size_t>(n, 2));
+            break;
+        case 'K':
+            run('h', std::min<std::size_t>(n, 2));
+            break;
+        case 'E':
+        case 'c':
+            run('d', n >= 4 ? 4 : 3);
+            break;
+        case 'a':
+        case 'b':
+        case 'B':
+            out += QStringLiteral("AP");
+            break;
+        default:
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+                break;
+            out += QString::fromUtf8(icu.substr(i, n));
+        }
+        i += n;
+    }
+    return out.trimmed();
+}
+
+// The editor writes dates and times as the rest of the program does, in the environment's locale.
+QString editorFormat(DateParts parts, const std::string& locale) {
+    const text::Locale l(locale);
+    const auto pattern = [&](const char* skeleton) {
+        return qtPattern(text::DateFormatter::fromSkeleton(skeleton, l, "UTC").pattern());
+    };
+    switch (parts) {
+    case DateParts::date:
+        return pattern("yMMMd");
+    case DateParts::hourAndMinute:
+        return pattern("jmm");
+    case DateParts::both:
+        break;
+    }
+    return pattern("yMMMd") + QLatin1Char(' ') + pattern("jmm");
+}
+
 } // namespace
 
 DatePickerContent::DatePickerContent(RenderContext& ctx)
@@ -218,17 +305,8 @@ void DatePickerContent::sync(Instance& inst, const Inherit& in) {
     const QTimeZone zone = zoneOf(inst.env());
     zone_ = zone;
     edit_->setTimeSpec(Qt::UTC);
-    switch (props.parts) {
-    case DateParts::date:
-        edit_->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-        break;
-    case DateParts::hourAndMinute:
-        edit_->setDisplayFormat(QStringLiteral("HH:mm"));
-        break;
-    case DateParts::both:
-        edit_->setDisplayFormat(QStringLiteral("d MMM yyyy HH:mm"));
-        break;
-    }
+    edit_->setLocale(QLocale(QString::fromStdString(inst.env().locale)));
+    edit_->setDisplayFormat(editorFormat(props.parts, inst.env().locale));
     edit_->setCalendarPopup(props.parts != DateParts::hourAndMinute);
     if (props.earliest)
         edit_->setMinimumDateTime(toQt(*props.earliest, zone));

@@ -7,6 +7,7 @@
 #include "base/async/executor.hpp"
 #include "base/async/spawn.hpp"
 #include "base/env/environment.hpp"
+#include "base/text/display_locale.hpp"
 #include "base/text/unicode.hpp"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ std::string capitalised(std::string_view text) {
 } // namespace
 
 MarketingPagesModel::MarketingPagesModel(std::shared_ptr<APIClient> client, std::optional<std::string> org)
-    : locale(text::userLocale(Environment::process())), client_(std::move(client)), org_(std::move(org)) {}
+    : locale(text::displayLocale()), client_(std::move(client)), org_(std::move(org)) {}
 
 void MarketingPagesModel::setShow(std::string value) {
     if (show_.peek() == value)

@@ -828,6 +828,7 @@ TEST_F(AskTest, AReportIsSentOnceWithATrimmedNote) {
 struct FakeDictation final : Dictating {
     bool allow = true;
     bool fail = false;
+    bool noModel = false;
     int authorizations = 0, stops = 0;
     std::function<void(std::string)> heard;
     rt::Task<bool> authorize() override {
@@ -836,7 +837,8 @@ struct FakeDictation final : Dictating {
     }
     void start(std::function<void(std::string)> h) override {
         if (fail)
-            throw DictationError(DictationError::Code::unavailable);
+            throw DictationError(noModel ? DictationError::Code::noSpeechModel
+                                         : DictationError::Code::unavailable);
         heard = std::move(h);
     }
     void stop() override { ++stops; }
@@ -876,6 +878,11 @@ TEST_F(AskTest, DictationWritesAfterTheTypedTextAndStopsAtTheLimit) {
     run(m->toggleListening(false));
     EXPECT_EQ(m->note.peek()->headline, "The microphone didn\u2019t start.");
     EXPECT_FALSE(m->listening.peek());
+    dictation->noModel = true;
+    run(m->toggleListening(false));
+    EXPECT_EQ(m->note.peek()->detail,
+              "No speech model for dictation is installed on this computer. Type instead.");
+    EXPECT_FALSE(m->listening.peek());
 }
 
 TEST_F(AskTest, ARefusedPermissionIsAskedOnce) {
@@ -886,6 +893,7 @@ TEST_F(AskTest, ARefusedPermissionIsAskedOnce) {
     run(m->toggleListening(false));
     EXPECT_EQ(dictation->authorizations, 1);
     EXPECT_EQ(m->note.peek()->headline, "tandro can\u2019t hear you yet.");
+    EXPECT_EQ(m->note.peek()->detail, "This computer has no microphone. Connect one, then try again.");
     m->stopListening(true);
     EXPECT_EQ(transport->requestCount(), 0u);
 }

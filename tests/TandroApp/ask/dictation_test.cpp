@@ -78,7 +78,7 @@ TEST(SystemDictation, TheMicrophoneIsMadeAndStartedOffTheMainQueue) {
     EXPECT_FALSE(rig.mic->running());
 }
 
-TEST(SystemDictation, NoModelInstalledIsUnavailableAndTouchesNothing) {
+TEST(SystemDictation, NoModelInstalledIsSaidSoAndTouchesNothing) {
     rt::test::World world;
     Rig fake;
     fake.recognition->available.clear();
@@ -90,7 +90,7 @@ TEST(SystemDictation, NoModelInstalledIsUnavailableAndTouchesNothing) {
             dictation.start([](std::string) {});
             ADD_FAILURE() << "started without a model";
         } catch (const DictationError& e) {
-            EXPECT_EQ(e.code, DictationError::Code::unavailable);
+            EXPECT_EQ(e.code, DictationError::Code::noSpeechModel);
         }
         dictation.stop();
     }

@@ -472,15 +472,19 @@ TEST_F(BookingsModelTest, SlotsAskForTheBusinessDayAndKeepOnlyFutureTimes) {
 TEST_F(BookingsModelTest, WritesSendTrimmedBodiesWithTheCallersKeyThenReload) {
     model->showDemo(); // the writes still go out in demo
     routes["bookings"] = [](const HttpRequest&) { return Step::json(201, detailJSON("n")); };
-    routes["bookings/b1/reschedule"] = [](const HttpRequest&) { return Step::json(200, detailJSON("b1")); };
-    routes["bookings/b1/cancel"] = [](const HttpRequest&) { return Step::json(200, detailJSON("b1")); };
+    routes["bookings/demo-b2/reschedule"] = [](const HttpRequest&) {
+        return Step::json(200, detailJSON("demo-b2"));
+    };
+    routes["bookings/demo-b2/cancel"] = [](const HttpRequest&) {
+        return Step::json(200, detailJSON("demo-b2"));
+    };
     const BookingsModel::Slot slot{"2026-10-06T09:00:00.000Z", {"h1", "h2"}};
     EXPECT_EQ(run(model->create("s1", slot, " Ann\n", "  Ann@Example.COM\t", "\n\n", std::nullopt, "Key-A")),
               std::nullopt);
     EXPECT_EQ(run(model->create("s1", slot, "Ann", "ann@example.com", " Side door ", "cus-1", "Key-B")),
               std::nullopt);
-    EXPECT_EQ(run(model->move("b1", slot, "Key-C")), std::nullopt);
-    EXPECT_EQ(run(model->cancel("b1", " \n ", "Key-D")), std::nullopt);
+    EXPECT_EQ(run(model->move("demo-b2", slot, "Key-C")), std::nullopt);
+    EXPECT_EQ(run(model->cancel("demo-b2", " \n ", "Key-D")), std::nullopt);
     const auto posts = transport->requests();
     ASSERT_EQ(posts.size(), 4u);
     EXPECT_EQ(
@@ -499,7 +503,7 @@ TEST_F(BookingsModelTest, WritesSendTrimmedBodiesWithTheCallersKeyThenReload) {
         EXPECT_EQ(posts[i].header("Idempotency-Key"), keys[i]);
     EXPECT_FALSE(model->busy.peek());
     // After the move and the cancel the demo detail was made again.
-    EXPECT_EQ(model->selectedId.peek(), "b1");
+    EXPECT_EQ(model->selectedId.peek(), "demo-b2");
     ASSERT_TRUE(model->detail.peek());
 }
 
@@ -567,9 +571,10 @@ TEST_F(BookingsModelTest, TheDemoHoldsThreeBookingsTodayInTheModelsZone) {
     std::vector<std::string> ids;
     for (const auto& b : days[0].bookings)
         ids.push_back(b.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"b1", "b2", "b3"}));
-    EXPECT_EQ(model->bookings.peek()[0].startsAt, "2026-10-05T08:30:00.000Z");
-    EXPECT_EQ(model->bookings.peek()[1].endsAt, "2026-10-05T11:15:00.000Z");
+    // Home's demo day: Owen at 9, Lena at 10:30, Sam at 4.
+    EXPECT_EQ(ids, (std::vector<std::string>{"demo-b2", "demo-b3", "demo-b4"}));
+    EXPECT_EQ(model->bookings.peek()[0].startsAt, "2026-10-05T07:00:00.000Z");
+    EXPECT_EQ(model->bookings.peek()[1].endsAt, "2026-10-05T08:45:00.000Z");
     EXPECT_TRUE(model->loaded.peek());
     EXPECT_FALSE(model->loading.peek());
     EXPECT_EQ(model->team.peek().size(), 2u);
@@ -600,7 +605,7 @@ TEST_F(BookingsModelTest, TheDemoKeepsItsClockTimesOnTheDayTheClocksGoForward) {
             const auto c = model->timeZone.peek().calendar().components(*iso8601::parse(t));
             hours.push_back(c.hour * 100 + c.minute);
         }
-    EXPECT_EQ(hours, (std::vector<int>{1030, 1130, 1300, 1315, 1530, 1630}));
+    EXPECT_EQ(hours, (std::vector<int>{900, 930, 1030, 1045, 1600, 1630}));
 }
 
 TEST_F(BookingsModelTest, SetupIsMadeOnceAndInDemoWhenTheBookingsAreInDemo) {

@@ -170,25 +170,31 @@ TEST(ProductsDemoCatalogue, ASmallFlowerShop) {
     ASSERT_EQ(items.size(), 7u);
     EXPECT_EQ(items[0].imageKey, ProductsDemo::photos()[0]);
     EXPECT_EQ(ProductsDemo::photos()[2], std::string(64, '3') + ".jpg");
-    const auto wreath = ProductsDemo::product("p1");
-    ASSERT_TRUE(wreath);
+    const auto tyre = ProductsDemo::product("p1");
+    ASSERT_TRUE(tyre);
     std::vector<std::int64_t> stocks;
-    for (const auto& s : ProductsModel::sizes(*wreath))
+    for (const auto& s : ProductsModel::sizes(*tyre))
         stocks.push_back(s.stock);
     EXPECT_EQ(stocks, (std::vector<std::int64_t>{6, 3, 0}));
-    EXPECT_EQ(wreath->images.size(), 3u);
-    const auto bouquet = ProductsDemo::product("p2");
-    ASSERT_TRUE(bouquet);
-    EXPECT_EQ(bouquet->variants.size(), 1u);
-    EXPECT_EQ(bouquet->variants[0].price, 6500);
-    EXPECT_FALSE(bouquet->variants[0].trackStock);
+    EXPECT_EQ(tyre->images.size(), 3u);
+    const auto package = ProductsDemo::product("p2");
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->variants.size(), 1u);
+    EXPECT_EQ(package->variants[0].price, 6500);
+    EXPECT_FALSE(package->variants[0].trackStock);
     EXPECT_FALSE(ProductsDemo::product("p99"));
     std::vector<std::string> counted;
     for (const auto& s : ProductsDemo::countSizes())
         counted.push_back(s.title());
     EXPECT_EQ(counted.size(), 6u);
-    EXPECT_EQ(counted[0], "Greeting card");
-    EXPECT_EQ(counted[1].rfind("Holiday wreath \u00B7 ", 0), 0u);
+    EXPECT_EQ(counted[0], "Water bottle");
+    EXPECT_EQ(counted[1].rfind("Winter tyre \u00B7 ", 0), 0u);
+    // The bakery's space has a shelf of its own.
+    const auto baked = ProductsDemo::items(demo::Story::bakery);
+    ASSERT_EQ(baked.size(), 7u);
+    EXPECT_EQ(ProductsModel::text(baked[0].name), "Celebration cake");
+    EXPECT_EQ(ProductsModel::text(ProductsDemo::product("p1", demo::Story::bakery)->name),
+              "Celebration cake");
     platform::FakeImageCodec codec;
     EXPECT_EQ(ProductsDemo::photoData(&codec).size(), 3u);
     codec.drawingFails = true;

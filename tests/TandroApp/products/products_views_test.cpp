@@ -195,15 +195,15 @@ TEST_F(ProductsScreen, TheCountSheetCountsWhatIsTypedAndClosesOnEscape) {
     host.settle();
     EXPECT_TRUE(host.has(by::text("0 of 6 counted")));
     EXPECT_FALSE(host.find(by::button("Save the count")).enabled());
-    host.find(by::label("On the shelf: Greeting card")).setText("48");
+    host.find(by::label("On the shelf: Water bottle")).setText("48");
     EXPECT_TRUE(host.has(by::text("\u00B7 Matches")));
     EXPECT_TRUE(host.has(by::text("1 of 6 counted")));
     EXPECT_FALSE(host.find(by::button("Save the count")).enabled());
-    host.find(by::label("On the shelf: Potted fern")).setText("7");
+    host.find(by::label("On the shelf: Bike light set")).setText("7");
     EXPECT_TRUE(host.has(by::text("\u00B7 +5")));
     EXPECT_TRUE(host.find(by::button("Save the count \u00B7 1 change")).enabled());
     host.find(by::placeholder("Search")).setText("WREATH");
-    EXPECT_FALSE(host.has(by::label("On the shelf: Potted fern")));
+    EXPECT_FALSE(host.has(by::label("On the shelf: Bike light set")));
     EXPECT_TRUE(host.has(by::text("2 of 6 counted")));
     host.press(ui::Key::escape(), ui::KeyModifiers::none);
     EXPECT_TRUE(closed);

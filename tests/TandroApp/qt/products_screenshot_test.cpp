@@ -40,7 +40,7 @@ QImage draw(ui::Node view, int width, int height, const std::function<bool()>& r
 
 } // namespace
 
-// The demo shop's products beside the wreath, and the stock count, kept under
+// The demo shop's products beside the tyre, and the stock count, kept under
 // test-artifacts/.
 TEST(ProductsScreenshot, TheDemoListBesideTheWreathAndTheCount) {
     qt_test::application();

@@ -120,6 +120,46 @@ TEST_F(LaunchTest, DemoIsSignedInOnTheFirstBusinessWithItsSectionsAndSwitchesWit
     EXPECT_TRUE(session->askModel()->turns.peek().empty());
 }
 
+// Each demo business tells one story: Home's day is its Bookings day, and its site, shelf and queue are its
+// own.
+TEST_F(LaunchTest, EachDemoBusinessShowsItsOwnDayOnHomeAndInBookings) {
+    auto session = launch({"-TandroLaunch", "demo"});
+    std::vector<std::vector<std::string>> people;
+    std::vector<std::string> shelves;
+    for (const auto& business : Launch::demoBusinesses()) {
+        session->switchTo(Space::business(business.id));
+        ASSERT_TRUE(session->home->dayBookings.peek()) << business.name;
+        const auto& day = *session->home->dayBookings.peek();
+        const auto bookings = session->bookingsModel()->shown();
+        ASSERT_EQ(bookings.size(), day.size()) << business.name;
+        ASSERT_FALSE(day.empty());
+        people.emplace_back();
+        for (std::size_t i = 0; i < day.size(); ++i) {
+            EXPECT_EQ(bookings[i].name, day[i].name) << business.name;
+            EXPECT_EQ(bookings[i].type.name, day[i].type) << business.name;
+            EXPECT_EQ(*iso8601::parse(bookings[i].startsAt), day[i].start) << business.name;
+            people.back().push_back(day[i].name);
+        }
+        const auto& today = session->home->today.peek();
+        ASSERT_TRUE(today && today->bookings);
+        EXPECT_EQ(today->bookings->today, static_cast<std::int64_t>(day.size())) << business.name;
+        EXPECT_EQ(session->websiteModel()->site.peek()->name, business.name);
+        const auto& waiting = session->approvalsModel()->items.peek();
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(today->needs.approvals->titles, std::vector<std::string>{waiting[0].title})
+            << business.name;
+        // The next day of Bookings holds none of them, and its count says so.
+        world.run(session->bookingsModel()->step(1));
+        EXPECT_TRUE(session->bookingsModel()->shown().empty()) << business.name;
+        world.run(session->bookingsModel()->step(-1));
+        shelves.push_back(ProductsModel::text(session->productsModel()->items.peek().at(0).name));
+    }
+    ASSERT_EQ(people.size(), 2u);
+    EXPECT_NE(people[0], people[1]) << "the bakery's day is its own";
+    EXPECT_NE(shelves[0], shelves[1]) << "and so is its shelf";
+    EXPECT_EQ(transport->requestCount(), 0u);
+}
+
 TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
     struct Case {
         std::string target;

@@ -246,8 +246,8 @@ TEST(PhoneSignIn, TheComputersNameElseThisComputer) {
     platform::FakeHostName nameless(std::nullopt);
     platform::FakeHostName empty(std::string(""));
     EXPECT_EQ(PhoneSignInModel::computerName(named), "Ada\u2019s desk");
-    EXPECT_EQ(PhoneSignInModel::computerName(nameless), "This Mac");
-    EXPECT_EQ(PhoneSignInModel::computerName(empty), "This Mac");
+    EXPECT_EQ(PhoneSignInModel::computerName(nameless), "This computer");
+    EXPECT_EQ(PhoneSignInModel::computerName(empty), "This computer");
 }
 } // namespace
 

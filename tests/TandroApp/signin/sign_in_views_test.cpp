@@ -78,7 +78,7 @@ TEST_F(SignInViews, EachStepShowsItsOwnViewAndOnlyTheStartHasTheFooter) {
 TEST_F(SignInViews, TheStartStepWithoutProvidersOrPasskeys) {
     mount();
     EXPECT_TRUE(host->has(by::button("Continue with email")));
-    EXPECT_TRUE(host->has(by::button("Sign in with your iPhone")));
+    EXPECT_TRUE(host->has(by::button("Sign in with your phone")));
     EXPECT_FALSE(host->has(by::text("Continue with Google")));
     EXPECT_FALSE(host->has(by::text("Continue with Apple")));
     EXPECT_FALSE(host->has(by::text("Use a passkey")));
@@ -227,7 +227,7 @@ TEST_F(SignInViews, ThePhoneStepShowsTheCodeAndOffersANewOneWhenItRunsOut) {
     model->step = Step::iphone;
     mount();
     EXPECT_TRUE(host->has(by::testId("qr")));
-    EXPECT_TRUE(host->has(by::label("QR code to sign in with your iPhone")));
+    EXPECT_TRUE(host->has(by::label("QR code to sign in with your phone")));
     EXPECT_TRUE(host->has(by::text("Ada's desk")));
     EXPECT_TRUE(host->has(by::text("3. Check the computer\u2019s name and press Approve.")));
     host->advance(rt::secs(2));

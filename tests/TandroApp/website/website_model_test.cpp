@@ -79,7 +79,7 @@ TEST_F(WebsiteModelTest, OpenChangesNothingWhenTheChatFails) {
     answer("studio/sites/s1", Step::json(200, json::encode(renamed)));
     answer("studio/sites/s1/messages", Step::json(500, errorBody("server_error")));
     EXPECT_THROW(run(model->open("s1")), APIError);
-    EXPECT_EQ(model->site.peek()->name, "Fern & Petal");
+    EXPECT_EQ(model->site.peek()->name, "Harbour Bike Repair");
     EXPECT_EQ(model->messages.peek().size(), 1u);
 }
 
@@ -236,7 +236,7 @@ TEST_F(WebsiteModelTest, PreviewPrefersTheReadyDevServerThenWaitingThenLiveThenL
     EXPECT_EQ(model->previewURL(), site.latest->previewUrl);
     site.latest->live = true;
     model->site = site;
-    EXPECT_EQ(model->previewURL(), "https://fernandpetal.com");
+    EXPECT_EQ(model->previewURL(), "https://harbourbikerepair.ca");
     site.liveUrl = std::nullopt;
     model->site = site;
     EXPECT_EQ(model->previewURL(), site.latest->previewUrl);

@@ -83,13 +83,13 @@ TEST_F(WebsiteViews, TheDemoHomeShowsTheWaitingAndRunningCardsAndItsLinksOpenInT
     EXPECT_TRUE(host.has(by::testId("waiting-card")));
     EXPECT_TRUE(host.has(by::testId("run-card")));
     EXPECT_TRUE(host.has(by::text("About 23 changes left this month \u00b7 renews Jan 1")));
-    EXPECT_TRUE(host.has(by::text("Also at fern-and-petal.tandro.site.")));
+    EXPECT_TRUE(host.has(by::text("Also at harbour-bike-repair.tandro.site.")));
     host.find(by::button("Review and approve")).tap();
     EXPECT_TRUE(reviewed);
     host.find(by::button("Site stats")).tap();
     host.find(by::button("View site")).tap();
     EXPECT_EQ(browserOpened(),
-              (std::vector<std::string>{"https://app.example.com/site", "https://fernandpetal.com"}));
+              (std::vector<std::string>{"https://app.example.com/site", "https://harbourbikerepair.ca"}));
     EXPECT_EQ(host.find(by::button("Site stats")).hint(), "Opens in your browser");
     // Ctrl+E opens the studio.
     EXPECT_TRUE(host.press("e"));
@@ -279,7 +279,7 @@ TEST_F(WebsiteViews, ApprovingInDemoMarksTheVersionLiveAndClosesTheSheet) {
     host.settle();
     host.find(by::button("Publish")).tap();
     ASSERT_TRUE(host.presenting(ui::mod::PresentationKind::sheet));
-    EXPECT_TRUE(host.sheet().has(by::text("Goes live at fernandpetal.com")) ||
+    EXPECT_TRUE(host.sheet().has(by::text("Goes live at harbourbikerepair.ca")) ||
                 host.sheet().has(by::textContaining("Goes live at")));
     host.sheet().find(by::button("Approve to go live")).tap();
     world.runUntilIdle();

@@ -2,6 +2,7 @@
 #include "api/wire/common/server_time.hpp"
 #include "base/env/environment.hpp"
 #include "base/text/date_formatter.hpp"
+#include "base/text/display_locale.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST(PaletteItems, BookingsShowTheirTimeInTheListsZoneOrAsReceived) {
     const auto toronto = PaletteModel::booking(b, "America/Toronto").subtitle;
     const auto tokyo = PaletteModel::booking(b, "Asia/Tokyo").subtitle;
     EXPECT_NE(toronto, tokyo);
-    const auto locale = text::userLocale(Environment::process());
+    const auto& locale = text::displayLocale();
     EXPECT_EQ(tokyo, text::DateFormatter::fromStyles(text::DateStyle::medium, text::DateStyle::short_, locale,
                                                      "Asia/Tokyo")
                          .format(*ServerTime::date(b.startsAt)));

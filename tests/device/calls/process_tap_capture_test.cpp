@@ -47,10 +47,10 @@ struct FailingTaps : platform::ProcessTapService {
 
 TEST(ProcessTapCapture, EveryFailureIsOneSentenceAndLeavesTheCaptureIdle) {
     const std::pair<TapError::Kind, std::string> cases[] = {
-        {TapError::Kind::noTap, "macOS didn't make the audio tap."},
+        {TapError::Kind::noTap, "Linux didn't make the audio tap."},
         {TapError::Kind::badFormat, "The call's audio format isn't readable."},
-        {TapError::Kind::noOutput, "This Mac has no audio output."},
-        {TapError::Kind::noDevice, "macOS didn't make the capture device."},
+        {TapError::Kind::noOutput, "This computer has no audio output."},
+        {TapError::Kind::noDevice, "Linux didn't make the capture device."},
         {TapError::Kind::notConnected, "Couldn't read the call's audio (error 5)."},
     };
     for (const auto& [kind, message] : cases) {

@@ -14,9 +14,11 @@ namespace {
 
 struct XdgAutostartTest : ::testing::Test {
     TempDir config;
-    AutostartEntry entry{"app.tandro.desktop", "tandro", "/opt/tandro/bin/tandro"};
+    AutostartEntry entry{"app.tandro", "tandro", "/opt/tandro/bin/tandro", {"app.tandro.desktop"}};
     std::unique_ptr<LoginItem> item = makeXdgAutostart(config.path(), entry);
-    std::filesystem::path file = config.path() / "autostart" / "app.tandro.desktop.desktop";
+    std::filesystem::path file = config.path() / "autostart" / "app.tandro.desktop";
+    // Where an earlier version wrote it.
+    std::filesystem::path former = config.path() / "autostart" / "app.tandro.desktop.desktop";
 
     void write(const std::string& text) {
         std::filesystem::create_directories(file.parent_path());
@@ -64,6 +66,22 @@ TEST_F(XdgAutostartTest, AHiddenEntryCountsAsOffAndRegisteringReplacesIt) {
     write("[Desktop Entry]\nHidden=true\n");
     item->register_();
     EXPECT_EQ(item->status(), LoginItem::Status::enabled);
+}
+
+TEST_F(XdgAutostartTest, AnEarlierVersionsEntryCountsUntilReplacedAndGoesWhenUnregistered) {
+    std::filesystem::create_directories(former.parent_path());
+    std::ofstream(former) << "[Desktop Entry]\nHidden=true\n";
+    EXPECT_EQ(item->status(), LoginItem::Status::notRegistered);
+    std::ofstream(former) << "[Desktop Entry]\nType=Application\n";
+    EXPECT_EQ(item->status(), LoginItem::Status::enabled);
+    item->register_();
+    EXPECT_EQ(read(), autostartFile(entry));
+    EXPECT_FALSE(std::filesystem::exists(former)) << "one entry, so it starts once";
+    std::ofstream(former) << "[Desktop Entry]\nType=Application\n";
+    item->unregister();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(former));
+    EXPECT_EQ(item->status(), LoginItem::Status::notRegistered);
 }
 
 TEST_F(XdgAutostartTest, TheProgramIsQuotedSoItsPathStaysOneArgument) {

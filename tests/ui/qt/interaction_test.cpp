@@ -341,5 +341,36 @@ TEST(Interaction, ADatePickerShowsAndSetsTheWallClockOfTheEnvironmentsZone) {
     EXPECT_EQ(*value, noonInNewYork + minutes{90});
 }
 
+// The editor writes the day and the time as every other screen does in the environment's locale.
+TEST(Interaction, ADatePickerWritesInTheEnvironmentsLocale) {
+    using namespace std::chrono;
+    const WallTime at = sys_days{year{2026} / 12 / 28} + hours{9} + minutes{56};
+    struct Case {
+        std::string locale;
+        DateParts parts;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"en_US", DateParts::both, QString::fromUtf8("Dec 28, 2026 9:56\u202fAM")},
+        {"en_US", DateParts::date, QStringLiteral("Dec 28, 2026")},
+        {"en_US", DateParts::hourAndMinute, QString::fromUtf8("9:56\u202fAM")},
+        {"en_GB", DateParts::both, QStringLiteral("28 Dec 2026 09:56")},
+    };
+    testing::app();
+    for (const auto& c : cases) {
+        Environment env;
+        env.locale = c.locale;
+        ViewHost host(env, testing::testLogger());
+        host.show();
+        host.mount(DatePicker("Starts", Binding<WallTime>{[at] { return at; }, [](WallTime) {}},
+                              DatePickerOptions{.parts = c.parts})
+                       .testId("date"));
+        settle(host);
+        auto* edit = host.findTestId("date")->findChild<QDateTimeEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), c.shown) << c.locale;
+    }
+}
+
 } // namespace
 } // namespace tandro::ui::qt

@@ -1,0 +1,173 @@
+// The demo as a person tries it on a real desktop (a private X server with openbox and a session bus, read
+// over AT-SPI): Home writes every amount of money one way, and the Bookings day is the day Home shows.
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tandro::test::AccessibleNode;
+using tandro::test::desktop;
+using tandro::test::Home;
+using tandro::test::Program;
+using tandro::test::ShownWindow;
+using tandro::test::waitFor;
+
+std::string artifact(const std::string& name) {
+    return std::string(TANDRO_BINARY_DIR) + "/test-artifacts/demo-journey/" + name + ".png";
+}
+
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+
+// The names of the main window's nodes that `match` accepts.
+std::vector<std::string> names(const AccessibleNode& top,
+                               const std::function<bool(const std::string&)>& match) {
+    std::vector<const AccessibleNode*> found;
+    top.collect([&](const AccessibleNode& n) { return n.showing && match(n.name); }, found);
+    std::vector<std::string> out;
+    for (const auto* n : found)
+        out.push_back(n->name);
+    return out;
+}
+
+// The demo day's people, as Home and Bookings name them.
+const std::vector<std::string> people{"Owen Marsh", "Lena Ortiz", "Sam Whitfield"};
+
+struct DemoJourney : ::testing::Test {
+    Home home;
+
+    void SetUp() override {
+        if (!desktop().missing().empty())
+            GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
+        if (!desktop().accessibilityMissing().empty())
+            GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey reads the screens over AT-SPI";
+        home.env["DISPLAY"] = desktop().display();
+        home.env["QT_QPA_PLATFORM"] = "xcb";
+        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        // As the scripts run it: the C locale, where every amount still reads with its digits grouped.
+        home.env["LANG"] = "C.UTF-8";
+        home.env.erase("LC_ALL");
+        home.env.erase("LC_MESSAGES");
+        // The program runs on the real clock, and from 17:00 Home shows tomorrow: run it where it is morning.
+        home.env["TZ"] = morningZone();
+    }
+
+    static std::string morningZone() {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        int ahead = (10 - utc.tm_hour + 24) % 24;
+        if (ahead > 12)
+            ahead -= 24;
+        if (ahead == 0)
+            return "Etc/GMT";
+        return std::string("Etc/GMT") + (ahead > 0 ? "-" : "+") + std::to_string(std::abs(ahead));
+    }
+
+    // The main window's accessible tree once `ready` holds in it.
+    std::optional<AccessibleNode> mainWith(const Program& program,
+                                           const std::function<bool(const AccessibleNode&)>& ready) {
+        std::optional<AccessibleNode> main;
+        waitFor(
+            [&] {
+                const auto tree = desktop().accessibleTree(program.pid);
+                const AccessibleNode* frame = tree ? tree->find("frame", "tandro") : nullptr;
+                main = frame ? std::optional<AccessibleNode>(*frame) : std::nullopt;
+                return main && ready(*main);
+            },
+            30s);
+        return main;
+    }
+
+    static std::optional<ShownWindow> mainWindow(const Program& program) {
+        for (const auto& w : desktop().windows(program.pid))
+            if (w.title == "tandro")
+                return w;
+        return std::nullopt;
+    }
+
+    static void picture(const Program& program, const std::string& name) {
+        const auto w = mainWindow(program);
+        ASSERT_TRUE(w);
+        std::optional<tandro::test::WindowPicture> shot;
+        EXPECT_TRUE(waitFor([&] { return (shot = desktop().picture(*w)) && shot->colours() > 16; }, 10s));
+        if (shot)
+            shot->savePng(artifact(name));
+    }
+};
+
+TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
+    Program program(home, {"-TandroLaunch", "demo"});
+    const auto hasAll = [](const AccessibleNode& top, const std::vector<std::string>& texts) {
+        return std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+            return top.find([&](const AccessibleNode& n) { return n.showing && contains(n.name, text); });
+        });
+    };
+    auto main = mainWith(program, [&](const AccessibleNode& top) {
+        return hasAll(top, people) &&
+               top.find([](const AccessibleNode& n) { return contains(n.name, "owed"); });
+    });
+    ASSERT_TRUE(main) << "Home shows the demo day and what is owed";
+    picture(program, "home");
+
+    // Every amount on Home reads alike: the symbol, grouped digits, two decimals, no space.
+    const auto money = names(*main, [](const std::string& n) { return contains(n, "CA$"); });
+    ASSERT_GE(money.size(), 2u) << "Home shows the day's money and what is owed";
+    const std::regex amount(R"(CA\$(\d+)?)");
+    const std::regex sound(R"(CA\$\d{1,3}(,\d{3})*\.\d{2})");
+    for (const auto& text : money) {
+        for (std::sregex_iterator it(text.begin(), text.end(), amount), end; it != end; ++it) {
+            const auto at = static_cast<std::size_t>(it->position());
+            std::smatch whole;
+            const std::string rest = text.substr(at);
+            EXPECT_TRUE(std::regex_search(rest, whole, sound) && whole.position() == 0)
+                << "\"" << text << "\" writes money another way";
+        }
+    }
+    EXPECT_TRUE(std::any_of(money.begin(), money.end(), [](const std::string& t) {
+        return contains(t, "1,842.50");
+    })) << "the day's takings read with their thousands grouped";
+
+    // Bookings, from the sidebar, opens on the same day with the same people.
+    const AccessibleNode* item = main->find(
+        [](const AccessibleNode& n) { return n.role == "list item" && n.name == "Bookings" && n.showing; });
+    ASSERT_NE(item, nullptr);
+    const auto window = mainWindow(program);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(desktop().activate(*window));
+    desktop().click(item->x + item->width / 2, item->y + item->height / 2);
+    main = mainWith(program, [&](const AccessibleNode& top) {
+        return hasAll(top, people) &&
+               top.find([](const AccessibleNode& n) { return contains(n.name, "3 bookings"); });
+    });
+    ASSERT_TRUE(main) << "Bookings lists Home's day: " << (main ? "" : "nothing read");
+    picture(program, "bookings");
+
+    // The next day holds none of them, and says so over its grid.
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_Right);
+    main = mainWith(program, [&](const AccessibleNode& top) {
+        return !top.find([](const AccessibleNode& n) { return n.showing && contains(n.name, "3 bookings"); });
+    });
+    ASSERT_TRUE(main);
+    for (const auto& person : people)
+        EXPECT_FALSE(main->find([&](const AccessibleNode& n) {
+            return n.showing && contains(n.name, person);
+        })) << person
+            << " is not booked the next day";
+    picture(program, "bookings-next-day");
+}
+
+} // namespace
