@@ -73,6 +73,7 @@
 #include "device/shortcuts/ask_shortcut.hpp"
 #include "device/shortcuts/conflict_reader.hpp"
 #include "platform/audio/audio_backend.hpp"
+#include "platform/crypto/crypto_backend.hpp"
 #include "platform/filesearch/home_file_search.hpp"
 #include "platform/print/qt/print_backend.hpp"
 #include "platform/workspace/workspace.hpp"
@@ -499,18 +500,22 @@ private:
         });
     }
 
-    // For the install check: once started, load the modules that printing and the website preview open on
-    // demand, say for each whether it loaded, and end (non-zero when one did not).
+    // For the install check: once started, load the modules that printing, secure connections and hashing,
+    // and the website preview open on demand, say for each whether it loaded, and end (non-zero when one did
+    // not).
     static void checkModules(QApplication& app) {
         QTimer::singleShot(0, &app, [] {
             std::string printWhy;
             const bool print = platform::printBackend(&printWhy) != nullptr;
+            std::string cryptoWhy;
+            const bool crypto = platform::cryptoBackend(&cryptoWhy) != nullptr;
             std::string webWhy;
             const std::unique_ptr<ui::qt::WebPage> page(ui::qt::makeWebPage(&webWhy));
-            std::printf("print module: %s\nweb preview module: %s\n", print ? "loaded" : printWhy.c_str(),
+            std::printf("print module: %s\ncrypto module: %s\nweb preview module: %s\n",
+                        print ? "loaded" : printWhy.c_str(), crypto ? "loaded" : cryptoWhy.c_str(),
                         page ? "loaded" : webWhy.c_str());
             std::fflush(stdout);
-            QApplication::exit(print && page ? 0 : 1);
+            QApplication::exit(print && crypto && page ? 0 : 1);
         });
     }
 

@@ -15,10 +15,11 @@
 // list-valued property: mounting it, and rebuilding it after one row or every row changed. The rows are
 // views without `operator==` given by `ForEach`; each benchmark prints its time against its goal ("goal"
 // below 1 meets it). The list is a lazy stack in a scroll view, which builds only the rows near the visible
-// ones. The baselines, measured in the same run, build the same rows by hand into a group of an eager stack,
-// as lists were built before `ForEach` kept unchanged rows and lazy stacks left out the rows far from view:
-// with comparable row views, and without them (the full cost). The ratios to them are printed after the
-// table.
+// ones; the plain list (`BM_Plain...`) is the same in an eager stack, which builds and mounts every row, so
+// that every row changed is every row built and reconciled again. The baselines, measured in the same run,
+// build the same rows by hand into a group of an eager stack, as lists were built before `ForEach` kept
+// unchanged rows and lazy stacks left out the rows far from view: with comparable row views, and without them
+// (the full cost). The ratios to them are printed after the table.
 
 namespace {
 
@@ -56,6 +57,16 @@ struct ForEachList {
         return ui::ScrollView(ui::LazyVStack({}, {ui::ForEach(
                                                      model->rows(), [](const Row& r) { return r.id; },
                                                      [](const Row& r) { return PlainRow{r}; })}));
+    }
+};
+
+// The same rows in an eager stack, every one of them built and mounted (the plain list), so that a change of
+// every element costs each row's body and its reconcile.
+struct PlainForEachList {
+    std::shared_ptr<Rows> model;
+    ui::Node body(ui::Context&) const {
+        return ui::ScrollView(ui::VStack({ui::ForEach(
+            model->rows(), [](const Row& r) { return r.id; }, [](const Row& r) { return PlainRow{r}; })}));
     }
 };
 
@@ -146,6 +157,19 @@ BENCHMARK(BM_MountList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneRowChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllRowsChanged)->Unit(benchmark::kMillisecond);
 
+void BM_PlainMountList(benchmark::State& state) {
+    timeMount<PlainForEachList>(state);
+}
+void BM_PlainOneRowChanged(benchmark::State& state) {
+    timeOneRow<PlainForEachList>(state);
+}
+void BM_PlainAllRowsChanged(benchmark::State& state) {
+    timeAllRows<PlainForEachList>(state);
+}
+BENCHMARK(BM_PlainMountList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainOneRowChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAllRowsChanged)->Unit(benchmark::kMillisecond);
+
 void BM_Baseline_MountComparable(benchmark::State& state) {
     timeMount<HandBuiltList<ComparableRow>>(state);
 }
@@ -170,5 +194,8 @@ int main(int argc, char** argv) {
                                         {{"BM_MountList", "BM_Baseline_MountComparable"},
                                          {"BM_OneRowChanged", "BM_Baseline_OneRowComparable"},
                                          {"BM_OneRowChanged", "BM_Baseline_OneRowFullCost"},
-                                         {"BM_AllRowsChanged", "BM_Baseline_AllRowsComparable"}});
+                                         {"BM_AllRowsChanged", "BM_Baseline_AllRowsComparable"},
+                                         {"BM_PlainMountList", "BM_Baseline_MountComparable"},
+                                         {"BM_PlainOneRowChanged", "BM_Baseline_OneRowFullCost"},
+                                         {"BM_PlainAllRowsChanged", "BM_Baseline_AllRowsComparable"}});
 }

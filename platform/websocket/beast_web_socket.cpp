@@ -1,37 +1,20 @@
-#include "platform/websocket/beast_connection.hpp"
+#include "platform/crypto/crypto_backend.hpp"
+#include "platform/lazy/lazy_library.hpp"
+#include "platform/websocket/web_socket_task.hpp"
+
+#include <mutex>
 
 namespace tandro::platform {
 
-namespace beast_connection {
-
-std::shared_ptr<TaskBase> makePlain(std::shared_ptr<Engine> engine, WebSocketRequest request,
-                                    WebSocketTask::Events events, WebSocketURL url) {
-    return std::make_shared<Connection<tcp::socket>>(std::move(engine), std::move(request), std::move(events),
-                                                     std::move(url));
-}
-
-} // namespace beast_connection
-
 namespace {
 
-using namespace beast_connection;
-
-// A task that failed before it could start (a bad URL or header): it completes with that error on resume.
-class FailedTask final : public TaskBase, public std::enable_shared_from_this<FailedTask> {
+// A task of a connector whose module could not be loaded: it completes with that error on resume.
+class UnavailableTask final : public WebSocketTask, public std::enable_shared_from_this<UnavailableTask> {
 public:
-    FailedTask(std::shared_ptr<Engine> engine, Events events, WebSocketError error)
-        : engine_(std::move(engine)), events_(std::move(events)), error_(std::move(error)) {}
+    UnavailableTask(rt::Executor& executor, Events events, std::string why)
+        : executor_(executor), events_(std::move(events)), why_(std::move(why)) {}
     void resume() override {
-        asio::post(engine_->io, [self = shared_from_this()] { self->start(); });
-    }
-    void start() override {
-        if (std::exchange(done_, true)) {
-            return;
-        }
-        Events events = std::move(events_);
-        if (events.completed) {
-            events.completed(error_);
-        }
+        executor_.post([self = shared_from_this()] { self->complete(); });
     }
     void send(WebSocketMessage, Completion done) override { later(std::move(done)); }
     void sendPing(Completion pong) override { later(std::move(pong)); }
@@ -40,53 +23,60 @@ public:
     std::size_t queuedBytes() const override { return 0; }
 
 private:
-    void later(Completion done) {
-        if (done) {
-            asio::post(engine_->io, [done = std::move(done)] { done(false); });
-        }
+    void complete() {
+        std::lock_guard lock(mutex_);
+        if (std::exchange(done_, true))
+            return;
+        Events events = std::move(events_);
+        if (events.completed)
+            events.completed(WebSocketError{WebSocketError::Code::cannotConnect, why_});
     }
-    std::shared_ptr<Engine> engine_;
+    void later(Completion done) {
+        if (done)
+            executor_.post([self = shared_from_this(), done = std::move(done)] {
+                std::lock_guard lock(self->mutex_);
+                done(false);
+            });
+    }
+    rt::Executor& executor_;
+    std::mutex mutex_; // events one at a time: the pool may run two of its jobs at once
     Events events_;
-    WebSocketError error_;
+    std::string why_;
     bool done_ = false;
 };
 
-class BeastConnector final : public WebSocketConnector {
+// The connector of the crypto module, which is loaded with the first task (a start makes the connector but
+// connects nothing).
+class ModuleConnector final : public WebSocketConnector {
 public:
-    explicit BeastConnector(rt::Executor* timers) : engine_(std::make_shared<Engine>(timers)) {}
-    ~BeastConnector() override {
-        if (engine_->running) {
-            asio::post(engine_->io, [engine = engine_] { engine->work.reset(); });
-        }
-    }
+    ModuleConnector(rt::Executor* timers, LazyLibrary* module) : timers_(timers), module_(module) {}
 
     std::shared_ptr<WebSocketTask> makeTask(WebSocketRequest request, WebSocketTask::Events events) override {
-        engine_->start();
-        auto url = WebSocketURL::parse(request.url);
-        if (!url) {
-            return std::make_shared<FailedTask>(engine_, std::move(events),
-                                                WebSocketError{Code::badRequest, "not a ws or wss URL"});
+        std::call_once(loaded_, [this] {
+            const CryptoBackend* backend = module_ ? cryptoBackendIn(*module_, &why_) : cryptoBackend(&why_);
+            if (backend)
+                inner_ = backend->webSocketConnector(timers_, cryptoHost());
+        });
+        if (!inner_) {
+            rt::Executor& executor = timers_ ? *timers_ : rt::pool();
+            return std::make_shared<UnavailableTask>(executor, std::move(events),
+                                                     "WebSocket connections are not available: " + why_);
         }
-        for (const auto& [name, value] : request.headers) {
-            if (!isSafeValue(name) || !isSafeValue(value) || name.empty()) {
-                return std::make_shared<FailedTask>(
-                    engine_, std::move(events), WebSocketError{Code::badRequest, "unsafe header " + name});
-            }
-        }
-        if (url->secure) {
-            return makeSecure(engine_, std::move(request), std::move(events), std::move(*url));
-        }
-        return makePlain(engine_, std::move(request), std::move(events), std::move(*url));
+        return inner_->makeTask(std::move(request), std::move(events));
     }
 
 private:
-    std::shared_ptr<Engine> engine_;
+    rt::Executor* timers_;
+    LazyLibrary* module_;
+    std::once_flag loaded_;
+    std::shared_ptr<WebSocketConnector> inner_;
+    std::string why_;
 };
 
 } // namespace
 
-std::shared_ptr<WebSocketConnector> makeBeastWebSocketConnector(rt::Executor* timers) {
-    return std::make_shared<BeastConnector>(timers);
+std::shared_ptr<WebSocketConnector> makeBeastWebSocketConnector(rt::Executor* timers, LazyLibrary* module) {
+    return std::make_shared<ModuleConnector>(timers, module);
 }
 
 } // namespace tandro::platform

@@ -110,9 +110,14 @@ public:
                                                     WebSocketTask::Events events) = 0;
 };
 
+class LazyLibrary;
+
 /// Boost.Beast over TCP, with OpenSSL for wss. Timeouts run as timers on `timers` (the runtime's pool by
-/// default), so they follow the runtime clock. A task's connection keeps it alive until it completes.
-std::shared_ptr<WebSocketConnector> makeBeastWebSocketConnector(rt::Executor* timers = nullptr);
+/// default), so they follow the runtime clock. A task's connection keeps it alive until it completes. It
+/// lives in the crypto module (`module`, the program's by default), loaded with the first task; when that
+/// cannot be loaded, every task completes with `cannotConnect` saying why.
+std::shared_ptr<WebSocketConnector> makeBeastWebSocketConnector(rt::Executor* timers = nullptr,
+                                                                LazyLibrary* module = nullptr);
 
 /// Whether the host names this machine: "localhost" (any case), 127.0.0.0/8 or ::1 (with or without
 /// brackets).

@@ -197,4 +197,34 @@ TEST_F(HotKeyTest, SignedOutTheChordBringsTheMainWindowForward) {
     EXPECT_NE(screen->shown("tandro"), 0u);
 }
 
+// A start, signed in or out, connects nothing and checks no signature: it loads neither the crypto module nor
+// OpenSSL, which that module stands on (libcurl, which also does, is opened with the first request).
+TEST(Program, AStartLoadsNoTlsOrHashingLibrary) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-TandroLaunch", "demo"}, std::vector<std::string>{}}) {
+        Home home;
+        home.env["QT_QPA_PLATFORM"] = "offscreen";
+        home.env["TANDRO_EXIT_AFTER_FIRST_PAINT"] = "1";
+        home.env["TANDRO_STAY_AFTER_FIRST_PAINT"] = "1";
+        const std::string output = (home.dir.path() / "output").string();
+        Program program(home, args, output);
+        const auto said = [&] {
+            std::ifstream in(output);
+            std::stringstream s;
+            s << in.rdbuf();
+            return s.str();
+        };
+        ASSERT_TRUE(waitFor([&] { return said().find("first paint") != std::string::npos; }, 60s)) << said();
+        // What runs right after the first window (the section, the first reads) is done within a second.
+        std::this_thread::sleep_for(2s);
+        std::ifstream in("/proc/" + std::to_string(program.pid) + "/maps");
+        std::stringstream maps;
+        maps << in.rdbuf();
+        ASSERT_FALSE(maps.str().empty());
+        for (const char* library : {"libtandro_crypto.so", "libcrypto.so", "libssl.so"})
+            EXPECT_EQ(maps.str().find(library), std::string::npos)
+                << library << (args.empty() ? " signed out" : " demo");
+    }
+}
+
 } // namespace

@@ -98,7 +98,16 @@ Node makeNode(Kind kind, Props props, std::vector<Node> children, std::vector<Sl
     return Node(std::move(d));
 }
 
-Node::Node() : d_(std::make_shared<NodeData>()) {}
+namespace {
+// Every empty node shares one description until a modifier call gives it its own (`mutableData`). Never
+// destroyed: nodes may outlive static destruction.
+const std::shared_ptr<NodeData>& emptyData() {
+    static const auto* const empty = new std::shared_ptr<NodeData>(std::make_shared<NodeData>());
+    return *empty;
+}
+} // namespace
+
+Node::Node() : d_(emptyData()) {}
 
 Node::Node(const ShapeSpec& shape) : Node(makeNode(Kind::Shape, ShapeProps{shape})) {}
 

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <ranges>
 #include <string>
@@ -73,29 +74,16 @@ private:
 template <class Item, class Fn, class Range, class KeyFn>
 std::vector<Node> keptRows(RowCache<Item, Fn>& cache, const Range& items, const KeyFn& key, const Fn& row) {
     using Row = typename RowCache<Item, Fn>::Row;
-    std::vector<Row> last = std::move(cache.rows);
-    cache.rows.clear();
     if constexpr (!std::is_empty_v<Fn>) {
         if (!cache.fn || !(*cache.fn == row))
-            last.clear();
+            cache.rows.clear();
         cache.fn.reset();
         cache.fn.emplace(row);
     }
     std::vector<Node> nodes;
-    if constexpr (std::ranges::sized_range<const Range>) {
+    if constexpr (std::ranges::sized_range<const Range>)
         nodes.reserve(std::ranges::size(items));
-        cache.rows.reserve(std::ranges::size(items));
-    }
-    RowFinder<Row> finder(last);
-    for (const auto& item : items) {
-        std::string k = toKey(key(item));
-        Row* was = finder.find(k);
-        if (was && !was->readProps && was->item == item) {
-            was->kept = true;
-            nodes.push_back(was->node);
-            cache.rows.push_back(Row{std::move(k), std::move(was->item), std::move(was->node), false, false});
-            continue;
-        }
+    const auto make = [&](const Item& item, std::string k) {
         Node n;
         rt::Dependencies read;
         {
@@ -106,7 +94,42 @@ std::vector<Node> keptRows(RowCache<Item, Fn>& cache, const Range& items, const 
         rt::ObservationScope::record(read);
         n.id(k);
         nodes.push_back(n);
-        cache.rows.push_back(Row{std::move(k), Item(item), std::move(n), false, !read.empty()});
+        return Row{std::move(k), Item(item), std::move(n), false, !read.empty()};
+    };
+    // The rows that stand where they stood stay in their places in the cache (a list changed in place costs
+    // no moving of its rows); from the first that does not, the others are found by key.
+    auto it = std::ranges::begin(items);
+    const auto end = std::ranges::end(items);
+    std::size_t inPlace = 0;
+    if constexpr (std::is_move_assignable_v<Row>) {
+        for (; it != end && inPlace < cache.rows.size(); ++it) {
+            const auto& item = *it;
+            std::string k = toKey(key(item));
+            Row& was = cache.rows[inPlace];
+            if (was.key != k)
+                break;
+            ++inPlace;
+            if (!was.readProps && was.item == item)
+                nodes.push_back(was.node);
+            else
+                was = make(item, std::move(k));
+        }
+    }
+    std::vector<Row> last(std::make_move_iterator(cache.rows.begin() + static_cast<std::ptrdiff_t>(inPlace)),
+                          std::make_move_iterator(cache.rows.end()));
+    cache.rows.erase(cache.rows.begin() + static_cast<std::ptrdiff_t>(inPlace), cache.rows.end());
+    RowFinder<Row> finder(last);
+    for (; it != end; ++it) {
+        const auto& item = *it;
+        std::string k = toKey(key(item));
+        Row* was = finder.find(k);
+        if (was && !was->readProps && was->item == item) {
+            was->kept = true;
+            nodes.push_back(was->node);
+            cache.rows.push_back(Row{std::move(k), std::move(was->item), std::move(was->node), false, false});
+            continue;
+        }
+        cache.rows.push_back(make(item, std::move(k)));
     }
     return nodes;
 }

@@ -294,10 +294,17 @@ bool Tree::unchanged(const Instance& inst, const Node& node,
     // rebuilt on its own.
     if (&node.data() == &inst.node_.data())
         return true;
-    // A component without modifiers whose view equals last build's (the rows of a list of comparable
-    // views that did not change).
-    return node.data().kind == Kind::Component && node.data().modifiers.empty() &&
-           inst.node_.data().modifiers.empty() && sameView(inst.node_, node);
+    const NodeData& now = node.data();
+    const NodeData& was = inst.node_.data();
+    if (!now.modifiers.empty() || !was.modifiers.empty())
+        return false;
+    // A component whose view equals last build's (the rows of a list of comparable views that did not
+    // change).
+    if (now.kind == Kind::Component)
+        return sameView(inst.node_, node);
+    // A plain text as it was (the unchanged texts of a row built again): nothing of it to do.
+    return now.kind == Kind::Text && was.kind == Kind::Text && now.key == was.key && now.children.empty() &&
+           now.slots.empty() && was.slots.empty() && now.as<TextProps>().runs == was.as<TextProps>().runs;
 }
 
 void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<const Environment>& inherited) {
@@ -307,14 +314,16 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
         return;
     }
     const bool first = !inst.mounted_;
-    // Copies: `node` and `inherited` may be the instance's own (a rebuild in place).
-    const Node previous = inst.node_;
+    // `node` and `inherited` may be the instance's own (a rebuild in place): then they are copied, else the
+    // previous node is moved out.
+    const Node previous = &node == &inst.node_ ? inst.node_ : std::move(inst.node_);
     const std::shared_ptr<const Environment> previousEnv = inst.env_;
     // The same inherited environment and modifiers give the same environments as last time: share them.
     const bool reuseEnv =
         !first && inherited == inst.inherited_ && sameInheritedModifiers(previous.data(), node.data());
     inst.node_ = node;
-    inst.inherited_ = inherited;
+    if (inst.inherited_ != inherited)
+        inst.inherited_ = inherited;
 
     if (first) {
         inst.mounted_ = true;
@@ -572,7 +581,14 @@ void Tree::reconcileList(Instance& parent, std::vector<std::unique_ptr<Instance>
     for (; matched < nodes.size() && matched < old.size(); ++matched) {
         const Node& n = nodes[matched];
         Instance& was = *old[matched];
-        if (n.data().key != was.node().data().key || !sameIdentity(was.node(), n))
+        // A long list's next instances and their nodes lie far apart in memory: ask for them while this one
+        // is reconciled.
+        if (matched + 2 < old.size())
+            __builtin_prefetch(old[matched + 2].get());
+        if (matched + 1 < old.size())
+            __builtin_prefetch(&old[matched + 1]->node().data());
+        if (&n.data() != &was.node().data() &&
+            (n.data().key != was.node().data().key || !sameIdentity(was.node(), n)))
             break;
         reconcile(was, n, envOf(matched));
     }

@@ -1,4 +1,5 @@
 #include "base/async/test_world.hpp"
+#include "platform/lazy/lazy_library.hpp"
 #include "platform/websocket/web_socket_task.hpp"
 #include "platform/websocket/web_socket_url.hpp"
 #include "tests/support/web_socket_server.hpp"
@@ -262,6 +263,27 @@ TEST_F(WebSocketTaskTest, BadRequestsFailBeforeAnythingIsSent) {
         connector->makeTask(request, local.events())->resume();
         ASSERT_TRUE(local.waitCompleted());
         EXPECT_EQ(local.code(), Code::badRequest) << request.url;
+    }
+    EXPECT_TRUE(server.connections().empty());
+}
+
+// Without its module a connector still makes tasks: each completes, saying why, and its writes fail.
+TEST(WebSocketModule, WithoutItsModuleEveryTaskFailsSayingWhy) {
+    WebSocketServer server;
+    LazyLibrary missing("libtandro-no-such-crypto-module.so");
+    auto connector = makeBeastWebSocketConnector(nullptr, &missing);
+    for (const std::string& url : {server.url(), std::string("wss://127.0.0.1:1/")}) {
+        Probe local;
+        auto task = connector->makeTask({.url = url}, local.events());
+        std::atomic<int> failed = 0;
+        task->send(WebSocketMessage::text("hi"), [&](bool ok) { failed += !ok; });
+        task->resume();
+        ASSERT_TRUE(local.waitCompleted());
+        EXPECT_EQ(local.code(), Code::cannotConnect) << url;
+        EXPECT_NE(local.error->detail.find("libtandro-no-such-crypto-module.so"), std::string::npos)
+            << local.error->detail;
+        EXPECT_TRUE(local.waitFor([&] { return failed == 1; }));
+        EXPECT_EQ(local.log, std::vector<std::string>{"completed"});
     }
     EXPECT_TRUE(server.connections().empty());
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // The connection under a Beast WebSocket task, over TCP or TLS, and the I/O thread its connector shares. Only
-// for beast_web_socket.cpp and beast_web_socket_tls.cpp, which make one kind of connection each, so that the
-// two compile apart.
+// for the crypto module's beast_web_socket.cpp and beast_web_socket_tls.cpp, which make one kind of
+// connection each, so that the two compile apart. The runtime's clock and pool are the program's, through the
+// host.
 
 #include "platform/websocket/web_socket_task.hpp"
 
-#include "base/async/clock.hpp"
+#include "platform/crypto/crypto_backend.hpp"
 #include "platform/websocket/beast_receive.hpp"
 #include "platform/websocket/client_frame.hpp"
 #include "platform/websocket/web_socket_url.hpp"
@@ -93,9 +94,10 @@ struct Engine : std::enable_shared_from_this<Engine> {
     // Made with the first task, like the thread: the TLS library starts when a connection is wanted.
     std::optional<asio::ssl::context> tls;
     rt::Executor* timers;
+    CryptoHost host;
     std::thread thread;
 
-    explicit Engine(rt::Executor* timers) : timers(timers) {}
+    Engine(rt::Executor* timers, CryptoHost host) : timers(timers), host(host) {}
     ~Engine() {
         if (thread.joinable()) {
             if (thread.get_id() == std::this_thread::get_id()) {
@@ -127,7 +129,7 @@ struct Engine : std::enable_shared_from_this<Engine> {
     }
     std::once_flag started;
     std::atomic<bool> running{false};
-    rt::Executor& timerExecutor() const { return timers ? *timers : rt::pool(); }
+    rt::Executor& timerExecutor() const { return timers ? *timers : host.pool(); }
 };
 
 inline bool isSafeValue(std::string_view value) {
@@ -255,7 +257,7 @@ private:
         const std::uint64_t mark = ++timerMark_;
         std::weak_ptr<Connection> weak = this->shared_from_this();
         auto& io = engine_->io;
-        engine_->timerExecutor().at(rt::after(rt::clock().now(), limit), [weak, mark, &io] {
+        engine_->timerExecutor().at(rt::after(engine_->host.now(), limit), [weak, mark, &io] {
             if (auto self = weak.lock()) {
                 asio::post(io, [self, mark] { self->timerFired(mark); });
             }

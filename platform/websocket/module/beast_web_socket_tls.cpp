@@ -1,4 +1,4 @@
-#include "platform/websocket/beast_connection.hpp"
+#include "platform/websocket/module/beast_connection.hpp"
 
 // The TLS connection compiles here, beside the TCP one in beast_web_socket.cpp.
 namespace tandro::platform::beast_connection {
