@@ -257,6 +257,7 @@ void Element::tap() const {
             continue;
         if (!inspect::enabled(*i))
             return; // a disabled control ignores the press
+        host_->tapped(*i);
         if (k == Kind::Button) {
             if (auto action = i->data().as<ButtonProps>().action)
                 action();

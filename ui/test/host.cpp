@@ -324,7 +324,7 @@ bool Host::press(const KeyboardShortcut& shortcut) {
     }
     if (shortcut.key == Key::escape() && shortcut.modifiers == KeyModifiers::none && live().topLayer())
         return dismiss();
-    return false;
+    return pressFocused(shortcut);
 }
 
 namespace {
@@ -372,6 +372,7 @@ void Host::focus(const Instance& field) {
     for (const auto* f : field.node().modifiers<mod::Focused>())
         if (f->focus.set)
             f->focus.set(true);
+    takeKeyFocus(&field);
 }
 
 } // namespace tandro::ui::test

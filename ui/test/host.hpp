@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,13 @@ public:
     // views on screen, in tree order, until one takes it. Returns whether one did.
     bool keyDown(const KeyDown& down);
 
+    // The keyboard focus. Tab moves it through what takes the keyboard in the top presentation (or the
+    // window), in tree order: controls, fields, views with a tap, and a list with a selection as one stop,
+    // at its selected row (else its first). A tap or a focused field takes it too. Keys no shortcut took go
+    // to it: Up and Down move a list's selection, Space and Return press or select it.
+    void tab(bool backward = false);
+    [[nodiscard]] std::optional<Element> keyFocus() const;
+
     [[nodiscard]] const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     [[nodiscard]] const std::vector<std::string>& openedWindows() const { return openedWindows_; }
 
@@ -90,6 +99,11 @@ private:
     [[nodiscard]] Layer& topLayer(std::initializer_list<mod::PresentationKind> kinds) const;
     [[nodiscard]] bool blocked(const Instance& inst) const;
     void focus(const Instance& field);
+    void takeKeyFocus(const Instance* inst);
+    // A click gives the keyboard to a list's row (buttons do not take it from a click).
+    void tapped(const Instance& inst);
+    [[nodiscard]] const Instance* keyFocusInstance() const;
+    bool pressFocused(const KeyboardShortcut& shortcut);
     [[nodiscard]] QueryError failure(const std::string& what) const;
     [[nodiscard]] Tree& live() const;
 
@@ -99,6 +113,8 @@ private:
     std::vector<std::string> openedWindows_{};
     std::unique_ptr<Tree> ownTree_{};
     Tree* tree_{};
+    const Instance* keyFocus_{};
+    std::uint64_t keyFocusSerial_{};
 };
 
 } // namespace tandro::ui::test
