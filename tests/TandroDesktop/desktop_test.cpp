@@ -173,7 +173,7 @@ TEST_F(DesktopTest, ASheetOpenedAtStartIsOverItsWindow) {
             for (const auto& w : desktop().windows(program.pid)) {
                 if (w.transientFor)
                     sheet = w;
-                else if (w.title == "Home")
+                else if (w.title == "Home \u2014 tandro")
                     main = w;
             }
             order = desktop().stacking();
@@ -208,8 +208,8 @@ TEST_F(DesktopTest, TheDemoTakesClicksAndTheAskKey) {
     auto tree = treeWith(program, [&](const AccessibleNode& n) { return n.name == reminder; });
     ASSERT_TRUE(tree) << "the demo's Home shows the reminder";
     std::vector<ShownWindow> shown = desktop().windows(program.pid);
-    const auto main =
-        std::find_if(shown.begin(), shown.end(), [](const auto& w) { return w.title == "Home"; });
+    const auto main = std::find_if(shown.begin(), shown.end(),
+                                   [](const auto& w) { return w.title == "Home \u2014 tandro"; });
     ASSERT_NE(main, shown.end());
     ASSERT_TRUE(desktop().activate(*main)) << "the main window comes to the front";
 

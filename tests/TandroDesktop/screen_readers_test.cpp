@@ -79,12 +79,12 @@ struct ScreenReaders : ::testing::Test {
         const bool both = waitFor(
             [&] {
                 shown = desktop().windows(program.pid);
-                return shown.size() >= 2 && titled("Home") != shown.end();
+                return shown.size() >= 2 && titled("Home \u2014 tandro") != shown.end();
             },
             60s);
         if (!both)
             return std::nullopt;
-        const tandro::test::ShownWindow main = *titled("Home");
+        const tandro::test::ShownWindow main = *titled("Home \u2014 tandro");
         const bool active = waitFor(
             [&] {
                 if (!desktop().activate(main))

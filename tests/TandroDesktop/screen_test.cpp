@@ -183,10 +183,11 @@ struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing>
     std::optional<ShownWindow> titled(const std::string& part) {
         return window([&](const ShownWindow& w) { return !w.popup && contains(w.title, part); });
     }
-    // The main window: titled by the section it shows, where the other windows carry the program's name.
+    // The main window: titled by the section it shows ("Home — tandro"); the others have titles of their own.
     std::optional<ShownWindow> mainWindow() {
         return window([](const ShownWindow& w) {
-            return !w.popup && !w.transientFor && !w.title.empty() && !contains(w.title, "tandro");
+            return !w.popup && !w.transientFor && w.title.ends_with(" \u2014 tandro") &&
+                   !w.title.starts_with("Settings");
         });
     }
     std::optional<ShownWindow> popup() {

@@ -47,7 +47,9 @@ struct WindowsJourney : ::testing::Test {
     }
     std::optional<ShownWindow> waitTitled(const std::string& title) const {
         std::optional<ShownWindow> w;
-        waitFor([&] { return (w = titled(title)).has_value(); }, 30s);
+        if (!waitFor([&] { return (w = titled(title)).has_value(); }, 30s))
+            for (const auto& shown : desktop().windows(program->pid))
+                ADD_FAILURE() << "no window \"" << title << "\"; one is \"" << shown.title << "\"";
         return w;
     }
     // Reads the tree again until a showing node `match` accepts is in it.
@@ -77,7 +79,8 @@ struct WindowsJourney : ::testing::Test {
 // by the section it shows.
 TEST_F(WindowsJourney, ASheetShowsItsTitleAndTheWindowItsSection) {
     start({"-TandroLaunch", "demo", "-TandroOpen", "inbox"});
-    const auto main = waitTitled("Inbox");
+    // The X title carries the program's name after the window's own.
+    const auto main = waitTitled("Inbox \u2014 tandro");
     ASSERT_TRUE(main) << "the main window is titled by its section";
     const AccessibleNode* compose =
         waitNode([](const AccessibleNode& n) { return n.role == "push button" && n.name == "New message"; });
@@ -88,7 +91,7 @@ TEST_F(WindowsJourney, ASheetShowsItsTitleAndTheWindowItsSection) {
     ASSERT_TRUE(waitFor(
         [&] {
             for (const auto& w : desktop().windows(program->pid))
-                if (w.transientFor == main->id && w.title == "New message")
+                if (w.transientFor == main->id && w.title == "New message \u2014 tandro")
                     sheet = w;
             return sheet.has_value();
         },
@@ -104,7 +107,7 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     const auto panel = waitTitled("Ask tandro");
     ASSERT_TRUE(panel);
     // The first-run window comes over the others once; the panel is then brought forward.
-    waitTitled("Let tandro work on this computer");
+    waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
     ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
     EXPECT_TRUE(waitTitled("Settings \u2014 tandro")) << "Ctrl+, from the Ask panel opens the settings";
@@ -114,14 +117,14 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
 // others, and the pictures of the window and its open menu are kept to be looked at.
 TEST_F(WindowsJourney, InDarkModeTheChosenSegmentAndTheMenusAreDark) {
     start({"-TandroLaunch", "demo", "-TandroAppearance", "dark"});
-    const auto main = waitTitled("Home");
+    const auto main = waitTitled("Home \u2014 tandro");
     ASSERT_TRUE(main);
     const AccessibleNode* bookings =
         waitNode([](const AccessibleNode& n) { return n.role == "list item" && n.name == "Bookings"; });
     ASSERT_NE(bookings, nullptr);
     ASSERT_TRUE(desktop().activate(*main));
     click(*bookings);
-    ASSERT_TRUE(waitTitled("Bookings"));
+    ASSERT_TRUE(waitTitled("Bookings \u2014 tandro"));
     const AccessibleNode* day = waitNode([](const AccessibleNode& n) { return n.name == "Day"; });
     ASSERT_NE(day, nullptr) << "the picker's segments are there";
     const AccessibleNode* list = tree->find([](const AccessibleNode& n) { return n.name == "List"; });
@@ -130,7 +133,7 @@ TEST_F(WindowsJourney, InDarkModeTheChosenSegmentAndTheMenusAreDark) {
     const AccessibleNode* chosen = day->checked ? day : list;
     const AccessibleNode* other = day->checked ? list : day;
 
-    const auto shown = titled("Bookings");
+    const auto shown = titled("Bookings \u2014 tandro");
     ASSERT_TRUE(shown);
     std::optional<WindowPicture> picture;
     ASSERT_TRUE(
