@@ -108,6 +108,21 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     ASSERT_TRUE(panel);
     // The first-run window comes over the others once; the panel is then brought forward.
     waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
+    // Every button a screen reader finds in the panel has a name (the microphone's Ctrl+D key is left out).
+    ASSERT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.role == "push button" && n.name == "Talk to tandro";
+              }),
+              nullptr);
+    for (const auto& top : tree->children)
+        if (top.name == "Ask tandro") {
+            std::vector<const AccessibleNode*> nameless;
+            top.collect(
+                [](const AccessibleNode& n) {
+                    return n.showing && n.role == "push button" && n.name.empty();
+                },
+                nameless);
+            EXPECT_TRUE(nameless.empty()) << nameless.size() << " button(s) without a name";
+        }
     ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
     EXPECT_TRUE(waitTitled("Settings \u2014 tandro")) << "Ctrl+, from the Ask panel opens the settings";
