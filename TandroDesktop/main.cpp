@@ -78,6 +78,7 @@
 #include "platform/print/qt/print_backend.hpp"
 #include "platform/workspace/workspace.hpp"
 #include "ui/core/first_picture.hpp"
+#include "ui/qt/accessibility.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/deferred_icons.hpp"
@@ -319,8 +320,11 @@ private:
                          [keys] { return device::ConflictReader::snapshot(*keys); })
                 .value_or(device::ConflictSnapshot{});
         };
-        recorder_ = std::make_shared<AskShortcutRecorder>(shortcut_->chord(), macDefaults_, shortcut_,
-                                                          snapshot_, makeLoggingAnnouncer());
+        recorder_ =
+            std::make_shared<AskShortcutRecorder>(shortcut_->chord(), macDefaults_, shortcut_, snapshot_,
+                                                  makeAnnouncer([](const std::string& text, bool high) {
+                                                      ui::qt::announce(QString::fromStdString(text), high);
+                                                  }));
     }
 
     DesktopAppParts makeParts() {

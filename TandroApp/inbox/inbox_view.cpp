@@ -311,9 +311,7 @@ ui::Node InboxView::list() const {
         [m] { return m->selected(); },
         [m](std::optional<std::string> thread) { m->selected = std::move(thread); }};
     ui::Node pane = ui::List(ui::ListOptions{ui::ListStyle::plain, selection}, std::move(sections));
-    pane.scrollContentBackground(true)
-        .refreshable([m] { return app::keepingAlive(m, m->load(true)); })
-        .testId("inbox-list");
+    pane.refreshable([m] { return app::keepingAlive(m, m->load(true)); }).testId("inbox-list");
     return pane;
 }
 

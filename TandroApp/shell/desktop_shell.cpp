@@ -77,7 +77,7 @@ ui::Node sectionList(const std::shared_ptr<SessionModel>& session) {
                 session->section = *section;
         }};
     ui::Node list = ui::List(ui::ListOptions{ui::ListStyle::sidebar, selection}, std::move(rows));
-    list.scrollContentBackground(true).testId("sections");
+    list.testId("sections");
     return list;
 }
 

@@ -102,7 +102,7 @@ struct Journey : tandro::test::OnTheTestDesktop {
         return found;
     }
     ShownWindow mainWindow() {
-        return window([](const ShownWindow& w) { return w.title == "tandro" && !w.transientFor; });
+        return window([](const ShownWindow& w) { return isMainWindow(w); });
     }
     ShownWindow sheet() {
         return window([](const ShownWindow& w) { return w.transientFor != 0; });

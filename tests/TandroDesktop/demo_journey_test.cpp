@@ -84,7 +84,7 @@ struct DemoJourney : ::testing::Test {
         waitFor(
             [&] {
                 const auto tree = desktop().accessibleTree(program.pid);
-                const AccessibleNode* frame = tree ? tree->find("frame", "tandro") : nullptr;
+                const AccessibleNode* frame = tree ? tree->mainFrame() : nullptr;
                 main = frame ? std::optional<AccessibleNode>(*frame) : std::nullopt;
                 return main && ready(*main);
             },
@@ -94,7 +94,7 @@ struct DemoJourney : ::testing::Test {
 
     static std::optional<ShownWindow> mainWindow(const Program& program) {
         for (const auto& w : desktop().windows(program.pid))
-            if (w.title == "tandro")
+            if (isMainWindow(w))
                 return w;
         return std::nullopt;
     }

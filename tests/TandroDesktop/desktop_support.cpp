@@ -258,6 +258,15 @@ const AccessibleNode* AccessibleNode::find(const std::string& r, const std::stri
     return find([&](const AccessibleNode& a) { return a.role == r && a.name == n; });
 }
 
+const AccessibleNode* AccessibleNode::mainFrame() const {
+    return find([](const AccessibleNode& a) { return a.role == "frame" && a.find("list item", "Home"); });
+}
+
+bool isMainWindow(const ShownWindow& w) {
+    return !w.popup && !w.transientFor && w.title.ends_with(" \u2014 tandro") &&
+           !w.title.starts_with("Settings");
+}
+
 void AccessibleNode::collect(const std::function<bool(const AccessibleNode&)>& match,
                              std::vector<const AccessibleNode*>& out) const {
     if (match(*this))

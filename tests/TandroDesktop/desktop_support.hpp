@@ -57,6 +57,10 @@ struct ShownWindow {
     bool popup = false;                      // a menu or popover: not managed by the window manager
 };
 
+// Whether a window is the signed-in program's main window: it is titled by the section it shows ("Home —
+// tandro" on X), where the program's other windows have titles of their own.
+[[nodiscard]] bool isMainWindow(const ShownWindow& window);
+
 // One node of a program's accessible tree, as read once.
 struct AccessibleNode {
     std::string role;
@@ -73,6 +77,8 @@ struct AccessibleNode {
     [[nodiscard]] const AccessibleNode* find(const std::string& role, const std::string& name) const;
     void collect(const std::function<bool(const AccessibleNode&)>& match,
                  std::vector<const AccessibleNode*>& out) const;
+    // The signed-in main window's frame: the one holding the sections' list, named by the section shown.
+    [[nodiscard]] const AccessibleNode* mainFrame() const;
 };
 
 // How the desktop puts the windows together. Only the program tests of the screen take another than the

@@ -98,13 +98,13 @@ TEST_F(DesktopTest, EveryWindowOfTheDemoIsDrawn) {
     Program program(home, {"-TandroLaunch", "demo"});
     expectDrawn(
         program, "demo",
-        {{"tandro", "Today"}, {"Let tandro work on this computer", "Let tandro work on this computer"}});
+        {{"Home", "Today"}, {"Let tandro work on this computer", "Let tandro work on this computer"}});
 }
 
 TEST_F(DesktopTest, TheAskPanelIsDrawn) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
     expectDrawn(program, "ask",
-                {{"tandro", "Today"},
+                {{"Home", "Today"},
                  {"Let tandro work on this computer", "Let tandro work on this computer"},
                  {"Ask tandro", "Ask tandro"}});
 }
@@ -112,7 +112,7 @@ TEST_F(DesktopTest, TheAskPanelIsDrawn) {
 TEST_F(DesktopTest, TheApprovalsSheetIsDrawn) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
     expectDrawn(program, "approvals",
-                {{"tandro", "Today"},
+                {{"Home", "Today"},
                  {"Let tandro work on this computer", "Let tandro work on this computer"},
                  {"dialog", "Needs your OK"}});
 }
@@ -130,7 +130,7 @@ TEST_F(DesktopTest, ASheetOpenedAtStartIsOverItsWindow) {
             for (const auto& w : desktop().windows(program.pid)) {
                 if (w.transientFor)
                     sheet = w;
-                else if (w.title == "tandro")
+                else if (w.title == "Home \u2014 tandro")
                     main = w;
             }
             order = desktop().stacking();
@@ -165,8 +165,8 @@ TEST_F(DesktopTest, TheDemoTakesClicksAndTheAskKey) {
     auto tree = treeWith(program, [&](const AccessibleNode& n) { return n.name == reminder; });
     ASSERT_TRUE(tree) << "the demo's Home shows the reminder";
     std::vector<ShownWindow> shown = desktop().windows(program.pid);
-    const auto main =
-        std::find_if(shown.begin(), shown.end(), [](const auto& w) { return w.title == "tandro"; });
+    const auto main = std::find_if(shown.begin(), shown.end(),
+                                   [](const auto& w) { return w.title == "Home \u2014 tandro"; });
     ASSERT_NE(main, shown.end());
     ASSERT_TRUE(desktop().activate(*main)) << "the main window comes to the front";
 
@@ -221,7 +221,7 @@ TEST_F(DesktopTest, TheAccessibleTreeHasRolesAndNames) {
     ASSERT_TRUE(tree);
     tree = treeWith(program, [](const AccessibleNode& n) { return contains(n.name, "Has Priya picked up"); });
     ASSERT_TRUE(tree);
-    const AccessibleNode* main = tree->find("frame", "tandro");
+    const AccessibleNode* main = tree->find("frame", "Home");
     ASSERT_NE(main, nullptr);
 
     EXPECT_TRUE(

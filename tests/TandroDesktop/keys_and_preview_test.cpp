@@ -101,7 +101,8 @@ struct OnTheDesktop : ::testing::Test {
                 },
                 60s))
             return std::nullopt;
-        return titled("tandro");
+        // Titled by the section it shows.
+        return titled("Home \u2014 tandro");
     }
     void click(const AccessibleNode& n) const { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
 };
@@ -142,7 +143,7 @@ TEST_F(OnTheDesktop, TheFirstPreviewKeepsTheMainWindow) {
     EXPECT_TRUE(waitFor([&] { return shownChildren(desktop().display(), before->id) > 0; }, 30s))
         << "the page is drawn in a window of its own inside the main one";
 
-    const auto after = titled("tandro");
+    const auto after = titled("Website \u2014 tandro");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->id, before->id) << "the main window is the same X window";
     EXPECT_EQ(std::make_pair(after->x, after->y), std::make_pair(before->x, before->y));

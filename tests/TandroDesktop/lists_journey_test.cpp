@@ -70,7 +70,7 @@ protected:
         waitFor(
             [&] {
                 for (const auto& w : desktop().windows(program.pid))
-                    if (w.title == "tandro")
+                    if (isMainWindow(w))
                         main = w;
                 return main.has_value();
             },

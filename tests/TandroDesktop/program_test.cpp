@@ -171,7 +171,7 @@ struct HotKeyTest : ::testing::Test {
 // Signed in (the demo), the chord from anywhere opens the Ask panel.
 TEST_F(HotKeyTest, SignedInTheChordOpensTheAskPanel) {
     Program program(home, {"-TandroLaunch", "demo"});
-    ASSERT_TRUE(waitFor([&] { return screen->shown("tandro") != 0; })) << "the main window shows";
+    ASSERT_TRUE(waitFor([&] { return screen->shown("Home") != 0; })) << "the main window shows";
     EXPECT_EQ(screen->shown("Ask tandro"), 0u);
     screen->pressAskChords();
     EXPECT_TRUE(waitFor([&] { return screen->shown("Ask tandro") != 0; }));

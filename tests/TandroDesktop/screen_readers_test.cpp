@@ -79,18 +79,18 @@ struct ScreenReaders : ::testing::Test {
         const bool both = waitFor(
             [&] {
                 shown = desktop().windows(program.pid);
-                return shown.size() >= 2 && titled("tandro") != shown.end();
+                return shown.size() >= 2 && titled("Home \u2014 tandro") != shown.end();
             },
             60s);
         if (!both)
             return std::nullopt;
-        const tandro::test::ShownWindow main = *titled("tandro");
+        const tandro::test::ShownWindow main = *titled("Home \u2014 tandro");
         const bool active = waitFor(
             [&] {
                 if (!desktop().activate(main))
                     return false;
                 const auto focused = accessibility->focusedWindow(program.pid);
-                return focused && focused->name() == "tandro";
+                return focused && focused->name() == "Home";
             },
             60s);
         if (!active)

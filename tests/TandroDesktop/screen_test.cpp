@@ -183,10 +183,9 @@ struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing>
     std::optional<ShownWindow> titled(const std::string& part) {
         return window([&](const ShownWindow& w) { return !w.popup && contains(w.title, part); });
     }
-    // The main window: titled with the program's name alone, as a sheet is too.
+    // The main window: titled by the section it shows ("Home — tandro"); the others have titles of their own.
     std::optional<ShownWindow> mainWindow() {
-        return window(
-            [](const ShownWindow& w) { return !w.popup && !w.transientFor && w.title == "tandro"; });
+        return window([](const ShownWindow& w) { return isMainWindow(w); });
     }
     std::optional<ShownWindow> popup() {
         return window([](const ShownWindow& w) { return w.popup; });
@@ -284,7 +283,7 @@ void openEachMenu(ScreenTest& t) {
     t.focusMain();
     const auto tree = t.treeWith([](const AccessibleNode& n) { return n.role == "menu bar"; });
     ASSERT_TRUE(tree);
-    const AccessibleNode* main = tree->find("frame", "tandro");
+    const AccessibleNode* main = tree->find("frame", "Home");
     ASSERT_NE(main, nullptr);
     const AccessibleNode* bar = main->find([](const AccessibleNode& n) { return n.role == "menu bar"; });
     ASSERT_NE(bar, nullptr);

@@ -214,9 +214,6 @@ struct NavigationDestination {
     std::function<void()> dismiss;
     std::function<Node()> content;
 };
-struct ScrollContentBackground {
-    bool hidden = true;
-};
 struct InteractiveDismissDisabled {
     bool disabled = true;
 };
@@ -269,18 +266,19 @@ struct Present {
 
 } // namespace mod
 
-using Modifier = std::variant<
-    mod::Padding, mod::Frame, mod::FixedSize, mod::Offset, mod::Scale, mod::LayoutPriority, mod::ZIndex,
-    mod::Opacity, mod::Hidden, mod::Background, mod::Overlay, mod::Border, mod::ClipShape, mod::ContentShape,
-    mod::Shadow, mod::Blend, mod::Tint, mod::Foreground, mod::SetFont, mod::Tracking, mod::LineLimit,
-    mod::MinimumScale, mod::MultilineAlignment, mod::TextSelection, mod::SetTextCase, mod::Tag, mod::TestId,
-    mod::Help, mod::Disabled, mod::Shortcut, mod::OnTap, mod::OnPress, mod::OnHover, mod::OnKeyDown,
-    mod::OnSubmit, mod::Focused, mod::ContextMenu, mod::OnDrop, mod::OnPaste, mod::OnDrag,
-    mod::SetButtonStyle, mod::SetTextFieldStyle, mod::SetLabelStyle, mod::SetToggleStyle, mod::SetControlSize,
-    mod::AccessibilityLabel, mod::AccessibilityHint, mod::AccessibilityValue, mod::AccessibilityTraits,
-    mod::AccessibilityHidden, mod::AccessibilityElement, mod::AccessibilityAction, mod::Animate, mod::Transit,
-    mod::NavigationTitle, mod::Toolbar, mod::NavigationDestination, mod::ScrollContentBackground,
-    mod::InteractiveDismissDisabled, mod::OnAppear, mod::OnDisappear, mod::OnChange, mod::ViewTask,
-    mod::Refreshable, mod::SetEnvironment, mod::Present>;
+using Modifier =
+    std::variant<mod::Padding, mod::Frame, mod::FixedSize, mod::Offset, mod::Scale, mod::LayoutPriority,
+                 mod::ZIndex, mod::Opacity, mod::Hidden, mod::Background, mod::Overlay, mod::Border,
+                 mod::ClipShape, mod::ContentShape, mod::Shadow, mod::Blend, mod::Tint, mod::Foreground,
+                 mod::SetFont, mod::Tracking, mod::LineLimit, mod::MinimumScale, mod::MultilineAlignment,
+                 mod::TextSelection, mod::SetTextCase, mod::Tag, mod::TestId, mod::Help, mod::Disabled,
+                 mod::Shortcut, mod::OnTap, mod::OnPress, mod::OnHover, mod::OnKeyDown, mod::OnSubmit,
+                 mod::Focused, mod::ContextMenu, mod::OnDrop, mod::OnPaste, mod::OnDrag, mod::SetButtonStyle,
+                 mod::SetTextFieldStyle, mod::SetLabelStyle, mod::SetToggleStyle, mod::SetControlSize,
+                 mod::AccessibilityLabel, mod::AccessibilityHint, mod::AccessibilityValue,
+                 mod::AccessibilityTraits, mod::AccessibilityHidden, mod::AccessibilityElement,
+                 mod::AccessibilityAction, mod::Animate, mod::Transit, mod::NavigationTitle, mod::Toolbar,
+                 mod::NavigationDestination, mod::InteractiveDismissDisabled, mod::OnAppear, mod::OnDisappear,
+                 mod::OnChange, mod::ViewTask, mod::Refreshable, mod::SetEnvironment, mod::Present>;
 
 } // namespace tandro::ui

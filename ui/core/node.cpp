@@ -361,9 +361,6 @@ Node& Node::navigationDestination(Binding<bool> presented, std::function<Node()>
     return add(mod::NavigationDestination{presented.get(), [presented] { presented.set(false); },
                                           std::move(destination)});
 }
-Node& Node::scrollContentBackground(bool hidden) {
-    return add(mod::ScrollContentBackground{hidden});
-}
 Node& Node::interactiveDismissDisabled(bool disabled) {
     return add(mod::InteractiveDismissDisabled{disabled});
 }

@@ -210,7 +210,6 @@ public:
     // Pushes `destination` on the enclosing navigation stack while `presented` is true; going back from the
     // page sets it false.
     Node& navigationDestination(Binding<bool> presented, std::function<Node()> destination);
-    Node& scrollContentBackground(bool hidden);
     Node& interactiveDismissDisabled(bool disabled = true);
 
     // Lifecycle.

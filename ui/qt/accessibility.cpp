@@ -3,6 +3,9 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QVariant>
 
 #include <vector>
@@ -43,15 +46,40 @@ const NodeView* nodeOf(const QWidget* w) {
     return owner && owner->content() && owner->content()->widget() == w ? owner : nullptr;
 }
 
-// A button's or text's name and description: the node's label and hint when it has them.
+// Whether the widget is inside a node left out for assistive technology.
+bool hiddenFromAssistive(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (const auto* v = qobject_cast<const NodeView*>(p); v && v->accessibleFacts().hidden)
+            return true;
+    return false;
+}
+
+// A node's description: its value (the bridge has no text value of its own for the screen reader to read),
+// then its hint.
+QString describe(const NodeView& node) {
+    const QString& value = node.accessibleFacts().value;
+    const QString hint = node.accessibleDescription();
+    if (value.isEmpty())
+        return hint;
+    return hint.isEmpty() ? value : value + QStringLiteral(". ") + hint;
+}
+
+// A button's or text's name, value and description: the node's label, value and hint when it has them.
 QString spokenText(const QWidget* w, QAccessible::Text t, const QString& own) {
-    if (t == QAccessible::Name || t == QAccessible::Description)
-        if (const NodeView* node = nodeOf(w)) {
-            const QString given =
-                t == QAccessible::Name ? node->accessibleName() : node->accessibleDescription();
-            if (!given.isEmpty())
-                return given;
-        }
+    if (const NodeView* node = nodeOf(w)) {
+        QString given;
+        if (t == QAccessible::Name)
+            given = node->accessibleName();
+        else if (t == QAccessible::Description)
+            given = describe(*node);
+        else if (t == QAccessible::Value)
+            given = node->accessibleFacts().value;
+        if (!given.isEmpty())
+            return given;
+        // A button that shows only a symbol is called by its help text.
+        if (t == QAccessible::Name && own.isEmpty())
+            return node->toolTip();
+    }
     return own;
 }
 
@@ -70,15 +98,22 @@ public:
         }
         if (has(f.traits, AccessibilityTrait::selected))
             s.selected = true;
+        if (hiddenFromAssistive(widget()))
+            s.invisible = true;
         return s;
     }
 
     QString text(QAccessible::Text t) const override {
         const QAccessible::Role r = role();
         // The button or text the node is says its label.
-        if ((t == QAccessible::Name || t == QAccessible::Description) && r == QAccessible::Client &&
-            spokenByItsWidget(view()))
+        if ((t == QAccessible::Name || t == QAccessible::Description || t == QAccessible::Value) &&
+            r == QAccessible::Client && spokenByItsWidget(view()))
             return {};
+        if (t == QAccessible::Value)
+            return view().accessibleFacts().value;
+        if (t == QAccessible::Description)
+            if (QString d = describe(view()); !d.isEmpty())
+                return d;
         QString s = QAccessibleWidget::text(t);
         if (t != QAccessible::Name || !s.isEmpty())
             return s;
@@ -92,14 +127,14 @@ public:
 
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (view().accessibleFacts().tappable)
+        if (pressable())
             names.prepend(QAccessibleActionInterface::pressAction());
         return names;
     }
 
     void doAction(const QString& name) override {
-        if (name == QAccessibleActionInterface::pressAction() && view().accessibleFacts().tappable) {
-            view().tap();
+        if (name == QAccessibleActionInterface::pressAction() && pressable()) {
+            view().performAccessibilityAction();
             return;
         }
         QAccessibleWidget::doAction(name);
@@ -107,6 +142,10 @@ public:
 
 private:
     NodeView& view() const { return *static_cast<NodeView*>(widget()); }
+    bool pressable() const {
+        const AccessibleFacts& f = view().accessibleFacts();
+        return f.tappable || static_cast<bool>(f.action);
+    }
 };
 
 class ButtonAccessible : public QAccessibleWidget {
@@ -132,6 +171,8 @@ public:
             s.checkable = true;
             s.checked = marked(*owner, AccessibilityTrait::selected);
         }
+        if (hiddenFromAssistive(widget()))
+            s.invisible = true;
         return s;
     }
 
@@ -160,6 +201,13 @@ public:
         const NodeView* owner = ownerOf(widget());
         return owner && marked(*owner, AccessibilityTrait::header) ? QAccessible::Heading
                                                                    : QAccessible::StaticText;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (hiddenFromAssistive(widget()))
+            s.invisible = true;
+        return s;
     }
 };
 
@@ -269,6 +317,19 @@ QAccessible::Role nodeRole(const NodeView& view) {
 void markPopover(QWidget& window) {
     window.setProperty(kPopoverProperty, true);
     setAccessibleRole(window, QAccessible::Window);
+}
+
+bool announce(const QString& text, bool high) {
+    // Qt's bridge joins the accessibility bus on a connection of this name.
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (text.isEmpty() || !bus.isConnected())
+        return false;
+    // Politeness as AT-SPI counts it: 1 polite, 2 assertive.
+    QDBusMessage event = QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                                    QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                    QStringLiteral("Announcement"));
+    event << QString() << (high ? 2 : 1) << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();
+    return bus.send(event);
 }
 
 void setAccessibleRole(QWidget& widget, QAccessible::Role role) {

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "ui/core/styles.hpp"
@@ -23,6 +24,12 @@ struct AccessibleFacts {
     bool listRow = false;
     // Set for the rows of a list that has a selection.
     std::optional<bool> rowSelected;
+    // Left out for assistive technology, with what it holds.
+    bool hidden = false;
+    // What it is at now ("3 of 5", "On"), said after its name.
+    QString value;
+    // What a screen reader's press runs.
+    std::function<void()> action;
 };
 
 // Gives the renderer's widgets real roles on the desktop's accessibility bus (AT-SPI through Qt's bridge):
@@ -37,6 +44,11 @@ void installAccessibility();
 QAccessible::Role nodeRole(const NodeView& view);
 // Whether a button is one of a set of choices (a sibling or itself carries the selected trait).
 bool isChoice(const NodeView& view);
+
+// Says a text to assistive technology: an AT-SPI announcement event of the application (polite, or
+// assertive when `high`), sent on the accessibility bridge's own connection so that the screen reader knows
+// whose it is. False when the bridge is not on the accessibility bus.
+bool announce(const QString& text, bool high);
 
 // Marks a plain widget of the renderer (a list's column of rows) with the role it plays.
 void setAccessibleRole(QWidget& widget, QAccessible::Role role);

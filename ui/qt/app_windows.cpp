@@ -17,6 +17,7 @@
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/menus.hpp"
+#include "ui/qt/styling.hpp"
 #include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::qt {
@@ -114,7 +115,9 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
         rebuildTrayMenu();
         afterFirstPaint(this, [this] { showTray(); });
     }
+    applyPalette();
     QObject::connect(&appearance_, &AppearanceMonitor::schemeChanged, this, [this](ColorScheme scheme) {
+        applyPalette();
         for (auto& [id, s] : shown_)
             if (s.host)
                 s.host->setColorScheme(scheme);
@@ -140,6 +143,7 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
         auto* box = new QVBoxLayout(panel);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(host);
+        fillCommands(*panel);
         window = panel;
     } else {
         auto* main = new SceneWindow(scenes_, w.id);
@@ -147,7 +151,14 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
         fillMenuBar(*main);
         window = main;
     }
-    window->setWindowTitle(text(w.title));
+    window->setWindowTitle(text(w.shownTitle()));
+    // The title follows what the window shows (a section's own title).
+    const std::string id = w.id;
+    QObject::connect(host, &ViewHost::synced, window, [this, id, window] {
+        if (SceneRuntime::Window* now = scenes_.window(id))
+            if (const QString t = text(now->shownTitle()); window->windowTitle() != t)
+                window->setWindowTitle(t);
+    });
     // Key-down handlers of the views tell the app's windows apart by this.
     window->setProperty("tandroWindowId", text(w.id));
     if (w.minSize.width > 0 || w.minSize.height > 0)
@@ -189,6 +200,11 @@ void AppWindows::sync() {
             w->resized = false;
             // Qt keeps the top-left corner of a window it resizes.
             window->resize(sizeOf(w->size).expandedTo(window->minimumSize()));
+        }
+        if (w->activated) {
+            w->activated = false;
+            if (window->isMinimized())
+                window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         }
         if (w->visible && !window->isVisible()) {
             if (w->recentre) {
@@ -234,15 +250,47 @@ void AppWindows::fillMenuBar(QMainWindow& window) {
     bar->setVisible(!bar->actions().isEmpty());
 }
 
+void AppWindows::applyPalette() {
+    // Menu bars, pop-up menus and the desktop's dialogs take the application's palette: the app's scheme.
+    ColorResolver colors(options_.logger, options_.colors);
+    colors.setScheme(appearance_.scheme());
+    QApplication::setPalette(widgetPalette(colors));
+}
+
+void AppWindows::fillCommands(QWidget& panel) {
+    // A window without a menu bar takes the commands' keys all the same: the commands are the app's, not a
+    // window's. Their actions live in a menu that is never shown.
+    delete panel.findChild<QMenu*>(QStringLiteral("tandroCommands"), Qt::FindDirectChildrenOnly);
+    auto* commands = new QMenu(&panel);
+    commands->setObjectName(QStringLiteral("tandroCommands"));
+    ColorResolver colors(options_.logger, options_.colors);
+    colors.setScheme(appearance_.scheme());
+    fillMenu(*commands, scenes_.commands(), symbols_, colors);
+    std::vector<QMenu*> menus{commands};
+    while (!menus.empty()) {
+        QMenu* m = menus.back();
+        menus.pop_back();
+        for (QAction* a : m->actions()) {
+            if (a->menu())
+                menus.push_back(a->menu());
+            else if (!a->shortcut().isEmpty())
+                panel.addAction(a);
+        }
+    }
+}
+
 void AppWindows::refresh() {
     if (tray_) {
         const int count = options_.trayCount ? options_.trayCount() : 0;
         tray_->setIcon(QIcon(trayPixmap(count)));
         tray_->setToolTip(options_.trayTooltip ? text(options_.trayTooltip()) : text(scenes_.app().name));
     }
-    for (auto& [id, s] : shown_)
+    for (auto& [id, s] : shown_) {
         if (auto* main = qobject_cast<QMainWindow*>(s.window.data()))
             fillMenuBar(*main);
+        else if (s.window)
+            fillCommands(*s.window);
+    }
 }
 
 void AppWindows::showTray() {

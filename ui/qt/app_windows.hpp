@@ -65,6 +65,8 @@ private:
     QWidget* create(SceneRuntime::Window& w);
     void showTray();
     void fillMenuBar(QMainWindow& window);
+    void fillCommands(QWidget& panel);
+    void applyPalette();
 
     SceneRuntime& scenes_;
     AppearanceMonitor& appearance_;

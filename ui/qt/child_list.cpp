@@ -1,5 +1,6 @@
 #include "ui/qt/child_list.hpp"
 
+#include "ui/qt/modifier_use.hpp"
 #include "ui/qt/node_view.hpp"
 
 namespace tandro::ui::qt {
@@ -7,20 +8,7 @@ namespace tandro::ui::qt {
 namespace {
 
 bool needsWidget(const Modifier& m) {
-    return std::holds_alternative<mod::Padding>(m) || std::holds_alternative<mod::Frame>(m) ||
-           std::holds_alternative<mod::FixedSize>(m) || std::holds_alternative<mod::Offset>(m) ||
-           std::holds_alternative<mod::Opacity>(m) || std::holds_alternative<mod::Hidden>(m) ||
-           std::holds_alternative<mod::Background>(m) || std::holds_alternative<mod::Overlay>(m) ||
-           std::holds_alternative<mod::Border>(m) || std::holds_alternative<mod::ClipShape>(m) ||
-           std::holds_alternative<mod::Shadow>(m) || std::holds_alternative<mod::OnTap>(m) ||
-           std::holds_alternative<mod::OnPress>(m) || std::holds_alternative<mod::OnHover>(m) ||
-           std::holds_alternative<mod::OnKeyDown>(m) || std::holds_alternative<mod::ContextMenu>(m) ||
-           std::holds_alternative<mod::Help>(m) || std::holds_alternative<mod::AccessibilityLabel>(m) ||
-           std::holds_alternative<mod::TestId>(m) || std::holds_alternative<mod::AccessibilityHidden>(m) ||
-           std::holds_alternative<mod::Shortcut>(m) || std::holds_alternative<mod::AccessibilityElement>(m) ||
-           std::holds_alternative<mod::Tag>(m) || std::holds_alternative<mod::OnDrop>(m) ||
-           std::holds_alternative<mod::OnPaste>(m) || std::holds_alternative<mod::OnDrag>(m) ||
-           std::holds_alternative<mod::Refreshable>(m);
+    return useOf(m) == ModifierUse::widget;
 }
 
 } // namespace

@@ -266,14 +266,25 @@ void TabContent::sync(Instance& inst, const Inherit& in) {
 }
 
 NavigationContent::NavigationContent(RenderContext& ctx)
-    : widget_(new QWidget), back_(new QToolButton), page_(ctx, Qt::Vertical) {
+    : widget_(new QWidget), bar_(new QWidget), back_(new QToolButton), title_(new QLabel),
+      page_(ctx, Qt::Vertical) {
     auto* col = new QVBoxLayout(widget_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     back_->setAutoRaise(true);
     back_->setText(QStringLiteral("‹ Back"));
     back_->setAccessibleName(QStringLiteral("Back"));
-    col->addWidget(back_, 0, Qt::AlignLeft);
+    // A pushed page's bar: the way back and the page's own title.
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->setSpacing(8);
+    row->addWidget(back_);
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
+    title_->setObjectName(QStringLiteral("navigationTitle"));
+    row->addWidget(title_, 1);
+    col->addWidget(bar_);
     col->addWidget(page_.widget(), 1);
     QObject::connect(back_, &QToolButton::clicked, back_, [this] {
         if (inst_)
@@ -297,7 +308,9 @@ void NavigationContent::sync(Instance& inst, const Inherit& in) {
     else
         for (Instance* r : root)
             collectLayoutChildren(r, shown);
-    back_->setVisible(top != nullptr);
+    bar_->setVisible(top != nullptr);
+    const auto title = top ? navigationTitle(*top) : std::nullopt;
+    title_->setText(QString::fromStdString(title.value_or(std::string())));
     page_.syncChildren(shown, in, 0, Qt::Alignment());
 }
 

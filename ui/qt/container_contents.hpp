@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolButton>
@@ -90,7 +91,9 @@ public:
 
 private:
     QWidget* widget_;
+    QWidget* bar_;
     QToolButton* back_;
+    QLabel* title_;
     StackContent page_;
     Instance* inst_ = nullptr;
 };

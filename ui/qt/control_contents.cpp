@@ -47,10 +47,11 @@ SwitchWidget::SwitchWidget(RenderContext&) {
     setFocusPolicy(Qt::TabFocus);
 }
 
-void SwitchWidget::setColors(QColor on, QColor off, QColor knob) {
+void SwitchWidget::setColors(QColor on, QColor off, QColor knob, QColor edge) {
     on_ = on;
     off_ = off;
     knob_ = knob;
+    edge_ = edge;
     update();
 }
 
@@ -63,6 +64,11 @@ void SwitchWidget::paintEvent(QPaintEvent*) {
     QPainterPath track;
     track.addRoundedRect(r, 9, 9);
     p.fillPath(track, isChecked() ? on_ : off_);
+    if (!isChecked() && edge_.isValid()) {
+        p.setPen(QPen(edge_, 1));
+        p.drawPath(track);
+        p.setPen(Qt::NoPen);
+    }
     const double x = isChecked() ? r.right() - 17 : r.left() + 1;
     QPainterPath knob;
     knob.addEllipse(QRectF(x, r.top() + 1, 16, 16));
@@ -92,7 +98,8 @@ void ToggleContent::sync(Instance& inst, const Inherit& in) {
     switch_->setVisible(asSwitch);
     shown->setChecked(on_);
     switch_->setColors(ctx_.colors.color(inst.env().tint.value_or(Color(role::accentFill))),
-                       ctx_.colors.color(Color(role::switchOff)), QColor(255, 255, 255));
+                       ctx_.colors.color(Color(role::switchOff)), QColor(255, 255, 255),
+                       ctx_.colors.color(Color(role::border)));
     shown->setAccessibleName(QString::fromStdString(plainText(inst)));
     place(inst, in, shown, !asSwitch, asSwitch);
 }
@@ -102,6 +109,72 @@ bool ToggleContent::activate() {
         set_(!on_);
     return true;
 }
+
+namespace {
+
+// One segment of a segmented picker, drawn in the window's scheme: the chosen one filled with the accent in
+// both schemes (the style's sunken look hardly differs from the others on a dark palette).
+class SegmentButton final : public QToolButton {
+public:
+    SegmentButton(RenderContext& ctx, QWidget* parent) : QToolButton(parent), ctx_(ctx) {
+        setCheckable(true);
+        setAutoRaise(false);
+        setAttribute(Qt::WA_Hover);
+    }
+    std::optional<std::string> symbol;
+    bool first = false;
+    bool last = false;
+
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        const int w = symbol ? 16 : fm.horizontalAdvance(text());
+        return {w + 20, std::max(22, fm.height() + 8)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            p.setOpacity(0.5);
+        const auto c = [this](const char* token) { return ctx_.colors.color(Color(token)); };
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = 6;
+        QPainterPath path;
+        path.addRoundedRect(r, radius, radius);
+        // Only the outer ends are round.
+        if (!first)
+            path.addRect(r.adjusted(0, 0, -r.width() / 2, 0));
+        if (!last)
+            path.addRect(r.adjusted(r.width() / 2, 0, 0, 0));
+        path.setFillRule(Qt::WindingFill);
+        const QColor fill = isChecked()                   ? c(role::accentFill)
+                            : underMouse() && isEnabled() ? c(role::shade)
+                                                          : c(role::control);
+        p.fillPath(path.simplified(), fill);
+        p.setPen(QPen(c(role::border), 1));
+        p.drawPath(path.simplified());
+        if (hasFocus()) {
+            p.setPen(QPen(c(role::focusRing), 2));
+            p.drawPath(path.simplified());
+        }
+        const QColor ink = isChecked() ? c(role::onAccent) : c(role::text);
+        if (symbol) {
+            const QSizeF side(16, 16);
+            const QPixmap pm = ctx_.symbols.pixmap(*symbol, side, ink, devicePixelRatioF());
+            p.drawPixmap(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), pm);
+        } else {
+            p.setPen(ink);
+            p.setFont(font());
+            p.drawText(rect(), Qt::AlignCenter, text());
+        }
+    }
+
+private:
+    RenderContext& ctx_;
+};
+
+} // namespace
 
 PickerContent::PickerContent(RenderContext& ctx)
     : LabeledControl(ctx), combo_(new QComboBox(widget_)), segments_(new QWidget(widget_)),
@@ -141,20 +214,21 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
         for (size_t i = 0; i < props.options.size(); ++i) {
             const QString title = QString::fromStdString(props.options[i].title);
             if (segmented) {
-                auto* b = new QToolButton(segments_);
+                auto* b = new SegmentButton(ctx_, segments_);
                 // A segment with a symbol shows the symbol alone; its title is what it is called.
-                if (const auto& symbol = props.options[i].symbol) {
+                b->symbol = props.options[i].symbol;
+                if (b->symbol) {
                     const QSize side(16, 16);
                     b->setIcon(QIcon(ctx_.symbols.pixmap(
-                        *symbol, side, b->palette().color(QPalette::ButtonText), b->devicePixelRatioF())));
+                        *b->symbol, side, b->palette().color(QPalette::ButtonText), b->devicePixelRatioF())));
                     b->setIconSize(side);
                     b->setToolTip(title);
                     b->setAccessibleName(title);
                 } else {
                     b->setText(title);
                 }
-                b->setCheckable(true);
-                b->setAutoRaise(false);
+                b->first = i == 0;
+                b->last = i + 1 == props.options.size();
                 b->setEnabled(props.options[i].enabled);
                 segments_->layout()->addWidget(b);
                 group_->addButton(b, static_cast<int>(i));

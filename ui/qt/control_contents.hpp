@@ -39,14 +39,15 @@ protected:
 class SwitchWidget : public QAbstractButton {
 public:
     explicit SwitchWidget(RenderContext& ctx);
-    void setColors(QColor on, QColor off, QColor knob);
+    // `edge` outlines the track while off, which would sink into a dark background otherwise.
+    void setColors(QColor on, QColor off, QColor knob, QColor edge = {});
     QSize sizeHint() const override { return {32, 18}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor on_, off_, knob_;
+    QColor on_, off_, knob_, edge_;
 };
 
 class ToggleContent : public LabeledControl {

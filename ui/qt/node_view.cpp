@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -17,6 +16,8 @@
 
 #include "ui/qt/child_list.hpp"
 #include "ui/qt/menus.hpp"
+#include "ui/qt/modifier_use.hpp"
+#include "ui/qt/paint_effect.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/transfer.hpp"
@@ -102,7 +103,9 @@ struct NodeView::Plan {
     std::vector<ChainStep> steps;
     std::vector<std::pair<Instance*, ChainAttachment>> attachments;
     std::vector<Decorations::Border> borders;
-    double opacity = 1;
+    PaintLook look;
+    std::optional<mod::Animate> animate;
+    std::optional<Transition> transition;
     bool hidden = false;
     std::optional<mod::Shadow> shadow;
     QString tooltip, accessibleName, accessibleDescription;
@@ -192,9 +195,15 @@ NodeView::Plan NodeView::readModifiers(Instance& inst) {
     onPaste_.reset();
     onDrag_ = {};
     clip_.reset();
+    contentShape_.reset();
+    priority_ = 0;
+    seen_.reset();
     facts_.traits = AccessibilityTrait::none;
     facts_.group = false;
     facts_.combined = false;
+    facts_.hidden = false;
+    facts_.value.clear();
+    facts_.action = {};
 
     auto step = [&plan](ChainStep::Type type) -> ChainStep& {
         ChainStep s;
@@ -208,6 +217,8 @@ NodeView::Plan NodeView::readModifiers(Instance& inst) {
                 {attachments[next++], ChainAttachment{plan.steps.size(), nullptr, alignment, {}, behind}});
     };
     for (const auto& m : inst.data().modifiers) {
+        if (useOf(m) == ModifierUse::widget)
+            seen_.set(m.index());
         if (const auto* p = std::get_if<mod::Padding>(&m)) {
             step(ChainStep::Type::padding).insets = p->insets;
         } else if (const auto* f = std::get_if<mod::Frame>(&m)) {
@@ -235,7 +246,19 @@ NodeView::Plan NodeView::readModifiers(Instance& inst) {
         } else if (const auto* sh = std::get_if<mod::Shadow>(&m)) {
             plan.shadow = *sh;
         } else if (const auto* op = std::get_if<mod::Opacity>(&m)) {
-            plan.opacity *= op->value;
+            plan.look.opacity *= op->value;
+        } else if (const auto* sc = std::get_if<mod::Scale>(&m)) {
+            plan.look.scale *= sc->factor;
+            plan.look.anchor = QPointF(sc->anchor.x, sc->anchor.y);
+        } else if (const auto* bl = std::get_if<mod::Blend>(&m)) {
+            plan.look.mode = compositionOf(bl->mode);
+        } else if (const auto* cs = std::get_if<mod::ContentShape>(&m)) {
+            contentShape_ = cs->shape;
+            contentShapeLevel_ = plan.steps.size();
+        } else if (const auto* an = std::get_if<mod::Animate>(&m)) {
+            plan.animate = *an;
+        } else if (const auto* tr = std::get_if<mod::Transit>(&m)) {
+            plan.transition = tr->transition;
         } else if (const auto* h = std::get_if<mod::Hidden>(&m)) {
             plan.hidden = plan.hidden || h->on;
         } else {
@@ -277,6 +300,14 @@ void NodeView::readHandler(const Modifier& m, Plan& plan) {
     } else if (const auto* element = std::get_if<mod::AccessibilityElement>(&m)) {
         facts_.group = element->children == AccessibilityChildren::contain;
         facts_.combined = !facts_.group;
+    } else if (const auto* value = std::get_if<mod::AccessibilityValue>(&m)) {
+        facts_.value = text(value->text);
+    } else if (const auto* action = std::get_if<mod::AccessibilityAction>(&m)) {
+        facts_.action = action->action;
+    } else if (const auto* hidden = std::get_if<mod::AccessibilityHidden>(&m)) {
+        facts_.hidden = hidden->hidden;
+    } else if (const auto* priority = std::get_if<mod::LayoutPriority>(&m)) {
+        priority_ = priority->value;
     }
 }
 
@@ -331,10 +362,21 @@ void NodeView::syncDecorations(const Plan& plan) {
 }
 
 void NodeView::syncEffects(const Plan& plan) {
-    // One graphics effect per widget: the shadow goes on the content when the node is also translucent.
+    // One graphics effect per widget: the shadow goes on the content when the node's picture is also drawn
+    // with a look (translucent, scaled, blended, moving in).
+    PaintLook look = plan.look;
+    std::optional<Animation> animation;
+    if (plan.animate && (plan.animate->value.empty() || plan.animate->value != animatedValue_))
+        animation = plan.animate->animation;
+    animatedValue_ = plan.animate ? plan.animate->value : AnyValue();
+    auto* paint = qobject_cast<PaintEffect*>(graphicsEffect());
+    // A view that comes into a window already on screen moves in with its transition.
+    const bool arriving = plan.transition && !appeared_ && parentWidget() && parentWidget()->isVisible();
+    appeared_ = true;
+    const bool painted = !look.plain() || arriving || (paint && (paint->animating() || animation));
     QWidget* body = content_->widget();
     if (plan.shadow) {
-        QWidget* target = plan.opacity < 1 ? body : static_cast<QWidget*>(this);
+        QWidget* target = painted ? body : static_cast<QWidget*>(this);
         auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(target->graphicsEffect());
         if (!effect) {
             effect = new QGraphicsDropShadowEffect(target);
@@ -347,17 +389,41 @@ void NodeView::syncEffects(const Plan& plan) {
     } else if (body && qobject_cast<QGraphicsDropShadowEffect*>(body->graphicsEffect())) {
         body->setGraphicsEffect(nullptr);
     }
-    if (plan.opacity < 1) {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(this);
-            setGraphicsEffect(effect);
+    if (painted) {
+        if (!paint) {
+            paint = new PaintEffect(this);
+            setGraphicsEffect(paint);
         }
-        effect->setOpacity(std::max(0.0, plan.opacity));
-    } else if (qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()) ||
-               (!plan.shadow && qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))) {
+        if (arriving) {
+            PaintLook start = look;
+            for (TransitionKind k : plan.transition->kinds) {
+                if (k == TransitionKind::opacity)
+                    start.opacity = 0;
+                else if (k == TransitionKind::scale)
+                    start.scale = 0;
+                else
+                    start.shift = edgeShift(plan.transition->edge, k == TransitionKind::slide);
+            }
+            paint->setLook(start, std::nullopt);
+            animation = plan.animate ? plan.animate->animation : Animation{};
+            animation->repeatForever = false;
+        }
+        paint->setLook(look, animation);
+    } else if (paint || (!plan.shadow && qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))) {
         setGraphicsEffect(nullptr);
     }
+}
+
+QPointF NodeView::edgeShift(Edge edge, bool slide) const {
+    // A move starts one widget's length beyond the edge; a slide comes in from the leading side.
+    const QSizeF length = sizeHint().isValid() ? QSizeF(sizeHint()) : QSizeF(size());
+    if (slide || edge == Edge::leading)
+        return {-length.width(), 0};
+    if (edge == Edge::trailing)
+        return {length.width(), 0};
+    if (edge == Edge::top)
+        return {0, -length.height()};
+    return {0, length.height()};
 }
 
 void NodeView::syncPaste() {
@@ -395,6 +461,15 @@ void NodeView::setListRow(std::optional<bool> selected) {
 void NodeView::tap() {
     if (onTap_ && isEnabled())
         onTap_();
+}
+
+void NodeView::performAccessibilityAction() {
+    if (!isEnabled())
+        return;
+    if (facts_.action)
+        facts_.action();
+    else
+        tap();
 }
 
 void NodeView::dragEnterEvent(QDragEnterEvent* event) {
@@ -501,7 +576,17 @@ void NodeView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool NodeView::hits(QPointF point) const {
+    return !contentShape_ ||
+           shapePath(*contentShape_, layout_->levelRect(contentShapeLevel_)).contains(point);
+}
+
 void NodeView::mousePressEvent(QMouseEvent* event) {
+    // Outside its content shape the view takes no press: it goes to what holds the view.
+    if (!hits(event->position())) {
+        event->ignore();
+        return;
+    }
     if (event->button() == Qt::LeftButton && onDrag_)
         dragFrom_ = event->position().toPoint();
     if (event->button() == Qt::LeftButton && (onTap_ || pressBegan_)) {

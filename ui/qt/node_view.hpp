@@ -4,6 +4,7 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,6 +64,14 @@ public:
     void setListRow(std::optional<bool> selected);
     // Runs the node's tap handler, as a click would.
     void tap();
+    // Runs the node's accessibility action, else its tap handler (what a screen reader's press does).
+    void performAccessibilityAction();
+    // Whether a point of the widget is inside its content shape (the whole widget without one).
+    [[nodiscard]] bool hits(QPointF point) const;
+    // Its layout priority: a stack gives its room to higher ones first.
+    [[nodiscard]] double layoutPriority() const { return priority_; }
+    // The modifiers of the last sync that this widget honoured, by their index in `Modifier`.
+    [[nodiscard]] const std::bitset<std::variant_size_v<Modifier>>& seenModifiers() const { return seen_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +94,7 @@ private:
     void syncAttachments(const Plan& plan, const Inherit& in);
     void syncDecorations(const Plan& plan);
     void syncEffects(const Plan& plan);
+    [[nodiscard]] QPointF edgeShift(Edge edge, bool slide) const;
     void syncPaste();
     void syncKeyDown();
     void syncShortcuts(Instance& inst);
@@ -121,6 +131,12 @@ private:
     QShortcut* paste_ = nullptr;
     std::optional<ShapeSpec> clip_;
     size_t clipLevel_ = 0;
+    std::optional<ShapeSpec> contentShape_;
+    size_t contentShapeLevel_ = 0;
+    double priority_ = 0;
+    AnyValue animatedValue_;
+    bool appeared_ = false;
+    std::bitset<std::variant_size_v<Modifier>> seen_;
     bool pressed_ = false;
 };
 

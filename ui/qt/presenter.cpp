@@ -211,8 +211,12 @@ void SheetDialog::sync(Layer& layer) {
     setPalette(widgetPalette(ctx_.colors));
     background_ = layer.record.sheet.background;
     syncColumn(*column_, *layout_, layer);
-    if (layer.root)
+    if (layer.root) {
         toolbar_->sync(ToolbarStrip::collect(*layer.root));
+        // The dialog's title bar says what the sheet is ("New message").
+        const auto title = navigationTitle(*layer.root);
+        setWindowTitle(QString::fromStdString(title.value_or(std::string())));
+    }
     if (!sized_ && isVisible()) {
         adjustSize();
         sized_ = true;

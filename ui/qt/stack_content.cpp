@@ -1,5 +1,7 @@
 #include "ui/qt/stack_content.hpp"
 
+#include <algorithm>
+
 namespace tandro::ui::qt {
 
 namespace {
@@ -80,6 +82,24 @@ void StackContent::syncChildren(const std::vector<Instance*>& children, const In
     box_->setSpacing(static_cast<int>(spacing));
     const Qt::Orientation crossAxis = orientation_ == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal;
     expanding_ = {};
+    // Room goes to higher layout priorities first: a view above the lowest priority keeps its ideal length
+    // along the stack and the others give way.
+    double lowest = views.empty() ? 0 : views.front()->layoutPriority();
+    for (NodeView* v : views)
+        lowest = std::min(lowest, v->layoutPriority());
+    for (NodeView* v : views) {
+        if (v->layoutPriority() <= lowest)
+            continue;
+        QSizePolicy p = v->sizePolicy();
+        const bool grows = v->expanding() & orientation_;
+        const auto keeps = grows ? QSizePolicy::MinimumExpanding : QSizePolicy::Minimum;
+        if (orientation_ == Qt::Horizontal)
+            p.setHorizontalPolicy(keeps);
+        else
+            p.setVerticalPolicy(keeps);
+        if (p != v->sizePolicy())
+            v->setSizePolicy(p);
+    }
     for (NodeView* v : views) {
         if (v->isHidden() && !v->sizePolicy().retainSizeWhenHidden())
             continue;

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -22,6 +24,12 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
         look.font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     look.color = foregroundColor(inst, in, ctx_);
     look.lineLimit = env.lineLimit;
+    // Set on the text or on a view around it.
+    for (const Instance* i = &inst; i; i = i->parent())
+        if (const auto* m = i->node().modifier<mod::MinimumScale>()) {
+            look.minimumScale = std::clamp(m->factor, 0.01, 1.0);
+            break;
+        }
     switch (env.multilineAlignment) {
     case HAlign::leading:
         look.alignment = Qt::AlignLeft;

@@ -39,7 +39,8 @@ bool TextWidget::Look::operator==(const Look& o) const {
             links[i].url != o.links[i].url)
             return false;
     return text == o.text && sameFormats(formats, o.formats) && font == o.font && color == o.color &&
-           lineLimit == o.lineLimit && alignment == o.alignment && selectable == o.selectable;
+           lineLimit == o.lineLimit && minimumScale == o.minimumScale && alignment == o.alignment &&
+           selectable == o.selectable;
 }
 
 TextWidget::TextWidget(QWidget* parent) : QWidget(parent) {
@@ -64,12 +65,35 @@ void TextWidget::setLook(Look look) {
     update();
 }
 
+static QFont scaled(QFont font, double factor) {
+    if (factor >= 1)
+        return font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+double TextWidget::fitScale(double width) const {
+    if (look_.minimumScale >= 1 || look_.lineLimit != 1 || width <= 0)
+        return 1;
+    const double natural = naturalWidth();
+    return natural > width ? std::max(look_.minimumScale, width / natural) : 1;
+}
+
 TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forPaint) const {
     const bool wrap = look_.lineLimit != 1;
+    const double factor = fitScale(width);
     layout.setText(look_.text);
-    layout.setFont(look_.font);
+    layout.setFont(scaled(look_.font, factor));
     layout.setTextOption(optionFor(look_.alignment, wrap));
     QList<QTextLayout::FormatRange> formats = look_.formats;
+    if (factor < 1)
+        for (auto& f : formats)
+            if (f.format.hasProperty(QTextFormat::FontPointSize) ||
+                f.format.hasProperty(QTextFormat::FontPixelSize))
+                f.format.setFont(scaled(f.format.font(), factor));
     if (forPaint && anchor_ >= 0 && cursor_ >= 0 && anchor_ != cursor_) {
         QTextLayout::FormatRange sel;
         sel.start = std::min(anchor_, cursor_);
@@ -172,10 +196,11 @@ void TextWidget::paintEvent(QPaintEvent*) {
         if (last && laid.cut) {
             // The last line shows what fits of the rest of the text, with an ellipsis.
             const QString rest = look_.text.mid(line.textStart()).replace(QChar('\n'), QChar(' '));
-            const QFontMetricsF fm(look_.font);
+            const QFont font = scaled(look_.font, fitScale(width()));
+            const QFontMetricsF fm(font);
             const QString cut = fm.elidedText(rest, Qt::ElideRight, width());
             QRectF r(0, top + line.y(), width(), line.height());
-            p.setFont(look_.font);
+            p.setFont(font);
             p.drawText(r, static_cast<int>(look_.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cut);
             break;
         }

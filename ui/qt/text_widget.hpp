@@ -30,6 +30,8 @@ public:
         QFont font;
         QColor color;
         std::optional<int> lineLimit;
+        // How far a text on one line may shrink to fit before it is cut short.
+        double minimumScale = 1;
         Qt::Alignment alignment = Qt::AlignLeft;
         bool selectable = false;
         std::vector<LinkRange> links;
@@ -69,6 +71,8 @@ private:
     };
     Laid layOut(QTextLayout& layout, double width, bool forPaint) const;
     [[nodiscard]] double naturalWidth() const;
+    // The font at the size that fits the width (smaller down to the minimum scale).
+    [[nodiscard]] double fitScale(double width) const;
     [[nodiscard]] int positionAt(QPointF point) const;
     [[nodiscard]] const LinkRange* linkAt(int position) const;
 

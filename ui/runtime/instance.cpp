@@ -95,4 +95,21 @@ bool Instance::pop() {
     return true;
 }
 
+std::optional<std::string> navigationTitle(const Instance& inst) {
+    if (const auto* t = inst.node().modifier<mod::NavigationTitle>())
+        return t->title;
+    const auto children = inst.childrenInOrder();
+    const Instance* top = nullptr;
+    for (const auto& c : children)
+        if (c.place == Place::page)
+            top = c.instance;
+    if (top)
+        return navigationTitle(*top);
+    for (const auto& c : children)
+        if (c.place != Place::attachment)
+            if (auto t = navigationTitle(*c.instance))
+                return t;
+    return std::nullopt;
+}
+
 } // namespace tandro::ui

@@ -147,4 +147,8 @@ private:
     WallTime tick_{};
 };
 
+// The navigation title a view shows: the outermost one set on it or on what it shows (its children and slots,
+// and of a navigation stack only the page on top), none when nothing sets one.
+[[nodiscard]] std::optional<std::string> navigationTitle(const Instance& inst);
+
 } // namespace tandro::ui

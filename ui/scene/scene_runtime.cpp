@@ -62,6 +62,7 @@ void SceneRuntime::launch() {
 bool SceneRuntime::open(const std::string& id) {
     if (auto it = windows_.find(id); it != windows_.end()) {
         it->second.visible = true;
+        it->second.activated = true;
         raise(id);
         notify();
         return true;
@@ -172,6 +173,13 @@ bool SceneRuntime::isOpen(const std::string& id) const {
 bool SceneRuntime::isVisible(const std::string& id) const {
     auto it = windows_.find(id);
     return it != windows_.end() && it->second.visible;
+}
+
+std::string SceneRuntime::Window::shownTitle() const {
+    if (tree && tree->root())
+        if (auto t = navigationTitle(*tree->root()); t && !t->empty())
+            return *t;
+    return title;
 }
 
 SceneRuntime::Window* SceneRuntime::window(const std::string& id) {

@@ -28,7 +28,11 @@ public:
         bool recentre = false;
         // Set when a shown window is to take `size`, its top-left corner kept.
         bool resized = false;
+        // Set when it was opened or activated: a minimized window comes back.
+        bool activated = false;
         std::unique_ptr<Tree> tree;
+        // What the window is called now: its content's navigation title, else the scene's title.
+        [[nodiscard]] std::string shownTitle() const;
     };
 
     SceneRuntime(App app, Environment env);

@@ -193,6 +193,13 @@ Element Host::sheet() {
     return Element(*this, *l.root);
 }
 
+std::string Host::title() const {
+    const Layer* top = live().topLayer();
+    const Instance* shown =
+        top && top->kind == mod::PresentationKind::sheet ? top->root.get() : live().root();
+    return shown ? navigationTitle(*shown).value_or(std::string()) : std::string();
+}
+
 bool Host::dismiss() {
     Layer* top = live().topLayer();
     if (!top)

@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTest>
 #include <QWindow>
 
+#include "base/observe/prop.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/color_resolver.hpp"
@@ -161,6 +163,63 @@ TEST(AppWindows, AResizeKeepsTheCornerAndKeysReachTheKeyDownHandlerFirst) {
     if (QApplication::activeWindow() == panel) {
         EXPECT_EQ((*seen)[0].window, "ask");
     }
+}
+
+// The application's commands are not a window's: their keys work in a panel, which has no menu bar.
+TEST(AppWindows, TheMenuCommandsTakeTheirKeysInAPanelToo) {
+    testing::app();
+    auto ran = std::make_shared<int>(0);
+    App app = demoApp(std::make_shared<Opened>());
+    app.commandMenus.push_back(CommandMenu{
+        "Go", [ran] {
+            return std::vector<MenuItem>{MenuItem::button("Inbox", [ran] {
+                                             ++*ran;
+                                         }).withShortcut(KeyboardShortcut{Key("2"), KeyModifiers::command})};
+        }});
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("ask");
+    QWidget* panel = windows.window("ask");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(qobject_cast<QMainWindow*>(panel), nullptr) << "a panel has no menu bar";
+    QApplication::setActiveWindow(panel);
+    QTest::keyClick(panel, Qt::Key_2, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*ran, 1);
+}
+
+// A window is titled by what it shows (its content's navigation title), and activating it brings it back
+// from minimized, as the tray's "Open" does.
+TEST(AppWindows, AWindowIsTitledByItsContentAndActivatingRestoresIt) {
+    testing::app();
+    auto section = std::make_shared<rt::Prop<std::string>>("Orders");
+    App app = demoApp(std::make_shared<Opened>());
+    struct Titled {
+        std::shared_ptr<rt::Prop<std::string>> section;
+        Node body(Context&) const {
+            Node content = Text("Rows");
+            content.navigationTitle(section->get());
+            return content;
+        }
+    };
+    app.windows[0].content = [section] { return Node(Titled{section}); };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    QWidget* main = windows.window("main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->windowTitle(), "Orders");
+    *section = "Invoices";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == "Invoices"; }, 2000));
+
+    main->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main->isMinimized());
+    scenes.open("main");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->isMinimized()) << "activating a minimized window restores it";
 }
 
 TEST(AppWindows, AnAmpersandInAMenuTitleIsShownNotTakenForAMnemonic) {

@@ -4,11 +4,14 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <cctype>
 #include <cstdlib>
@@ -112,6 +115,21 @@ public:
     }
     // Nothing is laid out here: what shows is in view.
     [[nodiscard]] bool inView(const std::string& testId) override { return shows(testId); }
+
+    void chooseSegment(const std::string& testId, const std::string& title) override {
+        host_.find(test::by::testId(testId)).select(title);
+    }
+    void accessibilityPress(const std::string& testId) override {
+        host_.find(test::by::testId(testId)).activate();
+    }
+    [[nodiscard]] std::string title() override { return host_.title(); }
+    [[nodiscard]] std::optional<std::string> chosenSegment(const std::string& testId) override {
+        return host_.find(test::by::testId(testId)).selectedOption();
+    }
+    [[nodiscard]] std::string accessibleValue(const std::string& testId) override {
+        const auto* v = host_.find(test::by::testId(testId)).modifier<mod::AccessibilityValue>();
+        return v ? v->text : std::string();
+    }
 
 private:
     test::Host host_;
@@ -240,7 +258,53 @@ public:
         return true;
     }
 
+    void chooseSegment(const std::string& testId, const std::string& title) override {
+        if (QToolButton* b = segment(testId, [&](QToolButton* s) { return titleOf(s) == title; })) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            settle();
+        } else {
+            ADD_FAILURE() << testId << " has no segment " << title;
+        }
+    }
+    void accessibilityPress(const std::string& testId) override {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view(testId));
+        if (!a || !a->actionInterface()) {
+            ADD_FAILURE() << testId << " has no accessible action";
+            return;
+        }
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+    }
+    [[nodiscard]] std::string title() override {
+        for (QWidget* w : host_.presenter().windows())
+            if (w->isVisible() && w->isWindow() && !w->windowTitle().isEmpty())
+                return w->windowTitle().toStdString();
+        for (auto* bar : host_.findChildren<QLabel*>(QStringLiteral("navigationTitle")))
+            if (bar->isVisible())
+                return bar->text().toStdString();
+        return {};
+    }
+    [[nodiscard]] std::optional<std::string> chosenSegment(const std::string& testId) override {
+        if (QToolButton* b = segment(testId, [](QToolButton* s) { return s->isChecked(); }))
+            return titleOf(b);
+        return std::nullopt;
+    }
+    [[nodiscard]] std::string accessibleValue(const std::string& testId) override {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view(testId));
+        return a ? a->text(QAccessible::Value).toStdString() : std::string();
+    }
+
 private:
+    static std::string titleOf(QToolButton* b) {
+        return (b->text().isEmpty() ? b->accessibleName() : b->text()).toStdString();
+    }
+    QToolButton* segment(const std::string& testId, const std::function<bool(QToolButton*)>& match) {
+        if (QWidget* v = view(testId))
+            for (auto* b : v->findChildren<QToolButton*>())
+                if (b->isVisible() && b->isCheckable() && match(b))
+                    return b;
+        return nullptr;
+    }
     std::vector<QWidget*> roots() {
         std::vector<QWidget*> out{&host_};
         for (QWidget* w : host_.presenter().windows())

@@ -56,6 +56,17 @@ public:
     [[nodiscard]] virtual bool accessibleButton(const std::string& name) = 0;
     // Whether the element shows within the scroll view it is in.
     [[nodiscard]] virtual bool inView(const std::string& testId) = 0;
+
+    // Chooses a segment of a segmented picker by its title, as a click on it would.
+    virtual void chooseSegment(const std::string& testId, const std::string& title) = 0;
+    // A screen reader's press on the element.
+    virtual void accessibilityPress(const std::string& testId) = 0;
+    // The title the top sheet's title bar, or else a pushed page's bar, shows ("" when none).
+    [[nodiscard]] virtual std::string title() = 0;
+    // The title of the segment a segmented picker shows as chosen.
+    [[nodiscard]] virtual std::optional<std::string> chosenSegment(const std::string& testId) = 0;
+    // What assistive technology reads as the element's value.
+    [[nodiscard]] virtual std::string accessibleValue(const std::string& testId) = 0;
 };
 
 struct Row {

@@ -1,0 +1,185 @@
+// The program's windows on a desktop (a private X server with openbox and the accessibility bus), as a
+// person uses them: a sheet's title bar says what it is and the main window is titled by its section; the
+// application's keys work with the Ask panel in front (Ctrl+, opens the settings); and in dark mode the
+// chosen segment of a picker and the menus show in the dark palette (pictures kept in the artifacts).
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tandro::test;
+
+std::string artifact(const std::string& name) {
+    return std::string(TANDRO_BINARY_DIR) + "/test-artifacts/desktop/" + name + ".png";
+}
+
+struct WindowsJourney : ::testing::Test {
+    Home home;
+    std::optional<Program> program;
+    std::optional<AccessibleNode> tree;
+
+    void SetUp() override {
+        if (!desktop().missing().empty())
+            GTEST_SKIP() << desktop().missing() << "; the program's desktop tests need Xvfb and openbox";
+        if (!desktop().accessibilityMissing().empty())
+            GTEST_SKIP() << desktop().accessibilityMissing() << "; the tests find what shows over AT-SPI";
+        home.env["DISPLAY"] = desktop().display();
+        home.env["QT_QPA_PLATFORM"] = "xcb";
+        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    }
+
+    void start(std::vector<std::string> args) { program.emplace(home, std::move(args)); }
+    std::optional<ShownWindow> titled(const std::string& title) const {
+        for (const auto& w : desktop().windows(program->pid))
+            if (!w.popup && w.title == title)
+                return w;
+        return std::nullopt;
+    }
+    std::optional<ShownWindow> waitTitled(const std::string& title) const {
+        std::optional<ShownWindow> w;
+        if (!waitFor([&] { return (w = titled(title)).has_value(); }, 30s))
+            for (const auto& shown : desktop().windows(program->pid))
+                ADD_FAILURE() << "no window \"" << title << "\"; one is \"" << shown.title << "\"";
+        return w;
+    }
+    // Reads the tree again until a showing node `match` accepts is in it.
+    const AccessibleNode* waitNode(const std::function<bool(const AccessibleNode&)>& match) {
+        const AccessibleNode* found = nullptr;
+        waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                found = tree ? tree->find([&](const AccessibleNode& n) { return n.showing && match(n); })
+                             : nullptr;
+                return found != nullptr;
+            },
+            30s);
+        return found;
+    }
+    void click(const AccessibleNode& n) const { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
+    void keep(const ShownWindow& w, const std::string& name) const {
+        std::optional<WindowPicture> picture;
+        EXPECT_TRUE(waitFor([&] { return (picture = desktop().picture(w)) && picture->colours() > 16; }, 10s))
+            << name << " is drawn";
+        if (picture)
+            picture->savePng(artifact(name));
+    }
+};
+
+// The Inbox's "New message" opens its sheet, whose title bar says "New message"; the main window is titled
+// by the section it shows.
+TEST_F(WindowsJourney, ASheetShowsItsTitleAndTheWindowItsSection) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "inbox"});
+    // The X title carries the program's name after the window's own.
+    const auto main = waitTitled("Inbox \u2014 tandro");
+    ASSERT_TRUE(main) << "the main window is titled by its section";
+    const AccessibleNode* compose =
+        waitNode([](const AccessibleNode& n) { return n.role == "push button" && n.name == "New message"; });
+    ASSERT_NE(compose, nullptr);
+    ASSERT_TRUE(desktop().activate(*main));
+    click(*compose);
+    std::optional<ShownWindow> sheet;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.transientFor == main->id && w.title == "New message \u2014 tandro")
+                    sheet = w;
+            return sheet.has_value();
+        },
+        20s))
+        << "the sheet's title bar says what it is";
+    keep(*sheet, "new-message-sheet");
+}
+
+// With the Ask panel in front and holding the keyboard, Ctrl+, opens the settings: the application's
+// commands are not the main window's alone.
+TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    const auto panel = waitTitled("Ask tandro");
+    ASSERT_TRUE(panel);
+    // The first-run window comes over the others once; the panel is then brought forward.
+    waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
+    // Every button a screen reader finds in the panel has a name (the microphone's Ctrl+D key is left out).
+    ASSERT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.role == "push button" && n.name == "Talk to tandro";
+              }),
+              nullptr);
+    for (const auto& top : tree->children)
+        if (top.name == "Ask tandro") {
+            std::vector<const AccessibleNode*> nameless;
+            top.collect(
+                [](const AccessibleNode& n) {
+                    return n.showing && n.role == "push button" && n.name.empty();
+                },
+                nameless);
+            EXPECT_TRUE(nameless.empty()) << nameless.size() << " button(s) without a name";
+        }
+    ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    EXPECT_TRUE(waitTitled("Settings \u2014 tandro")) << "Ctrl+, from the Ask panel opens the settings";
+}
+
+// Dark mode: the chosen segment of Bookings' Day/Week/List picker is checked and drawn apart from the
+// others, and the pictures of the window and its open menu are kept to be looked at.
+TEST_F(WindowsJourney, InDarkModeTheChosenSegmentAndTheMenusAreDark) {
+    start({"-TandroLaunch", "demo", "-TandroAppearance", "dark"});
+    const auto main = waitTitled("Home \u2014 tandro");
+    ASSERT_TRUE(main);
+    const AccessibleNode* bookings =
+        waitNode([](const AccessibleNode& n) { return n.role == "list item" && n.name == "Bookings"; });
+    ASSERT_NE(bookings, nullptr);
+    ASSERT_TRUE(desktop().activate(*main));
+    click(*bookings);
+    ASSERT_TRUE(waitTitled("Bookings \u2014 tandro"));
+    const AccessibleNode* day = waitNode([](const AccessibleNode& n) { return n.name == "Day"; });
+    ASSERT_NE(day, nullptr) << "the picker's segments are there";
+    const AccessibleNode* list = tree->find([](const AccessibleNode& n) { return n.name == "List"; });
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(day->checked, list->checked) << "one segment is the chosen one";
+    const AccessibleNode* chosen = day->checked ? day : list;
+    const AccessibleNode* other = day->checked ? list : day;
+
+    const auto shown = titled("Bookings \u2014 tandro");
+    ASSERT_TRUE(shown);
+    std::optional<WindowPicture> picture;
+    ASSERT_TRUE(
+        waitFor([&] { return (picture = desktop().picture(*shown)) && picture->colours() > 16; }, 10s));
+    picture->savePng(artifact("dark-bookings"));
+    // Drawn apart: the middle of the chosen segment differs from the middle of another one.
+    auto middle = [&](const AccessibleNode& n) {
+        return picture->at(n.x - shown->x + 3, n.y - shown->y + n.height / 2);
+    };
+    EXPECT_NE(middle(*chosen), middle(*other)) << "the chosen segment looks chosen";
+
+    // The menu bar's first menu opens dark.
+    const AccessibleNode* bar = tree->find([](const AccessibleNode& n) { return n.role == "menu bar"; });
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->children.empty());
+    click(bar->children.front());
+    std::optional<ShownWindow> menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    menu = w;
+            return menu.has_value();
+        },
+        10s));
+    std::optional<WindowPicture> open;
+    ASSERT_TRUE(waitFor([&] { return (open = desktop().picture(*menu)) && open->colours() > 2; }, 10s));
+    open->savePng(artifact("dark-menu"));
+    const std::uint32_t pixel = open->at(open->width / 2, open->height - 3);
+    const int lightness = static_cast<int>(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff));
+    EXPECT_LT(lightness, 3 * 100) << "the menu is drawn on the dark palette";
+}
+
+} // namespace

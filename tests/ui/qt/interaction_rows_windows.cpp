@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui/qt/interaction_table.hpp"
+
+namespace tandro::ui::interaction {
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+// A button that presents a sheet holding a form titled "New message".
+struct Composer {
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", false);
+        Node button = Button("Compose", [open] { open.set(true); });
+        button.testId("compose");
+        return button.sheet(open.binding(), [] {
+            Node form = Form({Section({Text("To")})});
+            form.navigationTitle("New message");
+            return form;
+        });
+    }
+};
+
+// A navigation stack whose button pushes a page titled "What tandro knows".
+struct Pages {
+    Node body(Context& c) const {
+        auto pushed = c.state<bool>("pushed", false);
+        Node open = Button("Memory", [pushed] { pushed.set(true); });
+        open.testId("memory").navigationDestination(pushed.binding(), [] {
+            Node page = Text("Facts");
+            page.navigationTitle("What tandro knows").testId("page");
+            return page;
+        });
+        return NavigationStack(std::move(open));
+    }
+};
+
+struct Segments {
+    RecordPtr record;
+    Node body(Context& c) const {
+        auto when = c.state<int>("when", 0);
+        auto r = record;
+        Binding<int> chosen{[when] { return when.get(); },
+                            [when, r](int v) {
+                                when.set(v);
+                                r->note("chose " + std::to_string(v));
+                            }};
+        Node picker =
+            Picker(Text("When"), chosen, std::vector<PickerChoice<int>>{{0, "Day"}, {1, "Week"}, {2, "List"}},
+                   PickerStyle::segmented);
+        picker.testId("when");
+        return picker;
+    }
+};
+
+std::vector<Row> windowRows() {
+    return {
+        Row{.name = "a sheet's title bar shows its navigation title",
+            .view = [](const RecordPtr&) { return Node(Composer{}); },
+            .input = [](Driver& d) { d.click("compose"); },
+            .check = [](Driver& d, const Record&) { EXPECT_EQ(d.title(), "New message"); }},
+        Row{.name = "a pushed page shows its navigation title",
+            .view = [](const RecordPtr&) { return Node(Pages{}); },
+            .input = [](Driver& d) { d.click("memory"); },
+            .check =
+                [](Driver& d, const Record&) {
+                    EXPECT_TRUE(d.shows("page"));
+                    EXPECT_EQ(d.title(), "What tandro knows");
+                }},
+        Row{.name = "a chosen segment is checked in the dark scheme",
+            .view = [](const RecordPtr& r) { return Node(Segments{r}); },
+            .input = [](Driver& d) { d.chooseSegment("when", "Week"); },
+            .check =
+                [](Driver& d, const Record& r) {
+                    EXPECT_EQ(r.events, Events{"chose 1"});
+                    EXPECT_EQ(d.chosenSegment("when"), std::optional<std::string>("Week"));
+                },
+            .scheme = ColorScheme::dark},
+        Row{.name = "an accessibility value is read and its action pressed",
+            .view =
+                [](const RecordPtr& r) {
+                    Node volume = HStack({Text("Volume"), Spacer()});
+                    volume.accessibilityElement(AccessibilityChildren::combine)
+                        .accessibilityLabel("Volume")
+                        .accessibilityValue("40 percent")
+                        .accessibilityAction([r] { r->note("pressed"); })
+                        .testId("volume");
+                    return volume;
+                },
+            .input = [](Driver& d) { d.accessibilityPress("volume"); },
+            .check =
+                [](Driver& d, const Record& r) {
+                    EXPECT_EQ(r.events, Events{"pressed"});
+                    EXPECT_EQ(d.accessibleValue("volume"), "40 percent");
+                }},
+        Row{.name = "a button hidden from accessibility is not found by it",
+            .view =
+                [](const RecordPtr& r) {
+                    Node hidden = Button("Dictate", [r] { r->note("dictate"); });
+                    hidden.accessibilityHidden().testId("dictate");
+                    Node shown = Button("Send", [r] { r->note("send"); });
+                    return VStack({std::move(hidden), std::move(shown)});
+                },
+            .check =
+                [](Driver& d, const Record&) {
+                    EXPECT_FALSE(d.accessibleButton("Dictate"));
+                    EXPECT_TRUE(d.accessibleButton("Send"));
+                }},
+    };
+}
+
+} // namespace
+
+INTERACTION_ROWS(Windows, windowRows);
+
+} // namespace tandro::ui::interaction

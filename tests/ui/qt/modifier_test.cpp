@@ -1,0 +1,316 @@
+// Every alternative of `ui::Modifier` has its place in the renderer: the widget of the node reaches the ones
+// it owns, and what the newer ones ask is drawn.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/observe/prop.hpp"
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/modifier_use.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/text_widget.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::settle;
+
+rt::Task<void> nothing() {
+    co_return;
+}
+
+// One way to set each modifier through the view layer's own calls.
+const std::vector<std::function<void(Node&)>>& everyModifier() {
+    static const Binding<bool> off{[] { return false; }, [](bool) {}};
+    static const std::vector<std::function<void(Node&)>> all{
+        [](Node& n) { n.padding(4); },
+        [](Node& n) { n.frame(40, 20); },
+        [](Node& n) { n.fixedSize(); },
+        [](Node& n) { n.offset(1, 1); },
+        [](Node& n) { n.scale(1.5); },
+        [](Node& n) { n.layoutPriority(1); },
+        [](Node& n) { n.zIndex(1); },
+        [](Node& n) { n.opacity(0.5); },
+        [](Node& n) { n.hidden(false); },
+        [](Node& n) { n.background(Color(role::raised)); },
+        [](Node& n) { n.overlay(Text("over")); },
+        [](Node& n) { n.border(Color(role::border)); },
+        [](Node& n) { n.clipShape(capsule()); },
+        [](Node& n) { n.contentShape(capsule()); },
+        [](Node& n) { n.shadow(Color(role::shade), 2); },
+        [](Node& n) { n.blendMode(BlendMode::multiply); },
+        [](Node& n) { n.tint(Color(role::accent)); },
+        [](Node& n) { n.foreground(Color(role::text)); },
+        [](Node& n) { n.fontWeight(Weight::bold); },
+        [](Node& n) { n.tracking(2); },
+        [](Node& n) { n.lineLimit(1); },
+        [](Node& n) { n.minimumScale(0.5); },
+        [](Node& n) { n.multilineAlignment(HAlign::center); },
+        [](Node& n) { n.textSelection(); },
+        [](Node& n) { n.textCase(TextCase::uppercase); },
+        [](Node& n) { n.tag("tag"); },
+        [](Node& n) { n.testId("node"); },
+        [](Node& n) { n.help("Help"); },
+        [](Node& n) { n.disabled(false); },
+        [](Node& n) { n.keyboardShortcut(Key("j")); },
+        [](Node& n) { n.onTap([] {}); },
+        [](Node& n) { n.onPress([] {}, [] {}); },
+        [](Node& n) { n.onHover([](bool) {}); },
+        [](Node& n) { n.onKeyDown([](const KeyDown&) { return false; }); },
+        [](Node& n) { n.onSubmit([] {}); },
+        [](Node& n) { n.focused(off); },
+        [](Node& n) { n.contextMenu([] { return std::vector<MenuItem>{}; }); },
+        [](Node& n) { n.onDrop({"text/plain"}, [](std::vector<DropItem>) { return false; }); },
+        [](Node& n) { n.onPaste({"text/plain"}, [](std::vector<DropItem>) {}); },
+        [](Node& n) { n.onDrag([] { return DropItem{}; }); },
+        [](Node& n) { n.buttonStyle(ButtonStyle::plain); },
+        [](Node& n) { n.textFieldStyle(TextFieldStyle::plain); },
+        [](Node& n) { n.labelStyle(LabelStyle::titleOnly); },
+        [](Node& n) { n.toggleStyle(ToggleStyle::toggleSwitch); },
+        [](Node& n) { n.controlSize(ControlSize::small); },
+        [](Node& n) { n.accessibilityLabel("Label"); },
+        [](Node& n) { n.accessibilityHint("Hint"); },
+        [](Node& n) { n.accessibilityValue("Value"); },
+        [](Node& n) { n.accessibilityTraits(AccessibilityTrait::header); },
+        [](Node& n) { n.accessibilityHidden(false); },
+        [](Node& n) { n.accessibilityElement(AccessibilityChildren::combine); },
+        [](Node& n) { n.accessibilityAction([] {}); },
+        [](Node& n) { n.animation(Animation::linear(0.1)); },
+        [](Node& n) { n.transition(Transition::opacity()); },
+        [](Node& n) { n.navigationTitle("Title"); },
+        [](Node& n) { n.toolbar({}); },
+        [](Node& n) { n.navigationDestination(off, [] { return Text("Page"); }); },
+        [](Node& n) { n.interactiveDismissDisabled(); },
+        [](Node& n) { n.onAppear([] {}); },
+        [](Node& n) { n.onDisappear([] {}); },
+        [](Node& n) { n.onChange(1, [](const int&, const int&) {}); },
+        [](Node& n) { n.task([] { return nothing(); }); },
+        [](Node& n) { n.refreshable([] { return nothing(); }); },
+        [](Node& n) { n.environment([](Environment&) {}); },
+        [](Node& n) { n.sheet(off, [] { return Text("Sheet"); }); },
+    };
+    return all;
+}
+
+std::unique_ptr<ViewHost> show(Node root, QSize size = {320, 200}) {
+    testing::app();
+    auto host = std::make_unique<ViewHost>(Environment{}, testing::testLogger());
+    host->resize(size);
+    host->show();
+    host->mount(std::move(root));
+    settle(*host);
+    return host;
+}
+
+NodeView* byId(ViewHost& host, const std::string& id) {
+    NodeView* v = host.findTestId(id);
+    EXPECT_NE(v, nullptr) << id;
+    return v;
+}
+
+// A change to `Modifier` fails here until the table above sets the new alternative, and the renderer's
+// widget reaches every alternative it owns (`useOf` says which) when a node carries it.
+TEST(Modifiers, EveryAlternativeHasItsPlaceAndTheWidgetReachesThoseItOwns) {
+    std::set<size_t> covered;
+    for (const auto& set : everyModifier()) {
+        Node probe = ColorFill(Color(role::accent));
+        set(probe);
+        ASSERT_FALSE(probe.data().modifiers.empty());
+        covered.insert(probe.data().modifiers.back().index());
+    }
+    ASSERT_EQ(covered.size(), std::variant_size_v<Modifier>) << "a modifier the table does not set";
+
+    for (const auto& set : everyModifier()) {
+        Node probe = ColorFill(Color(role::accent));
+        set(probe);
+        const Modifier& m = probe.data().modifiers.back();
+        const size_t index = m.index();
+        if (useOf(m) != ModifierUse::widget)
+            continue;
+        // A component shows no widget of its own unless a modifier asks for one.
+        struct Probe {
+            Node content;
+            Node body(Context&) const { return content; }
+        };
+        Node outer = Node(Probe{probe});
+        outer.testId("probe");
+        set(outer);
+        auto host = show(VStack({std::move(outer)}));
+        NodeView* view = nullptr;
+        for (NodeView* v : host->findChildren<NodeView*>())
+            if (v->instance() && v->instance()->kind() == Kind::Component)
+                view = v;
+        ASSERT_NE(view, nullptr) << "alternative " << index << " gives a component no widget";
+        EXPECT_TRUE(view->seenModifiers().test(index)) << "the widget does not read alternative " << index;
+    }
+}
+
+// Scale and blend mode are drawn by the node's picture effect: a scaled box covers more of the window.
+TEST(Modifiers, AScaledViewIsDrawnLargerAndABlendedOneWithItsMode) {
+    auto covered = [](ViewHost& host) {
+        const QImage image = host.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(0, 0, 0) ? 1 : 0;
+        return n;
+    };
+    Node plain = ColorFill(Color::black()).frame(40, 40);
+    auto a = show(ZStack({ColorFill(Color::clear()).frame(200, 160), std::move(plain)}));
+    Node big = ColorFill(Color::black()).frame(40, 40);
+    big.scale(2).testId("big");
+    // The picture grows about its centre into the room of the view around it.
+    auto b = show(ZStack({ColorFill(Color::clear()).frame(200, 160), std::move(big)}));
+    const int one = covered(*a);
+    EXPECT_GT(one, 1000);
+    EXPECT_GT(covered(*b), one * 3) << "scaled twice, four times the area";
+
+    Node blended = ColorFill(Color::black()).frame(40, 40);
+    blended.blendMode(BlendMode::plusLighter).testId("blended");
+    auto c = show(VStack({std::move(blended)}));
+    auto* effect = qobject_cast<PaintEffect*>(byId(*c, "blended")->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->shown().mode, QPainter::CompositionMode_Plus);
+}
+
+// A view that animates its scale reaches the new scale over the animation, not at once.
+TEST(Modifiers, AnAnimatedChangeOfScaleMovesOverItsDuration) {
+    auto big = std::make_shared<rt::Prop<bool>>(false);
+    struct Pulse {
+        std::shared_ptr<rt::Prop<bool>> big;
+        Node body(Context&) const {
+            Node box = ColorFill(Color::black()).frame(40, 40);
+            box.scale(big->get() ? 2 : 1).animation(Animation::linear(0.3), big->get()).testId("pulse");
+            return box;
+        }
+    };
+    auto host = show(Node(Pulse{big}));
+    *big = true;
+    settle(*host);
+    auto* effect = qobject_cast<PaintEffect*>(byId(*host, "pulse")->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->target().scale, 2);
+    EXPECT_LT(effect->shown().scale, 2) << "the change is animated";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effect->shown().scale == 2; }, 3000));
+}
+
+// Presses outside a view's content shape are not its own: the corner of a capsule does not tap.
+TEST(Modifiers, AContentShapeIsTheHitArea) {
+    auto taps = std::make_shared<int>(0);
+    Node pill = ColorFill(Color::black()).frame(120, 40);
+    pill.contentShape(capsule()).onTap([taps] { ++*taps; }).testId("pill");
+    auto host = show(VStack({std::move(pill)}));
+    NodeView* v = byId(*host, "pill");
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(2, 2));
+    settle(*host);
+    EXPECT_EQ(*taps, 0) << "the corner is outside the capsule";
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(60, 20));
+    settle(*host);
+    EXPECT_EQ(*taps, 1);
+}
+
+// In a row too narrow for both, the text with the higher layout priority keeps its width.
+TEST(Modifiers, LayoutPriorityGivesRoomToTheHigherFirst) {
+    const std::string words = "A fairly long name of a customer";
+    Node first = Text(words);
+    first.lineLimit(1).layoutPriority(1).testId("first");
+    Node second = Text(words);
+    second.lineLimit(1).testId("second");
+    auto host = show(HStack({std::move(first), std::move(second)}), QSize(360, 80));
+    auto* a = qobject_cast<TextWidget*>(byId(*host, "first")->content()->widget());
+    auto* b = qobject_cast<TextWidget*>(byId(*host, "second")->content()->widget());
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->elided()) << "the higher priority is shown whole";
+    EXPECT_GT(a->width(), b->width());
+}
+
+// A text on one line shrinks down to its minimum scale before it is cut short.
+TEST(Modifiers, MinimumScaleShrinksAOneLineTextToFit) {
+    const std::string words = "Ten letters and some more";
+    Node natural = Text(words);
+    natural.lineLimit(1).fixedSize().testId("natural");
+    auto wide = show(VStack({std::move(natural)}));
+    const int full = byId(*wide, "natural")->width();
+
+    Node shrinking = Text(words);
+    shrinking.lineLimit(1).minimumScale(0.5).frame(full * 0.7, 30).testId("fit");
+    Node cut = Text(words);
+    cut.lineLimit(1).frame(full * 0.7, 30).testId("cut");
+    auto host = show(VStack({std::move(shrinking), std::move(cut)}));
+    auto* fit = qobject_cast<TextWidget*>(byId(*host, "fit")->content()->widget());
+    auto* plain = qobject_cast<TextWidget*>(byId(*host, "cut")->content()->widget());
+    ASSERT_TRUE(fit && plain);
+    fit->grab();
+    plain->grab();
+    EXPECT_FALSE(fit->elided()) << "shrunk to fit";
+    EXPECT_TRUE(plain->elided()) << "without a minimum scale it is cut";
+}
+
+// A screen reader reads a node's value, presses its accessibility action, and does not see a hidden node.
+TEST(Modifiers, AccessibilityValueActionAndHiddenReachTheBridge) {
+    auto pressed = std::make_shared<int>(0);
+    Node volume = HStack({Text("Volume"), ColorFill(Color::black()).frame(60, 8)});
+    volume.accessibilityElement(AccessibilityChildren::combine)
+        .accessibilityLabel("Volume")
+        .accessibilityValue("40 percent")
+        .accessibilityAction([pressed] { ++*pressed; })
+        .testId("volume");
+    Node secret = Text("Not for readers");
+    secret.accessibilityHidden().testId("secret");
+    auto host = show(VStack({std::move(volume), std::move(secret)}));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(byId(*host, "volume"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Volume"));
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("40 percent"));
+    EXPECT_EQ(a->text(QAccessible::Description), QStringLiteral("40 percent"));
+    ASSERT_NE(a->actionInterface(), nullptr);
+    EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(*pressed, 1);
+
+    NodeView* hidden = byId(*host, "secret");
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(hidden->content()->widget());
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->state().invisible);
+}
+
+// A page pushed on a navigation stack shows its own title in the bar beside the way back.
+TEST(Modifiers, APushedPageShowsItsNavigationTitle) {
+    auto open = std::make_shared<rt::Prop<bool>>(true);
+    struct Stack {
+        std::shared_ptr<rt::Prop<bool>> open;
+        Node body(Context&) const {
+            auto o = open;
+            Binding<bool> shown{[o] { return o->get(); }, [o](bool v) { *o = v; }};
+            Node root = Text("Root");
+            root.navigationTitle("Settings").navigationDestination(shown, [] {
+                Node page = Text("Page body");
+                page.navigationTitle("What tandro knows");
+                return page;
+            });
+            return NavigationStack(std::move(root));
+        }
+    };
+    auto host = show(Node(Stack{open}));
+    auto* title = host->findChild<QLabel*>(QStringLiteral("navigationTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisibleTo(host.get()));
+    EXPECT_EQ(title->text(), QStringLiteral("What tandro knows"));
+}
+
+} // namespace
+} // namespace tandro::ui::qt
