@@ -658,6 +658,7 @@ ui::Node HomeView::body(ui::Context& context) const {
         halves.rowSpacing = 16;
         halves.alignment = ui::HAlign::leading;
         halves.cellAlignment = ui::VAlign::top;
+        halves.maxColumns = 2;
         column.push_back(ui::AdaptiveGrid(halves, {left, right}));
         if (const auto asOf = home.asOf(); asOf && !home.showingSaved())
             column.push_back(kit::Text(

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QUrl>
 
+#include "ui/qt/alignment.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -22,17 +23,7 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
         look.font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     look.color = foregroundColor(inst, in, ctx_);
     look.lineLimit = env.lineLimit;
-    switch (env.multilineAlignment) {
-    case HAlign::leading:
-        look.alignment = Qt::AlignLeft;
-        break;
-    case HAlign::center:
-        look.alignment = Qt::AlignHCenter;
-        break;
-    case HAlign::trailing:
-        look.alignment = Qt::AlignRight;
-        break;
-    }
+    look.alignment = qtAlignment(env.multilineAlignment);
     look.selectable = env.textSelection;
     for (const auto& run : props.runs) {
         QString part = cased(QString::fromStdString(run.text), env.textCase);

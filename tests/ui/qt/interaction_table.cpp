@@ -112,6 +112,7 @@ public:
     }
     // Nothing is laid out here: what shows is in view.
     [[nodiscard]] bool inView(const std::string& testId) override { return shows(testId); }
+    [[nodiscard]] std::optional<Rect> placed(const std::string&) override { return std::nullopt; }
 
 private:
     test::Host host_;
@@ -238,6 +239,15 @@ public:
                 return area->viewport()->rect().contains(at);
             }
         return true;
+    }
+
+    [[nodiscard]] std::optional<Rect> placed(const std::string& testId) override {
+        QWidget* v = view(testId);
+        if (!v || !v->isVisible())
+            return std::nullopt;
+        const QPoint at = v->mapTo(v->window(), QPoint(0, 0));
+        return Rect{static_cast<double>(at.x()), static_cast<double>(at.y()), static_cast<double>(v->width()),
+                    static_cast<double>(v->height())};
     }
 
 private:

@@ -56,6 +56,8 @@ public:
     [[nodiscard]] virtual bool accessibleButton(const std::string& name) = 0;
     // Whether the element shows within the scroll view it is in.
     [[nodiscard]] virtual bool inView(const std::string& testId) = 0;
+    // Where the element is laid out in the window; none on a host that lays nothing out (the headless one).
+    [[nodiscard]] virtual std::optional<Rect> placed(const std::string& testId) = 0;
 };
 
 struct Row {
