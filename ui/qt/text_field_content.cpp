@@ -1,5 +1,6 @@
 #include "ui/qt/text_field_content.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -26,7 +27,6 @@ bool isShiftReturn(const QKeyEvent* e) {
     return isReturnKey(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
-
 } // namespace
 
 TextFieldContent::TextFieldContent(RenderContext& ctx, Kind kind)
@@ -46,6 +46,8 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     const Environment& env = inst.env();
     syncing_ = true;
     const bool multiline = props.maxLines > 1 && kind_ == Kind::TextField;
+    if ((multiline && !multi_) || (!multiline && !line_))
+        held_.clear();
     if (multiline && !multi_) {
         delete line_;
         line_ = nullptr;
@@ -222,7 +224,24 @@ void TextFieldContent::focusChanged(bool in) {
         focus_->set(in);
 }
 
+bool TextFieldContent::holdUntilSynced(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
+        return false;
+    if (held_.erase(event) > 0)
+        return false; // back after the sync
+    if (!ctx_.tree.pending() && held_.empty())
+        return false;
+    // Queued behind the sync the change has asked for, and behind the keys held before it.
+    QEvent* again = event->clone();
+    held_.insert(again);
+    QCoreApplication::postEvent(watched, again);
+    return true;
+}
+
 bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == line_ || watched == multi_) && holdUntilSynced(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::FocusIn:
         focusChanged(true);

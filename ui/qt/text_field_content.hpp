@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace tandro::ui::qt {
 // the most lines asked for. What the person types goes to the binding. The field takes a text from the node
 // only when the model has written one of its own (a binding that normalises, a cleared draft): a rebuild
 // that brings back the text last taken, or one the person typed on the way, leaves the typing alone, so a
-// rebuild built before the latest keys never rewrites them. Focus follows a focus binding both ways; Return
-// submits, Shift+Return starts a new line in a field that grows.
+// rebuild built before the latest keys never rewrites them. Keys that come while the model has changes not
+// yet shown (a submit that clears the field) wait for the sync, so they edit what the model holds. Focus
+// follows a focus binding both ways; Return submits, Shift+Return starts a new line in a field that grows.
 class TextFieldContent : public Content, public QObject {
 public:
     TextFieldContent(RenderContext& ctx, Kind kind);
@@ -43,6 +45,7 @@ private:
     void applyFocus();
     void fitLines();
     [[nodiscard]] bool takes(const std::string& value, const QString& shown);
+    [[nodiscard]] bool holdUntilSynced(QObject* watched, QEvent* event);
 
     RenderContext& ctx_;
     Kind kind_;
@@ -57,6 +60,8 @@ private:
     // whose action may write anything, even the value last taken.
     std::optional<std::string> taken_;
     std::vector<std::string> typed_;
+    // Keys that came while the model had changes the field did not show yet, sent again after the sync.
+    std::set<const QEvent*> held_;
     std::optional<Binding<bool>> focus_;
     bool syncing_ = false;
 };
