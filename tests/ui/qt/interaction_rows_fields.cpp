@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "tests/ui/qt/interaction_table.hpp"
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/text_field_content.hpp"
+#include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::interaction {
 
@@ -198,5 +203,31 @@ std::vector<Row> fieldRows() {
 } // namespace
 
 INTERACTION_ROWS(Fields, fieldRows);
+
+// The keys of a fast typist reach the field between a submit and the sync it asks for (the table's drivers
+// settle after every input, so it cannot give them that way): they edit the cleared field, in order.
+TEST(FieldKeys, KeysBetweenASubmitAndItsSyncEditTheClearedFieldInOrder) {
+    qt::testing::app();
+    qt::ViewHost host(Environment{}, qt::testing::testLogger());
+    host.resize(480, 200);
+    host.show();
+    auto record = std::make_shared<Record>();
+    host.mount(Composer{record});
+    qt::testing::settle(host);
+    auto* content = dynamic_cast<qt::TextFieldContent*>(host.findTestId("field")->content());
+    ASSERT_NE(content, nullptr);
+    QPlainTextEdit* field = content->textEdit();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, "First");
+    qt::testing::settle(host);
+    // Return and the next keys, with no turn of the event loop in between.
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, "Who is");
+    qt::testing::settle(host);
+    EXPECT_EQ(record->events, std::vector<std::string>{"submit First"});
+    EXPECT_EQ(field->toPlainText().toStdString(), "Who is");
+    EXPECT_EQ(field->textCursor().position(), 6);
+}
 
 } // namespace tandro::ui::interaction
