@@ -31,10 +31,6 @@ std::string artifact(const std::string& name) {
     return std::string(TANDRO_BINARY_DIR) + "/test-artifacts/desktop/" + name + ".png";
 }
 
-bool contains(const std::string& s, const std::string& part) {
-    return s.find(part) != std::string::npos;
-}
-
 // Types `text` key by key with nothing in between, as fast as the X server takes it.
 void type(const std::string& text) {
     for (const char ch : text) {
@@ -136,23 +132,23 @@ TEST_F(FieldsJourney, KeysTypedRightAfterASendKeepTheirOrder) {
     const auto panel = askPanel(program);
     ASSERT_TRUE(panel);
     type("First question");
-    // Send, and the next question typed at once, while the send's rebuilds are still coming.
+    // Send, and the next question typed at once, while the send's rebuild is still to come.
     desktop().chord({}, XKB_KEY_Return);
     type("Who is waiting on a reply");
-    auto tree = treeWith(
+    const auto holds = [](const AccessibleNode& n) { return !n.text.empty(); };
+    std::string typed;
+    waitFor(
+        [&] {
+            const auto tree = desktop().accessibleTree(program.pid);
+            const AccessibleNode* field = tree ? tree->find(holds) : nullptr;
+            typed = field ? field->text : "";
+            return typed == "Who is waiting on a reply";
+        },
+        15s);
+    EXPECT_EQ(typed, "Who is waiting on a reply") << "the composer holds the keys in the order typed";
+    const auto tree = treeWith(
         program, [](const AccessibleNode& n) { return asked(n, "First question"); }, 15s);
-    ASSERT_TRUE(tree && asked(*tree, "First question"));
-    // Once the first answer has ended (or failed), Return sends what was typed, in the order typed.
-    ASSERT_TRUE(treeWith(
-        program, [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Send"; }, 60s))
-        << "the first answer ends";
-    desktop().chord({}, XKB_KEY_Return);
-    tree = treeWith(
-        program, [](const AccessibleNode& n) { return asked(n, "Who is waiting on a reply"); }, 15s);
-    ASSERT_TRUE(tree);
-    EXPECT_TRUE(asked(*tree, "Who is waiting on a reply"));
-    EXPECT_FALSE(
-        tree->find([](const AccessibleNode& n) { return contains(n.name, "ho is waiting on a replyW"); }));
+    EXPECT_TRUE(tree && asked(*tree, "First question"));
     picture(*panel, "ask-typed-after-send");
 }
 

@@ -283,11 +283,12 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     area_->setVerticalScrollBarPolicy(policy(v));
     Inherit inner = in;
     inner.axis = v ? Axis::vertical : Axis::horizontal;
-    column_.syncChildren(layoutChildren(inst), inner, 0, Qt::AlignHCenter);
-    // Content shorter than the view starts at the top (or the leading edge).
-    column_.setTrailingStretch(true);
     const bool wasStrip = strip_;
     strip_ = h && !v;
+    // A strip starts at its leading edge.
+    column_.syncChildren(layoutChildren(inst), inner, 0, strip_ ? Qt::AlignLeft : Qt::AlignHCenter);
+    // Content shorter than the view starts at the top (or the leading edge).
+    column_.setTrailingStretch(true);
     stripIndicators_ = props.showsIndicators;
     if (wasStrip && !strip_) {
         column_.widget()->setMinimumWidth(0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "base/observe/changes_pending.hpp"
 #include "ui/qt/alignment.hpp"
 #include "ui/qt/styling.hpp"
 
@@ -228,9 +229,11 @@ bool TextFieldContent::holdUntilSynced(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
         return false;
-    if (held_.erase(event) > 0)
-        return false; // back after the sync
-    if (!ctx_.tree.pending() && held_.empty())
+    // A key comes back once the sync has run; one that comes before the others held waits behind them.
+    const bool back = held_.erase(event) > 0;
+    // The model's writes reach the tree on the next turn, and the tree the widgets on the one after.
+    const bool stale = rt::changesPending() || ctx_.tree.pending();
+    if (!stale && (back || held_.empty()))
         return false;
     // Queued behind the sync the change has asked for, and behind the keys held before it.
     QEvent* again = event->clone();

@@ -219,9 +219,8 @@ TEST(FieldKeys, KeysBetweenASubmitAndItsSyncEditTheClearedFieldInOrder) {
     QPlainTextEdit* field = content->textEdit();
     ASSERT_NE(field, nullptr);
     field->setFocus();
+    // The keys, Return and the next keys, with no turn of the event loop in between.
     QTest::keyClicks(field, "First");
-    qt::testing::settle(host);
-    // Return and the next keys, with no turn of the event loop in between.
     QTest::keyClick(field, Qt::Key_Return);
     QTest::keyClicks(field, "Who is");
     qt::testing::settle(host);
