@@ -210,4 +210,43 @@ TEST_F(FieldsJourney, AProductsCategoriesStayOnOneLine) {
         picture(*main, "product-categories");
 }
 
+// Asks the window manager for another size of a window, as a person dragging its edge would.
+void resize(const ShownWindow& w, int width, int height) {
+    xcb_connection_t* c = xcb_connect(desktop().display().c_str(), nullptr);
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(c, w.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(c);
+    xcb_disconnect(c);
+}
+
+TEST_F(FieldsJourney, HomesTwoColumnsEachTakeHalfTheWidth) {
+    Program program(home, {"-TandroLaunch", "demo"});
+    // The first block of each column: the brief card on the left, the day on the right.
+    const auto brief = [](const AccessibleNode& n) { return n.name.starts_with("Your brief.") && n.showing; };
+    const auto day = [](const AccessibleNode& n) { return n.name == "Your day, hour by hour" && n.showing; };
+    ASSERT_TRUE(treeWith(program, brief)) << "Home shows the day";
+    auto main = windowTitled(program, "tandro");
+    ASSERT_TRUE(main);
+    resize(*main, 1400, 900);
+    ASSERT_TRUE(waitFor([&] {
+        main = windowTitled(program, "tandro");
+        return main && main->width == 1400;
+    }));
+    std::optional<AccessibleNode> tree;
+    const AccessibleNode* left = nullptr;
+    const AccessibleNode* right = nullptr;
+    // Once laid out again at the new width: the page column is at most 1040 wide, its two columns 18 apart.
+    waitFor([&] {
+        tree = desktop().accessibleTree(program.pid);
+        left = tree ? tree->find(brief) : nullptr;
+        right = tree ? tree->find(day) : nullptr;
+        return left && right && right->x - left->x > 480;
+    });
+    ASSERT_TRUE(left && right);
+    // Halves put the day column (1040 + 18) / 2 = 529 points right of the brief; thirds 353.
+    EXPECT_NEAR(right->x - left->x, 529, 4)
+        << "the day column starts at " << right->x << ", the brief at " << left->x;
+    picture(*main, "home-1400");
+}
+
 } // namespace
