@@ -658,6 +658,7 @@ ui::Node HomeView::body(ui::Context& context) const {
         halves.rowSpacing = 16;
         halves.alignment = ui::HAlign::leading;
         halves.cellAlignment = ui::VAlign::top;
+        halves.maxColumns = 2;
         // Notes and rows come and go above it: the day keeps its identity, and the composer its text.
         ui::Node day = ui::AdaptiveGrid(halves, {left, right});
         day.id("day");

@@ -2,6 +2,7 @@
 
 #include "base/async/executor.hpp"
 
+#include "base/observe/changes_pending.hpp"
 #include "base/observe/prop.hpp"
 
 #include <algorithm>
@@ -158,6 +159,10 @@ bool detail::checksMainQueueWrites() {
 #else
     return false;
 #endif
+}
+
+bool changesPending() {
+    return !pending().subscribers.empty();
 }
 
 void detail::PropNode::subscribe(const std::shared_ptr<Subscriber>& s) {

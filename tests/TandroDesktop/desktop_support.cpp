@@ -176,7 +176,16 @@ AccessibleNode readNode(AtspiAccessible* a, int depth) {
         node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
         node.selected = atspi_state_set_contains(states, ATSPI_STATE_SELECTED);
         node.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        const bool editable = atspi_state_set_contains(states, ATSPI_STATE_EDITABLE);
         g_object_unref(states);
+        if (AtspiText* text = editable ? atspi_accessible_get_text_iface(a) : nullptr) {
+            const gint count = atspi_text_get_character_count(text, nullptr);
+            if (gchar* t = count > 0 ? atspi_text_get_text(text, 0, count, nullptr) : nullptr) {
+                node.text = t;
+                g_free(t);
+            }
+            g_object_unref(text);
+        }
     }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(a)) {
         if (AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr)) {

@@ -33,6 +33,7 @@ struct GridProps {
     double rowSpacing = 8; // between rows
     HAlign alignment = HAlign::center;
     VAlign cellAlignment = VAlign::center;
+    std::optional<int> maxColumns{}; // at most this many columns
 };
 
 struct SpacerProps {

@@ -28,6 +28,8 @@ struct GridOptions {
     double rowSpacing = 8;
     HAlign alignment = HAlign::center;
     VAlign cellAlignment = VAlign::center;
+    // No more columns than this, however many would fit.
+    std::optional<int> maxColumns{};
 };
 struct ScrollOptions {
     Axis axes = Axis::vertical;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 #include "ui/core/geometry.hpp"
 
 namespace tandro::ui::qt {
@@ -29,6 +31,19 @@ template <class T> T alignIn(T room, T size, VAlign a) {
         break;
     }
     return (room - size) / 2;
+}
+
+/// The Qt flag of a horizontal alignment.
+inline Qt::Alignment qtAlignment(HAlign a) {
+    switch (a) {
+    case HAlign::leading:
+        return Qt::AlignLeft;
+    case HAlign::trailing:
+        return Qt::AlignRight;
+    case HAlign::center:
+        break;
+    }
+    return Qt::AlignHCenter;
 }
 
 } // namespace tandro::ui::qt

@@ -146,9 +146,11 @@ QSizeF ChainLayout::hintAt(size_t level) const {
                 in.height() + s.insets.top + s.insets.bottom};
     case ChainStep::Type::frame: {
         const FrameSpec& f = s.frame;
-        double w = f.width        ? *f.width
-                   : f.idealWidth ? *f.idealWidth
-                                  : clampTo(in.width(), f.minWidth, f.maxWidth);
+        // A frame with a largest width takes up to it, whatever its content asks for.
+        double w = f.width                   ? *f.width
+                   : f.idealWidth            ? *f.idealWidth
+                   : finite(f.maxWidth) >= 0 ? std::max(*f.maxWidth, f.minWidth.value_or(0))
+                                             : clampTo(in.width(), f.minWidth, f.maxWidth);
         double h = f.height        ? *f.height
                    : f.idealHeight ? *f.idealHeight
                                    : clampTo(in.height(), f.minHeight, f.maxHeight);
@@ -262,6 +264,10 @@ void ChainLayout::setGeometry(const QRect& rect) {
     rects_.assign(n + 1, QRectF());
     // The whole chain keeps its ideal size in the directions it does not grow in.
     rects_[n] = place(QRectF(rect), n, hintAt(n), Alignment::center());
+    if (fillsHeight_) {
+        rects_[n].setTop(rect.top());
+        rects_[n].setHeight(rect.height());
+    }
     for (size_t k = n; k-- > 0;) {
         const ChainStep& s = steps_[k];
         const QRectF room = rects_[k + 1];
@@ -301,6 +307,20 @@ void ChainLayout::setGeometry(const QRect& rect) {
                                      room.top() + alignIn(room.height(), h, a.alignment.vertical), w, h)
                                   .toAlignedRect());
     }
+}
+
+bool ChainLayout::growsToHeight() const {
+    if (steps_.empty() || steps_.back().type != ChainStep::Type::frame)
+        return false;
+    const FrameSpec& f = steps_.back().frame;
+    return f.minHeight && !f.height && !(f.maxHeight && std::isfinite(*f.maxHeight));
+}
+
+void ChainLayout::setFillsHeight(bool on) {
+    if (on == fillsHeight_)
+        return;
+    fillsHeight_ = on;
+    invalidate();
 }
 
 QRectF ChainLayout::levelRect(size_t level) const {

@@ -47,6 +47,11 @@ public:
     // The rectangle of a level after the last layout: 0 is the content, steps.size() the whole widget.
     [[nodiscard]] QRectF levelRect(size_t level) const;
     [[nodiscard]] size_t levels() const { return steps_.size(); }
+    // Whether the outermost step is a frame with a least height and no largest: such a page fills the
+    // visible height of a scroll view when that is more (setFillsHeight), its flexible parts sharing the
+    // rest.
+    [[nodiscard]] bool growsToHeight() const;
+    void setFillsHeight(bool on);
 
     QSize sizeHint() const override;
     QSize minimumSize() const override;
@@ -78,6 +83,7 @@ private:
     std::vector<ChainAttachment> attachments_;
     std::vector<std::unique_ptr<QLayoutItem>> items_;
     std::vector<QRectF> rects_;
+    bool fillsHeight_ = false;
 };
 
 } // namespace tandro::ui::qt

@@ -3,7 +3,9 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/qt/styling.hpp"
 
@@ -34,7 +36,7 @@ public:
         invalidate();
     }
     QSize sizeHint() const override {
-        const int cols = std::max<int>(1, std::min<int>(static_cast<int>(items_.size()), 3));
+        const int cols = std::max<int>(1, std::min<int>({static_cast<int>(items_.size()), 3, columnCap()}));
         const double w = cols * std::max(props_.minimum, cell()) + (cols - 1) * props_.spacing;
         return {static_cast<int>(w), heightForWidth(static_cast<int>(w))};
     }
@@ -62,6 +64,7 @@ public:
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
 
 private:
+    int columnCap() const { return std::max(1, props_.maxColumns.value_or(std::numeric_limits<int>::max())); }
     double cell() const {
         double w = 0;
         for (auto* i : items_)
@@ -71,7 +74,8 @@ private:
     double run(const QRect& r, bool apply) const {
         const double spacing = props_.spacing;
         const double min = std::max(props_.minimum, 1.0);
-        int cols = std::max(1, static_cast<int>(std::floor((r.width() + spacing) / (min + spacing))));
+        int cols =
+            std::clamp(static_cast<int>(std::floor((r.width() + spacing) / (min + spacing))), 1, columnCap());
         double w = (r.width() - (cols - 1) * spacing) / cols;
         if (props_.maximum && w > *props_.maximum) {
             w = *props_.maximum;
@@ -116,6 +120,28 @@ private:
 
     std::vector<QLayoutItem*> items_;
     GridProps props_;
+};
+
+// Takes whatever room it is offered along its axis; the options are measured against that room.
+class FittingBox : public QWidget {
+public:
+    std::function<void()> resized;
+    Axis axis = Axis::horizontal;
+    [[nodiscard]] QSize minimumSizeHint() const override {
+        QSize s = QWidget::minimumSizeHint();
+        if (axis == Axis::vertical)
+            s.setHeight(0);
+        else
+            s.setWidth(0);
+        return s;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (resized)
+            resized();
+    }
 };
 
 class ResizeWatcher : public QWidget {
@@ -352,28 +378,55 @@ void PlacedContent::sync(Instance& inst, const Inherit& in) {
 }
 
 FirstFittingContent::FirstFittingContent(RenderContext& ctx)
-    : widget_(new ResizeWatcher), column_(ctx, Qt::Vertical) {
+    : widget_(new FittingBox), column_(ctx, Qt::Vertical), tree_(ctx.tree) {
     auto* box = new QVBoxLayout(widget_);
     box->setContentsMargins(0, 0, 0, 0);
+    // The room offered decides the option, so the option shown never sets the least room.
+    box->setSizeConstraint(QLayout::SetNoConstraint);
     box->addWidget(column_.widget());
+    static_cast<FittingBox*>(widget_)->resized = [this] { refit(); };
 }
 
 void FirstFittingContent::sync(Instance& inst, const Inherit& in) {
-    column_.syncChildren(layoutChildren(inst), in, 0, Qt::AlignLeft);
-    const auto axis = inst.data().as<FirstFittingProps>().axis;
-    const size_t options = inst.data().children.size();
-    Tree* tree = &inst.tree();
-    Instance* self = &inst;
-    QWidget* shown = column_.widget();
-    static_cast<ResizeWatcher*>(widget_)->resized = [tree, self, shown, axis, options](QSize s) {
-        if (!tree->contains(self))
-            return;
-        const QSize need = shown->sizeHint();
-        const bool fits = axis == Axis::vertical ? need.height() <= s.height() : need.width() <= s.width();
-        const size_t choice = self->fittingChoice();
-        if (!fits && choice + 1 < options)
-            self->setFittingChoice(choice + 1);
-    };
+    // The option shown is centred in the room, its parts centred on one another.
+    column_.syncChildren(layoutChildren(inst), in, 0, Qt::AlignHCenter);
+    inst_ = &inst;
+    axis_ = inst.data().as<FirstFittingProps>().axis;
+    static_cast<FittingBox*>(widget_)->axis = axis_;
+    options_ = inst.data().children.size();
+    needs_.resize(options_);
+    widget_->updateGeometry();
+    if (queued_)
+        return;
+    // Measured once the option just built has been laid out.
+    queued_ = true;
+    QMetaObject::invokeMethod(
+        widget_,
+        [this] {
+            queued_ = false;
+            refit();
+        },
+        Qt::QueuedConnection);
+}
+
+void FirstFittingContent::refit() {
+    if (!inst_ || !tree_.contains(inst_) || options_ == 0 || !widget_->isVisible())
+        return;
+    const int room = axis_ == Axis::vertical ? widget_->height() : widget_->width();
+    if (room <= 0)
+        return;
+    const size_t choice = std::min(inst_->fittingChoice(), options_ - 1);
+    const QSize hint = column_.widget()->sizeHint();
+    needs_[choice] = axis_ == Axis::vertical ? hint.height() : hint.width();
+    // The first option that fits, going back to a wider one once there is room for it again.
+    size_t pick = options_ - 1;
+    for (size_t i = 0; i < options_; ++i)
+        if (!needs_[i] || *needs_[i] <= room) {
+            pick = i;
+            break;
+        }
+    if (pick != inst_->fittingChoice())
+        inst_->setFittingChoice(pick);
 }
 
 } // namespace tandro::ui::qt

@@ -134,8 +134,17 @@ public:
     [[nodiscard]] Qt::Orientations expanding() const override { return column_.expanding() | Qt::Horizontal; }
 
 private:
+    void refit();
+
     QWidget* widget_;
     StackContent column_;
+    Tree& tree_;
+    Instance* inst_ = nullptr;
+    Axis axis_ = Axis::horizontal;
+    size_t options_ = 0;
+    // The size along the axis each option asked for when it was last shown; an option never shown is tried.
+    std::vector<std::optional<int>> needs_;
+    bool queued_ = false;
 };
 
 } // namespace tandro::ui::qt

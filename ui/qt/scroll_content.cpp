@@ -81,23 +81,6 @@ Instance* lazyStackOf(Instance* row) {
     return nullptr;
 }
 
-// Calls back when a widget changes size.
-class ResizeWatch : public QObject {
-public:
-    ResizeWatch(QObject* parent, std::function<void()> resized)
-        : QObject(parent), resized_(std::move(resized)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize)
-            resized_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> resized_;
-};
-
 // Re-checks the rows once the layout after a change has run.
 class RowWatcher : public QObject {
 public:
@@ -176,13 +159,77 @@ void watchRowsInView(QScrollArea& area, Tree& tree) {
     watcher->soon();
 }
 
+// Re-fits the scroll view when its content asks for another size or its visible room changes.
+class ScrollContent::Watcher : public QObject {
+public:
+    Watcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+// The sign at an edge of a sideways strip that more is there; a click scrolls that way.
+class ScrollContent::MoreMark : public QWidget {
+public:
+    MoreMark(RenderContext& ctx, QScrollArea* area, bool forward)
+        : QWidget(area), ctx_(ctx), area_(area), forward_(forward) {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(forward ? QStringLiteral("Scroll right") : QStringLiteral("Scroll left"));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF pill = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setPen(QPen(ctx_.colors.color(Color(role::border)), 1));
+        p.setBrush(ctx_.colors.color(Color(role::raised)));
+        p.drawRoundedRect(pill, pill.width() / 2, pill.width() / 2);
+        const QPointF c = pill.center();
+        const double d = forward_ ? 2.5 : -2.5;
+        p.setPen(QPen(ctx_.colors.color(Color(role::secondaryText)), 1.6, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({c + QPointF(-d, -5), c + QPointF(d, 0), c + QPointF(-d, 5)}));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+            return;
+        QScrollBar* bar = area_->horizontalScrollBar();
+        const int step = std::max(40, area_->viewport()->width() * 4 / 5);
+        bar->setValue(bar->value() + (forward_ ? step : -step));
+    }
+
+private:
+    RenderContext& ctx_;
+    QScrollArea* area_;
+    bool forward_;
+};
+
 ScrollContent::ScrollContent(RenderContext& ctx)
     : area_(new QScrollArea), column_(ctx, Qt::Vertical), tree_(ctx.tree) {
     transparentArea(area_);
     area_->setWidget(column_.widget());
     // The scroll area paints its content's background otherwise; the views draw their own.
     column_.widget()->setAutoFillBackground(false);
-    column_.widget()->installEventFilter(new ResizeWatch(area_, [this] { keepFollowing(); }));
+    before_ = new MoreMark(ctx, area_, false);
+    after_ = new MoreMark(ctx, area_, true);
+    watcher_ = new Watcher(area_, [this] {
+        fit();
+        keepFollowing();
+    });
+    area_->viewport()->installEventFilter(watcher_);
+    column_.widget()->installEventFilter(watcher_);
+    QObject::connect(area_->horizontalScrollBar(), &QScrollBar::valueChanged, watcher_, [this] { fit(); });
+    QObject::connect(area_->horizontalScrollBar(), &QScrollBar::rangeChanged, watcher_, [this] { fit(); });
     // Scrolling by hand ends following the last request.
     QObject::connect(area_->verticalScrollBar(), &QScrollBar::actionTriggered, area_,
                      [this] { following_.reset(); });
@@ -211,7 +258,46 @@ void ScrollContent::keepFollowing() {
         Qt::QueuedConnection);
 }
 
+void ScrollContent::fit() {
+    QWidget* content = column_.widget();
+    if (strip_) {
+        // One line: the content keeps the width it asks for, and the strip is as tall as it.
+        const QSize hint = content->sizeHint();
+        if (content->minimumWidth() != hint.width())
+            content->setMinimumWidth(hint.width());
+        const int bar = stripIndicators_ ? area_->horizontalScrollBar()->sizeHint().height() : 0;
+        const int height =
+            std::max(0, content->heightForWidth(hint.width()) > 0 ? content->heightForWidth(hint.width())
+                                                                  : hint.height()) +
+            bar;
+        if (area_->minimumHeight() != height || area_->maximumHeight() != height) {
+            area_->setFixedHeight(height);
+            area_->updateGeometry();
+        }
+        const QScrollBar* sb = area_->horizontalScrollBar();
+        const QRect view = area_->viewport()->geometry();
+        const int side = std::min(22, view.height());
+        const int top = view.top() + (view.height() - side) / 2;
+        before_->setGeometry(view.left(), top, side, side);
+        after_->setGeometry(view.right() + 1 - side, top, side, side);
+        before_->setVisible(side > 0 && sb->value() > sb->minimum());
+        after_->setVisible(side > 0 && sb->value() < sb->maximum());
+        before_->raise();
+        after_->raise();
+    } else {
+        before_->hide();
+        after_->hide();
+    }
+    if (filled_) {
+        const int visible = area_->viewport()->height();
+        if (filled_->minimumHeight() != visible)
+            filled_->setMinimumHeight(visible);
+    }
+}
+
 ScrollContent::~ScrollContent() {
+    // The area outlives this content for a moment; nothing of it calls back here after.
+    delete watcher_;
     if (proxy_)
         proxy_->setListener({});
 }
@@ -229,9 +315,32 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     area_->setVerticalScrollBarPolicy(policy(v));
     Inherit inner = in;
     inner.axis = v ? Axis::vertical : Axis::horizontal;
-    column_.syncChildren(layoutChildren(inst), inner, 0, Qt::AlignHCenter);
+    const bool wasStrip = strip_;
+    strip_ = h && !v;
+    // A strip starts at its leading edge.
+    column_.syncChildren(layoutChildren(inst), inner, 0, strip_ ? Qt::AlignLeft : Qt::AlignHCenter);
     // Content shorter than the view starts at the top (or the leading edge).
     column_.setTrailingStretch(true);
+    stripIndicators_ = props.showsIndicators;
+    if (wasStrip && !strip_) {
+        column_.widget()->setMinimumWidth(0);
+        area_->setMinimumHeight(0);
+        area_->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    // A page asking for a least height fills the visible height when that is more.
+    NodeView* fill = nullptr;
+    if (v && !h)
+        for (NodeView* view : column_.views())
+            if (view->chain()->growsToHeight())
+                fill = view;
+    if (filled_ && filled_ != fill) {
+        filled_->chain()->setFillsHeight(false);
+        filled_->setMinimumHeight(0);
+    }
+    filled_ = fill;
+    if (filled_)
+        filled_->chain()->setFillsHeight(true);
+    fit();
     if (props.proxy != proxy_) {
         if (proxy_)
             proxy_->setListener({});

@@ -30,7 +30,10 @@ public:
 
     QWidget* widget() override { return area_; }
     void sync(Instance& inst, const Inherit& in) override;
-    [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
+    // A strip that scrolls only sideways is as tall as its content.
+    [[nodiscard]] Qt::Orientations expanding() const override {
+        return strip_ ? Qt::Horizontal : Qt::Horizontal | Qt::Vertical;
+    }
     [[nodiscard]] bool interactive() const override { return true; }
     [[nodiscard]] QScrollArea* area() const { return area_; }
 
@@ -38,7 +41,19 @@ public:
     bool scrollTo(const std::string& key, UnitPoint anchor);
 
 private:
+    class Watcher;
+    class MoreMark;
+    // Follows the content and the visible room: the strip's one line and its marks, the page's height.
+    void fit();
+
     QScrollArea* area_;
+    Watcher* watcher_;
+    MoreMark* before_;
+    MoreMark* after_;
+    bool strip_ = false;
+    bool stripIndicators_ = false;
+    // The page that fills the visible height, if one asks to.
+    QPointer<NodeView> filled_;
     StackContent column_;
     std::shared_ptr<ScrollProxy> proxy_;
     Tree& tree_;

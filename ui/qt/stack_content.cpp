@@ -2,21 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/qt/alignment.hpp"
+
 namespace tandro::ui::qt {
 
 namespace {
-
-Qt::Alignment horizontal(HAlign a) {
-    switch (a) {
-    case HAlign::leading:
-        return Qt::AlignLeft;
-    case HAlign::trailing:
-        return Qt::AlignRight;
-    case HAlign::center:
-        break;
-    }
-    return Qt::AlignHCenter;
-}
 
 Qt::Alignment vertical(VAlign a) {
     switch (a) {
@@ -47,7 +37,7 @@ void StackContent::sync(Instance& inst, const Inherit& in) {
     Qt::Alignment cross = orientation_ == Qt::Horizontal ? Qt::AlignVCenter : Qt::AlignHCenter;
     if (const auto* p = std::get_if<StackProps>(&inst.data().props)) {
         spacing = p->spacing.value_or(defaultSpacing);
-        cross = orientation_ == Qt::Horizontal ? vertical(p->vAlign) : horizontal(p->hAlign);
+        cross = orientation_ == Qt::Horizontal ? vertical(p->vAlign) : qtAlignment(p->hAlign);
     } else {
         // Several views where one is expected stand in a column, as close as they are written.
         spacing = 0;

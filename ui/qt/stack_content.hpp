@@ -23,6 +23,8 @@ public:
     void syncChildren(const std::vector<Instance*>& children, const Inherit& in, double spacing,
                       Qt::Alignment crossAlignment);
 
+    [[nodiscard]] std::vector<NodeView*> views() const { return children_.views(); }
+
     // Spare room along the stack goes after the children rather than around them.
     void setTrailingStretch(bool on);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ui/qt/alignment.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -30,17 +31,7 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
             look.minimumScale = std::clamp(m->factor, 0.01, 1.0);
             break;
         }
-    switch (env.multilineAlignment) {
-    case HAlign::leading:
-        look.alignment = Qt::AlignLeft;
-        break;
-    case HAlign::center:
-        look.alignment = Qt::AlignHCenter;
-        break;
-    case HAlign::trailing:
-        look.alignment = Qt::AlignRight;
-        break;
-    }
+    look.alignment = qtAlignment(env.multilineAlignment);
     look.selectable = env.textSelection;
     for (const auto& run : props.runs) {
         QString part = cased(QString::fromStdString(run.text), env.textCase);

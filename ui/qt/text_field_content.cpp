@@ -1,19 +1,31 @@
 #include "ui/qt/text_field_content.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "base/observe/changes_pending.hpp"
+#include "ui/qt/alignment.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {
 
 namespace {
 
+bool isReturnKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
 bool isReturn(const QKeyEvent* e) {
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-           (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return isReturnKey(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool isShiftReturn(const QKeyEvent* e) {
+    return isReturnKey(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
 } // namespace
@@ -35,6 +47,8 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     const Environment& env = inst.env();
     syncing_ = true;
     const bool multiline = props.maxLines > 1 && kind_ == Kind::TextField;
+    if ((multiline && !multi_) || (!multiline && !line_))
+        held_.clear();
     if (multiline && !multi_) {
         delete line_;
         line_ = nullptr;
@@ -59,13 +73,12 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     set_ = props.set;
     minLines_ = std::max(1, props.minLines);
     maxLines_ = std::max(minLines_, props.maxLines);
-    submit_ = {};
-    for (const Instance* up = &inst; up && !submit_; up = up->parent())
+    // Every submit action around the field runs, the nearest first.
+    submit_.clear();
+    for (const Instance* up = &inst; up; up = up->parent())
         for (const auto* s : up->node().modifiers<mod::OnSubmit>())
-            if (s->action) {
-                submit_ = s->action;
-                break;
-            }
+            if (s->action)
+                submit_.push_back(s->action);
     focus_.reset();
     for (const auto* f : inst.node().modifiers<mod::Focused>())
         focus_ = f->focus;
@@ -73,7 +86,10 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     const QString value = QString::fromStdString(props.value);
     QWidget* field = line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(multi_);
     QFont font = fontOf(inst);
+    for (const auto* t : inst.node().modifiers<mod::Tracking>())
+        font.setLetterSpacing(QFont::AbsoluteSpacing, t->points);
     field->setFont(font);
+    const Qt::Alignment align = qtAlignment(env.multilineAlignment);
     QPalette pal = field->palette();
     pal.setColor(QPalette::Text, foregroundColor(inst, in, ctx_));
     pal.setColor(QPalette::PlaceholderText,
@@ -103,7 +119,9 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
         line_->setFrame(!plain);
         line_->setPlaceholderText(QString::fromStdString(props.placeholder));
         line_->setEchoMode(kind_ == Kind::SecureField ? QLineEdit::Password : QLineEdit::Normal);
-        if (line_->text() != value) {
+        if (line_->alignment() != (align | Qt::AlignVCenter))
+            line_->setAlignment(align | Qt::AlignVCenter);
+        if (takes(props.value, line_->text())) {
             const int cursor = line_->cursorPosition();
             line_->setText(value);
             line_->setCursorPosition(std::min(cursor, static_cast<int>(value.size())));
@@ -111,7 +129,12 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     } else {
         multi_->setFrameShape(plain ? QFrame::NoFrame : QFrame::StyledPanel);
         multi_->setPlaceholderText(QString::fromStdString(props.placeholder));
-        if (multi_->toPlainText() != value) {
+        QTextOption option = multi_->document()->defaultTextOption();
+        if (option.alignment() != align) {
+            option.setAlignment(align);
+            multi_->document()->setDefaultTextOption(option);
+        }
+        if (takes(props.value, multi_->toPlainText())) {
             QTextCursor c = multi_->textCursor();
             const int pos = c.position();
             multi_->setPlainText(value);
@@ -163,14 +186,38 @@ bool TextFieldContent::activate() {
     return true;
 }
 
+bool TextFieldContent::takes(const std::string& value, const QString& shown) {
+    const auto echo = std::find(typed_.begin(), typed_.end(), value);
+    const bool stale = value == taken_ || echo != typed_.end();
+    if (echo != typed_.end())
+        typed_.erase(typed_.begin(), echo + 1);
+    taken_ = value;
+    if (QString::fromStdString(value) == shown) {
+        typed_.clear();
+        return false;
+    }
+    if (stale)
+        return false;
+    typed_.clear();
+    return true;
+}
+
 void TextFieldContent::edited(const QString& text) {
-    if (set_)
-        set_(text.toStdString());
+    if (!set_)
+        return;
+    typed_.push_back(text.toStdString());
+    set_(typed_.back());
 }
 
 void TextFieldContent::submit() {
-    if (submit_)
-        submit_();
+    if (submit_.empty())
+        return;
+    taken_.reset();
+    typed_.clear();
+    // The actions may rebuild the field; they are taken out first.
+    const auto actions = submit_;
+    for (const auto& a : actions)
+        a();
 }
 
 void TextFieldContent::focusChanged(bool in) {
@@ -178,7 +225,26 @@ void TextFieldContent::focusChanged(bool in) {
         focus_->set(in);
 }
 
+bool TextFieldContent::holdUntilSynced(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
+        return false;
+    // A key comes back once the sync has run; one that comes before the others held waits behind them.
+    const bool back = held_.erase(event) > 0;
+    // The model's writes reach the tree on the next turn, and the tree the widgets on the one after.
+    const bool stale = rt::changesPending() || ctx_.tree.pending();
+    if (!stale && (back || held_.empty()))
+        return false;
+    // Queued behind the sync the change has asked for, and behind the keys held before it.
+    QEvent* again = event->clone();
+    held_.insert(again);
+    QCoreApplication::postEvent(watched, again);
+    return true;
+}
+
 bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == line_ || watched == multi_) && holdUntilSynced(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::FocusIn:
         focusChanged(true);
@@ -186,11 +252,27 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         focusChanged(false);
         break;
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
         // Return belongs to a field that submits, before any default button of the window.
-        if (isReturn(static_cast<QKeyEvent*>(event)) && submit_ && watched == line_)
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((isReturn(key) && !submit_.empty()) || (isShiftReturn(key) && watched == multi_))
             event->accept();
         break;
+    }
+    case QEvent::KeyPress: {
+        if (watched != multi_)
+            break;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isReturn(key) && !submit_.empty()) {
+            submit();
+            return true;
+        }
+        if (isShiftReturn(key)) {
+            multi_->textCursor().insertText(QStringLiteral("\n"));
+            return true;
+        }
+        break;
+    }
     default:
         break;
     }

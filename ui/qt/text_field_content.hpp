@@ -5,15 +5,22 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "ui/qt/node_view.hpp"
 
 namespace tandro::ui::qt {
 
 // Text fields and secure fields: one line on QLineEdit, several on QPlainTextEdit growing from the least to
-// the most lines asked for. What the person types goes to the binding; a rebuild that brings back the same
-// text leaves the field alone, and a different text (a binding that normalises) keeps the cursor where it
-// was as far as the new text allows. Focus follows a focus binding both ways; Return submits.
+// the most lines asked for. What the person types goes to the binding. The field takes a text from the node
+// only when the model has written one of its own (a binding that normalises, a cleared draft): a rebuild
+// that brings back the text last taken, or one the person typed on the way, leaves the typing alone, so a
+// rebuild built before the latest keys never rewrites them. Keys that come while the model has changes not
+// yet shown (a submit that clears the field) wait for the sync, so they edit what the model holds. Focus
+// follows a focus binding both ways; Return submits, Shift+Return starts a new line in a field that grows.
 class TextFieldContent : public Content, public QObject {
 public:
     TextFieldContent(RenderContext& ctx, Kind kind);
@@ -37,6 +44,8 @@ private:
     void submit();
     void applyFocus();
     void fitLines();
+    [[nodiscard]] bool takes(const std::string& value, const QString& shown);
+    [[nodiscard]] bool holdUntilSynced(QObject* watched, QEvent* event);
 
     RenderContext& ctx_;
     Kind kind_;
@@ -46,7 +55,13 @@ private:
     int minLines_ = 1;
     int maxLines_ = 1;
     std::function<void(std::string)> set_;
-    std::function<void()> submit_;
+    std::vector<std::function<void()>> submit_;
+    // The value last taken from the node, and what was typed since (oldest first); unset after a submit,
+    // whose action may write anything, even the value last taken.
+    std::optional<std::string> taken_;
+    std::vector<std::string> typed_;
+    // Keys that came while the model had changes the field did not show yet, sent again after the sync.
+    std::set<const QEvent*> held_;
     std::optional<Binding<bool>> focus_;
     bool syncing_ = false;
 };

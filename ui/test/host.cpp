@@ -310,6 +310,9 @@ const Instance* findShortcutOwner(const Instance& inst, const KeyboardShortcut& 
 } // namespace
 
 bool Host::press(const KeyboardShortcut& shortcut) {
+    // A field with the keyboard takes Return before any button's shortcut, as on the screen.
+    if (pressField(shortcut))
+        return true;
     const auto& layers = live().layers();
     for (int li = static_cast<int>(layers.size()) - 1; li >= -1; --li) {
         const Instance* r = li < 0 ? live().root() : layers[static_cast<size_t>(li)]->root.get();

@@ -104,6 +104,7 @@ private:
     void tapped(const Instance& inst);
     [[nodiscard]] const Instance* keyFocusInstance() const;
     bool pressFocused(const KeyboardShortcut& shortcut);
+    bool pressField(const KeyboardShortcut& shortcut);
     [[nodiscard]] QueryError failure(const std::string& what) const;
     [[nodiscard]] Tree& live() const;
 

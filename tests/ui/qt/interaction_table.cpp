@@ -115,6 +115,7 @@ public:
     }
     // Nothing is laid out here: what shows is in view.
     [[nodiscard]] bool inView(const std::string& testId) override { return shows(testId); }
+    [[nodiscard]] std::optional<Rect> placed(const std::string&) override { return std::nullopt; }
 
     void chooseSegment(const std::string& testId, const std::string& title) override {
         host_.find(test::by::testId(testId)).select(title);
@@ -292,6 +293,14 @@ public:
     [[nodiscard]] std::string accessibleValue(const std::string& testId) override {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view(testId));
         return a ? a->text(QAccessible::Value).toStdString() : std::string();
+    }
+    [[nodiscard]] std::optional<Rect> placed(const std::string& testId) override {
+        QWidget* v = view(testId);
+        if (!v || !v->isVisible())
+            return std::nullopt;
+        const QPoint at = v->mapTo(v->window(), QPoint(0, 0));
+        return Rect{static_cast<double>(at.x()), static_cast<double>(at.y()), static_cast<double>(v->width()),
+                    static_cast<double>(v->height())};
     }
 
 private:

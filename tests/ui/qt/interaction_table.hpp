@@ -67,6 +67,8 @@ public:
     [[nodiscard]] virtual std::optional<std::string> chosenSegment(const std::string& testId) = 0;
     // What assistive technology reads as the element's value.
     [[nodiscard]] virtual std::string accessibleValue(const std::string& testId) = 0;
+    // Where the element is laid out in the window; none on a host that lays nothing out (the headless one).
+    [[nodiscard]] virtual std::optional<Rect> placed(const std::string& testId) = 0;
 };
 
 struct Row {
