@@ -163,22 +163,16 @@ AccessibleNode readNode(AtspiAccessible* a, int depth) {
         node.name = name;
         g_free(name);
     }
-    // What a field holds (read only for fields: the text interface of every label would slow the reading).
-    if (node.role == "text" || node.role == "entry")
-        if (AtspiText* text = atspi_accessible_get_text_iface(a)) {
-            if (gchar* held = atspi_text_get_text(text, 0, -1, nullptr)) {
-                node.text = held;
-                g_free(held);
-            }
-            g_object_unref(text);
-        }
     if (AtspiStateSet* states = atspi_accessible_get_state_set(a)) {
         node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
         node.selected = atspi_state_set_contains(states, ATSPI_STATE_SELECTED);
         node.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
-        const bool editable = atspi_state_set_contains(states, ATSPI_STATE_EDITABLE);
+        // What a field holds (read only for fields: the text interface of every label would slow the
+        // reading).
+        const bool field = atspi_state_set_contains(states, ATSPI_STATE_EDITABLE) || node.role == "text" ||
+                           node.role == "entry";
         g_object_unref(states);
-        if (AtspiText* text = editable ? atspi_accessible_get_text_iface(a) : nullptr) {
+        if (AtspiText* text = field ? atspi_accessible_get_text_iface(a) : nullptr) {
             const gint count = atspi_text_get_character_count(text, nullptr);
             if (gchar* t = count > 0 ? atspi_text_get_text(text, 0, count, nullptr) : nullptr) {
                 node.text = t;

@@ -69,7 +69,6 @@ struct AccessibleNode {
     bool checked = false;
     bool selected = false;
     bool showing = false;
-    std::string text;                        // what an editable text holds
     int x = 0, y = 0, width = 0, height = 0; // on the screen
     std::vector<AccessibleNode> children;
 
