@@ -67,6 +67,9 @@ std::string settingsURL(DesktopPermission permission) {
 bool isLater(DesktopPermission permission) {
     return indexOf(permission) > indexOf(DesktopPermission::localNetwork);
 }
+bool readOnRequest(DesktopPermission permission) {
+    return permission == DesktopPermission::microphone;
+}
 
 Outside outside(DesktopPermission permission, PermissionStatus status) {
     // What each check on this desktop looks for, and so what makes it hold.
@@ -176,9 +179,15 @@ PermissionsModel::PermissionsModel(std::shared_ptr<PermissionProbing> probe,
                                    std::shared_ptr<platform::SystemSettingsOpener> opener)
     : probe_(std::move(probe)), opener_(std::move(opener)) {}
 
-rt::Task<void> PermissionsModel::refresh() {
+rt::Task<void> PermissionsModel::refresh(bool inSettings) {
     std::map<DesktopPermission, PermissionStatus> map;
     for (const auto permission : platform::allPermissions) {
+        if (!inSettings && DesktopPermissions::readOnRequest(permission)) {
+            const auto& known = statuses.peek();
+            const auto it = known.find(permission);
+            map[permission] = it != known.end() ? it->second : PermissionStatus::notAsked;
+            continue;
+        }
         map[permission] = co_await probe_->status(permission);
         // A cancelled read answers no: the statuses stay as they were.
         rt::throwIfCancelled();

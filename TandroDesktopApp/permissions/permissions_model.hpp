@@ -31,6 +31,9 @@ std::string why(DesktopPermission permission);
 std::string settingsURL(DesktopPermission permission);
 /// The five kinds after local network: shown apart, never requested by a list.
 bool isLater(DesktopPermission permission);
+/// Read by the first-run list only when the person presses its button: the microphone, whose reading asks
+/// the sound server and so loads its client library and codecs into a program just started.
+bool readOnRequest(DesktopPermission permission);
 /// What a row says where this desktop's settings cannot change it: its state ("Off") and what the person
 /// can do about it on Linux.
 struct Outside {
@@ -89,8 +92,9 @@ public:
     /// The permission whose request is in flight.
     rt::Prop<std::optional<DesktopPermission>> asking{};
 
-    /// Reads the nine statuses one after another, then stores them in one step.
-    rt::Task<void> refresh();
+    /// Reads the nine statuses one after another, then stores them in one step. The first-run list
+    /// (`inSettings` false) leaves the kinds read on request as they were, never asked at first.
+    rt::Task<void> refresh(bool inSettings = true);
     /// Carries out the row's action.
     rt::Task<void> press(PermissionRow row);
     /// The rows of the current statuses (an observed read).

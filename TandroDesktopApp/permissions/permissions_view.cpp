@@ -17,7 +17,7 @@ rt::Task<void> askFor(std::shared_ptr<PermissionsModel> model, std::optional<Per
 
 rt::Task<void> refreshModel(std::shared_ptr<PermissionsModel> model, bool read) {
     if (read)
-        co_await model->refresh();
+        co_await model->refresh(false);
 }
 
 // The last request a "Turn on" button made, counted so that pressing the same row again asks again.

@@ -198,8 +198,9 @@ TEST_F(HotKeyTest, SignedOutTheChordBringsTheMainWindowForward) {
 }
 
 // A start, signed in or out, connects nothing and checks no signature: it loads neither the crypto module nor
-// OpenSSL, which that module stands on (libcurl, which also does, is opened with the first request).
-TEST(Program, AStartLoadsNoTlsOrHashingLibrary) {
+// OpenSSL, which that module stands on (libcurl, which also does, is opened with the first request). Nor does
+// a first start's permissions window load the sound server's client: it asks it on the person's press.
+TEST(Program, AStartLoadsNoTlsHashingOrSoundLibrary) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-TandroLaunch", "demo"}, std::vector<std::string>{}}) {
         Home home;
@@ -221,7 +222,7 @@ TEST(Program, AStartLoadsNoTlsOrHashingLibrary) {
         std::stringstream maps;
         maps << in.rdbuf();
         ASSERT_FALSE(maps.str().empty());
-        for (const char* library : {"libtandro_crypto.so", "libcrypto.so", "libssl.so"})
+        for (const char* library : {"libtandro_crypto.so", "libcrypto.so", "libssl.so", "libpulse.so"})
             EXPECT_EQ(maps.str().find(library), std::string::npos)
                 << library << (args.empty() ? " signed out" : " demo");
     }

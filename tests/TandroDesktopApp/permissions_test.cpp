@@ -136,6 +136,32 @@ TEST_F(ModelTest, RefreshReadsEveryKindInOrder) {
     EXPECT_EQ(model->statuses.peek().at(P::contacts), notAsked);
 }
 
+// The first-run list opens at a first start: the sound server is asked when the person presses Turn on,
+// not with the list, and the answer stays through the list's next reads; the settings read it every time.
+TEST_F(ModelTest, TheFirstRunListReadsTheMicrophoneOnlyWhenThePersonAsks) {
+    probe->statuses = {{P::microphone, allowed}};
+    std::vector<P> othersInOrder;
+    for (const auto p : platform::allPermissions)
+        if (p != P::microphone)
+            othersInOrder.push_back(p);
+    world.run(model->refresh(false));
+    EXPECT_EQ(probe->read, othersInOrder);
+    EXPECT_EQ(model->statuses.peek().size(), 9u);
+    EXPECT_EQ(model->rows(false).now[1], (PermissionRow{P::microphone, notAsked, Action::ask, "Turn on"}));
+
+    world.run(model->press(model->rows(false).now[1]));
+    EXPECT_EQ(probe->requested, std::vector<P>{P::microphone});
+    EXPECT_EQ(model->statuses.peek().at(P::microphone), allowed);
+    probe->read.clear();
+    world.run(model->refresh(false));
+    EXPECT_EQ(probe->read, othersInOrder);
+    EXPECT_EQ(model->statuses.peek().at(P::microphone), allowed);
+
+    probe->read.clear();
+    world.run(model->refresh());
+    EXPECT_EQ(probe->read, std::vector<P>(platform::allPermissions.begin(), platform::allPermissions.end()));
+}
+
 TEST_F(ModelTest, AskingStoresTheAnswerAndOpensSettingsOnlyForAccessibilityAndScreenRecording) {
     for (const auto p : {P::microphone, P::accessibility, P::screenRecording}) {
         probe->afterRequest[p] = denied;
