@@ -108,11 +108,16 @@ ui::Node ConversationView::topBar(bool typing) const {
     title.lineLimit(1);
     std::vector<ui::Node> items{Avatar{name, 30}, std::move(title), ui::Spacer()};
     if (conversation) {
-        if (!m->assigned())
-            items.push_back(bordered(ui::Button("Take it", [m] { app::start(m, m->act(Op::assign)); })));
+        // The buttons keep their words whole; the name gives way first.
+        if (!m->assigned()) {
+            ui::Node take = bordered(ui::Button("Take it", [m] { app::start(m, m->act(Op::assign)); }));
+            take.fixedSize();
+            items.push_back(std::move(take));
+        }
         ui::Node done = bordered(ui::Button(m->done() ? "Open again" : "Done", [m] {
             app::start(m, m->act(m->done() ? Op(Op::open) : Op(Op::done)));
         }));
+        done.fixedSize();
         // The plain E files the conversation only while no text field takes the key.
         done.keyboardShortcut(ui::Key("e"), ui::KeyModifiers::none, !typing);
         items.push_back(std::move(done));

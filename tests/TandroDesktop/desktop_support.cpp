@@ -266,8 +266,12 @@ const AccessibleNode* AccessibleNode::mainFrame() const {
 }
 
 bool isMainWindow(const ShownWindow& w) {
-    return !w.popup && !w.transientFor && w.title.ends_with(" \u2014 tandro") &&
-           !w.title.starts_with("Settings");
+    // Qt adds the program's name to a title; the other windows name the program or are Settings.
+    const std::string suffix = " \u2014 tandro";
+    if (w.popup || w.transientFor || !w.title.ends_with(suffix))
+        return false;
+    const std::string own = w.title.substr(0, w.title.size() - suffix.size());
+    return own != "Settings" && own.find("tandro") == std::string::npos;
 }
 
 void AccessibleNode::collect(const std::function<bool(const AccessibleNode&)>& match,

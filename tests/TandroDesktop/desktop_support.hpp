@@ -58,7 +58,8 @@ struct ShownWindow {
 };
 
 // Whether a window is the signed-in program's main window: it is titled by the section it shows ("Home —
-// tandro" on X), where the program's other windows have titles of their own.
+// tandro" on X), where the program's other windows have titles of their own ("Let tandro work on this
+// computer", "Settings").
 [[nodiscard]] bool isMainWindow(const ShownWindow& window);
 
 // One node of a program's accessible tree, as read once.

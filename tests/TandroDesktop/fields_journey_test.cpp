@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,17 +73,24 @@ struct FieldsJourney : ::testing::Test {
         return tree;
     }
 
-    static std::optional<ShownWindow> windowTitled(const Program& program, const std::string& title) {
+    static std::optional<ShownWindow> windowWhere(const Program& program,
+                                                  const std::function<bool(const ShownWindow&)>& pick) {
         std::optional<ShownWindow> found;
         waitFor(
             [&] {
                 for (const auto& w : desktop().windows(program.pid))
-                    if (w.title == title)
+                    if (pick(w))
                         found = w;
                 return found.has_value();
             },
             30s);
         return found;
+    }
+    static std::optional<ShownWindow> windowTitled(const Program& program, const std::string& title) {
+        return windowWhere(program, [&](const ShownWindow& w) { return w.title == title; });
+    }
+    static std::optional<ShownWindow> mainWindow(const Program& program) {
+        return windowWhere(program, [](const ShownWindow& w) { return isMainWindow(w); });
     }
 
     // Pictures a window into the artifacts, once it is drawn.
@@ -159,7 +168,7 @@ TEST_F(FieldsJourney, TheStudiosPhonePreviewShowsThePage) {
                         {"-TandroLaunch", "demo", "-TandroOpen", "studio", "-TandroAppearance", scheme});
         auto tree = treeWith(program, [](const AccessibleNode& n) { return n.name == "Phone" && n.showing; });
         ASSERT_TRUE(tree) << "the studio shows its preview sizes";
-        const auto main = windowTitled(program, "tandro");
+        const auto main = mainWindow(program);
         ASSERT_TRUE(main && desktop().activate(*main));
         tree = desktop().accessibleTree(program.pid);
         ASSERT_TRUE(tree);
@@ -199,14 +208,14 @@ TEST_F(FieldsJourney, AProductsCategoriesStayOnOneLine) {
     const AccessibleNode* label = tree->find([](const AccessibleNode& n) { return n.name == "Categories:"; });
     ASSERT_NE(label, nullptr);
     const int line = label->y + label->height / 2;
-    for (const char* name : {"Gifts", "Seasonal"}) {
+    for (const char* name : {"Parts", "Winter"}) {
         const AccessibleNode* chip = tree->find(
             [&](const AccessibleNode& n) { return n.name == name && n.showing && n.role != "label"; });
         ASSERT_NE(chip, nullptr) << name;
         EXPECT_NEAR(chip->y + chip->height / 2, line, 4) << name << " sits on the label's line";
         EXPECT_GT(chip->x, label->x + label->width - 2) << name << " follows the label";
     }
-    if (const auto main = windowTitled(program, "tandro"))
+    if (const auto main = mainWindow(program))
         picture(*main, "product-categories");
 }
 
@@ -225,11 +234,11 @@ TEST_F(FieldsJourney, HomesTwoColumnsEachTakeHalfTheWidth) {
     const auto brief = [](const AccessibleNode& n) { return n.name.starts_with("Your brief.") && n.showing; };
     const auto day = [](const AccessibleNode& n) { return n.name == "Your day, hour by hour" && n.showing; };
     ASSERT_TRUE(treeWith(program, brief)) << "Home shows the day";
-    auto main = windowTitled(program, "tandro");
+    auto main = mainWindow(program);
     ASSERT_TRUE(main);
     resize(*main, 1400, 900);
     ASSERT_TRUE(waitFor([&] {
-        main = windowTitled(program, "tandro");
+        main = mainWindow(program);
         return main && main->width == 1400;
     }));
     std::optional<AccessibleNode> tree;
