@@ -1,5 +1,6 @@
 // The demo as a person tries it on a real desktop (a private X server with openbox and a session bus, read
 // over AT-SPI): Home writes every amount of money one way, and the Bookings day is the day Home shows.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
@@ -45,36 +46,13 @@ std::vector<std::string> names(const AccessibleNode& top,
 // The demo day's people, as Home and Bookings name them.
 const std::vector<std::string> people{"Owen Marsh", "Lena Ortiz", "Sam Whitfield"};
 
-struct DemoJourney : ::testing::Test {
-    Home home;
-
+struct DemoJourney : tandro::test::OnTheTestDesktop {
     void SetUp() override {
-        if (!desktop().missing().empty())
-            GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
-        if (!desktop().accessibilityMissing().empty())
-            GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey reads the screens over AT-SPI";
-        home.env["DISPLAY"] = desktop().display();
-        home.env["QT_QPA_PLATFORM"] = "xcb";
-        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        tandro::test::OnTheTestDesktop::SetUp();
         // As the scripts run it: the C locale, where every amount still reads with its digits grouped.
         home.env["LANG"] = "C.UTF-8";
         home.env.erase("LC_ALL");
         home.env.erase("LC_MESSAGES");
-        // The program runs on the real clock, and from 17:00 Home shows tomorrow: run it where it is morning.
-        home.env["TZ"] = morningZone();
-    }
-
-    static std::string morningZone() {
-        const std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
-        int ahead = (10 - utc.tm_hour + 24) % 24;
-        if (ahead > 12)
-            ahead -= 24;
-        if (ahead == 0)
-            return "Etc/GMT";
-        return std::string("Etc/GMT") + (ahead > 0 ? "-" : "+") + std::to_string(std::abs(ahead));
     }
 
     // The main window's accessible tree once `ready` holds in it.

@@ -14,19 +14,25 @@
 
 namespace tandro::test {
 
-struct OnTheTestDesktop : ::testing::Test {
+// Readies a program's home for the test desktop (its X server, session bus and accessibility bus), or skips
+// the test when the desktop cannot run here.
+inline void useTheTestDesktop(Home& home) {
+    if (!desktop().missing().empty())
+        GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing()
+                     << "; the desktop tests read the windows' texts over AT-SPI";
+    home.env["DISPLAY"] = desktop().display();
+    home.env["QT_QPA_PLATFORM"] = "xcb";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+}
+
+template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
     Home home;
 
     void SetUp() override {
-        if (!desktop().missing().empty())
-            GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
-        if (!desktop().accessibilityMissing().empty())
-            GTEST_SKIP() << desktop().accessibilityMissing()
-                         << "; the desktop tests read the windows' texts over AT-SPI";
-        home.env["DISPLAY"] = desktop().display();
-        home.env["QT_QPA_PLATFORM"] = "xcb";
-        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+        useTheTestDesktop(home);
         // The program runs on the real clock, and from 17:00 Home shows tomorrow: run it where it is morning.
         home.env["TZ"] = morningZone();
     }
@@ -58,5 +64,6 @@ struct OnTheTestDesktop : ::testing::Test {
         return tree;
     }
 };
+using OnTheTestDesktop = OnTheTestDesktopOf<>;
 
 } // namespace tandro::test

@@ -1,6 +1,7 @@
 // The program's fields and layouts on a real desktop, driven by keys and read over AT-SPI and from the X
 // server: Return sends an Ask question, keys typed right after a send keep their order, the studio's phone
 // preview shows its page, a product's categories stay on one line and Home's two columns share the width.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
@@ -46,32 +47,7 @@ void type(const std::string& text) {
     }
 }
 
-struct FieldsJourney : ::testing::Test {
-    Home home;
-
-    void SetUp() override {
-        if (!desktop().missing().empty())
-            GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
-        if (!desktop().accessibilityMissing().empty())
-            GTEST_SKIP() << desktop().accessibilityMissing() << "; the journeys read the windows over AT-SPI";
-        home.env["DISPLAY"] = desktop().display();
-        home.env["QT_QPA_PLATFORM"] = "xcb";
-        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    }
-
-    std::optional<AccessibleNode> treeWith(const Program& program,
-                                           const std::function<bool(const AccessibleNode&)>& ready,
-                                           std::chrono::milliseconds limit = 30s) {
-        std::optional<AccessibleNode> tree;
-        waitFor(
-            [&] {
-                tree = desktop().accessibleTree(program.pid);
-                return tree && tree->find(ready);
-            },
-            limit);
-        return tree;
-    }
+struct FieldsJourney : tandro::test::OnTheTestDesktop {
 
     static std::optional<ShownWindow> windowWhere(const Program& program,
                                                   const std::function<bool(const ShownWindow&)>& pick) {

@@ -1,5 +1,6 @@
 // Lists and the keyboard on a real desktop, in light and dark: the demo's Inbox opens a conversation from a
 // click on its row and from the arrows, its reply box sends on Ctrl+Return, and Tab shows where it is.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
@@ -31,21 +32,8 @@ void centreClick(const AccessibleNode& n) {
     desktop().click(n.x + n.width / 2, n.y + n.height / 2);
 }
 
-class ListsJourney : public ::testing::TestWithParam<std::string> {
+class ListsJourney : public OnTheTestDesktopOf<::testing::TestWithParam<std::string>> {
 protected:
-    Home home;
-
-    void SetUp() override {
-        if (!desktop().missing().empty())
-            GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
-        if (!desktop().accessibilityMissing().empty())
-            GTEST_SKIP() << desktop().accessibilityMissing() << "; the journeys read the windows over AT-SPI";
-        home.env["DISPLAY"] = desktop().display();
-        home.env["QT_QPA_PLATFORM"] = "xcb";
-        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    }
-
     [[nodiscard]] std::vector<std::string> arguments() const {
         return {"-TandroLaunch", "demo", "-TandroAppearance", GetParam()};
     }

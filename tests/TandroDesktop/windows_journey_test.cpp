@@ -2,6 +2,7 @@
 // person uses them: a sheet's title bar says what it is and the main window is titled by its section; the
 // application's keys work with the Ask panel in front (Ctrl+, opens the settings); and in dark mode the
 // chosen segment of a picker and the menus show in the dark palette (pictures kept in the artifacts).
+#include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
@@ -22,21 +23,9 @@ std::string artifact(const std::string& name) {
     return std::string(TANDRO_BINARY_DIR) + "/test-artifacts/desktop/" + name + ".png";
 }
 
-struct WindowsJourney : ::testing::Test {
-    Home home;
+struct WindowsJourney : OnTheTestDesktop {
     std::optional<Program> program;
     std::optional<AccessibleNode> tree;
-
-    void SetUp() override {
-        if (!desktop().missing().empty())
-            GTEST_SKIP() << desktop().missing() << "; the program's desktop tests need Xvfb and openbox";
-        if (!desktop().accessibilityMissing().empty())
-            GTEST_SKIP() << desktop().accessibilityMissing() << "; the tests find what shows over AT-SPI";
-        home.env["DISPLAY"] = desktop().display();
-        home.env["QT_QPA_PLATFORM"] = "xcb";
-        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
-        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    }
 
     void start(std::vector<std::string> args) { program.emplace(home, std::move(args)); }
     std::optional<ShownWindow> titled(const std::string& title) const {
