@@ -101,7 +101,7 @@ rt::Task<void> CustomersModel::select(std::optional<Item> customer) {
         co_return;
     if (demo.peek()) {
         std::vector<Invoice> theirs;
-        if (const auto list = SalesDemo::invoices())
+        if (const auto list = SalesDemo::invoices(demo::storyOf(org_)))
             for (const auto& invoice : list->invoices)
                 if (invoice.customerName && *invoice.customerName == customer->name)
                     theirs.push_back(invoice);
@@ -177,7 +177,7 @@ rt::Task<CustomersModel::Added> CustomersModel::create(CustomerCreateBody body, 
 
 void CustomersModel::showDemo() {
     demo = true;
-    customers = demoCustomers();
+    customers = demoCustomers(demo::storyOf(org_));
     loaded = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "api/wire/customers/customer_create.hpp"
 #include "api/wire/customers/customer_list.hpp"
@@ -76,8 +77,8 @@ public:
 
     /// Fills the model with the built-in customers.
     void showDemo();
-    /// The built-in customers c1 to c8.
-    static std::vector<Item> demoCustomers();
+    /// A demo business's built-in customers c1 to c8.
+    static std::vector<Item> demoCustomers(demo::Story story = demo::Story::bikeShop);
 
     /// Money in the model's currency, or in `currencyCode` when one is given.
     [[nodiscard]] std::string money(std::int64_t amount,

@@ -330,7 +330,7 @@ std::shared_ptr<ConversationModel> InboxModel::conversation(const std::string& t
     made->locale = locale;
     if (demo.peek()) {
         made->demo = true;
-        made->conversation = InboxDemo::conversation(threadId);
+        made->conversation = InboxDemo::conversation(threadId, demo::storyOf(org_));
     }
     conversations_.emplace(threadId, made);
     return made;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/inbox/conversation_model.hpp"
@@ -159,12 +160,13 @@ private:
     std::map<std::string, std::shared_ptr<ConversationModel>> conversations_;
 };
 
-/// The built-in demo inbox.
+/// The built-in demo inbox of each demo business.
 struct InboxDemo {
     /// The demo list as the service would answer it, times measured from now; none when it does not read.
-    static std::optional<InboxListResponse> list();
-    /// The one demo conversation, whatever the thread.
-    static std::optional<InboxConversationResponse> conversation(const std::string& threadId);
+    static std::optional<InboxListResponse> list(demo::Story story = demo::Story::bikeShop);
+    /// The business's one demo conversation, the list's first, whatever the thread.
+    static std::optional<InboxConversationResponse> conversation(const std::string& threadId,
+                                                                 demo::Story story = demo::Story::bikeShop);
 };
 
 } // namespace tandro

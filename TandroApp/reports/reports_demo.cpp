@@ -1,11 +1,33 @@
 #include "TandroApp/reports/reports_model.hpp"
 
 // The demo's reports, written as the service writes them so that they run through the real decoders: this
-// month of a small Toronto café on the accrual basis, and one day at its two tills.
+// month of a demo business on the accrual basis, and one day at its two tills. The figures are the same for
+// each business; who owes, where it sells and who sold are its own.
 
 namespace tandro::ReportsDemo {
 
-std::string_view periodJSON() {
+namespace {
+
+struct Story {
+    const char* owesNow;
+    const char* owesLate;
+    const char* registers;
+    const char* seller;
+    const char* otherSeller;
+};
+
+const Story& storyOf(demo::Story story) {
+    static const Story bikeShop{"Harbourfront Couriers", "Maple Ridge Cycling Club",
+                                R"("Front counter", "Workshop")", "Maya Chen", "Theo Marchetti"};
+    static const Story bakery{"Birchwood Hotel", "Harbour Street Caf\u00e9",
+                              R"("Front counter", "Caf\u00e9 tables")", "Ines Duarte", "Marco Bellini"};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+} // namespace
+
+std::string periodJSON(demo::Story story) {
+    const Story& told = storyOf(story);
     return R"({
   "day": "2026-12-09", "timeZone": "America/Toronto", "currency": "CAD", "at": "2026-12-09T17:00:00Z",
   "period": {"from": "2026-12-01", "to": "2026-12-09", "basis": "accrual", "preset": "month"},
@@ -21,9 +43,11 @@ std::string_view periodJSON() {
   "owed": {"asOf": "2026-12-09", "currencies": [{
     "currency": "CAD",
     "customers": [
-      {"customerId": "c_maple", "name": "Maple Leaf Dental",
+      {"customerId": "c_now", "name": ")" +
+           std::string(told.owesNow) + R"(",
        "amounts": {"current": 224500, "d1_30": 0, "d31_60": 0, "d61_90": 0, "over90": 0, "total": 224500}},
-      {"customerId": "c_harbour", "name": "Harbourfront Yoga",
+      {"customerId": "c_late", "name": ")" +
+           told.owesLate + R"(",
        "amounts": {"current": 0, "d1_30": 118000, "d31_60": 0, "d61_90": 0, "over90": 0, "total": 118000}}
     ],
     "totals": {"current": 224500, "d1_30": 118000, "d31_60": 0, "d61_90": 0, "over90": 0, "total": 342500}
@@ -44,10 +68,12 @@ std::string_view periodJSON() {
 })";
 }
 
-std::string_view endOfDayJSON() {
+std::string endOfDayJSON(demo::Story story) {
+    const Story& told = storyOf(story);
     return R"({
   "day": "2026-12-09", "today": "2026-12-09", "timeZone": "America/Toronto", "currency": "CAD",
-  "registers": ["Front counter", "Patio"],
+  "registers": [)" +
+           std::string(told.registers) + R"(],
   "total": 148650, "count": 23, "average": 6463, "busiestHour": 12,
   "paid": [
     {"how": "card", "amount": 112400, "count": 17, "tips": 9850},
@@ -58,11 +84,14 @@ std::string_view endOfDayJSON() {
   "taxes": [{"name": "GST", "amount": 6143}, {"name": "PST", "amount": 8600}],
   "tips": 11050, "discounts": 2400, "refunds": 0,
   "sellers": [
-    {"id": "u_maya", "name": "Maya Chen", "amount": 96300, "count": 15},
-    {"id": "u_sam", "name": "Sam Okafor", "amount": 52350, "count": 8}
+    {"id": "u_first", "name": ")" +
+           told.seller + R"(", "amount": 96300, "count": 15},
+    {"id": "u_second", "name": ")" +
+           told.otherSeller + R"(", "amount": 52350, "count": 8}
   ],
   "drawer": {"float": 20000, "cashIn": 31250, "expected": 51250, "counted": 50750, "difference": -500,
-             "note": "Gave change from the tip jar", "countedBy": "Maya Chen"},
+             "note": "Gave change from the tip jar", "countedBy": ")" +
+           told.seller + R"("},
   "canCount": true
 })";
 }

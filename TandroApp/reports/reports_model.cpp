@@ -85,8 +85,8 @@ ReportsModel::ReportsModel(std::shared_ptr<APIClient> client, std::optional<std:
 
 void ReportsModel::showDemo() {
     demo = true;
-    report = decoded<SalesReportsResponse>(ReportsDemo::periodJSON());
-    endOfDay = decoded<EndOfDayResponse>(ReportsDemo::endOfDayJSON());
+    report = decoded<SalesReportsResponse>(ReportsDemo::periodJSON(demo::storyOf(org_)));
+    endOfDay = decoded<EndOfDayResponse>(ReportsDemo::endOfDayJSON(demo::storyOf(org_)));
     loaded = true;
     dayLoaded = true;
 }

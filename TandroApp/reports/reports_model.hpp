@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/app/web_page.hpp"
@@ -166,8 +167,9 @@ private:
 
 /// The built-in period and end-of-day reports of the demo, as the service writes them.
 namespace ReportsDemo {
-std::string_view periodJSON();
-std::string_view endOfDayJSON();
+/// A demo business's month and its day at the tills.
+std::string periodJSON(demo::Story story = demo::Story::bikeShop);
+std::string endOfDayJSON(demo::Story story = demo::Story::bikeShop);
 } // namespace ReportsDemo
 
 } // namespace tandro

@@ -64,7 +64,7 @@ rt::Task<void> SalesModel::selectOrder(std::optional<std::string> id) {
     if (!id || !org_)
         co_return;
     if (demo.peek()) {
-        order = SalesDemo::order(*id);
+        order = SalesDemo::order(*id, demo::storyOf(org_));
         co_return;
     }
     auto reading = attempt(Call::read, client_->send<API::Order>({.path = {{"orderId", *id}}, .org = org_}));
@@ -84,7 +84,7 @@ rt::Task<void> SalesModel::selectInvoice(std::optional<std::string> id) {
     if (!id || !org_)
         co_return;
     if (demo.peek()) {
-        invoice = SalesDemo::invoice(*id);
+        invoice = SalesDemo::invoice(*id, demo::storyOf(org_));
         co_return;
     }
     auto reading =

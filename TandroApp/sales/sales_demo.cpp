@@ -69,46 +69,16 @@ struct DemoOrder {
     const char* summary;
 };
 
-const std::array<DemoOrder, 7>& demoOrders() {
-    static const std::array<DemoOrder, 7> list{{
-        {"1074", "in_person", "picked_up", "none", 9296, "Maya Lindqvist", "card_present", 14, 48, 0,
-         "2 oat lattes, almond croissant"},
-        {"1073", "online", "unfulfilled", "shipping", 12320, "Theo Marchetti", "card", 14, 31, 0,
-         "Ceramic pour-over set \u00B7 ships"},
-        {"1072", "in_person", "picked_up", "none", 4032, std::nullopt, "cash", 14, 5, 0,
-         "House blend, 250 g"},
-        {"1071", "online", "ready", "shipping", 11200, "Priya Raman", "card", 13, 40, 0,
-         "Espresso sampler \u00B7 ships"},
-        {"1042", "online", "unfulfilled", "pickup", 14560, "Jonas Albrecht", "card", 21, 12, 1,
-         "2 large hand-thrown mugs \u00B7 pickup"},
-        {"1068", "online", "partially_sent", "shipping", 7840, "Lea Fournier", "card", 11, 2, 0,
-         "Tea tin trio \u00B7 ships"},
-        {"1040", "online", "sent", "shipping", 10752, "Sam Okafor", "card", 16, 20, 2,
-         "Gift box, medium \u00B7 ships"},
-    }};
-    return list;
-}
+using DemoOrders = std::array<DemoOrder, 7>;
 
-std::string orderHead(const DemoOrder& o, std::int64_t itemCount, const std::string& summary,
-                      const std::string& time) {
-    return std::string(R"("id":"o)") + o.number + R"(","number":")" + o.number + R"(","channel":")" +
-           o.channel + R"(","paymentStatus":"paid","fulfilmentStatus":")" + o.fulfil +
-           R"(","cancelled":false,"deliveryMethod":")" + o.delivery + R"(","currency":"CAD","total":)" +
-           std::to_string(o.total) + R"(,"refundedTotal":0,"tipAmount":0,"customerName":)" + q(o.customer) +
-           R"(,"paymentMethod":")" + o.method + R"(","itemCount":)" + std::to_string(itemCount) +
-           R"(,"summary":")" + summary + R"(","operatorName":null,"createdAt":")" + time + R"(","paidAt":")" +
-           time + "\"";
-}
-
-std::string ordersJSON() {
-    std::string items;
-    for (const auto& o : demoOrders()) {
-        if (!items.empty())
-            items += ",";
-        items += "{" + orderHead(o, 1, o.summary, SalesDemo::at(o.hour, o.minute, o.daysAgo)) + "}";
-    }
-    return R"({"orders":[)" + items + R"(],"nextCursor":null})";
-}
+// The order the demo opens, in detail: its line, who to reach and what they asked.
+struct OpenOrder {
+    const char* summary;
+    const char* line;
+    const char* variant;
+    const char* email;
+    const char* note;
+};
 
 struct DemoInvoice {
     const char* id;
@@ -122,20 +92,134 @@ struct DemoInvoice {
     const char* what;
 };
 
-const std::array<DemoInvoice, 5>& demoInvoices() {
-    static const std::array<DemoInvoice, 5> list{{
-        {"i119", "INV-0119", "sent", "6 days late", "bad", std::nullopt, 31000, 31000, 6,
-         "Harbour Street Caf\u00E9", "Catering for the autumn tasting"},
-        {"i121", "INV-0121", "sent", "Viewed \u00B7 due Dec 23", "blue", "2026-12-23", 67200, 67200, 0,
-         "Northwind Studio", "Office coffee, December"},
-        {"i117", "INV-0117", "sent", "Sent \u00B7 due Dec 18", "neutral", "2026-12-18", 145600, 145600, 0,
-         "Birchwood Hotel", "Breakfast service beans, 40 kg"},
-        {"i118", "INV-0118", "paid", "Paid today", "ok", std::nullopt, 20500, 0, 0, "Ada Kowalski",
-         "Barista workshop for two"},
-        {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0, "Green Leaf Co-op",
-         "Wholesale order, January"},
-    }};
-    return list;
+using DemoInvoices = std::array<DemoInvoice, 5>;
+
+// A demo business's sales: the same day's shape for each, sold to its own customers (the ones its Home,
+// Bookings and Inbox name) and of its own goods.
+struct Story {
+    DemoOrders orders;
+    OpenOrder open;
+    DemoInvoices invoices;
+    const char* overdueCustomer;
+    const char* topItems;
+    const char* links;
+};
+
+const Story& storyOf(demo::Story story) {
+    static const Story bikeShop{
+        {{
+            {"1074", "in_person", "picked_up", "none", 9296, "Owen Marsh", "card_present", 14, 48, 0,
+             "Tune-up, brake pads"},
+            {"1073", "online", "unfulfilled", "shipping", 12320, "Jonah Reyes", "card", 14, 31, 0,
+             "Commuter helmet, small \u00B7 ships"},
+            {"1072", "in_person", "picked_up", "none", 4032, std::nullopt, "cash", 14, 5, 0,
+             "Inner tubes, two"},
+            {"1071", "online", "ready", "shipping", 11200, "Marcus Lee", "card", 13, 40, 0,
+             "LED light set \u00B7 ships"},
+            {"1042", "online", "unfulfilled", "pickup", 14560, "Sam Whitfield", "card", 21, 12, 1,
+             "2 tubeless tyres, 700\u00D732 \u00B7 pickup"},
+            {"1068", "online", "partially_sent", "shipping", 7840, "Hannah Schmidt", "card", 11, 2, 0,
+             "Bottle cage pair \u00B7 ships"},
+            {"1040", "online", "sent", "shipping", 10752, "Amara Nwosu", "card", 16, 20, 2,
+             "Saddle bag, medium \u00B7 ships"},
+        }},
+        {"2 tubeless tyres, 700\u00D732", "Tubeless tyre", "700\u00D732", "sam.whitfield@example.com",
+         "Please fit them when I drop the wheel off."},
+        {{
+            {"i119", "INV-0119", "sent", "6 days late", "bad", std::nullopt, 31000, 31000, 6, "Lena Ortiz",
+             "Bike fitting and a new saddle"},
+            {"i121", "INV-0121", "sent", "Viewed \u00B7 due Dec 23", "blue", "2026-12-23", 67200, 67200, 0,
+             "Owen Marsh", "Full service and a new chain"},
+            {"i117", "INV-0117", "sent", "Sent \u00B7 due Dec 18", "neutral", "2026-12-18", 145600, 145600, 0,
+             "Harbourfront Couriers", "Fleet service, eight cargo bikes"},
+            {"i118", "INV-0118", "paid", "Paid today", "ok", std::nullopt, 20500, 0, 0, "Jonah Reyes",
+             "Commuter tune-up and lights"},
+            {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0,
+             "Maple Ridge Cycling Club", "Club tune-ups, January"},
+        }},
+        "Lena Ortiz",
+        R"("topItems":[{"name":"Inner tube","qty":18,"total":10800},)"
+        R"({"name":"Tune-up","qty":4,"total":31200},)"
+        R"({"name":"Brake pads, pair","qty":3,"total":19500}])",
+        R"({"id":"pl1","number":"118","name":"Marcus Lee","what":"Bike care class, two seats",)"
+        R"("currency":"CAD","subtotal":10500,"taxTotal":1300,"total":11800,"taxLines":[{"name":"GST","amount":525},)"
+        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"2026-12-09T15:20:00.000Z","paidAt":null,)"
+        R"("opened":true,"hasEmail":false,"hasPhone":true},)"
+        R"({"id":"pl2","number":"117","name":"Amara Nwosu","what":"Wheel building kit","currency":"CAD",)"
+        R"("subtotal":9700,"taxTotal":0,"total":9700,"taxLines":[],"status":"paid",)"
+        R"("sentAt":"2026-12-08T18:00:00.000Z","paidAt":"2026-12-08T18:20:00.000Z","opened":true,)"
+        R"("hasEmail":true,"hasPhone":true},)"
+        R"({"id":"pl3","number":"116","name":"Harbourfront Couriers","what":"Fleet service deposit",)"
+        R"("currency":"CAD","subtotal":20000,"taxTotal":0,"total":20000,"taxLines":[],"status":"waiting",)"
+        R"("sentAt":"2026-12-08T14:00:00.000Z","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})"};
+    static const Story bakery{
+        {{
+            {"1074", "in_person", "picked_up", "none", 9296, "Nadia Okoro", "card_present", 14, 48, 0,
+             "2 rye loaves, cardamom buns"},
+            {"1073", "online", "unfulfilled", "shipping", 12320, "Tom Becker", "card", 14, 31, 0,
+             "Shortbread tins, four \u00B7 ships"},
+            {"1072", "in_person", "picked_up", "none", 4032, std::nullopt, "cash", 14, 5, 0,
+             "Sourdough loaf, baguette"},
+            {"1071", "online", "ready", "shipping", 11200, "Grace Whitlock", "card", 13, 40, 0,
+             "Panettone \u00B7 ships"},
+            {"1042", "online", "unfulfilled", "pickup", 14560, "Hana Sato", "card", 21, 12, 1,
+             "2 celebration cakes, 6 inch \u00B7 pickup"},
+            {"1068", "online", "partially_sent", "shipping", 7840, "Leo Martins", "card", 11, 2, 0,
+             "Cookie box trio \u00B7 ships"},
+            {"1040", "online", "sent", "shipping", 10752, "Amara Nwosu", "card", 16, 20, 2,
+             "Gift hamper, medium \u00B7 ships"},
+        }},
+        {"2 celebration cakes, 6 inch", "Celebration cake", "6 inch", "hana.sato@example.com",
+         "Please write Happy Birthday Mia on one."},
+        {{
+            {"i119", "INV-0119", "sent", "6 days late", "bad", std::nullopt, 31000, 31000, 6,
+             "Harbour Street Caf\u00E9", "Pastries for the autumn tasting"},
+            {"i121", "INV-0121", "sent", "Viewed \u00B7 due Dec 23", "blue", "2026-12-23", 67200, 67200, 0,
+             "Northwind Studio", "Office breakfast pastries, December"},
+            {"i117", "INV-0117", "sent", "Sent \u00B7 due Dec 18", "neutral", "2026-12-18", 145600, 145600, 0,
+             "Birchwood Hotel", "Breakfast breads, December"},
+            {"i118", "INV-0118", "paid", "Paid today", "ok", std::nullopt, 20500, 0, 0, "Tom Becker",
+             "Birthday cake and cupcakes"},
+            {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0,
+             "Green Leaf Co-op", "Wholesale bread, January"},
+        }},
+        "Harbour Street Caf\u00e9",
+        R"("topItems":[{"name":"Cardamom bun","qty":18,"total":10800},)"
+        R"({"name":"Celebration cake","qty":4,"total":31200},)"
+        R"({"name":"Sourdough loaf, large","qty":3,"total":19500}])",
+        R"({"id":"pl1","number":"118","name":"Ben Castillo","what":"Bread-making class, two seats",)"
+        R"("currency":"CAD","subtotal":10500,"taxTotal":1300,"total":11800,"taxLines":[{"name":"GST","amount":525},)"
+        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"2026-12-09T15:20:00.000Z","paidAt":null,)"
+        R"("opened":true,"hasEmail":false,"hasPhone":true},)"
+        R"({"id":"pl2","number":"117","name":"Hana Sato","what":"Cupcakes, a dozen","currency":"CAD",)"
+        R"("subtotal":9700,"taxTotal":0,"total":9700,"taxLines":[],"status":"paid",)"
+        R"("sentAt":"2026-12-08T18:00:00.000Z","paidAt":"2026-12-08T18:20:00.000Z","opened":true,)"
+        R"("hasEmail":true,"hasPhone":true},)"
+        R"({"id":"pl3","number":"116","name":"Birchwood Hotel","what":"Breakfast breads deposit",)"
+        R"("currency":"CAD","subtotal":20000,"taxTotal":0,"total":20000,"taxLines":[],"status":"waiting",)"
+        R"("sentAt":"2026-12-08T14:00:00.000Z","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})"};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+std::string orderHead(const DemoOrder& o, std::int64_t itemCount, const std::string& summary,
+                      const std::string& time) {
+    return std::string(R"("id":"o)") + o.number + R"(","number":")" + o.number + R"(","channel":")" +
+           o.channel + R"(","paymentStatus":"paid","fulfilmentStatus":")" + o.fulfil +
+           R"(","cancelled":false,"deliveryMethod":")" + o.delivery + R"(","currency":"CAD","total":)" +
+           std::to_string(o.total) + R"(,"refundedTotal":0,"tipAmount":0,"customerName":)" + q(o.customer) +
+           R"(,"paymentMethod":")" + o.method + R"(","itemCount":)" + std::to_string(itemCount) +
+           R"(,"summary":")" + summary + R"(","operatorName":null,"createdAt":")" + time + R"(","paidAt":")" +
+           time + "\"";
+}
+
+std::string ordersJSON(demo::Story story) {
+    std::string items;
+    for (const auto& o : storyOf(story).orders) {
+        if (!items.empty())
+            items += ",";
+        items += "{" + orderHead(o, 1, o.summary, SalesDemo::at(o.hour, o.minute, o.daysAgo)) + "}";
+    }
+    return R"({"orders":[)" + items + R"(],"nextCursor":null})";
 }
 
 std::string invoiceHead(const DemoInvoice& i, const std::string& issueDate) {
@@ -161,7 +245,7 @@ std::string SalesDemo::at(int hour, int minute, int daysAgo) {
     return at(hour, minute, daysAgo, TimeZone::current(), rt::clock().wall());
 }
 
-std::optional<TodayOverviewResponse> SalesDemo::today() {
+std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story) {
     const std::string zone = TimeZone::current().identifier();
     return decode<TodayOverviewResponse>(
         R"({"day":")" + todayDate() + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
@@ -169,51 +253,39 @@ std::optional<TodayOverviewResponse> SalesDemo::today() {
         R"(","money":{"total":148625,"fees":3190,"till":{"amount":81240,"count":17,"fees":1310,"cash":4},)"
         R"("invoices":{"amount":20500,"count":1,"fees":0,"methods":["etransfer"]},)"
         R"("website":{"amount":46885,"count":5,"fees":900}},)"
-        R"("needs":{"overdueInvoices":{"count":1,"amount":31000,"customers":["Harbour Street Caf\u00e9"]},)"
+        R"("needs":{"overdueInvoices":{"count":1,"amount":31000,"customers":[")" +
+        storyOf(story).overdueCustomer +
+        R"("]},)"
         R"("orders":{"toSend":1,"toGetReady":3,"ready":1}}})");
 }
 
-std::optional<TodayReportResponse> SalesDemo::report() {
+std::optional<TodayReportResponse> SalesDemo::report(demo::Story story) {
     const std::string zone = TimeZone::current().identifier();
     return decode<TodayReportResponse>(
         R"({"date":")" + todayDate() + R"(","timeZone":")" + zone + R"(","from":")" + at(0, 0, 0) +
         R"(","to":")" + at(23, 59, 0) +
         R"(","scope":"business","currency":"CAD","count":22,"total":128125,"tips":1860,"refunded":0,)"
         R"("net":128125,"fees":2210,"byMethod":[{"method":"card_present","count":13,"total":70100},)"
-        R"({"method":"cash","count":4,"total":11140},{"method":"card","count":5,"total":46885}],)"
-        R"("topItems":[{"name":"Oat latte","qty":18,"total":10800},)"
-        R"({"name":"Hand-thrown mug, large","qty":4,"total":31200},)"
-        R"({"name":"House blend, 1 kg","qty":3,"total":19500}],"byPerson":[]})");
+        R"({"method":"cash","count":4,"total":11140},{"method":"card","count":5,"total":46885}],)" +
+        storyOf(story).topItems + R"(,"byPerson":[]})");
 }
 
-std::vector<OrdersResponse::Order> SalesDemo::orders() {
-    if (auto page = decode<OrdersResponse>(ordersJSON()))
+std::vector<OrdersResponse::Order> SalesDemo::orders(demo::Story story) {
+    if (auto page = decode<OrdersResponse>(ordersJSON(story)))
         return std::move(page->orders);
     return {};
 }
 
-std::vector<PaymentLinksResponse::Item> SalesDemo::links() {
-    auto page = decode<PaymentLinksResponse>(
-        R"({"items":[)"
-        R"({"id":"pl1","number":"118","name":"Noor Haddad","what":"Latte art class, two seats","currency":"CAD",)"
-        R"("subtotal":10500,"taxTotal":1300,"total":11800,"taxLines":[{"name":"GST","amount":525},)"
-        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"2026-12-09T15:20:00.000Z","paidAt":null,)"
-        R"("opened":true,"hasEmail":false,"hasPhone":true},)"
-        R"({"id":"pl2","number":"117","name":"Felix Brandt","what":"Custom mug set","currency":"CAD",)"
-        R"("subtotal":9700,"taxTotal":0,"total":9700,"taxLines":[],"status":"paid",)"
-        R"("sentAt":"2026-12-08T18:00:00.000Z","paidAt":"2026-12-08T18:20:00.000Z","opened":true,)"
-        R"("hasEmail":true,"hasPhone":true},)"
-        R"({"id":"pl3","number":"116","name":"Rosa Delgado","what":"Office coffee deposit","currency":"CAD",)"
-        R"("subtotal":20000,"taxTotal":0,"total":20000,"taxLines":[],"status":"waiting",)"
-        R"("sentAt":"2026-12-08T14:00:00.000Z","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false}],)"
-        R"("nextCursor":null})");
+std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story) {
+    auto page = decode<PaymentLinksResponse>(R"({"items":[)" + std::string(storyOf(story).links) +
+                                             R"(],"nextCursor":null})");
     return page ? std::move(page->items) : std::vector<PaymentLinksResponse::Item>{};
 }
 
-std::optional<InvoicesResponse> SalesDemo::invoices() {
+std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story) {
     const std::string issued = todayDate();
     std::string items;
-    for (const auto& i : demoInvoices()) {
+    for (const auto& i : storyOf(story).invoices) {
         if (!items.empty())
             items += ",";
         items += "{" + invoiceHead(i, issued) + "}";
@@ -223,13 +295,13 @@ std::optional<InvoicesResponse> SalesDemo::invoices() {
                                     R"("cancelled":0},"owed":243800,"overdue":31000,"currency":"CAD"})");
 }
 
-std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id) {
+std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Story story) {
     // Built from the list, so the detail always matches the row it opens from.
-    const auto list = invoices();
+    const auto list = invoices(story);
     if (!list)
         return std::nullopt;
     const DemoInvoice* fixture = nullptr;
-    for (const auto& i : demoInvoices())
+    for (const auto& i : storyOf(story).invoices)
         if (id == i.id)
             fixture = &i;
     const bool listed = std::any_of(list->invoices.begin(), list->invoices.end(),
@@ -254,9 +326,10 @@ std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id) {
         flag(paid) + "}}");
 }
 
-std::optional<OrderResponse> SalesDemo::order(std::string_view id) {
+std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story story) {
+    const Story& told = storyOf(story);
     const DemoOrder* fixture = nullptr;
-    for (const auto& o : demoOrders())
+    for (const auto& o : told.orders)
         if (id == std::string("o") + o.number)
             fixture = &o;
     if (!fixture)
@@ -264,16 +337,18 @@ std::optional<OrderResponse> SalesDemo::order(std::string_view id) {
     const std::string time = at(fixture->hour, fixture->minute, fixture->daysAgo);
     if (id == SalesModel::demoOrderId)
         return decode<OrderResponse>(
-            "{" + orderHead(*fixture, 2, "2 large hand-thrown mugs", time) +
-            R"(,"customerEmail":"jonas.albrecht@example.com","customerPhone":"+1 604 555 0142",)"
-            R"("note":"Please wrap them separately.","subtotal":13000,"discountTotal":0,"deliveryPrice":0,)"
+            "{" + orderHead(*fixture, 2, told.open.summary, time) + R"(,"customerEmail":")" +
+            told.open.email + R"(","customerPhone":"+1 604 555 0142","note":")" + told.open.note +
+            R"(","subtotal":13000,"discountTotal":0,"deliveryPrice":0,)"
             R"("taxTotal":1560,"taxLines":[{"name":"GST","rateBps":500,"ratePct":"5","amount":650,)"
             R"("inclusive":false},{"name":"PST","rateBps":700,"ratePct":"7","amount":910,"inclusive":false}],)"
             R"("fee":{"bps":290,"amount":452,"refunded":0},"payment":{"brand":"visa","last4":"4242"},)"
-            R"("lines":[{"id":"l1","name":"Hand-thrown mug","variantName":"Large","unitPrice":6500,"qty":2,)"
+            R"("lines":[{"id":"l1","name":")" +
+            told.open.line + R"(","variantName":")" + told.open.variant +
+            R"(","unitPrice":6500,"qty":2,)"
             R"("discount":0,"tax":1560,"total":13000,"refundedQty":0}],"refunds":[],)"
-            R"("receipts":[{"channel":"email","sentTo":"jonas.albrecht@example.com","status":"sent","createdAt":")" +
-            time + R"("}]})");
+            R"("receipts":[{"channel":"email","sentTo":")" +
+            told.open.email + R"(","status":"sent","createdAt":")" + time + R"("}]})");
     const std::string total = std::to_string(fixture->total);
     return decode<OrderResponse>(
         "{" + orderHead(*fixture, 1, fixture->summary, time) +
@@ -296,17 +371,18 @@ std::optional<PayoutsResponse> SalesDemo::payouts() {
 
 void SalesModel::showDemo() {
     demo = true;
-    today = SalesDemo::today();
-    report = SalesDemo::report();
-    auto all = SalesDemo::orders();
+    const auto story = demo::storyOf(org_);
+    today = SalesDemo::today(story);
+    report = SalesDemo::report(story);
+    auto all = SalesDemo::orders(story);
     recent = std::vector<Order>(all.begin(), all.begin() + std::min<std::size_t>(6, all.size()));
     std::erase_if(all, [](const Order& o) { return o.fulfilmentStatus.rawValue == "picked_up"; });
     orders = rt::shareEach(std::move(all));
-    invoices = SalesDemo::invoices();
+    invoices = SalesDemo::invoices(story);
     overviewLoaded = true;
     ordersLoaded = true;
     invoicesLoaded = true;
-    links = SalesDemo::links();
+    links = SalesDemo::links(story);
     payouts = SalesDemo::payouts();
     linksLoaded = true;
     payoutsLoaded = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "api/wire/invoices/invoice_record.hpp"
 #include "api/wire/invoices/invoices.hpp"
@@ -18,8 +19,9 @@
 
 namespace tandro {
 
-/// The built-in sales day of the demo: JSON assembled here and read with the service's own wire types, so
-/// every screen and format runs on it unchanged. Times follow the current day; every call builds afresh.
+/// The built-in sales day of each demo business: JSON assembled here and read with the service's own wire
+/// types, so every screen and format runs on it unchanged. Times follow the current day; every call builds
+/// afresh.
 namespace SalesDemo {
 
 /// The instant of hour:minute, `daysAgo` calendar days before `now` in `zone`, as the service writes
@@ -37,13 +39,13 @@ template <class T> std::optional<T> decode(std::string_view text) {
     }
 }
 
-std::optional<TodayOverviewResponse> today();
-std::optional<TodayReportResponse> report();
-std::vector<OrdersResponse::Order> orders();
-std::vector<PaymentLinksResponse::Item> links();
-std::optional<InvoicesResponse> invoices();
-std::optional<InvoiceResponse> invoice(std::string_view id);
-std::optional<OrderResponse> order(std::string_view id);
+std::optional<TodayOverviewResponse> today(demo::Story story = demo::Story::bikeShop);
+std::optional<TodayReportResponse> report(demo::Story story = demo::Story::bikeShop);
+std::vector<OrdersResponse::Order> orders(demo::Story story = demo::Story::bikeShop);
+std::vector<PaymentLinksResponse::Item> links(demo::Story story = demo::Story::bikeShop);
+std::optional<InvoicesResponse> invoices(demo::Story story = demo::Story::bikeShop);
+std::optional<InvoiceResponse> invoice(std::string_view id, demo::Story story = demo::Story::bikeShop);
+std::optional<OrderResponse> order(std::string_view id, demo::Story story = demo::Story::bikeShop);
 std::optional<PayoutsResponse> payouts();
 
 } // namespace SalesDemo

@@ -259,8 +259,10 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
         session->section = AppSection::inbox;
         if (session->tab.peek().kind != SessionModel::PhoneTab::Kind::inbox)
             session->tab = SessionModel::PhoneTab::of(SessionModel::PhoneTab::Kind::inbox);
-        if (const auto list = InboxDemo::list(); list && list->items.size() > 1)
-            session->inboxModel()->selected = list->items[1].threadId;
+        // Opens the conversation Home quotes.
+        const auto inbox = session->inboxModel();
+        if (const auto opened = InboxDemo::conversation("", demo::storyOf(inbox->org())))
+            inbox->selected = opened->replyThreadId;
         return;
     }
     if (target == "bookings") {

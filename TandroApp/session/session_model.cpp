@@ -565,7 +565,7 @@ std::shared_ptr<InboxModel> SessionModel::inboxModel() {
     return lookup(inboxModels_, modelKey(), [&] {
         auto model = std::make_shared<InboxModel>(client, modelOrg());
         if (demo_.peek())
-            if (auto list = InboxDemo::list())
+            if (auto list = InboxDemo::list(demo::storyOf(modelOrg())))
                 model->showDemo(*list);
         return model;
     });

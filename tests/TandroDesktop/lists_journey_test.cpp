@@ -122,26 +122,26 @@ TEST_P(ListsJourney, AConversationOpensFromItsRowAndTheArrowsAndItsReplySendsOnC
     ASSERT_TRUE(main);
     centreClick(*sidebarRow(*tree, "Inbox"));
     tree = treeWhere(program, [](const AccessibleNode& t) {
-        return inboxRow(t, "Marcus Lee") &&
+        return inboxRow(t, "Lena Ortiz") &&
                t.find([](const AccessibleNode& n) { return n.showing && n.name == "Pick a conversation"; });
     });
     ASSERT_TRUE(tree) << "the Inbox lists its conversations, none open";
 
     // A click on a row inside a section of the list opens its conversation.
-    centreClick(*inboxRow(*tree, "Marcus Lee"));
+    centreClick(*inboxRow(*tree, "Lena Ortiz"));
     tree = treeWhere(
-        program, [](const AccessibleNode& t) { return conversationOpen(t, "Marcus Lee"); }, 15s);
+        program, [](const AccessibleNode& t) { return conversationOpen(t, "Lena Ortiz"); }, 15s);
     save(*main, "inbox-clicked");
-    ASSERT_TRUE(tree) << "a click on Marcus Lee's row opens the conversation: "
-                      << whyNotOpen(desktop().accessibleTree(program.pid), "Marcus Lee");
+    ASSERT_TRUE(tree) << "a click on Lena Ortiz's row opens the conversation: "
+                      << whyNotOpen(desktop().accessibleTree(program.pid), "Lena Ortiz");
 
     // The row took the keyboard: Down opens the next one, across to the next section if need be.
     desktop().chord({}, XKB_KEY_Down);
     tree = treeWhere(
-        program, [](const AccessibleNode& t) { return conversationOpen(t, "Sofia Marin"); }, 15s);
+        program, [](const AccessibleNode& t) { return conversationOpen(t, "Sam Whitfield"); }, 15s);
     save(*main, "inbox-arrow");
     ASSERT_TRUE(tree) << "Down opens the next conversation: "
-                      << whyNotOpen(desktop().accessibleTree(program.pid), "Sofia Marin");
+                      << whyNotOpen(desktop().accessibleTree(program.pid), "Sam Whitfield");
 
     // Writing a reply, then Ctrl+Return sends it: the reply shows, or the failure of its call does.
     const AccessibleNode* send = showing(*tree, "push button", "Send");

@@ -30,18 +30,18 @@ TEST_F(CustomersModelTest, TheDemoListsEightAndFindsInvoicesByExactNameButAddSti
               (std::vector<std::string>{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}));
     const auto& list = model->customers.peek();
     EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Item& c) { return c.balanceDue > 0; }), 1);
-    EXPECT_EQ(list[4].overdueInvoices, 1);
-    EXPECT_EQ(list[4].balanceDue, 31000);
+    EXPECT_EQ(list[2].overdueInvoices, 1);
+    EXPECT_EQ(list[2].balanceDue, 31000);
     EXPECT_FALSE(list[7].email);
     run(model->load());
     EXPECT_TRUE(transport->requests().empty());
 
-    run(model->select(list[4]));
+    run(model->select(list[2]));
     ASSERT_EQ(model->invoices.peek().size(), 1u);
     EXPECT_EQ(model->invoices.peek()[0].id, "i119");
     EXPECT_TRUE(model->invoicesLoaded.peek());
-    Item other = list[4];
-    other.name = "harbour street caf\u00E9";
+    Item other = list[2];
+    other.name = "lena ortiz";
     run(model->select(other));
     EXPECT_TRUE(model->invoices.peek().empty());
 

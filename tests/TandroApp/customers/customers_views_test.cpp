@@ -154,9 +154,9 @@ TEST_F(CustomersViews, ClickingARowSelectsItAndShowsTheDetail) {
     model->showDemo();
     auto& host = screen();
     host.settle();
-    host.find(by::text("Harbour Street Caf\u00E9")).tap();
+    host.find(by::text("Lena Ortiz")).tap();
     host.settle();
-    EXPECT_EQ(model->selected.peek()->id, "c5");
+    EXPECT_EQ(model->selected.peek()->id, "c3");
     EXPECT_TRUE(host.has(by::testId("customer-detail")));
     EXPECT_TRUE(host.has(by::text("INV-0119")));
     host.find(by::text("INV-0119")).tap();

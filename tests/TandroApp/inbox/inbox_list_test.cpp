@@ -374,28 +374,41 @@ TEST_F(InboxList, AConversationThatChangedReloadsTheListQuietly) {
 
 TEST(InboxDemoData, TheListAndConversationReadAndHoldTheirFixedShape) {
     rt::test::World world;
-    const auto list = InboxDemo::list();
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->items.size(), 8u);
-    EXPECT_EQ(list->counts.inbox, 12);
-    EXPECT_EQ(list->counts.reply, 7);
-    int drafts = 0, reply = 0;
-    for (const auto& i : list->items) {
-        drafts += i.draft && i.draft->by == InboxListResponse::Item::Draft::By::tandro;
-        reply += i.section == InboxListResponse::Item::Section::reply;
-        EXPECT_EQ(i.threadId, "t-" + i.key);
+    const struct {
+        demo::Story story;
+        int reply, drafts;
+        std::int64_t spent;
+    } cases[] = {{demo::Story::bikeShop, 3, 2, 41200}, {demo::Story::bakery, 2, 2, 18600}};
+    for (const auto& c : cases) {
+        const auto list = InboxDemo::list(c.story);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->items.size(), 8u);
+        EXPECT_EQ(list->counts.inbox, 8);
+        EXPECT_EQ(list->counts.reply, c.reply);
+        int drafts = 0, reply = 0, needsReply = 0;
+        for (const auto& i : list->items) {
+            drafts += i.draft && i.draft->by == InboxListResponse::Item::Draft::By::tandro;
+            reply += i.section == InboxListResponse::Item::Section::reply;
+            needsReply += i.needsReply;
+            EXPECT_EQ(i.threadId, "t-" + i.key);
+        }
+        EXPECT_EQ(drafts, c.drafts);
+        EXPECT_EQ(reply, c.reply);
+        EXPECT_EQ(needsReply, c.reply);
+        const auto conversation = InboxDemo::conversation("anything", c.story);
+        ASSERT_TRUE(conversation);
+        EXPECT_EQ(conversation->key, list->items[0].key);
+        EXPECT_EQ(conversation->name, list->items[0].name);
+        EXPECT_EQ(conversation->replyThreadId, list->items[0].threadId);
+        EXPECT_EQ(conversation->messages.back().body, list->items[0].preview);
+        EXPECT_EQ(conversation->messages.back().at, list->items[0].lastAt);
+        EXPECT_EQ(conversation->messages.size(), 4u);
+        EXPECT_EQ(conversation->about.spent.amount, c.spent);
     }
-    EXPECT_EQ(drafts, 4);
-    EXPECT_EQ(reply, 6);
-    const auto conversation = InboxDemo::conversation("anything");
-    ASSERT_TRUE(conversation);
-    EXPECT_EQ(conversation->key, list->items[1].key);
-    EXPECT_EQ(conversation->replyThreadId, list->items[1].threadId);
-    EXPECT_EQ(conversation->messages.back().body, list->items[1].preview);
-    EXPECT_EQ(conversation->messages.back().at, list->items[1].lastAt);
-    EXPECT_EQ(conversation->messages.size(), 4u);
-    EXPECT_EQ(conversation->about.spent.amount, 41200);
+    EXPECT_EQ(InboxDemo::list(demo::Story::bikeShop)->items[0].name, "Priya Natarajan");
+    EXPECT_EQ(InboxDemo::list(demo::Story::bakery)->items[0].name, "Nadia Okoro");
     // Times are measured from the moment of the call.
+    const auto list = InboxDemo::list();
     world.advance(rt::secs(60));
     EXPECT_NE(InboxDemo::list()->items[0].lastAt, list->items[0].lastAt);
 }

@@ -52,12 +52,13 @@ TEST(InboxViewWords, TheViewMenuEntries) {
 
 TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
     demo();
-    inbox->selected = inbox->rows.peek()[1].threadId;
+    inbox->selected = inbox->rows.peek()[0].threadId;
     ui::test::Host host(options());
     host.mount(InboxView{inbox, {}});
-    EXPECT_TRUE(host.has(by::text("Needs a reply \u00B7 7")));
+    EXPECT_TRUE(host.has(by::text("Needs a reply \u00B7 3")));
     EXPECT_TRUE(host.has(by::text("Everything else")));
-    EXPECT_TRUE(host.has(by::text("4 drafts wait for your OK")));
+    EXPECT_TRUE(host.has(by::text("2 drafts wait for your OK")));
+    EXPECT_TRUE(host.has(by::text("Are my wheels ready? Could you send the bill?")));
     EXPECT_EQ(host.find(by::testId("view-menu")).label(), "View: Inbox");
     EXPECT_EQ(host.find(by::testId("channel-menu")).label(), "From: Everything");
     EXPECT_TRUE(host.has(by::text("tandro drafted this")));
@@ -100,11 +101,11 @@ TEST_F(InboxViews, ARowMenuFilesTheRowAndTheUndoBarGoesFiveSecondsAfterItsLatest
     host.mount(InboxView{inbox, {}});
     const auto rows = inbox->rows.peek();
     host.find(by::text(rows[0].name)).chooseFromContextMenu({"Done"});
-    EXPECT_EQ(host.find(by::testId("undo-bar")).find(by::text("Jonah \u00B7 Done")).text(),
-              "Jonah \u00B7 Done");
+    EXPECT_EQ(host.find(by::testId("undo-bar")).find(by::text("Priya \u00B7 Done")).text(),
+              "Priya \u00B7 Done");
     host.advance(rt::secs(4));
     host.find(by::text(rows[2].name)).chooseFromContextMenu({"Snooze", "Next week"});
-    EXPECT_TRUE(host.has(by::text("Marcus \u00B7 Snoozed")));
+    EXPECT_TRUE(host.has(by::text("Lena \u00B7 Snoozed")));
     host.advance(rt::secs(4));
     EXPECT_TRUE(host.has(by::testId("undo-bar"))); // 5 s from the second action
     host.advance(rt::secs(1.1));

@@ -192,8 +192,8 @@ TEST_F(ReportsViews, TheSalesScreensReportsTabShowsTheDemoPeriod) {
     sales->tab = SalesModel::Tab::reports;
     auto& host = mount(SalesView{sales, webPage});
     EXPECT_TRUE(host.has(by::text("Dec 1 to Dec 9, 2026")));
-    EXPECT_TRUE(host.has(by::text("Maple Leaf Dental")));
-    EXPECT_TRUE(host.has(by::text("Harbourfront Yoga")));
+    EXPECT_TRUE(host.has(by::text("Harbourfront Couriers")));
+    EXPECT_TRUE(host.has(by::text("Maple Ridge Cycling Club")));
     EXPECT_TRUE(host.has(by::text("GST")));
     EXPECT_TRUE(host.has(by::text("PST")));
     EXPECT_TRUE(host.has(by::text("Lists and records")));
@@ -314,7 +314,7 @@ TEST_F(ReportsViews, WideTheSectionsStandInTwoColumns) {
 TEST_F(ReportsViews, TheHeaderNamesTheRegistersAndOffersOnlyThePastFromToday) {
     answerDay(endOfDay());
     auto& host = showDay();
-    EXPECT_TRUE(host.has(by::text("In person \u00B7 Front counter and Patio")));
+    EXPECT_TRUE(host.has(by::text("In person \u00B7 Front counter and Workshop")));
     EXPECT_TRUE(host.has(by::label("Day before")));
     EXPECT_FALSE(host.has(by::label("Day after")));
     auto day = endOfDay("2026-12-08", "2026-12-09");

@@ -310,7 +310,7 @@ TEST_F(InvoiceSheets, TheNarrowSalesListOffersThePlacesTheRoleMayOpen) {
     EXPECT_TRUE(host.dismiss());
     host.find(by::text("Orders")).tap();
     EXPECT_TRUE(host.has(by::testId("orders-phone")));
-    EXPECT_TRUE(host.has(by::text("Jonas Albrecht")));
+    EXPECT_TRUE(host.has(by::text("Sam Whitfield")));
     model->canInvoices = false;
     model->today = std::nullopt;
     host.settle();
@@ -334,11 +334,11 @@ TEST_F(InvoiceSheets, TheNarrowListsSearchFromTheBarAndTheDaysReportsArePushed) 
 
     host.find(by::text("Orders")).tap();
     const auto orders = host.find(by::testId("orders-phone"));
-    EXPECT_TRUE(orders.has(by::text("Theo Marchetti")));
+    EXPECT_TRUE(orders.has(by::text("Jonah Reyes")));
     ASSERT_NE(orders.modifier<ui::mod::Toolbar>(), nullptr); // the search field is in the bar, not a row
-    host.find(by::placeholder("Name or #")).type("Jonas");
-    EXPECT_TRUE(host.find(by::testId("orders-phone")).has(by::text("Jonas Albrecht")));
-    EXPECT_FALSE(host.find(by::testId("orders-phone")).has(by::text("Theo Marchetti")));
+    host.find(by::placeholder("Name or #")).type("Sam");
+    EXPECT_TRUE(host.find(by::testId("orders-phone")).has(by::text("Sam Whitfield")));
+    EXPECT_FALSE(host.find(by::testId("orders-phone")).has(by::text("Jonah Reyes")));
     EXPECT_TRUE(host.back());
 
     host.findAll(by::text("Invoices")).back().tap(); // the places row, after the day's summary

@@ -29,32 +29,43 @@ TEST(SalesDemo, TimesFollowTheDayAcrossClockChanges) {
 
 TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
     rt::test::World world;
-    ASSERT_TRUE(SalesDemo::today().has_value());
-    ASSERT_TRUE(SalesDemo::report().has_value());
-    ASSERT_TRUE(SalesDemo::payouts().has_value());
-    EXPECT_EQ(SalesDemo::orders().size(), 7u);
-    EXPECT_EQ(SalesDemo::links().size(), 3u);
-    EXPECT_EQ(SalesDemo::invoices()->invoices.size(), 5u);
-    const auto paid = SalesDemo::invoice("i118");
-    ASSERT_TRUE(paid);
-    EXPECT_EQ(paid->paidTotal, 20500);
-    EXPECT_TRUE(paid->can.sendReceipt.value_or(false));
-    EXPECT_FALSE(paid->can.recordPayment || paid->can.edit || paid->can.send ||
-                 paid->can.remind.value_or(false));
-    const auto draft = SalesDemo::invoice("i122");
-    EXPECT_TRUE(draft->can.edit && draft->can.send);
-    EXPECT_TRUE(SalesDemo::invoice("i119")->can.remind.value_or(false));
-    EXPECT_FALSE(SalesDemo::invoice("i999"));
-    const auto open = SalesDemo::order("o1042");
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open->itemCount, 2);
-    EXPECT_EQ(open->taxTotal, 1560);
-    EXPECT_EQ(open->receipts.size(), 1u);
-    const auto plain = SalesDemo::order("o1072");
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->lines.at(0).total, 4032);
-    EXPECT_FALSE(plain->customerName);
-    EXPECT_FALSE(SalesDemo::order("o9"));
+    for (const auto story : {demo::Story::bikeShop, demo::Story::bakery}) {
+        ASSERT_TRUE(SalesDemo::today(story).has_value());
+        ASSERT_TRUE(SalesDemo::report(story).has_value());
+        ASSERT_TRUE(SalesDemo::payouts().has_value());
+        EXPECT_EQ(SalesDemo::orders(story).size(), 7u);
+        EXPECT_EQ(SalesDemo::links(story).size(), 3u);
+        EXPECT_EQ(SalesDemo::invoices(story)->invoices.size(), 5u);
+        const auto paid = SalesDemo::invoice("i118", story);
+        ASSERT_TRUE(paid);
+        EXPECT_EQ(paid->paidTotal, 20500);
+        EXPECT_TRUE(paid->can.sendReceipt.value_or(false));
+        EXPECT_FALSE(paid->can.recordPayment || paid->can.edit || paid->can.send ||
+                     paid->can.remind.value_or(false));
+        const auto draft = SalesDemo::invoice("i122", story);
+        EXPECT_TRUE(draft->can.edit && draft->can.send);
+        EXPECT_TRUE(SalesDemo::invoice("i119", story)->can.remind.value_or(false));
+        EXPECT_FALSE(SalesDemo::invoice("i999", story));
+        const auto open = SalesDemo::order("o1042", story);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->itemCount, 2);
+        EXPECT_EQ(open->taxTotal, 1560);
+        ASSERT_EQ(open->receipts.size(), 1u);
+        EXPECT_EQ(open->receipts[0].sentTo, open->customerEmail.value_or(""));
+        const auto plain = SalesDemo::order("o1072", story);
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->lines.at(0).total, 4032);
+        EXPECT_FALSE(plain->customerName);
+        EXPECT_FALSE(SalesDemo::order("o9", story));
+    }
+    // Each business sells its own goods to its own people.
+    EXPECT_EQ(SalesDemo::order("o1042")->lines.at(0).name, "Tubeless tyre");
+    EXPECT_EQ(SalesDemo::order("o1042", demo::Story::bakery)->lines.at(0).name, "Celebration cake");
+    EXPECT_EQ(SalesDemo::report()->topItems.at(1).name, "Tune-up");
+    EXPECT_EQ(SalesDemo::report(demo::Story::bakery)->topItems.at(1).name, "Celebration cake");
+    EXPECT_EQ(SalesDemo::invoice("i119")->customerName.value_or(""), "Lena Ortiz");
+    EXPECT_EQ(SalesDemo::invoice("i119", demo::Story::bakery)->customerName.value_or(""),
+              "Harbour Street Caf\u00E9");
 }
 
 struct SalesDemoModel : sales_test::Fixture {};

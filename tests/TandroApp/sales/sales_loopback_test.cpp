@@ -152,9 +152,9 @@ TEST_F(SalesLoopback, ShownOrdersSearchesNamesNumbersAndSummaries) {
     model->orders = rt::shareEach(all);
     model->orderSearch = "  #10 ";
     EXPECT_EQ(model->shownOrders().size(), 7u);
-    model->orderSearch = "MUG";
+    model->orderSearch = "TUBELESS";
     EXPECT_EQ(ids(model->shownOrders()), (std::vector<std::string>{"o1042"}));
-    model->orderSearch = "tHEO";
+    model->orderSearch = "jONAH";
     EXPECT_EQ(ids(model->shownOrders()), (std::vector<std::string>{"o1073"}));
     model->orderSearch = "1072"; // no customer name
     EXPECT_EQ(ids(model->shownOrders()), (std::vector<std::string>{"o1072"}));

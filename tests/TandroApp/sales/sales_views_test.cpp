@@ -176,7 +176,7 @@ TEST_F(SalesViews, LinksShowWhoWhatTheTotalAndTheirStanding) {
     model->showDemo();
     ui::test::Host host;
     host.mount(PaymentLinksList{model});
-    EXPECT_TRUE(host.has(by::text("#118 \u00B7 Latte art class, two seats")));
+    EXPECT_TRUE(host.has(by::text("#118 \u00B7 Bike care class, two seats")));
     EXPECT_TRUE(host.has(by::text("CA$118.00")));
     EXPECT_TRUE(host.has(by::text("Opened, not paid")));
     EXPECT_TRUE(host.has(by::text("Paid Dec 8")));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tandro {
 namespace {
 
@@ -148,6 +150,32 @@ TEST_F(LaunchTest, EachDemoBusinessShowsItsOwnDayOnHomeAndInBookings) {
         ASSERT_EQ(waiting.size(), 1u);
         EXPECT_EQ(today->needs.approvals->titles, std::vector<std::string>{waiting[0].title})
             << business.name;
+        // The inbox waits on as many replies as Home counts, first the one Home quotes, and opens it.
+        const auto inbox = session->inboxModel();
+        ASSERT_TRUE(today->needs.messages && today->needs.messages->latest);
+        ASSERT_TRUE(inbox->counts.peek());
+        EXPECT_EQ(inbox->counts.peek()->reply, today->needs.messages->needsReply.value_or(-1))
+            << business.name;
+        ASSERT_FALSE(inbox->rows.peek().empty());
+        EXPECT_EQ(inbox->rows.peek()[0].name, today->needs.messages->latest->name) << business.name;
+        EXPECT_EQ(inbox->rows.peek()[0].preview, today->needs.messages->latest->preview) << business.name;
+        const auto opened = inbox->conversation(inbox->rows.peek()[0].threadId)->conversation.peek();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->name, today->needs.messages->latest->name) << business.name;
+        // Its customers are the people its day, inbox and invoices name, and their invoices show.
+        std::set<std::string> customers;
+        for (const auto& c : session->customersModel()->customers.peek())
+            customers.insert(c.name);
+        for (const auto& visit : day)
+            EXPECT_TRUE(customers.contains(visit.name)) << business.name << ": " << visit.name;
+        EXPECT_TRUE(customers.contains(inbox->rows.peek()[0].name)) << business.name;
+        ASSERT_TRUE(today->needs.overdueInvoices);
+        for (const auto& owing : today->needs.overdueInvoices->customers)
+            EXPECT_TRUE(customers.contains(owing)) << business.name << ": " << owing;
+        const auto& invoices = session->salesModel()->invoices.peek();
+        ASSERT_TRUE(invoices);
+        for (const auto& invoice : invoices->invoices)
+            EXPECT_TRUE(customers.contains(invoice.customerName.value_or(""))) << business.name;
         // The next day of Bookings holds none of them, and its count says so.
         world.run(session->bookingsModel()->step(1));
         EXPECT_TRUE(session->bookingsModel()->shown().empty()) << business.name;
@@ -216,8 +244,8 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
             EXPECT_EQ(session->tab.peek(), SessionModel::PhoneTab::mine(AppSection::notes));
         }
         if (c.target == "inbox") {
-            // The demo list's second item: the reply thread of the demo conversation.
-            EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::list()->items.at(1).threadId);
+            // The demo list's first item, the one Home quotes: the reply thread of the demo conversation.
+            EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::list()->items.at(0).threadId);
             EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::conversation("")->replyThreadId);
         }
     }
