@@ -55,7 +55,7 @@ rt::Task<void> MarketingModel::loadMapRank() {
             search = searches.empty() ? std::nullopt : std::optional<std::string>(searches.front().words);
     };
     if (demo.peek()) {
-        mapRank = MarketingDemo::mapRank();
+        mapRank = MarketingDemo::mapRank(demo::storyOf(org_));
         if (!search.peek() && mapRank.peek() && !mapRank.peek()->searches.empty())
             search = mapRank.peek()->searches.front().words;
         co_return;
@@ -247,7 +247,7 @@ rt::Task<MarketingModel::Places> MarketingModel::places(MapCheck::Spot spot) {
     if (ids.empty())
         co_return Places{};
     if (demo.peek())
-        co_return Places{MarketingDemo::places(ids), std::nullopt};
+        co_return Places{MarketingDemo::places(ids, demo::storyOf(org_)), std::nullopt};
     auto asking = client_->send<API::MapRankPlaces>(MapRankPlacesBody{ids}, {.org = org_});
     auto answering = attempt(Call::read, std::move(asking), {.raises = false});
     auto answer = co_await std::move(answering);

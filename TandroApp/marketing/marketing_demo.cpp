@@ -16,10 +16,39 @@ std::string link(std::string_view path) {
     return std::string(MarketingDemo::webApp) + std::string(path);
 }
 
-/// The searches the demo business tracks; the first is the one a check starts with.
-constexpr std::array<std::string_view, 3> searches{"yoga studio", "hot yoga", "pilates class"};
 /// The three places that lead around the demo shop.
-constexpr std::array<std::string_view, 3> rivals{"p-lotus", "p-northside", "p-harbour"};
+constexpr std::array<std::string_view, 3> rivals{"p-first", "p-second", "p-third"};
+
+// A demo business's marketing: the searches it tracks (the first is the one a check starts with), the places
+// around it, its own place and site, and what it posts.
+struct Story {
+    std::array<std::string_view, 3> searches;
+    std::array<std::string_view, 3> rivalNames;
+    std::string_view own;
+    std::string_view host;
+    std::string_view almostWins;
+    std::array<std::string_view, 5> posts;
+};
+
+const Story& storyOf(demo::Story story) {
+    static constexpr Story bikeShop{
+        {"bike repair", "bike shop", "bike tune-up"},
+        {"Spoke & Chain Cycles", "Northside Bike Co.", "Harbour Cycle Works"},
+        "Harbour Bike Repair",
+        "harbourbikerepair.ca",
+        "bike repair near me",
+        {"Winter tune-ups are back on Fridays", "Meet Theo, our new mechanic", "Gift cards for the holidays",
+         "Your first safety check is on us this week", "Studded tyres: what to fit"}};
+    static constexpr Story bakery{{"bakery", "sourdough bread", "wedding cakes"},
+                                  {"Rise & Crumb", "Northside Bread Co.", "Harbour Patisserie"},
+                                  "Juniper & Salt Bakery",
+                                  "juniperandsalt.ca",
+                                  "birthday cakes",
+                                  {"Cardamom buns are back on Fridays", "Meet Marco, our new baker",
+                                   "Gift cards for the holidays", "Your first coffee is on us this week",
+                                   "Holiday orders: what to know"}};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
 
 /// The centre of the demo grid, and 111 km per degree of longitude times the cosine of its latitude.
 constexpr double centreLat = 49.2827;
@@ -79,13 +108,18 @@ MarketingListResponse MarketingDemo::list() {
     return MarketingListResponse{};
 }
 
-std::optional<MarketingOverviewResponse> MarketingDemo::overview() {
-    const std::string posts =
-        R"({"id":"s1","title":"Sunrise flow is back on Fridays","localDate":"2026-12-11","localTime":"09:00","waiting":false},)"
-        R"({"id":"s2","title":"Meet Priya, our new teacher","localDate":"2026-12-11","localTime":"17:30","waiting":false},)"
-        R"({"id":"s3","title":"Gift cards for the holidays","localDate":"2026-12-12","localTime":"11:30","waiting":false},)"
-        R"({"id":"s4","title":"Your first class is on us this week","localDate":"2026-12-13","localTime":"10:00","waiting":true},)"
-        R"({"id":"s5","title":"Hot yoga: what to bring","localDate":"2026-12-14","localTime":"09:00","waiting":false})";
+std::optional<MarketingOverviewResponse> MarketingDemo::overview(demo::Story story) {
+    const Story& told = storyOf(story);
+    constexpr std::array<std::string_view, 5> when{
+        R"("localDate":"2026-12-11","localTime":"09:00","waiting":false)",
+        R"("localDate":"2026-12-11","localTime":"17:30","waiting":false)",
+        R"("localDate":"2026-12-12","localTime":"11:30","waiting":false)",
+        R"("localDate":"2026-12-13","localTime":"10:00","waiting":true)",
+        R"("localDate":"2026-12-14","localTime":"09:00","waiting":false)"};
+    std::string posts;
+    for (std::size_t i = 0; i < when.size(); ++i)
+        posts += std::string(i > 0 ? "," : "") + R"({"id":"s)" + std::to_string(i + 1) + R"(","title":")" +
+                 std::string(told.posts[i]) + R"(",)" + std::string(when[i]) + "}";
     const std::string cards =
         R"({"key":"holiday_hours:2026-12-25","kind":"holiday_hours","action":"owner_task","webUrl":")" +
         link("/marketing/found/profile") +
@@ -93,12 +127,15 @@ std::optional<MarketingOverviewResponse> MarketingDemo::overview() {
         R"({"key":"unanswered_reviews","kind":"unanswered_reviews","action":"owner_task","webUrl":")" +
         link("/marketing/reviews") +
         R"(","data":{"count":2,"days":3}},)"
-        R"({"key":"almost_win:yoga for beginners","kind":"almost_win","action":"studio_fix","webUrl":")" +
-        link("/marketing/found/search") +
-        R"(","data":{"query":"yoga for beginners","place":4,"impressions":1240}})";
+        R"({"key":"almost_win:)" +
+        std::string(told.almostWins) + R"(","kind":"almost_win","action":"studio_fix","webUrl":")" +
+        link("/marketing/found/search") + R"(","data":{"query":")" + std::string(told.almostWins) +
+        R"(","place":4,"impressions":1240}})";
     const std::string text =
         R"({"steps":[)"
-        R"({"key":"website","done":true,"website":"on_google","host":"harbouryoga.ca","webUrl":null},)"
+        R"({"key":"website","done":true,"website":"on_google","host":")" +
+        std::string(told.host) +
+        R"(","webUrl":null},)"
         R"({"key":"reviews","done":true,"reviews":"on","sent":41,"webUrl":null},)"
         R"({"key":"google","done":true,"webUrl":null},)"
         R"({"key":"map","done":true,"webUrl":null},)"
@@ -126,7 +163,8 @@ std::optional<MarketingOverviewResponse> MarketingDemo::overview() {
     return decode<MarketingOverviewResponse>(text);
 }
 
-std::optional<MapRankResponse> MarketingDemo::mapRank() {
+std::optional<MapRankResponse> MarketingDemo::mapRank(demo::Story story) {
+    const auto& searches = storyOf(story).searches;
     std::string list;
     const std::array<std::string_view, 3> next{"2027-01-01T09:00:00.000Z", "2027-01-01T09:00:00Z",
                                                "2027-01-01T09:00:00.000Z"};
@@ -192,17 +230,19 @@ MapCheck MarketingDemo::check(const std::string& words) {
     return made;
 }
 
-std::vector<MapRankPlacesResponse::Place> MarketingDemo::places(const std::vector<std::string>& ids) {
+std::vector<MapRankPlacesResponse::Place> MarketingDemo::places(const std::vector<std::string>& ids,
+                                                                demo::Story story) {
     struct Known {
         std::string_view id;
         std::string_view name;
         double rating;
         std::int64_t reviews;
     };
-    constexpr std::array<Known, 4> known{{{rivals[0], "Lotus Room Yoga", 4.7, 388},
-                                          {rivals[1], "Northside Hot Yoga", 4.4, 97},
-                                          {rivals[2], "Harbour Pilates Loft", 4.6, 154},
-                                          {"me", "Harbour Yoga", 4.8, 212}}};
+    const Story& told = storyOf(story);
+    const std::array<Known, 4> known{{{rivals[0], told.rivalNames[0], 4.7, 388},
+                                      {rivals[1], told.rivalNames[1], 4.4, 97},
+                                      {rivals[2], told.rivalNames[2], 4.6, 154},
+                                      {"me", told.own, 4.8, 212}}};
     std::vector<MapRankPlacesResponse::Place> out;
     for (const auto& id : ids)
         for (const auto& k : known)

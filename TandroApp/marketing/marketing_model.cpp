@@ -175,7 +175,7 @@ void MarketingModel::showDemo() {
     auto list = MarketingDemo::list();
     pages = std::move(list.pages);
     start = std::optional<MarketingListResponse::Start>(list.start);
-    overview = MarketingDemo::overview();
+    overview = MarketingDemo::overview(demo::storyOf(org_));
     loaded = true;
 }
 

@@ -50,7 +50,7 @@ TEST_F(MapRankLoopback, SpotsLandOneByOneAndTheEndReloadsTheMapRank) {
           2);
     const auto& c = *model->check.peek();
     ASSERT_EQ(c.points.size(), 3u);
-    EXPECT_EQ(c.words, "yoga studio");
+    EXPECT_EQ(c.words, "bike repair");
     EXPECT_EQ(c.center, (MapCheck::Coordinate{49.28, -123.12}));
     EXPECT_EQ(c.radiusKm, 4);
     EXPECT_EQ(c.points.at(0).rank, 2);
@@ -69,7 +69,7 @@ TEST_F(MapRankLoopback, SpotsLandOneByOneAndTheEndReloadsTheMapRank) {
     const auto posted =
         std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.method == "POST"; });
     ASSERT_NE(posted, requests.end());
-    EXPECT_EQ(posted->body, R"({"words":"yoga studio"})");
+    EXPECT_EQ(posted->body, R"({"words":"bike repair"})");
 }
 
 TEST_F(MapRankLoopback, HowACheckEndsDecidesItsWordsAndTheReload) {

@@ -16,7 +16,7 @@ struct MapRank : Fixture {
     void loaded(bool monthlyDue = false, std::int64_t left = 8) {
         answer("marketing/map-rank", Step::json(200, mapRankJSON(monthlyDue, left)));
         run(model->loadMapRank());
-        ASSERT_EQ(model->search.peek(), "yoga studio");
+        ASSERT_EQ(model->search.peek(), "bike repair");
     }
     std::size_t reloads() const { return sent("marketing/map-rank").size(); }
 };
@@ -58,7 +58,7 @@ TEST_F(MapRank, AFailedLoadKeepsWhatItHad) {
     ASSERT_TRUE(model->mapProblem.peek());
     EXPECT_EQ(model->mapProblem.peek()->headline, "Too many tries.");
     EXPECT_TRUE(model->mapRank.peek());
-    EXPECT_EQ(model->search.peek(), "yoga studio");
+    EXPECT_EQ(model->search.peek(), "bike repair");
     EXPECT_FALSE(model->mapLoading.peek());
 }
 
@@ -75,7 +75,7 @@ TEST_F(MapRank, ACheckNeedsItsMonthlyCheckOrOneLeft) {
         EXPECT_EQ(m->canCheck(), c.can) << c.due << " " << c.left;
     }
     // No map rank, or a search the answer does not carry: nothing starts.
-    model->search = "yoga studio";
+    model->search = "bike repair";
     model->runCheck();
     EXPECT_FALSE(model->check.peek());
     loaded();
@@ -94,7 +94,7 @@ TEST_F(MapRank, ASecondRunWhileOneRunsChangesNothing) {
     world.runUntilIdle();
     EXPECT_EQ(sent("marketing/map-rank/check").size(), 1u);
     EXPECT_TRUE(model->checkProblem.peek());
-    EXPECT_EQ(json::encode(MapRankCheckBody{"yoga studio"}), *sent("marketing/map-rank/check").at(0).body);
+    EXPECT_EQ(json::encode(MapRankCheckBody{"bike repair"}), *sent("marketing/map-rank/check").at(0).body);
     model->stopCheck();
 }
 
@@ -239,7 +239,7 @@ TEST(MapRankWords, CheckFailures) {
 TEST_F(MapRank, TheDemoChecksAtOnceWithItsOwnPlaces) {
     model->showDemo();
     run(model->loadMapRank());
-    ASSERT_EQ(model->search.peek(), "yoga studio");
+    ASSERT_EQ(model->search.peek(), "bike repair");
     model->runCheck();
     const auto& check = *model->check.peek();
     EXPECT_FALSE(check.running);

@@ -26,15 +26,15 @@ struct MapRankViews : Fixture {
 TEST_F(MapRankViews, TheDemoCheckFillsTheMapAndSumsItUp) {
     model->showDemo();
     auto& host = show();
-    EXPECT_TRUE(host.has(by::text("\u201cyoga studio\u201d")));
-    EXPECT_TRUE(host.find(by::testId("search-yoga studio")).hasTrait(ui::AccessibilityTrait::selected));
+    EXPECT_TRUE(host.has(by::text("\u201cbike repair\u201d")));
+    EXPECT_TRUE(host.find(by::testId("search-bike repair")).hasTrait(ui::AccessibilityTrait::selected));
     EXPECT_TRUE(host.has(by::testId("map-placeholder")));
     EXPECT_TRUE(host.has(by::text("Your spots show here after a check.")));
     auto check = host.find(by::testId("check-button")).find(by::kind(ui::Kind::Button));
     EXPECT_EQ(check.label(), "Check now \u00b7 8 left this month");
     check.tap();
     EXPECT_TRUE(host.has(by::text("Top 3 at 8 of 25 spots around you")));
-    EXPECT_TRUE(host.has(by::text("\u201cyoga studio\u201d \u00b7 25 spots over 4 km")));
+    EXPECT_TRUE(host.has(by::text("\u201cbike repair\u201d \u00b7 25 spots over 4 km")));
     EXPECT_TRUE(host.has(by::textContaining("Weakest to the south-west")));
     EXPECT_EQ(host.find(by::testId("band-bar")).label(),
               "8 in the top 3 \u00b7 11 at 4 to 10 \u00b7 3 at 11 to 20 \u00b7 3 not in the top 20");
@@ -58,9 +58,9 @@ TEST_F(MapRankViews, AMarkOpensItsSpotWithTheLeadingPlaces) {
     auto sheet = host.sheet();
     EXPECT_TRUE(sheet.has(by::text("4 km north")));
     EXPECT_TRUE(sheet.has(by::text("You\u2019re 6th here.")));
-    EXPECT_TRUE(sheet.has(by::text("1. Lotus Room Yoga")));
+    EXPECT_TRUE(sheet.has(by::text("1. Spoke & Chain Cycles")));
     EXPECT_TRUE(sheet.has(by::text("\u2605 4.7 (388)")));
-    EXPECT_TRUE(sheet.has(by::text("3. Harbour Pilates Loft")));
+    EXPECT_TRUE(sheet.has(by::text("3. Harbour Cycle Works")));
     // Another mark moves the sheet there.
     host.find(by::label("At your shop: you\u2019re 1st")).tap();
     EXPECT_TRUE(host.sheet().has(by::text("At your shop")));
@@ -107,19 +107,19 @@ TEST_F(MapRankViews, ChoosingAnotherSearchStopsTheCheckAndANewCentreFramesAllAga
     EXPECT_TRUE(map(host).camera);
     // The service starts the grid again around another centre.
     model->apply(json::decode<MapRankCheckEvent>(
-        R"({"event":"start","data":{"scanId":"s2","kind":"check_now","source":"places","words":"yoga studio",)"
+        R"({"event":"start","data":{"scanId":"s2","kind":"check_now","source":"places","words":"bike repair",)"
         R"("size":5,"radiusKm":4,"spacingKm":2,"center":{"lat":49.29,"lng":-123.11},"points":[],"at":"x"}})"));
     host.settle();
     EXPECT_FALSE(map(host).camera);
     // The chosen row again changes nothing; another row stops the check first.
-    host.find(by::testId("search-yoga studio")).tap();
+    host.find(by::testId("search-bike repair")).tap();
     EXPECT_TRUE(model->check.peek()->running);
-    host.find(by::testId("search-hot yoga")).tap();
+    host.find(by::testId("search-bike shop")).tap();
     EXPECT_FALSE(model->check.peek()->running);
-    EXPECT_EQ(model->search.peek(), "hot yoga");
+    EXPECT_EQ(model->search.peek(), "bike shop");
     EXPECT_FALSE(model->checkProblem.peek());
     // The old check stays on view with its own words.
-    EXPECT_TRUE(host.has(by::text("\u201cyoga studio\u201d \u00b7 0 spots over 4 km")));
+    EXPECT_TRUE(host.has(by::text("\u201cbike repair\u201d \u00b7 0 spots over 4 km")));
 }
 
 TEST_F(MapRankViews, TheCheckButtonFollowsTheQuotaAndAProblemOffersTryAgain) {

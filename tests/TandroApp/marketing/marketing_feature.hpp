@@ -46,7 +46,7 @@ inline std::string startFrame(int count) {
                   (i == 0 ? "here" : "e") + R"("})";
     }
     return frame("start",
-                 R"({"scanId":"s1","kind":"check_now","source":"places","words":"yoga studio","size":5,)"
+                 R"({"scanId":"s1","kind":"check_now","source":"places","words":"bike repair","size":5,)"
                  R"("radiusKm":4,"spacingKm":2,"center":{"lat":49.28,"lng":-123.12},"points":[)" +
                      points + R"(],"at":"2026-12-12T10:00:00Z"})");
 }
