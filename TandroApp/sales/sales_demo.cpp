@@ -100,7 +100,6 @@ struct Story {
     DemoOrders orders;
     OpenOrder open;
     DemoInvoices invoices;
-    const char* overdueCustomer;
     const char* topItems;
     const char* links;
 };
@@ -137,7 +136,6 @@ const Story& storyOf(demo::Story story) {
             {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0,
              "Maple Ridge Cycling Club", "Club tune-ups, January"},
         }},
-        "Lena Ortiz",
         R"("topItems":[{"name":"Inner tube","qty":18,"total":10800},)"
         R"({"name":"Tune-up","qty":4,"total":31200},)"
         R"({"name":"Brake pads, pair","qty":3,"total":19500}])",
@@ -183,7 +181,6 @@ const Story& storyOf(demo::Story story) {
             {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0,
              "Green Leaf Co-op", "Wholesale bread, January"},
         }},
-        "Harbour Street Caf\u00e9",
         R"("topItems":[{"name":"Cardamom bun","qty":18,"total":10800},)"
         R"({"name":"Celebration cake","qty":4,"total":31200},)"
         R"({"name":"Sourdough loaf, large","qty":3,"total":19500}])",
@@ -247,16 +244,10 @@ std::string SalesDemo::at(int hour, int minute, int daysAgo) {
 
 std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story) {
     const std::string zone = TimeZone::current().identifier();
-    return decode<TodayOverviewResponse>(
-        R"({"day":")" + todayDate() + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
-        at(14, 50, 0) +
-        R"(","money":{"total":148625,"fees":3190,"till":{"amount":81240,"count":17,"fees":1310,"cash":4},)"
-        R"("invoices":{"amount":20500,"count":1,"fees":0,"methods":["etransfer"]},)"
-        R"("website":{"amount":46885,"count":5,"fees":900}},)"
-        R"("needs":{"overdueInvoices":{"count":1,"amount":31000,"customers":[")" +
-        storyOf(story).overdueCustomer +
-        R"("]},)"
-        R"("orders":{"toSend":1,"toGetReady":3,"ready":1}}})");
+    return decode<TodayOverviewResponse>(R"({"day":")" + todayDate() + R"(","timeZone":")" + zone +
+                                         R"(","currency":"CAD","at":")" + at(14, 50, 0) + R"(",)" +
+                                         std::string(demo::dayMoney(story)) + R"(,"needs":{)" +
+                                         std::string(demo::dayNeeds(story)) + "}}");
 }
 
 std::optional<TodayReportResponse> SalesDemo::report(demo::Story story) {

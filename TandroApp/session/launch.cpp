@@ -293,30 +293,14 @@ std::optional<Proposal> proposalOf(const std::string& text) {
 
 // What each demo business's Home says of its day; its queue, inbox and bookings say the same.
 struct DayStory {
-    const char* money;
-    const char* needs;
     const char* latestName;
     const char* latestPreview;
     int needsReply;
 };
 
 const DayStory& dayStory(demo::Story story) {
-    static const DayStory bikeShop{
-        R"("money":{"total":184250,"fees":4120,
-                 "till":{"amount":61200,"count":9,"fees":1530,"cash":12400},
-                 "invoices":{"amount":97500,"count":3,"fees":2100,"methods":["card","etransfer"]},
-                 "website":{"amount":25550,"count":4,"fees":490}},)",
-        R"("overdueInvoices":{"count":2,"amount":48200,"customers":["Owen Marsh","Lena Ortiz"]},
-                 "orders":{"toSend":2,"toGetReady":1,"ready":3},)",
-        "Priya Natarajan", "Are my wheels ready? Could you send the bill?", 3};
-    static const DayStory bakery{
-        R"("money":{"total":96400,"fees":2210,
-                 "till":{"amount":58800,"count":41,"fees":1310,"cash":16200},
-                 "invoices":{"amount":31000,"count":1,"fees":620,"methods":["etransfer"]},
-                 "website":{"amount":6600,"count":3,"fees":280}},)",
-        R"("overdueInvoices":{"count":1,"amount":31000,"customers":["Harbour Street Caf\u00e9"]},
-                 "orders":{"toSend":0,"toGetReady":4,"ready":2},)",
-        "Nadia Okoro", "Is the rye ready for pickup at 8:30?", 2};
+    static const DayStory bikeShop{"Priya Natarajan", "Are my wheels ready? Could you send the bill?", 3};
+    static const DayStory bakery{"Nadia Okoro", "Is the rye ready for pickup at 8:30?", 2};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
@@ -396,10 +380,10 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
         std::string(R"({"day":")") + day + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
         at(now) + R"(",
         )" +
-        told.money +
-        R"(
+        std::string(demo::dayMoney(story)) +
+        R"(,
         "needs":{)" +
-        told.needs + R"(
+        std::string(demo::dayNeeds(story)) + R"(,
                  "messages":{"needsReply":)" +
         std::to_string(told.needsReply) + R"(,"latest":{"id":"demo-c1","name":")" + told.latestName +
         R"(",

@@ -278,7 +278,8 @@ TEST_F(DesktopAppTest, TheEditCommandsOpenTheSettingsAndPermissionsWindows) {
     EXPECT_TRUE(
         app.window(DesktopApp::permissionsWindow)
             .has(ui::test::by::text("For doing things on your computer (later, only if you use it)")));
-    EXPECT_EQ(probe->read.size(), 9u);
+    // Every state but the microphone's, which the first-run list asks only when the person presses Turn on.
+    EXPECT_EQ(probe->read.size(), 8u);
 }
 
 // The lines of a dump that name the original platform: its computer, system, file manager, owner check,

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -212,11 +213,21 @@ TEST_F(FieldsJourney, HomesTwoColumnsEachTakeHalfTheWidth) {
     ASSERT_TRUE(treeWith(program, brief)) << "Home shows the day";
     auto main = mainWindow(program);
     ASSERT_TRUE(main);
-    resize(*main, 1400, 900);
-    ASSERT_TRUE(waitFor([&] {
-        main = mainWindow(program);
-        return main && main->width == 1400;
-    }));
+    // Asked again each second: a request the window manager gets while it is still placing the window is
+    // lost.
+    auto asked = std::chrono::steady_clock::now() - 1s;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            main = mainWindow(program);
+            if (main && main->width == 1400)
+                return true;
+            if (main && std::chrono::steady_clock::now() - asked >= 1s) {
+                resize(*main, 1400, 900);
+                asked = std::chrono::steady_clock::now();
+            }
+            return false;
+        },
+        30s));
     std::optional<AccessibleNode> tree;
     const AccessibleNode* left = nullptr;
     const AccessibleNode* right = nullptr;

@@ -302,7 +302,7 @@ TEST_F(InvoiceSheets, TheNarrowSalesListOffersThePlacesTheRoleMayOpen) {
     auto& host =
         mount(SalesView{model, [](const std::string& p) { return "https://app.example.com" + p; }}, options);
     EXPECT_TRUE(host.has(by::testId("sales-phone")));
-    EXPECT_TRUE(host.has(by::text("4 to get ready")));
+    EXPECT_TRUE(host.has(by::text("3 to get ready")));
     EXPECT_TRUE(host.has(by::text("1 late")));
     EXPECT_TRUE(host.has(by::text("Recent sales")));
     host.find(by::button("Payment link")).tap();

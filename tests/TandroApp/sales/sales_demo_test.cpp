@@ -74,7 +74,7 @@ TEST_F(SalesDemoModel, TheDemoModelShowsTheDay) {
     auto made = make("org-1", "CHF", "Europe/Zurich");
     SalesModel& model = *made;
     model.showDemo();
-    EXPECT_EQ(model.salesToday(), 23);
+    EXPECT_EQ(model.salesToday(), 16);
     EXPECT_EQ(model.needs().size(), 2u);
     EXPECT_EQ(model.recent.peek().size(), 6u);
     std::vector<std::string> numbers;
