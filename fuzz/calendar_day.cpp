@@ -1,5 +1,6 @@
 // Calendar days read from text: what reads is a day that exists, writes back, reads again, and formats.
 #include "base/text/date_formatter.hpp"
+#include "base/text/leading_day.hpp"
 #include "base/text/unicode.hpp"
 #include "base/time/day.hpp"
 #include "fuzz/support/target.hpp"
@@ -11,7 +12,7 @@ using namespace tandro;
 TANDRO_FUZZ_TARGET(calendar_day) {
     const auto exact = calendar_day::parse(input);
     const auto read = calendar_day::read(input);
-    const auto leading = calendar_day::leading(input);
+    const auto leading = text::leadingDay(input);
     fuzz::require(!exact || (read == exact && leading == exact), "an exact day reads the same every way");
     fuzz::require(leading == calendar_day::read(text::graphemePrefix(input, 10)),
                   "leading reads 10 characters");

@@ -11,6 +11,7 @@
 #include "base/json/json.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/display_locale.hpp"
+#include "base/text/leading_day.hpp"
 #include "base/text/unicode.hpp"
 #include "base/time/day.hpp"
 
@@ -225,7 +226,7 @@ std::string ReportsModel::ymd(WallTime date, const Calendar& calendar) {
 }
 
 std::optional<WallTime> ReportsModel::date(std::string_view text, const Calendar& calendar) {
-    const auto day = calendar_day::leading(text);
+    const auto day = text::leadingDay(text);
     if (!day)
         return std::nullopt;
     return calendar.at(*day, 12);
@@ -262,12 +263,12 @@ std::optional<std::string> ReportsModel::dayAfter() const {
 
 // Day counts, not instants: every day a text can name moves and reads, not only those of about 1678 to 2262.
 std::string ReportsModel::shift(const std::string& day, int days) {
-    const auto read = calendar_day::leading(day);
+    const auto read = text::leadingDay(day);
     return read ? calendar_day::format(*read + std::chrono::days(days)) : day;
 }
 
 std::string ReportsModel::dayTitle(const std::string& day, const text::Locale& locale) {
-    const auto read = calendar_day::leading(day);
+    const auto read = text::leadingDay(day);
     return read ? text::formatDay(*read, "EEEMMMd", locale) : day;
 }
 

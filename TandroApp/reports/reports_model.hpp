@@ -140,7 +140,7 @@ public:
 
     /// "yyyy-MM-dd" of the date in the calendar.
     static std::string ymd(WallTime date, const Calendar& calendar);
-    /// A day text (calendar_day::leading) at 12:00 in the calendar; none for a day that does not exist
+    /// A day text (text::leadingDay) at 12:00 in the calendar; none for a day that does not exist
     /// ("2026-02-30") or lies beyond the range of an instant.
     static std::optional<WallTime> date(std::string_view text, const Calendar& calendar);
 

@@ -1,7 +1,5 @@
 #include "base/time/day.hpp"
 
-#include "base/text/unicode.hpp"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -70,10 +68,6 @@ std::optional<Day> read(std::string_view text) {
     if (numbers.size() != 3 || numbers[0] > 9999 || numbers[1] > 12 || numbers[2] > 31)
         return std::nullopt;
     return make(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), static_cast<int>(numbers[2]));
-}
-
-std::optional<Day> leading(std::string_view text) {
-    return read(text::graphemePrefix(text, 10));
 }
 
 std::string format(Day day) {

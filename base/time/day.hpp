@@ -22,10 +22,6 @@ std::optional<Day> parse(std::string_view text);
 /// "2026-3-4" and "2026--12--24" read, "2026-02-30", "2026-03" and "2026-03-04T09:30" do not.
 std::optional<Day> read(std::string_view text);
 
-/// The day of a service date: read() of its first 10 characters, so "2026-03-04T09:30:00Z" and
-/// "2026-1-5" read, the same calendar day in every zone.
-std::optional<Day> leading(std::string_view text);
-
 /// "yyyy-MM-dd"; years outside 0000 to 9999 are written with their sign and digits.
 std::string format(Day day);
 

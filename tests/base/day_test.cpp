@@ -1,4 +1,5 @@
 #include "base/text/date_formatter.hpp"
+#include "base/text/leading_day.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/day.hpp"
 #include "base/time/iso8601.hpp"
@@ -82,10 +83,10 @@ TEST(CalendarDay, ReadsDayTextsAsPiecesBetweenDashes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(calendar_day::read(c.text), c.read) << c.text;
-        EXPECT_EQ(calendar_day::leading(c.text), c.leading) << c.text;
+        EXPECT_EQ(text::leadingDay(c.text), c.leading) << c.text;
     }
     // The first 10 characters, not bytes.
-    EXPECT_EQ(calendar_day::leading("\u00E9-2026-1-5"), d(2026, 1, 5));
+    EXPECT_EQ(text::leadingDay("\u00E9-2026-1-5"), d(2026, 1, 5));
 }
 
 TEST(CalendarDay, WritesAndMovesAnyDay) {
