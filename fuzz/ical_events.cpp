@@ -1,12 +1,14 @@
 // Calendar texts as a calendar service hands them: every occurrence of an event lies in the asked window
 // (two days or 400), comes once and in order, and within the cap, however often the event recurs, its texts
-// UTF-8; a task's due time is an instant or none.
+// UTF-8; a task's due time is an instant or none; the text folded anywhere reads as it does unfolded.
 #include "base/text/utf8.hpp"
 #include "fuzz/support/target.hpp"
 #include "platform/pim/ical_reading.hpp"
 
 #include <chrono>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace tandro;
 
@@ -33,4 +35,29 @@ TANDRO_FUZZ_TARGET(ical_events) {
     }
     platform::ical::eachComponent(text, true,
                                   [](_ICalComponent* task) { (void)platform::ical::reminder(task, "fuzz"); });
+    // Folded every few octets, as an exporter folds at 75 wherever that falls (between a backslash and what
+    // it escapes, inside a character): the same occurrences and texts.
+    std::string folded;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool breaks = c == '\r' || c == '\n' || (i + 1 < text.size() && text[i + 1] == '\r');
+        folded += c;
+        column = c == '\n' ? 0 : column + 1;
+        if (!breaks && i + 1 < text.size() && text[i + 1] != '\n' && column % 5 == 0)
+            folded += "\r\n ";
+    }
+    const auto readAll = [&](const std::string& calendar) {
+        std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>,
+                               std::optional<std::string>, WallTime, WallTime>>
+            out;
+        platform::ical::eachComponent(calendar, false, [&](_ICalComponent* event) {
+            for (const auto& found :
+                 platform::ical::occurrences(event, "fuzz", from, from + std::chrono::hours(48),
+                                             {.cap = cap, .stop = {}, .calendarClient = nullptr}))
+                out.emplace_back(found.title, found.location, found.notes, found.start, found.end);
+        });
+        return out;
+    };
+    fuzz::require(readAll(folded) == readAll(text), "a folded text reads as it does unfolded");
 }
