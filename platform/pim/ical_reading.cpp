@@ -194,12 +194,16 @@ std::optional<std::string> propertyText(ICalComponent* component, ICalPropertyKi
     return out;
 }
 
-/// Whether a time is one a calendar can hold: a day of its month, a time of day (a 2000-01-00 is none).
+/// Whether a time is one a calendar can hold: a day of its month on the Gregorian calendar, a time of day (a
+/// 2000-01-00 is none, nor libical's 1700-02-29).
 bool written(ICalTime* time) {
     const int month = i_cal_time_get_month(time);
     const int day = i_cal_time_get_day(time);
-    return month >= 1 && month <= 12 && day >= 1 &&
-           day <= i_cal_time_days_in_month(month, i_cal_time_get_year(time)) &&
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+           std::chrono::year_month_day(std::chrono::year(i_cal_time_get_year(time)),
+                                       std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day)))
+               .ok() &&
            i_cal_time_get_hour(time) < 24 && i_cal_time_get_minute(time) < 60 &&
            i_cal_time_get_second(time) <= 60;
 }
@@ -340,6 +344,9 @@ CalendarEvent facts(ICalComponent* event, const std::string& calendar) {
 
 std::optional<CalendarEvent> occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
                                         _ICalTime* end) {
+    // A day libical's rules give that the Gregorian calendar has not (29 February 1700) is no occurrence.
+    if (!written(start))
+        return std::nullopt;
     const auto from = instant(start);
     const auto to = instant(end);
     if (!from || !to)

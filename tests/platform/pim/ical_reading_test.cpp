@@ -233,6 +233,14 @@ TEST(ICalReading, OldStartsCountDaysAsTheGregorianCalendarDoes) {
         ASSERT_FALSE(found.empty()) << c.lines;
         EXPECT_EQ(found[0].start, at(c.first)) << c.lines;
     }
+    // Across February 1700 a daily rule gives each day once: libical's 29 February is no day.
+    const auto days = read(event("DTSTART:16990101T090000Z\r\nRRULE:FREQ=DAILY\r\n"),
+                           at("1700-02-27T00:00:00Z"), at("1700-03-03T00:00:00Z"));
+    std::vector<WallTime> starts;
+    for (const auto& found : days)
+        starts.push_back(found.start);
+    EXPECT_EQ(starts, (std::vector<WallTime>{at("1700-02-27T09:00:00Z"), at("1700-02-28T09:00:00Z"),
+                                             at("1700-03-01T09:00:00Z"), at("1700-03-02T09:00:00Z")}));
 }
 
 } // namespace
