@@ -95,9 +95,9 @@ void setFace(ICalTime* time, std::int64_t faceIn) {
                             static_cast<int>(clock % 60));
 }
 
-/// The seconds since 1970 of a time, any year it names: its clock face less its zone's offset there (a date
-/// starts at midnight; a time without a zone is the local one's).
-std::int64_t secondsOf(ICalTime* time) {
+/// Its clock face less its zone's offset there (a date starts at midnight; a time without a zone is the local
+/// one's).
+std::int64_t zonedSeconds(ICalTime* time) {
     // The time's zone is only lent: releasing it would free a zone libical shares (the local one too).
     ICalTimezone* zone = i_cal_time_get_timezone(time);
     int daylight = 0;
@@ -108,7 +108,7 @@ std::int64_t secondsOf(ICalTime* time) {
 }
 
 std::optional<WallTime> instant(ICalTime* time) {
-    return fromTimeT(static_cast<time_t>(secondsOf(time)));
+    return fromTimeT(static_cast<time_t>(zonedSeconds(time)));
 }
 
 std::optional<std::string> text(const char* value) {
@@ -385,7 +385,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     ICalTime* first = i_cal_component_get_dtstart(work);
     // In seconds, not as an instant: a birthday without a year is stored in 1604.
     const bool started = first && !i_cal_time_is_null_time(first) && written(first);
-    const std::int64_t origin = started ? secondsOf(first) : 0;
+    const std::int64_t origin = started ? zonedSeconds(first) : 0;
     // Without an end or a duration an event ends as it starts (a day's event at the end of its day): said
     // outright, so that the expansion reads it so too.
     if (first && !i_cal_time_is_null_time(first)) {
@@ -408,7 +408,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     bool endless = false;
     if (ICalTime* last = i_cal_component_get_dtend(work)) {
         if (!i_cal_time_is_null_time(last)) {
-            const auto lastEnd = written(last) ? std::optional(secondsOf(last)) : std::nullopt;
+            const auto lastEnd = written(last) ? std::optional(zonedSeconds(last)) : std::nullopt;
             endless = !lastEnd || (*lastEnd > 0 && !fromTimeT(static_cast<time_t>(*lastEnd)));
             if (lastEnd && started)
                 length = std::max<std::int64_t>(0, plus(*lastEnd, -origin));
@@ -498,6 +498,10 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         g_object_unref(rule);
     g_object_unref(work);
     return out;
+}
+
+std::int64_t secondsOf(_ICalTime* time) {
+    return zonedSeconds(time);
 }
 
 Reminder reminder(_ICalComponent* task, const std::string& list) {
