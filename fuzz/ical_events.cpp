@@ -17,11 +17,18 @@ TANDRO_FUZZ_TARGET(ical_events) {
     const WallTime from{std::chrono::seconds(1796083200)}; // 2026-12-01T00:00:00Z
     constexpr std::size_t cap = 200;
     const auto utf8 = [](const std::optional<std::string>& t) { return !t || text::isWellFormedUtf8(*t); };
+    using Read = std::tuple<std::optional<std::string>, std::optional<std::string>,
+                            std::optional<std::string>, WallTime, WallTime>;
+    const auto twoDays = from + std::chrono::hours(48);
+    std::vector<Read> read;
     // Two days, and the longest window the calendar bridge asks for.
-    for (const auto to : {from + std::chrono::hours(48), from + std::chrono::hours(24 * 400)}) {
+    for (const auto to : {twoDays, from + std::chrono::hours(24 * 400)}) {
         platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
             const auto found = platform::ical::occurrences(
                 event, "fuzz", from, to, {.cap = cap, .stop = {}, .calendarClient = nullptr});
+            if (to == twoDays)
+                for (const auto& one : found)
+                    read.emplace_back(one.title, one.location, one.notes, one.start, one.end);
             fuzz::require(found.size() <= cap, "no more occurrences than the cap");
             for (std::size_t i = 0; i < found.size(); ++i) {
                 fuzz::require(found[i].end >= from && found[i].start <= to,
@@ -47,17 +54,11 @@ TANDRO_FUZZ_TARGET(ical_events) {
         if (!breaks && i + 1 < text.size() && text[i + 1] != '\n' && column % 5 == 0)
             folded += "\r\n ";
     }
-    const auto readAll = [&](const std::string& calendar) {
-        std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>,
-                               std::optional<std::string>, WallTime, WallTime>>
-            out;
-        platform::ical::eachComponent(calendar, false, [&](_ICalComponent* event) {
-            for (const auto& found :
-                 platform::ical::occurrences(event, "fuzz", from, from + std::chrono::hours(48),
-                                             {.cap = cap, .stop = {}, .calendarClient = nullptr}))
-                out.emplace_back(found.title, found.location, found.notes, found.start, found.end);
-        });
-        return out;
-    };
-    fuzz::require(readAll(folded) == readAll(text), "a folded text reads as it does unfolded");
+    std::vector<Read> readFolded;
+    platform::ical::eachComponent(folded, false, [&](_ICalComponent* event) {
+        for (const auto& one : platform::ical::occurrences(
+                 event, "fuzz", from, twoDays, {.cap = cap, .stop = {}, .calendarClient = nullptr}))
+            readFolded.emplace_back(one.title, one.location, one.notes, one.start, one.end);
+    });
+    fuzz::require(readFolded == read, "a folded text reads as it does unfolded");
 }

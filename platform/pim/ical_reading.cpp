@@ -366,9 +366,14 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         rule = i_cal_property_get_rrule(rrule);
         g_object_unref(rrule);
         // One rule an event (as the standard has it); a second one would escape the bounds worked out here.
-        while (ICalProperty* more = i_cal_component_get_next_property(work, I_CAL_RRULE_PROPERTY)) {
-            i_cal_component_remove_property(work, more);
-            g_object_unref(more);
+        // Gathered before any goes: a removal moves the component's walk on past the next one, so every
+        // other rule (one every second among them) stayed.
+        std::vector<ICalProperty*> more;
+        while (ICalProperty* next = i_cal_component_get_next_property(work, I_CAL_RRULE_PROPERTY))
+            more.push_back(next);
+        for (ICalProperty* other : more) {
+            i_cal_component_remove_property(work, other);
+            g_object_unref(other);
         }
         // A rule without a frequency one can read is no rule: the event stands once.
         const auto frequency = rule ? i_cal_recurrence_get_freq(rule) : I_CAL_NO_RECURRENCE;

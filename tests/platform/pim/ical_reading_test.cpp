@@ -189,6 +189,18 @@ TEST(ICalReading, TextsKeepTheirCharactersAndAreUTF8) {
     EXPECT_EQ(found[0].notes, "a \\ b , \uFFFD\nUwe\tx");
 }
 
+// Only an event's first rule is read, however many follow it: the rules after it all go, not every other one.
+TEST(ICalReading, OnlyTheFirstOfSeveralRulesIsRead) {
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const auto found =
+        read(event("DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\nRRULE:FREQ=DAILY\r\n"
+                   "RRULE:FREQ=DAILY\r\nRRULE:FREQ=SECONDLY\r\nRRULE:FREQ=HOURLY\r\nRRULE:FREQ=MINUTELY\r\n"
+                   "RRULE:FREQ=SECONDLY\r\n"),
+             from, from + std::chrono::hours(48));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].start, at("2026-12-02T09:00:00Z"));
+}
+
 // A text folded anywhere (between a backslash and what it escapes too) reads as the same text unfolded.
 TEST(ICalReading, AFoldedTextReadsAsItUnfolded) {
     const WallTime from = at("2026-12-01T00:00:00Z");
