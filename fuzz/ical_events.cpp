@@ -1,12 +1,14 @@
 // Calendar texts as a calendar service hands them: every occurrence of an event lies in the asked window
 // (two days or 400), comes once and in order, and within the cap, however often the event recurs, its texts
-// UTF-8; a task's due time is an instant or none.
+// UTF-8; a task's due time is an instant or none; the text folded anywhere reads as it does unfolded.
 #include "base/text/utf8.hpp"
 #include "fuzz/support/target.hpp"
 #include "platform/pim/ical_reading.hpp"
 
 #include <chrono>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace tandro;
 
@@ -15,11 +17,18 @@ TANDRO_FUZZ_TARGET(ical_events) {
     const WallTime from{std::chrono::seconds(1796083200)}; // 2026-12-01T00:00:00Z
     constexpr std::size_t cap = 200;
     const auto utf8 = [](const std::optional<std::string>& t) { return !t || text::isWellFormedUtf8(*t); };
+    using Read = std::tuple<std::optional<std::string>, std::optional<std::string>,
+                            std::optional<std::string>, WallTime, WallTime>;
+    const auto twoDays = from + std::chrono::hours(48);
+    std::vector<Read> read;
     // Two days, and the longest window the calendar bridge asks for.
-    for (const auto to : {from + std::chrono::hours(48), from + std::chrono::hours(24 * 400)}) {
+    for (const auto to : {twoDays, from + std::chrono::hours(24 * 400)}) {
         platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
             const auto found = platform::ical::occurrences(
                 event, "fuzz", from, to, {.cap = cap, .stop = {}, .calendarClient = nullptr});
+            if (to == twoDays)
+                for (const auto& one : found)
+                    read.emplace_back(one.title, one.location, one.notes, one.start, one.end);
             fuzz::require(found.size() <= cap, "no more occurrences than the cap");
             for (std::size_t i = 0; i < found.size(); ++i) {
                 fuzz::require(found[i].end >= from && found[i].start <= to,
@@ -33,4 +42,23 @@ TANDRO_FUZZ_TARGET(ical_events) {
     }
     platform::ical::eachComponent(text, true,
                                   [](_ICalComponent* task) { (void)platform::ical::reminder(task, "fuzz"); });
+    // Folded every few octets, as an exporter folds at 75 wherever that falls (between a backslash and what
+    // it escapes, inside a character): the same occurrences and texts.
+    std::string folded;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool breaks = c == '\r' || c == '\n' || (i + 1 < text.size() && text[i + 1] == '\r');
+        folded += c;
+        column = c == '\n' ? 0 : column + 1;
+        if (!breaks && i + 1 < text.size() && text[i + 1] != '\n' && column % 5 == 0)
+            folded += "\r\n ";
+    }
+    std::vector<Read> readFolded;
+    platform::ical::eachComponent(folded, false, [&](_ICalComponent* event) {
+        for (const auto& one : platform::ical::occurrences(
+                 event, "fuzz", from, twoDays, {.cap = cap, .stop = {}, .calendarClient = nullptr}))
+            readFolded.emplace_back(one.title, one.location, one.notes, one.start, one.end);
+    });
+    fuzz::require(readFolded == read, "a folded text reads as it does unfolded");
 }

@@ -3,6 +3,7 @@
 #include "TandroDesktop/crash/crash_handler.hpp"
 #include "TandroVoice/basics/crash_scrub.hpp"
 #include "base/async/clock.hpp"
+#include "base/paths/app_paths.hpp"
 #include "base/random/uuid.hpp"
 #include "base/time/iso8601.hpp"
 #include "core/app_info.hpp"
@@ -199,10 +200,14 @@ std::shared_ptr<CrashReporting> CrashReporting::start(const AppInfo& info, Optio
     r->environment_ =
         info.text(AppInfo::TandroIdentity) == std::optional<std::string>("dev") ? "dev" : "production";
     r->options_ = std::move(options);
+    // Private as every private folder is: made 0700, closed if open, never made through a link.
     std::error_code ec;
-    fs::create_directories(r->options_.folder / "queue", ec);
-    ::chmod(r->options_.folder.c_str(), 0700);
-    ::chmod((r->options_.folder / "queue").c_str(), 0700);
+    if (r->options_.folder.is_absolute()) {
+        if (privateFolder(r->options_.folder))
+            privateFolder(r->options_.folder / "queue");
+    } else {
+        fs::create_directories(r->options_.folder / "queue", ec);
+    }
 
     // The crash the previous run left behind becomes a report now; then the file is opened afresh for this
     // run's handler.

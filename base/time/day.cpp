@@ -47,11 +47,13 @@ std::optional<Day> read(std::string_view text) {
         const std::size_t dash = std::min(text.find('-', from), text.size());
         std::string_view piece = text.substr(from, dash - from);
         from = dash + 1;
-        // A decimal integer: an optional plus sign, then digits; a piece too long to be a number is none.
+        // A decimal integer: an optional plus sign, then digits, as many as there are; past any year, month
+        // or day a text names, its value is held (so a long piece is still one of the numbers counted).
         if (!piece.empty() && piece.front() == '+')
             piece.remove_prefix(1);
-        if (piece.empty() || piece.size() > 18)
+        if (piece.empty())
             continue;
+        constexpr std::int64_t held = 1'000'000;
         std::int64_t value = 0;
         bool number = true;
         for (const char c : piece) {
@@ -59,7 +61,7 @@ std::optional<Day> read(std::string_view text) {
                 number = false;
                 break;
             }
-            value = value * 10 + (c - '0');
+            value = std::min(held, value * 10 + (c - '0'));
         }
         if (number)
             numbers.push_back(value);
@@ -74,9 +76,14 @@ std::string format(Day day) {
     const std::chrono::year_month_day date(day);
     const int year = static_cast<int>(date.year());
     char out[32];
-    const int n =
-        std::snprintf(out, sizeof out, year >= 0 && year <= 9999 ? "%04d-%02u-%02u" : "%+05d-%02u-%02u", year,
-                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    // A year before 0 takes the minus sign (U+2212) rather than a hyphen, which `read` drops as a separator:
+    // so it reads as no day, never as the year after 0 with its digits.
+    const int n = std::snprintf(out, sizeof out,
+                                year >= 0 && year <= 9999 ? "%04d-%02u-%02u"
+                                : year > 0                ? "+%04d-%02u-%02u"
+                                                          : "\u2212%04d-%02u-%02u",
+                                year < 0 ? -year : year, static_cast<unsigned>(date.month()),
+                                static_cast<unsigned>(date.day()));
     return std::string(out, static_cast<std::size_t>(n));
 }
 

@@ -222,6 +222,240 @@ std::string settingsReason() {
     return lw("Changing System Settings needs ") + okEnding();
 }
 
+/// Where a text's words are read for comparison: as shown (lower case, each look-alike as its letters), or
+/// as the key that compares look-alikes whatever their case.
+enum class Reading { shown, key };
+
+const USpoofChecker* spoofChecker() {
+    // Opened once; reading skeletons from one checker is safe from any thread.
+    static const std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)> checker = [] {
+        UErrorCode openStatus = U_ZERO_ERROR;
+        USpoofChecker* opened = uspoof_open(&openStatus);
+        if (U_FAILURE(openStatus) && opened) {
+            uspoof_close(opened);
+            opened = nullptr;
+        }
+        return std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)>(opened, uspoof_close);
+    }();
+    return checker.get();
+}
+
+/// The ASCII letters a character looks like (its UTS 39 skeleton, marks dropped, in the case the skeleton
+/// gives), tried as it is and then in capitals; none when it looks like none.
+std::optional<std::string> lookAlike(UChar32 c) {
+    const auto* checker = spoofChecker();
+    if (!checker)
+        return std::nullopt;
+    for (const UChar32 form : {c, u_toupper(c)}) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString skeleton;
+        uspoof_getSkeletonUnicodeString(checker, 0, icu::UnicodeString(form), skeleton, &status);
+        if (U_FAILURE(status))
+            continue;
+        std::string ascii;
+        bool only = true;
+        for (int32_t i = 0; i < skeleton.length() && only; i += U16_LENGTH(skeleton.char32At(i))) {
+            const UChar32 s = skeleton.char32At(i);
+            if (u_charType(s) == U_NON_SPACING_MARK)
+                continue;
+            only = s < 0x80;
+            ascii += static_cast<char>(s);
+        }
+        if (only && !ascii.empty())
+            return ascii;
+    }
+    return std::nullopt;
+}
+
+/// ASCII as keys compare it: lower case, and each letter that the skeletons confuse across case as one
+/// (a capital I and a small l share a skeleton, so "i" and "l" are one letter here; "M" is "m" is "rn").
+void appendKey(std::string& out, std::string_view ascii) {
+    for (const char raw : ascii) {
+        const char c = raw >= 'A' && raw <= 'Z' ? static_cast<char>(raw - 'A' + 'a') : raw;
+        if (c == 'm')
+            out += "rn";
+        else if (c == 'i' || c == '1')
+            out += 'l';
+        else if (c == '0')
+            out += 'o';
+        else
+            out += c;
+    }
+}
+
+bool apostrophe(UChar32 c) {
+    return c == '\'' || c == 0x2019;
+}
+
+/// Part of a word: a letter, digit or mark of any script, or an apostrophe within it.
+bool wordCharacter(UChar32 c) {
+    return u_isalnum(c) || u_getCombiningClass(c) != 0 || u_charType(c) == U_NON_SPACING_MARK ||
+           u_charType(c) == U_COMBINING_SPACING_MARK || apostrophe(c);
+}
+
+std::string reading(std::string_view textIn, Reading mode) {
+    const bool ascii = std::all_of(textIn.begin(), textIn.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && mode == Reading::shown)
+        return text::lowercased(textIn);
+    if (ascii) {
+        std::string out;
+        appendKey(out, textIn);
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    const auto* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || !spoofChecker())
+        return text::lowercased(textIn);
+    const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(
+        textIn.data(), static_cast<std::int32_t>(std::min<std::size_t>(textIn.size(), INT32_MAX))));
+    const auto normal = nfkc->normalize(input, status);
+    if (U_FAILURE(status))
+        return text::lowercased(textIn);
+    // A letter of the alphabetic scripts without its accents (its canonical decomposition without marks);
+    // others (a kana's voicing mark) are kept whole.
+    const auto unaccented = [&](UChar32 c) {
+        icu::UnicodeString parts;
+        if (!nfd->getDecomposition(c, parts))
+            return c;
+        UErrorCode partsStatus = U_ZERO_ERROR;
+        parts = nfd->normalize(parts, partsStatus);
+        if (U_FAILURE(partsStatus) || parts.isEmpty())
+            return c;
+        const UChar32 base = parts.char32At(0);
+        for (int32_t i = U16_LENGTH(base); i < parts.length(); i += U16_LENGTH(parts.char32At(i)))
+            if (u_charType(parts.char32At(i)) != U_NON_SPACING_MARK)
+                return c;
+        const auto script = static_cast<UScriptCode>(u_getIntPropertyValue(base, UCHAR_SCRIPT));
+        return script == USCRIPT_LATIN || script == USCRIPT_GREEK || script == USCRIPT_CYRILLIC ? base : c;
+    };
+    const auto folded = [](UChar32 c, std::string& out) {
+        icu::UnicodeString(c).foldCase().toUTF8String(out);
+    };
+    // Shown, a look-alike is taken after the case was lowered ("Í" reads "i"); as a key, of the letter as
+    // written, so that a capital Nu is the N it looks like, not the v its small form looks like.
+    const auto alike = [mode](UChar32 c) -> std::optional<std::string> {
+        if (mode == Reading::key)
+            return lookAlike(c);
+        const UChar32 lowered = u_tolower(c);
+        if (lowered < 0x80)
+            return std::string(1, static_cast<char>(lowered));
+        return lookAlike(lowered);
+    };
+    std::string out;
+    // A word's characters, format characters (U+200B) and accents gone.
+    std::vector<UChar32> word;
+    const auto endWord = [&] {
+        // A word reads as the ASCII it looks like only when each of its letters looks like some: a Ukrainian
+        // word keeps its letters rather than giving up the few that look Latin ("Отримувач" is no "otp").
+        bool whole = true;
+        for (const UChar32 c : word) {
+            if (c < 0x80 || apostrophe(c))
+                continue;
+            if (!alike(c)) {
+                whole = false;
+                break;
+            }
+        }
+        for (const UChar32 c : word) {
+            std::string piece;
+            if (c < 0x80) {
+                piece = static_cast<char>(c);
+            } else if (apostrophe(c)) {
+                folded(c, out);
+                continue;
+            } else if (const auto found = whole ? alike(c) : std::nullopt) {
+                piece = *found;
+            } else {
+                folded(c, out);
+                continue;
+            }
+            if (mode == Reading::key)
+                appendKey(out, piece);
+            else
+                out += text::lowercased(piece);
+        }
+        word.clear();
+    };
+    for (int32_t i = 0; i < normal.length(); i += U16_LENGTH(normal.char32At(i))) {
+        const UChar32 c = normal.char32At(i);
+        const auto type = u_charType(c);
+        if (c >= 0x80 && (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK || invisible(c)))
+            continue;
+        const UChar32 bare = c < 0x80 ? c : unaccented(c);
+        if (wordCharacter(bare)) {
+            word.push_back(bare);
+            continue;
+        }
+        endWord();
+        if (bare < 0x80)
+            out += static_cast<char>(u_tolower(bare));
+        else
+            folded(bare, out);
+    }
+    endWord();
+    return out;
+}
+
+/// The runs of ASCII letters and digits of a read text, apostrophes dropped.
+std::vector<std::string> asciiWords(const std::string& read) {
+    std::vector<std::string> out;
+    std::string current;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (read.compare(i, 3, "\u2019") == 0) {
+            i += 2;
+            continue;
+        }
+        const char c = read[i];
+        if (c == '\'')
+            continue;
+        const bool part = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (part) {
+            current += c;
+        } else if (!current.empty()) {
+            out.push_back(std::move(current));
+            current.clear();
+        }
+    }
+    if (!current.empty())
+        out.push_back(std::move(current));
+    return out;
+}
+
+std::vector<std::string> keyWords(std::string_view textIn) {
+    return asciiWords(reading(textIn, Reading::key));
+}
+
+/// The keys of a table's entries, worked out once.
+template <const auto& entries> const auto& entryKeys() {
+    static const auto keys = [] {
+        std::array<std::string, entries.size()> out;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            out[i] = joined(keyWords(entries[i]), " ");
+        return out;
+    }();
+    return keys;
+}
+
+/// The first of the table's entries (words in a row) that the text's words hold, compared as keys.
+template <const auto& entries>
+std::optional<std::string_view> heldEntry(const std::vector<std::string>& keys) {
+    const auto p = padded(keys);
+    const auto& wanted = entryKeys<entries>();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (containsWord(p, wanted[i]))
+            return entries[i];
+    return std::nullopt;
+}
+
+/// Whether the text's words are exactly one of the table's entries, compared as keys.
+template <const auto& entries> bool isEntry(std::string_view textIn) {
+    const auto key = joined(keyWords(textIn), " ");
+    const auto& wanted = entryKeys<entries>();
+    return std::find(wanted.begin(), wanted.end(), key) != wanted.end();
+}
+
 } // namespace
 
 std::string ComputerTargetInfo::name() const {
@@ -432,10 +666,11 @@ bool has(const std::vector<std::string>& list, const std::optional<std::string>&
         return false;
     // An id that only looks like a listed one (a fullwidth "ｏ", a Cyrillic "е") is judged as the app it
     // imitates.
-    const auto wanted = comparableText(*id);
+    const auto wanted = reading(*id, Reading::key);
     // An entry ending in "*" names a family ("pinentry-*").
     return std::any_of(list.begin(), list.end(), [&](const std::string& e) {
-        return comparableText(e) == wanted || (e.ends_with('*') && idFormMatches(e, wanted));
+        const auto entry = reading(e, Reading::key);
+        return entry == wanted || (e.ends_with('*') && idFormMatches(entry, wanted));
     });
 }
 
@@ -450,136 +685,18 @@ std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleI
 }
 
 std::string comparableText(std::string_view textIn) {
-    if (std::all_of(textIn.begin(), textIn.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return text::lowercased(textIn);
-    UErrorCode status = U_ZERO_ERROR;
-    const auto* nfkc = icu::Normalizer2::getNFKCInstance(status);
-    const auto* nfd = icu::Normalizer2::getNFDInstance(status);
-    // Opened once; reading skeletons from one checker is safe from any thread.
-    static const std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)> checker = [] {
-        UErrorCode openStatus = U_ZERO_ERROR;
-        USpoofChecker* opened = uspoof_open(&openStatus);
-        if (U_FAILURE(openStatus) && opened) {
-            uspoof_close(opened);
-            opened = nullptr;
-        }
-        return std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)>(opened, uspoof_close);
-    }();
-    if (U_FAILURE(status) || !checker)
-        return text::lowercased(textIn);
-    const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(
-        textIn.data(), static_cast<std::int32_t>(std::min<std::size_t>(textIn.size(), INT32_MAX))));
-    const auto normal = nfkc->normalize(input, status);
-    if (U_FAILURE(status))
-        return text::lowercased(textIn);
-    // A letter of the alphabetic scripts without its accents (its canonical decomposition without marks);
-    // others (a kana's voicing mark) are kept whole.
-    const auto unaccented = [&](UChar32 c) {
-        icu::UnicodeString parts;
-        if (!nfd->getDecomposition(c, parts))
-            return c;
-        UErrorCode partsStatus = U_ZERO_ERROR;
-        parts = nfd->normalize(parts, partsStatus);
-        if (U_FAILURE(partsStatus) || parts.isEmpty())
-            return c;
-        const UChar32 base = parts.char32At(0);
-        for (int32_t i = U16_LENGTH(base); i < parts.length(); i += U16_LENGTH(parts.char32At(i)))
-            if (u_charType(parts.char32At(i)) != U_NON_SPACING_MARK)
-                return c;
-        const auto script = static_cast<UScriptCode>(u_getIntPropertyValue(base, UCHAR_SCRIPT));
-        return script == USCRIPT_LATIN || script == USCRIPT_GREEK || script == USCRIPT_CYRILLIC ? base : c;
-    };
-    // The ASCII letter a character looks like, in either case, without accents; none when it looks like
-    // none.
-    const auto lookAlike = [&](UChar32 c) -> std::optional<std::string> {
-        for (const UChar32 form : {c, u_toupper(c)}) {
-            UErrorCode skeletonStatus = U_ZERO_ERROR;
-            icu::UnicodeString skeleton;
-            uspoof_getSkeletonUnicodeString(checker.get(), 0, icu::UnicodeString(form), skeleton,
-                                            &skeletonStatus);
-            if (U_FAILURE(skeletonStatus))
-                continue;
-            std::string ascii;
-            bool only = true;
-            for (int32_t i = 0; i < skeleton.length() && only; i += U16_LENGTH(skeleton.char32At(i))) {
-                const UChar32 s = skeleton.char32At(i);
-                if (u_charType(s) == U_NON_SPACING_MARK)
-                    continue;
-                only = s < 0x80;
-                ascii += static_cast<char>(u_tolower(s));
-            }
-            if (only && !ascii.empty())
-                return ascii;
-        }
-        return std::nullopt;
-    };
-    // ASCII stays as it is, so the word tables compare as they are written ("1" is no "l" here); format
-    // characters (U+200B) and accents go.
-    std::string out;
-    for (int32_t i = 0; i < normal.length(); i += U16_LENGTH(normal.char32At(i))) {
-        const UChar32 c = normal.char32At(i);
-        if (c < 0x80) {
-            out += static_cast<char>(u_tolower(c));
-            continue;
-        }
-        const auto type = u_charType(c);
-        if (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK || invisible(c))
-            continue;
-        // Accents go and the case is lowered before the look-alike is taken: the skeleton of "Í" is that of
-        // "I", an "l", and that of "ḿ" is that of "m", "rn".
-        const UChar32 lowered = u_tolower(unaccented(c));
-        if (lowered < 0x80) {
-            out += static_cast<char>(lowered);
-            continue;
-        }
-        if (auto ascii = lookAlike(lowered)) {
-            out += *ascii;
-            continue;
-        }
-        icu::UnicodeString(lowered).foldCase().toUTF8String(out);
-    }
-    return out;
+    return reading(textIn, Reading::shown);
 }
 
 std::vector<std::string> words(std::string_view textIn) {
-    std::string lowered = comparableText(textIn);
-    std::string cleaned;
-    for (std::size_t i = 0; i < lowered.size(); ++i) {
-        if (lowered.compare(i, 3, "\u2019") == 0) {
-            i += 2;
-            continue;
-        }
-        if (lowered[i] == '\'')
-            continue;
-        cleaned += lowered[i];
-    }
-    std::vector<std::string> out;
-    std::string current;
-    for (const char c : cleaned) {
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (word) {
-            current += c;
-        } else if (!current.empty()) {
-            out.push_back(std::move(current));
-            current.clear();
-        }
-    }
-    if (!current.empty())
-        out.push_back(std::move(current));
-    return out;
+    return asciiWords(comparableText(textIn));
 }
 
 std::optional<std::string> riskyWord(const std::optional<std::string>& textIn) {
     if (!textIn)
         return std::nullopt;
-    const auto ws = words(*textIn);
-    if (ws.empty())
-        return std::nullopt;
-    const auto p = padded(ws);
-    for (auto entry : kRiskyWords)
-        if (containsWord(p, entry))
-            return std::string(entry);
+    if (const auto entry = heldEntry<kRiskyWords>(keyWords(*textIn)))
+        return std::string(*entry);
     return std::nullopt;
 }
 
@@ -671,7 +788,7 @@ GateDecision classifyClick(const std::optional<ComputerTargetInfo>& target,
         return {2, "\u201c" + (name.empty() ? *r : name) + "\u201d could " +
                        (*r == "send" ? "send something" : *r) + ", so it needs " + okEnding()};
     }
-    if (!contains(kConfirmWords, joined(words(name), " ")))
+    if (!isEntry<kConfirmWords>(name))
         return {1, "Ordinary click."};
     auto r2 = riskyWord(target->context);
     if (!r2)
@@ -836,9 +953,9 @@ bool looksLikeCardNumber(std::string_view textIn) {
 bool isSearchField(const ComputerTargetInfo& target) {
     if (target.subrole == "AXSearchField")
         return true;
-    const auto ws = words(orEmpty(target.title) + " " + orEmpty(target.desc) + " " + orEmpty(target.help));
+    const auto ws = keyWords(orEmpty(target.title) + " " + orEmpty(target.desc) + " " + orEmpty(target.help));
     return std::any_of(ws.begin(), ws.end(),
-                       [](const std::string& w) { return contains(kSearchFieldWords, w); });
+                       [](const std::string& w) { return contains(entryKeys<kSearchFieldWords>(), w); });
 }
 
 bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<ComputerTargetInfo>& focus) {
@@ -848,9 +965,9 @@ bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<
         return false;
     if (!focus || (!focus->role && !focus->title && !focus->desc))
         return true;
-    const auto ws = words(orEmpty(focus->title) + " " + orEmpty(focus->desc) + " " + orEmpty(focus->help) +
-                          " " + orEmpty(focus->windowTitle));
-    if (contains(ws, "terminal"))
+    const auto ws = keyWords(orEmpty(focus->title) + " " + orEmpty(focus->desc) + " " + orEmpty(focus->help) +
+                             " " + orEmpty(focus->windowTitle));
+    if (contains(ws, reading("terminal", Reading::key)))
         return !focus->role || *focus->role != "AXButton";
     return false;
 }
@@ -858,17 +975,13 @@ bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<
 std::optional<GateDecision> sensitiveField(const std::vector<std::string>& labels) {
     std::vector<std::string> all;
     for (const auto& label : labels)
-        for (auto& w : words(label))
+        for (auto& w : keyWords(label))
             all.push_back(std::move(w));
-    const auto p = padded(all);
-    for (auto entry : kSensitiveFieldWords) {
-        if (containsWord(p, entry)) {
-            const bool captcha = entry.ends_with("captcha");
-            return GateDecision{3, std::string("That field asks for ") +
-                                       (captcha ? "a CAPTCHA" : "a password, a code or card details") + "; " +
-                                       brand().Owner() + " fills those " + brand().ownerPronouns.reflexive +
-                                       "."};
-        }
+    if (const auto entry = heldEntry<kSensitiveFieldWords>(all)) {
+        const bool captcha = entry->ends_with("captcha");
+        return GateDecision{3, std::string("That field asks for ") +
+                                   (captcha ? "a CAPTCHA" : "a password, a code or card details") + "; " +
+                                   brand().Owner() + " fills those " + brand().ownerPronouns.reflexive + "."};
     }
     return std::nullopt;
 }

@@ -78,11 +78,13 @@ struct KeyCombo {
 /// limits: the screen readers ask it too, with `ownApp` false.
 std::optional<GateDecision> appBlocked(const std::optional<std::string>& bundleId,
                                        const std::vector<std::string>& offLimits, bool ownApp);
-/// Whether the id is one of the list's or looks like one (compared as comparableText).
+/// Whether the id is one of the list's or looks like one: compared by UTS 39 skeletons, whatever the case.
 bool has(const std::vector<std::string>& list, const std::optional<std::string>& id);
-/// Text as names and labels are compared: NFKC, without format characters (U+200B) and accents, lower case,
-/// and every other character that looks like ASCII letters by its confusable skeleton as those letters (a
-/// Cyrillic "е" is "e", "ﬀ" is "ff"), taken after the accents went and the case was lowered ("Í" is "i").
+/// Text as names and labels are read: NFKC, without format characters (U+200B) and accents, lower case, and
+/// in each word whose every letter looks like ASCII letters (by its confusable skeleton), those letters (a
+/// Cyrillic "е" is "e", "ﬀ" is "ff"), taken after the accents went and the case was lowered ("Í" is "i"). A
+/// word with a letter that looks like none keeps its own letters. The gate's tables are compared not with
+/// this reading but by skeletons, which tell no capital I from a small l.
 std::string comparableText(std::string_view text);
 /// The comparable text's runs of ASCII letters and digits, apostrophes dropped.
 std::vector<std::string> words(std::string_view text);

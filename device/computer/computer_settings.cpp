@@ -37,9 +37,14 @@ void ComputerSettings::setOffLimits(const std::vector<std::string>& list) {
 }
 
 std::vector<std::string> ComputerSettings::migrateOffLimits(const std::vector<std::string>& list) {
+    // Only a former default as the program stored it (under its key) goes: an entry the person added that
+    // merely looks like one (a Cyrillic "е" in it) is theirs, and stays as they wrote it.
+    const auto& former = ComputerGate::formerDefaultOffLimits();
     std::vector<std::string> out;
     for (const auto& id : list)
-        if (!ComputerGate::has(ComputerGate::formerDefaultOffLimits(), id))
+        if (std::none_of(former.begin(), former.end(), [&](const std::string& f) {
+                return ComputerGate::appKey(f) == ComputerGate::appKey(id);
+            }))
             out.push_back(id);
     const auto& own = KitBrand::current().id;
     if (std::find(out.begin(), out.end(), own) == out.end())

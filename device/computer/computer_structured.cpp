@@ -1,5 +1,6 @@
 #include "device/computer/computer_structured.hpp"
 
+#include "base/paths/app_paths.hpp"
 #include "base/random/uuid.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -105,18 +105,8 @@ std::optional<std::filesystem::path> ComputerStructured::workingFolder() {
     if (!runtime || *runtime != '/') {
         return std::nullopt;
     }
-    const std::filesystem::path folder =
-        std::filesystem::path(runtime) / (KitBrand::current().name + "Hands");
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::nullopt;
-    }
     // Only a folder of our own, that nobody else can enter, holds the scripts.
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 0077) != 0) {
-        return std::nullopt;
-    }
-    return folder;
+    return privateFolder(std::filesystem::path(runtime) / (KitBrand::current().name + "Hands"));
 }
 
 std::filesystem::path ComputerStructured::writeNew(const std::string& extension, std::string_view contents) {

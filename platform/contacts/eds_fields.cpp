@@ -189,9 +189,11 @@ void eachVCard(const std::vector<std::string>& vcards, const std::function<void(
     for (const auto& text : vcards) {
         if (text.find("BEGIN:VCARD") == std::string::npos)
             continue;
-        // Ended with a line break: the library reads past the end of a text that stops inside a
-        // quoted-printable value's soft line break ("x=").
-        const std::string ended = text.ends_with('\n') ? text : text + "\r\n";
+        // The library reads its copy of the text (up to the first NUL) past its end where the last
+        // quoted-printable value ends in "=" or "==", with or without a line break after: cut at the NUL and
+        // ended with an empty line, every such ending reads clean.
+        std::string ended = text.substr(0, text.find('\0'));
+        ended += "\r\n\r\n";
         EContact* card = e_contact_new_from_vcard(ended.c_str());
         if (!card)
             continue;

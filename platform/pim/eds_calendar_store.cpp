@@ -128,9 +128,8 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
         ICalTime* id = i_cal_component_get_recurrenceid(object);
         if (id && !i_cal_time_is_null_time(id)) {
             const char* uid = i_cal_component_get_uid(object);
-            ICalTimezone* zone = i_cal_time_get_timezone(id);
-            replaced[uid ? uid : ""].insert(
-                i_cal_time_as_timet_with_zone(id, zone ? zone : i_cal_timezone_get_utc_timezone()));
+            // Counted as the occurrences' starts are: a floating start in the local zone, Gregorian days.
+            replaced[uid ? uid : ""].insert(static_cast<time_t>(ical::secondsOf(id)));
         }
         if (id)
             g_object_unref(id);

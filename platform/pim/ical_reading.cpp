@@ -58,16 +58,57 @@ ICalTimezone* localZone() {
     return zone;
 }
 
-std::optional<WallTime> instant(ICalTime* time) {
-    // The time's zone is only lent: releasing it would free a zone libical shares (the local one too).
-    ICalTimezone* zone = i_cal_time_get_timezone(time);
-    return fromTimeT(i_cal_time_as_timet_with_zone(time, zone ? zone : localZone()));
+// Days and clock faces are counted here on the proleptic Gregorian calendar: libical counts every year up
+// to 1752 divisible by 4 a leap year, so its 1700 has a 29 February, and a time after it would come out a
+// day late, a daily rule started before it a day off ever after.
+
+/// The seconds since 1970 of a time's clock face (its date and time of day, read as if in UTC).
+std::int64_t faceSeconds(ICalTime* time) {
+    using namespace std::chrono;
+    // Counted on from the first of the month, so that a day or month past its end runs on into the next.
+    const int months = i_cal_time_get_month(time) - 1;
+    const int yearOf = i_cal_time_get_year(time) + (months >= 0 ? months / 12 : (months - 11) / 12);
+    const auto monthOf = static_cast<unsigned>(((months % 12) + 12) % 12 + 1);
+    const auto day = sys_days(year(yearOf) / month(monthOf) / 1) + days(i_cal_time_get_day(time) - 1);
+    const std::int64_t clock = i_cal_time_is_date(time)
+                                   ? 0
+                                   : i_cal_time_get_hour(time) * 3600 + i_cal_time_get_minute(time) * 60 +
+                                         i_cal_time_get_second(time);
+    return static_cast<std::int64_t>(day.time_since_epoch().count()) * 86400 + clock;
 }
 
-/// The seconds since 1970 of a time, any year it names.
-std::int64_t secondsOf(ICalTime* time) {
+/// Sets a time's clock face to that of a count of seconds since 1970 (a date keeps no time of day).
+void setFace(ICalTime* time, std::int64_t faceIn) {
+    using namespace std::chrono;
+    // Held to the years a time writes (0000 to 9999).
+    constexpr std::int64_t first = -719528LL * 86400;
+    constexpr std::int64_t last = 2932896LL * 86400 + 86399;
+    const std::int64_t seconds = std::clamp(faceIn, first, last);
+    const std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    const std::int64_t clock = seconds - days * 86400;
+    const year_month_day date{sys_days(std::chrono::days(days))};
+    i_cal_time_set_date(time, static_cast<int>(date.year()),
+                        static_cast<int>(static_cast<unsigned>(date.month())),
+                        static_cast<int>(static_cast<unsigned>(date.day())));
+    if (!i_cal_time_is_date(time))
+        i_cal_time_set_time(time, static_cast<int>(clock / 3600), static_cast<int>(clock / 60 % 60),
+                            static_cast<int>(clock % 60));
+}
+
+/// Its clock face less its zone's offset there (a date starts at midnight; a time without a zone is the local
+/// one's).
+std::int64_t zonedSeconds(ICalTime* time) {
+    // The time's zone is only lent: releasing it would free a zone libical shares (the local one too).
     ICalTimezone* zone = i_cal_time_get_timezone(time);
-    return static_cast<std::int64_t>(i_cal_time_as_timet_with_zone(time, zone ? zone : localZone()));
+    int daylight = 0;
+    const std::int64_t offset =
+        i_cal_time_is_utc(time) ? 0
+                                : i_cal_timezone_get_utc_offset(zone ? zone : localZone(), time, &daylight);
+    return faceSeconds(time) - offset;
+}
+
+std::optional<WallTime> instant(ICalTime* time) {
+    return fromTimeT(static_cast<time_t>(zonedSeconds(time)));
 }
 
 std::optional<std::string> text(const char* value) {
@@ -85,7 +126,20 @@ bool knownEscape(char c) {
 /// character's first byte into a space, breaking a non-ASCII one ("Caf\é") and losing an ASCII one
 /// ("C:\Users"). Only the values of the texts shown lose the backslash before ASCII; a backslash before a
 /// non-ASCII byte is never an escape anywhere.
-std::string withoutUnknownEscapes(const std::string& in) {
+std::string withoutUnknownEscapes(const std::string& folded) {
+    // Unfolded first: an exporter folds at 75 octets wherever that falls, between a backslash and what it
+    // escapes too.
+    std::string in;
+    in.reserve(folded.size());
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const std::size_t lineEnd = folded.compare(i, 2, "\r\n") == 0 ? 2 : folded[i] == '\n' ? 1 : 0;
+        if (lineEnd && i + lineEnd < folded.size() &&
+            (folded[i + lineEnd] == ' ' || folded[i + lineEnd] == '\t')) {
+            i += lineEnd;
+            continue;
+        }
+        in += folded[i];
+    }
     std::string out;
     out.reserve(in.size());
     bool shown = false;
@@ -140,12 +194,16 @@ std::optional<std::string> propertyText(ICalComponent* component, ICalPropertyKi
     return out;
 }
 
-/// Whether a time is one a calendar can hold: a day of its month, a time of day (a 2000-01-00 is none).
+/// Whether a time is one a calendar can hold: a day of its month on the Gregorian calendar, a time of day (a
+/// 2000-01-00 is none, nor libical's 1700-02-29).
 bool written(ICalTime* time) {
     const int month = i_cal_time_get_month(time);
     const int day = i_cal_time_get_day(time);
-    return month >= 1 && month <= 12 && day >= 1 &&
-           day <= i_cal_time_days_in_month(month, i_cal_time_get_year(time)) &&
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+           std::chrono::year_month_day(std::chrono::year(i_cal_time_get_year(time)),
+                                       std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day)))
+               .ok() &&
            i_cal_time_get_hour(time) < 24 && i_cal_time_get_minute(time) < 60 &&
            i_cal_time_get_second(time) <= 60;
 }
@@ -206,8 +264,7 @@ Steps steps(ICalRecurrence* rule) {
 
 /// Moves a time by a number of seconds on its own clock face (as the rule's steps move).
 void move(ICalTime* time, std::int64_t seconds) {
-    constexpr std::int64_t day = 86400;
-    i_cal_time_adjust(time, static_cast<gint>(seconds / day), 0, 0, static_cast<gint>(seconds % day));
+    setFace(time, plus(faceSeconds(time), seconds));
 }
 
 struct Expanding {
@@ -245,8 +302,11 @@ gboolean addOccurrence(ICalComponent* event, ICalTime* start, ICalTime* end, gpo
 }
 
 ICalTime* utcTime(std::int64_t seconds) {
-    return i_cal_time_new_from_timet_with_zone(static_cast<time_t>(seconds), FALSE,
-                                               i_cal_timezone_get_utc_timezone());
+    ICalTime* out = i_cal_time_new_null_time();
+    i_cal_time_set_is_date(out, FALSE);
+    setFace(out, seconds);
+    i_cal_time_set_timezone(out, i_cal_timezone_get_utc_timezone());
+    return out;
 }
 
 } // namespace
@@ -284,6 +344,9 @@ CalendarEvent facts(ICalComponent* event, const std::string& calendar) {
 
 std::optional<CalendarEvent> occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
                                         _ICalTime* end) {
+    // A day libical's rules give that the Gregorian calendar has not (29 February 1700) is no occurrence.
+    if (!written(start))
+        return std::nullopt;
     const auto from = instant(start);
     const auto to = instant(end);
     if (!from || !to)
@@ -303,9 +366,14 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         rule = i_cal_property_get_rrule(rrule);
         g_object_unref(rrule);
         // One rule an event (as the standard has it); a second one would escape the bounds worked out here.
-        while (ICalProperty* more = i_cal_component_get_next_property(work, I_CAL_RRULE_PROPERTY)) {
-            i_cal_component_remove_property(work, more);
-            g_object_unref(more);
+        // Gathered before any goes: a removal moves the component's walk on past the next one, so every
+        // other rule (one every second among them) stayed.
+        std::vector<ICalProperty*> more;
+        while (ICalProperty* next = i_cal_component_get_next_property(work, I_CAL_RRULE_PROPERTY))
+            more.push_back(next);
+        for (ICalProperty* other : more) {
+            i_cal_component_remove_property(work, other);
+            g_object_unref(other);
         }
         // A rule without a frequency one can read is no rule: the event stands once.
         const auto frequency = rule ? i_cal_recurrence_get_freq(rule) : I_CAL_NO_RECURRENCE;
@@ -322,7 +390,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     ICalTime* first = i_cal_component_get_dtstart(work);
     // In seconds, not as an instant: a birthday without a year is stored in 1604.
     const bool started = first && !i_cal_time_is_null_time(first) && written(first);
-    const std::int64_t origin = started ? secondsOf(first) : 0;
+    const std::int64_t origin = started ? zonedSeconds(first) : 0;
     // Without an end or a duration an event ends as it starts (a day's event at the end of its day): said
     // outright, so that the expansion reads it so too.
     if (first && !i_cal_time_is_null_time(first)) {
@@ -331,7 +399,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         if (!end && !duration) {
             ICalTime* last = i_cal_time_clone(first);
             if (i_cal_time_is_date(last))
-                i_cal_time_adjust(last, 1, 0, 0, 0);
+                move(last, 86400);
             i_cal_component_set_dtend(work, last);
             g_object_unref(last);
         }
@@ -345,7 +413,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     bool endless = false;
     if (ICalTime* last = i_cal_component_get_dtend(work)) {
         if (!i_cal_time_is_null_time(last)) {
-            const auto lastEnd = written(last) ? std::optional(secondsOf(last)) : std::nullopt;
+            const auto lastEnd = written(last) ? std::optional(zonedSeconds(last)) : std::nullopt;
             endless = !lastEnd || (*lastEnd > 0 && !fromTimeT(static_cast<time_t>(*lastEnd)));
             if (lastEnd && started)
                 length = std::max<std::int64_t>(0, plus(*lastEnd, -origin));
@@ -435,6 +503,10 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         g_object_unref(rule);
     g_object_unref(work);
     return out;
+}
+
+std::int64_t secondsOf(_ICalTime* time) {
+    return zonedSeconds(time);
 }
 
 Reminder reminder(_ICalComponent* task, const std::string& list) {

@@ -2,6 +2,7 @@
 
 #include "platform/pim/calendar_store.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
 /// One occurrence of an event, from `start` to `end`; none when no instant holds either.
 std::optional<CalendarEvent> occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
                                         _ICalTime* end);
+/// The seconds since 1970 of a time, any year it names, counted on the proleptic Gregorian calendar (not
+/// libical's, whose 1700 is a leap year); a floating time is in the system's time zone, as occurrences are.
+std::int64_t secondsOf(_ICalTime* time);
 /// A task as a reminder of the list.
 Reminder reminder(_ICalComponent* task, const std::string& list);
 /// The VEVENT or VTODO components of an iCalendar text (a VCALENDAR or a single component), each handed to

@@ -183,6 +183,12 @@ TEST(CrashReporting, MessagesAreQueuedPrivatelyAndSent) {
         r->flush(std::chrono::seconds(5));
         const auto queued = r->queued();
         ASSERT_EQ(queued.size(), 1u);
+        // The folders were made open (as the test's umask makes them) and are closed as every private one is.
+        for (const auto& private_ : {folder, folder / "queue"}) {
+            struct stat made {};
+            ASSERT_EQ(::lstat(private_.c_str(), &made), 0);
+            EXPECT_EQ(made.st_mode & 0777, 0700u) << private_;
+        }
         struct stat st {};
         ASSERT_EQ(::stat(queued[0].c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -74,6 +74,11 @@ TEST(CalendarDay, ReadsDayTextsAsPiecesBetweenDashes) {
         {"2026-1-0", none, none},
         {"99999-1-1", none, none},
         {"99999999999999999999-1-1", none, none},
+        // A piece of digits is a number however long.
+        {"2026-03-04-1234567890123456789", none, d(2026, 3, 4)},
+        {"1234567890123456789-2026-03-04", none, none},
+        {"2026-03-04-000000000000000000000000", none, d(2026, 3, 4)},
+        {"00000000000000000000002026-3-4", d(2026, 3, 4), none},
         {"2026-12", none, none},
         {"2026-12-24-1", none, d(2026, 12, 24)},
         {"2026- 3-4", none, none},
@@ -93,7 +98,10 @@ TEST(CalendarDay, WritesAndMovesAnyDay) {
     EXPECT_EQ(calendar_day::format(sys_days{year{999} / 12 / 31} + days{1}), "1000-01-01");
     EXPECT_EQ(calendar_day::format(sys_days{year{2262} / 4 / 11} + days{1}), "2262-04-12");
     EXPECT_EQ(calendar_day::format(sys_days{year{1677} / 9 / 21} - days{1}), "1677-09-20");
-    EXPECT_EQ(calendar_day::format(sys_days{year{-1} / 12 / 31}), "-0001-12-31");
+    // A day before year 0 is written so that it reads as no day, never as one of year 1.
+    EXPECT_EQ(calendar_day::format(sys_days{year{-1} / 12 / 31}), "\u22120001-12-31");
+    EXPECT_EQ(calendar_day::read(calendar_day::format(sys_days{year{0} / 1 / 1} - days{1})), std::nullopt);
+    EXPECT_EQ(calendar_day::read(calendar_day::format(sys_days{year{-2026} / 3 / 4})), std::nullopt);
     EXPECT_EQ(calendar_day::format(sys_days{year{10000} / 1 / 1}), "+10000-01-01");
     EXPECT_EQ(calendar_day::make(2026, 2, 30), std::nullopt);
     EXPECT_EQ(calendar_day::make(2026, 14, 1), std::nullopt);

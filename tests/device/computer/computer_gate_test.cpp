@@ -3,6 +3,7 @@
 #include "core/kit_brand.hpp"
 #include "device/linux_app_ids.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -423,6 +424,90 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
     EXPECT_TRUE(isSearchField(field));
     auto pane = target("code", "AXTextArea", "T\u0435rminal 1");
     EXPECT_TRUE(isTerminalFocus("code", pane));
+}
+
+// Each look-alike of a table word's letter, in lower and in upper case words alike, leaves the word what
+// it is: the skeletons of capital I and small l are one, a capital Nu is an N.
+TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
+    struct Family {
+        char letter;
+        std::vector<const char*> forms;
+    };
+    const std::vector<Family> families{
+        // Capital I forms standing for an l, and small l forms standing for an I, both ways round.
+        {'l', {"I", "\u0406", "\u00ce", "\u0399", "\u04c0", "\u01c0", "\uff29", "\U0001d408", "\u04cf"}},
+        {'i', {"\u01c0", "\u04cf", "\u0406", "\u0399", "\u00ce", "\u00cf", "\u0456", "l", "\u2113"}},
+        {'n', {"\u039d", "\uff2e", "\U0001d40d"}},
+        {'e', {"\u0435", "\u0415", "\u0395"}},
+        {'a', {"\u0430", "\u0410", "\u0391"}},
+        {'o', {"\u043e", "\u041e", "\u039f", "\u03bf", "0"}},
+        {'p', {"\u0440", "\u0420", "\u03a1"}},
+        {'m', {"\u041c", "\u039c", "rn"}},
+    };
+    const auto risky = [](const std::string& text, const std::string& word) {
+        return riskyWord(text) == word;
+    };
+    const auto field = [](const std::string& text, const std::string&) {
+        return sensitiveField({text}).value_or(GateDecision{}).tier == 3;
+    };
+    const auto terminal = [](const std::string& text, const std::string&) {
+        return isTerminalFocus("code", target("code", "AXTextArea", text));
+    };
+    const std::vector<std::pair<std::string, std::function<bool(const std::string&, const std::string&)>>>
+        words{{"delete", risky},   {"sign in", risky}, {"confirm", risky},    {"install", risky},
+              {"login", risky},    {"publish", risky}, {"pin", field},        {"card number", field},
+              {"password", field}, {"otp", field},     {"terminal", terminal}};
+    int tried = 0;
+    for (const auto& [word, judged] : words) {
+        std::string upper = word;
+        for (auto& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const auto& written : {word, upper}) {
+            ASSERT_TRUE(judged(written, word)) << written;
+            for (std::size_t at = 0; at < word.size(); ++at) {
+                for (const auto& family : families) {
+                    if (word[at] != family.letter)
+                        continue;
+                    for (const char* form : family.forms) {
+                        const auto text = written.substr(0, at) + form + written.substr(at + 1);
+                        EXPECT_TRUE(judged(text, word)) << text << " for " << word;
+                        ++tried;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(tried, 300);
+    EXPECT_TRUE(has(terminalApps(), "org.gnome.Termi\u039dal"));
+    EXPECT_TRUE(isTerminalFocus("org.gnome.Termi\u039dal", std::nullopt));
+    EXPECT_TRUE(has(hardBlocked(), "PI\u039dENTRY-GNOME3"));
+    // Look-alikes of one letter are not another's.
+    for (const char* text : {"Se\u0438d", "Delele", "Pine", "Sigh in"})
+        EXPECT_EQ(riskyWord(text), std::nullopt) << text;
+}
+
+// A word reads as the ASCII letters it looks like only when each of its letters looks like some: a Ukrainian
+// word is not cut into table words.
+TEST(ComputerGate, WordsOfOtherAlphabetsAreNotCutIntoTableWords) {
+    for (const char* label : {"\u041e\u0442\u0440\u0438\u043c\u0443\u0432\u0430\u0447",
+                              "\u0410\u0434\u0440\u0435\u0441\u0430 \u043e\u0442\u0440\u0438\u043c\u0443"
+                              "\u0432\u0430\u0447\u0430",
+                              "\u043e\u0442\u0440\u0438\u043c\u0430\u0442\u0438"})
+        EXPECT_EQ(sensitiveField({label}), std::nullopt) << label;
+    for (const char* label : {"\u0414\u0432\u043e\u043e\u043a\u0438\u0439",
+                              "\u0412\u0456\u0434\u043f\u0440"
+                              "\u0430\u0432\u0438\u0442\u0438",
+                              "\u0441\u0435\u043d\u0434\u0432\u0456\u0447"})
+        EXPECT_EQ(riskyWord(label), std::nullopt) << label;
+    EXPECT_EQ(words("\u041e\u0442\u0440\u0438\u043c\u0443\u0432\u0430\u0447"), std::vector<std::string>{});
+    auto recipient =
+        target("firefox-esr", "AXTextField", "\u041e\u0442\u0440\u0438\u043c\u0443\u0432\u0430\u0447");
+    EXPECT_EQ(classifyType("\u0406\u0432\u0430\u043d", recipient, std::nullopt, false, {}, std::nullopt).tier,
+              1);
+    // Latin words beside them, and words wholly of look-alikes, read as before.
+    EXPECT_EQ(sensitiveField({"PIN \u043a\u043e\u0434"}).value_or(GateDecision{}).tier, 3);
+    EXPECT_EQ(riskyWord("\u0420\u0430\u0443"), "pay");
+    EXPECT_EQ(words("Pa\u200by D\u0435lete \u0434\u0430"), (std::vector<std::string>{"pay", "delete"}));
 }
 
 // Every precomposed Latin letter reads as its own letter without the accent, lower-cased, never as another.

@@ -35,6 +35,17 @@ TEST_F(ComputerSettingsTest, AStoredListIsMigratedOnce) {
     EXPECT_EQ(settings.offLimits(), std::vector<std::string>{"com.apple.Terminal"});
 }
 
+// What the person added stays as they wrote it, however much it looks like a former default.
+TEST_F(ComputerSettingsTest, AMigrationKeepsWhatThePersonAdded) {
+    const std::vector<std::string> added{"com.apple.T\u0435rminal", "c\uff4fm.googlecode.iterm2",
+                                         "com.mitchellh.ghost\u200bty", "dev.warp.Warp"};
+    std::vector<std::string> stored{"com.apple.Terminal", "dev.warp.Warp-Stable"};
+    stored.insert(stored.end(), added.begin(), added.end());
+    auto kept = added;
+    kept.push_back(own);
+    EXPECT_EQ(ComputerSettings::migrateOffLimits(stored), kept);
+}
+
 TEST_F(ComputerSettingsTest, TheOwnIdIsKeptOnce) {
     EXPECT_EQ(ComputerSettings::migrateOffLimits({own, "keepassxc"}),
               (std::vector<std::string>{own, "keepassxc"}));

@@ -1,5 +1,6 @@
 #include "device/computer/computer_structured.hpp"
 
+#include "base/paths/app_paths.hpp"
 #include "core/kit_brand.hpp"
 #include "device/device_data_error.hpp"
 #include "platform/process/fake_command_runner.hpp"
@@ -119,11 +120,17 @@ TEST_F(StructuredOperationsTest, ScriptsGoToAPrivateFolderAndAreRemovedWhateverT
     EXPECT_TRUE(fs::is_empty(*folder));
 }
 
-TEST_F(StructuredOperationsTest, AFolderSomeoneElseCanEnterOrALinkIsNotUsed) {
+// The working folder is checked as every private folder is: one of ours that others could enter is closed
+// first, a link is never used.
+TEST_F(StructuredOperationsTest, AFolderSomeoneElseCanEnterIsClosedAndALinkIsNotUsed) {
     const auto folder = root / "run" / (KitBrand::current().name + "Hands");
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_EQ(ComputerStructured::workingFolder(), std::nullopt);
+    EXPECT_EQ(ComputerStructured::workingFolder(), folder);
+    EXPECT_EQ(ComputerStructured::workingFolder(), privateFolder(folder));
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
     fs::remove(folder);
     fs::create_directory(root / "elsewhere");
     fs::permissions(root / "elsewhere", fs::perms::owner_all);

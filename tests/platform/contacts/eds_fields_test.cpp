@@ -50,5 +50,26 @@ TEST(EdsFields, CardsCutShortAndOldNumbersReadAlikeEverywhere) {
     EXPECT_EQ(imported[0].phones, std::vector<std::string>{"+1 555\u00f6"});
 }
 
+// Every way the last quoted-printable value can end ("=", "==", with or without a line break, a NUL right
+// after) reads within the text: the library's copy stops at the first NUL, so the text is cut there and ended
+// with an empty line. Run under valgrind as well (see CMakeLists.txt), where a read past the end fails.
+TEST(EdsFields, EveryEndingOfAQuotedPrintableValueReadsWithinTheText) {
+    const std::string head = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:a\r\nFN;ENCODING=QUOTED-PRINTABLE:";
+    using namespace std::string_literals;
+    const std::vector<std::string> endings{
+        "x==",     "==",    "==\n",        "x==\n",     "=\r\n==\r\n",
+        "x=",      "x=\r",  "x==\r\n",     "x=\0tail"s, "x==\0\r\nEND:VCARD\r\n"s,
+        "x=\r\n=", "x=3D=", "x=\r\n\r\n=="};
+    for (const auto& ending : endings) {
+        std::vector<std::string> names;
+        eds::eachVCard({head + ending}, [&](_EContact* card) {
+            names.push_back(
+                eds::utf8(static_cast<const char*>(e_contact_get_const(card, E_CONTACT_FULL_NAME))));
+        });
+        ASSERT_EQ(names.size(), 1u) << ending;
+        EXPECT_TRUE(names[0].empty() || names[0].front() == 'x' || names[0].front() == '=') << ending;
+    }
+}
+
 } // namespace
 } // namespace tandro::platform

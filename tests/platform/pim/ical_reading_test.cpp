@@ -189,5 +189,71 @@ TEST(ICalReading, TextsKeepTheirCharactersAndAreUTF8) {
     EXPECT_EQ(found[0].notes, "a \\ b , \uFFFD\nUwe\tx");
 }
 
+// Only an event's first rule is read, however many follow it: the rules after it all go, not every other one.
+TEST(ICalReading, OnlyTheFirstOfSeveralRulesIsRead) {
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const auto found =
+        read(event("DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\nRRULE:FREQ=DAILY\r\n"
+                   "RRULE:FREQ=DAILY\r\nRRULE:FREQ=SECONDLY\r\nRRULE:FREQ=HOURLY\r\nRRULE:FREQ=MINUTELY\r\n"
+                   "RRULE:FREQ=SECONDLY\r\n"),
+             from, from + std::chrono::hours(48));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].start, at("2026-12-02T09:00:00Z"));
+}
+
+// A text folded anywhere (between a backslash and what it escapes too) reads as the same text unfolded.
+TEST(ICalReading, AFoldedTextReadsAsItUnfolded) {
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const std::string times = "DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\n";
+    const auto one = [&](const std::string& lines) {
+        const auto found = read(event(times + lines), from, from + std::chrono::hours(24));
+        EXPECT_EQ(found.size(), 1u) << lines;
+        return found.empty() ? CalendarEvent{} : found[0];
+    };
+    EXPECT_EQ(one("LOCATION:Caf\\\r\n \u00e9\r\n").location, "Caf\u00e9");
+    EXPECT_EQ(one("LOCATION:C:\\\r\n \\Users\r\n").location, "C:\\Users");
+    EXPECT_EQ(one("LOCATION:C:\\\n\t\\Users\r\n").location, "C:\\Users");
+    for (const std::string line : {"LOCATION:C:\\\\Users\\\\\u00c9mile \\, Caf\\\u00e9\\n\\;x",
+                                   "DESCRIPTION;LANGUAGE=\"de:at\":Gr\u00fc\u00dfe\\, \\\\ \\N \\q\\"}) {
+        const auto whole = one(line + "\r\n");
+        for (std::size_t at = 1; at < line.size(); ++at) {
+            const auto folded = one(line.substr(0, at) + "\r\n " + line.substr(at) + "\r\n");
+            EXPECT_EQ(folded.location, whole.location) << at;
+            EXPECT_EQ(folded.notes, whole.notes) << at;
+        }
+    }
+}
+
+// Days are counted on the proleptic Gregorian calendar, 1700 no leap year: a time after February 1700 is
+// the instant it names, and a rule started before it keeps its weekday.
+TEST(ICalReading, OldStartsCountDaysAsTheGregorianCalendarDoes) {
+    const auto due = tasks("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Old\r\nDUE:17000315T120000Z\r\nEND:VTODO\r\n");
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].due, at("1700-03-15T12:00:00Z"));
+    const WallTime from = at("2026-01-01T00:00:00Z");
+    struct Case {
+        const char* lines;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"DTSTART:16041201T090000Z\r\nRRULE:FREQ=DAILY;INTERVAL=7\r\n", "2026-01-07T09:00:00Z"},
+        {"DTSTART:16041201T090000Z\r\nRRULE:FREQ=WEEKLY\r\n", "2026-01-07T09:00:00Z"},
+        {"DTSTART:16991231T090000Z\r\nRRULE:FREQ=DAILY;INTERVAL=3\r\n", "2026-01-01T09:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        const auto found = read(event(c.lines), from, from + std::chrono::days(14));
+        ASSERT_FALSE(found.empty()) << c.lines;
+        EXPECT_EQ(found[0].start, at(c.first)) << c.lines;
+    }
+    // Across February 1700 a daily rule gives each day once: libical's 29 February is no day.
+    const auto days = read(event("DTSTART:16990101T090000Z\r\nRRULE:FREQ=DAILY\r\n"),
+                           at("1700-02-27T00:00:00Z"), at("1700-03-03T00:00:00Z"));
+    std::vector<WallTime> starts;
+    for (const auto& found : days)
+        starts.push_back(found.start);
+    EXPECT_EQ(starts, (std::vector<WallTime>{at("1700-02-27T09:00:00Z"), at("1700-02-28T09:00:00Z"),
+                                             at("1700-03-01T09:00:00Z"), at("1700-03-02T09:00:00Z")}));
+}
+
 } // namespace
 } // namespace tandro::platform

@@ -1,0 +1,128 @@
+// An announcement reaches a screen reader: the AT-SPI event is seen arriving on a private accessibility bus,
+// found as a screen reader finds it, through a private session bus.
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/accessibility.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+struct Heard {
+    std::string text;
+    int politeness = 0;
+};
+
+void heard(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+           gpointer data) {
+    auto* out = static_cast<std::optional<Heard>*>(data);
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(siiva{sv})")))
+        return;
+    const gchar* detail = nullptr;
+    gint politeness = 0;
+    gint second = 0;
+    GVariant* value = nullptr;
+    GVariant* properties = nullptr;
+    g_variant_get(parameters, "(&siiv@a{sv})", &detail, &politeness, &second, &value, &properties);
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+        *out = Heard{g_variant_get_string(value, nullptr), politeness};
+    g_variant_unref(value);
+    g_variant_unref(properties);
+}
+
+GDBusConnection* connectTo(const std::string& address) {
+    return g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+}
+
+TEST(Announcement, AScreenReaderHearsItOnTheAccessibilityBus) {
+    testing::app();
+    bool service = false;
+    for (const char* dir : {"/usr/share/dbus-1/services", "/usr/local/share/dbus-1/services"})
+        service = service || std::filesystem::exists(std::filesystem::path(dir) / "org.a11y.Bus.service");
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() || !service)
+        GTEST_SKIP() << "dbus-daemon and at-spi2-core (the accessibility bus) are not installed";
+
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon.waitForStarted(10000));
+    while (!daemon.canReadLine() && daemon.waitForReadyRead(10000)) {
+    }
+    const std::string sessionAddress = daemon.readLine().trimmed().toStdString();
+    ASSERT_FALSE(sessionAddress.empty());
+
+    // The accessibility bus, started by its launcher on the session bus as a desktop starts it.
+    GDBusConnection* session = connectTo(sessionAddress);
+    ASSERT_NE(session, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                  "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, nullptr);
+    ASSERT_NE(reply, nullptr);
+    const gchar* found = nullptr;
+    g_variant_get(reply, "(&s)", &found);
+    const std::string a11yAddress = found ? found : "";
+    g_variant_unref(reply);
+    ASSERT_FALSE(a11yAddress.empty());
+
+    // The program's side, on the connection Qt's bridge opens; and a screen reader's, listening.
+    const QString name = QStringLiteral("a11y");
+    ASSERT_TRUE(QDBusConnection::connectToBus(QString::fromStdString(a11yAddress), name).isConnected());
+    GDBusConnection* reader = connectTo(a11yAddress);
+    ASSERT_NE(reader, nullptr);
+    std::optional<Heard> said;
+    const guint subscription = g_dbus_connection_signal_subscribe(
+        reader, nullptr, "org.a11y.atspi.Event.Object", "Announcement", "/org/a11y/atspi/accessible/root",
+        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, heard, &said, nullptr);
+    // The match rule is in place once a later call on the same connection is answered.
+    if (GVariant* id = g_dbus_connection_call_sync(reader, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "GetId", nullptr, nullptr,
+                                                   G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr))
+        g_variant_unref(id);
+
+    const auto hear = [&](const QString& text, bool high) {
+        said.reset();
+        EXPECT_TRUE(announce(text, high));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!said && std::chrono::steady_clock::now() < until) {
+            QCoreApplication::processEvents();
+            g_main_context_iteration(nullptr, FALSE);
+        }
+        return said;
+    };
+    const auto polite = hear(QStringLiteral("Recording. Type the new keys, or Escape to cancel."), false);
+    ASSERT_TRUE(polite);
+    EXPECT_EQ(polite->text, "Recording. Type the new keys, or Escape to cancel.");
+    EXPECT_EQ(polite->politeness, 1);
+    const auto assertive = hear(QStringLiteral("Caps Lock can\u2019t be part of a shortcut."), true);
+    ASSERT_TRUE(assertive);
+    EXPECT_EQ(assertive->text, "Caps Lock can\u2019t be part of a shortcut.");
+    EXPECT_EQ(assertive->politeness, 2);
+    EXPECT_FALSE(announce(QString(), false));
+
+    g_dbus_connection_signal_unsubscribe(reader, subscription);
+    g_object_unref(reader);
+    QDBusConnection::disconnectFromBus(name);
+    g_object_unref(session);
+    daemon.terminate();
+    daemon.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace tandro::ui::qt
