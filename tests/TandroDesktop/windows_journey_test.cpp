@@ -1,7 +1,9 @@
 // The program's windows on a desktop (a private X server with openbox and the accessibility bus), as a
 // person uses them: a sheet's title bar says what it is and the main window is titled by its section; the
-// application's keys work with the Ask panel in front (Ctrl+, opens the settings); and in dark mode the
-// chosen segment of a picker and the menus show in the dark palette (pictures kept in the artifacts).
+// application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel); a click on
+// the tray icon brings the window back; a sheet starts where its typing starts; Tab reaches what shows; and
+// in dark mode the chosen segment of a picker and the menus show in the dark palette (pictures kept in the
+// artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -87,6 +89,21 @@ TEST_F(WindowsJourney, ASheetShowsItsTitleAndTheWindowItsSection) {
         20s))
         << "the sheet's title bar says what it is";
     keep(*sheet, "new-message-sheet");
+}
+
+// On a desktop with a tray, closing the main window leaves the program in the tray, and a click on the icon
+// itself (the tray's Activate) brings the window back.
+TEST_F(WindowsJourney, ClickingTheTrayIconBringsTheClosedWindowBack) {
+    if (const std::string why = desktop().showTray(); !why.empty())
+        GTEST_SKIP() << why;
+    start({"-TandroLaunch", "demo"});
+    const auto main = waitTitled("Home \u2014 tandro");
+    ASSERT_TRUE(main);
+    desktop().closeWindow(*main);
+    ASSERT_TRUE(waitFor([&] { return !titled("Home \u2014 tandro"); }, 20s)) << "the main window closes";
+    ASSERT_FALSE(program->exited(500ms)) << "the program stays in the tray";
+    ASSERT_TRUE(desktop().clickTrayIcon(program->pid)) << "the program's icon is in the tray";
+    EXPECT_TRUE(waitTitled("Home \u2014 tandro")) << "the click brings the main window back";
 }
 
 // With the Ask panel in front and holding the keyboard, Ctrl+, opens the settings: the application's

@@ -299,6 +299,14 @@ void AppWindows::showTray() {
     QApplication::setQuitOnLastWindowClosed(!offscreen && !available);
     tray_ = std::make_unique<QSystemTrayIcon>();
     tray_->setContextMenu(trayMenu_.get());
+    // A click on the icon (the tray's Activate) does what the item says it does; the menu comes on the
+    // other button. A double click is a click first, so it adds nothing.
+    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                     [this](QSystemTrayIcon::ActivationReason r) {
+                         if (r == QSystemTrayIcon::Trigger)
+                             if (const auto& tray = scenes_.app().tray; tray && tray->activate)
+                                 tray->activate();
+                     });
     refresh();
     if (available)
         tray_->show();
