@@ -106,6 +106,34 @@ TEST_F(WindowsJourney, ClickingTheTrayIconBringsTheClosedWindowBack) {
     EXPECT_TRUE(waitTitled("Home \u2014 tandro")) << "the click brings the main window back";
 }
 
+// Me › Calendar's New event sheet starts in "What is it?": what is typed at once names the event, and the
+// date keeps its value.
+TEST_F(WindowsJourney, TheNewEventSheetStartsInItsNameField) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "calendar"});
+    const AccessibleNode* add =
+        waitNode([](const AccessibleNode& n) { return n.role == "push button" && n.name == "New event"; });
+    ASSERT_NE(add, nullptr);
+    std::optional<ShownWindow> main;
+    for (const auto& w : desktop().windows(program->pid))
+        if (isMainWindow(w))
+            main = w;
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(desktop().activate(*main));
+    click(*add);
+    ASSERT_TRUE(waitTitled("New event \u2014 tandro"));
+    const AccessibleNode* name = waitNode(
+        [](const AccessibleNode& n) { return n.role == "text" && n.name == "What is it?" && n.focused; });
+    ASSERT_NE(name, nullptr) << "the sheet starts in its name field";
+    desktop().type("Team lunch");
+    EXPECT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.role == "text" && n.name == "What is it?" && n.text == "Team lunch";
+              }),
+              nullptr)
+        << "what is typed names the event";
+    if (const auto sheet = titled("New event \u2014 tandro"))
+        keep(*sheet, "new-event-sheet");
+}
+
 // With the Ask panel in front and holding the keyboard, Ctrl+, opens the settings: the application's
 // commands are not the main window's alone.
 TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {

@@ -249,6 +249,14 @@ void SheetDialog::closeEvent(QCloseEvent* event) {
     reject();
 }
 
+void SheetDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!focusStarted_ && layer_->root) {
+        focusStarted_ = true;
+        startFocus(*this, layer_->root.get());
+    }
+}
+
 void SheetDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ctx_.colors.color(background_.value_or(Color(role::background))));

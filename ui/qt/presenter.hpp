@@ -39,6 +39,7 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     RenderContext& ctx_;
@@ -51,6 +52,7 @@ private:
     std::optional<Color> background_;
     bool finished_ = false;
     bool sized_ = false;
+    bool focusStarted_ = false;
 };
 
 // Where a popover of `size` opens beside its anchor (both in screen coordinates) within `room`, the screen's
