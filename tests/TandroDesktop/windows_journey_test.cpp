@@ -134,6 +134,41 @@ TEST_F(WindowsJourney, TheNewEventSheetStartsInItsNameField) {
         keep(*sheet, "new-event-sheet");
 }
 
+// Tab in the Ask panel goes from the composer through every control it shows, the microphone among them,
+// and stops on nothing unseen or unnamed.
+TEST_F(WindowsJourney, TabReachesTheMicrophoneAndOnlyWhatShows) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    const auto panel = waitTitled("Ask tandro");
+    ASSERT_TRUE(panel);
+    waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
+    ASSERT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.role == "push button" && n.name == "Talk to tandro";
+              }),
+              nullptr);
+    ASSERT_TRUE(desktop().focus(*panel));
+    std::vector<std::string> stops;
+    bool reached = false;
+    for (int i = 0; i < 8 && !reached; ++i) {
+        desktop().chord({}, XKB_KEY_Tab);
+        const AccessibleNode* now = nullptr;
+        const std::string before = stops.empty() ? std::string() : stops.back();
+        waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                now = tree ? tree->find([](const AccessibleNode& n) { return n.focused; }) : nullptr;
+                return now && (now->name + "|" + now->role) != before;
+            },
+            5s);
+        ASSERT_NE(now, nullptr) << "something holds the keyboard after Tab " << i + 1;
+        stops.push_back(now->name + "|" + now->role);
+        EXPECT_TRUE(now->showing && now->width > 0 && now->height > 0) << "Tab stops on " << stops.back();
+        EXPECT_FALSE(now->name.empty()) << "Tab stops on a control without a name (" << now->role << ")";
+        reached = now->name == "Talk to tandro";
+    }
+    EXPECT_TRUE(reached) << "Tab reaches the microphone";
+    keep(*panel, "ask-tab-microphone");
+}
+
 // With the Ask panel in front and holding the keyboard, Ctrl+, opens the settings: the application's
 // commands are not the main window's alone.
 TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
