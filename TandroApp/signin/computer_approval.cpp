@@ -184,8 +184,10 @@ Node ComputerApprovalSheet::body(Context&) const {
         parts.push_back(SecondaryButton{"Close", std::nullopt, false, false, done});
     }
     Node sheet = VStack({.alignment = HAlign::center, .spacing = 18}, std::move(parts));
+    // The window's title bar and a screen reader name the sheet.
     sheet.padding(24)
         .frame({.maxWidth = 460})
+        .navigationTitle("Sign in on a computer")
         .task([m] { return loadRequest(m); })
         .testId("computer-approval");
     return sheet;

@@ -177,7 +177,7 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     ASSERT_TRUE(panel);
     // The first-run window comes over the others once; the panel is then brought forward.
     waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
-    // Every button a screen reader finds in the panel has a name (the microphone's Ctrl+D key is left out).
+    // Every button a screen reader finds in the panel has a name.
     ASSERT_NE(waitNode([](const AccessibleNode& n) {
                   return n.role == "push button" && n.name == "Talk to tandro";
               }),
@@ -194,7 +194,17 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
         }
     ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-    EXPECT_TRUE(waitTitled("Settings \u2014 tandro")) << "Ctrl+, from the Ask panel opens the settings";
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, from the Ask panel opens the settings";
+    // They come over the floating panel, which floats again once it has the keyboard.
+    const auto panelCovers = [&] {
+        for (const auto& r : desktop().above(*settings))
+            if (r.contains(panel->x + panel->width / 2, panel->y + panel->height / 2))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return !panelCovers(); }, 10s)) << "the settings open beneath the Ask panel";
+    keep(*settings, "settings-over-ask");
 }
 
 // Dark mode: the chosen segment of Bookings' Day/Week/List picker is checked and drawn apart from the
