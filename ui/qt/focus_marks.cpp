@@ -42,7 +42,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool taken = QFocusFrame::eventFilter(watched, event);
-        if (watched == widget())
+        // The widget, or one of the views between it and the ring's parent, moved or was restacked.
+        (void)watched;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+            type == QEvent::ZOrderChange || type == QEvent::ParentChange)
             place();
         return taken;
     }

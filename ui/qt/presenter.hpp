@@ -18,7 +18,7 @@ namespace tandro::ui::qt {
 class ViewHost;
 
 // Where the photo picker opens: the XDG pictures folder (`xdg-user-dir PICTURES`), the home folder when
-// none is set.
+// none is set or it is not there.
 QString picturesFolder();
 
 // A sheet: a window-modal dialog over the window of the view that presents it. Escape and the close button
