@@ -118,8 +118,10 @@ ui::Node SpaceRows::body(ui::Context& context) const {
             onPick();
     });
     add.buttonStyle(ui::ButtonStyle::plain);
-    children.push_back(std::move(add));
-    return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(children));
+    // The spaces are one choice (a screen reader reads them as radio buttons); adding a business is not one
+    // of them, so it stands outside their group.
+    ui::Node spaces = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(children));
+    return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {std::move(spaces), std::move(add)});
 }
 
 } // namespace tandro

@@ -96,7 +96,8 @@ ui::Node row(const std::shared_ptr<PaletteModel>& model, const PaletteItem& item
         ui::Spacer(0)};
     if (selected) {
         ui::Node mark = kit::Text("\u21a9", {.style = ui::TextStyle::callout, .color = Palette::muted});
-        mark.fontDesign(ui::FontDesign::monospaced);
+        // The Return key's mark is seen, not read: the row's name is what it opens.
+        mark.fontDesign(ui::FontDesign::monospaced).accessibilityHidden();
         parts.push_back(std::move(mark));
     }
     ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, std::move(parts));
