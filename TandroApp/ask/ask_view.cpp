@@ -243,10 +243,8 @@ ui::Node AskView::transcript(ui::Context& context) const {
         if (!now.empty())
             proxy->scrollTo(now.back().id, ui::UnitPoint::bottom());
     };
-    // A question asked before the chat showed (from the palette) is scrolled to as the chat appears.
     scroll.onChange(lastReply, [scrollToLast](const std::optional<std::string>&) { scrollToLast(); })
         .onChange(turns.size(), [scrollToLast](const std::size_t&) { scrollToLast(); })
-        .onAppear(scrollToLast)
         .testId("transcript");
     return scroll;
 }

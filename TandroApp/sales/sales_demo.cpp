@@ -400,8 +400,8 @@ std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story s
 std::optional<PayoutsResponse> SalesDemo::payouts() {
     // The next payout reaches the bank in two days, the earlier ones came three and five days ago; the month
     // counts from its first day.
-    const Calendar& calendar = TimeZone::current().calendar();
-    const auto today = calendar.components(rt::clock().wall());
+    const TimeZone zone = TimeZone::current();
+    const auto today = zone.calendar().components(rt::clock().wall());
     const int intoMonth = today.day - 1;
     return decode<PayoutsResponse>(dated(
         R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":118640,"currency":"CAD",)"
