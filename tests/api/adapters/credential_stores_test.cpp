@@ -134,7 +134,9 @@ TEST(RegisterTokenStore, NeverHoldsASessionAndSharesTheDeviceId) {
     store.save(session);
     EXPECT_EQ(store.load(), std::nullopt);
     EXPECT_FALSE(keys.get("session"));
-    EXPECT_EQ(store.deviceId(), KeychainTokenStore(keys.keychain).deviceId());
+    // The register stores the id it names itself by; the app's store, signed out, reads that one.
+    const std::string id = store.deviceId();
+    EXPECT_EQ(KeychainTokenStore(keys.keychain).deviceId(), id);
 }
 
 TEST(MemoryTokenStore, HoldsItsSessionAndId) {
