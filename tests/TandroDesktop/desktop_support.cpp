@@ -604,22 +604,23 @@ std::string Desktop::showTray() {
     return up ? std::string() : "python3-dbusmock's stand-in of the tray did not come up";
 }
 
-bool Desktop::clickTrayIcon(pid_t pid) const {
-    // Qt's item takes the bus name org.kde.StatusNotifierItem-<pid>-<n>.
+bool Desktop::clickTrayIcon() const {
+    // The item registers with the tray under its connection's name; the stand-in keeps the calls it had.
     const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
-    const std::string prefix = "org.kde.StatusNotifierItem-" + std::to_string(pid) + "-";
     std::string item;
     waitFor(
         [&] {
             std::string said;
-            run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"},
+            run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                 "/StatusNotifierWatcher", "org.freedesktop.DBus.Mock.GetMethodCalls",
+                 "string:RegisterStatusNotifierItem"},
                 env, {}, &said);
-            const auto at = said.find(prefix);
+            const auto at = said.find("string \"");
             if (at == std::string::npos)
                 return false;
-            item = said.substr(at, said.find('"', at) - at);
-            return true;
+            const auto from = at + 8;
+            item = said.substr(from, said.find('"', from) - from);
+            return !item.empty();
         },
         20s);
     if (item.empty())

@@ -113,9 +113,9 @@ public:
     // Puts a tray on the session bus, as a desktop with a panel has (a StatusNotifierWatcher with its host
     // registered), before the program starts; why it cannot.
     std::string showTray();
-    // Activates the program's tray icon as a click on it does (the tray calls the item's Activate); true once
-    // the program's item was there to take it.
-    bool clickTrayIcon(pid_t pid) const;
+    // Activates the tray icon the program registered as a click on it does (the tray calls the item's
+    // Activate); true once an item was there to take it.
+    bool clickTrayIcon() const;
     // Closes a window as its title bar's close button does (_NET_CLOSE_WINDOW to the window manager).
     void closeWindow(const ShownWindow& w) const;
 

@@ -102,7 +102,7 @@ TEST_F(WindowsJourney, ClickingTheTrayIconBringsTheClosedWindowBack) {
     desktop().closeWindow(*main);
     ASSERT_TRUE(waitFor([&] { return !titled("Home \u2014 tandro"); }, 20s)) << "the main window closes";
     ASSERT_FALSE(program->exited(500ms)) << "the program stays in the tray";
-    ASSERT_TRUE(desktop().clickTrayIcon(program->pid)) << "the program's icon is in the tray";
+    ASSERT_TRUE(desktop().clickTrayIcon()) << "the program's icon is in the tray";
     EXPECT_TRUE(waitTitled("Home \u2014 tandro")) << "the click brings the main window back";
 }
 
