@@ -119,9 +119,9 @@ ui::Node SpaceRows::body(ui::Context& context) const {
     });
     add.buttonStyle(ui::ButtonStyle::plain);
     // The spaces are one choice (a screen reader reads them as radio buttons); adding a business is not one
-    // of them, so it stands outside their group.
-    ui::Node spaces = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(children));
-    return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {std::move(spaces), std::move(add)});
+    // of them, so it stands in a group of its own, after them.
+    children.push_back(ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, {std::move(add)}));
+    return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(children));
 }
 
 } // namespace tandro
