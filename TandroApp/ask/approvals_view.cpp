@@ -109,9 +109,9 @@ ui::Node ApprovalsView::body(ui::Context&) const {
     ui::Node screen = ui::VStack(ui::VStackOptions{ui::HAlign::center, 0},
                                  {std::move(headerRow), std::move(divider), std::move(scroll)});
     // The window's title bar and a screen reader name the queue when it is a window of its own.
-    screen.background(kit::color(Palette::bg))
-        .navigationTitle("Needs your OK")
-        .task([m] { return loadIfNeeded(m); });
+    screen.background(kit::color(Palette::bg)).navigationTitle("Needs your OK").task([m] {
+        return loadIfNeeded(m);
+    });
     return screen;
 }
 
