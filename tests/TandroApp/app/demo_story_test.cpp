@@ -91,9 +91,11 @@ TEST_P(DemoStory, ItsFixturesAgree) {
     EXPECT_EQ(today->needs.overdueInvoices->count, late);
 
     // Sales name its own people only, and its best-sellers are in its product list.
-    for (const auto& o : SalesDemo::orders(story))
-        if (o.customerName)
+    for (const auto& o : SalesDemo::orders(story)) {
+        if (o.customerName) {
             EXPECT_FALSE(others.contains(*o.customerName)) << *o.customerName << " shops at both businesses";
+        }
+    }
     std::set<std::string> products;
     for (const auto& p : ProductsDemo::items(story))
         products.insert(ProductsModel::text(p.name));
