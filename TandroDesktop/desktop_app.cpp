@@ -255,6 +255,8 @@ ui::App DesktopApp::make(const DesktopAppParts& parts) {
     ui::TrayItem tray;
     tray.symbol = ui::sym::circle_circle_fill;
     tray.menu = [parts] { return trayMenu(parts); };
+    // Clicking the icon brings the main window back, as the menu's "Open" entry does.
+    tray.activate = [open = parts.openWindow] { open(mainWindow); };
     app.tray = std::move(tray);
 
     app.commandMenus.push_back(ui::CommandMenu{"File", [parts] { return fileMenu(parts); }});

@@ -55,6 +55,7 @@
 #include "TandroDesktopApp/me/live_me_notes.hpp"
 #include "TandroDesktopApp/me/me_importer.hpp"
 #include "TandroDesktopApp/me/system_me_sources.hpp"
+#include "TandroDesktopApp/permissions/permissions_model.hpp"
 #include "api/client/http_transport.hpp"
 #include "api/client/url_encoding.hpp"
 #include "base/async/blocking.hpp"
@@ -357,7 +358,8 @@ private:
             if (askPanel_)
                 askPanel_->perform(std::move(target));
         };
-        parts.permissionProbe = platform_.permissions;
+        // Every permissions list shows the state the last read of this run found.
+        parts.permissionProbe = std::make_shared<RememberingProbe>(platform_.permissions);
         parts.settingsOpener = platform_.settingsOpener;
         parts.me = meImporter_;
         parts.recorder = recorder_;

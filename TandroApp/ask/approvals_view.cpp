@@ -108,7 +108,10 @@ ui::Node ApprovalsView::body(ui::Context&) const {
     divider.foreground(kit::color(Palette::line));
     ui::Node screen = ui::VStack(ui::VStackOptions{ui::HAlign::center, 0},
                                  {std::move(headerRow), std::move(divider), std::move(scroll)});
-    screen.background(kit::color(Palette::bg)).task([m] { return loadIfNeeded(m); });
+    // The window's title bar and a screen reader name the queue when it is a window of its own.
+    screen.background(kit::color(Palette::bg)).navigationTitle("Needs your OK").task([m] {
+        return loadIfNeeded(m);
+    });
     return screen;
 }
 

@@ -230,15 +230,10 @@ ui::Node AskView::micButton(ui::Context& context) const {
         .accessibilityTraits(ui::AccessibilityTrait::button)
         .accessibilityLabel(listening ? "Stop listening" : "Talk to tandro")
         .accessibilityAction(toggle)
-        .testId("mic");
-    // Command-D does what the control's default action does.
-    ui::Node key = ui::Button(ui::Empty(), toggle);
-    key.buttonStyle(ui::ButtonStyle::plain)
+        // Command-D, Space and Return do what the control's default action does.
         .keyboardShortcut(ui::Key("d"))
-        .frame(0, 0)
-        .accessibilityHidden()
-        .testId("mic-key");
-    return ui::ZStack({symbol, key});
+        .testId("mic");
+    return symbol;
 }
 
 ui::Node AskView::composer(ui::Context& context) const {

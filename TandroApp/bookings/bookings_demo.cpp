@@ -9,7 +9,7 @@ namespace tandro {
 namespace {
 
 BookingsModel::Service demoService(std::string id, std::string name, std::int64_t minutes,
-                                   std::int64_t position) {
+                                   std::int64_t position, std::optional<std::int64_t> price = std::nullopt) {
     BookingsModel::Service s{};
     s.id = std::move(id);
     s.name = std::move(name);
@@ -23,6 +23,7 @@ BookingsModel::Service demoService(std::string id, std::string name, std::int64_
     s.assignment = booking_type::Assignment(std::string(booking_type::Assignment::roundRobin.rawValue));
     s.active = true;
     s.position = position;
+    s.priceCents = price;
     return s;
 }
 
@@ -35,35 +36,97 @@ struct Story {
         const char* name;
         const char* email;
         std::size_t service, host;
+        // What the customer answered when booking.
+        std::map<std::string, std::string> answers;
     };
     std::vector<Visit> visits;
-    std::map<std::string, std::string> answers;
     const char* where;
 };
 
 const Story& storyOf(demo::Story story) {
     // The bike shop's day is the one its Home shows; the bakery's is its own.
     static const Story bikeShop{
-        {{"h1", "Maya", true}, {"h2", "Theo", true}},
-        {demoService("s1", "Tune-up", 30, 0), demoService("s2", "Bike fitting", 15, 1),
-         demoService("s3", "Wheel truing", 30, 2)},
-        {{"demo-b2", 9, 0, 30, "Owen Marsh", "owen.marsh@example.com", 0, 0},
-         {"demo-b3", 10, 30, 15, "Lena Ortiz", "lena.ortiz@example.com", 1, 1},
-         {"demo-b4", 16, 0, 30, "Sam Whitfield", "sam.whitfield@example.com", 2, 0}},
-        {{"Which bike is it?", "Road bike, 2019"}, {"Anything we should know?", "The gears slip uphill"}},
+        {{"h1", "Maya Lindqvist", true}, {"h2", "Theo Okafor", true}},
+        {demoService("s1", "Tune-up", 30, 0, 8500), demoService("s2", "Bike fitting", 15, 1, 6500),
+         demoService("s3", "Wheel truing", 30, 2, 3000)},
+        {{"demo-b2",
+          9,
+          0,
+          30,
+          "Owen Marsh",
+          "owen.marsh@example.com",
+          0,
+          0,
+          {{"Which bike is it?", "Road bike, 2019"}, {"Anything we should know?", "The gears slip uphill"}}},
+         {"demo-b3",
+          10,
+          30,
+          15,
+          "Lena Ortiz",
+          "lena.ortiz@example.com",
+          1,
+          1,
+          {{"Which bike is it?", "Gravel bike, new this year"},
+           {"Anything we should know?", "My knees ache after long rides"}}},
+         {"demo-b4",
+          16,
+          0,
+          30,
+          "Sam Whitfield",
+          "sam.whitfield@example.com",
+          2,
+          0,
+          {{"Which bike is it?", "Commuter, 700\u00D732 wheels"},
+           {"Anything we should know?", "The rear wheel wobbles since a pothole"}}}},
         "Front counter"};
     static const Story bakery{
-        {{"k1", "Ines", true}, {"k2", "Marco", true}},
-        {demoService("s1", "Cake tasting", 30, 0), demoService("s2", "Order pickup", 15, 1)},
-        {{"demo-k1", 8, 30, 15, "Nadia Okoro", "nadia.okoro@example.com", 1, 1},
-         {"demo-k2", 11, 0, 30, "Ben Castillo", "ben.castillo@example.com", 0, 0},
-         {"demo-k3", 15, 0, 15, "Hana Sato", "hana.sato@example.com", 1, 1}},
-        {{"What\u2019s the occasion?", "A wedding in June"}, {"How many guests?", "80"}},
+        {{"k1", "Ines Moreau", true}, {"k2", "Marco Bellini", true}},
+        {demoService("s1", "Cake tasting", 30, 0, 2500), demoService("s2", "Order pickup", 15, 1)},
+        {{"demo-k1",
+          8,
+          30,
+          15,
+          "Nadia Okoro",
+          "nadia.okoro@example.com",
+          1,
+          1,
+          {{"What\u2019s the occasion?", "Picking up two rye loaves"}}},
+         {"demo-k2",
+          11,
+          0,
+          30,
+          "Ben Castillo",
+          "ben.castillo@example.com",
+          0,
+          0,
+          {{"What\u2019s the occasion?", "A wedding in June"}, {"How many guests?", "80"}}},
+         {"demo-k3",
+          15,
+          0,
+          15,
+          "Hana Sato",
+          "hana.sato@example.com",
+          1,
+          1,
+          {{"What\u2019s the occasion?", "Mia\u2019s birthday: two celebration cakes"}}}},
         "The tasting table"};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
 } // namespace
+
+std::vector<BookingsModel::Service> BookingsModel::demoServices(demo::Story story) {
+    const Story& s = storyOf(story);
+    auto services = s.services;
+    for (auto& service : services)
+        for (const auto& person : s.team)
+            service.hostIds.push_back(person.id);
+    return services;
+}
+
+std::vector<BookingsModel::Person> BookingsModel::demoTeam(demo::Story story) {
+    return storyOf(story).team;
+}
 
 std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, WallTime now,
                                                              const TimeZone& zone) {
@@ -87,7 +150,7 @@ void BookingsModel::showDemo() {
     const auto story = demo::storyOf(org_);
     const Story& s = storyOf(story);
     team = s.team;
-    services = s.services;
+    services = demoServices(story);
     std::vector<Booking> list;
     for (const auto& v : demoDay(story, clock(), timeZone.peek())) {
         Booking b{};
@@ -125,7 +188,9 @@ std::optional<BookingsModel::Detail> BookingsModel::demoDetail(const std::option
     d.host = booking->host;
     d.customerTimeZone = device;
     d.timeZone = device;
-    d.answers = s.answers;
+    for (const auto& v : s.visits)
+        if (booking->id == v.id)
+            d.answers = v.answers;
     d.location = booking::Location(std::string(booking::Location::inPerson.rawValue));
     d.locationDetail = std::optional<std::string>(s.where);
     d.createdAt = booking->startsAt;

@@ -99,6 +99,10 @@ public:
     /// The day of a business's story on the day Home shows for `now` (tomorrow's from 17:00), at its clock
     /// times in `zone` whatever the clocks do that day.
     static std::vector<DemoVisit> demoDay(demo::Story story, WallTime now, const TimeZone& zone);
+    /// The demo business's bookable services (each offered by its whole team) and its team: the day, the
+    /// new-booking sheet and the set-up all show these.
+    static std::vector<Service> demoServices(demo::Story story);
+    static std::vector<Person> demoTeam(demo::Story story);
 
     BookingsModel(std::shared_ptr<APIClient> client, std::optional<std::string> org);
     ~BookingsModel() override;

@@ -1,5 +1,8 @@
 #include "TandroApp/bookings/bookings_setup_model.hpp"
 
+#include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
+
 #include "TandroApp/home/today_rules.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/api_error.hpp"
@@ -12,9 +15,12 @@
 #include "base/text/date_formatter.hpp"
 #include "base/text/display_locale.hpp"
 #include "base/text/trim.hpp"
+#include "base/time/calendar.hpp"
 #include "base/time/day.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,39 +29,53 @@ namespace tandro {
 
 namespace {
 
-constexpr const char* demoServices = R"({
-  "types": [
-    {"id": "s1", "name": "Bike fit consultation", "description": null, "durationMin": 30, "bufferBeforeMin": 0,
-     "bufferAfterMin": 15, "minNoticeMin": 120, "windowDays": 90, "maxPerDay": null, "slotIntervalMin": 30,
-     "location": "in_person", "locationDetail": null, "assignment": "round_robin", "priceCents": null,
-     "active": true, "position": 0, "hostIds": ["u1"], "questions": []},
-    {"id": "s2", "name": "Pickup", "description": null, "durationMin": 15, "bufferBeforeMin": 0,
-     "bufferAfterMin": 0, "minNoticeMin": 60, "windowDays": 30, "maxPerDay": 20, "slotIntervalMin": 15,
-     "location": "in_person", "locationDetail": null, "assignment": "round_robin", "priceCents": 6500,
-     "active": true, "position": 1, "hostIds": ["u1", "u2"], "questions": []}
-  ],
-  "team": [{"id": "u1", "name": "Maya Lindqvist", "inPortal": true},
-           {"id": "u2", "name": "Theo Okafor", "inPortal": true}]
-})";
+// A demo business's week: its team's hours (weekday, from, to in minutes) and a day off for the first of
+// them nine days after the demo day; no closures.
+struct DemoWeek {
+    std::vector<std::vector<std::array<int, 3>>> hours;
+};
 
-constexpr const char* demoHours = R"({
-  "timeZone": "America/Toronto",
-  "blockHolidays": true,
-  "team": [
-    {"id": "u1", "name": "Maya Lindqvist", "inPortal": true,
-     "hours": [{"weekday": 1, "startMin": 540, "endMin": 1020}, {"weekday": 2, "startMin": 540, "endMin": 1020},
-               {"weekday": 3, "startMin": 540, "endMin": 1020}, {"weekday": 4, "startMin": 540, "endMin": 1020},
-               {"weekday": 5, "startMin": 540, "endMin": 1020}, {"weekday": 6, "startMin": 600, "endMin": 960}],
-     "timeOff": [{"id": "t1", "userId": "u1", "date": "2026-12-24", "startMin": null, "endMin": null,
-                  "label": "Christmas Eve"}]},
-    {"id": "u2", "name": "Theo Okafor", "inPortal": true,
-     "hours": [{"weekday": 2, "startMin": 600, "endMin": 1080}, {"weekday": 4, "startMin": 600, "endMin": 1080},
-               {"weekday": 6, "startMin": 600, "endMin": 960}],
-     "timeOff": []}
-  ],
-  "closed": [{"id": "c1", "userId": null, "date": "2026-12-25", "startMin": null, "endMin": null,
-              "label": "Christmas Day"}]
-})";
+const DemoWeek& demoWeek(demo::Story story) {
+    static const DemoWeek bikeShop{{
+        {{1, 540, 1020}, {2, 540, 1020}, {3, 540, 1020}, {4, 540, 1020}, {5, 540, 1020}, {6, 600, 960}},
+        {{2, 600, 1080}, {4, 600, 1080}, {6, 600, 960}},
+    }};
+    static const DemoWeek bakery{{
+        {{2, 420, 900}, {3, 420, 900}, {4, 420, 900}, {5, 420, 900}, {6, 420, 900}},
+        {{3, 600, 1080}, {4, 600, 1080}, {5, 600, 1080}, {6, 600, 1080}, {7, 600, 960}},
+    }};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+std::string demoHoursJSON(demo::Story story, WallTime now) {
+    const TimeZone zone = TimeZone::current();
+    const Calendar& calendar = zone.calendar();
+    const auto off = calendar.components(calendar.addingDays(now, 9).value_or(now));
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", off.year, off.month, off.day);
+    const auto team = BookingsModel::demoTeam(story);
+    const auto& week = demoWeek(story);
+    std::string members;
+    for (std::size_t i = 0; i < team.size(); ++i) {
+        std::string hours;
+        for (const auto& [weekday, from, to] : week.hours.at(i)) {
+            if (!hours.empty())
+                hours += ",";
+            hours += R"({"weekday":)" + std::to_string(weekday) + R"(,"startMin":)" + std::to_string(from) +
+                     R"(,"endMin":)" + std::to_string(to) + "}";
+        }
+        const std::string timeOff = i == 0
+                                        ? R"({"id":"t1","userId":")" + team[i].id + R"(","date":")" + date +
+                                              R"(","startMin":null,"endMin":null,"label":"Day off"})"
+                                        : std::string();
+        if (!members.empty())
+            members += ",";
+        members += R"({"id":")" + team[i].id + R"(","name":")" + team[i].name +
+                   R"(","inPortal":true,"hours":[)" + hours + R"(],"timeOff":[)" + timeOff + "]}";
+    }
+    return R"({"timeZone":")" + zone.identifier() + R"(","blockHolidays":true,"team":[)" + members +
+           R"(],"closed":[]})";
+}
 
 // The two reads of a load; the hours' failure is carried so that the services still arrive.
 struct Read {
@@ -111,13 +131,11 @@ TimeZone BookingsSetupModel::timeZone() const {
 
 void BookingsSetupModel::showDemo() {
     demo = true;
+    // The business's own services and team, the ones its bookings name.
+    const auto story = demo::storyOf(org_);
+    services = BookingsModel::demoServices(story);
     try {
-        services = json::decode<BookingTypesResponse>(demoServices).types;
-    } catch (...) {
-        services = std::vector<Service>{};
-    }
-    try {
-        hours = json::decode<BookingHoursResponse>(demoHours);
+        hours = json::decode<BookingHoursResponse>(demoHoursJSON(story, now()));
     } catch (...) {
         hours = std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "TandroApp/marketing/marketing_demo.hpp"
 
+#include "TandroApp/app/time_zone.hpp"
+#include "base/async/clock.hpp"
 #include "base/text/date_formatter.hpp"
 #include "base/text/locale.hpp"
 #include "base/time/calendar.hpp"
@@ -7,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace tandro {
 
@@ -81,6 +84,29 @@ std::string figure(int value, int previous, std::string_view kind, int pct) {
            R"(,"change":{"kind":")" + std::string(kind) + R"(","pct":)" + std::to_string(pct) + "}}";
 }
 
+// The next public holiday on a fixed date after the demo day, as "2026-12-25" with its name: the one whose
+// hours the overview suggests sending.
+std::pair<std::string, std::string> nextHoliday() {
+    struct Holiday {
+        int month, day;
+        const char* name;
+    };
+    static constexpr std::array<Holiday, 5> holidays{{{1, 1, "New Year\u2019s Day"},
+                                                      {7, 1, "Canada Day"},
+                                                      {11, 11, "Remembrance Day"},
+                                                      {12, 25, "Christmas Day"},
+                                                      {12, 26, "Boxing Day"}}};
+    const auto today = TimeZone::current().calendar().components(rt::clock().wall());
+    for (int year = today.year; year <= today.year + 1; ++year)
+        for (const auto& h : holidays)
+            if (year > today.year || h.month > today.month || (h.month == today.month && h.day > today.day)) {
+                char date[16];
+                std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, h.month, h.day);
+                return {date, h.name};
+            }
+    return {"", ""};
+}
+
 } // namespace
 
 MarketingListResponse MarketingDemo::list() {
@@ -120,10 +146,12 @@ std::optional<MarketingOverviewResponse> MarketingDemo::overview(demo::Story sto
     for (std::size_t i = 0; i < when.size(); ++i)
         posts += std::string(i > 0 ? "," : "") + R"({"id":"s)" + std::to_string(i + 1) + R"(","title":")" +
                  std::string(told.posts[i]) + R"(",)" + std::string(when[i]) + "}";
+    const auto [holidayDate, holiday] = nextHoliday();
     const std::string cards =
-        R"({"key":"holiday_hours:2026-12-25","kind":"holiday_hours","action":"owner_task","webUrl":")" +
-        link("/marketing/found/profile") +
-        R"(","data":{"name":"Christmas Day","date":"2026-12-25"}},)"
+        R"({"key":"holiday_hours:)" + holidayDate +
+        R"(","kind":"holiday_hours","action":"owner_task","webUrl":")" + link("/marketing/found/profile") +
+        R"(","data":{"name":")" + holiday + R"(","date":")" + holidayDate +
+        R"("}},)"
         R"({"key":"unanswered_reviews","kind":"unanswered_reviews","action":"owner_task","webUrl":")" +
         link("/marketing/reviews") +
         R"(","data":{"count":2,"days":3}},)"

@@ -80,15 +80,18 @@ struct OpenOrder {
     const char* note;
 };
 
+// An invoice of the demo day, dated from it: issued `issuedAgo` days before, due `dueIn` days after (before,
+// when negative: then it is that many days late). `seen` is what the status line says of a sent one.
 struct DemoInvoice {
     const char* id;
     const char* number;
     const char* status;
-    const char* label;
-    const char* tone;
-    std::optional<std::string> due;
-    std::int64_t total, balance, overdueDays;
+    const char* seen;
+    int issuedAgo;
+    std::optional<int> dueIn;
+    std::int64_t total, balance;
     const char* customer;
+    const char* email;
     const char* what;
 };
 
@@ -125,31 +128,31 @@ const Story& storyOf(demo::Story story) {
         {"2 tubeless tyres, 700\u00D732", "Tubeless tyre", "700\u00D732", "sam.whitfield@example.com",
          "Please fit them when I drop the wheel off."},
         {{
-            {"i119", "INV-0119", "sent", "6 days late", "bad", std::nullopt, 31000, 31000, 6, "Lena Ortiz",
+            {"i119", "INV-0119", "sent", "Sent", 36, -6, 31000, 31000, "Lena Ortiz", "lena.ortiz@example.com",
              "Bike fitting and a new saddle"},
-            {"i121", "INV-0121", "sent", "Viewed \u00B7 due Dec 23", "blue", "2026-12-23", 67200, 67200, 0,
-             "Owen Marsh", "Full service and a new chain"},
-            {"i117", "INV-0117", "sent", "Sent \u00B7 due Dec 18", "neutral", "2026-12-18", 145600, 145600, 0,
-             "Harbourfront Couriers", "Fleet service, eight cargo bikes"},
-            {"i118", "INV-0118", "paid", "Paid today", "ok", std::nullopt, 20500, 0, 0, "Jonah Reyes",
-             "Commuter tune-up and lights"},
-            {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0,
-             "Maple Ridge Cycling Club", "Club tune-ups, January"},
+            {"i121", "INV-0121", "sent", "Viewed", 9, 5, 67200, 67200, "Owen Marsh", "owen.marsh@example.com",
+             "Full service and a new chain"},
+            {"i117", "INV-0117", "sent", "Sent", 4, 10, 145600, 145600, "Harbourfront Couriers",
+             "dispatch@harbourfront.example.net", "Fleet service, eight cargo bikes"},
+            {"i118", "INV-0118", "paid", "Paid", 12, std::nullopt, 20500, 0, "Jonah Reyes",
+             "jonah.reyes@example.org", "Commuter tune-up and lights"},
+            {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 86500, 86500, "Maple Ridge Cycling Club",
+             "rides@mapleridge.example.org", "Club tune-ups, January"},
         }},
-        R"("topItems":[{"name":"Inner tube","qty":18,"total":10800},)"
-        R"({"name":"Tune-up","qty":4,"total":31200},)"
-        R"({"name":"Brake pads, pair","qty":3,"total":19500}])",
+        R"("topItems":[{"name":"Patch kit","qty":18,"total":10800},)"
+        R"({"name":"Tune-up package","qty":4,"total":26000},)"
+        R"({"name":"Bike light set","qty":3,"total":10200}])",
         R"({"id":"pl1","number":"118","name":"Marcus Lee","what":"Bike care class, two seats",)"
         R"("currency":"CAD","subtotal":10500,"taxTotal":1300,"total":11800,"taxLines":[{"name":"GST","amount":525},)"
-        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"2026-12-09T15:20:00.000Z","paidAt":null,)"
+        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"@5d15:20@","paidAt":null,)"
         R"("opened":true,"hasEmail":false,"hasPhone":true},)"
         R"({"id":"pl2","number":"117","name":"Amara Nwosu","what":"Wheel building kit","currency":"CAD",)"
         R"("subtotal":9700,"taxTotal":0,"total":9700,"taxLines":[],"status":"paid",)"
-        R"("sentAt":"2026-12-08T18:00:00.000Z","paidAt":"2026-12-08T18:20:00.000Z","opened":true,)"
+        R"("sentAt":"@6d18:00@","paidAt":"@6d18:20@","opened":true,)"
         R"("hasEmail":true,"hasPhone":true},)"
         R"({"id":"pl3","number":"116","name":"Harbourfront Couriers","what":"Fleet service deposit",)"
         R"("currency":"CAD","subtotal":20000,"taxTotal":0,"total":20000,"taxLines":[],"status":"waiting",)"
-        R"("sentAt":"2026-12-08T14:00:00.000Z","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})"};
+        R"("sentAt":"@6d14:00@","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})"};
     static const Story bakery{
         {{
             {"1074", "in_person", "picked_up", "none", 9296, "Nadia Okoro", "card_present", 14, 48, 0,
@@ -164,37 +167,37 @@ const Story& storyOf(demo::Story story) {
              "2 celebration cakes, 6 inch \u00B7 pickup"},
             {"1068", "online", "partially_sent", "shipping", 7840, "Leo Martins", "card", 11, 2, 0,
              "Cookie box trio \u00B7 ships"},
-            {"1040", "online", "sent", "shipping", 10752, "Amara Nwosu", "card", 16, 20, 2,
+            {"1040", "online", "sent", "shipping", 10752, "Ben Castillo", "card", 16, 20, 2,
              "Gift hamper, medium \u00B7 ships"},
         }},
         {"2 celebration cakes, 6 inch", "Celebration cake", "6 inch", "hana.sato@example.com",
          "Please write Happy Birthday Mia on one."},
         {{
-            {"i119", "INV-0119", "sent", "6 days late", "bad", std::nullopt, 31000, 31000, 6,
-             "Harbour Street Caf\u00E9", "Pastries for the autumn tasting"},
-            {"i121", "INV-0121", "sent", "Viewed \u00B7 due Dec 23", "blue", "2026-12-23", 67200, 67200, 0,
-             "Northwind Studio", "Office breakfast pastries, December"},
-            {"i117", "INV-0117", "sent", "Sent \u00B7 due Dec 18", "neutral", "2026-12-18", 145600, 145600, 0,
-             "Birchwood Hotel", "Breakfast breads, December"},
-            {"i118", "INV-0118", "paid", "Paid today", "ok", std::nullopt, 20500, 0, 0, "Tom Becker",
-             "Birthday cake and cupcakes"},
-            {"i122", "INV-0122", "draft", "Draft", "neutral", std::nullopt, 86500, 86500, 0,
-             "Green Leaf Co-op", "Wholesale bread, January"},
+            {"i119", "INV-0119", "sent", "Sent", 36, -6, 31000, 31000, "Harbour Street Caf\u00E9",
+             "orders@harbourstreet.example.net", "Pastries for the autumn tasting"},
+            {"i121", "INV-0121", "sent", "Viewed", 9, 5, 67200, 67200, "Northwind Studio",
+             "hello@northwind.example.com", "Office breakfast pastries, this month"},
+            {"i117", "INV-0117", "sent", "Sent", 4, 10, 145600, 145600, "Birchwood Hotel",
+             "frontdesk@birchwood.example.com", "Breakfast breads, this month"},
+            {"i118", "INV-0118", "paid", "Paid", 12, std::nullopt, 20500, 0, "Tom Becker",
+             "tom.becker@example.org", "Birthday cake and cupcakes"},
+            {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 86500, 86500, "Green Leaf Co-op",
+             "buying@greenleaf.example.org", "Wholesale bread, next month"},
         }},
-        R"("topItems":[{"name":"Cardamom bun","qty":18,"total":10800},)"
-        R"({"name":"Celebration cake","qty":4,"total":31200},)"
-        R"({"name":"Sourdough loaf, large","qty":3,"total":19500}])",
+        R"("topItems":[{"name":"Sea-salt cookie","qty":26,"total":9100},)"
+        R"({"name":"Celebration cake","qty":2,"total":11600},)"
+        R"({"name":"Sourdough loaf","qty":14,"total":12600}])",
         R"({"id":"pl1","number":"118","name":"Ben Castillo","what":"Bread-making class, two seats",)"
         R"("currency":"CAD","subtotal":10500,"taxTotal":1300,"total":11800,"taxLines":[{"name":"GST","amount":525},)"
-        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"2026-12-09T15:20:00.000Z","paidAt":null,)"
+        R"({"name":"PST","amount":775}],"status":"waiting","sentAt":"@5d15:20@","paidAt":null,)"
         R"("opened":true,"hasEmail":false,"hasPhone":true},)"
         R"({"id":"pl2","number":"117","name":"Hana Sato","what":"Cupcakes, a dozen","currency":"CAD",)"
         R"("subtotal":9700,"taxTotal":0,"total":9700,"taxLines":[],"status":"paid",)"
-        R"("sentAt":"2026-12-08T18:00:00.000Z","paidAt":"2026-12-08T18:20:00.000Z","opened":true,)"
+        R"("sentAt":"@6d18:00@","paidAt":"@6d18:20@","opened":true,)"
         R"("hasEmail":true,"hasPhone":true},)"
         R"({"id":"pl3","number":"116","name":"Birchwood Hotel","what":"Breakfast breads deposit",)"
         R"("currency":"CAD","subtotal":20000,"taxTotal":0,"total":20000,"taxLines":[],"status":"waiting",)"
-        R"("sentAt":"2026-12-08T14:00:00.000Z","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})"};
+        R"("sentAt":"@6d14:00@","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})"};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
@@ -219,13 +222,57 @@ std::string ordersJSON(demo::Story story) {
     return R"({"orders":[)" + items + R"(],"nextCursor":null})";
 }
 
-std::string invoiceHead(const DemoInvoice& i, const std::string& issueDate) {
+// The local date `days` after the demo day ("2026-12-28"), before it when negative.
+std::string dayFrom(int days) {
+    return SalesDemo::at(12, 0, -days).substr(0, 10);
+}
+
+// A date as the service's status lines write it ("Dec 23").
+std::string shortDate(const std::string& date) {
+    static constexpr std::array<const char*, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int month = std::stoi(date.substr(5, 2));
+    return std::string(months.at(static_cast<std::size_t>(month - 1))) + " " +
+           std::to_string(std::stoi(date.substr(8, 2)));
+}
+
+// The status line the service writes for the invoice on the demo day, and its tone.
+std::pair<std::string, const char*> statusLine(const DemoInvoice& i) {
+    const std::string status = i.status;
+    if (status == "paid")
+        return {"Paid today", "ok"};
+    if (status == "draft" || !i.dueIn)
+        return {i.seen, "neutral"};
+    if (*i.dueIn < 0)
+        return {std::to_string(-*i.dueIn) + (*i.dueIn == -1 ? " day late" : " days late"), "bad"};
+    return {std::string(i.seen) + " \u00B7 due " + shortDate(dayFrom(*i.dueIn)),
+            std::string(i.seen) == "Viewed" ? "blue" : "neutral"};
+}
+
+std::string invoiceHead(const DemoInvoice& i) {
+    const auto [label, tone] = statusLine(i);
+    const std::optional<std::string> due = i.dueIn ? std::optional(dayFrom(*i.dueIn)) : std::nullopt;
+    const int overdue = i.dueIn && *i.dueIn < 0 && std::string(i.status) == "sent" ? -*i.dueIn : 0;
     return std::string(R"("id":")") + i.id + R"(","kind":"invoice","number":")" + i.number +
-           R"(","status":")" + i.status + R"(","statusLabel":{"label":")" + i.label + R"(","tone":")" +
-           i.tone + R"("},"customerName":")" + i.customer + R"(","issueDate":")" + issueDate +
-           R"(","dueDate":)" + q(i.due) + R"(,"currency":"CAD","total":)" + std::to_string(i.total) +
-           R"(,"balance":)" + std::to_string(i.balance) + R"(,"overdueDays":)" +
-           std::to_string(i.overdueDays) + R"(,"badges":[])";
+           R"(","status":")" + i.status + R"(","statusLabel":{"label":")" + label + R"(","tone":")" + tone +
+           R"("},"customerName":")" + i.customer + R"(","issueDate":")" + dayFrom(-i.issuedAgo) +
+           R"(","dueDate":)" + q(due) + R"(,"currency":"CAD","total":)" + std::to_string(i.total) +
+           R"(,"balance":)" + std::to_string(i.balance) + R"(,"overdueDays":)" + std::to_string(overdue) +
+           R"(,"badges":[])";
+}
+
+// The fixture with each "@<N>d<hh>:<mm>@" made the time of that day N days before the demo day.
+std::string dated(std::string json) {
+    for (std::size_t at = json.find('@'); at != std::string::npos; at = json.find('@', at)) {
+        const std::size_t end = json.find('@', at + 1);
+        const std::string mark = json.substr(at + 1, end - at - 1);
+        const std::size_t d = mark.find('d');
+        const std::string time = SalesDemo::at(
+            std::stoi(mark.substr(d + 1, 2)), std::stoi(mark.substr(d + 4, 2)), std::stoi(mark.substr(0, d)));
+        json.replace(at, end - at + 1, time);
+        at += time.size();
+    }
+    return json;
 }
 
 } // namespace
@@ -268,18 +315,17 @@ std::vector<OrdersResponse::Order> SalesDemo::orders(demo::Story story) {
 }
 
 std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story) {
-    auto page = decode<PaymentLinksResponse>(R"({"items":[)" + std::string(storyOf(story).links) +
+    auto page = decode<PaymentLinksResponse>(R"({"items":[)" + dated(storyOf(story).links) +
                                              R"(],"nextCursor":null})");
     return page ? std::move(page->items) : std::vector<PaymentLinksResponse::Item>{};
 }
 
 std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story) {
-    const std::string issued = todayDate();
     std::string items;
     for (const auto& i : storyOf(story).invoices) {
         if (!items.empty())
             items += ",";
-        items += "{" + invoiceHead(i, issued) + "}";
+        items += "{" + invoiceHead(i) + "}";
     }
     return decode<InvoicesResponse>(R"({"invoices":[)" + items +
                                     R"(],"counts":{"all":5,"draft":1,"unpaid":3,"overdue":1,"paid":14,)"
@@ -304,10 +350,11 @@ std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Sto
     const bool sent = status == "sent", draft = status == "draft", paid = status == "paid";
     const std::string total = std::to_string(fixture->total);
     return decode<InvoiceResponse>(
-        "{" + invoiceHead(*fixture, todayDate()) + R"(,"lang":"en","revision":1,"customer":{"name":")" +
-        fixture->customer + R"(","email":"billing@example.com","phone":null},"lines":[{"id":"l1","name":")" +
-        fixture->what + R"(","description":null,"qtyMilli":1000,"unitPrice":)" + total + R"(,"amount":)" +
-        total + R"(,"unit":null,"taxClass":"standard"}],"subtotal":)" + total +
+        "{" + invoiceHead(*fixture) + R"(,"lang":"en","revision":1,"customer":{"name":")" +
+        fixture->customer + R"(","email":")" + fixture->email +
+        R"(","phone":null},"lines":[{"id":"l1","name":")" + fixture->what +
+        R"(","description":null,"qtyMilli":1000,"unitPrice":)" + total + R"(,"amount":)" + total +
+        R"(,"unit":null,"taxClass":"standard"}],"subtotal":)" + total +
         R"(,"taxTotal":0,"taxLines":[],"paidTotal":)" + std::to_string(fixture->total - fixture->balance) +
         R"(,"creditedTotal":0,"lateChargesOpen":0,"installments":[],"payments":[],"viewCount":2,)"
         R"("can":{"recordPayment":)" +
@@ -351,13 +398,20 @@ std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story s
 }
 
 std::optional<PayoutsResponse> SalesDemo::payouts() {
-    return decode<PayoutsResponse>(
+    // The next payout reaches the bank in two days, the earlier ones came three and five days ago; the month
+    // counts from its first day.
+    const TimeZone zone = TimeZone::current();
+    const auto today = zone.calendar().components(rt::clock().wall());
+    const int intoMonth = today.day - 1;
+    return decode<PayoutsResponse>(dated(
         R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":118640,"currency":"CAD",)"
-        R"("arrival":"2026-12-14T08:00:00.000Z","status":"pending","breakdown":{"sales":121840,"count":19,)"
+        R"("arrival":"@-2d08:00@","status":"pending","breakdown":{"sales":121840,"count":19,)"
         R"("refunds":0,"costs":3200}},"onTheWay":25200,"earlier":[{"id":"po2","amount":96410,"currency":"CAD",)"
-        R"("arrival":"2026-12-11T08:00:00.000Z","status":"paid"},{"id":"po1","amount":143020,"currency":"CAD",)"
-        R"("arrival":"2026-12-09T08:00:00.000Z","status":"paid"}],"month":{"from":"2026-12-01T06:00:00.000Z",)"
-        R"("sales":482350,"costs":12890,"count":81}})");
+        R"("arrival":"@3d08:00@","status":"paid"},{"id":"po1","amount":143020,"currency":"CAD",)"
+        R"("arrival":"@5d08:00@","status":"paid"}],"month":{"from":"@)" +
+        std::to_string(intoMonth) +
+        R"(d00:00@",)"
+        R"("sales":482350,"costs":12890,"count":81}})"));
 }
 
 void SalesModel::showDemo() {

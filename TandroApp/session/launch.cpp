@@ -327,11 +327,11 @@ std::optional<Proposal> invoiceProposal(const std::string& id, const std::string
 
 const std::optional<Proposal>& Launch::demoProposal(demo::Story story) {
     static const std::optional<Proposal> bikeShop =
-        invoiceProposal("demo-p1", "Invoice Priya Natarajan $97 for the wheel truing",
+        invoiceProposal("demo-p1", "Invoice Priya Natarajan CA$97.00 for the wheel truing",
                         "Hi Priya, your wheels are trued and ready. Here's the invoice for today's work.",
                         9700, "demo-e1", "Priya Natarajan", "Are my wheels ready? Could you send the bill?");
     static const std::optional<Proposal> bakery =
-        invoiceProposal("demo-p2", "Invoice Ben Castillo $45 for the cake tasting",
+        invoiceProposal("demo-p2", "Invoice Ben Castillo CA$45.00 for the cake tasting",
                         "Hi Ben, thank you for coming in to taste. Here's the invoice for the tasting box.",
                         4500, "demo-e2", "Ben Castillo", "Could you send me the bill for the tasting?");
     return story == demo::Story::bakery ? bakery : bikeShop;

@@ -118,7 +118,9 @@ ui::Node SpaceRows::body(ui::Context& context) const {
             onPick();
     });
     add.buttonStyle(ui::ButtonStyle::plain);
-    children.push_back(std::move(add));
+    // The spaces are one choice (a screen reader reads them as radio buttons); adding a business is not one
+    // of them, so it stands in a group of its own, after them.
+    children.push_back(ui::VStack(ui::VStackOptions{ui::HAlign::leading, 0}, {std::move(add)}));
     return ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(children));
 }
 

@@ -167,9 +167,10 @@ Node ComputerApprovalSheet::body(Context&) const {
                              "tandro will never call or text you for this.",
                              request.sameNetwork ? Problem::Tone::info : Problem::Tone::attention}});
         const bool busy = m->busy.get();
+        // The desktop confirms with the person's password: a lock, not a face.
         parts.push_back(VStack(
             {.alignment = HAlign::center, .spacing = 10},
-            {PrimaryButton{"Approve", "Approving\u2026", busy, "faceid", false,
+            {PrimaryButton{"Approve", "Approving\u2026", busy, "lock.fill", false,
                            [m] { app::start(m, m->approve()); }},
              SecondaryButton{"Not me", std::nullopt, false, busy, [m] { app::start(m, m->deny()); }}}));
     } else if (state.is<S::approved>()) {
@@ -184,8 +185,10 @@ Node ComputerApprovalSheet::body(Context&) const {
         parts.push_back(SecondaryButton{"Close", std::nullopt, false, false, done});
     }
     Node sheet = VStack({.alignment = HAlign::center, .spacing = 18}, std::move(parts));
+    // The window's title bar and a screen reader name the sheet.
     sheet.padding(24)
         .frame({.maxWidth = 460})
+        .navigationTitle("Sign in on a computer")
         .task([m] { return loadRequest(m); })
         .testId("computer-approval");
     return sheet;

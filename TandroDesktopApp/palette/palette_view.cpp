@@ -44,7 +44,7 @@ ui::Node field(const std::shared_ptr<PaletteModel>& model, ui::Binding<bool> foc
     return row;
 }
 
-ui::Node chips(const std::shared_ptr<PaletteModel>& model) {
+ui::Node chips(const std::shared_ptr<PaletteModel>& model, const std::shared_ptr<ui::ScrollProxy>& proxy) {
     std::vector<ScopeChip> all;
     for (const auto s : PaletteScopes::allCases)
         all.push_back({s, std::string(PaletteScopes::id(s))});
@@ -63,10 +63,14 @@ ui::Node chips(const std::shared_ptr<PaletteModel>& model) {
              .look = ChipLook::soft},
          ui::Spacer()});
     row.padding(ui::Edge::horizontal, 8);
-    // A narrow panel scrolls the chips rather than breaking their words.
-    ui::Node scroll =
-        ui::ScrollView({.axes = ui::Axis::horizontal, .showsIndicators = false}, std::move(row));
-    scroll.frame(ui::FrameSpec{.height = 28});
+    // A narrow panel scrolls the chips rather than breaking their words; the current one stays in view,
+    // whole, whichever way it became current (Tab, a click).
+    ui::Node scroll = ui::ScrollView({.axes = ui::Axis::horizontal, .showsIndicators = false, .proxy = proxy},
+                                     std::move(row));
+    scroll.frame(ui::FrameSpec{.height = 28})
+        .onChange(static_cast<int>(current), [proxy, current](const int&) {
+            proxy->scrollTo(std::string(PaletteScopes::id(current)), ui::UnitPoint::center());
+        });
     return scroll;
 }
 
@@ -92,7 +96,8 @@ ui::Node row(const std::shared_ptr<PaletteModel>& model, const PaletteItem& item
         ui::Spacer(0)};
     if (selected) {
         ui::Node mark = kit::Text("\u21a9", {.style = ui::TextStyle::callout, .color = Palette::muted});
-        mark.fontDesign(ui::FontDesign::monospaced);
+        // The Return key's mark is seen, not read: the row's name is what it opens.
+        mark.fontDesign(ui::FontDesign::monospaced).accessibilityHidden();
         parts.push_back(std::move(mark));
     }
     ui::Node label = ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, std::move(parts));
@@ -230,6 +235,7 @@ bool PaletteView::handle(const ui::KeyDown& key) const {
 
 ui::Node PaletteView::body(ui::Context& c) const {
     const auto proxy = c.scrollProxy("results");
+    const auto chipsProxy = c.scrollProxy("chips");
     auto focused = c.focus("field");
     const std::string query = model->query.get();
     const PaletteScope scope = model->scope.get();
@@ -241,9 +247,9 @@ ui::Node PaletteView::body(ui::Context& c) const {
     ui::Node content = ui::HStack({.alignment = ui::VAlign::top, .spacing = 10}, std::move(middle));
     content.frame(ui::FrameSpec{.minHeight = 260});
 
-    ui::Node palette = ui::VStack(
-        {.alignment = ui::HAlign::center, .spacing = 8},
-        {field(model, focused), chips(model), divider(), std::move(content), footer(shortcutLabel)});
+    ui::Node palette = ui::VStack({.alignment = ui::HAlign::center, .spacing = 8},
+                                  {field(model, focused), chips(model, chipsProxy), divider(),
+                                   std::move(content), footer(shortcutLabel)});
     palette.padding(10)
         .background(kit::color(Palette::surface), ui::roundedRectangle(26))
         .accessibilityElement(ui::AccessibilityChildren::contain)

@@ -175,6 +175,24 @@ bool openOnFirstRun(bool signedIn, SettingsStore& defaults, const std::function<
 
 } // namespace PermissionChecklist
 
+rt::Task<PermissionStatus> RememberingProbe::status(DesktopPermission permission) {
+    const PermissionStatus status = co_await probe_->status(permission);
+    known_[permission] = status;
+    co_return status;
+}
+
+rt::Task<PermissionStatus> RememberingProbe::request(DesktopPermission permission) {
+    const PermissionStatus status = co_await probe_->request(permission);
+    known_[permission] = status;
+    co_return status;
+}
+
+std::optional<PermissionStatus> RememberingProbe::known(DesktopPermission permission) const {
+    if (const auto it = known_.find(permission); it != known_.end())
+        return it->second;
+    return probe_->known(permission);
+}
+
 PermissionsModel::PermissionsModel(std::shared_ptr<PermissionProbing> probe,
                                    std::shared_ptr<platform::SystemSettingsOpener> opener)
     : probe_(std::move(probe)), opener_(std::move(opener)) {}
@@ -185,7 +203,9 @@ rt::Task<void> PermissionsModel::refresh(bool inSettings) {
         if (!inSettings && DesktopPermissions::readOnRequest(permission)) {
             const auto& known = statuses.peek();
             const auto it = known.find(permission);
-            map[permission] = it != known.end() ? it->second : PermissionStatus::notAsked;
+            map[permission] = it != known.end()
+                                  ? it->second
+                                  : probe_->known(permission).value_or(PermissionStatus::notAsked);
             continue;
         }
         map[permission] = co_await probe_->status(permission);

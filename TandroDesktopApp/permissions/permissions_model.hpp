@@ -80,6 +80,20 @@ bool shouldOpenOnFirstRun(bool signedIn, const SettingsStore& defaults);
 bool openOnFirstRun(bool signedIn, SettingsStore& defaults, const std::function<void()>& open);
 } // namespace PermissionChecklist
 
+/// A probe that keeps what it last answered for each permission in this run, so that a list shows the state
+/// another list read (the first-run list reads the microphone only when the person asks). Main thread only.
+class RememberingProbe final : public PermissionProbing {
+public:
+    explicit RememberingProbe(std::shared_ptr<PermissionProbing> probe) : probe_(std::move(probe)) {}
+    rt::Task<PermissionStatus> status(DesktopPermission permission) override;
+    rt::Task<PermissionStatus> request(DesktopPermission permission) override;
+    std::optional<PermissionStatus> known(DesktopPermission permission) const override;
+
+private:
+    std::shared_ptr<PermissionProbing> probe_;
+    std::map<DesktopPermission, PermissionStatus> known_;
+};
+
 /// The latest status of every permission, and what a person asks of a list: a request, or the system's
 /// settings. Main thread only.
 class PermissionsModel : public rt::Observable {
@@ -93,7 +107,8 @@ public:
     rt::Prop<std::optional<DesktopPermission>> asking{};
 
     /// Reads the nine statuses one after another, then stores them in one step. The first-run list
-    /// (`inSettings` false) leaves the kinds read on request as they were, never asked at first.
+    /// (`inSettings` false) leaves the kinds read on request as they were, never asked at first: as this
+    /// run's probe last read them, else not asked.
     rt::Task<void> refresh(bool inSettings = true);
     /// Carries out the row's action.
     rt::Task<void> press(PermissionRow row);

@@ -148,8 +148,8 @@ ui::Node PermissionsWindow::body(ui::Context& context) const {
     ui::Node heading = ui::Text(title);
     heading.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold));
     ui::Node lead =
-        ui::Text("Each button asks macOS, which shows its own question next. Turn on only what you use; "
-                 "you can change any of it later in System Settings.");
+        ui::Text("Each button turns it on, or says what to set up first. Turn on only what you use; you can "
+                 "change any of it later in System Settings.");
     lead.font(ui::Font::of(ui::TextStyle::callout))
         .foreground(kit::color(Palette::muted))
         .multilineAlignment(ui::HAlign::center)

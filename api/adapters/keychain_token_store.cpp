@@ -32,11 +32,21 @@ rt::Task<void> KeychainTokenStore::preload() {
     // Bound to locals before the wait: g++ 12 mishandles temporaries inside a co_await. A keychain the
     // person kept shut for the session is not asked again for the id.
     std::function<void()> read = [session = session_, id = deviceId_] {
-        (void)session->load();
-        (void)id->get(!session->shut());
+        const bool signedIn = session->load().has_value();
+        (void)id->get(!session->shut(), signedIn);
     };
     rt::Task<void> queued = keychain_.runOffMain(std::move(read));
     co_await std::move(queued);
+}
+
+void KeychainTokenStore::save(const StoredSession& session) {
+    session_->save(session);
+    // Signed in: the device id the requests named goes into the keychain beside the session.
+    deviceId_->keep();
+}
+
+bool KeychainTokenStore::signedIn() const {
+    return session_->known() && session_->load().has_value();
 }
 
 rt::Task<void> KeychainTokenStore::clearOffMain() {
@@ -47,7 +57,7 @@ std::string KeychainTokenStore::randomId() {
     return base64UrlEncode(secureRandomBytes(32));
 }
 
-std::string KeychainTokenStore::DeviceId::get(bool ask) {
+std::string KeychainTokenStore::DeviceId::get(bool ask, bool store) {
     {
         std::lock_guard guard(lock_);
         if (id_) {
@@ -57,19 +67,22 @@ std::string KeychainTokenStore::DeviceId::get(bool ask) {
     // The keychain is asked off the main queue only (it refuses there). An id it does not hold and cannot
     // be given is made here and kept for the run, so that every request names one device.
     std::string id;
+    bool stored = false;
     if (ask && !rt::mainQueue().isCurrent()) {
         const platform::SecretRead read = keychain_.lookup(deviceIdItem);
         std::string text(read.data.begin(), read.data.end());
         if (read.status == platform::SecretStatus::ok && !text.empty() && text::isWellFormedUtf8(text)) {
             id = std::move(text);
+            stored = true;
         } else {
             id = randomId();
             // A keychain kept shut (locked, its prompt cancelled) keeps the id it may hold, and is not
             // prompted again for the write.
-            if (read.status == platform::SecretStatus::ok ||
-                read.status == platform::SecretStatus::notFound) {
+            if (store && (read.status == platform::SecretStatus::ok ||
+                          read.status == platform::SecretStatus::notFound)) {
                 try {
                     keychain_.set(bytesOf(id), deviceIdItem);
+                    stored = true;
                 } catch (const KeychainError&) {
                 }
             }
@@ -80,8 +93,35 @@ std::string KeychainTokenStore::DeviceId::get(bool ask) {
     std::lock_guard guard(lock_);
     if (!id_) {
         id_ = std::move(id);
+        stored_ = stored;
     }
     return *id_;
+}
+
+void KeychainTokenStore::DeviceId::keep() {
+    (void)get();
+    std::string id;
+    {
+        std::lock_guard guard(lock_);
+        if (stored_ || !id_)
+            return;
+        id = *id_;
+    }
+    if (rt::mainQueue().isCurrent())
+        return;
+    // An id the keychain already holds (one this run did not read) stays: it names this installation.
+    const platform::SecretRead read = keychain_.lookup(deviceIdItem);
+    bool stored = read.status == platform::SecretStatus::ok && !read.data.empty();
+    if (!stored &&
+        (read.status == platform::SecretStatus::ok || read.status == platform::SecretStatus::notFound)) {
+        try {
+            keychain_.set(bytesOf(id), deviceIdItem);
+            stored = true;
+        } catch (const KeychainError&) {
+        }
+    }
+    std::lock_guard guard(lock_);
+    stored_ = stored_ || stored;
 }
 
 bool KeychainTokenStore::DeviceId::known() const {

@@ -28,6 +28,8 @@ constexpr std::array kPhrases{
     Words{"Touch ID", "your password"},
     Words{"macOS", "Linux"},
     Words{"Finder", "Files"},
+    // The photo library's app: the desktop's photos are the pictures folder.
+    Words{"From Photos", "From Pictures"},
     Words{"Right Command", "Right Ctrl"},
     Words{"Right Option", "Right Alt"},
     Words{"Right Control", "Right Super"},
@@ -265,8 +267,9 @@ std::optional<Rewrite> phraseAt(std::string_view text, std::size_t at) {
 
 // Whether the text holds anything to rewrite at all: most texts do not, and this keeps them cheap.
 bool mayNeedWords(std::string_view text) {
-    for (std::string_view mark : {"Mac", "iPhone", "macOS", "System Settings", "Touch ID", "Finder",
-                                  "Command", "Option", "Control", "\u2318", "\u2325", "\u21e7", "\u2303"})
+    for (std::string_view mark :
+         {"Mac", "iPhone", "macOS", "System Settings", "Touch ID", "Finder", "From Photos", "Command",
+          "Option", "Control", "\u2318", "\u2325", "\u21e7", "\u2303"})
         if (text.find(mark) != std::string_view::npos)
             return true;
     return false;

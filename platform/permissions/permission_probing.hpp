@@ -42,6 +42,9 @@ public:
     virtual rt::Task<PermissionStatus> status(DesktopPermission permission) = 0;
     /// Asks the system for the permission, then reads the status afresh.
     virtual rt::Task<PermissionStatus> request(DesktopPermission permission) = 0;
+    /// What the last read or request of this run answered, without reading; none where nothing was read
+    /// (a probe that keeps nothing).
+    virtual std::optional<PermissionStatus> known(DesktopPermission) const { return std::nullopt; }
 };
 
 } // namespace tandro::platform

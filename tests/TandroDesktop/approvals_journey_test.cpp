@@ -77,16 +77,7 @@ struct Journey : tandro::test::OnTheTestDesktop {
 
     static void click(const AccessibleNode& n) { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
 
-    // Types plain text (letters, digits and spaces) key by key.
-    static void type(const std::string& text) {
-        for (const char c : text) {
-            const auto key = static_cast<std::uint32_t>(std::tolower(static_cast<unsigned char>(c)));
-            if (std::isupper(static_cast<unsigned char>(c)))
-                desktop().chord({XKB_KEY_Shift_L}, key);
-            else
-                desktop().chord({}, c == ' ' ? XKB_KEY_space : key);
-        }
-    }
+    static void type(const std::string& text) { desktop().type(text); }
 
     // The shown window of the program that `pick` takes, once there is one.
     ShownWindow window(const std::function<bool(const ShownWindow&)>& pick) {

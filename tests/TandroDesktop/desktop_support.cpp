@@ -5,11 +5,13 @@
 #include <xcb/composite.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <QImage>
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +169,7 @@ AccessibleNode readNode(AtspiAccessible* a, int depth) {
         node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
         node.selected = atspi_state_set_contains(states, ATSPI_STATE_SELECTED);
         node.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        node.focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
         // What a field holds (read only for fields: the text interface of every label would slow the
         // reading).
         const bool field = atspi_state_set_contains(states, ATSPI_STATE_EDITABLE) || node.role == "text" ||
@@ -564,6 +567,83 @@ std::string Desktop::unlockKeyring() {
     return up ? std::string() : "the Secret Service did not start";
 }
 
+std::string Desktop::showTray() {
+    if (!a11yMissing_.empty())
+        return a11yMissing_;
+    if (::access("/usr/bin/python3", X_OK) != 0)
+        return "python3 (for python3-dbusmock's stand-in of the tray) is not installed";
+    if (trayHome_)
+        return {};
+    trayHome_ = std::make_unique<TempDir>();
+    // python-dbusmock is a Debian package: Debian's own interpreter, whatever python3 is first on PATH.
+    const std::string templ = (trayHome_->path() / "tray_watcher.py").string();
+    std::ofstream(templ) << "import dbus\n"
+                            "BUS_NAME = 'org.kde.StatusNotifierWatcher'\n"
+                            "MAIN_OBJ = '/StatusNotifierWatcher'\n"
+                            "MAIN_IFACE = 'org.kde.StatusNotifierWatcher'\n"
+                            "SYSTEM_BUS = False\n"
+                            "def load(mock, parameters):\n"
+                            "    mock.AddMethods(MAIN_IFACE, [('RegisterStatusNotifierItem', 's', '', ''),\n"
+                            "                                 ('RegisterStatusNotifierHost', 's', '', '')])\n"
+                            "    mock.AddProperties(MAIN_IFACE, {\n"
+                            "        'IsStatusNotifierHostRegistered': True,\n"
+                            "        'ProtocolVersion': dbus.Int32(0),\n"
+                            "        'RegisteredStatusNotifierItems': dbus.Array([], signature='s')})\n";
+    const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
+    tray_.start({"/usr/bin/python3", "-m", "dbusmock", "--session", "--template", templ}, env);
+    const bool up = waitFor(
+        [&] {
+            std::string said;
+            run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.kde.StatusNotifierWatcher"},
+                env, {}, &said);
+            return said.find("true") != std::string::npos;
+        },
+        10s);
+    return up ? std::string() : "python3-dbusmock's stand-in of the tray did not come up";
+}
+
+bool Desktop::clickTrayIcon() const {
+    // The item registers with the tray under its connection's name; the stand-in keeps the calls it had.
+    const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
+    std::string item;
+    waitFor(
+        [&] {
+            std::string said;
+            run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                 "/StatusNotifierWatcher", "org.freedesktop.DBus.Mock.GetMethodCalls",
+                 "string:RegisterStatusNotifierItem"},
+                env, {}, &said);
+            const auto at = said.find("string \"");
+            if (at == std::string::npos)
+                return false;
+            const auto from = at + 8;
+            item = said.substr(from, said.find('"', from) - from);
+            return !item.empty();
+        },
+        20s);
+    if (item.empty())
+        return false;
+    run({"dbus-send", "--session", "--type=method_call", "--dest=" + item, "/StatusNotifierItem",
+         "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"},
+        env, {}, nullptr);
+    return true;
+}
+
+void Desktop::closeWindow(const ShownWindow& w) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w.id;
+    event.type = atom("_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2; // asked for by the person (a pager)
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+}
+
 std::optional<WindowPicture> Desktop::imageOf(xcb_drawable_t d, int x, int y, int width, int height) const {
     auto* image =
         xcb_get_image_reply(c_,
@@ -680,6 +760,17 @@ void Desktop::click(int x, int y) const {
     xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c_);
+}
+
+void Desktop::type(const std::string& text) const {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const auto key = static_cast<std::uint32_t>(std::tolower(c));
+        if (std::isupper(c))
+            chord({XKB_KEY_Shift_L}, key);
+        else
+            chord({}, ch == ' ' ? XKB_KEY_space : key);
+    }
 }
 
 void Desktop::chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const {

@@ -70,6 +70,7 @@ struct AccessibleNode {
     bool checked = false;
     bool selected = false;
     bool showing = false;
+    bool focused = false;                    // it has the keyboard
     int x = 0, y = 0, width = 0, height = 0; // on the screen
     std::vector<AccessibleNode> children;
 
@@ -109,6 +110,14 @@ public:
     // Puts a Secret Service with its keyring unlocked on the session bus, as a desktop one is signed in to
     // has (else the first secret the program reads asks for a keyring's password); why it cannot.
     std::string unlockKeyring();
+    // Puts a tray on the session bus, as a desktop with a panel has (a StatusNotifierWatcher with its host
+    // registered), before the program starts; why it cannot.
+    std::string showTray();
+    // Activates the tray icon the program registered as a click on it does (the tray calls the item's
+    // Activate); true once an item was there to take it.
+    bool clickTrayIcon() const;
+    // Closes a window as its title bar's close button does (_NET_CLOSE_WINDOW to the window manager).
+    void closeWindow(const ShownWindow& w) const;
 
     // Puts the windows together as `compositing` says from now on; why it cannot (empty when it can). Other
     // than by the test, it needs xwd, and a compositing manager xcompmgr.
@@ -139,6 +148,8 @@ public:
     void click(int x, int y) const;
     // A chord through XTEST: the modifiers held, the key typed.
     void chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const;
+    // Plain text (letters, digits and spaces) typed key by key with nothing in between.
+    void type(const std::string& text) const;
 
     // The accessible tree of the program with this process id, when it has joined the accessibility bus.
     [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;
@@ -157,6 +168,8 @@ private:
     Child busDaemon_;
     std::string bus_;
     std::unique_ptr<TempDir> keyringHome_;
+    std::unique_ptr<TempDir> trayHome_;
+    Child tray_;
     std::string missing_;
     std::string a11yMissing_;
     xcb_connection_t* c_ = nullptr;

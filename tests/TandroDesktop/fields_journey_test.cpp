@@ -35,17 +35,8 @@ std::string artifact(const std::string& name) {
     return std::string(TANDRO_BINARY_DIR) + "/test-artifacts/desktop/" + name + ".png";
 }
 
-// Types `text` key by key with nothing in between, as fast as the X server takes it.
 void type(const std::string& text) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (ch == ' ')
-            desktop().chord({}, XKB_KEY_space);
-        else if (std::isupper(c))
-            desktop().chord({XKB_KEY_Shift_L}, static_cast<std::uint32_t>(std::tolower(c)));
-        else
-            desktop().chord({}, static_cast<std::uint32_t>(c));
-    }
+    desktop().type(text);
 }
 
 struct FieldsJourney : tandro::test::OnTheTestDesktop {

@@ -186,12 +186,11 @@ TEST_P(ListsJourney, TheSwitcherPopoverIsReadAndTakesTheArrowsAndReturn) {
     tree = treeWhere(
         program,
         [](const AccessibleNode& t) {
-            // A row among the spaces, one of which is the current one, reads as a choice.
-            return showing(t, "push button", "Add a business") ||
-                   showing(t, "radio button", "Add a business");
+            // The spaces read as a choice; adding a business is a button apart from them.
+            return showing(t, "push button", "Add a business");
         },
         10s);
-    ASSERT_TRUE(tree) << "the popover's rows are buttons in the accessible tree";
+    ASSERT_TRUE(tree) << "the popover's rows are in the accessible tree, Add a business a plain button";
     desktop().chord({}, XKB_KEY_Up);
     desktop().chord({}, XKB_KEY_Return);
     EXPECT_TRUE(waitFor([&] { return !home.opened().empty(); }, 10s))

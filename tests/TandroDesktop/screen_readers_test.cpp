@@ -205,7 +205,7 @@ TEST_F(ScreenReaders, HomeHasNoNamedFillerAndItsButtonsPress) {
         [&] {
             tree = desktop().accessibleTree(program.pid);
             return tree && named("push button", "Ask tandro, Control K") &&
-                   named("push button", "Invoice Priya Natarajan $97");
+                   named("push button", "Invoice Priya Natarajan CA$97");
         },
         60s))
         << "the Ask button and the need row are buttons";

@@ -1,7 +1,9 @@
 // The program's windows on a desktop (a private X server with openbox and the accessibility bus), as a
 // person uses them: a sheet's title bar says what it is and the main window is titled by its section; the
-// application's keys work with the Ask panel in front (Ctrl+, opens the settings); and in dark mode the
-// chosen segment of a picker and the menus show in the dark palette (pictures kept in the artifacts).
+// application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel); a click on
+// the tray icon brings the window back; a sheet starts where its typing starts; Tab reaches what shows; and
+// in dark mode the chosen segment of a picker and the menus show in the dark palette (pictures kept in the
+// artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -89,6 +91,84 @@ TEST_F(WindowsJourney, ASheetShowsItsTitleAndTheWindowItsSection) {
     keep(*sheet, "new-message-sheet");
 }
 
+// On a desktop with a tray, closing the main window leaves the program in the tray, and a click on the icon
+// itself (the tray's Activate) brings the window back.
+TEST_F(WindowsJourney, ClickingTheTrayIconBringsTheClosedWindowBack) {
+    if (const std::string why = desktop().showTray(); !why.empty())
+        GTEST_SKIP() << why;
+    start({"-TandroLaunch", "demo"});
+    const auto main = waitTitled("Home \u2014 tandro");
+    ASSERT_TRUE(main);
+    desktop().closeWindow(*main);
+    ASSERT_TRUE(waitFor([&] { return !titled("Home \u2014 tandro"); }, 20s)) << "the main window closes";
+    ASSERT_FALSE(program->exited(500ms)) << "the program stays in the tray";
+    ASSERT_TRUE(desktop().clickTrayIcon()) << "the program's icon is in the tray";
+    EXPECT_TRUE(waitTitled("Home \u2014 tandro")) << "the click brings the main window back";
+}
+
+// Me › Calendar's New event sheet starts in "What is it?": what is typed at once names the event, and the
+// date keeps its value.
+TEST_F(WindowsJourney, TheNewEventSheetStartsInItsNameField) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "calendar"});
+    const AccessibleNode* add =
+        waitNode([](const AccessibleNode& n) { return n.role == "push button" && n.name == "New event"; });
+    ASSERT_NE(add, nullptr);
+    std::optional<ShownWindow> main;
+    for (const auto& w : desktop().windows(program->pid))
+        if (isMainWindow(w))
+            main = w;
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(desktop().activate(*main));
+    click(*add);
+    ASSERT_TRUE(waitTitled("New event \u2014 tandro"));
+    const AccessibleNode* name = waitNode(
+        [](const AccessibleNode& n) { return n.role == "text" && n.name == "What is it?" && n.focused; });
+    ASSERT_NE(name, nullptr) << "the sheet starts in its name field";
+    desktop().type("Team lunch");
+    EXPECT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.role == "text" && n.name == "What is it?" && n.text == "Team lunch";
+              }),
+              nullptr)
+        << "what is typed names the event";
+    if (const auto sheet = titled("New event \u2014 tandro"))
+        keep(*sheet, "new-event-sheet");
+}
+
+// Tab in the Ask panel goes from the composer through every control it shows, the microphone among them,
+// and stops on nothing unseen or unnamed.
+TEST_F(WindowsJourney, TabReachesTheMicrophoneAndOnlyWhatShows) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    const auto panel = waitTitled("Ask tandro");
+    ASSERT_TRUE(panel);
+    waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
+    ASSERT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.role == "push button" && n.name == "Talk to tandro";
+              }),
+              nullptr);
+    ASSERT_TRUE(desktop().focus(*panel));
+    std::vector<std::string> stops;
+    bool reached = false;
+    for (int i = 0; i < 8 && !reached; ++i) {
+        desktop().chord({}, XKB_KEY_Tab);
+        const AccessibleNode* now = nullptr;
+        const std::string before = stops.empty() ? std::string() : stops.back();
+        waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                now = tree ? tree->find([](const AccessibleNode& n) { return n.focused; }) : nullptr;
+                return now && (now->name + "|" + now->role) != before;
+            },
+            5s);
+        ASSERT_NE(now, nullptr) << "something holds the keyboard after Tab " << i + 1;
+        stops.push_back(now->name + "|" + now->role);
+        EXPECT_TRUE(now->showing && now->width > 0 && now->height > 0) << "Tab stops on " << stops.back();
+        EXPECT_FALSE(now->name.empty()) << "Tab stops on a control without a name (" << now->role << ")";
+        reached = now->name == "Talk to tandro";
+    }
+    EXPECT_TRUE(reached) << "Tab reaches the microphone";
+    keep(*panel, "ask-tab-microphone");
+}
+
 // With the Ask panel in front and holding the keyboard, Ctrl+, opens the settings: the application's
 // commands are not the main window's alone.
 TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
@@ -97,7 +177,7 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     ASSERT_TRUE(panel);
     // The first-run window comes over the others once; the panel is then brought forward.
     waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
-    // Every button a screen reader finds in the panel has a name (the microphone's Ctrl+D key is left out).
+    // Every button a screen reader finds in the panel has a name.
     ASSERT_NE(waitNode([](const AccessibleNode& n) {
                   return n.role == "push button" && n.name == "Talk to tandro";
               }),
@@ -114,7 +194,17 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
         }
     ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-    EXPECT_TRUE(waitTitled("Settings \u2014 tandro")) << "Ctrl+, from the Ask panel opens the settings";
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, from the Ask panel opens the settings";
+    // They come over the floating panel, which floats again once it has the keyboard.
+    const auto panelCovers = [&] {
+        for (const auto& r : desktop().above(*settings))
+            if (r.contains(panel->x + panel->width / 2, panel->y + panel->height / 2))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return !panelCovers(); }, 10s)) << "the settings open beneath the Ask panel";
+    keep(*settings, "settings-over-ask");
 }
 
 // Dark mode: the chosen segment of Bookings' Day/Week/List picker is checked and drawn apart from the

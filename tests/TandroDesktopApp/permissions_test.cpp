@@ -162,6 +162,26 @@ TEST_F(ModelTest, TheFirstRunListReadsTheMicrophoneOnlyWhenThePersonAsks) {
     EXPECT_EQ(probe->read, std::vector<P>(platform::allPermissions.begin(), platform::allPermissions.end()));
 }
 
+// The first-run list opened again (Edit › Permissions…) shows the microphone as the settings last read it,
+// and the settings as the first-run list's Turn on found it: one state in both.
+TEST_F(ModelTest, EveryListShowsTheStateTheLastReadOfTheRunFound) {
+    auto remembering = std::make_shared<RememberingProbe>(probe);
+    probe->statuses = {{P::microphone, denied}};
+    auto settings = std::make_shared<PermissionsModel>(remembering, opener);
+    world.run(settings->refresh());
+    auto reopened = std::make_shared<PermissionsModel>(remembering, opener);
+    world.run(reopened->refresh(false));
+    EXPECT_EQ(reopened->rows(false).now[1].status, denied);
+    EXPECT_EQ(reopened->rows(false).now[1].action, settings->rows(true).now[1].action);
+
+    probe->statuses = {{P::microphone, allowed}};
+    auto first = std::make_shared<PermissionsModel>(remembering, opener);
+    world.run(first->press(PermissionRow{P::microphone, notAsked, Action::ask, "Turn on"}));
+    auto again = std::make_shared<PermissionsModel>(remembering, opener);
+    world.run(again->refresh(false));
+    EXPECT_EQ(again->rows(false).now[1].label, "On");
+}
+
 TEST_F(ModelTest, AskingStoresTheAnswerAndOpensSettingsOnlyForAccessibilityAndScreenRecording) {
     for (const auto p : {P::microphone, P::accessibility, P::screenRecording}) {
         probe->afterRequest[p] = denied;

@@ -27,6 +27,7 @@ TEST(PlatformWords, NamesTheDesktopAndItsKeys) {
         {"Checked against macOS\u2019s own keys.", "Checked against Linux\u2019s own keys."},
         {"Money: you confirm with Touch ID.", "Money: you confirm with your password."},
         {"Show Finder search window", "Show Files search window"},
+        {"From Photos\u2026", "From Pictures\u2026"},
         {"Pathfinder", "Pathfinder"},
         {"Open the camera on your iPhone", "Open the camera on your phone"},
         {"1. Open Camera on the iPhone where tandro is signed in.",

@@ -46,10 +46,10 @@ Node LazyVStack(VStackOptions o, std::vector<Node> children) {
 }
 
 Node AdaptiveGrid(GridOptions o, std::vector<Node> children) {
-    return makeNode(Kind::AdaptiveGrid,
-                    GridProps{o.minimum, o.maximum, o.spacing, o.rowSpacing, o.alignment, o.cellAlignment,
-                              o.maxColumns},
-                    std::move(children));
+    return makeNode(
+        Kind::AdaptiveGrid,
+        GridProps{o.minimum, o.maximum, o.spacing, o.rowSpacing, o.alignment, o.cellAlignment, o.maxColumns},
+        std::move(children));
 }
 
 Node Spacer(std::optional<double> minLength) {

@@ -123,6 +123,23 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
                 s.host->setColorScheme(scheme);
         refresh();
     });
+    // A window the person moves to from a floating panel (the settings, a sheet) comes over the panel; the
+    // panel floats again once it has the keyboard. Menus and the app going to the background change nothing.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+            return;
+        for (auto& [id, s] : shown_) {
+            QWidget* panel = s.window.data();
+            if (!panel || !(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
+                continue;
+            QWindow* handle = panel->windowHandle();
+            const bool own = focus == handle;
+            if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != own)
+                handle->setFlag(Qt::WindowStaysOnTopHint, own);
+            if (!own)
+                focus->raise();
+        }
+    });
     scenes_.onChange([this] { sync(); });
     sync();
 }
@@ -299,6 +316,14 @@ void AppWindows::showTray() {
     QApplication::setQuitOnLastWindowClosed(!offscreen && !available);
     tray_ = std::make_unique<QSystemTrayIcon>();
     tray_->setContextMenu(trayMenu_.get());
+    // A click on the icon (the tray's Activate) does what the item says it does; the menu comes on the
+    // other button. A double click is a click first, so it adds nothing.
+    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                     [this](QSystemTrayIcon::ActivationReason r) {
+                         if (r == QSystemTrayIcon::Trigger)
+                             if (const auto& tray = scenes_.app().tray; tray && tray->activate)
+                                 tray->activate();
+                     });
     refresh();
     if (available)
         tray_->show();

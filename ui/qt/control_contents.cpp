@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardItemModel>
+#include <QStyleOptionButton>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -75,8 +76,38 @@ void SwitchWidget::paintEvent(QPaintEvent*) {
     p.fillPath(knob, knob_);
 }
 
+namespace {
+
+// A checkbox whose box keeps an edge that shows on either scheme: the style outlines it in a shade of the
+// window, which on a dark window is hardly there. The edge is the text at half strength (3:1 and more on
+// the window in both schemes).
+class OutlinedCheckBox final : public QCheckBox {
+public:
+    OutlinedCheckBox(RenderContext& ctx, QWidget* parent) : QCheckBox(parent), ctx_(ctx) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QCheckBox::paintEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        QColor edge = ctx_.colors.color(Color(role::text));
+        edge.setAlphaF(edge.alphaF() * (isEnabled() ? 0.5 : 0.3));
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    }
+
+private:
+    RenderContext& ctx_;
+};
+
+} // namespace
+
 ToggleContent::ToggleContent(RenderContext& ctx)
-    : LabeledControl(ctx), check_(new QCheckBox(widget_)), switch_(new SwitchWidget(ctx)) {
+    : LabeledControl(ctx), check_(new OutlinedCheckBox(ctx, widget_)), switch_(new SwitchWidget(ctx)) {
     switch_->setParent(widget_);
     QObject::connect(check_, &QCheckBox::clicked, this, [this](bool on) {
         if (set_)

@@ -63,6 +63,14 @@ public:
             return QIcon(new DeferredIconEngine(QPointer<QStyle>(baseStyle()), which));
         return QProxyStyle::standardIcon(which, option, widget);
     }
+    // The focus ring sits over what it marks and its neighbours (in the window, or the scrolled viewport),
+    // not among the siblings of the widget, which a rebuild stacks over it.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_FocusFrame_AboveWidget)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "ui/qt/focus_marks.hpp"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFocusFrame>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyleOption>
 
 #include <unordered_map>
@@ -39,7 +42,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool taken = QFocusFrame::eventFilter(watched, event);
-        if (watched == widget())
+        // The widget, or one of the views between it and the ring's parent, moved or was restacked.
+        (void)watched;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+            type == QEvent::ZOrderChange || type == QEvent::ParentChange)
             place();
         return taken;
     }
@@ -175,6 +182,34 @@ void orderTabChain(QWidget& root, const Instance* treeRoot) {
         return;
     for (size_t i = 1; i < wanted.size(); ++i)
         QWidget::setTabOrder(wanted[i - 1], wanted[i]);
+}
+
+namespace {
+
+// A control a person types into: a text field or editor, not the line inside a date, number or choice box.
+bool forTyping(const QWidget* w) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) &&
+               !qobject_cast<const QComboBox*>(w->parentWidget());
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w))
+        return !edit->isReadOnly();
+    return false;
+}
+
+} // namespace
+
+void startFocus(QWidget& root, const Instance* treeRoot) {
+    orderTabChain(root, treeRoot);
+    QWidget* top = root.window();
+    if (QWidget* f = top->focusWidget(); f && f != top && forTyping(f))
+        return;
+    for (QWidget* w = root.nextInFocusChain(); w && w != &root; w = w->nextInFocusChain())
+        if (root.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(top) && forTyping(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    top->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tandro::ui::qt

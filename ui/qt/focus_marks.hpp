@@ -36,4 +36,10 @@ private:
 // chain at its end, not where it shows).
 void orderTabChain(QWidget& root, const Instance* treeRoot);
 
+// Where the keyboard starts in a window or sheet that first shows, with `root` its views: in its first
+// control for typing (a text field or editor, in the order of the tree), else on the window itself, so that
+// the first Tab reaches its first control (Qt would put it quietly on that control, and Tab then on the
+// second). A field whose own focus binding already holds the keyboard keeps it.
+void startFocus(QWidget& root, const Instance* treeRoot);
+
 } // namespace tandro::ui::qt

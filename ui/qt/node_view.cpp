@@ -164,10 +164,12 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     setMouseTracking(static_cast<bool>(onHover_));
     setAttribute(Qt::WA_Hover, static_cast<bool>(onHover_));
     setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
-    // A view that acts on a tap takes the keyboard too (a list's rows are given theirs by the list).
-    if (facts_.tappable && focusPolicy() == Qt::NoFocus)
+    // A view that acts on a tap takes the keyboard too (a list's rows are given theirs by the list), and so
+    // does one that takes presses and says what it does.
+    const bool keyed = facts_.tappable || (pressBegan_ && facts_.action);
+    if (keyed && focusPolicy() == Qt::NoFocus)
         setFocusPolicy(Qt::TabFocus);
-    else if (!facts_.tappable && focusPolicy() == Qt::TabFocus)
+    else if (!keyed && focusPolicy() == Qt::TabFocus)
         setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(onDrop_.has_value());
     syncPaste();
@@ -463,6 +465,15 @@ void NodeView::tap() {
         onTap_();
 }
 
+void NodeView::keyTap() {
+    if (!isEnabled())
+        return;
+    if (onTap_)
+        onTap_();
+    else if (pressBegan_ && facts_.action)
+        facts_.action();
+}
+
 void NodeView::performAccessibilityAction() {
     if (!isEnabled())
         return;
@@ -515,8 +526,8 @@ void NodeView::syncShortcuts(Instance& inst) {
             auto* s = new QShortcut(seq, this);
             s->setContext(Qt::WindowShortcut);
             connect(s, &QShortcut::activated, this, [this] {
-                if (!content_->activate() && onTap_)
-                    onTap_();
+                if (!content_->activate())
+                    keyTap();
             });
             shortcuts_.push_back(s);
         }
@@ -569,8 +580,9 @@ void NodeView::keyPressEvent(QKeyEvent* event) {
     const bool press =
         event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // Only its own keys: a Return a field inside left unused is not a tap.
-    if (press && facts_.tappable && hasFocus() && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        tap();
+    if (press && (facts_.tappable || (pressBegan_ && facts_.action)) && hasFocus() &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        keyTap();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -64,6 +64,9 @@ public:
     void setListRow(std::optional<bool> selected);
     // Runs the node's tap handler, as a click would.
     void tap();
+    // What a key does to the view (Space, Return, its shortcut): its tap, or for a view that takes only
+    // presses (push to talk) its accessibility action.
+    void keyTap();
     // Runs the node's accessibility action, else its tap handler (what a screen reader's press does).
     void performAccessibilityAction();
     // Whether a point of the widget is inside its content shape (the whole widget without one).

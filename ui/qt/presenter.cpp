@@ -1,7 +1,9 @@
 #include "ui/qt/presenter.hpp"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -172,7 +174,10 @@ private:
 } // namespace
 
 QString picturesFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // Qt names ~/Pictures whether or not it is there, and a dialog given a missing folder opens in the
+    // program's working folder.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
@@ -247,6 +252,14 @@ void SheetDialog::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     reject();
+}
+
+void SheetDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!focusStarted_ && layer_->root) {
+        focusStarted_ = true;
+        startFocus(*this, layer_->root.get());
+    }
 }
 
 void SheetDialog::paintEvent(QPaintEvent*) {
@@ -466,9 +479,9 @@ QWidget* Presenter::open(Layer& layer) {
         d->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         d->setNameFilters(
             filtersFor(photos ? std::vector<std::string>{"public.image"} : layer.record.files.contentTypes));
-        // The desktop keeps no photo library: photos are chosen from the person's pictures folder.
-        if (photos)
-            d->setDirectory(picturesFolder());
+        // The desktop keeps no photo library: photos are chosen from the person's pictures folder; other
+        // files from the home folder, not the program's working folder.
+        d->setDirectory(photos ? picturesFolder() : QDir::homePath());
         QObject::connect(d, &QFileDialog::filesSelected, d,
                          [tree, serial, photos, d](const QStringList& files) {
                              d->setProperty("answered", true);

@@ -18,7 +18,7 @@ namespace tandro::ui::qt {
 class ViewHost;
 
 // Where the photo picker opens: the XDG pictures folder (`xdg-user-dir PICTURES`), the home folder when
-// none is set.
+// none is set or it is not there.
 QString picturesFolder();
 
 // A sheet: a window-modal dialog over the window of the view that presents it. Escape and the close button
@@ -39,6 +39,7 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     RenderContext& ctx_;
@@ -51,6 +52,7 @@ private:
     std::optional<Color> background_;
     bool finished_ = false;
     bool sized_ = false;
+    bool focusStarted_ = false;
 };
 
 // Where a popover of `size` opens beside its anchor (both in screen coordinates) within `room`, the screen's

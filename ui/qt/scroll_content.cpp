@@ -389,8 +389,10 @@ public:
         box_->setContentsMargins(0, 0, 0, 0);
     }
 
+    // `captions` are the first and last of `rows` that a section's header and footer gave: not its rows.
     void set(const std::vector<Instance*>& rows, const Inherit& in, QMargins margins, int spacing,
-             bool separators, bool card, std::optional<std::string> selected, bool selectable) {
+             bool separators, bool card, std::optional<std::string> selected, bool selectable,
+             std::pair<size_t, size_t> captions = {0, 0}) {
         if (children_.sync(rows, in)) {
             while (QLayoutItem* item = box_->takeAt(0))
                 delete item;
@@ -406,11 +408,16 @@ public:
         separators_ = separators;
         card_ = card;
         selected_ = std::move(selected);
-        // A section is a list of its own rows, not a row.
-        for (NodeView* v : children_.views())
-            if (v->kind() != Kind::Section)
+        // A section is a list of its own rows, not a row; nor are its header and footer (read as what
+        // they say).
+        const auto& views = children_.views();
+        for (size_t i = 0; i < views.size(); ++i) {
+            NodeView* v = views[i];
+            const bool caption = i < captions.first || i + captions.second >= views.size();
+            if (v->kind() != Kind::Section && !caption)
                 v->setListRow(selectable ? std::optional<bool>(selected_ && tagOf(v->instance()) == selected_)
                                          : std::nullopt);
+        }
         update();
     }
     [[nodiscard]] std::vector<NodeView*> views() const { return children_.views(); }
@@ -488,6 +495,7 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
     bool card = false;
     selection_.reset();
     std::optional<std::string> selected;
+    std::pair<size_t, size_t> captions{0, 0};
     // Lists and their sections read as lists of items; forms as forms.
     bool list = false;
     switch (kind_) {
@@ -528,8 +536,10 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
             rows.insert(rows.end(), body.begin(), body.end());
             card = headerCount == 0;
         }
+        const size_t beforeFooter = rows.size();
         if (Instance* f = inst.slot(Slot::footer))
             collectLayoutChildren(f, rows);
+        captions = {headerCount, rows.size() - beforeFooter};
         margins = inForm && card ? QMargins(12, 10, 12, 10) : QMargins(0, 4, 0, 4);
         spacing = inForm ? 10 : 6;
         separators = inForm && card;
@@ -545,7 +555,7 @@ void ListContent::sync(Instance& inst, const Inherit& in) {
     const bool selectable =
         selection_.has_value() ||
         (kind_ == Kind::Section && inner.selection.has_value() && in.container != Inherit::Container::form);
-    rows_->set(rows, inner, margins, spacing, separators, card, selected, selectable);
+    rows_->set(rows, inner, margins, spacing, separators, card, selected, selectable, captions);
     setAccessibleRole(*rows_, list                  ? QAccessible::List
                               : kind_ == Kind::Form ? QAccessible::Form
                                                     : QAccessible::Grouping);

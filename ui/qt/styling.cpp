@@ -72,6 +72,12 @@ std::string plainText(const Instance& inst) {
     for (const auto& c : inst.childrenInOrder()) {
         if (c.place == Place::attachment)
             continue;
+        // What is hidden from screen readers is not read as part of the words either (a key's mark).
+        bool hidden = false;
+        for (const auto* h : c.instance->node().modifiers<mod::AccessibilityHidden>())
+            hidden = h->hidden;
+        if (hidden)
+            continue;
         std::string part = plainText(*c.instance);
         if (part.empty())
             continue;

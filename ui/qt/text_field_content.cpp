@@ -97,7 +97,12 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     const bool plain = env.textFieldStyle == TextFieldStyle::plain;
     pal.setColor(QPalette::Base, plain ? QColor(0, 0, 0, 0) : ctx_.colors.color(Color(role::raised)));
     field->setPalette(pal);
-    field->setAccessibleName(QString::fromStdString(props.title.empty() ? props.placeholder : props.title));
+    // A field is named by its label: the one the view gives it, else its title; its placeholder is only an
+    // example of what goes in.
+    std::string name = props.title.empty() ? props.placeholder : props.title;
+    for (const auto* l : inst.node().modifiers<mod::AccessibilityLabel>())
+        name = l->text;
+    field->setAccessibleName(QString::fromStdString(name));
     {
         // Rounded fields in the role colours; a plain field is bare text.
         const auto css = [&](const char* token) {

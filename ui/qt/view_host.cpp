@@ -132,6 +132,18 @@ void ViewHost::sync() {
     updateGeometry();
 }
 
+void ViewHost::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Where the keyboard starts, once, when the window first shows (a host inside another view's window
+    // leaves that window's focus alone).
+    if (!focusStarted_ && isVisible()) {
+        focusStarted_ = true;
+        if (window()->focusWidget() == nullptr || window()->focusWidget() == window())
+            if (Instance* root = tree_ ? tree_->root() : nullptr)
+                startFocus(*this, root);
+    }
+}
+
 void ViewHost::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ctx_->colors.color(Color(role::background)));

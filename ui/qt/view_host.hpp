@@ -58,6 +58,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setUp();
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<FocusMarks> marks_;
     bool scheduled_ = false;
     bool drawn_ = false;
+    bool focusStarted_ = false;
 };
 
 } // namespace tandro::ui::qt

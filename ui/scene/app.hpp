@@ -50,6 +50,8 @@ struct TrayItem {
     std::string title{};
     std::optional<std::string> symbol{};
     MenuBuilder menu{};
+    // Activating the icon itself (a click where the desktop's tray calls it).
+    std::function<void()> activate{};
 };
 
 // Where a group of menu commands goes in the standard menus.

@@ -318,7 +318,16 @@ bool Host::press(const KeyboardShortcut& shortcut) {
         const Instance* r = li < 0 ? live().root() : layers[static_cast<size_t>(li)]->root.get();
         if (r) {
             if (const Instance* owner = findShortcutOwner(*r, shortcut)) {
-                Element(*this, *owner).tap();
+                // A view that takes only presses (push to talk) does what it says it does, as on the screen.
+                const auto* action = owner->node().modifier<mod::AccessibilityAction>();
+                if (owner->node().modifier<mod::OnPress>() && !owner->node().modifier<mod::OnTap>() &&
+                    action && action->action) {
+                    if (inspect::enabled(*owner))
+                        action->action();
+                    settle();
+                } else {
+                    Element(*this, *owner).tap();
+                }
                 return true;
             }
         }

@@ -616,7 +616,8 @@ TEST_F(BookingsModelTest, SetupIsMadeOnceAndInDemoWhenTheBookingsAreInDemo) {
     auto demo = modelFor("org-1");
     demo->showDemo();
     EXPECT_TRUE(demo->setup()->demo.peek());
-    EXPECT_EQ(demo->setup()->services.peek().size(), 2u);
+    // The set-up shows the services the demo's day and new-booking sheet book.
+    EXPECT_EQ(demo->setup()->services.peek(), demo->services.peek());
     EXPECT_EQ(demo->setup()->hours.peek()->team.size(), 2u);
 }
 

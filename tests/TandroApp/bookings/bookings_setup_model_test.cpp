@@ -119,7 +119,7 @@ TEST_F(BookingsSetupTest, SavingSendsEveryFieldButIdAndPositionAndKeepsTheLocalE
 
 TEST_F(BookingsSetupTest, TheDemoChangesOnlyHereAndSendsNothing) {
     model->showDemo();
-    ASSERT_EQ(model->services.peek().size(), 2u);
+    ASSERT_EQ(model->services.peek().size(), 3u);
     EXPECT_EQ(model->services.peek()[1].priceCents, std::optional<std::int64_t>(6500));
     ASSERT_EQ(model->hours.peek()->team.size(), 2u);
     const auto service = model->services.peek()[0];

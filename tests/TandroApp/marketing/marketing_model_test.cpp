@@ -152,7 +152,8 @@ TEST_F(MarketingLoad, TheDemoSendsNothingAndMovesOnlyTheirNote) {
 
     run(model->load());
     run(model->move(insights.cards.shown.at(0), MarketingModel::Move(MarketingModel::Move::done)));
-    EXPECT_EQ(model->moved.peek()->key, "holiday_hours:2026-12-25");
+    // The next holiday after the demo day (the test's clock reads Jan 6, 2025).
+    EXPECT_EQ(model->moved.peek()->key, "holiday_hours:2025-07-01");
     EXPECT_EQ(model->overview.peek()->insights->cards.shown.size(), 3u);
     run(model->undo());
     EXPECT_FALSE(model->moved.peek());

@@ -199,12 +199,12 @@ TEST_F(MarketingViews, MarkingACardDoneDisablesEveryCardUntilTheReloadThenOffers
     for (auto& b : host.findAll(by::button("Answer reviews")))
         EXPECT_FALSE(b.enabled());
     EXPECT_FALSE(
-        host.find(by::testId("card-holiday_hours:2026-12-25")).find(by::button("Not now")).enabled());
+        host.find(by::testId("card-holiday_hours:2025-07-01")).find(by::button("Not now")).enabled());
     host.advance(rt::secs(1));
     EXPECT_FALSE(model->moving.peek());
     EXPECT_TRUE(host.has(by::text("Marked done. tandro measures it in 4 weeks.")));
     EXPECT_TRUE(host.find(by::testId("move-note")).find(by::button("Undo")).enabled());
-    EXPECT_TRUE(host.find(by::testId("card-holiday_hours:2026-12-25")).find(by::button("Not now")).enabled());
+    EXPECT_TRUE(host.find(by::testId("card-holiday_hours:2025-07-01")).find(by::button("Not now")).enabled());
     answer("marketing/overview/cards", refusal(409, "conflict", "That card is gone."));
     host.find(by::button("Undo")).tap();
     EXPECT_TRUE(host.has(by::text("That card is gone.")));

@@ -283,7 +283,7 @@ TEST_F(PhotosCard, AtEighteenPhotosThePickerTakesTwoAndAtTwentyTheAddTileIsOff) 
     });
     auto& host = mount(PhotosPanel{model});
     host.settle();
-    host.find(by::label("Add a photo")).choose({"From Photos\u2026"});
+    host.find(by::label("Add a photo")).choose({"From Pictures\u2026"});
     ASSERT_TRUE(host.presenting(ui::mod::PresentationKind::photoPicker));
     EXPECT_EQ(host.presentations().back()->record.photos.maxCount, 2);
     host.dismiss();

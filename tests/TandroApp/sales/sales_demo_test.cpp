@@ -61,7 +61,7 @@ TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
     // Each business sells its own goods to its own people.
     EXPECT_EQ(SalesDemo::order("o1042")->lines.at(0).name, "Tubeless tyre");
     EXPECT_EQ(SalesDemo::order("o1042", demo::Story::bakery)->lines.at(0).name, "Celebration cake");
-    EXPECT_EQ(SalesDemo::report()->topItems.at(1).name, "Tune-up");
+    EXPECT_EQ(SalesDemo::report()->topItems.at(1).name, "Tune-up package");
     EXPECT_EQ(SalesDemo::report(demo::Story::bakery)->topItems.at(1).name, "Celebration cake");
     EXPECT_EQ(SalesDemo::invoice("i119")->customerName.value_or(""), "Lena Ortiz");
     EXPECT_EQ(SalesDemo::invoice("i119", demo::Story::bakery)->customerName.value_or(""),

@@ -179,8 +179,10 @@ TEST_F(SalesViews, LinksShowWhoWhatTheTotalAndTheirStanding) {
     EXPECT_TRUE(host.has(by::text("#118 \u00B7 Bike care class, two seats")));
     EXPECT_TRUE(host.has(by::text("CA$118.00")));
     EXPECT_TRUE(host.has(by::text("Opened, not paid")));
-    EXPECT_TRUE(host.has(by::text("Paid Dec 8")));
-    EXPECT_TRUE(host.has(by::text("Sent Dec 8")));
+    // Dated from the demo day: paid six days before it, sent five days before it.
+    const auto& links = model->links.peek();
+    EXPECT_TRUE(host.has(by::text("Paid " + model->day(*links.at(1).paidAt))));
+    EXPECT_TRUE(host.has(by::text("Sent " + model->day(*links.at(2).sentAt))));
     EXPECT_FALSE(host.has(by::button("Show more")));
     model->links = std::vector<SalesModel::Link>{};
     host.settle();
@@ -193,7 +195,8 @@ TEST_F(SalesViews, PayoutsShowTheNextPayoutTheMonthAndEarlierOnes) {
     ui::test::Host host;
     host.mount(PayoutsView{model});
     EXPECT_TRUE(host.has(by::text("CA$1,186.40")));
-    EXPECT_TRUE(host.has(by::text("Reaches your bank Dec 14")));
+    const std::string arrives = "Reaches your bank " + model->day(model->payouts.peek()->next->arrival);
+    EXPECT_TRUE(host.has(by::text(arrives)));
     EXPECT_TRUE(host.has(by::text("19 sales")));
     EXPECT_TRUE(host.has(by::text("\u2212CA$32.00")));
     EXPECT_FALSE(host.has(by::text("Refunds")));
@@ -206,7 +209,7 @@ TEST_F(SalesViews, PayoutsShowTheNextPayoutTheMonthAndEarlierOnes) {
         p->earlier.at(0).status = PayoutsResponse::EarlierItem::Status(std::string("pending"));
     });
     host.settle();
-    EXPECT_TRUE(host.has(by::text("Reaches your bank Dec 14 \u00B7 didn\u2019t go through")));
+    EXPECT_TRUE(host.has(by::text(arrives + " \u00B7 didn\u2019t go through")));
     EXPECT_TRUE(host.has(by::text("On its way")));
     model->payouts.mutate([](auto& p) { p->setUp = false; });
     host.settle();

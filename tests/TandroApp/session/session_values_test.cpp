@@ -1,7 +1,7 @@
+#include "TandroApp/app/app_environment.hpp"
 #include "TandroApp/app/app_section.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/space.hpp"
-#include "TandroApp/app/app_environment.hpp"
 #include "api/client/api_error.hpp"
 #include "base/settings/settings_store.hpp"
 #include "core/app_info.hpp"

@@ -77,13 +77,37 @@ TEST(KeychainTokenStore, DeviceId) {
         EXPECT_EQ(KeychainTokenStore(keys.keychain).deviceId(), "existing-id");
     }
     {
+        // Signed in: a new id is stored at once.
         Keys keys;
+        keys.put("session", R"({"token":"t","sessionId":"s","expiresAt":"e","userId":"u","name":"n",)"
+                            R"("email":"m","staff":false})");
         keys.put("device-id", "");
         KeychainTokenStore store(keys.keychain);
+        ASSERT_TRUE(store.load());
         auto id = store.deviceId();
         EXPECT_TRUE(shape(id)) << id;
         EXPECT_EQ(keys.get("device-id"), id);
         EXPECT_EQ(store.deviceId(), id);
+    }
+    {
+        // Signed out, nothing goes into the keychain (the first item would have the desktop ask for a new
+        // keyring's password); the run's id is stored beside the session when signing in saves one.
+        Keys keys;
+        KeychainTokenStore store(keys.keychain);
+        EXPECT_EQ(store.load(), std::nullopt);
+        auto id = store.deviceId();
+        EXPECT_TRUE(shape(id)) << id;
+        EXPECT_EQ(keys.secrets->storeCount(), 0);
+        EXPECT_FALSE(keys.get("device-id"));
+        store.save(session);
+        EXPECT_EQ(keys.get("device-id"), id);
+        EXPECT_EQ(store.deviceId(), id);
+        // An id the keychain already held stays.
+        Keys held;
+        held.put("device-id", "held-id");
+        KeychainTokenStore other(held.keychain);
+        other.save(session);
+        EXPECT_EQ(held.get("device-id"), "held-id");
     }
     {
         Keys keys;
@@ -95,10 +119,10 @@ TEST(KeychainTokenStore, DeviceId) {
         Keys keys;
         keys.secrets->failStores(platform::SecretStatus::locked);
         KeychainTokenStore store(keys.keychain);
+        EXPECT_THROW(store.save(session), KeychainError);
         auto first = store.deviceId();
         EXPECT_TRUE(shape(first));
         EXPECT_EQ(store.deviceId(), first);
-        EXPECT_EQ(keys.secrets->storeCount(), 1);
     }
     EXPECT_NE(KeychainTokenStore::randomId(), KeychainTokenStore::randomId());
 }
@@ -110,7 +134,9 @@ TEST(RegisterTokenStore, NeverHoldsASessionAndSharesTheDeviceId) {
     store.save(session);
     EXPECT_EQ(store.load(), std::nullopt);
     EXPECT_FALSE(keys.get("session"));
-    EXPECT_EQ(store.deviceId(), KeychainTokenStore(keys.keychain).deviceId());
+    // The register stores the id it names itself by; the app's store, signed out, reads that one.
+    const std::string id = store.deviceId();
+    EXPECT_EQ(KeychainTokenStore(keys.keychain).deviceId(), id);
 }
 
 TEST(MemoryTokenStore, HoldsItsSessionAndId) {

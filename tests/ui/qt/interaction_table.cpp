@@ -364,8 +364,9 @@ private:
         return v->findChild<QPlainTextEdit*>();
     }
     static QImage picture(QWidget& w) {
-        // A little around it: a mark may be drawn just outside the element.
-        QWidget* parent = w.parentWidget() ? w.parentWidget() : &w;
+        // A little around it, as the window shows it: a mark may be drawn just outside the element, and over
+        // it from the window.
+        QWidget* parent = w.window();
         const QRect r =
             QRect(w.mapTo(parent, QPoint(0, 0)), w.size()).adjusted(-4, -4, 4, 4) & parent->rect();
         return parent->grab(r).toImage().convertToFormat(QImage::Format_RGB32);

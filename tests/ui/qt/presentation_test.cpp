@@ -198,6 +198,9 @@ TEST(Presentations, ThePhotoPickerOpensInThePicturesFolderAndTakesNoMoreThanItsC
     settle(*h.host);
     ASSERT_EQ(picked->size(), 2u);
     EXPECT_EQ(picked->front().path, (pictures + "/a.jpg").toStdString());
+    // A pictures folder that is not there: the home folder, not the program's working folder.
+    ASSERT_TRUE(QDir(pictures).removeRecursively());
+    EXPECT_EQ(picturesFolder(), QDir::homePath());
     if (before.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

@@ -1,0 +1,149 @@
+// Each demo business tells one story: its fixtures, read together, name the same people, services and
+// goods, and date everything from the day the demo runs.
+#include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/bookings/bookings_setup_model.hpp"
+#include "TandroApp/customers/customers_model.hpp"
+#include "TandroApp/products/products_demo.hpp"
+#include "TandroApp/products/products_model.hpp"
+#include "TandroApp/sales/sales_demo.hpp"
+#include "base/async/clock.hpp"
+#include "base/async/test_world.hpp"
+#include "base/time/iso8601.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+
+namespace tandro {
+namespace {
+
+using demo::Story;
+
+const char* nameOf(Story story) {
+    return story == Story::bakery ? "the bakery" : "the bike shop";
+}
+
+// Whole days from the demo day's local date to `date` ("2026-12-23").
+int daysFromToday(const std::string& date) {
+    const std::string today = SalesDemo::at(12, 0, 0).substr(0, 10);
+    const auto day = [](const std::string& d) {
+        return std::chrono::sys_days(std::chrono::year(std::stoi(d.substr(0, 4))) /
+                                     std::stoi(d.substr(5, 2)) / std::stoi(d.substr(8, 2)));
+    };
+    return static_cast<int>((day(date) - day(today)).count());
+}
+
+struct DemoStory : ::testing::TestWithParam<Story> {
+    rt::test::World world;
+};
+
+TEST_P(DemoStory, ItsFixturesAgree) {
+    const Story story = GetParam();
+    const std::string org(story == Story::bakery ? demo::bakeryId : demo::bikeShopId);
+    const auto wall = rt::clock().wall();
+    SCOPED_TRACE(nameOf(story));
+
+    std::map<std::string, std::string> emails; // each customer's e-mail
+    for (const auto& c : CustomersModel::demoCustomers(story))
+        emails[c.name] = c.email.value_or("");
+    std::set<std::string> others;
+    for (const auto& c :
+         CustomersModel::demoCustomers(story == Story::bakery ? Story::bikeShop : Story::bakery))
+        others.insert(c.name);
+
+    // Invoices: made out to its customers at their e-mail, issued before the day, late exactly when their due
+    // date has passed, and the label says so.
+    const auto invoices = SalesDemo::invoices(story);
+    ASSERT_TRUE(invoices);
+    int late = 0;
+    for (const auto& row : invoices->invoices) {
+        SCOPED_TRACE(row.id);
+        const auto detail = SalesDemo::invoice(row.id, story);
+        ASSERT_TRUE(detail);
+        const std::string customer = row.customerName.value_or("");
+        ASSERT_TRUE(emails.contains(customer)) << customer << " is not among its customers";
+        ASSERT_TRUE(detail->customer);
+        EXPECT_EQ(detail->customer->email.value_or(""), emails[customer]);
+        EXPECT_LE(daysFromToday(row.issueDate), 0) << "issued after the day";
+        const std::string label = row.statusLabel.label;
+        if (row.dueDate && row.status.rawValue == "sent") {
+            const int due = daysFromToday(*row.dueDate);
+            EXPECT_GT(due, daysFromToday(row.issueDate));
+            if (due < 0) {
+                ++late;
+                EXPECT_EQ(row.overdueDays, -due);
+                EXPECT_EQ(label, std::to_string(-due) + " days late");
+            } else {
+                EXPECT_EQ(row.overdueDays, 0);
+                EXPECT_TRUE(label.find("due") != std::string::npos) << label;
+            }
+        }
+    }
+    EXPECT_EQ(late, invoices->counts.overdue);
+    // Home and Sales count the same late invoice.
+    const auto today = SalesDemo::today(story);
+    ASSERT_TRUE(today);
+    ASSERT_TRUE(today->needs.overdueInvoices);
+    EXPECT_EQ(today->needs.overdueInvoices->count, late);
+
+    // Sales name its own people only, and its best-sellers are in its product list.
+    for (const auto& o : SalesDemo::orders(story)) {
+        if (o.customerName) {
+            EXPECT_FALSE(others.contains(*o.customerName)) << *o.customerName << " shops at both businesses";
+        }
+    }
+    std::set<std::string> products;
+    for (const auto& p : ProductsDemo::items(story))
+        products.insert(ProductsModel::text(p.name));
+    const auto report = SalesDemo::report(story);
+    ASSERT_TRUE(report);
+    for (const auto& top : report->topItems)
+        EXPECT_TRUE(products.contains(top.name)) << top.name << " is not a product of " << nameOf(story);
+
+    // Payouts and payment links are dated from the day: the next payout is still to come, the rest past.
+    const auto payouts = SalesDemo::payouts();
+    ASSERT_TRUE(payouts && payouts->next);
+    EXPECT_GT(*iso8601::parse(payouts->next->arrival), wall);
+    for (const auto& earlier : payouts->earlier)
+        EXPECT_LT(*iso8601::parse(earlier.arrival), wall);
+    for (const auto& link : SalesDemo::links(story))
+        EXPECT_LT(*iso8601::parse(*link.sentAt), wall);
+
+    // Bookings: the set-up shows the services and team the day and the new-booking sheet book, and each
+    // booking carries its own answers.
+    BookingsSetupModel setup(nullptr, org);
+    setup.showDemo();
+    const auto services = BookingsModel::demoServices(story);
+    EXPECT_EQ(setup.services.peek(), services);
+    const auto team = BookingsModel::demoTeam(story);
+    ASSERT_TRUE(setup.hours.peek());
+    ASSERT_EQ(setup.hours.peek()->team.size(), team.size());
+    for (std::size_t i = 0; i < team.size(); ++i)
+        EXPECT_EQ(setup.hours.peek()->team[i].name, team[i].name);
+    for (const auto& off : setup.hours.peek()->team[0].timeOff)
+        EXPECT_GE(daysFromToday(off.date), 0) << "time off before the day";
+    std::set<std::map<std::string, std::string>> answers;
+    const auto day = BookingsModel::demoDay(story, wall, TimeZone::current());
+    for (const auto& visit : day) {
+        EXPECT_TRUE(emails.contains(visit.name) || !others.contains(visit.name)) << visit.name;
+        bool offered = false;
+        for (const auto& s : services)
+            offered = offered || s.id == visit.service.id;
+        EXPECT_TRUE(offered) << visit.service.name << " is not a bookable service";
+        BookingsModel::Booking booking{};
+        booking.id = visit.id;
+        const auto detail = BookingsModel::demoDetail(booking, story);
+        ASSERT_TRUE(detail);
+        answers.insert(detail->answers);
+    }
+    EXPECT_EQ(answers.size(), day.size()) << "two bookings carry the same answers";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBusiness, DemoStory, ::testing::Values(Story::bikeShop, Story::bakery));
+
+} // namespace
+} // namespace tandro
