@@ -311,15 +311,18 @@ void PaintLayer::setLook(const PaintLook& look, const std::optional<Animation>& 
 }
 
 QRectF PaintLayer::extent(const QRectF& rect) const {
+    // Qt asks for rectangles in the widget's coordinates and in its parent's: what the looks add to the
+    // widget's own rectangle is added to any.
     const QRectF whole(widget_.rect());
-    QRectF out = rect | footprint(to_, rect, whole);
+    QRectF out = whole | footprint(to_, whole, whole);
     if (motion_) {
-        out |= footprint(from_, rect, whole);
+        out |= footprint(from_, whole, whole);
         // A spring goes past its end and back.
         if (motion_->animation.curve == Curve::spring)
-            out |= footprint(between(from_, to_, 1.15), rect, whole);
+            out |= footprint(between(from_, to_, 1.15), whole, whole);
     }
-    return out;
+    return rect.adjusted(out.left() - whole.left(), out.top() - whole.top(), out.right() - whole.right(),
+                         out.bottom() - whole.bottom());
 }
 
 void PaintLayer::changed(const QRectF& before) {
