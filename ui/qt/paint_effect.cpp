@@ -91,7 +91,7 @@ qint64 nowMs() {
 
 // Changes smaller than these do not show: a frame that would draw no other pixels is skipped.
 constexpr double opacityStep = 1.0 / 255;
-constexpr double shadowStep = 6.0 / 255;
+constexpr double shadowStep = 8.0 / 255;
 constexpr double edgeStep = 0.125; // of a pixel
 
 bool showsDifferently(const PaintLook& a, const PaintLook& b, QSizeF size) {
