@@ -22,6 +22,7 @@
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "platform/keychain/secret_store.hpp"
 #include "platform/live_system/path_monitor.hpp"
+#include "platform/motion/motion_preference.hpp"
 #include "platform/oauth/browser_authorization.hpp"
 #include "platform/owner_check/owner_check.hpp"
 #include "platform/permissions/desktop_facts.hpp"
@@ -94,6 +95,7 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
                                                    std::filesystem::path(env.get("HOME").value_or("")) /
                                                        "Library/Messages/chat.db");
     p.settingsOpener = platform::makeControlCenterOpener();
+    p.motion = platform::makeDesktopMotionPreference();
     // Address-book reads run one at a time on their own queue, each under its limit.
     p.contacts = platform::makeEdsContacts(std::make_shared<rt::SerialQueue>("tandro.offmain.contacts"),
                                            platform::makeLinuxDesktopFacts());

@@ -23,6 +23,7 @@ class AudioBackend;
 class BrowserAuthorization;
 class HostNaming;
 class LoginItem;
+class MotionPreference;
 class OwnerChecking;
 class PathMonitor;
 class PermissionProbing;
@@ -84,6 +85,8 @@ struct LinuxPlatform {
     /// The keys the desktop itself uses (GSettings).
     std::shared_ptr<platform::hotkey::DesktopShortcutSource> desktopShortcuts;
     std::shared_ptr<platform::PermissionProbing> permissions;
+    /// Whether the desktop asks for reduced motion (its animations turned off).
+    std::shared_ptr<platform::MotionPreference> motion;
     /// Opens the desktop's settings of a permission (GNOME Settings).
     std::shared_ptr<platform::SystemSettingsOpener> settingsOpener;
     /// Open at login: the desktop's autostart entry of this program.

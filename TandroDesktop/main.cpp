@@ -43,6 +43,7 @@
 #include "TandroDesktop/chrome/global_shortcut.hpp"
 #include "TandroDesktop/chrome/menu_bar.hpp"
 #include "TandroDesktop/chrome/opened_items.hpp"
+#include "TandroDesktop/chrome/reduce_motion.hpp"
 #include "TandroDesktop/crash/crash_reporting.hpp"
 #include "TandroDesktop/crash/crash_upload.hpp"
 #include "TandroDesktop/desktop_app.hpp"
@@ -415,6 +416,9 @@ private:
             ui::qt::AppWindows::Options{
                 logger_, [trayState] { return static_cast<int>(MenuBarLabel::count(trayState())); },
                 [trayState] { return MenuBarLabel::accessibilityLabel(trayState()); }, &kit::resolve});
+        // The desktop's reduce-motion setting may wait on the session bus: asked once a window has painted.
+        ui::qt::afterFirstPaint(&connections_,
+                                [this] { motion_ = followReduceMotion(*platform_.motion, *windows_); });
         trayTracker_ = std::make_unique<rt::Tracker>([this] { redrawTray_(); });
         redrawTray_ = [this, trayState] {
             (void)trayTracker_->track(trayState);
@@ -546,6 +550,7 @@ private:
     std::unique_ptr<AppLifetime> lifetime_;
     std::unique_ptr<ui::SceneRuntime> scenes_;
     std::unique_ptr<ui::qt::AppWindows> windows_;
+    std::unique_ptr<platform::MotionFollow> motion_;
     std::function<void()> redrawTray_;
     std::unique_ptr<rt::Tracker> trayTracker_;
     std::unique_ptr<AskPanelController> askPanel_;

@@ -8,9 +8,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tandro::test {
 
@@ -35,6 +38,36 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
         useTheTestDesktop(home);
         // The program runs on the real clock, and from 17:00 Home shows tomorrow: run it where it is morning.
         home.env["TZ"] = morningZone();
+        // Each message of Qt's says its kind, so that its warnings stand out from what the program prints.
+        home.env["QT_MESSAGE_PATTERN"] =
+            std::string(qtMark) + "%{type}: %{if-category}%{category}: %{endif}%{message}";
+    }
+
+    // A warning of Qt's is something drawn or used wrongly: no run of the program prints one.
+    void TearDown() override {
+        const std::vector<std::string> warnings = qtWarnings(home.output());
+        if (warnings.empty())
+            return;
+        std::string shown;
+        for (size_t i = 0; i < warnings.size() && i < 20; ++i)
+            shown += "\n  " + warnings[i];
+        ADD_FAILURE() << warnings.size() << " warnings of Qt in the program's output:" << shown;
+    }
+
+    static constexpr const char* qtMark = "qt-";
+
+    // The lines of an output that are Qt's warnings, critical messages or fatal errors.
+    static std::vector<std::string> qtWarnings(const std::filesystem::path& output) {
+        std::vector<std::string> out;
+        std::ifstream in(output);
+        std::string line;
+        while (std::getline(in, line))
+            for (const char* kind : {"warning: ", "critical: ", "fatal: "})
+                if (line.find(std::string(qtMark) + kind) != std::string::npos) {
+                    out.push_back(line);
+                    break;
+                }
+        return out;
     }
 
     // An Etc zone in which it is now about ten in the morning ("Etc/GMT-5" is five hours ahead of UTC).

@@ -70,6 +70,8 @@ struct Home {
         env["XDG_DATA_DIRS"] = (dir.path() / "share").string();
         env["PATH"] = (dir.path() / "bin").string() + ":" + env["PATH"];
     }
+    // Where a run of the program writes what it prints, unless the test names another file.
+    fs::path output() const { return dir.path() / "output"; }
     std::string opened() const {
         std::ifstream in(dir.path() / "opened");
         std::stringstream s;
@@ -85,11 +87,13 @@ struct Home {
     }
 };
 
-// One run of the program; what it writes goes to `output`.
+// One run of the program; what it writes goes to `output` (by default the home's output file).
 struct Program {
     pid_t pid = -1;
 
-    Program(const Home& home, std::vector<std::string> args, const std::string& output = "/dev/null") {
+    Program(const Home& home, std::vector<std::string> args, std::string output = {}) {
+        if (output.empty())
+            output = home.output().string();
         args.insert(args.begin(), TANDRO_PROGRAM);
         std::vector<char*> argv;
         for (auto& a : args)

@@ -310,6 +310,13 @@ void AppWindows::refresh() {
     }
 }
 
+void AppWindows::changeEnvironment(const std::function<void(Environment&)>& change) {
+    scenes_.changeEnvironment(change);
+    for (auto& [id, s] : shown_)
+        if (s.host)
+            s.host->flushNow();
+}
+
 void AppWindows::showTray() {
     const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();

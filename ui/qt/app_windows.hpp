@@ -45,6 +45,8 @@ public:
     void sync();
     // Redraws the tray icon and rebuilds the menus now.
     void refresh();
+    // Changes the environment of every window (open or opened later) and redraws the shown ones.
+    void changeEnvironment(const std::function<void(Environment&)>& change);
 
     [[nodiscard]] QWidget* window(const std::string& id) const;
     [[nodiscard]] ViewHost* host(const std::string& id) const;

@@ -7,7 +7,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -96,6 +95,7 @@ void NodeView::sync(Instance& inst, const Inherit& in) {
         setSizePolicy(policy);
     layout_->invalidate();
     updateGeometry();
+    PaintLayer::contentChanged(*this);
 }
 
 // What a node's modifiers ask of its widget, gathered in their order.
@@ -364,56 +364,37 @@ void NodeView::syncDecorations(const Plan& plan) {
 }
 
 void NodeView::syncEffects(const Plan& plan) {
-    // One graphics effect per widget: the shadow goes on the content when the node's picture is also drawn
-    // with a look (translucent, scaled, blended, moving in).
+    // Opacity, scale, blend and shadow are one look, drawn by the node's paint layer.
     PaintLook look = plan.look;
+    if (plan.shadow)
+        look.shadow = {
+            ctx_.colors.color(plan.shadow->color), plan.shadow->radius, {plan.shadow->x, plan.shadow->y}};
     std::optional<Animation> animation;
     if (plan.animate && (plan.animate->value.empty() || plan.animate->value != animatedValue_))
         animation = plan.animate->animation;
     animatedValue_ = plan.animate ? plan.animate->value : AnyValue();
-    auto* paint = qobject_cast<PaintEffect*>(graphicsEffect());
     // A view that comes into a window already on screen moves in with its transition.
     const bool arriving = plan.transition && !appeared_ && parentWidget() && parentWidget()->isVisible();
     appeared_ = true;
-    const bool painted = !look.plain() || arriving || (paint && (paint->animating() || animation));
-    QWidget* body = content_->widget();
-    if (plan.shadow) {
-        QWidget* target = painted ? body : static_cast<QWidget*>(this);
-        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(target->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsDropShadowEffect(target);
-            target->setGraphicsEffect(effect);
+    if (!layer_ && look.plain() && !arriving)
+        return;
+    if (!layer_)
+        layer_ = new PaintLayer(*this);
+    if (arriving) {
+        PaintLook start = look;
+        for (TransitionKind k : plan.transition->kinds) {
+            if (k == TransitionKind::opacity)
+                start.opacity = 0;
+            else if (k == TransitionKind::scale)
+                start.scale = 0;
+            else
+                start.shift = edgeShift(plan.transition->edge, k == TransitionKind::slide);
         }
-        effect->setColor(ctx_.colors.color(plan.shadow->color));
-        // A blur radius covers about twice the shadow radius of the views.
-        effect->setBlurRadius(plan.shadow->radius * 2);
-        effect->setOffset(plan.shadow->x, plan.shadow->y);
-    } else if (body && qobject_cast<QGraphicsDropShadowEffect*>(body->graphicsEffect())) {
-        body->setGraphicsEffect(nullptr);
+        layer_->setLook(start, std::nullopt);
+        animation = plan.animate ? plan.animate->animation : Animation{};
+        animation->repeatForever = false;
     }
-    if (painted) {
-        if (!paint) {
-            paint = new PaintEffect(this);
-            setGraphicsEffect(paint);
-        }
-        if (arriving) {
-            PaintLook start = look;
-            for (TransitionKind k : plan.transition->kinds) {
-                if (k == TransitionKind::opacity)
-                    start.opacity = 0;
-                else if (k == TransitionKind::scale)
-                    start.scale = 0;
-                else
-                    start.shift = edgeShift(plan.transition->edge, k == TransitionKind::slide);
-            }
-            paint->setLook(start, std::nullopt);
-            animation = plan.animate ? plan.animate->animation : Animation{};
-            animation->repeatForever = false;
-        }
-        paint->setLook(look, animation);
-    } else if (paint || (!plan.shadow && qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))) {
-        setGraphicsEffect(nullptr);
-    }
+    layer_->setLook(look, animation);
 }
 
 QPointF NodeView::edgeShift(Edge edge, bool slide) const {

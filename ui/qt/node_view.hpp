@@ -19,6 +19,7 @@
 namespace tandro::ui::qt {
 
 class NodeView;
+class PaintLayer;
 
 // The part of a node's widget that depends on its kind: a text, a stack of children, a button...
 class Content {
@@ -73,6 +74,8 @@ public:
     [[nodiscard]] bool hits(QPointF point) const;
     // Its layout priority: a stack gives its room to higher ones first.
     [[nodiscard]] double layoutPriority() const { return priority_; }
+    // What draws its look (opacity, scale, blend, shadow), once it has had one.
+    [[nodiscard]] PaintLayer* paintLayer() const { return layer_; }
     // The modifiers of the last sync that this widget honoured, by their index in `Modifier`.
     [[nodiscard]] const std::bitset<std::variant_size_v<Modifier>>& seenModifiers() const { return seen_; }
 
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<Content> content_;
     ChainLayout* layout_;
     QWidget* decorations_ = nullptr;
+    PaintLayer* layer_ = nullptr;
     std::vector<std::pair<Instance*, NodeView*>> attached_;
     std::vector<QShortcut*> shortcuts_;
     QShortcut* refresh_ = nullptr;

@@ -1,29 +1,68 @@
 #include "ui/qt/paint_effect.hpp"
 
+#include <QBasicTimer>
+#include <QCoreApplication>
 #include <QEasingCurve>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPaintDevice>
+#include <QSet>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+// What QGraphicsDropShadowEffect blurs with; QtWidgets exports it.
+void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
+                  int transposed = 0);
 
 namespace tandro::ui::qt {
 
 namespace {
 
-QEasingCurve easingOf(Curve c) {
+const QEasingCurve& easingOf(Curve c) {
+    static const QEasingCurve linear(QEasingCurve::Linear), in(QEasingCurve::InQuad),
+        out(QEasingCurve::OutQuad), spring(QEasingCurve::OutBack), inOut(QEasingCurve::InOutQuad);
     switch (c) {
     case Curve::linear:
-        return QEasingCurve::Linear;
+        return linear;
     case Curve::easeIn:
-        return QEasingCurve::InQuad;
+        return in;
     case Curve::easeOut:
-        return QEasingCurve::OutQuad;
+        return out;
     case Curve::spring:
-        return QEasingCurve::OutBack;
+        return spring;
     case Curve::easeInOut:
         break;
     }
-    return QEasingCurve::InOutQuad;
+    return inOut;
 }
 
 double between(double a, double b, double t) {
     return a + (b - a) * t;
+}
+
+QColor between(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(static_cast<float>(between(a.redF(), b.redF(), t)),
+                            static_cast<float>(between(a.greenF(), b.greenF(), t)),
+                            static_cast<float>(between(a.blueF(), b.blueF(), t)),
+                            static_cast<float>(between(a.alphaF(), b.alphaF(), t)));
+}
+
+QColor clear(QColor c) {
+    c.setAlpha(0);
+    return c;
+}
+
+PaintShadow between(const PaintShadow& a, const PaintShadow& b, double t) {
+    if (!a.shows() && !b.shows())
+        return b;
+    // A shadow that comes or goes fades from or to clear in the other's colour. The blur is the one of the
+    // end, so that it is made once.
+    const PaintShadow from = a.shows() ? a : PaintShadow{clear(b.color), b.radius, b.offset};
+    const PaintShadow to = b.shows() ? b : PaintShadow{clear(a.color), a.radius, a.offset};
+    return {between(from.color, to.color, t), to.radius, from.offset + (to.offset - from.offset) * t};
 }
 
 PaintLook between(const PaintLook& a, const PaintLook& b, double t) {
@@ -31,10 +70,182 @@ PaintLook between(const PaintLook& a, const PaintLook& b, double t) {
     out.opacity = between(a.opacity, b.opacity, t);
     out.scale = between(a.scale, b.scale, t);
     out.shift = a.shift + (b.shift - a.shift) * t;
+    out.shadow = between(a.shadow, b.shadow, t);
+    return out;
+}
+
+// The widths of blur around a shadow's shape (what Qt's drop shadow takes for a blur of that radius).
+double blurOf(double radius) {
+    // A blur radius covers about twice the shadow radius of the views.
+    return std::max(radius, 0.0) * 2;
+}
+
+qint64 nowMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
+}
+
+// Changes smaller than these do not show: a frame that would draw no other pixels is skipped.
+constexpr double opacityStep = 1.0 / 255;
+constexpr double shadowStep = 8.0 / 255;
+constexpr double edgeStep = 0.125; // of a pixel
+
+bool showsDifferently(const PaintLook& a, const PaintLook& b, QSizeF size) {
+    if (a.mode != b.mode || a.shadow.radius != b.shadow.radius ||
+        a.shadow.color.rgb() != b.shadow.color.rgb() || a.anchor != b.anchor)
+        return true;
+    const double extent = std::max(size.width(), size.height()) / 2;
+    return std::abs(a.opacity - b.opacity) >= opacityStep ||
+           std::abs(a.scale - b.scale) * extent >= edgeStep ||
+           (a.shift - b.shift).manhattanLength() >= edgeStep ||
+           (a.shadow.offset - b.shadow.offset).manhattanLength() >= edgeStep ||
+           std::abs(a.shadow.color.alphaF() - b.shadow.color.alphaF()) >= shadowStep;
+}
+
+// Where a rectangle of the widget lands under a look (its shadow included); `whole` is the widget's.
+QRectF footprint(const PaintLook& l, const QRectF& rect, const QRectF& whole) {
+    const QPointF a(whole.left() + whole.width() * l.anchor.x(), whole.top() + whole.height() * l.anchor.y());
+    const double s = std::max(l.scale, 0.0);
+    auto map = [&](const QRectF& r) { return QRectF(a + (r.topLeft() - a) * s + l.shift, r.size() * s); };
+    QRectF out = map(rect);
+    if (l.shadow.shows()) {
+        const double pad = blurOf(l.shadow.radius);
+        out |= map(rect.translated(l.shadow.offset).adjusted(-pad, -pad, pad, pad));
+    }
     return out;
 }
 
 } // namespace
+
+// Every animating layer's next frame, on one timer: each layer asks for the moment its look next shows
+// differently, and what is not painted asks for no further frame.
+class FrameClock final : public QObject {
+public:
+    static FrameClock& instance() {
+        static QPointer<FrameClock> clock;
+        if (!clock)
+            clock = new FrameClock(QCoreApplication::instance());
+        return *clock;
+    }
+    void request(PaintLayer* layer, qint64 dueMs) {
+        auto it =
+            std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& w) { return w.first == layer; });
+        if (it == waiting_.end())
+            waiting_.push_back({layer, dueMs});
+        else
+            it->second = std::min(it->second, dueMs);
+        arm();
+    }
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != timer_.timerId())
+            return QObject::timerEvent(event);
+        timer_.stop();
+        // What falls due within a few milliseconds goes in the same turn.
+        const qint64 now = nowMs() + slackMs;
+        QList<QPointer<PaintLayer>> due;
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            if (!it->first) {
+                it = waiting_.erase(it);
+            } else if (it->second <= now) {
+                due.push_back(it->first);
+                it = waiting_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& layer : due)
+            if (layer)
+                layer->frame();
+        arm();
+    }
+
+private:
+    explicit FrameClock(QObject* parent) : QObject(parent) {}
+    void arm() {
+        qint64 next = -1;
+        for (const auto& [layer, due] : waiting_)
+            if (layer && (next < 0 || due < next))
+                next = due;
+        if (next < 0)
+            return;
+        timer_.start(static_cast<int>(std::max<qint64>(0, next - nowMs())), Qt::PreciseTimer, this);
+    }
+    static constexpr qint64 slackMs = 4;
+    QBasicTimer timer_;
+    QList<std::pair<QPointer<PaintLayer>, qint64>> waiting_;
+};
+
+// Pictures a host's widget with the inner layers under it each drawn with its own look: what holds no inner
+// layer is drawn by Qt whole; the widgets on the way to one are drawn one by one.
+class PaintLayer::Compositor {
+public:
+    Compositor(const QList<PaintLayer*>& inner, QWidget& root, qreal ratio, qint64 now)
+        : ratio_(ratio), now_(now) {
+        for (PaintLayer* l : inner) {
+            layers_.insert(&l->widget_, l);
+            for (QWidget* w = l->widget_.parentWidget(); w && w != &root; w = w->parentWidget())
+                onPath_.insert(w);
+        }
+        if (!inner.isEmpty())
+            onPath_.insert(&root);
+    }
+
+    QPixmap picture(QWidget& w) {
+        if (w.size().isEmpty())
+            return {};
+        QPixmap pixmap((QSizeF(w.size()) * ratio_).toSize());
+        pixmap.setDevicePixelRatio(ratio_);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        paint(p, w, QPoint(), QRegion(w.rect()));
+        return pixmap;
+    }
+
+private:
+    void paint(QPainter& p, QWidget& w, QPoint at, const QRegion& clip) {
+        if (!onPath_.contains(&w)) {
+            w.render(&p, at, clip, QWidget::DrawChildren);
+            return;
+        }
+        w.render(&p, at, clip, {});
+        QRegion inside = clip;
+        if (!w.mask().isEmpty())
+            inside &= w.mask();
+        for (QObject* o : w.children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || c->isWindow() || c->isHidden())
+                continue;
+            if (PaintLayer* layer = layers_.value(c)) {
+                const PaintLook look = layer->lookAt(now_);
+                if (look.opacity <= 0 || look.scale <= 0)
+                    continue;
+                const QPixmap sub = picture(*c);
+                layer->drawn(look);
+                if (sub.isNull())
+                    continue;
+                p.save();
+                p.setClipRegion(inside.translated(at), Qt::IntersectClip);
+                layer->composite(p, sub, at + c->pos(), look);
+                p.restore();
+                continue;
+            }
+            const QRegion part = (inside & c->geometry()).translated(-c->pos());
+            if (!part.isEmpty())
+                paint(p, *c, at + c->pos(), part);
+        }
+    }
+
+    qreal ratio_;
+    qint64 now_;
+    QHash<const QWidget*, PaintLayer*> layers_;
+    QSet<const QWidget*> onPath_;
+};
 
 QPainter::CompositionMode compositionOf(BlendMode mode) {
     switch (mode) {
@@ -50,81 +261,306 @@ QPainter::CompositionMode compositionOf(BlendMode mode) {
     return QPainter::CompositionMode_SourceOver;
 }
 
-PaintEffect::PaintEffect(QObject* parent) : QGraphicsEffect(parent) {}
+PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {}
 
-bool PaintEffect::animating() const {
-    return animation_ && animation_->state() == QAbstractAnimation::Running;
+// The widget goes with its effect; nothing here touches it.
+PaintLayer::~PaintLayer() = default;
+
+bool PaintLayer::runningAt(qint64 ms) const {
+    if (!motion_)
+        return false;
+    return motion_->animation.repeatForever ||
+           static_cast<double>(ms - motion_->startMs) < motion_->animation.duration * 1000;
 }
 
-void PaintEffect::setLook(const PaintLook& look, const std::optional<Animation>& animation) {
+bool PaintLayer::animating() const {
+    return runningAt(nowMs());
+}
+
+PaintLook PaintLayer::shown() const {
+    return lookAt(nowMs());
+}
+
+PaintLook PaintLayer::lookAt(qint64 ms) const {
+    if (!motion_ || !runningAt(ms))
+        return to_;
+    const Animation& a = motion_->animation;
+    const double phase = static_cast<double>(ms - motion_->startMs) / (a.duration * 1000);
+    const double swing = std::floor(phase);
+    double t = easingOf(a.curve).valueForProgress(phase - swing);
+    // Each swing eases in and out; every other one goes back.
+    if (a.repeatForever && a.autoreverses && static_cast<long long>(swing) % 2 == 1)
+        t = 1 - t;
+    return between(from_, to_, t);
+}
+
+void PaintLayer::setLook(const PaintLook& look, const std::optional<Animation>& animation) {
     if (look == to_ && (animating() || !animation || !animation->repeatForever))
         return;
-    if (animation_)
-        animation_->stop();
-    from_ = shown_;
+    const qint64 now = nowMs();
+    const QRectF before = extent(widget_.rect());
+    picture_ = {};
+    from_ = lookAt(now);
     to_ = look;
-    if (!animation || animation->duration <= 0 || from_ == to_) {
-        show(to_);
+    motion_.reset();
+    if (animation && animation->duration > 0 && !(from_ == to_))
+        motion_ = Motion{*animation, now};
+    else
+        from_ = to_;
+    changed(before);
+}
+
+QRectF PaintLayer::extent(const QRectF& rect) const {
+    // Qt asks for rectangles in the widget's coordinates and in its parent's: what the looks add to the
+    // widget's own rectangle is added to any.
+    const QRectF whole(widget_.rect());
+    QRectF out = whole | footprint(to_, whole, whole);
+    if (motion_) {
+        out |= footprint(from_, whole, whole);
+        // A spring goes past its end and back.
+        if (motion_->animation.curve == Curve::spring)
+            out |= footprint(between(from_, to_, 1.15), whole, whole);
+    }
+    return rect.adjusted(out.left() - whole.left(), out.top() - whole.top(), out.right() - whole.right(),
+                         out.bottom() - whole.bottom());
+}
+
+void PaintLayer::changed(const QRectF& before) {
+    const Role was = role_;
+    resolve();
+    if (effect_)
+        effect_->updateBoundingRect();
+    // What the old look covered and what the new one covers.
+    repaint(before | extent(widget_.rect()));
+    if (was != role_ && role_ == Role::none && widget_.parentWidget())
+        widget_.parentWidget()->update(
+            widget_.geometry().united(before.translated(widget_.pos()).toAlignedRect()));
+    if (motion_)
+        FrameClock::instance().request(this, nowMs());
+}
+
+PaintLayer* PaintLayer::hostAbove() const {
+    for (QWidget* w = widget_.parentWidget(); w; w = w->parentWidget()) {
+        if (auto* effect = qobject_cast<PaintEffect*>(w->graphicsEffect()))
+            return &effect->layer();
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QList<PaintLayer*> PaintLayer::innerLayers() const {
+    QList<PaintLayer*> out;
+    const QWidget* window = widget_.window();
+    for (PaintLayer* l : widget_.findChildren<PaintLayer*>())
+        if (l != this && l->role_ == Role::inner && l->widget_.window() == window)
+            out.push_back(l);
+    return out;
+}
+
+void PaintLayer::resolve() {
+    const bool needed = !to_.plain() || motion_.has_value();
+    PaintLayer* above = needed ? hostAbove() : nullptr;
+    const Role want = !needed ? Role::none : above ? Role::inner : Role::host;
+    if (want == role_)
+        return;
+    const Role was = role_;
+    role_ = want;
+    const QWidget* window = widget_.window();
+    if (was == Role::host) {
+        effect_ = nullptr;
+        widget_.setGraphicsEffect(nullptr);
+        // The inner layers below find a host of their own: the outermost of them, or one above.
+        for (PaintLayer* l : widget_.findChildren<PaintLayer*>())
+            if (l != this && l->role_ == Role::inner && l->widget_.window() == window) {
+                l->role_ = Role::none;
+                l->resolve();
+            }
+    }
+    if (want == Role::host) {
+        for (PaintLayer* l : widget_.findChildren<PaintLayer*>())
+            if (l != this && l->role_ == Role::host && l->widget_.window() == window) {
+                l->effect_ = nullptr;
+                l->widget_.setGraphicsEffect(nullptr);
+                l->role_ = Role::inner;
+            }
+        effect_ = new PaintEffect(*this);
+        widget_.setGraphicsEffect(effect_);
+    }
+}
+
+void PaintLayer::repaint(const QRectF& area) {
+    if (role_ != Role::inner) {
+        widget_.update(area.toAlignedRect());
         return;
     }
-    if (!animation_) {
-        animation_ = new QVariantAnimation(this);
-        animation_->setStartValue(0.0);
-        animation_->setEndValue(1.0);
-        QObject::connect(animation_, &QVariantAnimation::valueChanged, this,
-                         [this](const QVariant& t) { show(between(from_, to_, t.toDouble())); });
+    PaintLayer* host = hostAbove();
+    if (!host)
+        return;
+    host->picture_ = {};
+    // Up to the host, through the looks of the inner layers on the way.
+    QRectF r = area;
+    for (QWidget* w = &widget_; w && w != &host->widget_; w = w->parentWidget()) {
+        r.translate(w->pos());
+        QWidget* parent = w->parentWidget();
+        if (parent && parent != &host->widget_)
+            if (auto* l = parent->findChild<PaintLayer*>(QString(), Qt::FindDirectChildrenOnly);
+                l && l->role_ == Role::inner)
+                r = l->extent(r);
     }
-    const int ms = static_cast<int>(animation->duration * 1000);
-    animation_->setEasingCurve(easingOf(animation->curve));
-    if (animation->autoreverses) {
-        // There and back in one loop.
-        animation_->setKeyValues({{0.0, 0.0}, {0.5, 1.0}, {1.0, 0.0}});
-        animation_->setDuration(ms * 2);
-    } else {
-        animation_->setKeyValues({{0.0, 0.0}, {1.0, 1.0}});
-        animation_->setDuration(ms);
-    }
-    animation_->setLoopCount(animation->repeatForever ? -1 : 1);
-    animation_->start();
+    host->widget_.update(r.toAlignedRect());
 }
 
-void PaintEffect::show(const PaintLook& look) {
-    shown_ = look;
-    updateBoundingRect();
-    update();
+void PaintLayer::drawn(const PaintLook& look) {
+    drawn_ = look;
+    // The next frame, or the end of the motion.
+    if (motion_)
+        FrameClock::instance().request(this, nextFrame(nowMs()));
 }
+
+qint64 PaintLayer::nextFrame(qint64 now) const {
+    // The first frame that would draw other pixels than the last one, a frame's time apart.
+    constexpr qint64 frameMs = 16;
+    constexpr qint64 longestMs = 500;
+    for (qint64 t = now + frameMs; t < now + longestMs; t += frameMs)
+        if (!runningAt(t) || showsDifferently(lookAt(t), drawn_, widget_.size()))
+            return t;
+    return now + longestMs;
+}
+
+void PaintLayer::frame() {
+    const qint64 now = nowMs();
+    if (motion_ && !runningAt(now)) {
+        const QRectF before = extent(widget_.rect());
+        motion_.reset();
+        from_ = to_;
+        changed(before);
+        return;
+    }
+    if (!motion_)
+        return;
+    if (showsDifferently(lookAt(now), drawn_, widget_.size()))
+        repaint(extent(widget_.rect()));
+    else
+        FrameClock::instance().request(this, nextFrame(now));
+}
+
+const PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const PaintShadow& shadow) {
+    const QImage image = picture.toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    if (!shadow_.image.isNull() && shadow_.radius == shadow.radius && shadow_.rgb == shadow.color.rgb() &&
+        shadow_.ratio == ratio && shadow_.source == image)
+        return shadow_;
+    ++blurs_;
+    const int pad = static_cast<int>(std::ceil(blurOf(shadow.radius) * ratio));
+    QImage shape(image.size() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(0);
+    {
+        QImage plain = image;
+        plain.setDevicePixelRatio(1);
+        QPainter p(&shape);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(pad, pad, plain);
+    }
+    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.fill(0);
+    {
+        QPainter p(&blurred);
+        qt_blurImage(&p, shape, blurOf(shadow.radius) * ratio, false, true);
+    }
+    {
+        // In the colour at full strength: its alpha is the opacity it is drawn with.
+        QPainter p(&blurred);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(blurred.rect(), QColor(shadow.color.rgb()));
+    }
+    blurred.setDevicePixelRatio(ratio);
+    shadow_ = Shadow{image, shadow.radius,      shadow.color.rgb(),
+                     ratio, std::move(blurred), QPointF(-pad, -pad) / ratio};
+    return shadow_;
+}
+
+void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at, const PaintLook& look) {
+    const QRectF whole(widget_.rect());
+    const QPointF a(whole.width() * look.anchor.x(), whole.height() * look.anchor.y());
+    painter.save();
+    painter.translate(at);
+    painter.setOpacity(painter.opacity() * look.opacity);
+    painter.setCompositionMode(look.mode);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(a + look.shift);
+    painter.scale(look.scale, look.scale);
+    painter.translate(-a);
+    if (look.shadow.shows()) {
+        const Shadow& s = shadowOf(picture, look.shadow);
+        painter.save();
+        painter.setOpacity(painter.opacity() * look.shadow.color.alphaF());
+        painter.drawImage(s.origin + look.shadow.offset, s.image);
+        painter.restore();
+    }
+    painter.drawPixmap(QPointF(), picture);
+    painter.restore();
+}
+
+void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
+    const qint64 now = nowMs();
+    const PaintLook look = lookAt(now);
+    if (look.opacity > 0 && look.scale > 0) {
+        const qreal ratio =
+            painter.device() ? painter.device()->devicePixelRatio() : widget_.devicePixelRatio();
+        if (picture_.isNull() || picture_.devicePixelRatio() != ratio ||
+            picture_.deviceIndependentSize() != QSizeF(widget_.size()) ||
+            ++pictureFrames_ > pictureFramesKept) {
+            picture_ = {};
+            const QList<PaintLayer*> inner = innerLayers();
+            if (inner.isEmpty() && look.plain()) {
+                effect.drawSource(&painter);
+            } else {
+                Compositor compositor(inner, widget_, ratio, now);
+                const QPixmap picture = compositor.picture(widget_);
+                if (!picture.isNull())
+                    composite(painter, picture, QPoint(), look);
+                if (keepsPicture())
+                    picture_ = picture;
+                pictureFrames_ = 0;
+                ++pictures_;
+            }
+        } else {
+            composite(painter, picture_, QPoint(), look);
+        }
+    }
+    drawn(look);
+}
+
+bool PaintLayer::keepsPicture() const {
+    // Only for a motion that goes on (a breath): what holds interactive widgets shows their states at once.
+    if (!motion_ || !motion_->animation.repeatForever)
+        return false;
+    for (const QWidget* w : widget_.findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus || w->hasMouseTracking() || w->testAttribute(Qt::WA_Hover))
+            return false;
+    return true;
+}
+
+void PaintLayer::contentChanged(QWidget& widget) {
+    for (QWidget* w = &widget; w; w = w->parentWidget()) {
+        if (auto* effect = qobject_cast<PaintEffect*>(w->graphicsEffect())) {
+            effect->layer().picture_ = {};
+            return;
+        }
+        if (w->isWindow())
+            return;
+    }
+}
+
+PaintEffect::PaintEffect(PaintLayer& layer) : QGraphicsEffect(&layer.widget_), layer_(layer) {}
 
 QRectF PaintEffect::boundingRectFor(const QRectF& rect) const {
-    const PaintLook& l = shown_;
-    const QPointF a(rect.left() + rect.width() * l.anchor.x(), rect.top() + rect.height() * l.anchor.y());
-    const double s = std::max(l.scale, 0.0);
-    const QRectF scaled(a + (rect.topLeft() - a) * s + l.shift, rect.size() * s);
-    return rect.united(scaled);
+    return layer_.extent(rect);
 }
 
 void PaintEffect::draw(QPainter* painter) {
-    if (shown_.plain()) {
-        drawSource(painter);
-        return;
-    }
-    if (shown_.opacity <= 0 || shown_.scale <= 0)
-        return;
-    QPoint offset;
-    const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (picture.isNull())
-        return;
-    const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
-    const QPointF a(source.left() + source.width() * shown_.anchor.x(),
-                    source.top() + source.height() * shown_.anchor.y());
-    painter->save();
-    painter->setOpacity(painter->opacity() * shown_.opacity);
-    painter->setCompositionMode(shown_.mode);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(a + shown_.shift);
-    painter->scale(shown_.scale, shown_.scale);
-    painter->translate(-a);
-    painter->drawPixmap(offset, picture);
-    painter->restore();
+    layer_.draw(*painter, *this);
 }
 
 } // namespace tandro::ui::qt

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QVariantAnimation>
 
 #include <optional>
 
@@ -12,41 +12,130 @@
 
 namespace tandro::ui::qt {
 
-// How a node's picture lands on what lies under it: see-through, scaled about an anchor, shifted, and with
-// a blend mode.
+// The shadow under a node's picture: its shape blurred by `radius`, in a colour, shifted by `offset`.
+struct PaintShadow {
+    QColor color{0, 0, 0, 0};
+    double radius = 0;
+    QPointF offset{};
+    bool operator==(const PaintShadow&) const = default;
+    [[nodiscard]] bool shows() const { return color.alpha() > 0; }
+};
+
+// How a node's picture lands on what lies under it: see-through, scaled about an anchor, shifted, with a
+// blend mode and a shadow.
 struct PaintLook {
     double opacity = 1;
     double scale = 1;
     QPointF anchor{0.5, 0.5}; // in the node's rectangle, 0 to 1
     QPointF shift{};
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    PaintShadow shadow{};
     bool operator==(const PaintLook&) const = default;
-    [[nodiscard]] bool plain() const { return *this == PaintLook{}; }
+    [[nodiscard]] bool plain() const {
+        return opacity == 1 && scale == 1 && shift.isNull() && mode == QPainter::CompositionMode_SourceOver &&
+               !shadow.shows();
+    }
 };
 
 QPainter::CompositionMode compositionOf(BlendMode mode);
 
-// Draws a node's widget with its look; a new look is reached over an animation when one is given (one
-// that repeats swings between the old look and the new one for as long as the look stays).
-class PaintEffect final : public QGraphicsEffect {
+class PaintEffect;
+
+// Draws a node's widget with its look; a new look is reached over an animation when one is given (one that
+// repeats swings between the old look and the new one for as long as the look stays).
+//
+// Qt cannot draw a graphics effect inside another's source, so only the outermost widget with a look on a
+// branch carries one (the layer is then its branch's host): it pictures its widget itself, drawing the
+// layers inside it (inner ones) each with its own look. A shadow is blurred once for a picture and drawn
+// again from that. Animations follow the wall clock and go on from one painted frame to the next, so that
+// what is not painted (a minimized or hidden window, a view scrolled out of sight) does not animate.
+class PaintLayer final : public QObject {
     Q_OBJECT
 public:
-    explicit PaintEffect(QObject* parent);
+    enum class Role { none, host, inner };
+
+    explicit PaintLayer(QWidget& widget);
+    ~PaintLayer() override;
 
     void setLook(const PaintLook& look, const std::optional<Animation>& animation);
     [[nodiscard]] const PaintLook& target() const { return to_; }
-    [[nodiscard]] const PaintLook& shown() const { return shown_; }
+    // The look as of now.
+    [[nodiscard]] PaintLook shown() const;
     [[nodiscard]] bool animating() const;
+    [[nodiscard]] Role role() const { return role_; }
+    // How many times a shadow was blurred for this layer (a new picture, size or colour).
+    [[nodiscard]] int shadowBlurs() const { return blurs_; }
+    // How many times the layer's widget was pictured afresh.
+    [[nodiscard]] int picturesTaken() const { return pictures_; }
+    // What a widget shows has changed: the host around it pictures it afresh.
+    static void contentChanged(QWidget& widget);
+
+private:
+    friend class PaintEffect;
+    friend class FrameClock;
+    struct Motion {
+        Animation animation;
+        qint64 startMs = 0;
+    };
+    struct Shadow {
+        QImage source;
+        double radius = -1;
+        QRgb rgb = 0;
+        qreal ratio = 1;
+        QImage image;
+        QPointF origin;
+    };
+    class Compositor;
+
+    [[nodiscard]] PaintLook lookAt(qint64 ms) const;
+    [[nodiscard]] bool runningAt(qint64 ms) const;
+    [[nodiscard]] QRectF extent(const QRectF& rect) const;
+    void draw(QPainter& painter, PaintEffect& effect);
+    void composite(QPainter& painter, const QPixmap& picture, QPoint at, const PaintLook& look);
+    const Shadow& shadowOf(const QPixmap& picture, const PaintShadow& shadow);
+    void drawn(const PaintLook& look);
+    [[nodiscard]] qint64 nextFrame(qint64 now) const;
+    void frame();
+    void changed(const QRectF& before);
+    void resolve();
+    void repaint(const QRectF& area);
+    [[nodiscard]] PaintLayer* hostAbove() const;
+    [[nodiscard]] QList<PaintLayer*> innerLayers() const;
+    [[nodiscard]] bool keepsPicture() const;
+
+    QWidget& widget_;
+    PaintLook from_, to_, drawn_;
+    std::optional<Motion> motion_;
+    Role role_ = Role::none;
+    PaintEffect* effect_ = nullptr;
+    Shadow shadow_;
+    int blurs_ = 0;
+    // The picture of a breathing host, drawn again at each frame until its content changes; taken afresh
+    // now and then all the same, for what changes inside without a sync (a picture loaded late).
+    static constexpr int pictureFramesKept = 60;
+    QPixmap picture_;
+    int pictureFrames_ = 0;
+    int pictures_ = 0;
+};
+
+// The graphics effect of a host layer's widget.
+class PaintEffect final : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    explicit PaintEffect(PaintLayer& layer);
+
+    [[nodiscard]] PaintLayer& layer() const { return layer_; }
+    [[nodiscard]] const PaintLook& target() const { return layer_.target(); }
+    [[nodiscard]] PaintLook shown() const { return layer_.shown(); }
+    [[nodiscard]] bool animating() const { return layer_.animating(); }
 
 protected:
     QRectF boundingRectFor(const QRectF& rect) const override;
     void draw(QPainter* painter) override;
 
 private:
-    void show(const PaintLook& look);
-
-    PaintLook from_, to_, shown_;
-    QPointer<QVariantAnimation> animation_;
+    friend class PaintLayer;
+    PaintLayer& layer_;
 };
 
 } // namespace tandro::ui::qt

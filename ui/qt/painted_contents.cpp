@@ -122,6 +122,9 @@ private:
 class SpinnerWidget : public QWidget {
 public:
     SpinnerWidget() {
+        // The next turn comes after a painted one: a spinner that is not painted (minimized, hidden, scrolled
+        // away) does not turn.
+        timer_.setSingleShot(true);
         timer_.setInterval(80);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
             phase_ = (phase_ + 1) % 12;
@@ -140,10 +143,6 @@ public:
     QSize minimumSizeHint() const override { return value_ ? QSize(20, 6) : sizeHint(); }
 
 protected:
-    void showEvent(QShowEvent*) override {
-        if (!value_)
-            timer_.start();
-    }
     void hideEvent(QHideEvent*) override { timer_.stop(); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -159,6 +158,8 @@ protected:
             p.fillPath(done, color_);
             return;
         }
+        if (!timer_.isActive())
+            timer_.start();
         // Twelve spokes, the leading one darkest, turning with the timer.
         const double d = std::min(width(), height());
         const QPointF c = rect().center() + QPointF(0.5, 0.5);

@@ -56,6 +56,7 @@ void TextWidget::setLook(Look look) {
     look_ = std::move(look);
     natural_.reset();
     heights_.fill(noHeight);
+    painted_.reset();
     if (textChanged)
         anchor_ = cursor_ = -1;
     setFocusPolicy(look_.selectable ? Qt::ClickFocus : Qt::NoFocus);
@@ -184,8 +185,16 @@ void TextWidget::paintEvent(QPaintEvent*) {
     if (!isEnabled())
         color.setAlphaF(color.alphaF() * 0.45f);
     p.setPen(color);
-    QTextLayout layout;
-    const Laid laid = layOut(layout, width(), true);
+    if (!painted_ || painted_->width != width() || painted_->anchor != anchor_ ||
+        painted_->cursor != cursor_) {
+        painted_ = std::make_unique<Painted>();
+        painted_->laid = layOut(painted_->layout, width(), true);
+        painted_->width = width();
+        painted_->anchor = anchor_;
+        painted_->cursor = cursor_;
+    }
+    QTextLayout& layout = painted_->layout;
+    const Laid& laid = painted_->laid;
     elided_ = laid.cut;
     // Centre the block in the height it has (the layout gave more when a sibling is taller).
     const double top = std::max(0.0, (height() - laid.height) / 2);
@@ -279,6 +288,9 @@ void TextWidget::keyPressEvent(QKeyEvent* event) {
 void TextWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
         update();
+    // The selection's colours are the palette's.
+    if (event->type() == QEvent::PaletteChange)
+        painted_.reset();
     QWidget::changeEvent(event);
 }
 

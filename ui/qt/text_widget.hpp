@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,6 +87,14 @@ private:
     static constexpr std::pair<int, int> noHeight{std::numeric_limits<int>::min(), 0};
     mutable std::array<std::pair<int, int>, 4> heights_{noHeight, noHeight, noHeight, noHeight};
     mutable std::size_t nextHeight_ = 0;
+    // The lines as last painted, for the width and selection they were laid out for: a view repainted
+    // beside a moving one (a breathing orb, a spinner) is not laid out again at every frame.
+    struct Painted {
+        QTextLayout layout;
+        Laid laid;
+        int width = -1, anchor = -1, cursor = -1;
+    };
+    std::unique_ptr<Painted> painted_;
 };
 
 } // namespace tandro::ui::qt

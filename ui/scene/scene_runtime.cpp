@@ -53,6 +53,12 @@ SceneRuntime::SceneRuntime(App app, Environment env) : app_(std::move(app)), env
 
 SceneRuntime::~SceneRuntime() = default;
 
+void SceneRuntime::changeEnvironment(const std::function<void(Environment&)>& change) {
+    change(env_);
+    for (auto& [id, w] : windows_)
+        w.tree->changeEnvironment(change);
+}
+
 void SceneRuntime::launch() {
     for (const auto& w : app_.windows)
         if (w.opensAtLaunch)

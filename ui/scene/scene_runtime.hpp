@@ -71,6 +71,9 @@ public:
     // Runs the enabled menu command with this shortcut; false when there is none.
     bool runCommand(const KeyboardShortcut& shortcut);
 
+    // Changes the environment of every open window and of those opened later.
+    void changeEnvironment(const std::function<void(Environment&)>& change);
+
     // Called after a window opens, closes, hides or comes to the front.
     void onChange(std::function<void()> f) { changed_ = std::move(f); }
 

@@ -1,0 +1,196 @@
+// What draws opacity, scale, blend and shadow: one graphics effect per branch, with the looks inside it
+// drawn by it; a breath that blurs its shadow once; and the desktop's reduce motion stopping a breath.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/app_windows.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/paint_effect.hpp"
+#include "ui/qt/view_host.hpp"
+#include "ui/ui.hpp"
+
+namespace tandro::ui::qt {
+namespace {
+
+using testing::settle;
+
+// Qt's warnings while it lives.
+struct QtWarnings {
+    QtWarnings() {
+        seen().clear();
+        previous_ =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                // The offscreen platform's own remarks on what it cannot do are not the renderer's.
+                if (type != QtDebugMsg && type != QtInfoMsg &&
+                    !text.contains(QStringLiteral("This plugin does not")))
+                    seen().push_back(text.toStdString());
+            });
+    }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& seen() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+std::unique_ptr<ViewHost> show(Node root, QSize size = {240, 200}) {
+    testing::app();
+    auto host = std::make_unique<ViewHost>(Environment{}, testing::testLogger());
+    host->resize(size);
+    host->show();
+    host->mount(std::move(root));
+    settle(*host);
+    return host;
+}
+
+// Breathes like the assistant's orb: on appearing it swings its scale and glow for ever, unless reduce
+// motion is on; the scale reads reduce motion at every build.
+struct Breathing {
+    Node body(Context& c) const {
+        const auto pulse = c.state<bool>("pulse", false);
+        const bool reduce = c.env().reduceMotion;
+        Node orb = ColorFill(Color::black()).frame(28, 28);
+        orb.shadow(Color::black().withOpacity(*pulse ? 0.55 : 0.3), 14)
+            .scale(*pulse && !reduce ? 1.04 : 1)
+            .blendMode(BlendMode::multiply)
+            .testId("orb");
+        if (*pulse)
+            orb.animation(Animation::easeInOut(0.9).repeatingForever(true), *pulse);
+        orb.onAppear([pulse, reduce] { pulse.set(!reduce); });
+        return VStack({std::move(orb)}).padding(30);
+    }
+};
+
+PaintLayer* layerOf(NodeView* view) {
+    return view ? view->paintLayer() : nullptr;
+}
+
+TEST(PaintLayers, NestedLooksAreDrawnByTheOutermostEffectAloneAndWithoutWarnings) {
+    QtWarnings warnings;
+    Node lighter = ColorFill(Color::white()).frame(20, 20);
+    lighter.blendMode(BlendMode::plusLighter).testId("lighter");
+    Node half = ColorFill(Color::black()).frame(10, 10);
+    half.opacity(0.5).testId("half");
+    Node outer = ZStack({ColorFill(Color::black()).frame(40, 40), std::move(lighter), std::move(half)});
+    outer.scale(1.5).shadow(Color::black().withOpacity(0.4), 4).testId("outer");
+    // Room around it for what the scale adds: a widget draws inside its parent.
+    auto host = show(ZStack({ColorFill(Color::clear()).frame(200, 160), std::move(outer)}));
+
+    NodeView* outerView = host->findTestId("outer");
+    NodeView* lighterView = host->findTestId("lighter");
+    NodeView* halfView = host->findTestId("half");
+    ASSERT_TRUE(outerView && lighterView && halfView);
+    EXPECT_NE(qobject_cast<PaintEffect*>(outerView->graphicsEffect()), nullptr);
+    EXPECT_EQ(lighterView->graphicsEffect(), nullptr) << "no effect inside another's source";
+    EXPECT_EQ(halfView->graphicsEffect(), nullptr);
+    EXPECT_EQ(layerOf(lighterView)->role(), PaintLayer::Role::inner);
+    EXPECT_EQ(layerOf(halfView)->role(), PaintLayer::Role::inner);
+
+    const QImage picture = host->grab().toImage();
+    const QPoint centre = outerView->mapTo(host.get(), outerView->rect().center());
+    // Half black over the white of the lighter square, which adds white to the black fill.
+    const QColor mid = picture.pixelColor(centre);
+    EXPECT_NEAR(mid.red(), 128, 24);
+    // The lighter square, scaled with the rest: 7 points from the centre lands 10.5 from it.
+    EXPECT_EQ(picture.pixelColor(centre + QPoint(10, 0)), QColor(Qt::white));
+    // The black fill, scaled past its own edge.
+    EXPECT_EQ(picture.pixelColor(centre + QPoint(26, 0)), QColor(Qt::black));
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
+
+    // The outer look goes: the inner ones get effects of their own, still one per branch.
+    struct Toggle {
+        Node body(Context& c) const {
+            auto on = c.state<bool>("on", true);
+            Node a = ColorFill(Color::white()).frame(20, 20);
+            a.blendMode(BlendMode::plusLighter).testId("a");
+            Node b = ColorFill(Color::black()).frame(10, 10);
+            b.opacity(0.5).testId("b");
+            Node group = VStack({std::move(a), std::move(b)});
+            group.scale(on.get() ? 1.5 : 1).testId("group");
+            Node flip = Text("Flip");
+            flip.onTap([on] { on.set(!on.get()); }).testId("flip");
+            return VStack({std::move(group), std::move(flip)});
+        }
+    };
+    auto second = show(Node(Toggle{}));
+    EXPECT_NE(second->findTestId("group")->graphicsEffect(), nullptr);
+    EXPECT_EQ(second->findTestId("a")->graphicsEffect(), nullptr);
+    second->findTestId("flip")->tap();
+    settle(*second);
+    EXPECT_EQ(second->findTestId("group")->graphicsEffect(), nullptr);
+    EXPECT_NE(qobject_cast<PaintEffect*>(second->findTestId("a")->graphicsEffect()), nullptr);
+    EXPECT_NE(qobject_cast<PaintEffect*>(second->findTestId("b")->graphicsEffect()), nullptr);
+    second->grab();
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
+}
+
+TEST(PaintLayers, ABreathBlursItsShadowOnceAndDrawsItsPictureAgain) {
+    QtWarnings warnings;
+    auto host = show(Node(Breathing{}));
+    PaintLayer* layer = layerOf(host->findTestId("orb"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->animating());
+    EXPECT_EQ(layer->role(), PaintLayer::Role::host);
+    EXPECT_EQ(layer->target().scale, 1.04);
+    NodeView* orb = host->findTestId("orb");
+    ASSERT_TRUE(orb->isVisible()) << orb->width() << "x" << orb->height();
+    for (int i = 0; i < 5; ++i)
+        orb->window()->grab();
+    EXPECT_LE(layer->shadowBlurs(), 1);
+    EXPECT_EQ(layer->picturesTaken(), 1) << "a breath draws the same picture again";
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
+}
+
+TEST(PaintLayers, TheDesktopsReduceMotionStopsABreath) {
+    testing::app();
+    App app;
+    app.name = "Shop";
+    WindowScene main;
+    main.id = "main";
+    main.title = "Shop";
+    main.defaultSize = Size{400, 300};
+    main.opensAtLaunch = true;
+    main.content = [] { return Node(Breathing{}); };
+    app.windows.push_back(main);
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    settle(*host);
+    PaintLayer* layer = layerOf(host->findTestId("orb"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->animating());
+
+    windows.changeEnvironment([](Environment& e) { e.reduceMotion = true; });
+    settle(*host);
+    EXPECT_FALSE(layer->animating()) << "the breath stops at once";
+    EXPECT_EQ(layer->shown().scale, 1);
+    EXPECT_TRUE(scenes.window("main")->tree->environment().reduceMotion);
+
+    // A window opened later reads it too: its orb does not start breathing.
+    scenes.close("main");
+    scenes.open("main");
+    windows.sync();
+    ViewHost* again = windows.host("main");
+    ASSERT_NE(again, nullptr);
+    settle(*again);
+    PaintLayer* still = layerOf(again->findTestId("orb"));
+    ASSERT_NE(still, nullptr);
+    EXPECT_FALSE(still->animating());
+    EXPECT_EQ(still->target().scale, 1);
+}
+
+} // namespace
+} // namespace tandro::ui::qt
