@@ -15,6 +15,7 @@
 #include "TandroDesktopApp/settings/keyboard_pane.hpp"
 #include "base/async/spawn.hpp"
 #include "platform/speech/speech_output.hpp"
+#include "ui/core/first_picture.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro {
@@ -158,7 +159,8 @@ rt::Task<void> checkFirstRun(std::shared_ptr<FirstRun> firstRun, bool signedIn) 
     co_return;
 }
 
-// The root view with the first-run checks: run when the window shows and again at each change of phase, and
+// The root view with the first-run checks: run once the window has drawn its first picture (the permissions
+// window they may open would otherwise be built and drawn before it) and again at each change of phase, and
 // the clash prompt as a sheet.
 struct FirstRunRoot {
     std::shared_ptr<SessionModel> session;
@@ -166,13 +168,14 @@ struct FirstRunRoot {
     SignInPlatform signIn;
     std::shared_ptr<FirstRun> firstRun;
 
-    ui::Node body(ui::Context&) const {
+    ui::Node body(ui::Context& c) const {
         ui::Node root = RootView{session, arguments, signIn};
         const SessionModel::Phase phase = session->phase.get();
-        root.task(static_cast<int>(phase),
-                  [firstRun = firstRun, signedIn = phase == SessionModel::Phase::signedIn] {
-                      return checkFirstRun(firstRun, signedIn);
-                  });
+        if (c.env().get(ui::windowDrawn))
+            root.task(static_cast<int>(phase),
+                      [firstRun = firstRun, signedIn = phase == SessionModel::Phase::signedIn] {
+                          return checkFirstRun(firstRun, signedIn);
+                      });
         using Conflict = FirstRun::Conflict;
         ui::Binding<std::optional<Conflict>> conflict{
             [firstRun = firstRun] { return firstRun->conflict.get(); },

@@ -14,6 +14,7 @@
 #include "platform/permissions/fake_settings_opener.hpp"
 #include "tests/TandroDesktopApp/me/me_import_fakes.hpp"
 #include "tests/base/temp_dir.hpp"
+#include "ui/core/first_picture.hpp"
 #include "ui/test/app_host.hpp"
 
 #include <gtest/gtest.h>
@@ -24,43 +25,58 @@ namespace {
 namespace by = ui::test::by;
 using device::AskShortcut::optionSpace;
 
+// A demo session signed in on its first start, with an Ask key that clashes with a system shortcut.
+struct FirstStart {
+    rt::test::World world;
+    TempDir folder;
+    std::shared_ptr<SessionModel> session;
+    std::shared_ptr<SettingsStore> defaults = SettingsStore::inMemory();
+    // The first run holds the shortcut weakly: it lives as long as the test.
+    std::shared_ptr<GlobalShortcut> shortcut = std::make_shared<GlobalShortcut>(
+        std::make_shared<platform::hotkey::FakeGlobalHotkey>(), optionSpace, [] {});
+    device::ConflictSnapshot inUse;
+    ui::test::AppHost* host = nullptr;
+    DesktopAppParts parts;
+
+    FirstStart() {
+        AppEnvironment dev;
+        dev.isDev = true;
+        session = Launch::session(dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
+                                  LaunchServices{nullptr,
+                                                 std::make_shared<FakeHttpTransport>(),
+                                                 folder.path(),
+                                                 folder.path() / "cache",
+                                                 {},
+                                                 {}});
+        inUse.systemHotkeys = {device::SystemHotkey{std::nullopt, optionSpace, true}};
+        parts.session = session;
+        parts.arguments = {"tandro"};
+        parts.name = "tandro";
+        parts.openWindow = [this](const std::string& id) { host->open(id); };
+        parts.closeWindow = [this](const std::string& id) { host->close(id); };
+        parts.quit = [] {};
+        parts.permissionProbe = std::make_shared<platform::FakePermissionProbing>();
+        parts.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
+        parts.me = me_test::importer(SettingsStore::inMemory());
+        parts.firstRun =
+            std::make_shared<FirstRun>(FirstRun::Parts{defaults,
+                                                       shortcut,
+                                                       true,
+                                                       [this] { return inUse; },
+                                                       [this] { host->open(DesktopApp::permissionsWindow); },
+                                                       {}});
+    }
+};
+
 // The main window's first run: once signed in the permissions window opens and a clash of the Ask key is
 // offered over the main window; Keep closes the prompt.
 TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
-    rt::test::World world;
-    TempDir folder;
-    AppEnvironment dev;
-    dev.isDev = true;
-    auto session = Launch::session(
-        dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
-        LaunchServices{
-            nullptr, std::make_shared<FakeHttpTransport>(), folder.path(), folder.path() / "cache", {}, {}});
-    auto defaults = SettingsStore::inMemory();
-    auto shortcut = std::make_shared<GlobalShortcut>(std::make_shared<platform::hotkey::FakeGlobalHotkey>(),
-                                                     optionSpace, [] {});
-    device::ConflictSnapshot inUse;
-    inUse.systemHotkeys = {device::SystemHotkey{std::nullopt, optionSpace, true}};
-
-    ui::test::AppHost* host = nullptr;
-    DesktopAppParts parts;
-    parts.session = session;
-    parts.arguments = {"tandro"};
-    parts.name = "tandro";
-    parts.openWindow = [&](const std::string& id) { host->open(id); };
-    parts.closeWindow = [&](const std::string& id) { host->close(id); };
-    parts.quit = [] {};
-    parts.permissionProbe = std::make_shared<platform::FakePermissionProbing>();
-    parts.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
-    parts.me = me_test::importer(SettingsStore::inMemory());
-    parts.firstRun =
-        std::make_shared<FirstRun>(FirstRun::Parts{defaults,
-                                                   shortcut,
-                                                   true,
-                                                   [&] { return inUse; },
-                                                   [&] { host->open(DesktopApp::permissionsWindow); },
-                                                   {}});
+    FirstStart start;
+    auto& session = start.session;
+    auto& parts = start.parts;
+    auto& defaults = start.defaults;
     ui::test::AppHost app(DesktopApp::make(parts));
-    host = &app;
+    start.host = &app;
     app.launch();
     app.settle();
 
@@ -77,6 +93,26 @@ TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
     app.settle();
     EXPECT_FALSE(parts.firstRun->conflict.peek());
     EXPECT_FALSE(defaults->contains(device::AskShortcut::chordKey)) << "keeping stores nothing";
+}
+
+// The checks wait for the main window's first picture, so that the permissions window is neither built nor
+// drawn before it.
+TEST(FirstRunWindow, ThePermissionsWindowOpensAfterTheMainWindowHasDrawn) {
+    FirstStart start;
+    ui::Environment held;
+    held.set(ui::windowDrawn, false);
+    ui::test::AppHost app(DesktopApp::make(start.parts), held);
+    start.host = &app;
+    app.launch();
+    app.settle();
+    ASSERT_EQ(start.session->phase.peek(), SessionModel::Phase::signedIn);
+    EXPECT_FALSE(app.isOpen(DesktopApp::permissionsWindow));
+
+    app.window(DesktopApp::mainWindow).changeEnvironment([](ui::Environment& e) {
+        e.set(ui::windowDrawn, true);
+    });
+    app.settle();
+    EXPECT_TRUE(app.isOpen(DesktopApp::permissionsWindow));
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST(Presentation, ToolbarItemsOfASheetAreItsControls) {
     EXPECT_EQ(sheet.find(by::kind(Kind::Form)).modifier<mod::NavigationTitle>()->title, "Note");
     sheet.find(by::placeholder("Title")).type("Call");
     EXPECT_EQ(host.sheet().find(by::kind(Kind::Form)).modifier<mod::NavigationTitle>()->title, "Call");
-    EXPECT_EQ(host.presentations().front()->record.sheet.minSize, (Size{480, 420}));
+    EXPECT_EQ(host.presentations().front()->record.sheet->minSize, (Size{480, 420}));
     host.sheet().find(by::button("Done")).tap();
     EXPECT_EQ(*saved, 1);
     EXPECT_TRUE(host.presentations().empty());

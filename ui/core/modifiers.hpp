@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/async/task.hpp"
+#include "ui/core/boxed.hpp"
 #include "ui/core/node.hpp"
 
 namespace tandro::ui {
@@ -257,9 +258,10 @@ struct Present {
     std::string key{};
     std::function<void()> dismiss;
     std::function<Node()> content;
-    SheetOptions sheet{};
+    // The larger options are boxed, so that every modifier is not as large as a sheet's.
+    Boxed<SheetOptions> sheet{};
     PopoverOptions popover{};
-    DialogOptions dialog{};
+    Boxed<DialogOptions> dialog{};
     FileImporterOptions files{};
     PhotoPickerOptions photos{};
 };

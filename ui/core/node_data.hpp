@@ -19,8 +19,18 @@ struct NodeData {
     std::vector<SlotNode> slots{};
     Props props{};
 
-    template <class P> [[nodiscard]] const P& as() const { return std::get<P>(props); }
-    template <class P> [[nodiscard]] P& as() { return std::get<P>(props); }
+    template <class P> [[nodiscard]] const P& as() const {
+        if constexpr (boxedProps<P>)
+            return *std::get<Boxed<P>>(props);
+        else
+            return std::get<P>(props);
+    }
+    template <class P> [[nodiscard]] P& as() {
+        if constexpr (boxedProps<P>)
+            return *std::get<Boxed<P>>(props);
+        else
+            return std::get<P>(props);
+    }
     [[nodiscard]] const Node* slot(Slot s) const {
         for (const auto& sn : slots)
             if (sn.slot == s)

@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
 
+#include "ui/core/boxed.hpp"
 #include "ui/core/node.hpp"
 #include "ui/core/time.hpp"
 
@@ -270,11 +272,24 @@ struct ComponentProps {
     bool (*equal)(const void*, const void*) = nullptr;
 };
 
-using Props = std::variant<NoProps, StackProps, GridProps, SpacerProps, ScrollProps, PlacedProps,
-                           FirstFittingProps, TextProps, ImageProps, ShapeProps, SpinnerProps, ButtonProps,
-                           TextFieldProps, ToggleProps, PickerProps, DatePickerProps, StepperProps, MenuProps,
-                           ListProps, FormProps, DisclosureProps, SplitProps, TabProps, NavigationLinkProps,
-                           WebViewProps, MapProps, ChartProps, TimelineProps, ComponentProps>;
+// The kinds larger than a few words are boxed, so that every node (most are texts, stacks and components)
+// is not as large as a text field's; `NodeData::as` reads through the box.
+using Props = std::variant<NoProps, StackProps, Boxed<GridProps>, SpacerProps, ScrollProps, PlacedProps,
+                           FirstFittingProps, TextProps, Boxed<ImageProps>, Boxed<ShapeProps>, SpinnerProps,
+                           ButtonProps, Boxed<TextFieldProps>, ToggleProps, Boxed<PickerProps>,
+                           Boxed<DatePickerProps>, Boxed<StepperProps>, Boxed<MenuProps>, Boxed<ListProps>,
+                           FormProps, DisclosureProps, SplitProps, Boxed<TabProps>, NavigationLinkProps,
+                           WebViewProps, Boxed<MapProps>, Boxed<ChartProps>, TimelineProps, ComponentProps>;
+
+namespace detail {
+template <class P, class V> struct BoxedIn;
+template <class P, class... Ts> struct BoxedIn<P, std::variant<Ts...>> {
+    static constexpr bool value = (std::is_same_v<Boxed<P>, Ts> || ...);
+};
+} // namespace detail
+
+// Whether a kind's props live boxed in `Props`.
+template <class P> inline constexpr bool boxedProps = detail::BoxedIn<P, Props>::value;
 
 // Named subtrees of a node besides its children (a button's label, a section's header).
 enum class Slot : std::uint8_t { label, icon, title, header, footer, sidebar, content, detail };

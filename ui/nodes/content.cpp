@@ -31,11 +31,20 @@ TextRun Colored(TextRun run, Color color) {
     return run;
 }
 
+// Texts are the most made nodes: each is built in its description's place, its run not copied on the way.
 Node Text(Words text) {
-    return makeNode(Kind::Text, TextProps{{Plain(std::move(text))}});
+    auto d = std::make_shared<NodeData>();
+    d->kind = Kind::Text;
+    auto& runs = d->props.emplace<TextProps>().runs;
+    runs.reserve(1);
+    runs.push_back(Plain(std::move(text)));
+    return Node(std::move(d));
 }
 Node Text(std::vector<TextRun> runs) {
-    return makeNode(Kind::Text, TextProps{std::move(runs)});
+    auto d = std::make_shared<NodeData>();
+    d->kind = Kind::Text;
+    d->props.emplace<TextProps>().runs = std::move(runs);
+    return Node(std::move(d));
 }
 
 Node Label(Words title, std::string symbol) {

@@ -195,7 +195,7 @@ SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
     setPalette(widgetPalette(ctx_.colors));
     column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
-    const auto& opts = layer.record.sheet;
+    const auto& opts = layer.record.sheet.get();
     if (opts.minSize)
         setMinimumSize(static_cast<int>(opts.minSize->width), static_cast<int>(opts.minSize->height));
     sync(layer);
@@ -214,7 +214,7 @@ SheetDialog::~SheetDialog() {
 void SheetDialog::sync(Layer& layer) {
     layer_ = &layer;
     setPalette(widgetPalette(ctx_.colors));
-    background_ = layer.record.sheet.background;
+    background_ = layer.record.sheet->background;
     syncColumn(*column_, *layout_, layer);
     if (layer.root) {
         toolbar_->sync(ToolbarStrip::collect(*layer.root));
@@ -422,7 +422,7 @@ QWidget* Presenter::open(Layer& layer) {
     }
     case mod::PresentationKind::confirmationDialog:
     case mod::PresentationKind::alert: {
-        const DialogOptions& o = layer.record.dialog;
+        const DialogOptions& o = layer.record.dialog.get();
         auto* box = new QMessageBox(parent);
         box->setPalette(widgetPalette(ctx.colors));
         box->setWindowModality(Qt::WindowModal);
@@ -450,7 +450,7 @@ QWidget* Presenter::open(Layer& layer) {
                 return;
             const std::string title = b->text().toStdString();
             std::function<void()> action;
-            for (const auto& a : l->record.dialog.actions)
+            for (const auto& a : l->record.dialog->actions)
                 if (a.title == title)
                     action = a.action;
             auto dismiss = l->record.dismiss;

@@ -33,13 +33,14 @@ std::function<void()> Context::dismissAction() const {
 }
 
 std::shared_ptr<detail::StateBoxBase>& Context::stateSlot(std::string_view name, const std::type_info& type) {
-    auto it = instance_.stateTypes_.find(name);
-    if (it == instance_.stateTypes_.end()) {
-        instance_.stateTypes_.emplace(std::string(name), std::type_index(type));
+    auto& extra = instance_.extra();
+    auto it = extra.stateTypes.find(name);
+    if (it == extra.stateTypes.end()) {
+        extra.stateTypes.emplace(std::string(name), std::type_index(type));
     } else if (it->second != std::type_index(type)) {
         throw std::logic_error("view state \"" + std::string(name) + "\" is read as two different types");
     }
-    return instance_.state_[std::string(name)];
+    return extra.state[std::string(name)];
 }
 
 std::weak_ptr<Scope> Context::scope() const {

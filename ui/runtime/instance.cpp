@@ -48,12 +48,23 @@ Instance* Instance::slot(Slot s) const {
     return nullptr;
 }
 
+Instance::Extra& Instance::extra() {
+    if (!extra_)
+        extra_ = std::make_unique<Extra>();
+    return *extra_;
+}
+
+const std::optional<Rect>& Instance::placedFrame() const {
+    static const std::optional<Rect> none;
+    return extra_ ? extra_->placedFrame : none;
+}
+
 Size Instance::offeredSize() const {
-    return offered_.value_or(tree_.defaultOfferedSize());
+    return extra_ && extra_->offered ? *extra_->offered : tree_.defaultOfferedSize();
 }
 
 void Instance::setOfferedSize(Size s) {
-    offered_ = s;
+    extra().offered = s;
     tree_.markDirty(scope_);
 }
 

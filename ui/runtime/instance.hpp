@@ -68,7 +68,7 @@ public:
     [[nodiscard]] Instance* slot(Slot s) const;
 
     // The frame a `Placed` parent gave this child.
-    [[nodiscard]] const std::optional<Rect>& placedFrame() const { return placedFrame_; }
+    [[nodiscard]] const std::optional<Rect>& placedFrame() const;
     // The size offered to a `Placed` node.
     [[nodiscard]] Size offeredSize() const;
     void setOfferedSize(Size s);
@@ -129,8 +129,16 @@ private:
     std::function<Node()> builder_;  // presentation content and pages
 
     detail::ListCaches lists_; // the rows the lists of its build kept
-    std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state_;
-    std::map<std::string, std::type_index, std::less<>> stateTypes_;
+    // What few instances have (view state, a place given by a `Placed` parent, an offered size), made on its
+    // first write: most instances of a long list are texts and stacks, and every byte of theirs is walked.
+    struct Extra {
+        std::map<std::string, std::shared_ptr<detail::StateBoxBase>, std::less<>> state;
+        std::map<std::string, std::type_index, std::less<>> stateTypes;
+        std::optional<Rect> placedFrame;
+        std::optional<Size> offered;
+    };
+    std::unique_ptr<Extra> extra_;
+    Extra& extra();
     struct PushedPage {
         std::function<Node()> build;
         const Instance* owner = nullptr; // compared only, never followed: the owner may be gone
@@ -141,8 +149,6 @@ private:
     std::optional<rt::TimerId> timer_; // a timeline's next tick
     Instant tickStart_{};
     std::int64_t ticks_ = 0;
-    std::optional<Rect> placedFrame_;
-    std::optional<Size> offered_;
     size_t fittingChoice_ = 0;
     WallTime tick_{};
 };

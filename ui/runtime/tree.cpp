@@ -493,7 +493,7 @@ void Tree::reconcileParts(Instance& inst, const std::optional<Built>& built, con
     } else if (built) {
         reconcileList(inst, inst.children_, built->children ? *built->children : built->own, {&env, 1});
         for (size_t i = 0; i < built->frames.size() && i < inst.children_.size(); ++i)
-            inst.children_[i]->placedFrame_ = built->frames[i];
+            inst.children_[i]->extra().placedFrame = built->frames[i];
     }
     if (!outside.nodes.empty() || !inst.attached_.empty())
         reconcileList(inst, inst.attached_, outside.nodes, outside.envs);

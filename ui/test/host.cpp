@@ -144,12 +144,12 @@ std::string Host::dump() const {
         out += inspect::dump(*tree_->root());
     for (const auto& l : tree_->layers()) {
         out += std::string("-- ") + presentationName(l->kind);
-        if (!l->record.dialog.title.empty())
-            out += " \"" + l->record.dialog.title.str() + "\"";
+        if (!l->record.dialog->title.empty())
+            out += " \"" + l->record.dialog->title.str() + "\"";
         out += "\n";
         if (l->root)
             out += inspect::dump(*l->root, 1);
-        for (const auto& a : l->record.dialog.actions)
+        for (const auto& a : l->record.dialog->actions)
             out += "  action \"" + a.title.str() + "\"\n";
     }
     return out;
@@ -230,12 +230,13 @@ bool Host::back() {
 }
 
 const DialogOptions& Host::dialog() const {
-    return topLayer({mod::PresentationKind::confirmationDialog, mod::PresentationKind::alert}).record.dialog;
+    return topLayer({mod::PresentationKind::confirmationDialog, mod::PresentationKind::alert})
+        .record.dialog.get();
 }
 
 void Host::answer(const std::string& title) {
     Layer& l = topLayer({mod::PresentationKind::confirmationDialog, mod::PresentationKind::alert});
-    const auto& actions = l.record.dialog.actions;
+    const auto& actions = l.record.dialog->actions;
     std::function<void()> action;
     bool found = false;
     for (const auto& a : actions)
