@@ -83,6 +83,7 @@ Instance* NodeView::instance() const {
 void NodeView::sync(Instance& inst, const Inherit& in) {
     inst_ = &inst;
     serial_ = inst.serial();
+    ++ctx_.widgetSyncs;
     content_->sync(inst, in);
     syncModifiers(inst, in);
     syncShortcuts(inst);

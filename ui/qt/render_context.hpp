@@ -30,6 +30,9 @@ struct RenderContext {
     // Asks the host to rebuild and resync soon (a widget changed something the tree measures, such as its
     // offered size).
     std::function<void()> requestSync;
+    // How many node widgets were synced with their instance: what a change costs the widgets, for tests and
+    // benchmarks.
+    std::uint64_t widgetSyncs = 0;
 };
 
 // What a parent tells the children it syncs: the axis it stacks along, and the colour its content takes

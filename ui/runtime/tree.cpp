@@ -274,6 +274,7 @@ std::unique_ptr<Instance> Tree::create(Instance* parent, Layer* layer) {
 Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
     auto& scope = *inst.scope_;
     scope.dirty = false;
+    ++evaluations_;
     if (!scope.tracker) {
         // A write to a model property the build read rebuilds it (the notification is already coalesced
         // to one per turn).

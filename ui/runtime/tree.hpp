@@ -80,6 +80,9 @@ public:
     [[nodiscard]] Size defaultOfferedSize() const { return defaultOffered_; }
     // Whether an instance is still mounted in this tree (handles kept by tests may outlive a rebuild).
     [[nodiscard]] bool contains(const Instance* instance) const { return live_.contains(instance); }
+    // How many builds (view bodies, presentation contents, timeline ticks, layouts) ran since the tree was
+    // made: what a change costs, for tests and benchmarks.
+    [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
 
 private:
     friend class Instance;
@@ -139,6 +142,7 @@ private:
     Size defaultOffered_{800, 600};
     std::unordered_set<const Instance*> live_;
     std::uint64_t instanceSerial_ = 0;
+    std::uint64_t evaluations_ = 0;
     // Lets a queued flush find out whether the tree still exists.
     std::shared_ptr<Tree*> self_ = std::make_shared<Tree*>(this);
 };
