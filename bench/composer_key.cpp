@@ -28,10 +28,11 @@
 
 // A key typed into a composer on the Qt renderer (offscreen), from the key event to the widgets settled and
 // painted: the Ask panel beside a chat of 0, 8 and 50 turns, and an Inbox reply beside a conversation of 200
-// messages. Each key is a letter or the backspace that takes it away again. "ms" is processor time per key,
-// "goal" that over 5 ms (below 1 meets it); "bodies" and "widgets" count the view bodies evaluated and the
-// node widgets synced per key. Under callgrind (`valgrind --tool=callgrind --collect-atstart=no`) only the
-// keys are collected: the instructions per key are the total over the keys typed.
+// messages. Each key is a letter or the backspace that takes it away again, after a first letter. "ms" is
+// processor time per key, "goal" that over 5 ms (below 1 meets it); "bodies" and "widgets" count the view
+// bodies evaluated and the node widgets synced per key. Under callgrind (`valgrind --tool=callgrind
+// --collect-atstart=no`) only the keys are collected: the instructions per key are the total over the keys
+// typed.
 
 namespace {
 
@@ -94,8 +95,9 @@ void typeKeys(benchmark::State& state, ui::qt::ViewHost& host, const std::string
     }
     editor->setFocus(Qt::OtherFocusReason);
     settle(host);
-    // The first keys bring what a field shows once it holds text (Send enabled); then it settles.
-    for (int i = 0; i < 4; ++i) {
+    // The first keys bring what a field shows once it holds text (Send enabled) and leave a letter in it, so
+    // that the keys measured type on in a word.
+    for (int i = 0; i < 5; ++i) {
         QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
                         i % 2 ? QString() : QStringLiteral("a"));
         QCoreApplication::sendEvent(editor, &press);

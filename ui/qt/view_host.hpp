@@ -63,6 +63,7 @@ private:
     void setUp();
     void schedule();
     void sync();
+    bool catchUp();
 
     std::unique_ptr<Tree> owned_;
     Tree* tree_;
@@ -74,7 +75,9 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FocusMarks> marks_;
     bool scheduled_ = false;
+    bool flushing_ = false;
     bool drawn_ = false;
+    std::uint64_t tabOrdered_ = 0; // the widgets' change count the Tab order was worked out for
 };
 
 } // namespace tandro::ui::qt

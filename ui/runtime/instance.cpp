@@ -52,6 +52,11 @@ Size Instance::offeredSize() const {
     return offered_.value_or(tree_.defaultOfferedSize());
 }
 
+std::uint64_t Instance::changeStamp() const {
+    tree_.stampRead_ = true;
+    return changed_;
+}
+
 void Instance::setOfferedSize(Size s) {
     offered_ = s;
     tree_.markDirty(scope_);

@@ -130,6 +130,8 @@ private:
     void scheduleTick(Instance& inst);
     void startTasks(Instance& inst);
     void needFlush();
+    // Stamps the instance and those above it as changed.
+    void touch(Instance& inst);
 
     std::shared_ptr<const Environment> env_;
     std::unique_ptr<Instance> root_;
@@ -143,6 +145,10 @@ private:
     std::unordered_set<const Instance*> live_;
     std::uint64_t instanceSerial_ = 0;
     std::uint64_t evaluations_ = 0;
+    // The stamp changes get; it moves on once a stamp has been read, so that a change after a reading is
+    // told apart from what was read.
+    std::uint64_t stamp_ = 1;
+    mutable bool stampRead_ = false;
     // Lets a queued flush find out whether the tree still exists.
     std::shared_ptr<Tree*> self_ = std::make_shared<Tree*>(this);
 };
