@@ -8,13 +8,31 @@ namespace tandro::ui::qt {
 
 namespace {
 
-void gather(Instance& inst, std::vector<std::pair<Instance*, ToolbarPlacement>>& out) {
+using Items = std::vector<std::pair<Instance*, ToolbarPlacement>>;
+using Quiet = std::unordered_map<const Instance*, std::pair<std::uint64_t, std::uint64_t>>;
+
+// `was`: the subtrees without items last time, passed over when unchanged; `now` gets those of this time.
+void gather(Instance& inst, Items& out, const Quiet* was, Quiet* now) {
+    if (was) {
+        const auto it = was->find(&inst);
+        if (it != was->end() && it->second == std::pair(inst.changeStamp(), inst.serial())) {
+            now->insert(*it);
+            return;
+        }
+    }
+    const size_t before = out.size();
+    const auto children = inst.childrenInOrder();
     std::vector<Instance*> attached;
     bool pages = false;
-    for (const auto& c : inst.childrenInOrder()) {
+    // Under a navigation stack with pages pushed, only the top page shows.
+    Instance* topPage = nullptr;
+    for (const auto& c : children) {
         if (c.place == Place::attachment)
             attached.push_back(c.instance);
-        pages = pages || c.place == Place::page;
+        if (c.place == Place::page) {
+            pages = true;
+            topPage = c.instance;
+        }
     }
     size_t next = 0;
     for (const auto& m : inst.data().modifiers) {
@@ -28,18 +46,15 @@ void gather(Instance& inst, std::vector<std::pair<Instance*, ToolbarPlacement>>&
             }
         }
     }
-    // Under a navigation stack with pages pushed, only the top page shows.
-    Instance* topPage = nullptr;
-    for (const auto& c : inst.childrenInOrder())
-        if (c.place == Place::page)
-            topPage = c.instance;
-    for (const auto& c : inst.childrenInOrder()) {
+    for (const auto& c : children) {
         if (c.place == Place::attachment)
             continue;
         if (pages && (c.place == Place::child || (c.place == Place::page && c.instance != topPage)))
             continue;
-        gather(*c.instance, out);
+        gather(*c.instance, out, was, now);
     }
+    if (now && out.size() == before)
+        now->emplace(&inst, std::pair(inst.changeStamp(), inst.serial()));
 }
 
 void place(ChildList& list, QWidget* host, const std::vector<Instance*>& items) {
@@ -79,8 +94,16 @@ ToolbarStrip::ToolbarStrip(RenderContext& ctx, bool atBottom, QWidget* parent)
 }
 
 std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collect(Instance& root) {
-    std::vector<std::pair<Instance*, ToolbarPlacement>> out;
-    gather(root, out);
+    Items out;
+    gather(root, out, nullptr, nullptr);
+    return out;
+}
+
+std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collectChanged(Instance& root) {
+    Items out;
+    Quiet now;
+    gather(root, out, &quiet_, &now);
+    quiet_ = std::move(now);
     return out;
 }
 

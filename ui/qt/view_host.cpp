@@ -141,7 +141,7 @@ void ViewHost::sync() {
     if (Instance* root = tree_->root()) {
         column_->syncChildren(layoutChildren(*root), Inherit{}, 0, Qt::AlignHCenter);
         layout_->setBody(column_->widget(), column_->expanding());
-        toolbar_->sync(ToolbarStrip::collect(*root));
+        toolbar_->sync(toolbar_->collectChanged(*root));
         if (ctx_->widgetsChanged != tabOrdered_) {
             tabOrdered_ = ctx_->widgetsChanged;
             orderTabChain(*this, root);
