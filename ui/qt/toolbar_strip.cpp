@@ -11,14 +11,12 @@ namespace {
 using Items = std::vector<std::pair<Instance*, ToolbarPlacement>>;
 using Quiet = std::unordered_map<const Instance*, std::pair<std::uint64_t, std::uint64_t>>;
 
-// `was`: the subtrees without items last time, passed over when unchanged; `now` gets those of this time.
-void gather(Instance& inst, Items& out, const Quiet* was, Quiet* now) {
-    if (was) {
-        const auto it = was->find(&inst);
-        if (it != was->end() && it->second == std::pair(inst.changeStamp(), inst.serial())) {
-            now->insert(*it);
+// `quiet`: the subtrees found without items, passed over while unchanged, and kept up to date.
+void gather(Instance& inst, Items& out, Quiet* quiet) {
+    if (quiet) {
+        const auto it = quiet->find(&inst);
+        if (it != quiet->end() && it->second == std::pair(inst.changeStamp(), inst.serial()))
             return;
-        }
     }
     const size_t before = out.size();
     const auto children = inst.childrenInOrder();
@@ -51,10 +49,14 @@ void gather(Instance& inst, Items& out, const Quiet* was, Quiet* now) {
             continue;
         if (pages && (c.place == Place::child || (c.place == Place::page && c.instance != topPage)))
             continue;
-        gather(*c.instance, out, was, now);
+        gather(*c.instance, out, quiet);
     }
-    if (now && out.size() == before)
-        now->emplace(&inst, std::pair(inst.changeStamp(), inst.serial()));
+    if (quiet) {
+        if (out.size() == before)
+            (*quiet)[&inst] = std::pair(inst.changeStamp(), inst.serial());
+        else
+            quiet->erase(&inst);
+    }
 }
 
 void place(ChildList& list, QWidget* host, const std::vector<Instance*>& items) {
@@ -95,15 +97,21 @@ ToolbarStrip::ToolbarStrip(RenderContext& ctx, bool atBottom, QWidget* parent)
 
 std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collect(Instance& root) {
     Items out;
-    gather(root, out, nullptr, nullptr);
+    gather(root, out, nullptr);
     return out;
 }
 
 std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collectChanged(Instance& root) {
     Items out;
-    Quiet now;
-    gather(root, out, &quiet_, &now);
-    quiet_ = std::move(now);
+    gather(root, out, &quiet_);
+    // The entries of instances gone from the tree go once they are as many as the rest.
+    if (quiet_.size() > 2 * quietKept_ + 64) {
+        const Tree& tree = root.tree();
+        std::erase_if(quiet_, [&](const auto& e) {
+            return !tree.contains(e.first) || e.first->serial() != e.second.second;
+        });
+        quietKept_ = quiet_.size();
+    }
     return out;
 }
 

@@ -44,8 +44,9 @@ private:
     ChildList leadingItems_;
     ChildList middleItems_;
     ChildList trailingItems_;
-    // The subtrees without items at the last `collectChanged`: the change stamp and serial each had.
+    // The subtrees found without items by `collectChanged`: the change stamp and serial each had then.
     Quiet quiet_;
+    size_t quietKept_ = 0;
 };
 
 } // namespace tandro::ui::qt
