@@ -114,20 +114,21 @@ void ViewHost::schedule() {
 }
 
 void ViewHost::flushNow() {
-    if (!tree_ || flushing_)
+    if (!tree_)
         return;
     scheduled_ = false;
-    flushing_ = true;
+    // A flush may run inside another (a nested event loop of a modal window): it runs as any other.
+    ++flushing_;
     tree_->flush();
     sync();
-    flushing_ = false;
+    --flushing_;
     Q_EMIT synced();
 }
 
 bool ViewHost::catchUp() {
     // What the flush just run writes is caught up with too, a few rounds at most.
     for (int round = 0; round < 8; ++round) {
-        if (!tree_ || flushing_)
+        if (!tree_ || flushing_ > 0)
             return false;
         if (!rt::changesPending() && !tree_->pending())
             return true;

@@ -75,7 +75,7 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FocusMarks> marks_;
     bool scheduled_ = false;
-    bool flushing_ = false;
+    int flushing_ = 0; // flushes running, one inside another in a nested event loop
     bool drawn_ = false;
     std::uint64_t tabOrdered_ = 0; // the widgets' change count the Tab order was worked out for
 };
