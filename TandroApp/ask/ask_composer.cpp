@@ -194,7 +194,7 @@ bool AskView::startedBefore(double held, std::optional<WallTime> listeningSince,
     return rt::toSecs(now - *listeningSince) > held + 0.05;
 }
 
-ui::Node AskView::micButton(ui::Context& context) const {
+ui::Node AskComposer::micButton(ui::Context& context) const {
     auto model = this->model;
     const bool listening = model->listening.get();
     const auto pressedAt = context.state<std::optional<WallTime>>("pressedAt", std::nullopt);
@@ -224,7 +224,8 @@ ui::Node AskView::micButton(ui::Context& context) const {
                 pressedAt.set(std::nullopt);
                 if (held > 0.5)
                     model->stopListening(true);
-                else if (held < 0.5 && wasListening && startedBefore(held, model->listeningSince.peek(), at))
+                else if (held < 0.5 && wasListening &&
+                         AskView::startedBefore(held, model->listeningSince.peek(), at))
                     model->stopListening(false);
             })
         .accessibilityTraits(ui::AccessibilityTrait::button)
@@ -236,7 +237,7 @@ ui::Node AskView::micButton(ui::Context& context) const {
     return symbol;
 }
 
-ui::Node AskView::composer(ui::Context& context) const {
+ui::Node AskComposer::body(ui::Context& context) const {
     auto model = this->model;
     const auto& turns = model->turns.get();
     const auto& files = model->files.get();
@@ -264,7 +265,7 @@ ui::Node AskView::composer(ui::Context& context) const {
                                                  : "Ask a follow-up\u2026 or drop a photo or file",
                                    ui::bind(model, &AskModel::text), fieldOptions);
     field.textFieldStyle(ui::TextFieldStyle::plain)
-        .focused(context.focus("composer"))
+        .focused(focused)
         .onSubmit([model] { model->ask(); })
         .padding(ui::Edge::vertical, 6)
         .testId("composer-field");

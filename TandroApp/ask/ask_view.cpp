@@ -251,8 +251,9 @@ ui::Node AskView::transcript(ui::Context& context) const {
 
 ui::Node AskView::ready(ui::Context& context) const {
     auto model = this->model;
-    ui::Node stack =
-        ui::VStack(ui::VStackOptions{ui::HAlign::center, 0}, {transcript(context), composer(context)});
+    const auto focused = context.focus("composer");
+    ui::Node stack = ui::VStack(ui::VStackOptions{ui::HAlign::center, 0},
+                                {transcript(context), AskComposer{model, voice, focused, focused.get()}});
     const std::vector<std::string> kinds{"file", "image"};
     stack
         .onDrop(kinds,

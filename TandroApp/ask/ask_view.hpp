@@ -62,7 +62,27 @@ private:
     ui::Node ready(ui::Context& context) const;
     ui::Node transcript(ui::Context& context) const;
     ui::Node emptyState() const;
-    ui::Node composer(ui::Context& context) const;
+};
+
+/// The Ask screen's composer: the note, the files going with the next question, the field, the "+" menu,
+/// the microphone, live voice, Send or Stop. A view of its own, so that a typed key rebuilds it alone, not
+/// the transcript beside it.
+struct AskComposer {
+    std::shared_ptr<AskModel> model;
+    std::shared_ptr<AskVoice> voice{};
+    /// The screen's focus flag of the field, and its value when the screen was built (a change rebuilds the
+    /// composer, so that the field follows it).
+    ui::Binding<bool> focused{};
+    bool focusedNow = false;
+
+    ui::Node body(ui::Context& context) const;
+
+    // The focus binding is the screen's one for its whole life.
+    bool operator==(const AskComposer& other) const {
+        return model == other.model && voice == other.voice && focusedNow == other.focusedNow;
+    }
+
+private:
     ui::Node micButton(ui::Context& context) const;
 };
 

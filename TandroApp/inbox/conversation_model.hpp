@@ -52,6 +52,9 @@ public:
         const std::string& operator()() const { return get(); }
         const std::string& peek() const { return value_.peek(); }
         void set(std::string value);
+        /// Whether the text is only white space or nothing; what reads only this is not rebuilt at every
+        /// key.
+        [[nodiscard]] bool blank() const { return blank_.get(); }
         ReplyText& operator=(std::string value) {
             set(std::move(value));
             return *this;
@@ -62,6 +65,7 @@ public:
         explicit ReplyText(ConversationModel& owner) : owner_(owner) {}
         ConversationModel& owner_;
         rt::Prop<std::string> value_{};
+        rt::Prop<bool> blank_{true};
     };
 
     struct Day {

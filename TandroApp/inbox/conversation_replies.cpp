@@ -20,6 +20,7 @@ void ConversationModel::ReplyText::set(std::string value) {
         }
     }
     value_.set(std::move(value));
+    blank_ = text::trimWhitespaceAndNewlines(value_.peek()).empty();
     owner_.textChanged();
 }
 

@@ -12,7 +12,6 @@
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/text.hpp"
 #include "TandroApp/kit/view_paint.hpp"
-#include "base/text/trim.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro {
@@ -89,6 +88,20 @@ ui::Node openingDisplay() {
     return stack;
 }
 
+// The reply box as a view of its own: a typed key rebuilds it alone, not the messages above it.
+struct ReplyBoxView {
+    ConversationView screen;
+    ui::Binding<bool> writing;
+    // The focus flag as the screen's build saw it: a change rebuilds the box, so that the field follows.
+    bool writingNow = false;
+
+    ui::Node body(ui::Context&) const { return screen.replyBox(writing); }
+    // The binding is the screen's one for its whole life.
+    bool operator==(const ReplyBoxView& other) const {
+        return screen == other.screen && writingNow == other.writingNow;
+    }
+};
+
 ui::Node bordered(ui::Node button) {
     button.buttonStyle(ui::ButtonStyle::bordered);
     return button;
@@ -97,7 +110,7 @@ ui::Node bordered(ui::Node button) {
 } // namespace
 
 bool ConversationView::canSend(const ConversationModel& model) {
-    return !text::trimWhitespaceAndNewlines(model.text()).empty() && !model.sending();
+    return !model.text.blank() && !model.sending();
 }
 
 ui::Node ConversationView::topBar(bool typing) const {
@@ -203,7 +216,7 @@ ui::Node ConversationView::body(ui::Context& context) const {
     if (conversation) {
         rows.push_back(messageList(m, context, *this, !sendsReply, writing));
         rows.push_back(divider());
-        rows.push_back(replyBox(writing));
+        rows.push_back(ReplyBoxView{*this, writing, writing.get()});
     } else if (const auto& problem = m->problem()) {
         rows.push_back(problemDisplay(m, *problem));
     } else {

@@ -29,6 +29,8 @@ struct ConversationView {
 
     /// Whether the send button takes a press: a reply that is not blank, and no send running.
     [[nodiscard]] static bool canSend(const ConversationModel& model);
+
+    bool operator==(const ConversationView&) const = default;
 };
 
 } // namespace tandro

@@ -165,6 +165,12 @@ bool changesPending() {
     return !pending().subscribers.empty();
 }
 
+void deliverChanges() {
+    // The flush posted for them finds nothing left.
+    if (changesPending())
+        flush();
+}
+
 void detail::PropNode::subscribe(const std::shared_ptr<Subscriber>& s) {
     std::erase_if(subscribers_, [](const std::weak_ptr<Subscriber>& w) { return w.expired(); });
     subscribers_.push_back(s);

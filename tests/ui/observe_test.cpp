@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -91,4 +92,75 @@ TEST(Observation, AnUnmountedViewNoLongerListens) {
     model->count = 9;
     host.settle();
     EXPECT_EQ(*builds, before);
+}
+
+namespace {
+
+// A screen of rows beside a composer, as a chat is: the rows read their own inputs, the composer the draft,
+// the screen the title. Each counts its builds under its name.
+struct Chat : rt::Observable {
+    rt::Prop<std::string> title{"Chat"};
+    rt::Prop<std::string> draft{};
+    rt::Prop<std::string> last{"three"};
+};
+using Builds = std::shared_ptr<std::map<std::string, int>>;
+
+struct ChatRow {
+    std::string text;
+    Builds builds;
+    Node body(Context&) const {
+        ++(*builds)[text];
+        return Text(text);
+    }
+    bool operator==(const ChatRow& other) const { return text == other.text; }
+};
+
+struct ChatComposer {
+    std::shared_ptr<Chat> chat;
+    Builds builds;
+    Node body(Context&) const {
+        ++(*builds)["composer"];
+        return Text("draft " + chat->draft()).testId("draft");
+    }
+    bool operator==(const ChatComposer& other) const { return chat == other.chat; }
+};
+
+struct ChatScreen {
+    std::shared_ptr<Chat> chat;
+    Builds builds;
+    Node body(Context&) const {
+        ++(*builds)["screen"];
+        return VStack({Text(chat->title()), ChatRow{"one", builds}, ChatRow{"two", builds},
+                       ChatRow{chat->last(), builds}, ChatComposer{chat, builds}});
+    }
+};
+
+} // namespace
+
+TEST(Observation, AChangeReEvaluatesTheViewThatReadItAndNotItsSiblings) {
+    auto chat = std::make_shared<Chat>();
+    auto builds = std::make_shared<std::map<std::string, int>>();
+    Host host;
+    host.mount(ChatScreen{chat, builds});
+    const std::map<std::string, int> once{
+        {"screen", 1}, {"one", 1}, {"two", 1}, {"three", 1}, {"composer", 1}};
+    ASSERT_EQ(*builds, once);
+
+    const auto evaluations = host.tree().evaluations();
+    chat->draft = "W";
+    host.settle();
+    EXPECT_EQ(host.find(by::testId("draft")).text(), "draft W");
+    EXPECT_EQ(host.tree().evaluations() - evaluations, 1u) << "the composer alone";
+    auto composed = once;
+    composed["composer"] = 2;
+    EXPECT_EQ(*builds, composed);
+
+    // The screen's own change builds it again; of its children only the one whose inputs changed.
+    chat->title = "Talk";
+    chat->last = "four";
+    host.settle();
+    auto rebuilt = composed;
+    rebuilt["screen"] = 2;
+    rebuilt["four"] = 1;
+    EXPECT_EQ(*builds, rebuilt);
 }

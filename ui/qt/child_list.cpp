@@ -77,6 +77,8 @@ bool ChildList::sync(const std::vector<Instance*>& wanted, const Inherit& in) {
         if (e.second)
             delete e.second;
     entries_ = std::move(next);
+    if (changed)
+        ++ctx_.widgetsChanged;
     for (auto& [inst, view] : entries_)
         view->sync(*inst, in);
     return changed;

@@ -60,6 +60,7 @@ private:
 
 NodeView::NodeView(RenderContext& ctx, Kind kind, QWidget* parent)
     : QWidget(parent), ctx_(ctx), kind_(kind), layout_(new ChainLayout(this)) {
+    ++ctx_.widgetsChanged;
     content_ = makeContent(ctx_, kind_, *this);
     if (QWidget* w = content_->widget()) {
         w->setParent(this);
@@ -68,6 +69,7 @@ NodeView::NodeView(RenderContext& ctx, Kind kind, QWidget* parent)
 }
 
 NodeView::~NodeView() {
+    ++ctx_.widgetsChanged;
     // Children go first so that their contents never outlive the context they point into.
     attached_.clear();
     content_.reset();
@@ -80,8 +82,16 @@ Instance* NodeView::instance() const {
 }
 
 void NodeView::sync(Instance& inst, const Inherit& in) {
+    // Nothing here or under it was rebuilt with anything new since the last sync: nothing to do (a key in a
+    // composer leaves the transcript beside it alone).
+    const std::uint64_t stamp = inst.changeStamp();
+    if (&inst == inst_ && inst.serial() == serial_ && stamp == synced_ && in == in_)
+        return;
     inst_ = &inst;
     serial_ = inst.serial();
+    synced_ = stamp;
+    in_ = in;
+    ++ctx_.widgetSyncs;
     content_->sync(inst, in);
     syncModifiers(inst, in);
     syncShortcuts(inst);

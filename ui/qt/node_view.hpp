@@ -111,6 +111,8 @@ private:
     Kind kind_;
     Instance* inst_ = nullptr;
     std::uint64_t serial_ = 0;
+    std::uint64_t synced_ = 0; // the instance's change stamp when last synced
+    Inherit in_{};
     std::unique_ptr<Content> content_;
     ChainLayout* layout_;
     QWidget* decorations_ = nullptr;

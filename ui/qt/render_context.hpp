@@ -30,6 +30,15 @@ struct RenderContext {
     // Asks the host to rebuild and resync soon (a widget changed something the tree measures, such as its
     // offered size).
     std::function<void()> requestSync;
+    // Brings the tree and the widgets up to date with every write made so far, now; false when that cannot
+    // be done here (a sync is running further up the stack) or the writes keep coming.
+    std::function<bool()> catchUp;
+    // How many node widgets were synced with their instance: what a change costs the widgets, for tests and
+    // benchmarks.
+    std::uint64_t widgetSyncs = 0;
+    // Moves on whenever node widgets are made or taken away, so that what depends on the set of widgets (the
+    // order Tab follows) is worked out again only then.
+    std::uint64_t widgetsChanged = 0;
 };
 
 // What a parent tells the children it syncs: the axis it stacks along, and the colour its content takes
@@ -43,8 +52,10 @@ struct Inherit {
     // Inside a list with a selection: the chosen row's tag, which the rows of its sections highlight.
     struct Selection {
         std::optional<std::string> chosen;
+        bool operator==(const Selection&) const = default;
     };
     std::optional<Selection> selection{};
+    bool operator==(const Inherit&) const = default;
 };
 
 } // namespace tandro::ui::qt

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,8 +48,10 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     const Environment& env = inst.env();
     syncing_ = true;
     const bool multiline = props.maxLines > 1 && kind_ == Kind::TextField;
-    if ((multiline && !multi_) || (!multiline && !line_))
+    if ((multiline && !multi_) || (!multiline && !line_)) {
         held_.clear();
+        ++ctx_.widgetsChanged;
+    }
     if (multiline && !multi_) {
         delete line_;
         line_ = nullptr;
@@ -73,12 +76,8 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     set_ = props.set;
     minLines_ = std::max(1, props.minLines);
     maxLines_ = std::max(minLines_, props.maxLines);
-    // Every submit action around the field runs, the nearest first.
-    submit_.clear();
-    for (const Instance* up = &inst; up; up = up->parent())
-        for (const auto* s : up->node().modifiers<mod::OnSubmit>())
-            if (s->action)
-                submit_.push_back(s->action);
+    inst_ = &inst;
+    serial_ = inst.serial();
     focus_.reset();
     for (const auto* f : inst.node().modifiers<mod::Focused>())
         focus_ = f->focus;
@@ -214,13 +213,24 @@ void TextFieldContent::edited(const QString& text) {
     set_(typed_.back());
 }
 
+std::vector<std::function<void()>> TextFieldContent::submitActions() const {
+    std::vector<std::function<void()>> out;
+    if (!inst_ || !ctx_.tree.contains(inst_) || inst_->serial() != serial_)
+        return out;
+    for (const Instance* up = inst_; up; up = up->parent())
+        for (const auto* s : up->node().modifiers<mod::OnSubmit>())
+            if (s->action)
+                out.push_back(s->action);
+    return out;
+}
+
 void TextFieldContent::submit() {
-    if (submit_.empty())
+    // The actions may rebuild the field; they are taken out first.
+    const auto actions = submitActions();
+    if (actions.empty())
         return;
     taken_.reset();
     typed_.clear();
-    // The actions may rebuild the field; they are taken out first.
-    const auto actions = submit_;
     for (const auto& a : actions)
         a();
 }
@@ -237,7 +247,20 @@ bool TextFieldContent::holdUntilSynced(QObject* watched, QEvent* event) {
     // A key comes back once the sync has run; one that comes before the others held waits behind them.
     const bool back = held_.erase(event) > 0;
     // The model's writes reach the tree on the next turn, and the tree the widgets on the one after.
-    const bool stale = rt::changesPending() || ctx_.tree.pending();
+    bool stale = rt::changesPending() || ctx_.tree.pending();
+    if (stale && held_.empty() && ctx_.catchUp) {
+        // Brought up to date here and now, the field takes the key as it comes, before any input after it
+        // (a click on Send sees every key typed before it).
+        const QPointer<QObject> field = watched;
+        const QPointer<TextFieldContent> self = this;
+        const bool caughtUp = ctx_.catchUp();
+        if (!field || !self) {
+            // The field went with the rebuild: the key has nothing to go to.
+            event->accept();
+            return true;
+        }
+        stale = !caughtUp;
+    }
     if (!stale && (back || held_.empty()))
         return false;
     // Queued behind the sync the change has asked for, and behind the keys held before it.
@@ -260,7 +283,7 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride: {
         // Return belongs to a field that submits, before any default button of the window.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((isReturn(key) && !submit_.empty()) || (isShiftReturn(key) && watched == multi_))
+        if ((isReturn(key) && !submitActions().empty()) || (isShiftReturn(key) && watched == multi_))
             event->accept();
         break;
     }
@@ -268,7 +291,7 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
         if (watched != multi_)
             break;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isReturn(key) && !submit_.empty()) {
+        if (isReturn(key) && !submitActions().empty()) {
             submit();
             return true;
         }

@@ -28,6 +28,8 @@ public:
 
     QWidget* widget() override;
     void sync(Instance& inst, const Inherit& in) override;
+    // Every submit action around the field, the nearest first.
+    [[nodiscard]] std::vector<std::function<void()>> submitActions() const;
     [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal; }
     [[nodiscard]] bool interactive() const override { return true; }
     bool activate() override;
@@ -55,7 +57,10 @@ private:
     int minLines_ = 1;
     int maxLines_ = 1;
     std::function<void(std::string)> set_;
-    std::vector<std::function<void()>> submit_;
+    // The instance last synced; the submit actions around it are read from it when Return comes, as the
+    // views around the field may have been rebuilt since without the field.
+    Instance* inst_ = nullptr;
+    std::uint64_t serial_ = 0;
     // The value last taken from the node, and what was typed since (oldest first); unset after a submit,
     // whose action may write anything, even the value last taken.
     std::optional<std::string> taken_;

@@ -8,13 +8,29 @@ namespace tandro::ui::qt {
 
 namespace {
 
-void gather(Instance& inst, std::vector<std::pair<Instance*, ToolbarPlacement>>& out) {
+using Items = std::vector<std::pair<Instance*, ToolbarPlacement>>;
+using Quiet = std::unordered_map<const Instance*, std::pair<std::uint64_t, std::uint64_t>>;
+
+// `quiet`: the subtrees found without items, passed over while unchanged, and kept up to date.
+void gather(Instance& inst, Items& out, Quiet* quiet) {
+    if (quiet) {
+        const auto it = quiet->find(&inst);
+        if (it != quiet->end() && it->second == std::pair(inst.changeStamp(), inst.serial()))
+            return;
+    }
+    const size_t before = out.size();
+    const auto children = inst.childrenInOrder();
     std::vector<Instance*> attached;
     bool pages = false;
-    for (const auto& c : inst.childrenInOrder()) {
+    // Under a navigation stack with pages pushed, only the top page shows.
+    Instance* topPage = nullptr;
+    for (const auto& c : children) {
         if (c.place == Place::attachment)
             attached.push_back(c.instance);
-        pages = pages || c.place == Place::page;
+        if (c.place == Place::page) {
+            pages = true;
+            topPage = c.instance;
+        }
     }
     size_t next = 0;
     for (const auto& m : inst.data().modifiers) {
@@ -28,17 +44,18 @@ void gather(Instance& inst, std::vector<std::pair<Instance*, ToolbarPlacement>>&
             }
         }
     }
-    // Under a navigation stack with pages pushed, only the top page shows.
-    Instance* topPage = nullptr;
-    for (const auto& c : inst.childrenInOrder())
-        if (c.place == Place::page)
-            topPage = c.instance;
-    for (const auto& c : inst.childrenInOrder()) {
+    for (const auto& c : children) {
         if (c.place == Place::attachment)
             continue;
         if (pages && (c.place == Place::child || (c.place == Place::page && c.instance != topPage)))
             continue;
-        gather(*c.instance, out);
+        gather(*c.instance, out, quiet);
+    }
+    if (quiet) {
+        if (out.size() == before)
+            (*quiet)[&inst] = std::pair(inst.changeStamp(), inst.serial());
+        else
+            quiet->erase(&inst);
     }
 }
 
@@ -79,8 +96,22 @@ ToolbarStrip::ToolbarStrip(RenderContext& ctx, bool atBottom, QWidget* parent)
 }
 
 std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collect(Instance& root) {
-    std::vector<std::pair<Instance*, ToolbarPlacement>> out;
-    gather(root, out);
+    Items out;
+    gather(root, out, nullptr);
+    return out;
+}
+
+std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collectChanged(Instance& root) {
+    Items out;
+    gather(root, out, &quiet_);
+    // The entries of instances gone from the tree go once they are as many as the rest.
+    if (quiet_.size() > 2 * quietKept_ + 64) {
+        const Tree& tree = root.tree();
+        std::erase_if(quiet_, [&](const auto& e) {
+            return !tree.contains(e.first) || e.first->serial() != e.second.second;
+        });
+        quietKept_ = quiet_.size();
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "base/observe/changes_pending.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/focus_marks.hpp"
@@ -51,6 +52,7 @@ void ViewHost::setUp() {
     ctx_->colors.setScheme(tree_->environment().colorScheme);
     setPalette(widgetPalette(ctx_->colors));
     ctx_->requestSync = [this] { schedule(); };
+    ctx_->catchUp = [this] { return catchUp(); };
     column_ = std::make_unique<StackContent>(*ctx_, Qt::Vertical);
     column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
@@ -115,17 +117,36 @@ void ViewHost::flushNow() {
     if (!tree_)
         return;
     scheduled_ = false;
+    // A flush may run inside another (a nested event loop of a modal window): it runs as any other.
+    ++flushing_;
     tree_->flush();
     sync();
+    --flushing_;
     Q_EMIT synced();
+}
+
+bool ViewHost::catchUp() {
+    // What the flush just run writes is caught up with too, a few rounds at most.
+    for (int round = 0; round < 8; ++round) {
+        if (!tree_ || flushing_ > 0)
+            return false;
+        if (!rt::changesPending() && !tree_->pending())
+            return true;
+        rt::deliverChanges();
+        flushNow();
+    }
+    return !rt::changesPending() && !tree_->pending();
 }
 
 void ViewHost::sync() {
     if (Instance* root = tree_->root()) {
         column_->syncChildren(layoutChildren(*root), Inherit{}, 0, Qt::AlignHCenter);
         layout_->setBody(column_->widget(), column_->expanding());
-        toolbar_->sync(ToolbarStrip::collect(*root));
-        orderTabChain(*this, root);
+        toolbar_->sync(toolbar_->collectChanged(*root));
+        if (ctx_->widgetsChanged != tabOrdered_) {
+            tabOrdered_ = ctx_->widgetsChanged;
+            orderTabChain(*this, root);
+        }
     }
     presenter_->sync();
     layout_->invalidate();

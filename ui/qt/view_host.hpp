@@ -64,6 +64,7 @@ private:
     void setUp();
     void schedule();
     void sync();
+    bool catchUp();
 
     std::unique_ptr<Tree> owned_;
     Tree* tree_;
@@ -75,8 +76,10 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<FocusMarks> marks_;
     bool scheduled_ = false;
+    int flushing_ = 0; // flushes running, one inside another in a nested event loop
     bool drawn_ = false;
     bool focusStarted_ = false;
+    std::uint64_t tabOrdered_ = 0; // the widgets' change count the Tab order was worked out for
 };
 
 } // namespace tandro::ui::qt

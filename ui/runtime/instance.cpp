@@ -63,6 +63,11 @@ Size Instance::offeredSize() const {
     return extra_ && extra_->offered ? *extra_->offered : tree_.defaultOfferedSize();
 }
 
+std::uint64_t Instance::changeStamp() const {
+    tree_.stampRead_ = true;
+    return changed_;
+}
+
 void Instance::setOfferedSize(Size s) {
     extra().offered = s;
     tree_.markDirty(scope_);

@@ -92,6 +92,10 @@ public:
     [[nodiscard]] size_t rowLimit() const { return rowLimit_; }
     // The time a timeline's content was last built for.
     [[nodiscard]] WallTime tickTime() const { return tick_; }
+    // Changes when this instance or one under it (its slots, children, attachments and pages) is rebuilt
+    // with something new, or a child comes or goes: a renderer that saw the same stamp last time has
+    // nothing to bring up to date here.
+    [[nodiscard]] std::uint64_t changeStamp() const;
 
 private:
     friend class Tree;
@@ -109,6 +113,7 @@ private:
     bool ownsPage_ = false; // has pushed a page for its navigation destination
     std::uint64_t serial_ = 0;
     size_t rowLimit_ = 0; // 0 until a lazy stack's first build
+    std::uint64_t changed_ = 0;
     Node node_;
     std::shared_ptr<const Environment> inherited_;
     std::shared_ptr<const Environment> env_;

@@ -274,6 +274,7 @@ std::unique_ptr<Instance> Tree::create(Instance* parent, Layer* layer) {
 Node Tree::evaluate(Instance& inst, const std::function<Node()>& build) {
     auto& scope = *inst.scope_;
     scope.dirty = false;
+    ++evaluations_;
     if (!scope.tracker) {
         // A write to a model property the build read rebuilds it (the notification is already coalesced
         // to one per turn).
@@ -314,6 +315,7 @@ void Tree::reconcile(Instance& inst, const Node& node, const std::shared_ptr<con
         return;
     }
     const bool first = !inst.mounted_;
+    touch(inst);
     // `node` and `inherited` may be the instance's own (a rebuild in place): then they are copied, else the
     // previous node is moved out.
     const Node previous = &node == &inst.node_ ? inst.node_ : std::move(inst.node_);
@@ -522,6 +524,7 @@ void Tree::showRows(Instance& stack) {
     bool more = false;
     const std::vector<Node> rows = firstRows(stack.node_.data().children, stack.rowLimit_, more);
     stack.rowsToCome_ = more;
+    touch(stack);
     reconcileList(stack, stack.children_, rows, {&env, 1});
 }
 
@@ -905,6 +908,16 @@ void Tree::markDirty(const std::shared_ptr<Scope>& scope) {
 void Tree::defer(std::function<void()> action) {
     deferred_.push_back(std::move(action));
     needFlush();
+}
+
+void Tree::touch(Instance& inst) {
+    if (stampRead_) {
+        ++stamp_;
+        stampRead_ = false;
+    }
+    // Up to the first one stamped already: those above it are too.
+    for (Instance* i = &inst; i && i->changed_ != stamp_; i = i->parent_)
+        i->changed_ = stamp_;
 }
 
 void Tree::needFlush() {

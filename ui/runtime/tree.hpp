@@ -80,6 +80,9 @@ public:
     [[nodiscard]] Size defaultOfferedSize() const { return defaultOffered_; }
     // Whether an instance is still mounted in this tree (handles kept by tests may outlive a rebuild).
     [[nodiscard]] bool contains(const Instance* instance) const { return live_.contains(instance); }
+    // How many builds (view bodies, presentation contents, timeline ticks, layouts) ran since the tree was
+    // made: what a change costs, for tests and benchmarks.
+    [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
 
 private:
     friend class Instance;
@@ -127,6 +130,8 @@ private:
     void scheduleTick(Instance& inst);
     void startTasks(Instance& inst);
     void needFlush();
+    // Stamps the instance and those above it as changed.
+    void touch(Instance& inst);
 
     std::shared_ptr<const Environment> env_;
     std::unique_ptr<Instance> root_;
@@ -139,6 +144,11 @@ private:
     Size defaultOffered_{800, 600};
     std::unordered_set<const Instance*> live_;
     std::uint64_t instanceSerial_ = 0;
+    std::uint64_t evaluations_ = 0;
+    // The stamp changes get; it moves on once a stamp has been read, so that a change after a reading is
+    // told apart from what was read.
+    std::uint64_t stamp_ = 1;
+    mutable bool stampRead_ = false;
     // Lets a queued flush find out whether the tree still exists.
     std::shared_ptr<Tree*> self_ = std::make_shared<Tree*>(this);
 };

@@ -38,6 +38,22 @@ struct Composer {
     }
 };
 
+// A field and a Send button that notes the field's text and clears it, as the Ask composer's does.
+struct SendBox {
+    RecordPtr record;
+    Node body(Context& c) const {
+        auto draft = c.state<std::string>("draft", "");
+        auto r = record;
+        Node send = Button("Send", [r, draft] {
+            r->note("send " + draft.get());
+            draft.set("");
+        });
+        return VStack({TextField("Ask", draft.binding(), TextFieldOptions{.minLines = 1, .maxLines = 4})
+                           .testId("field"),
+                       send.testId("send")});
+    }
+};
+
 // Where the element sits across the window, when the host lays things out.
 void expectCentred(Driver& d, const std::string& testId, double windowWidth) {
     if (const auto at = d.placed(testId)) {
@@ -95,6 +111,14 @@ std::vector<Row> fieldRows() {
                 [](Driver& d, const Record& r) {
                     EXPECT_EQ(r.events, Events{"submit First"});
                     EXPECT_EQ(d.value("field"), "Who is");
+                }},
+        Row{.name = "a click right after typing sees every key typed before it",
+            .view = [](const RecordPtr& r) { return Node(SendBox{r}); },
+            .input = [](Driver& d) { d.typeThenClick("field", "Who paid us yesterday", "send"); },
+            .check =
+                [](Driver& d, const Record& r) {
+                    EXPECT_EQ(r.events, Events{"send Who paid us yesterday"});
+                    EXPECT_EQ(d.value("field"), "") << "nothing typed is left for the next question";
                 }},
         Row{.name = "a field's tracking and centring are applied",
             .view =

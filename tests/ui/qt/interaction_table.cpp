@@ -79,6 +79,10 @@ public:
     void type(const std::string& testId, std::string_view text) override {
         host_.find(test::by::testId(testId)).type(text);
     }
+    void typeThenClick(const std::string& field, std::string_view text, const std::string& testId) override {
+        type(field, text);
+        click(testId);
+    }
     void settle() override { host_.settle(); }
 
     [[nodiscard]] bool shows(const std::string& testId) override {
@@ -184,6 +188,18 @@ public:
         }
         QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
         QTest::keyClicks(field, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        settle();
+    }
+    void typeThenClick(const std::string& field, std::string_view text, const std::string& testId) override {
+        QWidget* editor = editorIn(view(field));
+        if (!editor) {
+            ADD_FAILURE() << field << " is not a text field";
+            return;
+        }
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+        QTest::keyClicks(editor, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        auto [w, at] = target(testId);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
         settle();
     }
     void settle() override { qt::testing::settle(host_); }

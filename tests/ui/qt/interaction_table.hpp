@@ -38,6 +38,10 @@ public:
     virtual void tab(bool backward = false) = 0;
     // Focuses the field and types the text key by key.
     virtual void type(const std::string& testId, std::string_view text) = 0;
+    // Types into the field and clicks the other element at once, nothing settled between them: as fast as a
+    // person who clicks Send right after the last key.
+    virtual void typeThenClick(const std::string& field, std::string_view text,
+                               const std::string& testId) = 0;
     virtual void settle() = 0;
 
     // What follows.

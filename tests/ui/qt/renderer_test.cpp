@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/observe/observe.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/core/map_projection.hpp"
@@ -250,6 +251,60 @@ TEST(Renderer, ATextsHeightForAWidthFollowsItsLook) {
     look.lineLimit = 1;
     text.setLook(look);
     EXPECT_EQ(text.heightForWidth(120), one);
+}
+
+// A transcript of rows beside a composer whose field writes a model property, as the Ask panel is.
+struct Draft : rt::Observable {
+    rt::Prop<std::string> text{};
+};
+
+struct Line {
+    std::string text;
+    Node body(Context&) const { return HStack({Text(text), Spacer(), Text("done").padding(4)}).padding(2); }
+    bool operator==(const Line&) const = default;
+};
+
+struct DraftBox {
+    std::shared_ptr<Draft> draft;
+    Node body(Context&) const {
+        auto d = draft;
+        Binding<std::string> b{[d] { return d->text(); }, [d](std::string v) { d->text = std::move(v); }};
+        return VStack(
+            {TextField("Ask", b).testId("composer"), Text(std::to_string(d->text().size()) + " typed")});
+    }
+    bool operator==(const DraftBox&) const = default;
+};
+
+struct Transcript {
+    std::shared_ptr<Draft> draft;
+    int lines = 0;
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (int i = 0; i < lines; ++i)
+            rows.push_back(Node(Line{"line " + std::to_string(i)}).id(std::to_string(i)));
+        return VStack({ScrollView(VStack(std::move(rows))), DraftBox{draft}});
+    }
+};
+
+TEST(Renderer, AKeySyncsTheWidgetsOfTheViewThatReadItWhateverStandsBesideIt) {
+    std::vector<std::uint64_t> perKey;
+    for (int lines : {2, 40}) {
+        auto draft = std::make_shared<Draft>();
+        Window w(Transcript{draft, lines});
+        QLineEdit* edit = lineEdit(w.view("composer"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A);
+        settle(*w.host);
+        const std::uint64_t before = w.host->context().widgetSyncs;
+        QTest::keyClick(edit, Qt::Key_B);
+        settle(*w.host);
+        EXPECT_EQ(edit->text(), "ab");
+        EXPECT_EQ(draft->text.peek(), "ab");
+        perKey.push_back(w.host->context().widgetSyncs - before);
+    }
+    EXPECT_EQ(perKey[0], perKey[1]) << "the rows beside the composer are left alone";
+    EXPECT_LE(perKey[1], 12u);
 }
 
 } // namespace
