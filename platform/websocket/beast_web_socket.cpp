@@ -55,7 +55,7 @@ public:
         std::call_once(loaded_, [this] {
             const CryptoBackend* backend = module_ ? cryptoBackendIn(*module_, &why_) : cryptoBackend(&why_);
             if (backend)
-                inner_ = backend->webSocketConnector(timers_, cryptoHost());
+                inner_ = backend->webSocketConnector(cryptoHost(timers_));
         });
         if (!inner_) {
             rt::Executor& executor = timers_ ? *timers_ : rt::pool();

@@ -1,12 +1,15 @@
 #include "platform/crypto/crypto_backend.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/lazy/lazy_library.hpp"
+#include "tests/support/child_process.hpp"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <string>
+#include <vector>
 
 namespace tandro::platform {
 namespace {
@@ -28,6 +31,33 @@ TEST(CryptoModule, TheFirstHashLoadsTheModuleWithOpenSsl) {
     EXPECT_TRUE(loaded("libcrypto.so.3"));
     std::string why;
     EXPECT_NE(cryptoBackend(&why), nullptr) << why;
+}
+
+// The module takes nothing from the program, neither a function nor a type's information, so every build of
+// the program loads it: a sanitizer's build checks the dynamic type of what a call goes through, with type
+// information that not every build of the program exports.
+TEST(CryptoModule, NeedsNoneOfTheProgramsSymbols) {
+    std::string why;
+    ASSERT_NE(cryptoBackend(&why), nullptr) << why;
+    void* handle = ::dlopen(cryptoModuleName, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    link_map* module = nullptr;
+    ASSERT_EQ(::dlinfo(handle, RTLD_DI_LINKMAP, &module), 0);
+    const std::string path = module->l_name;
+    ::dlclose(handle);
+
+    test::ChildProcess nm({"nm", "--dynamic", "--undefined-only", "--demangle", path},
+                          {.env = {}, .readOutput = true});
+    ASSERT_TRUE(nm.started());
+    std::vector<std::string> imports;
+    std::vector<std::string> ours;
+    for (std::string line = nm.readLine(); !line.empty(); line = nm.readLine()) {
+        imports.push_back(line);
+        if (line.find("tandro") != std::string::npos)
+            ours.push_back(line);
+    }
+    EXPECT_FALSE(imports.empty()) << "nm read nothing of " << path; // it needs the C library at least
+    EXPECT_TRUE(ours.empty()) << path << " needs " << testing::PrintToString(ours);
 }
 
 // A module that cannot be loaded is said to be missing, in the loader's words; nothing checks as valid.

@@ -2,8 +2,8 @@
 
 // The connection under a Beast WebSocket task, over TCP or TLS, and the I/O thread its connector shares. Only
 // for the crypto module's beast_web_socket.cpp and beast_web_socket_tls.cpp, which make one kind of
-// connection each, so that the two compile apart. The runtime's clock and pool are the program's, through the
-// host.
+// connection each, so that the two compile apart. The runtime's clock and timers are the program's, through
+// the host.
 
 #include "platform/websocket/web_socket_task.hpp"
 
@@ -93,11 +93,10 @@ struct Engine : std::enable_shared_from_this<Engine> {
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
     // Made with the first task, like the thread: the TLS library starts when a connection is wanted.
     std::optional<asio::ssl::context> tls;
-    rt::Executor* timers;
     CryptoHost host;
     std::thread thread;
 
-    Engine(rt::Executor* timers, CryptoHost host) : timers(timers), host(host) {}
+    explicit Engine(CryptoHost host) : host(host) {}
     ~Engine() {
         if (thread.joinable()) {
             if (thread.get_id() == std::this_thread::get_id()) {
@@ -129,7 +128,6 @@ struct Engine : std::enable_shared_from_this<Engine> {
     }
     std::once_flag started;
     std::atomic<bool> running{false};
-    rt::Executor& timerExecutor() const { return timers ? *timers : host.pool(); }
 };
 
 inline bool isSafeValue(std::string_view value) {
@@ -254,14 +252,22 @@ private:
 
     // One timer at a time on the runtime clock; a newer phase or the end makes an older one void.
     void phaseTimer(rt::Duration limit) {
-        const std::uint64_t mark = ++timerMark_;
-        std::weak_ptr<Connection> weak = this->shared_from_this();
-        auto& io = engine_->io;
-        engine_->timerExecutor().at(rt::after(engine_->host.now(), limit), [weak, mark, &io] {
-            if (auto self = weak.lock()) {
-                asio::post(io, [self, mark] { self->timerFired(mark); });
-            }
-        });
+        struct Timer {
+            std::weak_ptr<Connection> connection;
+            std::uint64_t mark;
+        };
+        const CryptoHostJob fire{
+            [](void* data) {
+                const auto* timer = static_cast<Timer*>(data);
+                if (auto self = timer->connection.lock()) {
+                    asio::post(self->engine_->io, [self, mark = timer->mark] { self->timerFired(mark); });
+                }
+            },
+            [](void* data) { delete static_cast<Timer*>(data); },
+            new Timer{this->weak_from_this(), ++timerMark_},
+        };
+        const CryptoHost& host = engine_->host;
+        host.at(host.timers, rt::after(host.now(), limit), fire);
     }
 
     void timerFired(std::uint64_t mark) {

@@ -54,7 +54,7 @@ private:
 
 class BeastConnector final : public WebSocketConnector {
 public:
-    BeastConnector(rt::Executor* timers, CryptoHost host) : engine_(std::make_shared<Engine>(timers, host)) {}
+    explicit BeastConnector(CryptoHost host) : engine_(std::make_shared<Engine>(host)) {}
     ~BeastConnector() override {
         if (engine_->running) {
             asio::post(engine_->io, [engine = engine_] { engine->work.reset(); });
@@ -88,8 +88,8 @@ private:
 
 namespace crypto_module {
 
-std::shared_ptr<WebSocketConnector> webSocketConnector(rt::Executor* timers, CryptoHost host) {
-    return std::make_shared<BeastConnector>(timers, host);
+std::shared_ptr<WebSocketConnector> webSocketConnector(CryptoHost host) {
+    return std::make_shared<BeastConnector>(host);
 }
 
 } // namespace crypto_module

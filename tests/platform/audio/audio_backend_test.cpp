@@ -166,7 +166,11 @@ TEST_P(BackendContract, VoiceProcessingGivesSixteenKilohertzMono) {
     capture();
     backend->start();
     EXPECT_TRUE(passUntil([&] { return buffers >= 2; }, std::chrono::seconds(10)));
-    EXPECT_EQ(lastFormat.rate, 16000);
+    {
+        // The device thread goes on writing it until the stop.
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(lastFormat.rate, 16000);
+    }
     backend->stop();
     backend->setVoiceProcessing(false);
     EXPECT_FALSE(backend->gainControl());
