@@ -66,7 +66,8 @@ TEST(TokenReads, AKeychainThatCannotKeepTheIdGivesOneIdForTheRun) {
     const Case cases[] = {
         {platform::SecretStatus::denied, platform::SecretStatus::denied, 1, 0},
         {platform::SecretStatus::locked, std::nullopt, 1, 0},
-        {platform::SecretStatus::notFound, platform::SecretStatus::denied, 2, 1},
+        // Signed out, so the new id is not even offered to the keychain.
+        {platform::SecretStatus::notFound, platform::SecretStatus::denied, 2, 0},
     };
     for (const auto& c : cases) {
         auto sink = std::make_shared<log::MemorySink>();
