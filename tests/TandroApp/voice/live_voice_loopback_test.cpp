@@ -75,7 +75,9 @@ TEST_F(LoopbackTest, TheLiveButtonTalksWithTheVoiceSocket) {
     ask->gate = AskModel::Gate{AskModel::Gate::ready{}};
     ask->conversationId = std::optional<std::string>("c0");
     world.run(ask->talkLive());
-    EXPECT_EQ(voice->state.peek().phase, VoicePhase::connecting);
+    // The real socket may already have brought "ready" by the time the virtual world is idle.
+    const VoicePhase started = voice->state.peek().phase;
+    EXPECT_TRUE(started == VoicePhase::connecting || started == VoicePhase::listening);
     ASSERT_TRUE(voice->client());
 
     ASSERT_TRUE(pump([&] { return voice->state.peek().phase == VoicePhase::listening; }));
