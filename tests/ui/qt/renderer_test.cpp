@@ -274,6 +274,64 @@ struct LazyRows {
     }
 };
 
+// A sideways strip's arrows move it about a page, to a chip's edge: the chip beside the arrow shows whole,
+// "Everything" too when it comes back.
+TEST(Renderer, AStripsArrowsScrollToAChipsEdge) {
+    const std::vector<std::string> names{"Everything", "Actions",  "Customers", "Invoices",
+                                         "Products",   "Bookings", "Messages",  "Settings"};
+    std::vector<Node> chips;
+    for (const auto& name : names)
+        chips.push_back(Text(name).padding(8).testId(name));
+    Window w(VStack({ScrollView(ScrollOptions{.axes = Axis::horizontal, .showsIndicators = false},
+                                HStack(HStackOptions{VAlign::center, 6}, std::move(chips)))
+                         .testId("strip"),
+                     Spacer()}),
+             QSize(230, 120));
+    auto* area = w.view("strip")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto mark = [&](const char* name) -> QWidget* {
+        for (QWidget* c : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->accessibleName() == QLatin1String(name))
+                return c;
+        return nullptr;
+    };
+    QWidget* before = mark("Scroll left");
+    QWidget* after = mark("Scroll right");
+    ASSERT_TRUE(before && after);
+    // Whole: the first chip that shows beside the leading arrow starts clear of it.
+    // At the end the last chip is what shows whole.
+    QScrollBar* bar = area->horizontalScrollBar();
+    const auto checkWhole = [&](const std::string& step) {
+        if (bar->value() == bar->maximum())
+            return;
+        const int left = before->isVisible() ? before->geometry().right() + 1 : 0;
+        const int right = after->isVisible() ? after->geometry().left() : area->viewport()->width();
+        bool first = true;
+        for (const auto& name : names) {
+            NodeView* chip = w.view(name);
+            const QPoint at = chip->mapTo(area->viewport(), QPoint(0, 0));
+            if (at.x() + chip->width() <= left || at.x() >= right)
+                continue;
+            if (first) {
+                EXPECT_GE(at.x(), left) << name << " is cut at the leading arrow, " << step;
+            }
+            first = false;
+        }
+    };
+    for (int i = 0; i < 10 && bar->value() < bar->maximum(); ++i) {
+        QTest::mouseClick(after, Qt::LeftButton);
+        settle(*w.host);
+        checkWhole("forward " + std::to_string(i));
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    for (int i = 0; i < 10 && bar->value() > 0; ++i) {
+        QTest::mouseClick(before, Qt::LeftButton);
+        settle(*w.host);
+        checkWhole("back " + std::to_string(i));
+    }
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(Renderer, ALazyStackBuildsRowsAsTheyComeNearAndRowsThatScrollOutOfViewDisappear) {
     auto log = std::make_shared<std::vector<std::string>>();
     Window w(LazyRows{log}, QSize(300, 200));
