@@ -274,6 +274,34 @@ struct LazyRows {
     }
 };
 
+// A list that asks, as it first appears, to show its last row: the ask comes before the renderer has the
+// list, and is done once it does.
+struct ScrolledAtFirst {
+    Node body(Context& c) const {
+        const auto proxy = c.scrollProxy("rows");
+        std::vector<Node> rows;
+        for (int i = 0; i < 40; ++i)
+            rows.push_back(
+                Text("Row " + std::to_string(i)).padding(8).testId("row-" + std::to_string(i)).id(i));
+        Node list = ScrollView(ScrollOptions{.proxy = proxy}, VStack(std::move(rows)));
+        list.onAppear([proxy] { proxy->scrollTo("39", UnitPoint::bottom()); }).testId("scroll");
+        return list;
+    }
+};
+
+TEST(Renderer, AScrollAskedForAsTheListAppearsIsDone) {
+    Window w(ScrolledAtFirst{}, QSize(300, 200));
+    settle(*w.host);
+    auto* area = w.view("scroll")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    NodeView* last = w.view("row-39");
+    ASSERT_TRUE(last);
+    const QPoint at = last->mapTo(area->viewport(), QPoint(0, 0));
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    EXPECT_GE(at.y(), 0);
+    EXPECT_LE(at.y() + last->height(), area->viewport()->height() + 1);
+}
+
 // A sideways strip's arrows move it about a page, to a chip's edge: the chip beside the arrow shows whole,
 // "Everything" too when it comes back.
 TEST(Renderer, AStripsArrowsScrollToAChipsEdge) {
