@@ -19,6 +19,15 @@ inline Story storyOf(const std::optional<std::string>& org) {
     return org && *org == bakeryId ? Story::bakery : Story::bikeShop;
 }
 
+/// When the business is open: the same hours (minutes from midnight) on each weekday from `firstDay` to
+/// `lastDay` (0 Sunday to 6 Saturday). Its website says them and its team's hours fill them.
+struct OpeningHours {
+    int firstDay, lastDay, fromMin, toMin;
+};
+inline OpeningHours openingHours(Story story) {
+    return story == Story::bakery ? OpeningHours{0, 6, 420, 900} : OpeningHours{1, 6, 540, 1080};
+}
+
 /// The demo day's money and what needs the person, as the service's day overview writes them: Home and Sales
 /// show the same day.
 inline std::string_view dayMoney(Story story) {
@@ -34,7 +43,7 @@ inline std::string_view dayMoney(Story story) {
 }
 inline std::string_view dayNeeds(Story story) {
     if (story == Story::bakery)
-        return R"("overdueInvoices":{"count":1,"amount":31000,"customers":["Harbour Street Caf\u00e9"]},
+        return R"("overdueInvoices":{"count":1,"amount":18400,"customers":["Harbour Street Caf\u00e9"]},
                  "orders":{"toSend":0,"toGetReady":4,"ready":2})";
     return R"("overdueInvoices":{"count":1,"amount":31000,"customers":["Lena Ortiz"]},
                  "orders":{"toSend":2,"toGetReady":1,"ready":3})";

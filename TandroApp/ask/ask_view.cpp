@@ -237,13 +237,21 @@ ui::Node AskView::transcript(ui::Context& context) const {
     std::optional<std::string> lastReply;
     if (!turns.empty())
         lastReply = turns.back().reply;
-    // The growing answer stays in view; a new turn scrolls to it.
+    // The growing answer stays in view; a new turn scrolls to it. A chat reopened shows from its top, but one
+    // shown with a question just sent (from the palette, before the panel was up) follows that question.
     auto scrollToLast = [model, proxy] {
         const auto& now = model->turns.peek();
         if (!now.empty())
             proxy->scrollTo(now.back().id, ui::UnitPoint::bottom());
     };
-    scroll.onChange(lastReply, [scrollToLast](const std::optional<std::string>&) { scrollToLast(); })
+    scroll
+        .onAppear([model, scrollToLast] {
+            const auto& now = model->turns.peek();
+            if (!now.empty() && (now.back().state.is<AskTurn::State::sending>() ||
+                                 now.back().state.is<AskTurn::State::streaming>()))
+                scrollToLast();
+        })
+        .onChange(lastReply, [scrollToLast](const std::optional<std::string>&) { scrollToLast(); })
         .onChange(turns.size(), [scrollToLast](const std::size_t&) { scrollToLast(); })
         .testId("transcript");
     return scroll;

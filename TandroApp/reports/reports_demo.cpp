@@ -1,33 +1,102 @@
 #include "TandroApp/reports/reports_model.hpp"
 
+#include <array>
+#include <cstdint>
+
 // The demo's reports, written as the service writes them so that they run through the real decoders: this
-// month of a demo business on the accrual basis, and one day at its two tills. The figures are the same for
-// each business; who owes, where it sells and who sold are its own.
+// month of a demo business on the accrual basis, and one day at its two tills. Each business's figures are
+// its own: who owes is what its sent invoices still ask, and the day at the tills is its Home's.
 
 namespace tandro::ReportsDemo {
 
 namespace {
 
+struct Owing {
+    const char* name;
+    std::int64_t current, late;
+};
+
+struct Seller {
+    const char* name;
+    std::int64_t amount, count;
+};
+
 struct Story {
-    const char* owesNow;
-    const char* owesLate;
+    std::array<Owing, 3> owed;
+    std::int64_t paidThisMonth;
     const char* registers;
-    const char* seller;
-    const char* otherSeller;
+    // The day at the tills: what came in, in how many sales, of it in cash and by one cheque, and the tips on
+    // card and cash.
+    std::int64_t total, count, cash, cashCount, cheque, cardTips, cashTips, busiestHour;
+    std::array<Seller, 2> sellers;
 };
 
 const Story& storyOf(demo::Story story) {
-    static const Story bikeShop{"Harbourfront Couriers", "Maple Ridge Cycling Club",
-                                R"("Front counter", "Workshop")", "Maya Chen", "Theo Marchetti"};
-    static const Story bakery{"Birchwood Hotel", "Harbour Street Caf\u00e9",
-                              R"("Front counter", "Caf\u00e9 tables")", "Ines Duarte", "Marco Bellini"};
+    static const Story bikeShop{
+        {{{"Harbourfront Couriers", 145600, 0}, {"Owen Marsh", 67200, 0}, {"Lena Ortiz", 0, 31000}}},
+        1284050,
+        R"("Front counter", "Workshop")",
+        61200,
+        9,
+        12400,
+        2,
+        5000,
+        3100,
+        400,
+        12,
+        {{{"Maya Chen", 38400, 6}, {"Theo Marchetti", 22800, 3}}}};
+    static const Story bakery{{{{"Birchwood Hotel", 96800, 0},
+                                {"Northwind Studio", 42600, 0},
+                                {"Harbour Street Caf\u00e9", 0, 18400}}},
+                              862300,
+                              R"("Front counter", "Caf\u00e9 tables")",
+                              58800,
+                              41,
+                              16200,
+                              14,
+                              3500,
+                              2900,
+                              600,
+                              8,
+                              {{{"Ines Duarte", 35300, 25}, {"Marco Bellini", 23500, 16}}}};
     return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+std::string n(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string ages(std::int64_t current, std::int64_t late) {
+    return R"({"current": )" + n(current) + R"(, "d1_30": )" + n(late) +
+           R"(, "d31_60": 0, "d61_90": 0, "over90": 0, "total": )" + n(current + late) + "}";
+}
+
+// One tax on the month's sales before tax, with the credits it gave back.
+std::string taxRow(std::int64_t net, std::int64_t bps, std::int64_t creditNet, const char* name,
+                   const char* key, const char* pct) {
+    const std::int64_t tax = net * bps / 10000, creditTax = creditNet * bps / 10000;
+    return R"({"salesNet": )" + n(net) + R"(, "salesTax": )" + n(tax) + R"(, "salesGross": )" + n(net + tax) +
+           R"(, "creditNet": )" + n(creditNet) + R"(, "creditTax": )" + n(creditTax) +
+           R"(, "badDebtTax": 0, "recoveryTax": 0, "netTax": )" + n(tax + creditTax) + R"(, "name": ")" +
+           name + R"(", "tax": ")" + key + R"(", "rateBps": )" + n(bps) + R"(, "ratePct": ")" + pct + R"("})";
 }
 
 } // namespace
 
 std::string periodJSON(demo::Story story) {
     const Story& told = storyOf(story);
+    std::string customers;
+    std::int64_t current = 0, late = 0;
+    for (std::size_t i = 0; i < told.owed.size(); ++i) {
+        const Owing& o = told.owed[i];
+        customers += std::string(i ? ",\n      " : "") + R"({"customerId": "c_)" + n(static_cast<int>(i)) +
+                     R"(", "name": ")" + o.name + R"(", "amounts": )" + ages(o.current, o.late) + "}";
+        current += o.current;
+        late += o.late;
+    }
+    // Sales before tax: what came in over the 5% GST and 7% PST.
+    const std::int64_t net = told.paidThisMonth * 100 / 112, pst = net * 700 / 10000, credit = -5000;
+    const std::int64_t gst = net * 500 / 10000;
     return R"({
   "day": "2026-12-09", "timeZone": "America/Toronto", "currency": "CAD", "at": "2026-12-09T17:00:00Z",
   "period": {"from": "2026-12-01", "to": "2026-12-09", "basis": "accrual", "preset": "month"},
@@ -39,30 +108,27 @@ std::string periodJSON(demo::Story story) {
     {"key": "year", "from": "2026-01-01", "to": "2026-12-09"},
     {"key": "last-year", "from": "2025-01-01", "to": "2025-12-31"}
   ],
-  "totals": {"paidThisMonth": 1284050, "owed": 342500, "overdue": 118000},
+  "totals": {"paidThisMonth": )" +
+           n(told.paidThisMonth) + R"(, "owed": )" + n(current + late) + R"(, "overdue": )" + n(late) + R"(},
   "owed": {"asOf": "2026-12-09", "currencies": [{
     "currency": "CAD",
     "customers": [
-      {"customerId": "c_now", "name": ")" +
-           std::string(told.owesNow) + R"(",
-       "amounts": {"current": 224500, "d1_30": 0, "d31_60": 0, "d61_90": 0, "over90": 0, "total": 224500}},
-      {"customerId": "c_late", "name": ")" +
-           told.owesLate + R"(",
-       "amounts": {"current": 0, "d1_30": 118000, "d31_60": 0, "d61_90": 0, "over90": 0, "total": 118000}}
+      )" + customers +
+           R"(
     ],
-    "totals": {"current": 224500, "d1_30": 118000, "d31_60": 0, "d61_90": 0, "over90": 0, "total": 342500}
+    "totals": )" +
+           ages(current, late) +
+           R"(
   }]},
   "tax": {
     "rows": [
-      {"salesNet": 1045000, "salesTax": 52250, "salesGross": 1097250, "creditNet": 0, "creditTax": 0,
-       "badDebtTax": 0, "recoveryTax": 0, "netTax": 52250, "name": "GST", "tax": "gst", "rateBps": 500,
-       "ratePct": "5"},
-      {"salesNet": 1045000, "salesTax": 73150, "salesGross": 1118150, "creditNet": -5000, "creditTax": -350,
-       "badDebtTax": 0, "recoveryTax": 0, "netTax": 72800, "name": "PST", "tax": "pst", "rateBps": 700,
-       "ratePct": "7"}
+      )" + taxRow(net, 500, 0, "GST", "gst", "5") +
+           ",\n      " + taxRow(net, 700, credit, "PST", "pst", "7") + R"(
     ],
-    "totals": {"salesNet": 2090000, "salesTax": 125400, "salesGross": 2215400, "creditNet": -5000,
-               "creditTax": -350, "badDebtTax": 0, "recoveryTax": 0, "netTax": 125050}
+    "totals": {"salesNet": )" +
+           n(2 * net) + R"(, "salesTax": )" + n(gst + pst) + R"(, "salesGross": )" + n(2 * net + gst + pst) +
+           R"(, "creditNet": )" + n(credit) + R"(, "creditTax": )" + n(credit * 700 / 10000) +
+           R"(, "badDebtTax": 0, "recoveryTax": 0, "netTax": )" + n(gst + pst + credit * 700 / 10000) + R"(}
   },
   "can": {"accounting": true, "endOfDay": true}
 })";
@@ -70,28 +136,50 @@ std::string periodJSON(demo::Story story) {
 
 std::string endOfDayJSON(demo::Story story) {
     const Story& told = storyOf(story);
+    const std::int64_t card = told.total - told.cash - told.cheque, beforeTax = told.total * 100 / 112;
+    const std::int64_t gst = beforeTax * 5 / 100, pst = told.total - beforeTax - gst;
+    const std::int64_t float_ = 20000, expected = float_ + told.cash;
+    std::string sellers;
+    for (std::size_t i = 0; i < told.sellers.size(); ++i) {
+        const Seller& s = told.sellers[i];
+        sellers += std::string(i ? ",\n    " : "") + R"({"id": "u_)" + n(static_cast<int>(i)) +
+                   R"(", "name": ")" + s.name + R"(", "amount": )" + n(s.amount) + R"(, "count": )" +
+                   n(s.count) + "}";
+    }
     return R"({
   "day": "2026-12-09", "today": "2026-12-09", "timeZone": "America/Toronto", "currency": "CAD",
   "registers": [)" +
            std::string(told.registers) + R"(],
-  "total": 148650, "count": 23, "average": 6463, "busiestHour": 12,
+  "total": )" +
+           n(told.total) + R"(, "count": )" + n(told.count) + R"(, "average": )" +
+           n(told.total / told.count) + R"(, "busiestHour": )" + n(told.busiestHour) + R"(,
   "paid": [
-    {"how": "card", "amount": 112400, "count": 17, "tips": 9850},
-    {"how": "cash", "amount": 31250, "count": 5, "tips": 1200},
-    {"how": "cheque", "amount": 5000, "count": 1, "tips": 0}
+    {"how": "card", "amount": )" +
+           n(card) + R"(, "count": )" + n(told.count - told.cashCount - 1) + R"(, "tips": )" +
+           n(told.cardTips) +
+           R"(},
+    {"how": "cash", "amount": )" +
+           n(told.cash) + R"(, "count": )" + n(told.cashCount) + R"(, "tips": )" + n(told.cashTips) + R"(},
+    {"how": "cheque", "amount": )" +
+           n(told.cheque) + R"(, "count": 1, "tips": 0}
   ],
-  "beforeTax": 122857,
-  "taxes": [{"name": "GST", "amount": 6143}, {"name": "PST", "amount": 8600}],
-  "tips": 11050, "discounts": 2400, "refunds": 0,
+  "beforeTax": )" +
+           n(beforeTax) +
+           R"(,
+  "taxes": [{"name": "GST", "amount": )" +
+           n(gst) + R"(}, {"name": "PST", "amount": )" + n(pst) + R"(}],
+  "tips": )" +
+           n(told.cardTips + told.cashTips) +
+           R"(, "discounts": 2400, "refunds": 0,
   "sellers": [
-    {"id": "u_first", "name": ")" +
-           told.seller + R"(", "amount": 96300, "count": 15},
-    {"id": "u_second", "name": ")" +
-           told.otherSeller + R"(", "amount": 52350, "count": 8}
+    )" + sellers +
+           R"(
   ],
-  "drawer": {"float": 20000, "cashIn": 31250, "expected": 51250, "counted": 50750, "difference": -500,
+  "drawer": {"float": )" +
+           n(float_) + R"(, "cashIn": )" + n(told.cash) + R"(, "expected": )" + n(expected) +
+           R"(, "counted": )" + n(expected - 500) + R"(, "difference": -500,
              "note": "Gave change from the tip jar", "countedBy": ")" +
-           told.seller + R"("},
+           told.sellers[0].name + R"("},
   "canCount": true
 })";
 }

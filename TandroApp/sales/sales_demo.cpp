@@ -173,15 +173,15 @@ const Story& storyOf(demo::Story story) {
         {"2 celebration cakes, 6 inch", "Celebration cake", "6 inch", "hana.sato@example.com",
          "Please write Happy Birthday Mia on one."},
         {{
-            {"i119", "INV-0119", "sent", "Sent", 36, -6, 31000, 31000, "Harbour Street Caf\u00E9",
+            {"i119", "INV-0119", "sent", "Sent", 36, -6, 18400, 18400, "Harbour Street Caf\u00E9",
              "orders@harbourstreet.example.net", "Pastries for the autumn tasting"},
-            {"i121", "INV-0121", "sent", "Viewed", 9, 5, 67200, 67200, "Northwind Studio",
+            {"i121", "INV-0121", "sent", "Viewed", 9, 5, 42600, 42600, "Northwind Studio",
              "hello@northwind.example.com", "Office breakfast pastries, this month"},
-            {"i117", "INV-0117", "sent", "Sent", 4, 10, 145600, 145600, "Birchwood Hotel",
+            {"i117", "INV-0117", "sent", "Sent", 4, 10, 96800, 96800, "Birchwood Hotel",
              "frontdesk@birchwood.example.com", "Breakfast breads, this month"},
-            {"i118", "INV-0118", "paid", "Paid", 12, std::nullopt, 20500, 0, "Tom Becker",
+            {"i118", "INV-0118", "paid", "Paid", 12, std::nullopt, 8500, 0, "Tom Becker",
              "tom.becker@example.org", "Birthday cake and cupcakes"},
-            {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 86500, 86500, "Green Leaf Co-op",
+            {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 54000, 54000, "Green Leaf Co-op",
              "buying@greenleaf.example.org", "Wholesale bread, next month"},
         }},
         R"("topItems":[{"name":"Sea-salt cookie","qty":26,"total":9100},)"
@@ -322,14 +322,28 @@ std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story) {
 
 std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story) {
     std::string items;
+    int drafts = 0, unpaid = 0, late = 0;
+    std::int64_t owed = 0, overdue = 0;
     for (const auto& i : storyOf(story).invoices) {
         if (!items.empty())
             items += ",";
         items += "{" + invoiceHead(i) + "}";
+        const std::string status = i.status;
+        drafts += status == "draft";
+        if (status == "sent") {
+            ++unpaid;
+            owed += i.balance;
+            if (i.dueIn && *i.dueIn < 0) {
+                ++late;
+                overdue += i.balance;
+            }
+        }
     }
-    return decode<InvoicesResponse>(R"({"invoices":[)" + items +
-                                    R"(],"counts":{"all":5,"draft":1,"unpaid":3,"overdue":1,"paid":14,)"
-                                    R"("cancelled":0},"owed":243800,"overdue":31000,"currency":"CAD"})");
+    return decode<InvoicesResponse>(R"({"invoices":[)" + items + R"(],"counts":{"all":5,"draft":)" +
+                                    std::to_string(drafts) + R"(,"unpaid":)" + std::to_string(unpaid) +
+                                    R"(,"overdue":)" + std::to_string(late) +
+                                    R"(,"paid":14,"cancelled":0},"owed":)" + std::to_string(owed) +
+                                    R"(,"overdue":)" + std::to_string(overdue) + R"(,"currency":"CAD"})");
 }
 
 std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Story story) {

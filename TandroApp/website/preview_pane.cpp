@@ -33,7 +33,8 @@ rt::Task<void> loadInto(ui::State<Shown> shown, std::optional<std::string> url, 
 
 namespace {
 
-// A business's home page: its banner, name, sections, address, headline, lead, two buttons and a picture.
+// A business's home page: its banner (after its opening hours), name, sections, address, headline, lead, two
+// buttons and a picture.
 struct Page {
     const char* banner;
     const char* name;
@@ -48,7 +49,7 @@ struct Page {
 
 const Page& pageOf(demo::Story story) {
     static const Page bikeShop{
-        "Open Tuesday to Saturday 9&ndash;6 &middot; Winter tune-ups are on",
+        "Winter tune-ups are on",
         "Harbour Bike Repair",
         "<span>Repairs</span><span>Tune-ups</span><span>Parts</span><span>Visit us</span>",
         "2 Harbour Street",
@@ -59,7 +60,7 @@ const Page& pageOf(demo::Story story) {
         "See the parts we stock",
         "&#x1F6B2;"};
     static const Page bakery{
-        "Open every day 7&ndash;3 &middot; Holiday cakes can be pre-ordered",
+        "Holiday cakes can be pre-ordered",
         "Juniper &amp; Salt Bakery",
         "<span>Breads</span><span>Cakes</span><span>Pre-order</span><span>Visit us</span>",
         "41 Juniper Lane",
@@ -69,6 +70,21 @@ const Page& pageOf(demo::Story story) {
         "See today&rsquo;s breads",
         "&#x1F35E;"};
     return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+// "Open Monday to Saturday 9&ndash;6": the hours the business keeps, on the clock's face.
+std::string opening(demo::Story story) {
+    static constexpr const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+    const auto [first, last, from, to] = demo::openingHours(story);
+    const auto hour = [](int minutes) {
+        const int h = minutes / 60 % 12 == 0 ? 12 : minutes / 60 % 12;
+        const int m = minutes % 60;
+        return std::to_string(h) + (m ? (m < 10 ? ":0" : ":") + std::to_string(m) : "");
+    };
+    const std::string when = (last - first + 7) % 7 == 6 ? std::string("every day")
+                                                         : std::string(days[first]) + " to " + days[last];
+    return "Open " + when + " " + hour(from) + "&ndash;" + hour(to);
 }
 
 } // namespace
@@ -82,7 +98,8 @@ std::string PreviewPane::demoPage(demo::Story story) {
            R"(</title></head>
 <body style="margin:0;background:#f8f5ef;color:#1d2a1f;font-family:-apple-system,system-ui,'Segoe UI',sans-serif">
 <div style="background:#2e7d4a;color:#fff;text-align:center;font-size:14px;font-weight:600;padding:8px 12px">
-)" + p.banner +
+)" + opening(story) +
+           " &middot; " + p.banner +
            R"(</div>
 <nav style="display:flex;justify-content:space-between;align-items:center;padding:20px 40px">
 <div style="font-family:Georgia,serif;font-size:22px">)" +

@@ -21,14 +21,24 @@ public:
 
     void scrollTo(std::string key, UnitPoint anchor = UnitPoint::center()) {
         last_ = Request{std::move(key), anchor, ++serial_};
+        unheard_ = !listener_;
         if (listener_)
             listener_(*last_);
     }
     [[nodiscard]] const std::optional<Request>& lastRequest() const { return last_; }
-    void setListener(std::function<void(const Request&)> listener) { listener_ = std::move(listener); }
+    // A request made while no renderer listened (a view asking as it first appears, before it is on the
+    // screen) goes to the next one that does.
+    void setListener(std::function<void(const Request&)> listener) {
+        listener_ = std::move(listener);
+        if (listener_ && unheard_ && last_) {
+            unheard_ = false;
+            listener_(*last_);
+        }
+    }
 
 private:
     std::optional<Request> last_{};
+    bool unheard_ = false;
     std::uint64_t serial_ = 0;
     std::function<void(const Request&)> listener_;
 };

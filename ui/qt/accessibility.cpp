@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariant>
+#include <QWindow>
 
 #include <vector>
 
@@ -212,32 +213,51 @@ public:
 };
 
 // The application, with its open popovers among its windows: Qt leaves popup windows out, and a popover's
-// rows are buttons a screen reader must reach.
+// rows are buttons a screen reader must reach. Left out are helper windows never put on the screen, such
+// as the one a web view renders its page in ("Offscreen"): a top-level window that is no widget's and is
+// not exposed.
 class AppAccessible : public QAccessibleApplication {
 public:
-    int childCount() const override {
-        return QAccessibleApplication::childCount() + static_cast<int>(popovers().size());
-    }
+    int childCount() const override { return static_cast<int>(windows().size() + popovers().size()); }
     QAccessibleInterface* child(int index) const override {
-        const int own = QAccessibleApplication::childCount();
-        if (index < own)
-            return QAccessibleApplication::child(index);
+        const auto own = windows();
+        const auto i = static_cast<size_t>(index);
+        if (index < 0)
+            return nullptr;
+        if (i < own.size())
+            return own[i];
         const auto extra = popovers();
-        const auto i = static_cast<size_t>(index - own);
-        return i < extra.size() ? QAccessible::queryAccessibleInterface(extra[i]) : nullptr;
+        return i - own.size() < extra.size() ? QAccessible::queryAccessibleInterface(extra[i - own.size()])
+                                             : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const int own = QAccessibleApplication::indexOfChild(child);
-        if (own >= 0 || !child)
-            return own;
+        if (!child)
+            return -1;
+        const auto own = windows();
+        for (size_t i = 0; i < own.size(); ++i)
+            if (own[i] == child)
+                return static_cast<int>(i);
         const auto extra = popovers();
         for (size_t i = 0; i < extra.size(); ++i)
             if (extra[i] == child->object())
-                return QAccessibleApplication::childCount() + static_cast<int>(i);
+                return static_cast<int>(own.size() + i);
         return -1;
     }
 
 private:
+    std::vector<QAccessibleInterface*> windows() const {
+        std::vector<QAccessibleInterface*> out;
+        for (int i = 0, n = QAccessibleApplication::childCount(); i < n; ++i) {
+            QAccessibleInterface* c = QAccessibleApplication::child(i);
+            if (!c)
+                continue;
+            const auto* window = qobject_cast<const QWindow*>(c->object());
+            if (window && !window->isExposed())
+                continue;
+            out.push_back(c);
+        }
+        return out;
+    }
     static std::vector<QWidget*> popovers() {
         std::vector<QWidget*> out;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "ui/qt/child_list.hpp"
 #include "ui/qt/shape_path.hpp"
@@ -175,7 +177,38 @@ private:
     std::function<void()> changed_;
 };
 
-// The sign at an edge of a sideways strip that more is there; a click scrolls that way.
+namespace {
+
+// The views of `w` itself: its descendant views not inside another of them.
+std::vector<NodeView*> ownViews(QWidget* w) {
+    std::vector<NodeView*> views;
+    for (NodeView* v : w->findChildren<NodeView*>()) {
+        QWidget* up = v->parentWidget();
+        while (up != w && !qobject_cast<NodeView*>(up))
+            up = up->parentWidget();
+        if (up == w && v->isVisibleTo(w))
+            views.push_back(v);
+    }
+    return views;
+}
+
+// The leading edges of a strip's items (the views of its first view that holds more than one), in the
+// content's coordinates, left to right.
+std::vector<int> itemEdges(QWidget* content) {
+    QWidget* row = content;
+    for (auto views = ownViews(row); views.size() == 1; views = ownViews(row))
+        row = views.front();
+    std::vector<int> edges;
+    for (NodeView* v : ownViews(row))
+        edges.push_back(v->mapTo(content, QPoint(0, 0)).x());
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+} // namespace
+
+// The sign at an edge of a sideways strip that more is there; a click scrolls that way, about a page but
+// to an item's edge, so that the first item beside the sign shows whole.
 class ScrollContent::MoreMark : public QWidget {
 public:
     MoreMark(RenderContext& ctx, QScrollArea* area, bool forward)
@@ -204,8 +237,24 @@ protected:
         if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
             return;
         QScrollBar* bar = area_->horizontalScrollBar();
+        const int now = bar->value();
         const int step = std::max(40, area_->viewport()->width() * 4 / 5);
-        bar->setValue(bar->value() + (forward_ ? step : -step));
+        const int goal = now + (forward_ ? step : -step);
+        // An item's edge just clear of the sign at the leading side: the farthest within the page, else
+        // the nearest beyond it.
+        std::optional<int> within, beyond;
+        for (int edge : itemEdges(area_->widget())) {
+            const int at = edge - width();
+            if (forward_ ? at <= now : at >= now)
+                continue;
+            if (forward_ ? at <= goal : at >= goal) {
+                if (!within || (forward_ ? at > *within : at < *within))
+                    within = at;
+            } else if (!beyond || (forward_ ? at < *beyond : at > *beyond)) {
+                beyond = at;
+            }
+        }
+        bar->setValue(within.value_or(beyond.value_or(goal)));
     }
 
 private:

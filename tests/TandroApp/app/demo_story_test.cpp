@@ -6,6 +6,7 @@
 #include "TandroApp/customers/customers_model.hpp"
 #include "TandroApp/products/products_demo.hpp"
 #include "TandroApp/products/products_model.hpp"
+#include "TandroApp/reports/reports_model.hpp"
 #include "TandroApp/sales/sales_demo.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/test_world.hpp"
@@ -84,11 +85,58 @@ TEST_P(DemoStory, ItsFixturesAgree) {
         }
     }
     EXPECT_EQ(late, invoices->counts.overdue);
-    // Home and Sales count the same late invoice.
+    // What each customer still owes, and of it what is late, from the sent invoices: the invoices' totals,
+    // Home, Customers and Reports say the same.
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> owes; // customer: not yet due, late
+    std::int64_t owed = 0, overdue = 0;
+    for (const auto& row : invoices->invoices) {
+        if (row.status.rawValue != "sent")
+            continue;
+        auto& [current, behind] = owes[row.customerName.value_or("")];
+        (row.overdueDays > 0 ? behind : current) += row.balance;
+        owed += row.balance;
+        overdue += row.overdueDays > 0 ? row.balance : 0;
+    }
+    EXPECT_EQ(invoices->owed, owed);
+    EXPECT_EQ(invoices->overdue, overdue);
     const auto today = SalesDemo::today(story);
     ASSERT_TRUE(today);
     ASSERT_TRUE(today->needs.overdueInvoices);
     EXPECT_EQ(today->needs.overdueInvoices->count, late);
+    EXPECT_EQ(today->needs.overdueInvoices->amount, overdue);
+    ASSERT_TRUE(today->money);
+    for (const auto& c : CustomersModel::demoCustomers(story)) {
+        const auto [current, behind] =
+            owes.contains(c.name) ? owes[c.name] : std::pair<std::int64_t, std::int64_t>{};
+        EXPECT_EQ(c.balanceDue, current + behind) << c.name;
+        EXPECT_EQ(c.overdueInvoices > 0, behind > 0) << c.name;
+    }
+    const auto period = json::decode<SalesReportsResponse>(ReportsDemo::periodJSON(story));
+    EXPECT_EQ(period.totals.owed, owed);
+    EXPECT_EQ(period.totals.overdue, overdue);
+    EXPECT_GE(period.totals.paidThisMonth, today->money->total);
+    ASSERT_EQ(period.owed.currencies.size(), 1u);
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> reported;
+    for (const auto& c : period.owed.currencies[0].customers)
+        reported[c.name] = {c.amounts.current,
+                            c.amounts.d1_30 + c.amounts.d31_60 + c.amounts.d61_90 + c.amounts.over90};
+    EXPECT_EQ(reported, owes);
+    // The day at the tills is Home's.
+    const auto tills = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story));
+    EXPECT_EQ(tills.total, today->money->till.amount);
+    EXPECT_EQ(tills.count, today->money->till.count);
+    std::int64_t paid = 0, sold = 0;
+    for (const auto& p : tills.paid) {
+        paid += p.amount;
+        if (p.how.rawValue == "cash") {
+            EXPECT_EQ(p.amount, today->money->till.cash);
+            EXPECT_EQ(tills.drawer.cashIn, p.amount);
+        }
+    }
+    EXPECT_EQ(paid, tills.total);
+    for (const auto& seller : tills.sellers)
+        sold += seller.amount;
+    EXPECT_EQ(sold, tills.total);
 
     // Sales name its own people only, and its best-sellers are in its product list.
     for (const auto& o : SalesDemo::orders(story)) {
@@ -126,6 +174,21 @@ TEST_P(DemoStory, ItsFixturesAgree) {
         EXPECT_EQ(setup.hours.peek()->team[i].name, team[i].name);
     for (const auto& off : setup.hours.peek()->team[0].timeOff)
         EXPECT_GE(daysFromToday(off.date), 0) << "time off before the day";
+    // Between them the team works the hours the website gives, on its days only.
+    const auto open = demo::openingHours(story);
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        SCOPED_TRACE(weekday);
+        std::optional<std::pair<std::int64_t, std::int64_t>> covered;
+        for (const auto& member : setup.hours.peek()->team)
+            for (const auto& h : BookingsSetupModel::day(member, weekday))
+                covered = covered ? std::pair{std::min(covered->first, h.startMin),
+                                              std::max(covered->second, h.endMin)}
+                                  : std::pair{h.startMin, h.endMin};
+        const bool opens = (weekday - open.firstDay + 7) % 7 <= (open.lastDay - open.firstDay + 7) % 7;
+        EXPECT_EQ(covered,
+                  opens ? std::optional(std::pair<std::int64_t, std::int64_t>{open.fromMin, open.toMin})
+                        : std::nullopt);
+    }
     std::set<std::map<std::string, std::string>> answers;
     const auto day = BookingsModel::demoDay(story, wall, TimeZone::current());
     for (const auto& visit : day) {

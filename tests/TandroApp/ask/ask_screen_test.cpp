@@ -307,6 +307,16 @@ TEST_F(ScreenTest, ScrollingFollowsTheLastTurn) {
     EXPECT_EQ(proxy->lastRequest()->serial, serial + 2) << "no turns scroll nowhere";
 }
 
+TEST_F(ScreenTest, AQuestionSentBeforeTheChatShowsIsScrolledTo) {
+    model->turns = std::vector<AskTurn>{turn("t1"), turn("t2", AskTurn::State{AskTurn::State::sending{}})};
+    ui::test::Host host(options());
+    host.mount(view());
+    const auto proxy = host.find(by::testId("transcript")).props<ui::ScrollProps>().proxy;
+    ASSERT_TRUE(proxy && proxy->lastRequest());
+    EXPECT_EQ(proxy->lastRequest()->key, "t2");
+    EXPECT_EQ(proxy->lastRequest()->anchor, ui::UnitPoint::bottom());
+}
+
 TEST(AskViewRules, FirstWaitingCardIsThePendingProposalProposedLast) {
     const auto done = turn("t", AskTurn::State{AskTurn::State::done{}});
     auto withCards = [&](std::vector<AskCard> cards) {

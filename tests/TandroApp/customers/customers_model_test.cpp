@@ -29,7 +29,7 @@ TEST_F(CustomersModelTest, TheDemoListsEightAndFindsInvoicesByExactNameButAddSti
     EXPECT_EQ(ids(model->customers.peek()),
               (std::vector<std::string>{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}));
     const auto& list = model->customers.peek();
-    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Item& c) { return c.balanceDue > 0; }), 1);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Item& c) { return c.balanceDue > 0; }), 3);
     EXPECT_EQ(list[2].overdueInvoices, 1);
     EXPECT_EQ(list[2].balanceDue, 31000);
     EXPECT_FALSE(list[7].email);

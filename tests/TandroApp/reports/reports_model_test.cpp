@@ -346,9 +346,9 @@ TEST_F(ReportsModelTest, TheDemoShowsThisMonthAndOneDayOfTheBuiltInCafe) {
     EXPECT_EQ(r.presets.size(), 6u);
     ASSERT_EQ(r.owed.currencies.size(), 1u);
     const auto& owed = r.owed.currencies[0];
-    ASSERT_EQ(owed.customers.size(), 2u);
+    ASSERT_EQ(owed.customers.size(), 3u);
     EXPECT_EQ(owed.customers[0].amounts.current, owed.customers[0].amounts.total);
-    EXPECT_EQ(owed.customers[1].amounts.d1_30, owed.customers[1].amounts.total);
+    EXPECT_EQ(owed.customers[2].amounts.d1_30, owed.customers[2].amounts.total);
     EXPECT_EQ(owed.totals.total, r.totals.owed);
     ASSERT_EQ(r.tax.rows.size(), 2u);
     EXPECT_EQ(r.tax.rows[0].rateBps, 500);
@@ -373,7 +373,7 @@ TEST_F(ReportsModelTest, TheDemoShowsThisMonthAndOneDayOfTheBuiltInCafe) {
     EXPECT_EQ(e.drawer.counted, e.drawer.expected + *e.drawer.difference);
     EXPECT_TRUE(e.drawer.note && e.drawer.countedBy);
     EXPECT_EQ(m.drawerStatus()->title, "Short");
-    EXPECT_EQ(m.daySummary(), "23 in-person sales \u00B7 average CA$64.63 \u00B7 busiest hour 12\u20131");
+    EXPECT_EQ(m.daySummary(), "9 in-person sales \u00B7 average CA$68.00 \u00B7 busiest hour 12\u20131");
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST_F(ReportsViews, TheSalesScreensReportsTabShowsTheDemoPeriod) {
     auto& host = mount(SalesView{sales, webPage});
     EXPECT_TRUE(host.has(by::text("Dec 1 to Dec 9, 2026")));
     EXPECT_TRUE(host.has(by::text("Harbourfront Couriers")));
-    EXPECT_TRUE(host.has(by::text("Maple Ridge Cycling Club")));
+    EXPECT_TRUE(host.has(by::text("Lena Ortiz")));
     EXPECT_TRUE(host.has(by::text("GST")));
     EXPECT_TRUE(host.has(by::text("PST")));
     EXPECT_TRUE(host.has(by::text("Lists and records")));
@@ -214,10 +214,10 @@ TEST_F(ReportsViews, OwedShowsEachCurrencyWithItsOwnTotalAndLateLinesInTheBadCol
     EXPECT_EQ(host.count(by::text("All customers")), 2u);
     EXPECT_TRUE(host.has(by::text("No name")));
     EXPECT_TRUE(host.has(by::text("Unpaid invoices as of today, Dec 9.")));
-    EXPECT_EQ(host.find(by::text("Not due yet CA$2,245.00")).color(), "muted");
-    EXPECT_EQ(host.find(by::text("1\u201330 days CA$1,180.00")).color(), "badText");
-    EXPECT_EQ(host.find(by::text("Not due yet \u20AC2,245.00")).color(), "muted");
-    EXPECT_EQ(host.find(by::text("Not due yet CA$2,245.00 \u00B7 1\u201330 days CA$1,180.00")).color(),
+    EXPECT_EQ(host.find(by::text("Not due yet CA$1,456.00")).color(), "muted");
+    EXPECT_EQ(host.find(by::text("1\u201330 days CA$310.00")).color(), "badText");
+    EXPECT_EQ(host.find(by::text("Not due yet \u20AC1,456.00")).color(), "muted");
+    EXPECT_EQ(host.find(by::text("Not due yet CA$2,128.00 \u00B7 1\u201330 days CA$310.00")).color(),
               "badText");
 
     report.owed.currencies.clear();
@@ -361,7 +361,7 @@ TEST_F(ReportsViews, PaymentsSellersAndTheDrawerShowWhatTheDayHolds) {
     answerDay(day);
     auto& host = showDay();
     EXPECT_TRUE(host.has(by::text("1 sale")));
-    EXPECT_TRUE(host.has(by::text("17 sales \u00B7 includes CA$98.50 tips")));
+    EXPECT_TRUE(host.has(by::text("6 sales \u00B7 includes CA$31.00 tips")));
     EXPECT_TRUE(host.has(by::text("Not recorded")));
     EXPECT_TRUE(host.has(by::text("GST collected")));
     EXPECT_TRUE(host.has(by::text("Maya: \u201CGave change from the tip jar\u201D")));

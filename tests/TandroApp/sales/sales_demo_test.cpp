@@ -38,7 +38,7 @@ TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
         EXPECT_EQ(SalesDemo::invoices(story)->invoices.size(), 5u);
         const auto paid = SalesDemo::invoice("i118", story);
         ASSERT_TRUE(paid);
-        EXPECT_EQ(paid->paidTotal, 20500);
+        EXPECT_EQ(paid->paidTotal, paid->total);
         EXPECT_TRUE(paid->can.sendReceipt.value_or(false));
         EXPECT_FALSE(paid->can.recordPayment || paid->can.edit || paid->can.send ||
                      paid->can.remind.value_or(false));

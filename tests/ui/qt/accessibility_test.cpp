@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleObject>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -134,6 +136,58 @@ TEST(Accessibility, LabelsNameTheButtonTheTextOrTheGroup) {
     EXPECT_TRUE(find(seen, QAccessible::Grouping, "A preview"));
     for (const Seen& s : seen)
         EXPECT_FALSE(s.role == QAccessible::Client && !s.name.empty()) << "a filler named " << s.name;
+}
+
+// A window that renders off the screen and reads as a frame of its own, as the web view's does.
+class OffscreenWindow : public QWindow {
+public:
+    OffscreenWindow() { setTitle(QStringLiteral("Offscreen")); }
+    QAccessibleInterface* accessibleRoot() const override {
+        struct Frame : QAccessibleObject {
+            using QAccessibleObject::QAccessibleObject;
+            QAccessibleInterface* parent() const override {
+                return QAccessible::queryAccessibleInterface(qApp);
+            }
+            int childCount() const override { return 0; }
+            QAccessibleInterface* child(int) const override { return nullptr; }
+            int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+            QString text(QAccessible::Text) const override { return QStringLiteral("Offscreen"); }
+            QAccessible::Role role() const override { return QAccessible::Window; }
+            QAccessible::State state() const override { return {}; }
+        };
+        if (!frame_) {
+            frame_ = new Frame(const_cast<OffscreenWindow*>(this));
+            QAccessible::registerAccessibleInterface(frame_); // the cache owns it
+        }
+        return frame_;
+    }
+
+private:
+    mutable QAccessibleInterface* frame_ = nullptr;
+};
+
+// The application's windows are the ones on the screen (and its popovers): a helper window that never shows
+// is no empty frame a screen reader stops at.
+TEST(Accessibility, AWindowNeverShownIsNotAmongTheApplicationsWindows) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(200, 100);
+    host.show();
+    host.mount(Text("Shown"));
+    settle(host);
+    OffscreenWindow helper;
+    helper.create();
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_TRUE(app);
+    bool shown = false;
+    for (int i = 0; i < app->childCount(); ++i) {
+        QAccessibleInterface* w = app->child(i);
+        ASSERT_TRUE(w);
+        EXPECT_NE(w->text(QAccessible::Name), QStringLiteral("Offscreen"));
+        EXPECT_EQ(app->indexOfChild(w), i);
+        shown = shown || w->object() == &host;
+    }
+    EXPECT_TRUE(shown) << "the window on the screen stays";
 }
 
 } // namespace

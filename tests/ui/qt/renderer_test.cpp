@@ -329,6 +329,92 @@ struct LazyRows {
     }
 };
 
+// A list that asks, as it first appears, to show its last row: the ask comes before the renderer has the
+// list, and is done once it does.
+struct ScrolledAtFirst {
+    Node body(Context& c) const {
+        const auto proxy = c.scrollProxy("rows");
+        std::vector<Node> rows;
+        for (int i = 0; i < 40; ++i)
+            rows.push_back(
+                Text("Row " + std::to_string(i)).padding(8).testId("row-" + std::to_string(i)).id(i));
+        Node list = ScrollView(ScrollOptions{.proxy = proxy}, VStack(std::move(rows)));
+        list.onAppear([proxy] { proxy->scrollTo("39", UnitPoint::bottom()); }).testId("scroll");
+        return list;
+    }
+};
+
+TEST(Renderer, AScrollAskedForAsTheListAppearsIsDone) {
+    Window w(ScrolledAtFirst{}, QSize(300, 200));
+    settle(*w.host);
+    auto* area = w.view("scroll")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    NodeView* last = w.view("row-39");
+    ASSERT_TRUE(last);
+    const QPoint at = last->mapTo(area->viewport(), QPoint(0, 0));
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    EXPECT_GE(at.y(), 0);
+    EXPECT_LE(at.y() + last->height(), area->viewport()->height() + 1);
+}
+
+// A sideways strip's arrows move it about a page, to a chip's edge: the chip beside the arrow shows whole,
+// "Everything" too when it comes back.
+TEST(Renderer, AStripsArrowsScrollToAChipsEdge) {
+    const std::vector<std::string> names{"Everything", "Actions",  "Customers", "Invoices",
+                                         "Products",   "Bookings", "Messages",  "Settings"};
+    std::vector<Node> chips;
+    for (const auto& name : names)
+        chips.push_back(Text(name).padding(8).testId(name));
+    Window w(VStack({ScrollView(ScrollOptions{.axes = Axis::horizontal, .showsIndicators = false},
+                                HStack(HStackOptions{VAlign::center, 6}, std::move(chips)))
+                         .testId("strip"),
+                     Spacer()}),
+             QSize(230, 120));
+    auto* area = w.view("strip")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto mark = [&](const char* name) -> QWidget* {
+        for (QWidget* c : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->accessibleName() == QLatin1String(name))
+                return c;
+        return nullptr;
+    };
+    QWidget* before = mark("Scroll left");
+    QWidget* after = mark("Scroll right");
+    ASSERT_TRUE(before && after);
+    // Whole: the first chip that shows beside the leading arrow starts clear of it.
+    // At the end the last chip is what shows whole.
+    QScrollBar* bar = area->horizontalScrollBar();
+    const auto checkWhole = [&](const std::string& step) {
+        if (bar->value() == bar->maximum())
+            return;
+        const int left = before->isVisible() ? before->geometry().right() + 1 : 0;
+        const int right = after->isVisible() ? after->geometry().left() : area->viewport()->width();
+        bool first = true;
+        for (const auto& name : names) {
+            NodeView* chip = w.view(name);
+            const QPoint at = chip->mapTo(area->viewport(), QPoint(0, 0));
+            if (at.x() + chip->width() <= left || at.x() >= right)
+                continue;
+            if (first) {
+                EXPECT_GE(at.x(), left) << name << " is cut at the leading arrow, " << step;
+            }
+            first = false;
+        }
+    };
+    for (int i = 0; i < 10 && bar->value() < bar->maximum(); ++i) {
+        QTest::mouseClick(after, Qt::LeftButton);
+        settle(*w.host);
+        checkWhole("forward " + std::to_string(i));
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    for (int i = 0; i < 10 && bar->value() > 0; ++i) {
+        QTest::mouseClick(before, Qt::LeftButton);
+        settle(*w.host);
+        checkWhole("back " + std::to_string(i));
+    }
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(Renderer, ALazyStackBuildsRowsAsTheyComeNearAndRowsThatScrollOutOfViewDisappear) {
     auto log = std::make_shared<std::vector<std::string>>();
     Window w(LazyRows{log}, QSize(300, 200));
