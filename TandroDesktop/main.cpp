@@ -645,13 +645,14 @@ void listThreadsAtExit() {
         std::sort(out.begin(), out.end());
         return out;
     };
-    // A thread told to end has a few instructions left.
+    // A thread told to end has a few instructions left, which a loaded machine may take a while to run:
+    // the list counts once it has stayed the same for a quarter of a second (at most 2 s in all).
     auto seen = names();
-    for (int i = 0; i < 40; ++i) {
+    int same = 0;
+    for (int i = 0; i < 40 && same < 5; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         auto now = names();
-        if (now == seen)
-            break;
+        same = now == seen ? same + 1 : 0;
         seen = std::move(now);
     }
     std::string line = "threads at exit:";

@@ -604,7 +604,7 @@ std::string Desktop::showTray() {
     return up ? std::string() : "python3-dbusmock's stand-in of the tray did not come up";
 }
 
-bool Desktop::clickTrayIcon() const {
+std::string Desktop::trayItem() const {
     // The item registers with the tray under its connection's name; the stand-in keeps the calls it had.
     const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
     std::string item;
@@ -623,11 +623,16 @@ bool Desktop::clickTrayIcon() const {
             return !item.empty();
         },
         20s);
+    return item;
+}
+
+bool Desktop::clickTrayIcon() const {
+    const std::string item = trayItem();
     if (item.empty())
         return false;
     run({"dbus-send", "--session", "--type=method_call", "--dest=" + item, "/StatusNotifierItem",
          "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"},
-        env, {}, nullptr);
+        environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}}), {}, nullptr);
     return true;
 }
 

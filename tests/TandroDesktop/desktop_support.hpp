@@ -113,6 +113,8 @@ public:
     // Puts a tray on the session bus, as a desktop with a panel has (a StatusNotifierWatcher with its host
     // registered), before the program starts; why it cannot.
     std::string showTray();
+    // The name of the tray item the program registered, once it has (empty when none came within 20 s).
+    [[nodiscard]] std::string trayItem() const;
     // Activates the tray icon the program registered as a click on it does (the tray calls the item's
     // Activate); true once an item was there to take it.
     bool clickTrayIcon() const;

@@ -99,6 +99,8 @@ TEST_F(WindowsJourney, ClickingTheTrayIconBringsTheClosedWindowBack) {
     start({"-TandroLaunch", "demo"});
     const auto main = waitTitled("Home \u2014 tandro");
     ASSERT_TRUE(main);
+    // Until its icon is in the tray, closing the last window ends the program.
+    ASSERT_FALSE(desktop().trayItem().empty()) << "the program's icon is in the tray";
     desktop().closeWindow(*main);
     ASSERT_TRUE(waitFor([&] { return !titled("Home \u2014 tandro"); }, 20s)) << "the main window closes";
     ASSERT_FALSE(program->exited(500ms)) << "the program stays in the tray";
