@@ -45,6 +45,8 @@ struct Inherit {
         std::optional<std::string> chosen;
     };
     std::optional<Selection> selection{};
+    // Inside the label of a button or chip of a few words: its texts stay whole on one line.
+    bool wholeLabel = false;
 };
 
 } // namespace tandro::ui::qt
