@@ -48,10 +48,14 @@ public:
     // The rectangle of a level after the last layout: 0 is the content, steps.size() the whole widget.
     [[nodiscard]] QRectF levelRect(size_t level) const;
     [[nodiscard]] size_t levels() const { return steps_.size(); }
-    // Whether a step moves the content off its place (an offset).
+    // Whether a step moves the content off its place (an offset, or padding below zero).
     [[nodiscard]] bool shifts() const {
-        return std::any_of(steps_.begin(), steps_.end(),
-                           [](const ChainStep& s) { return s.type == ChainStep::Type::offset; });
+        return std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) {
+            const EdgeInsets& i = s.insets;
+            return s.type == ChainStep::Type::offset ||
+                   (s.type == ChainStep::Type::padding &&
+                    (i.top < 0 || i.leading < 0 || i.bottom < 0 || i.trailing < 0));
+        });
     }
     // Whether the outermost step is a frame with a least height and no largest: such a page fills the
     // visible height of a scroll view when that is more (setFillsHeight), its flexible parts sharing the
