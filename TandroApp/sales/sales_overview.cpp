@@ -391,7 +391,10 @@ ui::Node RecentSales::body(ui::Context&) const {
             row.id(order.id);
             grid.push_back(std::move(row));
         }
-        rows.push_back(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(grid)));
+        // The columns keep their widths: a card too narrow for them scrolls the table sideways.
+        ui::Node table = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(grid));
+        ui::Node strip = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal}, table);
+        rows.push_back(ui::FirstFitting(ui::Axis::horizontal, {table, std::move(strip)}));
     }
     ui::Node card = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 18);
     card.testId("recent-sales");

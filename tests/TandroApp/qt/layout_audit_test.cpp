@@ -61,13 +61,8 @@ void report(const std::string& place, QWidget& window, std::vector<Found>& fault
 // one that is gone (so that the list only shrinks).
 const std::set<std::string> stillToMend{
     // The sections whose least width passes what the window leaves them at its least width.
-    "demo-1 sales at 720 window", "demo-1 customers at 720 window", "demo-1 bookings at 720 window",
-    "demo-1 products at 720 window", "demo-1 marketing at 720 window", "demo-2 home at 720 window",
-    "demo-2 sales at 720 window", "demo-2 customers at 720 window", "demo-2 bookings at 720 window",
-    "demo-2 products at 720 window", "demo-2 marketing at 720 window",
-    // The sales overview's recent sales keep a least width wider than the page.
-    "demo-1 sales at 720 outside sales-overview", "demo-1 sales at 900 outside sales-overview",
-    "demo-2 sales at 720 outside sales-overview", "demo-2 sales at 900 outside sales-overview",
+    "demo-1 bookings at 720 window", "demo-1 marketing at 720 window", "demo-2 bookings at 720 window",
+    "demo-2 marketing at 720 window",
     // The marketing tabs' counts in a window that cannot narrow enough.
     "demo-1 marketing at 720 squeezed marketing-tabs", "demo-2 marketing at 720 squeezed marketing-tabs"};
 
@@ -155,6 +150,10 @@ TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
             if (section == AppSection::inbox)
                 Launch::applyOpenTarget(session, "inbox");
             for (const int width : {720, 900, 1100, 1400}) {
+                // Again once the section has laid out: the first resize after a switch meets the least size
+                // the last section left.
+                window.resize(width, 720);
+                settle(window);
                 window.resize(width, 720);
                 settle(window);
                 const std::string place =
