@@ -1,7 +1,7 @@
 // The Inbox on a real desktop at the widths a laptop's window takes: at 1,100 px the conversation sits
 // beside the list, at 800 px it shows alone with a way back to the list; either way its top bar and its
-// draft card read whole (every button inside the window, none over another). Pictures:
-// test-artifacts/desktop/inbox-1100.png and inbox-800.png.
+// draft card read whole (every button inside the window, none over another), and a click on the way back
+// brings the list. Pictures: test-artifacts/desktop/inbox-1100.png, inbox-800.png and inbox-800-list.png.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -120,7 +120,18 @@ TEST_F(InboxWidths, TheConversationReadsWholeBesideTheListAndAloneWithAWayBack) 
     ASSERT_TRUE(tree) << "at 800 px the conversation shows alone with a way back";
     expectWhole(*tree, *main);
 
-    EXPECT_TRUE(button(*tree, "Back to the list"));
+    // A real click on the way back brings the list back in the whole width.
+    const AccessibleNode* back = button(*tree, "Back to the list");
+    ASSERT_TRUE(back);
+    // The first-run window opens over the main one at launch; the click is for the main window.
+    ASSERT_TRUE(desktop().activate(*main)) << "the main window comes to the front";
+    desktop().click(back->x + back->width / 2, back->y + back->height / 2);
+    tree = treeWhere(program, [](const AccessibleNode& t) {
+        return listRow(t) && !button(t, "Back to the list") && !button(t, "Approve and send");
+    });
+    if (auto picture = desktop().picture(*main))
+        picture->savePng(picturePath("inbox-800-list"));
+    EXPECT_TRUE(tree) << "a click on the way back shows the list";
 }
 
 } // namespace
