@@ -59,9 +59,7 @@ void report(const std::string& place, QWidget& window, std::vector<Found>& fault
 
 // What the audit still finds, to be mended: a fault not listed here fails the run, and so does a listed
 // one that is gone (so that the list only shrinks).
-const std::set<std::string> stillToMend{
-    // Bookings' least width passes what the window leaves it at its least width.
-    "demo-1 bookings at 720 window", "demo-2 bookings at 720 window"};
+const std::set<std::string> stillToMend{};
 
 bool sparing(const QString& name) {
     // What would end the demo's session or its data rather than open something.
