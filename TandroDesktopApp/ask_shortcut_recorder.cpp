@@ -16,7 +16,11 @@ AskShortcutRecorder::AskShortcutRecorder(std::optional<device::KeyChord> current
     : machine(ShortcutRecorderMachine::make(device::ShortcutAction::summon, current_, true)),
       current(current_), snapshot_(std::move(snapshot)), defaults_(std::move(defaults)),
       host_(std::move(host)), announcer_(std::move(announcer)),
-      openKeyboardSettings_(std::move(openKeyboardSettings)) {}
+      openKeyboardSettings_(std::move(openKeyboardSettings)) {
+    // Where no key can work over other apps, the row says so before any is tried.
+    if (auto h = host_.lock(); h && !h->takesKeys() && current_)
+        line = refusedLine(*current_, false);
+}
 
 std::optional<device::ShortcutClash> AskShortcutRecorder::clash() const {
     if (const auto* c = machine().state.as<ShortcutRecorderMachine::State::Clash>())
@@ -24,7 +28,10 @@ std::optional<device::ShortcutClash> AskShortcutRecorder::clash() const {
     return std::nullopt;
 }
 
-std::string AskShortcutRecorder::refusedLine(const device::KeyChord& chord) {
+std::string AskShortcutRecorder::refusedLine(const device::KeyChord& chord, bool takesKeys) {
+    if (!takesKeys)
+        return "A key over any app works on X11 only. To open Ask tandro with a key here, add a shortcut in "
+               "your desktop’s keyboard settings.";
     return "Another app already has " + chord.symbols() + ". Pick another.";
 }
 
@@ -66,7 +73,7 @@ void AskShortcutRecorder::take(const device::KeyChord& chord) {
     current = chord;
     if (auto host = host_.lock())
         if (!host->useShortcut(chord))
-            line = refusedLine(chord);
+            line = refusedLine(chord, host->takesKeys());
 }
 
 void AskShortcutRecorder::reset(bool isDev) {
@@ -102,7 +109,7 @@ void AskShortcutRecorder::apply(const ShortcutRecorderMachine::Effects& effects)
                 // A chord taken while paused is registered only now; say so when it was refused.
                 if (auto host = host_.lock())
                     if (!host->resumeShortcut() && current.peek())
-                        line = refusedLine(*current.peek());
+                        line = refusedLine(*current.peek(), host->takesKeys());
                 break;
             case Effect::Simple::turnOff:
                 defaults_->setBool(device::AskShortcut::offKey, true);

@@ -43,7 +43,7 @@ public:
     void key(std::int64_t keyCode, device::ChordModifiers modifiers);
     void reset(bool isDev);
 
-    static std::string refusedLine(const device::KeyChord& chord);
+    static std::string refusedLine(const device::KeyChord& chord, bool takesKeys = true);
 
 private:
     template <class F> void run(F operation);

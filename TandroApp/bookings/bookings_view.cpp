@@ -354,13 +354,13 @@ ui::Node controls(const std::shared_ptr<BookingsModel>& m) {
     ui::Node next =
         bordered(ui::Button(ui::SymbolImage("chevron.right"), [m] { app::start(m, m->step(1)); }));
     next.keyboardShortcut(ui::Key("rightArrow")).accessibilityLabel(week ? "Next week" : "Next day");
-    std::vector<ui::Node> items{std::move(today), std::move(previous), std::move(next)};
+    std::vector<ui::Node> steps{std::move(today), std::move(previous), std::move(next)};
     if (m->loading.get()) {
         ui::Node spinner = ui::Spinner();
         spinner.controlSize(ui::ControlSize::small);
-        items.push_back(std::move(spinner));
+        steps.push_back(std::move(spinner));
     }
-    items.push_back(ui::Spacer());
+    std::vector<ui::Node> choices;
     const auto& team = m->team.get();
     if (team.size() >= 2) {
         std::vector<ui::PickerChoice<std::optional<std::string>>> people{{std::nullopt, "Everyone"}};
@@ -368,7 +368,7 @@ ui::Node controls(const std::shared_ptr<BookingsModel>& m) {
             people.push_back({person.id, person.name});
         ui::Node whose = ui::Picker(ui::Empty(), ui::bind(m, &BookingsModel::hostId), std::move(people));
         whose.accessibilityLabel("Whose bookings").fixedSize();
-        items.push_back(std::move(whose));
+        choices.push_back(std::move(whose));
     }
     std::vector<ui::PickerChoice<Mode>> modes;
     for (Mode each : BookingsModel::allModes)
@@ -377,8 +377,17 @@ ui::Node controls(const std::shared_ptr<BookingsModel>& m) {
                              [m](Mode next) { app::start(m, m->setMode(next)); }};
     ui::Node view = ui::Picker(ui::Empty(), chosen, std::move(modes), ui::PickerStyle::segmented);
     view.accessibilityLabel("Calendar view").frame(ui::FrameSpec{.width = 220});
-    items.push_back(std::move(view));
-    return ui::HStack({.alignment = ui::VAlign::center, .spacing = 8}, std::move(items));
+    choices.push_back(std::move(view));
+    // The steps and the choices on one row where they fit, else the choices on a row under the steps.
+    const auto row = [](std::vector<ui::Node> first, const std::vector<ui::Node>& then) {
+        first.push_back(ui::Spacer());
+        first.insert(first.end(), then.begin(), then.end());
+        return ui::HStack({.alignment = ui::VAlign::center, .spacing = 8}, std::move(first));
+    };
+    ui::Node beside = row(steps, choices);
+    ui::Node under = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8},
+                                {row(std::move(steps), {}), row(std::move(choices), {})});
+    return ui::FirstFitting(ui::Axis::horizontal, {std::move(beside), std::move(under)});
 }
 
 ui::Node card(ui::Node content) {
@@ -432,10 +441,15 @@ ui::Node BookingsView::body(ui::Context& context) const {
                                  .shortcut = ui::KeyboardShortcut{ui::Key("n"), ui::KeyModifiers::command},
                                  .shortcutOn = bookable};
     add.frame(ui::FrameSpec{.width = 160});
-    std::vector<ui::Node> rows{
-        ui::HStack({.alignment = ui::VAlign::firstTextBaseline},
-                   {std::move(titles), ui::Spacer(), std::move(setup), std::move(add)}),
-        controls(m)};
+    // The buttons beside the titles where they fit, else on a row of their own under them.
+    ui::Node beside =
+        ui::HStack({.alignment = ui::VAlign::firstTextBaseline}, {titles, ui::Spacer(), setup, add});
+    ui::Node under =
+        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
+                   {std::move(titles), ui::HStack({.alignment = ui::VAlign::center, .spacing = 8},
+                                                  {std::move(setup), std::move(add), ui::Spacer()})});
+    std::vector<ui::Node> rows{ui::FirstFitting(ui::Axis::horizontal, {std::move(beside), std::move(under)}),
+                               controls(m)};
     if (const auto& problem = m->problem.get()) {
         ui::Node retry = bordered(ui::Button("Try again", [m] { app::start(m, m->load()); }));
         rows.push_back(ui::HStack({.alignment = ui::VAlign::center, .spacing = 10},

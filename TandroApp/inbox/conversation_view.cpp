@@ -119,7 +119,22 @@ ui::Node ConversationView::topBar(bool typing) const {
     const std::string name = conversation ? conversation->name : std::string();
     ui::Node title = kit::Text(name, {.style = ui::TextStyle::headline, .color = Palette::ink});
     title.lineLimit(1);
-    std::vector<ui::Node> items{Avatar{name, 30}, std::move(title), ui::Spacer()};
+    std::vector<ui::Node> items;
+    if (back) {
+        ui::Node chevron = ui::SymbolImage(std::string(ui::sym::chevron_left));
+        chevron.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold))
+            .frame(ui::FrameSpec{.minWidth = 32, .minHeight = 32})
+            .contentShape(ui::rectangle());
+        ui::Node toList = ui::Button(std::move(chevron), back);
+        toList.buttonStyle(ui::ButtonStyle::borderless)
+            .accessibilityLabel("Back to the list")
+            .help("Back to the list")
+            .testId("back-to-list");
+        items.push_back(std::move(toList));
+    }
+    items.push_back(Avatar{name, 30});
+    items.push_back(std::move(title));
+    items.push_back(ui::Spacer());
     if (conversation) {
         // The buttons keep their words whole; the name gives way first.
         if (!m->assigned()) {

@@ -3,6 +3,7 @@
 #include "TandroApp/inbox/conversation_model.hpp"
 #include "ui/ui.hpp"
 
+#include <functional>
 #include <memory>
 
 namespace tandro {
@@ -16,6 +17,8 @@ struct ConversationView {
     bool wide = true;
     /// Another text field of the screen has the keyboard, so the plain E key types rather than files.
     bool typingElsewhere = false;
+    /// Set where the list does not show beside it: the top bar leads back to the list.
+    std::function<void()> back{};
 
     ui::Node body(ui::Context& context) const;
 

@@ -82,12 +82,6 @@ ui::Node emptyWords(const std::string& search) {
     return stack;
 }
 
-ui::Node divider() {
-    ui::Node line = ui::Divider();
-    line.foreground(kit::color(Palette::line));
-    return line;
-}
-
 ui::Node viewMenu(const std::shared_ptr<InboxModel>& m) {
     const std::string current(title(m->shown()));
     ui::Node name = kit::Text(
@@ -196,6 +190,48 @@ ui::Node noneOpen() {
     stack.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
     return stack;
 }
+
+ui::Node columnLine(const std::string& id) {
+    ui::Node line = ui::ColorFill(kit::color(Palette::line));
+    line.id(id);
+    return line;
+}
+
+/// The screen's columns, placed for the width it has: the list and the facts keep their widths and the
+/// conversation has the room its controls need. The facts give way first, then the list and the
+/// conversation show one at a time (the conversation's top bar leads back to the list).
+struct Columns {
+    static constexpr double list = 360;
+    static constexpr double facts = 260;
+    static constexpr double conversationLeast = 420;
+
+    ui::Node left;
+    std::optional<ui::Node> conversation{};
+    // The conversation in the whole width, with its way back to the list.
+    std::optional<ui::Node> alone{};
+    std::optional<ui::Node> about{};
+
+    [[nodiscard]] std::vector<ui::Placement> place(ui::Size size) const {
+        const double w = size.width;
+        const double h = size.height;
+        std::vector<ui::Placement> out;
+        const bool beside = w >= list + 1 + conversationLeast;
+        if (!beside) {
+            out.push_back({{0, 0, w, h}, alone ? *alone : left});
+            return out;
+        }
+        out.push_back({{0, 0, list, h}, left});
+        out.push_back({{list, 0, 1, h}, columnLine("line-list")});
+        double end = w;
+        if (conversation && about && w >= list + 1 + conversationLeast + 1 + facts) {
+            end = w - facts - 1;
+            out.push_back({{end, 0, 1, h}, columnLine("line-facts")});
+            out.push_back({{end + 1, 0, facts, h}, *about});
+        }
+        out.push_back({{list + 1, 0, end - list - 1, h}, conversation ? *conversation : noneOpen()});
+        return out;
+    }
+};
 
 } // namespace
 
@@ -347,27 +383,32 @@ ui::Node InboxView::body(ui::Context& context) const {
     listPane.frame(ui::FrameSpec{.maxHeight = ui::infinity});
     ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                                {header(m, composing, searching), std::move(listPane)});
-    left.padding(ui::Edge::top, 16).frame(ui::FrameSpec{.width = 360, .maxHeight = ui::infinity});
+    left.padding(ui::Edge::top, 16).frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+    left.id("list-column");
 
-    std::vector<ui::Node> columns{std::move(left), divider()};
+    Columns columns{std::move(left)};
     if (const auto& thread = m->selected()) {
         const auto conversation = m->conversation(*thread);
         ui::Node pane = ConversationView{conversation, true, searching.get()};
         pane.id("conversation-" + *thread);
-        columns.push_back(std::move(pane));
+        columns.conversation = std::move(pane);
+        ui::Node alone =
+            ConversationView{conversation, true, searching.get(), [m] { m->selected = std::nullopt; }};
+        alone.id("conversation-" + *thread);
+        columns.alone = std::move(alone);
         if (const auto& shown = conversation->conversation()) {
-            columns.push_back(divider());
             ui::Node facts = AboutCustomer{shown->about, shown->name, m->zone, m->locale};
             facts.padding(16);
             ui::Node side =
                 ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}}, std::move(facts));
-            side.frame(ui::FrameSpec{.width = 260, .maxHeight = ui::infinity}).testId("about-customer");
-            columns.push_back(std::move(side));
+            side.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+                .id("about-customer")
+                .testId("about-customer");
+            columns.about = std::move(side);
         }
-    } else {
-        columns.push_back(noneOpen());
     }
-    ui::Node screen = ui::HStack({.alignment = ui::VAlign::center, .spacing = 0}, std::move(columns));
+    ui::Node screen =
+        ui::Placed([columns = std::move(columns)](ui::Size size) { return columns.place(size); });
     const std::string loadKey =
         std::string(rawValue(m->shown())) + "|" + std::string(rawValue(m->from())) + "|" + m->search();
     screen.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity})

@@ -155,9 +155,7 @@ ui::Node rightColumn(const std::shared_ptr<MarketingModel>& m, const MarketingOv
                   16));
     }
     items.push_back(webPages(m, context));
-    ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(items));
-    column.frame(ui::FrameSpec{.width = 380});
-    return column;
+    return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(items));
 }
 
 } // namespace
@@ -181,8 +179,13 @@ ui::Node MarketingOverviewWide::body(ui::Context& context) const {
     } else {
         ui::Node left = leftColumn(m, *overview);
         left.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
-        content = ui::HStack({.alignment = ui::VAlign::top, .spacing = 14},
-                             {std::move(left), rightColumn(m, *overview, context)});
+        ui::Node right = rightColumn(m, *overview, context);
+        // Beside the left column where there is room, under it where there is not.
+        ui::Node beside = ui::HStack({.alignment = ui::VAlign::top, .spacing = 14},
+                                     {left, ui::Node(right).frame(ui::FrameSpec{.width = 380})});
+        ui::Node under = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
+                                    {left, ui::Node(right).frame(ui::FrameSpec{.maxWidth = ui::infinity})});
+        content = ui::FirstFitting(ui::Axis::horizontal, {std::move(beside), std::move(under)});
     }
     ui::Node page = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(content));
     page.testId("marketing-overview");

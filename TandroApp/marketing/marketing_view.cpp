@@ -120,10 +120,18 @@ ui::Node tabBar(const std::shared_ptr<MarketingModel>& m, const ui::Context& con
         item.id(key);
         tabs.push_back(std::move(item));
     }
+    const auto track = [](std::vector<ui::Node> items) {
+        ui::Node bar = ui::HStack({.alignment = ui::VAlign::center, .spacing = 2}, std::move(items));
+        bar.padding(3)
+            .background(kit::color(Palette::fill3), ui::roundedRectangle(9))
+            .testId("marketing-tabs");
+        return bar;
+    };
+    // The whole width where every tab fits; else the tabs scroll sideways rather than cut one.
+    ui::Node strip = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal, .showsIndicators = false},
+                                    track(tabs));
     tabs.push_back(ui::Spacer());
-    ui::Node bar = ui::HStack({.alignment = ui::VAlign::center, .spacing = 2}, std::move(tabs));
-    bar.padding(3).background(kit::color(Palette::fill3), ui::roundedRectangle(9)).testId("marketing-tabs");
-    return bar;
+    return ui::FirstFitting(ui::Axis::horizontal, {track(std::move(tabs)), std::move(strip)});
 }
 
 /// The reviews, social and e-mail pages, over the marketing pages model of the same business.

@@ -234,9 +234,10 @@ ui::Node InvoiceRow::body(ui::Context&) const {
     number.fixedSize();
     ui::Node name = kit::Text(invoice.customerName.value_or("No customer yet"),
                               {.weight = ui::Weight::semibold, .color = Palette::ink});
-    name.lineLimit(1).layoutPriority(1);
+    name.lineLimit(1);
+    // The amount column keeps its width; the name gives way.
     ui::Node total = money(MoneyWords::money(invoice.total, invoice.currency, model->locale));
-    total.frame(ui::FrameSpec{.minWidth = 96, .alignment = ui::Alignment::trailing()});
+    total.fixedSize().frame(ui::FrameSpec{.minWidth = 96, .alignment = ui::Alignment::trailing()});
     ui::Node label = ui::HStack(
         {.alignment = ui::VAlign::center, .spacing = 12},
         {std::move(number), Avatar{invoice.customerName.value_or("?"), 22}, std::move(name), ui::Spacer(8),

@@ -89,11 +89,20 @@ ui::Node SalesOverview::body(ui::Context&) const {
     ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
                                {TodaySoFar{m, [m] { m->tab = SalesModel::Tab::reports; }}, SoldMost{m}});
     left.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
-    ui::Node right =
-        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, {SalesNeeds{m}, payoutsCard(m)});
-    right.frame(ui::FrameSpec{.width = 400, .alignment = ui::Alignment::topLeading()});
-    rows.push_back(
-        ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {std::move(left), std::move(right)}));
+    const auto right = [m](ui::FrameSpec frame) {
+        ui::Node column =
+            ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, {SalesNeeds{m}, payoutsCard(m)});
+        column.frame(frame);
+        return column;
+    };
+    // Beside the day's money where there is room, under it where there is not.
+    ui::Node beside =
+        ui::HStack({.alignment = ui::VAlign::top, .spacing = 14},
+                   {left, right(ui::FrameSpec{.width = 400, .alignment = ui::Alignment::topLeading()})});
+    ui::Node under = ui::VStack(
+        {.alignment = ui::HAlign::leading, .spacing = 14},
+        {left, right(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()})});
+    rows.push_back(ui::FirstFitting(ui::Axis::horizontal, {std::move(beside), std::move(under)}));
     rows.push_back(RecentSales{m});
     ui::Node page =
         ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
@@ -382,7 +391,10 @@ ui::Node RecentSales::body(ui::Context&) const {
             row.id(order.id);
             grid.push_back(std::move(row));
         }
-        rows.push_back(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(grid)));
+        // The columns keep their widths: a card too narrow for them scrolls the table sideways.
+        ui::Node table = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(grid));
+        ui::Node strip = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal}, table);
+        rows.push_back(ui::FirstFitting(ui::Axis::horizontal, {table, std::move(strip)}));
     }
     ui::Node card = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 18);
     card.testId("recent-sales");

@@ -74,7 +74,9 @@ ui::Node tabBar(const std::shared_ptr<SalesModel>& m) {
     }
     ui::Node track = ui::HStack({.alignment = ui::VAlign::center, .spacing = 2}, std::move(buttons));
     track.padding(3).background(kit::color(Palette::fill3), ui::roundedRectangle(9)).testId("sales-tabs");
-    return ui::HStack({.alignment = ui::VAlign::center}, {std::move(track), ui::Spacer()});
+    // A window too narrow for every tab scrolls them sideways rather than cut one.
+    return ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal, .showsIndicators = false},
+                          ui::HStack({.alignment = ui::VAlign::center}, {std::move(track), ui::Spacer()}));
 }
 
 ui::Node content(const std::shared_ptr<SalesModel>& m, const sales::WebPage& webPage) {

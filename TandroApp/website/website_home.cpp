@@ -172,9 +172,13 @@ ui::Node WebsiteHome::body(ui::Context& context) const {
         leftColumn.frame(ui::FrameSpec{.maxWidth = ui::infinity});
         ui::Node rightColumn =
             ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(right));
-        rightColumn.frame(ui::FrameSpec{.width = 380});
-        ui::Node columns =
-            ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {leftColumn, rightColumn});
+        // Beside the preview where there is room, under it where there is not.
+        ui::Node beside = ui::HStack({.alignment = ui::VAlign::top, .spacing = 14},
+                                     {leftColumn, ui::Node(rightColumn).frame(ui::FrameSpec{.width = 380})});
+        ui::Node under =
+            ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
+                       {leftColumn, ui::Node(rightColumn).frame(ui::FrameSpec{.maxWidth = ui::infinity})});
+        ui::Node columns = ui::FirstFitting(ui::Axis::horizontal, {std::move(beside), std::move(under)});
         page.push_back(ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true}, std::move(columns)));
     } else if (m->loaded.get() && !m->problem.get()) {
         page.push_back(NoSiteCard{m});

@@ -35,6 +35,7 @@ public:
     void pauseShortcut() override;
     bool resumeShortcut() override;
     bool useShortcut(std::optional<device::KeyChord> chord) override;
+    [[nodiscard]] bool takesKeys() const override { return key_.takesKeys(); }
 
 private:
     struct Actions {

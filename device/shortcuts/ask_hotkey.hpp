@@ -24,6 +24,7 @@ public:
     void pauseShortcut() override;
     bool resumeShortcut() override;
     bool useShortcut(std::optional<KeyChord> chord) override;
+    [[nodiscard]] bool takesKeys() const override { return hotkey_->grabs(); }
 
 private:
     bool registerChord();

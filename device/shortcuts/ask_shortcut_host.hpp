@@ -18,6 +18,8 @@ public:
     /// The chord becomes the hot key (none turns it off); false when another program holds it. While paused
     /// it only records the chord and answers true.
     virtual bool useShortcut(std::optional<KeyChord> chord) = 0;
+    /// False where the desktop takes no key over other programs (Wayland): every chord is refused there.
+    [[nodiscard]] virtual bool takesKeys() const { return true; }
 };
 
 } // namespace tandro::device

@@ -22,6 +22,8 @@ public:
     virtual bool grab(StoredKey key) = 0;
     /// Releases the key held, if any.
     virtual void release() = 0;
+    /// False where this desktop has no global grab at all, so every key is refused whichever it is.
+    [[nodiscard]] virtual bool grabs() const { return true; }
 
     void setHandlers(Handler pressed, Handler released) {
         pressed_ = std::move(pressed);

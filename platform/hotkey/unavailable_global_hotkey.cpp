@@ -7,6 +7,7 @@ class UnavailableGlobalHotkey final : public GlobalHotkey {
 public:
     bool grab(StoredKey) override { return false; }
     void release() override {}
+    [[nodiscard]] bool grabs() const override { return false; }
 };
 } // namespace
 

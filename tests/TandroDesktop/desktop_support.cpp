@@ -759,6 +759,12 @@ bool Desktop::activate(const ShownWindow& w) const {
     return false;
 }
 
+void Desktop::resize(const ShownWindow& w, int width, int height) const {
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(c_, w.id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(c_);
+}
+
 void Desktop::click(int x, int y) const {
     xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
                         static_cast<std::int16_t>(y), 0);

@@ -146,6 +146,8 @@ public:
     // Asks the window manager to bring a window forward and give it the keyboard; true once it has the
     // keyboard (a window kept above all others may still cover it).
     bool focus(const ShownWindow& w) const;
+    // Asks the window manager to give a window this size, as a person dragging its edge does.
+    void resize(const ShownWindow& w, int width, int height) const;
     // A click of the first button at a point of the screen, through XTEST.
     void click(int x, int y) const;
     // A chord through XTEST: the modifiers held, the key typed.

@@ -6,6 +6,7 @@
 #include "device/shortcuts/ask_shortcut.hpp"
 #include "platform/hotkey/fake_global_hotkey.hpp"
 #include "platform/hotkey/fake_key_capture.hpp"
+#include "platform/hotkey/global_hotkey.hpp"
 #include "ui/test/host.hpp"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,27 @@ TEST_F(RowTest, AChordRefusedOnResumeIsReported) {
     EXPECT_EQ(recorder->current(), held);
     EXPECT_EQ(host->label(), std::nullopt);
     EXPECT_EQ(ui.find(by::testId("status")).text(), "Another app already has Ctrl+Shift+Y. Pick another.");
+}
+
+// Where the desktop takes no key over other apps (Wayland) the row says so at once and after a change, and
+// names the desktop's own keyboard settings as the way.
+TEST(AskShortcutRowWithoutGrabs, SaysTheKeyWorksOnX11OnlyAndWhereToSetOne) {
+    const std::string x11Only =
+        "A key over any app works on X11 only. To open Ask tandro with a key here, add a "
+        "shortcut in your desktop\u2019s keyboard settings.";
+    auto host = std::make_shared<device::AskHotkey>(
+        std::shared_ptr<platform::hotkey::GlobalHotkey>(platform::hotkey::makeUnavailableGlobalHotkey()));
+    EXPECT_FALSE(host->useShortcut(optionSpace));
+    auto recorder = std::make_shared<AskShortcutRecorder>(
+        optionSpace, SettingsStore::inMemory(), host, [] { return device::ConflictSnapshot{}; },
+        std::make_shared<RecordingAnnouncer>());
+    ui::test::Host ui;
+    ui.mount(AskShortcutRow{recorder, false, nullptr});
+    EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
+    ui.find(by::button("Change\u2026")).tap();
+    recorder->key(16, cmd | shift);
+    ui.settle();
+    EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
 }
 
 TEST_F(RowTest, TheRowGoingAwayCancelsTheRecording) {

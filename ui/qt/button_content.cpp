@@ -10,6 +10,35 @@
 
 namespace tandro::ui::qt {
 
+namespace {
+
+// Counts the texts of a label; false when it is laid out as a card or a row of its own (a column, a spacer,
+// a list), whose texts wrap as its stacks say.
+bool fewWords(const Instance& at, int& texts) {
+    switch (at.kind()) {
+    case Kind::Text:
+    case Kind::Label:
+        return ++texts <= 2;
+    case Kind::VStack:
+    case Kind::LazyVStack:
+    case Kind::Spacer:
+    case Kind::List:
+    case Kind::Form:
+    case Kind::ScrollView:
+    case Kind::AdaptiveGrid:
+    case Kind::Placed:
+        return false;
+    default:
+        break;
+    }
+    for (const auto& c : at.childrenInOrder())
+        if (c.place != Place::attachment && !fewWords(*c.instance, texts))
+            return false;
+    return true;
+}
+
+} // namespace
+
 ButtonWidget::ButtonWidget(RenderContext& ctx)
     : ctx_(ctx), host_(new QWidget(this)), box_(new QHBoxLayout(host_)) {
     host_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -119,6 +148,10 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
     const QMarginsF bezelPadding(10 * scale, 4 * scale, 10 * scale, 4 * scale);
     Inherit label = in;
     label.axis = Axis::horizontal;
+    // A title of a few words (with a symbol or a count beside it) is never cut narrower than it reads.
+    int texts = 0;
+    const Instance* labelSlot = inst.slot(Slot::label);
+    label.wholeLabel = labelSlot && fewWords(*labelSlot, texts);
     const Color tint =
         env.tint.value_or(Color(role == ButtonRole::destructive ? ui::role::destructive : ui::role::link));
     switch (style) {

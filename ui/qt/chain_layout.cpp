@@ -263,7 +263,7 @@ void ChainLayout::setGeometry(const QRect& rect) {
     const size_t n = steps_.size();
     rects_.assign(n + 1, QRectF());
     // The whole chain keeps its ideal size in the directions it does not grow in.
-    rects_[n] = place(QRectF(rect), n, hintAt(n), Alignment::center());
+    rects_[n] = place(QRectF(rect), n, hintAt(n), placement_);
     if (fillsHeight_) {
         rects_[n].setTop(rect.top());
         rects_[n].setHeight(rect.height());
@@ -320,6 +320,13 @@ void ChainLayout::setFillsHeight(bool on) {
     if (on == fillsHeight_)
         return;
     fillsHeight_ = on;
+    invalidate();
+}
+
+void ChainLayout::setPlacement(Alignment placement) {
+    if (placement == placement_)
+        return;
+    placement_ = placement;
     invalidate();
 }
 

@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QRectF>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -47,11 +48,22 @@ public:
     // The rectangle of a level after the last layout: 0 is the content, steps.size() the whole widget.
     [[nodiscard]] QRectF levelRect(size_t level) const;
     [[nodiscard]] size_t levels() const { return steps_.size(); }
+    // Whether a step moves the content off its place (an offset, or padding below zero).
+    [[nodiscard]] bool shifts() const {
+        return std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) {
+            const EdgeInsets& i = s.insets;
+            return s.type == ChainStep::Type::offset ||
+                   (s.type == ChainStep::Type::padding &&
+                    (i.top < 0 || i.leading < 0 || i.bottom < 0 || i.trailing < 0));
+        });
+    }
     // Whether the outermost step is a frame with a least height and no largest: such a page fills the
     // visible height of a scroll view when that is more (setFillsHeight), its flexible parts sharing the
     // rest.
     [[nodiscard]] bool growsToHeight() const;
     void setFillsHeight(bool on);
+    // Where the whole chain sits in room it does not fill (centred unless set).
+    void setPlacement(Alignment placement);
 
     QSize sizeHint() const override;
     QSize minimumSize() const override;
@@ -84,6 +96,7 @@ private:
     std::vector<std::unique_ptr<QLayoutItem>> items_;
     std::vector<QRectF> rects_;
     bool fillsHeight_ = false;
+    Alignment placement_ = Alignment::center();
 };
 
 } // namespace tandro::ui::qt

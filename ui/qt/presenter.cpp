@@ -195,6 +195,8 @@ SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
     setPalette(widgetPalette(ctx_.colors));
     column_->widget()->setParent(body_);
     layout_->setBody(column_->widget(), {});
+    // Content shorter than the sheet starts at its top, where its title is.
+    layout_->setPlacement(Alignment::top());
     const auto& opts = layer.record.sheet.get();
     if (opts.minSize)
         setMinimumSize(static_cast<int>(opts.minSize->width), static_cast<int>(opts.minSize->height));

@@ -55,6 +55,8 @@ struct Inherit {
         bool operator==(const Selection&) const = default;
     };
     std::optional<Selection> selection{};
+    // Inside the label of a button or chip of a few words: its texts stay whole on one line.
+    bool wholeLabel = false;
     bool operator==(const Inherit&) const = default;
 };
 

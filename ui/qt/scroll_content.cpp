@@ -362,6 +362,8 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     };
     area_->setHorizontalScrollBarPolicy(policy(h));
     area_->setVerticalScrollBarPolicy(policy(v));
+    // What it scrolls along, whether it shows indicators or not.
+    area_->setProperty("tandroScrolls", static_cast<int>(props.axes));
     Inherit inner = in;
     inner.axis = v ? Axis::vertical : Axis::horizontal;
     const bool wasStrip = strip_;

@@ -1,6 +1,8 @@
 #include "ui/qt/stack_content.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "ui/qt/alignment.hpp"
 
@@ -22,11 +24,58 @@ Qt::Alignment vertical(VAlign a) {
     return Qt::AlignVCenter;
 }
 
+// A box that, given less room than its children's least lengths, keeps the lengths of the children that
+// keep their ideal one (a column of a set width, a control's label) and takes what is short from the others,
+// below their least lengths if it must; Qt's box would cut the longest ones first.
+class KeepingBox : public QBoxLayout {
+public:
+    using QBoxLayout::QBoxLayout;
+
+    void setGeometry(const QRect& rect) override {
+        QBoxLayout::setGeometry(rect);
+        if (direction() != LeftToRight && direction() != TopToBottom)
+            return;
+        const bool horizontal = direction() == LeftToRight;
+        const auto along = [&](QSize s) { return horizontal ? s.width() : s.height(); };
+        std::vector<QLayoutItem*> items;
+        for (int i = 0; i < count(); ++i)
+            if (QLayoutItem* item = itemAt(i); item && !item->isEmpty())
+                items.push_back(item);
+        if (items.empty())
+            return;
+        const int gap = std::max(0, spacing());
+        const int room = along(rect.size()) - gap * static_cast<int>(items.size() - 1);
+        int kept = 0;
+        int giving = 0;
+        for (QLayoutItem* item : items) {
+            const int least = along(item->minimumSize());
+            (least >= along(item->sizeHint()) ? kept : giving) += least;
+        }
+        if (kept + giving <= room || giving == 0)
+            return;
+        // What the children that give way share, in proportion to their least lengths.
+        const double share = std::max(0, room - kept) / static_cast<double>(giving);
+        int at = horizontal ? rect.left() : rect.top();
+        for (QLayoutItem* item : items) {
+            const int least = along(item->minimumSize());
+            const int length =
+                least >= along(item->sizeHint()) ? least : static_cast<int>(std::floor(least * share));
+            QRect g = item->geometry();
+            if (horizontal)
+                g = QRect(at, g.top(), length, g.height());
+            else
+                g = QRect(g.left(), at, g.width(), length);
+            item->setGeometry(g);
+            at += length + gap;
+        }
+    }
+};
+
 } // namespace
 
 StackContent::StackContent(RenderContext& ctx, Qt::Orientation orientation)
     : ctx_(ctx), orientation_(orientation), widget_(new QWidget),
-      box_(new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+      box_(new KeepingBox(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
                           widget_)),
       children_(ctx, widget_) {
     box_->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,20 @@
 
 namespace tandro::ui::qt {
 
+namespace {
+
+// Marked as a heading, or set in a title's size.
+bool isHeading(const Instance& inst) {
+    for (const auto* t : inst.node().modifiers<mod::AccessibilityTraits>())
+        if (has(t->add, AccessibilityTrait::header))
+            return true;
+    const auto style = inst.env().font.style;
+    return style && (*style == TextStyle::largeTitle || *style == TextStyle::title ||
+                     *style == TextStyle::title2 || *style == TextStyle::title3);
+}
+
+} // namespace
+
 TextContent::TextContent(RenderContext& ctx) : ctx_(ctx), widget_(new TextWidget) {}
 
 void TextContent::sync(Instance& inst, const Inherit& in) {
@@ -26,11 +40,28 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
     look.color = foregroundColor(inst, in, ctx_);
     look.lineLimit = env.lineLimit;
     // Set on the text or on a view around it.
-    for (const Instance* i = &inst; i; i = i->parent())
-        if (const auto* m = i->node().modifier<mod::MinimumScale>()) {
+    bool scaleSet = false;
+    const mod::LineLimit* limit = nullptr;
+    bool heading = isHeading(inst);
+    for (const Instance* i = &inst; i && !(scaleSet && limit); i = i->parent()) {
+        if (const auto* m = i->node().modifier<mod::MinimumScale>(); m && !scaleSet) {
             look.minimumScale = std::clamp(m->factor, 0.01, 1.0);
-            break;
+            scaleSet = true;
         }
+        if (!limit)
+            limit = i->node().modifier<mod::LineLimit>();
+        if (const Instance* up = i->parent();
+            up && up->kind() == Kind::Section && up->slot(Slot::header) == i)
+            heading = true;
+    }
+    // A control's label keeps its words on one line unless its lines are set; a heading (in a control too)
+    // elides rather than wrap into fragments unless its lines are set.
+    if (in.wholeLabel && !heading && (!limit || limit->lines == 1)) {
+        look.lineLimit = 1;
+        look.whole = true;
+    } else if (heading && !limit) {
+        look.lineLimit = 1;
+    }
     look.alignment = qtAlignment(env.multilineAlignment);
     look.selectable = env.textSelection;
     for (const auto& run : props.runs) {

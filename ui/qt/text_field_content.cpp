@@ -1,5 +1,6 @@
 #include "ui/qt/text_field_content.hpp"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -59,6 +60,9 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
         multi_->setTabChangesFocus(true);
         multi_->installEventFilter(this);
         host_->layout()->addWidget(multi_);
+        // The lines are counted again once the text is wrapped anew (a text set from outside, a new width).
+        QObject::connect(multi_->document()->documentLayout(),
+                         &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fitLines(); });
         QObject::connect(multi_, &QPlainTextEdit::textChanged, this, [this] {
             fitLines();
             if (!syncing_)

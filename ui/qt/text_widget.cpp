@@ -16,7 +16,7 @@ namespace {
 
 QTextOption optionFor(Qt::Alignment a, bool wrap) {
     QTextOption o(a);
-    o.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    o.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     return o;
 }
 
@@ -39,8 +39,8 @@ bool TextWidget::Look::operator==(const Look& o) const {
             links[i].url != o.links[i].url)
             return false;
     return text == o.text && sameFormats(formats, o.formats) && font == o.font && color == o.color &&
-           lineLimit == o.lineLimit && minimumScale == o.minimumScale && alignment == o.alignment &&
-           selectable == o.selectable;
+           lineLimit == o.lineLimit && minimumScale == o.minimumScale && whole == o.whole &&
+           alignment == o.alignment && selectable == o.selectable;
 }
 
 TextWidget::TextWidget(QWidget* parent) : QWidget(parent) {
@@ -123,7 +123,8 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
         line.setPosition(QPointF(0, y));
         y += line.height();
         ++out.lines;
-        if (!wrap && line.naturalTextWidth() > width + 0.5)
+        // On one line the text is cut; a word wider than its line is cut on its line.
+        if (line.naturalTextWidth() > width + 0.5)
             out.cut = true;
     }
     layout.endLayout();
@@ -160,10 +161,16 @@ QSize TextWidget::sizeHint() const {
 
 QSize TextWidget::minimumSizeHint() const {
     const QFontMetricsF fm(look_.font);
-    // Text gives way before anything else: down to a few characters, with the rest elided.
-    const double few = fm.horizontalAdvance(QStringLiteral("Wm…"));
+    // Text gives way before anything else: down to a few characters, with the rest elided (a control's label
+    // keeps its words).
+    const double few = look_.whole ? naturalWidth() : fm.horizontalAdvance(QStringLiteral("Wm…"));
     const double w = std::min(std::ceil(naturalWidth()), std::ceil(few));
     return {static_cast<int>(w), static_cast<int>(std::ceil(fm.height()))};
+}
+
+bool TextWidget::cutNow() const {
+    QTextLayout layout;
+    return layOut(layout, width(), false).cut;
 }
 
 int TextWidget::heightForWidth(int width) const {
@@ -199,21 +206,28 @@ void TextWidget::paintEvent(QPaintEvent*) {
     // Centre the block in the height it has (the layout gave more when a sibling is taller).
     const double top = std::max(0.0, (height() - laid.height) / 2);
     const int shown = laid.lines;
+    drawn_.clear();
     for (int i = 0; i < shown; ++i) {
         QTextLine line = layout.lineAt(i);
         const bool last = i == shown - 1;
-        if (last && laid.cut) {
-            // The last line shows what fits of the rest of the text, with an ellipsis.
-            const QString rest = look_.text.mid(line.textStart()).replace(QChar('\n'), QChar(' '));
+        const bool over = line.naturalTextWidth() > width() + 0.5;
+        if ((last && laid.cut) || over) {
+            // What fits of the rest of the text (of the line, for a word wider than it), with an ellipsis.
+            QString rest = look_.text.mid(line.textStart(), last ? -1 : line.textLength());
+            rest.replace(QChar('\n'), QChar(' ')).replace(QChar::LineSeparator, QChar(' '));
             const QFont font = scaled(look_.font, fitScale(width()));
             const QFontMetricsF fm(font);
-            const QString cut = fm.elidedText(rest, Qt::ElideRight, width());
+            const QString cut = fm.elidedText(rest.trimmed(), Qt::ElideRight, width());
             QRectF r(0, top + line.y(), width(), line.height());
             p.setFont(font);
             p.drawText(r, static_cast<int>(look_.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cut);
-            break;
+            drawn_.push_back(cut);
+            if (last)
+                break;
+            continue;
         }
         line.draw(&p, QPointF(0, top));
+        drawn_.push_back(look_.text.mid(line.textStart(), line.textLength()).trimmed());
     }
 }
 

@@ -15,8 +15,9 @@
 
 namespace tandro::ui::qt {
 
-// Styled text drawn with QTextLayout: wraps to the width it gets, stops at a line limit with an ellipsis
-// where the text goes on, keeps letter spacing, aligns its lines, and can be selected and copied.
+// Styled text drawn with QTextLayout: wraps between words to the width it gets (a word wider than its line
+// is cut with an ellipsis, never broken), stops at a line limit with an ellipsis where the text goes on,
+// keeps letter spacing, aligns its lines, and can be selected and copied.
 class TextWidget : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
         std::optional<int> lineLimit;
         // How far a text on one line may shrink to fit before it is cut short.
         double minimumScale = 1;
+        // Never narrower than the text on one line (a control's label).
+        bool whole = false;
         Qt::Alignment alignment = Qt::AlignLeft;
         bool selectable = false;
         std::vector<LinkRange> links;
@@ -50,6 +53,10 @@ public:
     void selectAll();
     // Whether the last layout had to cut the text short.
     [[nodiscard]] bool elided() const { return elided_; }
+    // Whether the text is cut short at the width it has now (painted or not).
+    [[nodiscard]] bool cutNow() const;
+    // The lines as last painted, each as it reads (with its ellipsis where cut).
+    [[nodiscard]] const QStringList& drawnLines() const { return drawn_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -82,6 +89,7 @@ private:
     int anchor_ = -1;
     int cursor_ = -1;
     bool elided_ = false;
+    QStringList drawn_;
     mutable std::optional<double> natural_;
     // The heights for the last few widths asked for, while the look stays.
     static constexpr std::pair<int, int> noHeight{std::numeric_limits<int>::min(), 0};

@@ -72,6 +72,34 @@ TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
     EXPECT_EQ(host.find(by::testId("view-menu")).label(), "View: Drafts for your OK");
 }
 
+// The facts give way first, then the list and the conversation show one at a time with a way back.
+TEST_F(InboxViews, TheColumnsGiveWayInOrderAsTheWindowNarrows) {
+    demo();
+    const auto thread = inbox->rows.peek()[0].threadId;
+    const struct {
+        double width;
+        bool list, facts, back;
+    } cases[] = {{1280, true, true, false}, {900, true, false, false}, {700, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        inbox->selected = thread;
+        auto o = options();
+        o.windowSize = {c.width, 800};
+        ui::test::Host host(o);
+        host.mount(InboxView{inbox, {}});
+        EXPECT_TRUE(host.has(by::text("tandro drafted this")));
+        EXPECT_EQ(host.has(by::testId("inbox-list")), c.list);
+        EXPECT_EQ(host.has(by::testId("about-customer")), c.facts);
+        EXPECT_EQ(host.has(by::testId("back-to-list")), c.back);
+        if (!c.back)
+            continue;
+        host.find(by::testId("back-to-list")).tap();
+        EXPECT_EQ(inbox->selected.peek(), std::nullopt);
+        EXPECT_TRUE(host.has(by::testId("inbox-list")));
+        EXPECT_FALSE(host.has(by::text("tandro drafted this")));
+    }
+}
+
 TEST_F(InboxViews, NothingSelectedAsksToPickAndTheLoadingAndEmptyWordsFollowTheModel) {
     transport->enqueue(Step::json(200, listJSON({})).after(1));
     ui::test::Host host(options());

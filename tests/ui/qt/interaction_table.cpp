@@ -22,6 +22,7 @@
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/text_content.hpp"
 #include "ui/qt/text_field_content.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/test/host.hpp"
 #include "ui/test/inspect.hpp"
@@ -120,6 +121,9 @@ public:
     // Nothing is laid out here: what shows is in view.
     [[nodiscard]] bool inView(const std::string& testId) override { return shows(testId); }
     [[nodiscard]] std::optional<Rect> placed(const std::string&) override { return std::nullopt; }
+    [[nodiscard]] std::optional<std::vector<std::string>> lines(const std::string&) override {
+        return std::nullopt;
+    }
 
     void chooseSegment(const std::string& testId, const std::string& title) override {
         host_.find(test::by::testId(testId)).select(title);
@@ -317,6 +321,19 @@ public:
         const QPoint at = v->mapTo(v->window(), QPoint(0, 0));
         return Rect{static_cast<double>(at.x()), static_cast<double>(at.y()), static_cast<double>(v->width()),
                     static_cast<double>(v->height())};
+    }
+    [[nodiscard]] std::optional<std::vector<std::string>> lines(const std::string& testId) override {
+        QWidget* v = view(testId);
+        if (!v || !v->isVisible())
+            return std::nullopt;
+        // Drawn now, at the size laid out.
+        (void)v->window()->grab();
+        std::vector<std::string> out;
+        for (const auto* text : v->findChildren<qt::TextWidget*>())
+            if (text->isVisible())
+                for (const auto& line : text->drawnLines())
+                    out.push_back(line.toStdString());
+        return out;
     }
 
 private:

@@ -73,6 +73,9 @@ public:
     [[nodiscard]] virtual std::string accessibleValue(const std::string& testId) = 0;
     // Where the element is laid out in the window; none on a host that lays nothing out (the headless one).
     [[nodiscard]] virtual std::optional<Rect> placed(const std::string& testId) = 0;
+    // The lines the element's texts are drawn in, as they read (with an ellipsis where cut); none on a host
+    // that draws nothing (the headless one).
+    [[nodiscard]] virtual std::optional<std::vector<std::string>> lines(const std::string& testId) = 0;
 };
 
 struct Row {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
@@ -81,6 +82,21 @@ TEST(Presentations, ASheetIsAWindowModalDialogOverItsWindow) {
     EXPECT_FALSE(shown->value);
     EXPECT_TRUE(h.host->presenter().windows().empty());
     EXPECT_TRUE(h.host->tree().layers().empty());
+}
+
+// Content shorter than its sheet starts at the top, where its title is, rather than floating in the middle.
+TEST(Presentations, ASheetsShortContentStartsAtItsTop) {
+    Binding<bool> open{[] { return true; }, [](bool) {}};
+    Host h(Text("Underneath")
+               .sheet(
+                   open, [] { return VStack({Text("Refund").testId("title")}).padding(20); },
+                   SheetOptions{.idealSize = Size{400, 420}}));
+    SheetDialog* sheet = h.sheet();
+    ASSERT_NE(sheet, nullptr);
+    NodeView* title = h.host->findTestId("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(sheet->height(), 420);
+    EXPECT_NEAR(title->mapTo(sheet, QPoint(0, 0)).y(), 20, 2);
 }
 
 TEST(Presentations, ASheetThatMustBeAnsweredSurvivesEscapeAndTheCloseButton) {
