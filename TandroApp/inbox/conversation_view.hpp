@@ -33,7 +33,12 @@ struct ConversationView {
     /// Whether the send button takes a press: a reply that is not blank, and no send running.
     [[nodiscard]] static bool canSend(const ConversationModel& model);
 
-    bool operator==(const ConversationView&) const = default;
+    // The way back is made anew by each build of the inbox and leads to the same place: whether there is one
+    // is what counts.
+    bool operator==(const ConversationView& other) const {
+        return model == other.model && wide == other.wide && typingElsewhere == other.typingElsewhere &&
+               static_cast<bool>(back) == static_cast<bool>(other.back);
+    }
 };
 
 } // namespace tandro
