@@ -28,7 +28,8 @@
 
 // A key typed into a composer on the Qt renderer (offscreen), from the key event to the widgets settled and
 // painted: the Ask panel beside a chat of 0, 8 and 50 turns, and an Inbox reply beside a conversation of 200
-// messages. Each key is a letter or the backspace that takes it away again, after a first letter. "ms" is
+// messages. Each key is a letter or the backspace that takes it away again, after a first letter (in the
+// Inbox also from an empty reply, the key that starts or clears it). "ms" is
 // processor time per key, "goal" that over 5 ms (below 1 meets it); "bodies" and "widgets" count the view
 // bodies evaluated and the node widgets synced per key. Under callgrind (`valgrind --tool=callgrind
 // --collect-atstart=no`) only the keys are collected: the instructions per key are the total over the keys
@@ -82,8 +83,10 @@ QWidget* editorOf(ui::qt::ViewHost& host, const std::string& testId) {
     return v->findChild<QPlainTextEdit*>();
 }
 
-// Types into the field of `testId` as the state's iterations say, and reports per key.
-void typeKeys(benchmark::State& state, ui::qt::ViewHost& host, const std::string& testId) {
+// Types into the field of `testId` as the state's iterations say, and reports per key. `fromEmpty`: each key
+// takes the field from empty to a letter or back (the key that starts or clears a reply).
+void typeKeys(benchmark::State& state, ui::qt::ViewHost& host, const std::string& testId,
+              bool fromEmpty = false) {
     host.resize(520, 760);
     host.show();
     QApplication::setActiveWindow(&host);
@@ -97,7 +100,7 @@ void typeKeys(benchmark::State& state, ui::qt::ViewHost& host, const std::string
     settle(host);
     // The first keys bring what a field shows once it holds text (Send enabled) and leave a letter in it, so
     // that the keys measured type on in a word.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < (fromEmpty ? 6 : 5); ++i) {
         QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
                         i % 2 ? QString() : QStringLiteral("a"));
         QCoreApplication::sendEvent(editor, &press);
@@ -189,8 +192,13 @@ void BM_KeyInInboxReply(benchmark::State& state) {
     ui::qt::ViewHost host(ui::Environment{}, log::Logger("app.tandro.desktop", "bench"), nullptr,
                           &kit::resolve);
     host.mount(ConversationView{model, true, false});
-    typeKeys(state, host, "reply-box");
+    typeKeys(state, host, "reply-box", state.range(1) != 0);
 }
-BENCHMARK(BM_KeyInInboxReply)->Arg(200)->Iterations(keysPerRun())->Unit(benchmark::kMillisecond);
+// The second argument: keys that start and clear the reply.
+BENCHMARK(BM_KeyInInboxReply)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Iterations(keysPerRun())
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

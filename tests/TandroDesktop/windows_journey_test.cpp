@@ -103,7 +103,8 @@ TEST_F(WindowsJourney, ClickingTheTrayIconBringsTheClosedWindowBack) {
     ASSERT_FALSE(desktop().trayItem().empty()) << "the program's icon is in the tray";
     desktop().closeWindow(*main);
     ASSERT_TRUE(waitFor([&] { return !titled("Home \u2014 tandro"); }, 20s)) << "the main window closes";
-    ASSERT_FALSE(program->exited(500ms)) << "the program stays in the tray";
+    const auto code = program->exited(500ms);
+    ASSERT_FALSE(code) << "the program stays in the tray (it ended with " << code.value_or(0) << ")";
     ASSERT_TRUE(desktop().clickTrayIcon()) << "the program's icon is in the tray";
     EXPECT_TRUE(waitTitled("Home \u2014 tandro")) << "the click brings the main window back";
 }

@@ -212,7 +212,7 @@ bool ButtonContent::activate() {
 }
 
 void ButtonContent::clicked() {
-    if (!inst_ || !ctx_.tree.contains(inst_) || inst_->serial() != serial_)
+    if (!inst_ || !ctx_.holds(inst_) || inst_->serial() != serial_)
         return;
     switch (kind_) {
     case Kind::Menu: {

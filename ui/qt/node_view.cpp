@@ -76,7 +76,7 @@ NodeView::~NodeView() {
 }
 
 Instance* NodeView::instance() const {
-    if (!inst_ || !ctx_.tree.contains(inst_) || inst_->serial() != serial_)
+    if (!inst_ || !ctx_.holds(inst_) || inst_->serial() != serial_)
         return nullptr;
     return inst_;
 }

@@ -243,6 +243,8 @@ void SheetDialog::reject() {
         return;
     }
     // The tree decides: a sheet that turns interactive dismissal off stays open.
+    if (ctx_.treeGone)
+        return;
     if (Layer* l = layerBySerial(ctx_.tree, serial_))
         ctx_.tree.dismissInteractively(*l);
 }
@@ -362,7 +364,7 @@ void PopoverWindow::finish() {
 
 void PopoverWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (finished_)
+    if (finished_ || ctx_.treeGone)
         return;
     for (const auto& l : ctx_.tree.layers())
         if (l.get() == layer_) {

@@ -24,6 +24,10 @@ struct RenderContext {
         : tree(t), logger(l), colors(l, std::move(tokens)), symbols(l) {}
 
     Tree& tree;
+    // The tree went before its widgets (a closed scene's window, deleted later): nothing may reach into it.
+    bool treeGone = false;
+    // Whether `inst` is still an instance of the tree.
+    [[nodiscard]] bool holds(const Instance* inst) const { return !treeGone && tree.contains(inst); }
     log::Logger logger;
     ColorResolver colors;
     SymbolImages symbols;

@@ -86,6 +86,7 @@ void ViewHost::forgetTree() {
     if (owned_)
         return;
     tree_ = nullptr;
+    ctx_->treeGone = true;
     scheduled_ = true; // nothing more to flush
     hide();
 }
