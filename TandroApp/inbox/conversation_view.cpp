@@ -34,8 +34,27 @@ struct BubbleRow {
     ui::Node operator()(const inbox::Message& message) const { return MessageBubble{message, zone, locale}; }
 };
 
+// The draft card as a view of its own: whether Ctrl+Return approves it follows whether the reply can go, so
+// the key that starts or clears a reply rebuilds the card alone, not the messages above it.
+struct DraftCardView {
+    ConversationView screen;
+    ConversationModel::Draft draft;
+    ui::Binding<bool> writing;
+    bool writingNow = false;
+
+    ui::Node body(ui::Context&) const {
+        // Ctrl+Return sends the reply being written when it can go, else approves the draft.
+        const bool sendsReply = writingNow && ConversationView::canSend(*screen.model);
+        return screen.draftCard(draft, !sendsReply, writing);
+    }
+    // The binding is the screen's one for its whole life.
+    bool operator==(const DraftCardView& other) const {
+        return screen == other.screen && draft == other.draft && writingNow == other.writingNow;
+    }
+};
+
 ui::Node messageList(const std::shared_ptr<ConversationModel>& m, ui::Context& context,
-                     const ConversationView& view, bool approveShortcut, ui::Binding<bool> writing) {
+                     const ConversationView& view, ui::Binding<bool> writing) {
     const auto proxy = context.scrollProxy("messages");
     std::vector<ui::Node> rows;
     const auto days = m->days();
@@ -52,7 +71,7 @@ ui::Node messageList(const std::shared_ptr<ConversationModel>& m, ui::Context& c
             BubbleRow{m->zone, m->locale}));
     }
     if (const auto draft = m->draft())
-        rows.push_back(view.draftCard(*draft, approveShortcut, writing));
+        rows.push_back(DraftCardView{view, *draft, writing, writing.get()});
     ui::Node end = ui::ColorFill(ui::Color::clear());
     end.frame(ui::FrameSpec{.height = 1}).id("end");
     rows.push_back(std::move(end));
@@ -221,15 +240,13 @@ ui::Node ConversationView::body(ui::Context& context) const {
     const auto m = model;
     auto writing = context.focus("writing");
     const auto& conversation = m->conversation();
-    // Ctrl+Return sends the reply being written when it can go, else approves the draft.
-    const bool sendsReply = writing.get() && canSend(*m);
     std::vector<ui::Node> rows;
     if (wide) {
         rows.push_back(topBar(writing.get() || typingElsewhere));
         rows.push_back(divider());
     }
     if (conversation) {
-        rows.push_back(messageList(m, context, *this, !sendsReply, writing));
+        rows.push_back(messageList(m, context, *this, writing));
         rows.push_back(divider());
         rows.push_back(ReplyBoxView{*this, writing, writing.get()});
     } else if (const auto& problem = m->problem()) {
