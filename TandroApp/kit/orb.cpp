@@ -1,7 +1,6 @@
 #include "TandroApp/kit/orb.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
-#include "base/async/executor.hpp"
 #include "design/tandro_tokens.hpp"
 #include "ui/ui.hpp"
 
@@ -39,11 +38,7 @@ ui::Node Orb::body(ui::Context& context) const {
     if (glowing && *pulse)
         orb.animation(pulseAnimation(), *pulse);
     orb.accessibilityHidden()
-        // The breath starts once the resting glow has been shown, so that it swings from it rather than
-        // from no glow at all.
-        .onAppear([react, glowing = glowing, reduceMotion] {
-            rt::mainQueue().post([react, glowing, reduceMotion] { react(glowing, reduceMotion); });
-        })
+        .onAppear([react, glowing = glowing, reduceMotion] { react(glowing, reduceMotion); })
         .onChange<bool>(glowing, [react, reduceMotion](const bool& now) { react(now, reduceMotion); });
     return orb;
 }
