@@ -57,6 +57,20 @@ struct WindowsJourney : OnTheTestDesktop {
         return found;
     }
     void click(const AccessibleNode& n) const { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
+    // Starts the demo with the Ask panel open and waits for it, for the first-run window that comes over the
+    // others once, and for the panel's microphone; the panel's window, none when it did not show.
+    std::optional<ShownWindow> startInTheAskPanel() {
+        start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+        const auto panel = waitTitled("Ask tandro");
+        if (!panel)
+            return std::nullopt;
+        waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
+        if (!waitNode([](const AccessibleNode& n) {
+                return n.role == "push button" && n.name == "Talk to tandro";
+            }))
+            return std::nullopt;
+        return panel;
+    }
     void keep(const ShownWindow& w, const std::string& name) const {
         std::optional<WindowPicture> picture;
         EXPECT_TRUE(waitFor([&] { return (picture = desktop().picture(w)) && picture->colours() > 16; }, 10s))
@@ -140,14 +154,8 @@ TEST_F(WindowsJourney, TheNewEventSheetStartsInItsNameField) {
 // Tab in the Ask panel goes from the composer through every control it shows, the microphone among them,
 // and stops on nothing unseen or unnamed.
 TEST_F(WindowsJourney, TabReachesTheMicrophoneAndOnlyWhatShows) {
-    start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
-    const auto panel = waitTitled("Ask tandro");
-    ASSERT_TRUE(panel);
-    waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
-    ASSERT_NE(waitNode([](const AccessibleNode& n) {
-                  return n.role == "push button" && n.name == "Talk to tandro";
-              }),
-              nullptr);
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
     ASSERT_TRUE(desktop().focus(*panel));
     std::vector<std::string> stops;
     bool reached = false;
@@ -175,16 +183,10 @@ TEST_F(WindowsJourney, TabReachesTheMicrophoneAndOnlyWhatShows) {
 // With the Ask panel in front and holding the keyboard, Ctrl+, opens the settings: the application's
 // commands are not the main window's alone.
 TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
-    start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
-    const auto panel = waitTitled("Ask tandro");
-    ASSERT_TRUE(panel);
     // The first-run window comes over the others once; the panel is then brought forward.
-    waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
     // Every button a screen reader finds in the panel has a name.
-    ASSERT_NE(waitNode([](const AccessibleNode& n) {
-                  return n.role == "push button" && n.name == "Talk to tandro";
-              }),
-              nullptr);
     for (const auto& top : tree->children)
         if (top.name == "Ask tandro") {
             std::vector<const AccessibleNode*> nameless;
