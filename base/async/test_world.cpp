@@ -522,6 +522,12 @@ void World::holdMain(bool held) {
     impl_->mainHeld = held;
 }
 
+std::size_t World::mainWaiting() {
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<std::size_t>(std::count_if(impl_->ready.begin(), impl_->ready.end(),
+                                                  [](const Impl::Entry& e) { return e.strand->isMain; }));
+}
+
 std::optional<Instant> World::nextDeadline() {
     return impl_->nextDeadline();
 }

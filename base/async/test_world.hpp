@@ -2,6 +2,7 @@
 
 #include "base/async/spawn.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +63,8 @@ public:
     void jumpWall(Duration d);
     /// While held, main-queue work waits (posts and due timers are kept in order); other strands run on.
     void holdMain(bool held);
+    /// How many main-queue jobs are posted and not yet run (kept there while it is held).
+    std::size_t mainWaiting();
     /// The earliest pending deadline (timers, and parked real threads).
     std::optional<Instant> nextDeadline();
 

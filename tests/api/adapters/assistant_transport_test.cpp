@@ -147,19 +147,19 @@ TEST_F(AssistantTransportTest, StopBeforeAnyTurnSendsNothing) {
 }
 
 TEST_F(AssistantTransportTest, AnEarlierAnswerDeliversNothingAfterTheNextSend) {
-    // The first answer's events are read into the stream while the main queue is held, then a new send comes.
-    Reply first = Reply::events({{start("t1", "c1") + text("t1", "old") + text("t1", "older") + done("t1")}});
+    // The first answer's events reach the stream while the main queue is held, then a new send comes. The
+    // gate keeps them back until the queue is held, so that none is read before.
+    auto gate = std::make_shared<Gate>();
+    Reply first =
+        Reply::events({{start("t1", "c1") + text("t1", "old") + text("t1", "older") + done("t1"), {}, gate}});
     first.holdOpen = true;
     server.enqueue(first);
     server.enqueue(Reply::events({{start("t2", "c1") + done("t2")}}));
     transport->send({"m1", "hi", false, {}});
-    world.runUntilIdle();
     ASSERT_TRUE(pump(world, [&] { return server.requestCount() >= 1; }));
     world.holdMain(true);
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (std::chrono::steady_clock::now() < settle) {
-        world.runUntilIdle();
-    }
+    gate->open();
+    ASSERT_TRUE(pump(world, [&] { return world.mainWaiting() > 0; }));
     transport->send({"m2", "again", false, {}});
     world.holdMain(false);
     ASSERT_TRUE(pump(world, [&] { return !events.empty() && events.back() == E(E::TurnEnded{"t2", ""}); }));

@@ -92,9 +92,11 @@ TEST(World, HoldMainKeepsMainWorkInOrderWhileOtherStrandsRun) {
     rt::mainQueue().post([log] { log->push_back("main 2"); });
     world.advance(rt::secs(1));
     EXPECT_EQ(*log, (std::vector<std::string>{"pool"}));
+    EXPECT_EQ(world.mainWaiting(), 3u);
     world.holdMain(false);
     world.runUntilIdle();
     EXPECT_EQ(*log, (std::vector<std::string>{"pool", "main 1", "main 2", "main timer"}));
+    EXPECT_EQ(world.mainWaiting(), 0u);
 }
 
 TEST(World, JumpWallMovesOnlyTheWallClock) {
