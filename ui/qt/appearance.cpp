@@ -1,5 +1,7 @@
 #include "ui/qt/appearance.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include "ui/qt/first_paint.hpp"
 
 #include <QApplication>
@@ -142,6 +144,7 @@ void AppearanceMonitor::setSetting(AppearanceSetting setting) {
 }
 
 bool AppearanceMonitor::eventFilter(QObject* watched, QEvent* event) {
+    rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
         update();
     return QObject::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #include "ui/qt/first_paint.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -22,6 +24,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
         if (event->type() == QEvent::Paint && !queued_) {
             queued_ = true;
             // After the paint under way, not in the middle of it.

@@ -1,5 +1,7 @@
 #include "ui/qt/focus_marks.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -97,6 +99,7 @@ void FocusMarks::mark(QWidget* widget) {
 }
 
 bool FocusMarks::eventFilter(QObject* watched, QEvent* event) {
+    rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
     const QEvent::Type type = event->type();
     if (type != QEvent::FocusIn && type != QEvent::FocusOut)
         return false;

@@ -1,5 +1,7 @@
 #include "ui/qt/node_view.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -132,6 +134,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
         if (event->type() != QEvent::KeyPress || !watched->isWindowType() || !handler)
             return QObject::eventFilter(watched, event);
         const auto* press = static_cast<QKeyEvent*>(event);

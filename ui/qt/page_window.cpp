@@ -1,5 +1,7 @@
 #include "ui/qt/page_window.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QTimer>
@@ -33,6 +35,7 @@ void PageWindow::setShown(bool shown) {
 }
 
 bool PageWindow::eventFilter(QObject* watched, QEvent* event) {
+    rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
     switch (event->type()) {
     case QEvent::Quit:
         // Quitting closes every shown top-level widget first and stops at one whose window does not close,

@@ -1,5 +1,7 @@
 #include "ui/qt/window_colormaps.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QWindow>
@@ -22,6 +24,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
         if (event->type() != QEvent::PlatformSurface || !watched->isWindowType())
             return false;
         auto* window = static_cast<QWindow*>(watched);

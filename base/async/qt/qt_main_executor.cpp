@@ -1,5 +1,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include "base/async/clock.hpp"
 #include "base/async/timer_queue.hpp"
 
@@ -13,37 +15,20 @@
 #include <climits>
 #include <mutex>
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
-
 namespace tandro::rt::qt {
 namespace {
 
 const QEvent::Type jobEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Qt hands a posted event to the main thread under its own locks, which ThreadSanitizer cannot see in an
-// uninstrumented Qt: tell it that the job written by the poster is read after the post.
-void handedOver([[maybe_unused]] void* event) {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(event);
-#endif
-}
-void takenOver([[maybe_unused]] void* event) {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(event);
-#endif
-}
 
 class JobEvent final : public QEvent {
 public:
     JobEvent(Job job, std::atomic<std::size_t>& pending)
         : QEvent(jobEventType), job(std::move(job)), pending_(pending) {
         pending_.fetch_add(1, std::memory_order_relaxed);
-        handedOver(this);
+        handOver(this);
     }
     ~JobEvent() override {
-        takenOver(this);
+        takeOver(this);
         pending_.fetch_sub(1, std::memory_order_relaxed);
     }
     Job job;
@@ -55,7 +40,7 @@ private:
 class Receiver final : public QObject {
 public:
     bool event(QEvent* e) override {
-        takenOver(e); // before reading anything of it; nothing was handed over for Qt's own events
+        takeOver(e); // before reading anything of it
         if (e->type() == jobEventType) {
             detail::runJob(static_cast<JobEvent*>(e)->job);
             return true;

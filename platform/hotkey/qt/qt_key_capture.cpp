@@ -1,5 +1,6 @@
 #include "platform/hotkey/qt/qt_key_capture.hpp"
 
+#include "base/async/qt/posted_events.hpp"
 #include "platform/hotkey/key_mapping.hpp"
 
 #include <QCoreApplication>
@@ -61,6 +62,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
         const auto type = event->type();
         if (type == QEvent::ShortcutOverride) {
             // Accepted, no shortcut or menu key fires; the key press that follows is swallowed below.

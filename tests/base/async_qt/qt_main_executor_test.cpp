@@ -1,4 +1,5 @@
 #include "base/async/async.hpp"
+#include "base/async/qt/posted_events.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 
 #include <QCoreApplication>
@@ -79,6 +80,33 @@ TEST(QtMainExecutor, PostsInOrderNeverInlineAndFromOtherThreads) {
     other.join();
     EXPECT_EQ(a.run(), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"0", "1 on main", "2", "from thread"}));
+}
+
+// An application-wide event filter sees the jobs another thread posts before they run; taken over, they are
+// read there after the thread made them (under ThreadSanitizer the run fails otherwise).
+TEST(QtMainExecutor, AnApplicationFilterReadsTheJobsPostedFromAnotherThread) {
+    App a;
+    struct Filter final : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            rt::qt::takeOver(event);
+            seen += event->type() != QEvent::None;
+            return false;
+        }
+    } filter;
+    a.app.installEventFilter(&filter);
+    int ran = 0;
+    std::thread other([&] {
+        for (int i = 0; i < 100; ++i) {
+            rt::mainQueue().post([&] {
+                if (++ran == 100)
+                    QCoreApplication::exit(0);
+            });
+        }
+    });
+    EXPECT_EQ(a.run(), 0);
+    other.join();
+    EXPECT_GE(filter.seen, 100);
 }
 
 TEST(QtMainExecutor, TimersFireInDeadlineOrderAndCanBeCancelled) {
