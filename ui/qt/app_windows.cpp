@@ -258,7 +258,7 @@ void AppWindows::sync() {
 }
 
 void AppWindows::placeOver(QWidget& panel, const std::vector<SceneRuntime::Window*>& open) {
-    // The compositor places a window that belongs to another over that one, and keeps it above it: a panel
+    // A compositor may place a window that belongs to another over that one, and keep it above it: a panel
     // shown belongs to the front window the person was in, if one is shown.
     QWindow* parent = nullptr;
     for (const SceneRuntime::Window* w : open)
