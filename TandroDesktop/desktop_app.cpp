@@ -248,6 +248,7 @@ ui::App DesktopApp::make(const DesktopAppParts& parts) {
     panel.minSize = panelMinimum;
     panel.floating = true;
     panel.frameless = true;
+    panel.clear = true;
     panel.content = [session, speech = parts.speech, state = parts.askState, perform = parts.askPerform] {
         return ui::Node(
             AskPanelContent{session, state, perform, [session] { session->askOpen = false; }, speech});

@@ -140,6 +140,14 @@ Rows rows(const Statuses& statuses, bool inSettings) {
             }
             break;
         }
+        // Only the session grants it (X11 does, Wayland never does): once read as off, no setting or
+        // request changes it, so the row says where it stands and why.
+        if (permission == DesktopPermission::screenRecording && it != statuses.end() &&
+            status != PermissionStatus::allowed) {
+            row.action = Action::none;
+            row.label = DesktopPermissions::outside(permission, status).state;
+            row.explained = true;
+        }
         (later ? out.later : out.now).push_back(std::move(row));
     }
     return out;

@@ -52,6 +52,8 @@ struct PermissionRow {
     PermissionStatus status{};
     Action action{};
     std::string label{};
+    // The row says why no button changes it, and what to do instead.
+    bool explained = false;
 
     [[nodiscard]] std::string id() const { return std::string(platform::rawValue(permission)); }
     bool operator==(const PermissionRow&) const = default;

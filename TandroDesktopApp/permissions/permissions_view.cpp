@@ -77,7 +77,8 @@ ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const Permissio
     why.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
     std::vector<ui::Node> words{std::move(title), std::move(why)};
     // Where the desktop's settings cannot change it, the row says what to do instead.
-    if (row.action == PermissionRow::Action::openSettings && !model->canOpenSettings(row.permission)) {
+    if (row.explained ||
+        (row.action == PermissionRow::Action::openSettings && !model->canOpenSettings(row.permission))) {
         ui::Node help = ui::Text(ui::own(DesktopPermissions::outside(row.permission, row.status).help));
         help.font(ui::Font::of(ui::TextStyle::caption)).foreground(kit::color(Palette::muted));
         words.push_back(std::move(help));

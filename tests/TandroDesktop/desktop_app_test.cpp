@@ -127,7 +127,7 @@ TEST_F(DesktopAppTest, CtrlKOpensAFreshPaletteAndEscapeClearsIt) {
     const auto* panel = app.runtime().window(DesktopApp::askPanel);
     EXPECT_EQ(panel->size, DesktopApp::paletteSize);
     EXPECT_EQ(panel->minSize, DesktopApp::panelMinimum);
-    EXPECT_TRUE(panel->floating && panel->frameless);
+    EXPECT_TRUE(panel->floating && panel->frameless && panel->clear);
     const auto first = p.askState->palette.peek();
     ASSERT_TRUE(first);
     EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::palette);

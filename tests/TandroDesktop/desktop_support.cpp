@@ -8,6 +8,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <QImage>
+#include <QLibraryInfo>
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <poll.h>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -249,6 +251,36 @@ bool WindowPicture::savePng(const std::string& path) const {
                     static_cast<size_t>(width) * 4);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     return image.save(QString::fromStdString(path), "PNG");
+}
+
+AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area, const std::vector<ScreenRect>& covering,
+                 const std::function<std::uint32_t(int x, int y)>& beside) {
+    AreaSeen seen;
+    std::size_t black = 0, equal = 0;
+    std::set<std::uint32_t> colours;
+    auto channel = [](std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xff); };
+    for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, screen.height); ++y)
+        for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, screen.width); ++x) {
+            if (std::any_of(covering.begin(), covering.end(),
+                            [&](const auto& r) { return r.contains(x, y); }))
+                continue;
+            const std::uint32_t p = screen.at(x, y), q = beside(x, y);
+            ++seen.visible;
+            int darkest = 0, apart = 0;
+            for (const int shift : {0, 8, 16}) {
+                darkest = std::max(darkest, channel(p, shift));
+                apart = std::max(apart, std::abs(channel(p, shift) - channel(q, shift)));
+            }
+            black += darkest < 8;
+            equal += apart <= 24;
+            colours.insert(p);
+        }
+    if (seen.visible) {
+        seen.black = static_cast<double>(black) / static_cast<double>(seen.visible);
+        seen.equal = static_cast<double>(equal) / static_cast<double>(seen.visible);
+    }
+    seen.colours = colours.size();
+    return seen;
 }
 
 const AccessibleNode* AccessibleNode::find(const std::function<bool(const AccessibleNode&)>& match) const {
@@ -834,6 +866,90 @@ std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
 Desktop& desktop() {
     static Desktop d;
     return d;
+}
+
+WaylandDesktop::WaylandDesktop(int scale) : scale_(scale) {
+    for (const char* needed : {"weston", "weston-screenshooter", "weston-debug"})
+        if (!onPath(needed)) {
+            missing_ = std::string(needed) + " (weston) is not installed";
+            return;
+        }
+    const std::filesystem::path plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
+    if (!std::filesystem::exists(plugins / "platforms" / "libqwayland-generic.so")) {
+        missing_ = "Qt's Wayland platform (qt6-wayland) is not installed";
+        return;
+    }
+    // --debug opens the screenshooter and the scene graph to any client.
+    weston_.start({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-test",
+                   "--width=1400", "--height=900", "--scale=" + std::to_string(scale), "--debug",
+                   "--idle-time=0"},
+                  environmentWith({{"XDG_RUNTIME_DIR", runtime_.path().string()}}));
+    // Ready once its desktop shell has drawn the background.
+    if (!waitFor([this] { return output() && output()->colours() > 16; }, 20s))
+        missing_ = "weston did not start";
+}
+
+std::string WaylandDesktop::display() const {
+    return (runtime_.path() / "wayland-test").string();
+}
+
+std::optional<WindowPicture> WaylandDesktop::output() const {
+    const std::filesystem::path folder = runtime_.path() / "shots";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    // It writes its picture into the folder it runs in.
+    run({"sh", "-c", "cd \"$1\" && exec weston-screenshooter", "sh", folder.string()},
+        environmentWith({{"XDG_RUNTIME_DIR", runtime_.path().string()}, {"WAYLAND_DISPLAY", display()}}), {},
+        nullptr);
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        QImage image(QString::fromStdString(e.path().string()));
+        if (image.isNull())
+            continue;
+        image = image.convertToFormat(QImage::Format_RGB32);
+        WindowPicture picture;
+        picture.width = image.width();
+        picture.height = image.height();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                picture.pixels.push_back(line[x] & 0xffffff);
+        }
+        return picture;
+    }
+    return std::nullopt;
+}
+
+std::vector<PlacedWindow> WaylandDesktop::windows() const {
+    std::string graph;
+    run({"weston-debug", "scene-graph"},
+        environmentWith({{"XDG_RUNTIME_DIR", runtime_.path().string()}, {"WAYLAND_DISPLAY", display()}}), {},
+        &graph);
+    // "View 0 (role xdg_toplevel, PID 18306, surface ID 30, top-level window 'Ask tandro' of tandro, 0x…):",
+    // then its "position: (593, 217) -> (1313, 687)" and "[not opaque]", "[opaque: …]" or "[fully opaque]".
+    static const std::regex view(R"(^\s*View \d+ \(role ([^,]+), PID (\d+), [^,]+, (.*), 0x[0-9a-f]+\):$)");
+    static const std::regex position(R"(^\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)$)");
+    static const std::regex title(R"(^top-level window '(.*)' of .*$)");
+    std::vector<PlacedWindow> out;
+    std::istringstream lines(graph);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, m, view)) {
+            PlacedWindow w;
+            w.role = m[1];
+            w.pid = static_cast<pid_t>(std::stol(m[2]));
+            const std::string what = m[3];
+            std::smatch t;
+            w.title = std::regex_match(what, t, title) ? std::string(t[1]) : what;
+            out.push_back(std::move(w));
+        } else if (!out.empty() && std::regex_match(line, m, position)) {
+            const int x0 = std::stoi(m[1]), y0 = std::stoi(m[2]), x1 = std::stoi(m[3]), y1 = std::stoi(m[4]);
+            out.back().place = {x0 * scale_, y0 * scale_, (x1 - x0) * scale_, (y1 - y0) * scale_};
+        } else if (!out.empty() && line.find("opaque") != std::string::npos) {
+            out.back().opaque = line.find("[not opaque]") == std::string::npos;
+        }
+    }
+    return out;
 }
 
 } // namespace tandro::test

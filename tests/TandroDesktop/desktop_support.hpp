@@ -48,6 +48,18 @@ struct ScreenRect {
     }
 };
 
+// What a picture of the screen shows of an area, where nothing in `covering` lies over it, pixel by pixel
+// beside another picture of the same place (`beside` gives its pixel at a point of the screen).
+struct AreaSeen {
+    std::size_t visible = 0; // pixels on the screen and uncovered
+    double black = 0;        // the share of those that is pure black
+    double equal = 0;        // the share equal to the other picture
+    std::size_t colours = 0;
+};
+[[nodiscard]] AreaSeen seeArea(const WindowPicture& screen, const ScreenRect& area,
+                               const std::vector<ScreenRect>& covering,
+                               const std::function<std::uint32_t(int x, int y)>& beside);
+
 // A shown top-level window of a program.
 struct ShownWindow {
     xcb_window_t id = 0;
@@ -182,5 +194,41 @@ private:
 
 // The one desktop of the test program.
 Desktop& desktop();
+
+// A window as a Wayland compositor placed it.
+struct PlacedWindow {
+    std::string
+        role; // "xdg_toplevel" for a window, "xdg_popup" for a menu or popover; else the desktop's own
+    std::string title;   // a window's title
+    pid_t pid = 0;       // its client
+    ScreenRect place;    // on the output, in its pixels
+    bool opaque = false; // some of it is opaque to the compositor (its picture has no alpha there)
+};
+
+// A Wayland desktop: weston on its headless output (no display of its own), with its debugging interfaces
+// open to the tests: the picture of its output, and where it put each window (its scene graph).
+class WaylandDesktop {
+public:
+    // `scale` is the output's: 2 for a screen of twice the density.
+    explicit WaylandDesktop(int scale = 1);
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    // Why it cannot run (empty when it runs).
+    [[nodiscard]] const std::string& missing() const { return missing_; }
+    // Where a client connects (WAYLAND_DISPLAY).
+    [[nodiscard]] std::string display() const;
+    // The output as it shows now.
+    [[nodiscard]] std::optional<WindowPicture> output() const;
+    // The windows on the output, the one in front first: the clients' and the desktop's own (its panel and
+    // background).
+    [[nodiscard]] std::vector<PlacedWindow> windows() const;
+
+private:
+    int scale_;
+    TempDir runtime_;
+    Child weston_;
+    std::string missing_;
+};
 
 } // namespace tandro::test

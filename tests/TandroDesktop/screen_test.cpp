@@ -1,9 +1,12 @@
-// What a person sees of the program on an X11 desktop: every window it shows reaches the screen. Nothing is
-// redirected by the test; each case runs with no compositing manager and under one (xcompmgr). The screen is
-// read from the root window twice: as the X server holds it, and as a screen grab reads it (xwd, which reads
-// each window through its own colormap). Each window of the program, brought forward (a menu or popover
-// where it stands), shows there: where no other window covers it, the screen is drawn (not black, not one
-// flat colour) and equal to the window's own image.
+// What a person sees of the program on an X11 desktop and on a Wayland one: every window it shows reaches
+// the screen. On X11 nothing is redirected by the test; each case runs with no compositing manager and under
+// one (xcompmgr). The screen is read from the root window twice: as the X server holds it, and as a screen
+// grab reads it (xwd, which reads each window through its own colormap). Each window of the program, brought
+// forward (a menu or popover where it stands), shows there: where no other window covers it, the screen is
+// drawn (not black, not one flat colour) and equal to the window's own image. On Wayland (weston, at the
+// screen's density and at twice it) a client gets no picture of its windows, so each window is judged on the
+// output where the compositor put it: where no other window covers it, it is drawn and not the empty
+// desktop. The Ask panel's window is clear around its rounded frame there.
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 #include "tests/support/loopback_server.hpp"
@@ -14,7 +17,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -32,14 +34,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using tandro::test::AccessibleNode;
+using tandro::test::AreaSeen;
 using tandro::test::Compositing;
 using tandro::test::desktop;
 using tandro::test::Home;
 using tandro::test::LoopbackServer;
+using tandro::test::PlacedWindow;
 using tandro::test::Program;
 using tandro::test::ScreenRect;
 using tandro::test::ShownWindow;
 using tandro::test::waitFor;
+using tandro::test::WaylandDesktop;
 using tandro::test::WindowPicture;
 
 bool contains(const std::string& s, const std::string& part) {
@@ -47,12 +52,8 @@ bool contains(const std::string& s, const std::string& part) {
 }
 
 // What one reading of the screen shows of a window, where nothing covers it.
-struct Seen {
+struct Seen : AreaSeen {
     std::string reader;
-    std::size_t visible = 0;
-    double black = 0;
-    std::size_t colours = 0;
-    double equal = 0;
 
     [[nodiscard]] bool shows() const { return visible > 0 && black <= 0.05 && colours > 16 && equal >= 0.97; }
 };
@@ -65,34 +66,10 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
 
 Seen look(std::string reader, const WindowPicture& screen, const WindowPicture& own, const ShownWindow& w,
           const std::vector<ScreenRect>& covering) {
-    Seen seen{std::move(reader)};
-    std::size_t black = 0, equal = 0;
-    std::set<std::uint32_t> colours;
-    auto channel = [](std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xff); };
-    for (int y = 0; y < w.height; ++y)
-        for (int x = 0; x < w.width; ++x) {
-            const int sx = w.x + x, sy = w.y + y;
-            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
-                continue;
-            if (std::any_of(covering.begin(), covering.end(),
-                            [&](const auto& r) { return r.contains(sx, sy); }))
-                continue;
-            const std::uint32_t p = screen.at(sx, sy), q = own.at(x, y);
-            ++seen.visible;
-            int darkest = 0, apart = 0;
-            for (const int shift : {0, 8, 16}) {
-                darkest = std::max(darkest, channel(p, shift));
-                apart = std::max(apart, std::abs(channel(p, shift) - channel(q, shift)));
-            }
-            black += darkest < 8;
-            equal += apart <= 24;
-            colours.insert(p);
-        }
-    if (seen.visible) {
-        seen.black = static_cast<double>(black) / static_cast<double>(seen.visible);
-        seen.equal = static_cast<double>(equal) / static_cast<double>(seen.visible);
-    }
-    seen.colours = colours.size();
+    Seen seen;
+    static_cast<AreaSeen&>(seen) = seeArea(screen, {w.x, w.y, w.width, w.height}, covering,
+                                           [&](int x, int y) { return own.at(x - w.x, y - w.y); });
+    seen.reader = std::move(reader);
     return seen;
 }
 
@@ -419,5 +396,153 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenTest,
                                     (std::get<1>(info.param) == Compositing::manager ? "_composited"
                                                                                      : "_plain");
                          });
+
+// One start of the program: its arguments, and a text its windows show once they have settled.
+struct WaylandCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string ready;
+};
+
+void PrintTo(const WaylandCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// What the output shows of a window, where nothing covers it, beside the empty desktop.
+struct OnTheOutput : AreaSeen {
+    [[nodiscard]] bool shows() const { return black <= 0.05 && colours > 16 && equal <= 0.1; }
+};
+
+OnTheOutput lookOnTheOutput(const WindowPicture& now, const WindowPicture& empty, const ScreenRect& w,
+                            const std::vector<ScreenRect>& covering) {
+    OnTheOutput seen;
+    static_cast<AreaSeen&>(seen) = seeArea(now, w, covering, [&](int x, int y) { return empty.at(x, y); });
+    return seen;
+}
+
+struct WaylandScreenTest : ::testing::TestWithParam<std::tuple<WaylandCase, int>> {
+    Home home;
+    std::unique_ptr<WaylandDesktop> wayland;
+    std::unique_ptr<Program> program;
+    std::optional<WindowPicture> empty;
+    std::string label;
+
+    void SetUp() override {
+        const auto& [screenCase, scale] = GetParam();
+        if (!desktop().accessibilityMissing().empty())
+            GTEST_SKIP() << desktop().accessibilityMissing()
+                         << "; the screen tests see the program settle over AT-SPI";
+        wayland = std::make_unique<WaylandDesktop>(scale);
+        if (!wayland->missing().empty())
+            GTEST_SKIP() << wayland->missing() << "; the Wayland screen tests need weston and qt6-wayland";
+        empty = wayland->output();
+        ASSERT_TRUE(empty) << "the empty desktop's output can be read";
+        label = "wayland-" + screenCase.name + "-" + std::to_string(scale) + "x";
+        home.env.erase("DISPLAY");
+        home.env["WAYLAND_DISPLAY"] = wayland->display();
+        home.env["QT_QPA_PLATFORM"] = "wayland";
+        home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+        home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    }
+    void TearDown() override {
+        program.reset();
+        wayland.reset();
+    }
+
+    // The program's windows, the one in front first, once `titles` are all among them.
+    std::vector<PlacedWindow> windowsWith(const std::vector<std::string>& titles) {
+        std::vector<PlacedWindow> mine;
+        waitFor(
+            [&] {
+                mine.clear();
+                for (const auto& w : wayland->windows())
+                    if (w.pid == program->pid)
+                        mine.push_back(w);
+                return std::all_of(titles.begin(), titles.end(), [&](const std::string& t) {
+                    return std::any_of(mine.begin(), mine.end(),
+                                       [&](const PlacedWindow& w) { return contains(w.title, t); });
+                });
+            },
+            10s);
+        return mine;
+    }
+
+    // Every window of the program shows where nothing covers it, within a few seconds.
+    void expectEveryWindowShown(const std::vector<PlacedWindow>& mine) {
+        ASSERT_FALSE(mine.empty()) << label << ": no window shown";
+        std::optional<WindowPicture> now;
+        std::vector<std::pair<const PlacedWindow*, OnTheOutput>> seen;
+        const bool shown = waitFor(
+            [&] {
+                now = wayland->output();
+                if (!now)
+                    return false;
+                seen.clear();
+                const auto all = wayland->windows();
+                for (const auto& w : mine) {
+                    std::vector<ScreenRect> covering;
+                    for (const auto& other : all) {
+                        if (other.pid == w.pid && other.title == w.title && other.role == w.role)
+                            break;
+                        covering.push_back(other.place);
+                    }
+                    seen.emplace_back(&w, lookOnTheOutput(*now, *empty, w.place, covering));
+                }
+                // A window covered almost whole is judged by the one over it.
+                return std::all_of(seen.begin(), seen.end(), [](const auto& s) {
+                    const auto area = static_cast<double>(s.first->place.width * s.first->place.height);
+                    return s.second.visible < area * 0.05 || s.second.shows();
+                });
+            },
+            10s);
+        std::ostringstream said;
+        for (const auto& [w, s] : seen)
+            said << "\n  \"" << w->title << "\" " << w->place.width << "x" << w->place.height << ": "
+                 << s.visible << " pixels uncovered, " << static_cast<int>(s.black * 100) << "% black, "
+                 << s.colours << " colours, " << static_cast<int>(s.equal * 100) << "% the empty desktop";
+        EXPECT_TRUE(shown) << label << ": not every window shows on the output;" << said.str();
+        if (now)
+            now->savePng(std::string(TANDRO_BINARY_DIR) + "/test-artifacts/screen/" + label + ".png");
+    }
+};
+
+const WaylandCase waylandCases[] = {
+    {"demo", demo, firstRun},
+    {"palette", demoWith({"-TandroOpen", "palette"}), "Ask tandro or search"},
+    {"ask", demoWith({"-TandroOpen", "ask"}), "Has Priya picked up"},
+    {"dark", demoWith({"-TandroOpen", "palette", "-TandroAppearance", "dark"}), "Ask tandro or search"},
+};
+
+// Each case at the screen's own density; the first window and the palette at twice it as well.
+const std::tuple<WaylandCase, int> waylandRuns[] = {
+    {waylandCases[0], 1}, {waylandCases[1], 1}, {waylandCases[2], 1},
+    {waylandCases[3], 1}, {waylandCases[0], 2}, {waylandCases[1], 2},
+};
+
+TEST_P(WaylandScreenTest, EveryWindowReachesTheOutput) {
+    const auto& [screenCase, scale] = GetParam();
+    program = std::make_unique<Program>(home, screenCase.args);
+    const bool ready = waitFor(
+        [&] {
+            const auto tree = desktop().accessibleTree(program->pid);
+            return tree &&
+                   tree->find([&](const AccessibleNode& n) { return contains(n.name, screenCase.ready); });
+        },
+        30s);
+    ASSERT_TRUE(ready) << label << ": the program shows \"" << screenCase.ready << "\"";
+    std::vector<std::string> titles{"Home", firstRun};
+    if (screenCase.name != "demo")
+        titles.emplace_back("Ask tandro");
+    const auto mine = windowsWith(titles);
+    expectEveryWindowShown(mine);
+    // The palette and the chat draw on a clear window: the compositor blends it with what lies beneath.
+    const auto panel =
+        std::find_if(mine.begin(), mine.end(), [](const PlacedWindow& w) { return w.title == "Ask tandro"; });
+    EXPECT_TRUE(panel == mine.end() || !panel->opaque) << label << ": the Ask panel's window is opaque";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandScreenTest, ::testing::ValuesIn(waylandRuns), [](const auto& info) {
+    return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param)) + "x";
+});
 
 } // namespace

@@ -368,7 +368,8 @@ TEST_F(SettingsWindowTest, NotificationsAndPermissionsShareOneModelFreshOnActiva
     host.mount(DesktopSettingsView{scripted.session, nullptr, me, probe, opener, selection});
     host.settle();
     EXPECT_EQ(probe->read.size(), 9u);
-    EXPECT_EQ(host.count(by::text("Open Settings")), 3u); // calendars, accessibility, screen recording
+    // Calendars and accessibility; screen recording, off, is the session's to give.
+    EXPECT_EQ(host.count(by::text("Open Settings")), 2u);
     host.changeEnvironment([](ui::Environment& env) { env.scenePhase = ui::ScenePhase::background; });
     host.changeEnvironment([](ui::Environment& env) { env.scenePhase = ui::ScenePhase::active; });
     EXPECT_EQ(probe->read.size(), 18u);

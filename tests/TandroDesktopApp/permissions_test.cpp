@@ -21,6 +21,9 @@ using Action = PermissionRow::Action;
 using PermissionChecklist::rows;
 using PermissionChecklist::Statuses;
 
+// What the screen recording row says outside an X11 session.
+const std::string x11Only = "Only an X11 session lets tandro see a window. Sign in to one to use this.";
+
 std::vector<std::string> labels(const std::vector<PermissionRow>& list) {
     std::vector<std::string> out;
     for (const auto& r : list)
@@ -52,6 +55,7 @@ TEST(PermissionChecklist, ActionsByStatus) {
         bool inSettings;
         Action action;
         const char* label;
+        bool explained = false;
     };
     const Case cases[] = {
         {P::microphone, denied, false, Action::openSettings, "Open System Settings"},
@@ -63,13 +67,17 @@ TEST(PermissionChecklist, ActionsByStatus) {
         {P::calendars, notNeeded, true, Action::none, "Not needed"},
         {P::localNetwork, allowed, false, Action::none, "On"},
         {P::accessibility, denied, false, Action::openSettings, "Open System Settings"},
+        // Off only outside an X11 session, which no setting changes.
+        {P::screenRecording, notAsked, false, Action::none, "Off", true},
+        {P::screenRecording, notAsked, true, Action::none, "Off", true},
+        {P::screenRecording, allowed, true, Action::none, "On"},
     };
     for (const auto& c : cases) {
         const auto all = rows({{c.permission, c.status}}, c.inSettings);
         std::vector<PermissionRow> rowsOf = all.now;
         rowsOf.insert(rowsOf.end(), all.later.begin(), all.later.end());
         const auto& row = rowsOf[static_cast<std::size_t>(c.permission)];
-        EXPECT_EQ(row, (PermissionRow{c.permission, c.status, c.action, c.label})) << row.id();
+        EXPECT_EQ(row, (PermissionRow{c.permission, c.status, c.action, c.label, c.explained})) << row.id();
     }
 }
 
@@ -229,7 +237,9 @@ TEST(PermissionsWindow, FirstRunListAndTurnOnDisablesEveryTurnOnWhileAsking) {
     ASSERT_EQ(host.count(by::text("Turn on")), 3u);
     EXPECT_TRUE(host.has(by::text("Not needed")));
     EXPECT_TRUE(host.has(by::text("For doing things on your computer (later, only if you use it)")));
-    EXPECT_EQ(host.count(by::text("Set up when you need it")), 5u);
+    // Screen recording, read as off (outside an X11 session), says so instead.
+    EXPECT_EQ(host.count(by::text("Set up when you need it")), 4u);
+    EXPECT_TRUE(host.has(by::text(x11Only)));
     // Nothing the window shows names the original platform.
     const std::string shown = host.dump();
     for (const char* word : {R"(\bMac\b)", "macOS", "System Settings", "Touch ID", "Finder", "\u2318"})
@@ -282,16 +292,17 @@ TEST(PermissionRows, InSettingsOnlyPagesThisDesktopHasGetAButton) {
     host.mount(PermissionRows{model, true});
     host.world().run(model->refresh());
     host.settle();
-    // Notifications, calendars, accessibility and screen recording have a page; full disk access and
-    // automation have none.
+    // Notifications, calendars and accessibility have a page; full disk access and automation have none, and
+    // screen recording, read as off, is the session's to give.
     const auto buttons = host.findAll(by::text("Open Settings"));
-    EXPECT_EQ(buttons.size(), 4u);
+    EXPECT_EQ(buttons.size(), 3u);
     buttons.front().tap();
     EXPECT_EQ(opener->opened, (std::vector<std::string>{DesktopPermissions::settingsURL(P::notifications)}));
     EXPECT_TRUE(host.has(by::text("On")));
     // The two without a page say where they stand and what to do here instead of showing nothing.
     EXPECT_TRUE(host.has(by::text(DesktopPermissions::outside(P::fullDiskAccess, notAsked).help)));
     EXPECT_TRUE(host.has(by::text(DesktopPermissions::outside(P::automation, unknown).help)));
+    EXPECT_TRUE(host.has(by::text(x11Only)));
     EXPECT_TRUE(host.has(by::text("Not needed")));
 }
 

@@ -40,6 +40,13 @@ QSize sizeOf(Size s) {
     return {static_cast<int>(s.width), static_cast<int>(s.height)};
 }
 
+// A Wayland compositor puts every window together with its alpha channel, and places top-level windows
+// itself. On X11 a window's clear pixels show black where no compositing manager runs, so there a clear
+// panel stays opaque, and the program places its windows.
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 // A window of a window scene. Closing it ends its content.
 class SceneWindow : public QMainWindow {
 public:
@@ -59,10 +66,14 @@ private:
 // A floating panel: a tool window above the others. Closing it (the close button, Escape) only hides it.
 class PanelWindow : public QWidget {
 public:
-    PanelWindow(SceneRuntime& scenes, std::string id, bool floating, bool frameless)
+    PanelWindow(SceneRuntime& scenes, std::string id, bool floating, bool frameless, bool clear)
         : QWidget(nullptr, Qt::Tool | (floating ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()) |
                                (frameless ? Qt::FramelessWindowHint : Qt::WindowFlags())),
-          scenes_(scenes), id_(std::move(id)) {}
+          scenes_(scenes), id_(std::move(id)) {
+        // Before the native window is made: its surface takes an alpha channel only then.
+        if (clear)
+            setAttribute(Qt::WA_TranslucentBackground);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -156,7 +167,9 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
     auto* host = new ViewHost(*w.tree, options_.logger, nullptr, options_.colors);
     host->setColorScheme(appearance_.scheme());
     if (isPanel) {
-        auto* panel = new PanelWindow(scenes_, w.id, w.floating, w.frameless);
+        const bool clear = w.clear && onWayland();
+        auto* panel = new PanelWindow(scenes_, w.id, w.floating, w.frameless, clear);
+        host->setClearBackground(clear);
         auto* box = new QVBoxLayout(panel);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(host);
@@ -228,6 +241,8 @@ void AppWindows::sync() {
                 w->recentre = false;
                 centre(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
             }
+            if (w->panel && onWayland())
+                placeOver(*window, open);
             window->show();
         } else if (!w->visible && window->isVisible())
             window->hide();
@@ -240,6 +255,20 @@ void AppWindows::sync() {
             front->activateWindow();
         }
     syncing_ = false;
+}
+
+void AppWindows::placeOver(QWidget& panel, const std::vector<SceneRuntime::Window*>& open) {
+    // A compositor may place a window that belongs to another over that one, and keep it above it: a panel
+    // shown belongs to the front window the person was in, if one is shown.
+    QWindow* parent = nullptr;
+    for (const SceneRuntime::Window* w : open)
+        if (QWidget* other = w->panel ? nullptr : window(w->id); other && other->isVisible()) {
+            parent = other->windowHandle();
+            break;
+        }
+    panel.winId();
+    if (QWindow* handle = panel.windowHandle(); handle && handle->transientParent() != parent)
+        handle->setTransientParent(parent);
 }
 
 void AppWindows::fillMenuBar(QMainWindow& window) {

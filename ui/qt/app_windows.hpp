@@ -66,6 +66,8 @@ private:
     };
     QWidget* create(SceneRuntime::Window& w);
     void showTray();
+    // On Wayland, where the compositor places windows: the panel belongs to the front window shown.
+    void placeOver(QWidget& panel, const std::vector<SceneRuntime::Window*>& open);
     void fillMenuBar(QMainWindow& window);
     void fillCommands(QWidget& panel);
     void applyPalette();

@@ -167,8 +167,10 @@ void ViewHost::showEvent(QShowEvent* event) {
 }
 
 void ViewHost::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), ctx_->colors.color(Color(role::background)));
+    if (!clear_) {
+        QPainter p(this);
+        p.fillRect(rect(), ctx_->colors.color(Color(role::background)));
+    }
     // What waited for the first picture comes once this paint has reached the screen.
     if (!drawn_ && tree_ && !tree_->environment().get(windowDrawn)) {
         drawn_ = true;

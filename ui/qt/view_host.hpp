@@ -37,6 +37,8 @@ public:
     // Redraws the tree in a colour scheme (each window may have its own).
     void setColorScheme(ColorScheme scheme);
     [[nodiscard]] ColorScheme colorScheme() const { return ctx_->colors.scheme(); }
+    // Leaves what its views do not draw unpainted, for a window with a clear background.
+    void setClearBackground(bool clear) { clear_ = clear; }
 
     // The borrowed tree has gone (its window was closed): nothing touches it any more.
     void forgetTree();
@@ -79,6 +81,7 @@ private:
     int flushing_ = 0; // flushes running, one inside another in a nested event loop
     bool drawn_ = false;
     bool focusStarted_ = false;
+    bool clear_ = false;
     std::uint64_t tabOrdered_ = 0; // the widgets' change count the Tab order was worked out for
 };
 

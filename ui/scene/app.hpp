@@ -41,6 +41,8 @@ struct PanelScene {
     Size minSize{};
     // Without the window manager's frame and title bar.
     bool frameless = false;
+    // On a clear background: only what its views draw shows, where the display can show the rest through.
+    bool clear = false;
     // Called when the panel is hidden (its close button, Escape, or `hide`).
     std::function<void()> onHide{};
 };

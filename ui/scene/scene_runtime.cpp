@@ -92,6 +92,7 @@ bool SceneRuntime::open(const std::string& id) {
         w.panel = true;
         w.floating = ps->floating;
         w.frameless = ps->frameless;
+        w.clear = ps->clear;
         content = ps->content;
     } else if (id == kSettingsWindow && app_.settings) {
         w.title = text::platformWords(app_.settings->title);

@@ -24,6 +24,7 @@ public:
         bool floating = false;
         bool visible = true;
         bool frameless = false;
+        bool clear = false;
         // Set when it is to be centred at `size` the next time it is shown.
         bool recentre = false;
         // Set when a shown window is to take `size`, its top-left corner kept.
