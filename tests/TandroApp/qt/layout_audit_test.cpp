@@ -4,6 +4,7 @@
 #include "TandroApp/shell/root_view.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
+#include "base/observe/changes_pending.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/settings/settings_writer.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
@@ -32,13 +33,21 @@ using namespace tandro;
 
 namespace {
 
+// The window's turns for at least `ms`, and then until two turns in a row leave no change or rebuild queued;
+// each turn runs the layouts its flush asked for. So a slow run (a sanitizer's, a busy machine's), where
+// what arrives late is built in the last turn, audits that window laid out, not one a layout behind.
 void settle(ui::qt::ViewHost& window, int ms = 250) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) {
+    for (int quiet = 0, extra = 0; quiet < 2 && extra < 50;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents();
         window.flushNow();
+        QCoreApplication::sendPostedEvents();
+        if (timer.elapsed() < ms)
+            continue;
+        ++extra;
+        quiet = !rt::changesPending() && !window.flushPending() && !window.tree().pending() ? quiet + 1 : 0;
     }
 }
 
