@@ -160,7 +160,9 @@ ui::Node line(Palette::Named color) {
     return ui::ColorFill(kit::color(color));
 }
 
-ui::Node block(const Booking& b, const BookingsModel& model, bool selected) {
+// The block of a booking `height` points high: its name over its time and service, or all on one line where
+// two do not fit (a half-hour booking).
+ui::Node block(const Booking& b, const BookingsModel& model, bool selected, double height) {
     ui::Node bar = line(Palette::accent);
     bar.frame(ui::FrameSpec{.width = 3, .maxHeight = ui::infinity});
     ui::Node name = kit::Text(
@@ -170,7 +172,10 @@ ui::Node block(const Booking& b, const BookingsModel& model, bool selected) {
     ui::Node what = kit::Text(time + " \u00b7 " + b.type.name,
                               {.style = ui::TextStyle::caption2, .color = Palette::muted});
     what.lineLimit(1);
-    ui::Node texts = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1}, {name, what});
+    constexpr double twoLines = 34;
+    ui::Node texts = height < twoLines
+                         ? ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, {name, what})
+                         : ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1}, {name, what});
     texts.padding(ui::EdgeInsets{0, 6, 0, 6}).padding(ui::EdgeInsets{3, 0, 3, 0});
     ui::Node content = ui::HStack({.alignment = ui::VAlign::top, .spacing = 0},
                                   {std::move(bar), std::move(texts), ui::Spacer(0)});
@@ -240,7 +245,7 @@ ui::Node column(const std::shared_ptr<BookingsModel>& m, const std::vector<Booki
             // Held inside the column: a booking running into the next day ends at the last hour row.
             h = std::max(0.0, std::min(h, height - y));
             ui::Node button =
-                ui::Button(block(b, *m, isSelected), [m, id = b.id] { app::start(m, m->select(id)); });
+                ui::Button(block(b, *m, isSelected, h), [m, id = b.id] { app::start(m, m->select(id)); });
             button.buttonStyle(ui::ButtonStyle::plain).id(b.id);
             out.push_back(
                 ui::Placement{ui::Rect{lane * laneWidth + 3, y, laneWidth - 2, h}, std::move(button)});
