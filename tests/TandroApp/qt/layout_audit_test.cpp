@@ -227,7 +227,7 @@ std::string screenOf(QWidget& window) {
             ids.insert(v->testId());
     // A pushed page, by its way back.
     for (const auto* b : window.findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->accessibleName() == QLatin1String("Back"))
+        if (b->isVisible() && b->accessibleName().startsWith(QLatin1String("Back")))
             ids.insert("‹");
     std::string out;
     for (const auto& id : ids)
@@ -321,7 +321,7 @@ public:
         if (screenOf(window) == before)
             return;
         for (auto* b : window.findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->isEnabled() && b->accessibleName() == QLatin1String("Back")) {
+            if (b->isVisible() && b->isEnabled() && b->accessibleName().startsWith(QLatin1String("Back"))) {
                 b->click();
                 settle(window);
                 if (screenOf(window) == before)
