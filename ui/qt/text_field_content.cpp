@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -288,6 +289,12 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == line_ || watched == multi_) && holdUntilSynced(watched, event))
         return true;
     switch (event->type()) {
+    case QEvent::Resize:
+        // A new width wraps the lines anew in the editor's own resize, after this: they are counted then.
+        if (watched == multi_ && static_cast<QResizeEvent*>(event)->size().width() !=
+                                     static_cast<QResizeEvent*>(event)->oldSize().width())
+            QMetaObject::invokeMethod(this, &TextFieldContent::fitLines, Qt::QueuedConnection);
+        break;
     case QEvent::FocusIn:
         focusChanged(true);
         break;

@@ -42,7 +42,7 @@ using namespace tandro;
 
 namespace {
 
-// Where each view is and what it says, to tell when the window has settled or shows something else.
+// Where each view is, to tell when the window has settled.
 std::string geometryOf(const QWidget& window) {
     std::string out;
     for (const auto* v : window.findChildren<ui::qt::NodeView*>())
@@ -70,7 +70,7 @@ void settle(ui::qt::ViewHost& window, int ms = 400) {
             if (w->isVisible())
                 now += "|" + geometryOf(*w);
         still = now == last ? still + 1 : 0;
-        if (still >= 3 && timer.elapsed() >= 30)
+        if (still >= 3 && timer.elapsed() >= 15)
             return;
         last = std::move(now);
     }
@@ -255,7 +255,9 @@ public:
     std::shared_ptr<SessionModel> session;
     std::vector<Found> faults;
     std::set<std::string> windowsSeen;
+    // The screens audited, by business, section and what they show.
     std::set<std::string> screensSeen;
+    std::string business;
     int pictures = 0;
     // The width the screens are explored at; at the least one, only the pages links push (the narrow
     // layouts).
@@ -399,7 +401,7 @@ public:
             const std::string now = screenOf(window);
             // Another section is audited as itself.
             if (!opened && now != here && session->section.peek() == section &&
-                screensSeen.insert(std::string(rawValue(section)) + now).second) {
+                screensSeen.insert(business + " " + std::string(rawValue(section)) + " " + now).second) {
                 acrossWidths(place + " › " + c.name);
                 // A tab is a screen of the section as its first one is; what another control shows is
                 // followed one level down.
@@ -459,7 +461,9 @@ TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
                 Launch::applyOpenTarget(session, "inbox");
             settle(window);
             const std::string place = business.id + " " + std::string(rawValue(section));
-            audit.screensSeen.insert(std::string(rawValue(section)) + screenOf(window));
+            audit.business = business.id;
+            audit.screensSeen.insert(business.id + " " + std::string(rawValue(section)) + " " +
+                                     screenOf(window));
             audit.acrossWidths(place);
             audit.explore(section, place, 0);
             audit.exploredAt = 720;
