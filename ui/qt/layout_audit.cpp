@@ -73,8 +73,10 @@ void visit(QWidget* w, std::vector<LayoutFault>& out) {
         edit && edit->contentsRect().height() + slack < QFontMetrics(edit->font()).height())
         out.push_back({LayoutFault::Kind::textCut, whereOf(w), edit->text().toStdString()});
     if (auto* button = qobject_cast<ButtonWidget*>(w)) {
-        if (button->width() + slack < button->minimumSizeHint().width())
-            out.push_back({LayoutFault::Kind::controlSqueezed, whereOf(w), textIn(w)});
+        if (const int least = button->minimumSizeHint().width(); button->width() + slack < least)
+            out.push_back({LayoutFault::Kind::controlSqueezed, whereOf(w),
+                           textIn(w) + " [" + std::to_string(button->width()) + " wide for " +
+                               std::to_string(least) + "]"});
     }
     if (QWidget* parent = w->parentWidget(); parent && !w->isWindow()) {
         const QRect r = w->geometry();

@@ -107,6 +107,8 @@ struct Control {
 std::string nameOf(QWidget* w) {
     if (!w->accessibleName().isEmpty())
         return w->accessibleName().toStdString();
+    if (const auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
+        return b->text().toStdString();
     std::string out;
     for (const auto* t : w->findChildren<ui::qt::TextWidget*>())
         if (t->isVisible())
@@ -145,7 +147,8 @@ std::vector<std::string> menuItems(QAbstractButton& button) {
     return items;
 }
 
-std::vector<Control> controlsOf(QWidget& window) {
+// With `menus` off, a menu's items are left out (opening each menu to read them is the slow part).
+std::vector<Control> controlsOf(QWidget& window, bool menus = true) {
     std::vector<Control> out;
     for (auto* v : window.findChildren<ui::qt::NodeView*>()) {
         if (!v->isVisible() || !v->isEnabled())
@@ -158,7 +161,7 @@ std::vector<Control> controlsOf(QWidget& window) {
                 out.push_back({Control::How::click, b, 0, nameOf(b)});
             break;
         case ui::Kind::Menu:
-            if (auto* b = qobject_cast<QAbstractButton*>(content); b && b->isEnabled()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(content); b && b->isEnabled() && menus) {
                 const auto items = menuItems(*b);
                 for (size_t i = 0; i < items.size(); ++i)
                     out.push_back(
@@ -225,6 +228,16 @@ std::string screenOf(QWidget& window) {
     for (const auto* v : window.findChildren<ui::qt::NodeView*>())
         if (v->isVisible() && !v->testId().empty())
             ids.insert(v->testId());
+    // The choice of a segmented picker or a tab bar (a calendar's day or week).
+    for (const auto* v : window.findChildren<ui::qt::NodeView*>())
+        if (v->isVisible() && (v->kind() == ui::Kind::Picker || v->kind() == ui::Kind::TabView) &&
+            v->content()) {
+            for (const auto* b : v->content()->widget()->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->isChecked())
+                    ids.insert("[" + b->text().toStdString() + "]");
+            for (const auto* bar : v->content()->widget()->findChildren<QTabBar*>())
+                ids.insert("[" + bar->tabText(bar->currentIndex()).toStdString() + "]");
+        }
     // A pushed page, by its way back.
     for (const auto* b : window.findChildren<QAbstractButton*>())
         if (b->isVisible() && b->accessibleName().startsWith(QLatin1String("Back")))
@@ -340,7 +353,7 @@ public:
         session->section = section;
         settle(window);
         for (const auto& tab : tabs)
-            for (const auto& c : controlsOf(window))
+            for (const auto& c : controlsOf(window, false))
                 if (c.how == Control::How::click && c.name == tab) {
                     press(c);
                     settle(window);
@@ -365,7 +378,7 @@ public:
                 };
                 const auto nth =
                     std::count_if(controls.begin(), controls.begin() + static_cast<long>(i), same);
-                const auto again = controlsOf(window);
+                const auto again = controlsOf(window, c.how == Control::How::menuItem);
                 auto match = std::find_if(again.begin(), again.end(), same);
                 for (long n = 0; n < nth && match != again.end(); ++n)
                     match = std::find_if(match + 1, again.end(), same);
