@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
@@ -272,6 +273,8 @@ public:
     std::set<std::string> screensSeen;
     std::string business;
     int pictures = 0;
+    // Each picture's place, kept beside them as index.txt.
+    std::string index;
     // The width the screens are explored at; at the least one, only the pages links push (the narrow
     // layouts).
     int exploredAt = 1100;
@@ -287,8 +290,7 @@ public:
         EXPECT_TRUE(
             (&w == &window ? ui::qt::renderWindow(window) : w.grab().toImage())
                 .save(qt_test::artifact("layout-audit/" + std::to_string(++pictures) + ".png"), "PNG"));
-        if (std::getenv("TANDRO_AUDIT_LOG"))
-            std::cerr << pictures << ".png " << place << "\n";
+        index += std::to_string(pictures) + ".png " + place + "\n";
     }
 
     // The window at the widths a window takes (its least, a laptop's half screen, the one it opens at, a wide
@@ -436,7 +438,8 @@ public:
 
 // Every section of both demo businesses at the widths a window takes (its least, a laptop's half screen, the
 // one it opens at, a wide one): no text is cut where it does not elide by design, no control is narrower
-// than its label and no view lies outside what holds it. Pictures go to test-artifacts/layout-audit/.
+// than its label and no view lies outside what holds it; nor on the screens one press away, nor in the sheets
+// they open. Pictures go to test-artifacts/layout-audit/ (index.txt names each).
 TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
@@ -488,6 +491,9 @@ TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
             settle(window);
         }
     }
+    QFile index(qt_test::artifact("layout-audit/index.txt"));
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly) &&
+                index.write(audit.index.data(), qint64(audit.index.size())) > 0);
     std::set<std::string> found;
     for (const auto& f : audit.faults) {
         found.insert(f.key);
