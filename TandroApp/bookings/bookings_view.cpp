@@ -160,7 +160,10 @@ ui::Node line(Palette::Named color) {
     return ui::ColorFill(kit::color(color));
 }
 
-ui::Node block(const Booking& b, const BookingsModel& model, bool selected) {
+// The block of a booking in the room it has: its name over its time and service, or all on one line where
+// two do not fit (a half-hour booking), closer to its edges in a narrow day (a week in a small window).
+ui::Node block(const Booking& b, const BookingsModel& model, bool selected, ui::Size room) {
+    const double height = room.height;
     ui::Node bar = line(Palette::accent);
     bar.frame(ui::FrameSpec{.width = 3, .maxHeight = ui::infinity});
     ui::Node name = kit::Text(
@@ -170,8 +173,18 @@ ui::Node block(const Booking& b, const BookingsModel& model, bool selected) {
     ui::Node what = kit::Text(time + " \u00b7 " + b.type.name,
                               {.style = ui::TextStyle::caption2, .color = Palette::muted});
     what.lineLimit(1);
+    constexpr double twoLines = 34;
     ui::Node texts = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 1}, {name, what});
-    texts.padding(ui::EdgeInsets{0, 6, 0, 6}).padding(ui::EdgeInsets{3, 0, 3, 0});
+    if (height < twoLines) {
+        // One text, so that a narrow day's column cuts it once at its end.
+        texts = ui::Text(std::vector<ui::TextRun>{
+            ui::TextRun{.text = b.name, .bold = true, .color = kit::color(Palette::ink)},
+            ui::TextRun{.text = "  " + time + " \u00b7 " + b.type.name,
+                        .color = kit::color(Palette::muted)}});
+        texts.font(ui::Font::of(ui::TextStyle::caption)).lineLimit(1);
+    }
+    const double side = room.width < 60 ? 3 : 6;
+    texts.padding(ui::EdgeInsets{0, side, 0, side}).padding(ui::EdgeInsets{3, 0, 3, 0});
     ui::Node content = ui::HStack({.alignment = ui::VAlign::top, .spacing = 0},
                                   {std::move(bar), std::move(texts), ui::Spacer(0)});
     content
@@ -239,8 +252,8 @@ ui::Node column(const std::shared_ptr<BookingsModel>& m, const std::vector<Booki
                                           hourHeight * seconds(BookingsModel::start(b), top) / 3600 - 2);
             // Held inside the column: a booking running into the next day ends at the last hour row.
             h = std::max(0.0, std::min(h, height - y));
-            ui::Node button =
-                ui::Button(block(b, *m, isSelected), [m, id = b.id] { app::start(m, m->select(id)); });
+            ui::Node button = ui::Button(block(b, *m, isSelected, ui::Size{laneWidth - 2, h}),
+                                         [m, id = b.id] { app::start(m, m->select(id)); });
             button.buttonStyle(ui::ButtonStyle::plain).id(b.id);
             out.push_back(
                 ui::Placement{ui::Rect{lane * laneWidth + 3, y, laneWidth - 2, h}, std::move(button)});

@@ -166,7 +166,7 @@ ui::Node CustomersView::body(ui::Context& context) const {
         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                    {SearchBox{"Name, email, phone or company", ui::bind(m, &CustomersModel::search), [] {}},
                     std::move(list)});
-    column.frame(ui::FrameSpec{.width = 340, .maxHeight = ui::infinity});
+    column.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).id("customer-list");
 
     ui::Node shown = ui::Empty();
     if (m->selected()) {
@@ -177,11 +177,32 @@ ui::Node CustomersView::body(ui::Context& context) const {
     }
     ui::Node detail =
         ui::ScrollView(ui::ScrollOptions{ui::Axis::vertical, true, false, {}}, std::move(shown));
-    detail.frame(ui::FrameSpec{
-        .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()});
+    detail
+        .frame(ui::FrameSpec{
+            .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})
+        .id("customer-detail");
 
-    ui::Node content =
-        ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {std::move(column), std::move(detail)});
+    // Too narrow for the list beside the open customer, the two show one at a time, the customer with its
+    // way back to the list.
+    std::optional<ui::Node> alone;
+    if (m->selected()) {
+        ui::Node toList = ui::Button(ui::Label("Customers", std::string(ui::sym::chevron_left)),
+                                     [m] { app::start(m, m->select(std::nullopt)); });
+        toList.buttonStyle(ui::ButtonStyle::borderless)
+            .accessibilityLabel("Back to the list")
+            .testId("back-to-list");
+        alone = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, {std::move(toList), detail});
+        alone->frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).id("customer-alone");
+    }
+    ui::Node content = ui::Placed([column = std::move(column), detail = std::move(detail),
+                                   alone = std::move(alone)](ui::Size size) {
+        constexpr double list = 340, gap = 14, detailLeast = 380;
+        if (size.width < list + gap + detailLeast)
+            return std::vector<ui::Placement>{{{0, 0, size.width, size.height}, alone ? *alone : column}};
+        return std::vector<ui::Placement>{{{0, 0, list, size.height}, column},
+                                          {{list + gap, 0, size.width - list - gap, size.height}, detail}};
+    });
+    content.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
     ui::Node screen = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
                                  {std::move(header), std::move(content)});
     screen.padding(24)

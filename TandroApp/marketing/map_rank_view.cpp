@@ -243,17 +243,34 @@ ui::Node legend(const std::shared_ptr<MarketingModel>& m, const MapRankResponse&
     items.push_back(kit::Text(fake ? "Made-up examples: the real check starts soon"
                                    : "Google\u2019s place search \u00b7 shown live, not kept",
                               {.style = ui::TextStyle::caption, .color = Palette::muted}));
-    ui::Node row = ui::HStack({.alignment = ui::VAlign::center, .spacing = 12}, std::move(items));
+    ui::Node source = std::move(items.back());
+    items.pop_back();
+    std::vector<ui::Node> beside = items;
+    beside.push_back(source);
+    items.pop_back(); // the spacer
+    // Where the marks and the source do not fit on one line, the source goes under the marks.
+    ui::Node marks = ui::HStack({.alignment = ui::VAlign::center, .spacing = 12}, std::move(items));
+    ui::Node row =
+        ui::FirstFitting(ui::Axis::horizontal,
+                         {ui::HStack({.alignment = ui::VAlign::center, .spacing = 12}, std::move(beside)),
+                          ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6},
+                                     {std::move(marks), std::move(source)})});
     row.accessibilityElement(ui::AccessibilityChildren::combine).testId("map-legend");
     return row;
 }
 
 ui::Node otherTabs(const MapRankResponse& answer) {
     const auto& urls = answer.tabUrls;
-    ui::Node row = ui::HStack({.spacing = 14}, {WebLink{"Searches you almost win", webAddress(urls.search)},
-                                                WebLink{"Google profile", webAddress(urls.profile)},
-                                                WebLink{"Shop on Google", webAddress(urls.shop)},
-                                                WebLink{"Site check", webAddress(urls.check)}});
+    ui::Node first = WebLink{"Searches you almost win", webAddress(urls.search)};
+    ui::Node second = WebLink{"Google profile", webAddress(urls.profile)};
+    ui::Node third = WebLink{"Shop on Google", webAddress(urls.shop)};
+    ui::Node fourth = WebLink{"Site check", webAddress(urls.check)};
+    // Two to a line where the four do not fit on one.
+    ui::Node row =
+        ui::FirstFitting(ui::Axis::horizontal, {ui::HStack({.spacing = 14}, {first, second, third, fourth}),
+                                                ui::VStack({.alignment = ui::HAlign::leading, .spacing = 6},
+                                                           {ui::HStack({.spacing = 14}, {first, second}),
+                                                            ui::HStack({.spacing = 14}, {third, fourth})})});
     row.font(ui::Font::of(ui::TextStyle::callout));
     return row;
 }
@@ -262,7 +279,12 @@ ui::Node wideBody(const std::shared_ptr<MarketingModel>& m, const MapRankRespons
                   const ui::Context& context) {
     ui::Node button = checkButton(m);
     button.frame(ui::FrameSpec{.width = 290});
-    ui::Node top = ui::HStack({.alignment = ui::VAlign::top}, {header(), ui::Spacer(12), std::move(button)});
+    // The check button goes under the heading, and the map under the searches, where the page is too
+    // narrow for them side by side.
+    ui::Node top =
+        ui::FirstFitting(ui::Axis::horizontal,
+                         {ui::HStack({.alignment = ui::VAlign::top}, {header(), ui::Spacer(12), button}),
+                          ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, {header(), button})});
     ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0},
                                {searches(m, answer, context), summary(m, context)});
     left.frame(ui::FrameSpec{.width = 360, .alignment = ui::Alignment::topLeading()})
@@ -274,8 +296,9 @@ ui::Node wideBody(const std::shared_ptr<MarketingModel>& m, const MapRankRespons
         .border(kit::color(Palette::line), 1, ui::roundedRectangle(12));
     ui::Node right =
         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, {std::move(map), legend(m, answer)});
-    ui::Node main =
-        ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {std::move(left), std::move(right)});
+    ui::Node main = ui::FirstFitting(
+        ui::Axis::horizontal, {ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {left, right}),
+                               ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, {left, right})});
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12},
                                  {std::move(top), std::move(main), otherTabs(answer)});
     return ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));

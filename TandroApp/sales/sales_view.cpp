@@ -115,15 +115,15 @@ ui::Node SalesView::body(ui::Context& context) const {
             },
             ui::SheetOptions{ui::Size{480, 560}, {}, {}, {}});
     };
-    if (context.env().layout == ui::LayoutWidth::narrow) {
-        ui::Binding<bool> asking{[linking] { return linking->has_value(); },
-                                 [linking](bool on) {
-                                     if (on != linking->has_value())
-                                         linking.set(on ? std::optional<std::string>(IdempotencyKey::make())
-                                                        : std::nullopt);
-                                 }};
-        return withSheet(ui::NavigationStack(SalesPhoneView{m, webPage, std::move(asking)}));
-    }
+    ui::Binding<bool> asking{[linking] { return linking->has_value(); },
+                             [linking](bool on) {
+                                 if (on != linking->has_value())
+                                     linking.set(on ? std::optional<std::string>(IdempotencyKey::make())
+                                                    : std::nullopt);
+                             }};
+    ui::Node narrow = ui::NavigationStack(SalesPhoneView{m, webPage, std::move(asking)});
+    if (context.env().layout == ui::LayoutWidth::narrow)
+        return withSheet(std::move(narrow));
 
     ui::Node title = ui::Text(tab == SalesModel::Tab::overview ? std::string("Sales")
                                                                : std::string(SalesModel::title(tab)));
@@ -163,7 +163,17 @@ ui::Node SalesView::body(ui::Context& context) const {
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})
         .background(kit::color(Palette::bg))
         .testId("sales-screen");
-    return withSheet(std::move(screen));
+    // Too narrow for a list beside its open order or invoice (the least window beside the sidebar), the
+    // screen is the narrow one: the places to go, each pushed with a way back.
+    narrow.environment([](ui::Environment& e) { e.layout = ui::LayoutWidth::narrow; }).id("sales-narrow");
+    screen.id("sales-wide");
+    ui::Node fitted = ui::Placed([wide = std::move(screen), narrow = std::move(narrow)](ui::Size size) {
+        constexpr double least = 760;
+        return std::vector<ui::Placement>{
+            {{0, 0, size.width, size.height}, size.width < least ? narrow : wide}};
+    });
+    fitted.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+    return withSheet(std::move(fitted));
 }
 
 // Payment links.

@@ -89,11 +89,23 @@ ui::Node StudioPane::body(ui::Context& context) const {
     top.padding(ui::EdgeInsets{10, 16, 10, 16});
 
     ui::Node chat = StudioChat{m};
-    chat.frame(ui::FrameSpec{.width = 380});
+    chat.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).id("studio-chat");
     ui::Node page = PreviewPane{preview, m->demo.get(), *phoneWidth};
     // Each reload is a new page, loading the same address from the start.
     page.id("preview-" + std::to_string(*reload)).padding(12);
-    ui::Node work = ui::HStack({.alignment = ui::VAlign::top, .spacing = 0}, {chat, ui::Divider(), page});
+    ui::Node line = ui::ColorFill(kit::color(Palette::line));
+    line.id("studio-line");
+    // The chat keeps its width; where the preview would be too narrow to read, it gives way (the top bar
+    // still opens it in the browser).
+    ui::Node work = ui::Placed([chat, line, page](ui::Size size) {
+        constexpr double chatWidth = 380, previewLeast = 320;
+        if (size.width < chatWidth + 1 + previewLeast)
+            return std::vector<ui::Placement>{{{0, 0, size.width, size.height}, chat}};
+        return std::vector<ui::Placement>{
+            {{0, 0, chatWidth, size.height}, chat},
+            {{chatWidth, 0, 1, size.height}, line},
+            {{chatWidth + 1, 0, size.width - chatWidth - 1, size.height}, page}};
+    });
     work.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
     ui::Node pane = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, {top, ui::Divider(), work});
     pane.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).testId("studio-pane");

@@ -1,6 +1,9 @@
 #include "ui/qt/layout_audit.hpp"
 
 #include <QAbstractScrollArea>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVariant>
 
 #include "ui/qt/button_content.hpp"
@@ -48,15 +51,32 @@ void visit(QWidget* w, std::vector<LayoutFault>& out) {
         const auto& look = text->look();
         if (text->width() > 0 && !look.text.isEmpty()) {
             const bool cut = text->cutNow();
-            if (look.whole && (cut || text->width() + slack < text->minimumSizeHint().width()))
+            // The lines it shows at its width (up to its limit) in less height: a line cut through, or the
+            // last lines of a wrapping text lost below a box sized for fewer.
+            if (const int needs = text->heightForWidth(text->width()); text->height() + slack < needs)
+                out.push_back({LayoutFault::Kind::textCut, whereOf(w),
+                               textIn(w) + " [" + std::to_string(text->height()) + " high for " +
+                                   std::to_string(needs) + "]"});
+            else if (look.whole && (cut || text->width() + slack < text->minimumSizeHint().width()))
                 out.push_back({LayoutFault::Kind::controlSqueezed, whereOf(w), textIn(w)});
             else if (!look.lineLimit && (cut || text->height() + slack < text->heightForWidth(text->width())))
                 out.push_back({LayoutFault::Kind::textCut, whereOf(w), textIn(w)});
         }
     }
+    // A field that grows with its lines instead of scrolling, showing fewer than it holds.
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(w);
+        edit && edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+        edit->verticalScrollBar()->maximum() > 0)
+        out.push_back({LayoutFault::Kind::textCut, whereOf(w), edit->toPlainText().toStdString()});
+    // A one-line field lower than its line.
+    if (auto* edit = qobject_cast<QLineEdit*>(w);
+        edit && edit->contentsRect().height() + slack < QFontMetrics(edit->font()).height())
+        out.push_back({LayoutFault::Kind::textCut, whereOf(w), edit->text().toStdString()});
     if (auto* button = qobject_cast<ButtonWidget*>(w)) {
-        if (button->width() + slack < button->minimumSizeHint().width())
-            out.push_back({LayoutFault::Kind::controlSqueezed, whereOf(w), textIn(w)});
+        if (const int least = button->minimumSizeHint().width(); button->width() + slack < least)
+            out.push_back({LayoutFault::Kind::controlSqueezed, whereOf(w),
+                           textIn(w) + " [" + std::to_string(button->width()) + " wide for " +
+                               std::to_string(least) + "]"});
     }
     if (QWidget* parent = w->parentWidget(); parent && !w->isWindow()) {
         const QRect r = w->geometry();

@@ -5,10 +5,15 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/observe/changes_pending.hpp"
 #include "ui/qt/alignment.hpp"
@@ -160,10 +165,16 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
 void TextFieldContent::fitLines() {
     if (!multi_)
         return;
-    const QFontMetrics fm(multi_->font());
-    const int lines = std::clamp(static_cast<int>(multi_->document()->size().height()), minLines_, maxLines_);
-    const int frame = 2 * multi_->frameWidth() + static_cast<int>(multi_->document()->documentMargin() * 2);
-    const int h = lines * fm.lineSpacing() + frame;
+    const QTextDocument& document = *multi_->document();
+    const int lines = std::clamp(static_cast<int>(document.size().height()), minLines_, maxLines_);
+    // The height of a line as the editor lays it out, which can be more than the font's line spacing.
+    double line = QFontMetricsF(multi_->font()).lineSpacing();
+    if (const QTextLayout* laid = document.firstBlock().layout(); laid && laid->lineCount() > 0)
+        line = std::max(line, laid->lineAt(0).height());
+    const int frame = 2 * multi_->frameWidth() + static_cast<int>(document.documentMargin() * 2);
+    // Qt's plain text editor takes its last line as in sight only with a pixel to spare below the margin;
+    // without it the editor can scroll by a line, and typing scrolls the first one out of sight.
+    const int h = static_cast<int>(std::ceil(lines * line)) + frame + 1;
     // Below its most lines the field grows instead of scrolling.
     multi_->setVerticalScrollBarPolicy(lines < maxLines_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (multi_->minimumHeight() != h) {
@@ -278,6 +289,12 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == line_ || watched == multi_) && holdUntilSynced(watched, event))
         return true;
     switch (event->type()) {
+    case QEvent::Resize:
+        // A new width wraps the lines anew in the editor's own resize, after this: they are counted then.
+        if (watched == multi_ && static_cast<QResizeEvent*>(event)->size().width() !=
+                                     static_cast<QResizeEvent*>(event)->oldSize().width())
+            QMetaObject::invokeMethod(this, &TextFieldContent::fitLines, Qt::QueuedConnection);
+        break;
     case QEvent::FocusIn:
         focusChanged(true);
         break;

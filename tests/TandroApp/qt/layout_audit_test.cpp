@@ -12,42 +12,78 @@
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
 #include <QPointer>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tandro;
 
 namespace {
 
-// The window's turns for at least `ms`, and then until two turns in a row leave no change or rebuild queued;
-// each turn runs the layouts its flush asked for. So a slow run (a sanitizer's, a busy machine's), where
-// what arrives late is built in the last turn, audits that window laid out, not one a layout behind.
-void settle(ui::qt::ViewHost& window, int ms = 250) {
+// Where each view is, to tell when the window has settled.
+std::string geometryOf(const QWidget& window) {
+    std::string out;
+    for (const auto* v : window.findChildren<ui::qt::NodeView*>())
+        if (v->isVisible()) {
+            const QRect r = v->geometry();
+            out += std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) +
+                   "," + std::to_string(r.height()) + ";";
+        }
+    return out;
+}
+
+// Runs the window's turns until its views stay where they are for a few turns (a load, a rebuild and the
+// layout after it) with no change or rebuild queued, `ms` at most for the views to stand still; a queued
+// rebuild is always run and laid out, so a slow run (a sanitizer's, a busy machine's) audits the window laid
+// out, not one a layout behind.
+void settle(ui::qt::ViewHost& window, int ms = 400) {
     QElapsedTimer timer;
     timer.start();
-    for (int quiet = 0, extra = 0; quiet < 2 && extra < 50;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::string last;
+    int still = 0;
+    for (int extra = 0; extra < 50;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents();
         window.flushNow();
         QCoreApplication::sendPostedEvents();
-        if (timer.elapsed() < ms)
-            continue;
-        ++extra;
-        quiet = !rt::changesPending() && !window.flushPending() && !window.tree().pending() ? quiet + 1 : 0;
+        const bool queued = rt::changesPending() || window.flushPending() || window.tree().pending();
+        std::string now = geometryOf(window);
+        for (QWidget* w : window.presenter().windows())
+            if (w->isVisible())
+                now += "|" + geometryOf(*w);
+        still = now == last && !queued ? still + 1 : 0;
+        if (still >= 3 && timer.elapsed() >= 15)
+            return;
+        if (timer.elapsed() >= ms) {
+            if (!queued)
+                return;
+            ++extra;
+        }
+        last = std::move(now);
     }
 }
 
@@ -56,15 +92,6 @@ struct Found {
     std::string key;
     std::string message;
 };
-
-void report(const std::string& place, QWidget& window, std::vector<Found>& faults) {
-    for (const auto& fault : ui::qt::auditLayout(window)) {
-        const std::string kind = fault.kind == ui::qt::LayoutFault::Kind::textCut           ? "text cut"
-                                 : fault.kind == ui::qt::LayoutFault::Kind::controlSqueezed ? "squeezed"
-                                                                                            : "outside";
-        faults.push_back({place + " " + kind + " " + fault.where, place + ": " + ui::qt::describe(fault)});
-    }
-}
 
 // What the audit still finds, to be mended: a fault not listed here fails the run, and so does a listed
 // one that is gone (so that the list only shrinks).
@@ -78,49 +105,351 @@ bool sparing(const QString& name) {
     return false;
 }
 
-// The sheets the section's buttons open: each audited at the size it opens at, then closed.
-void auditSheets(ui::qt::ViewHost& window, const std::shared_ptr<SessionModel>& session, AppSection section,
-                 const std::string& place, std::set<std::string>& seen, std::vector<Found>& faults) {
-    std::vector<QPointer<QAbstractButton>> buttons;
-    for (auto* v : window.findChildren<ui::qt::NodeView*>())
-        if (v->kind() == ui::Kind::Button && v->isVisible() && v->content())
-            if (auto* b = qobject_cast<QAbstractButton*>(v->content()->widget()); b && b->isEnabled())
-                buttons.emplace_back(b);
-    for (const auto& b : buttons) {
-        if (!b || !b->isVisible() || !b->isEnabled() || sparing(b->accessibleName()))
-            continue;
-        const auto before = window.presenter().windows();
-        const std::string name = b->accessibleName().toStdString();
-        b->click();
-        settle(window, 120);
-        for (QWidget* w : window.presenter().windows()) {
-            if (std::find(before.begin(), before.end(), w) != before.end() || !w->isVisible())
-                continue;
-            auto* sheet = qobject_cast<QDialog*>(w);
-            const std::string title = w->windowTitle().isEmpty() ? name : w->windowTitle().toStdString();
-            if (sheet && seen.insert(title).second) {
-                report(place + " sheet \"" + title + "\"", *w, faults);
-                EXPECT_TRUE(w->grab().save(
-                    qt_test::artifact("layout-audit/sheet-" + std::to_string(seen.size()) + ".png"), "PNG"));
-            }
-            if (sheet)
-                sheet->reject();
-            else
-                w->close();
-            settle(window, 80);
+// What a person can press to see something else: a button or link, a row with a tap, a segment of a
+// segmented picker, a tab, a menu (each of its items).
+struct Control {
+    enum class How { click, tap, tab, menuItem };
+    How how = How::click;
+    QPointer<QWidget> widget;
+    int index = 0;
+    std::string name;
+};
+
+std::string nameOf(QWidget* w) {
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName().toStdString();
+    if (const auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
+        return b->text().toStdString();
+    std::string out;
+    for (const auto* t : w->findChildren<ui::qt::TextWidget*>())
+        if (t->isVisible())
+            out += (out.empty() ? "" : " ") + t->look().text.toStdString();
+    return out;
+}
+
+// The menu a button opens, handed to `inside` while it is open (its own loop runs meanwhile), then closed.
+void withMenu(QAbstractButton& button, const std::function<void(QMenu&)>& inside) {
+    auto* poll = new QTimer(&button);
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &tries, inside] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->isVisible()) {
+            poll->stop();
+            inside(*menu);
+            menu->close();
+        } else if (++tries > 50) {
+            poll->stop();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
         }
-        if (session->section.peek() != section) {
-            session->section = section;
-            settle(window, 80);
+    });
+    poll->start(5);
+    button.click();
+    delete poll;
+}
+
+std::vector<std::string> menuItems(QAbstractButton& button) {
+    std::vector<std::string> items;
+    withMenu(button, [&items](QMenu& menu) {
+        for (const QAction* a : menu.actions())
+            if (!a->isSeparator() && !a->menu())
+                items.push_back(a->text().toStdString());
+    });
+    return items;
+}
+
+// With `menus` off, a menu's items are left out (opening each menu to read them is the slow part).
+std::vector<Control> controlsOf(QWidget& window, bool menus = true) {
+    std::vector<Control> out;
+    for (auto* v : window.findChildren<ui::qt::NodeView*>()) {
+        if (!v->isVisible() || !v->isEnabled())
+            continue;
+        QWidget* content = v->content() ? v->content()->widget() : nullptr;
+        switch (v->kind()) {
+        case ui::Kind::Button:
+        case ui::Kind::NavigationLink:
+            if (auto* b = qobject_cast<QAbstractButton*>(content); b && b->isEnabled())
+                out.push_back({Control::How::click, b, 0, nameOf(b)});
+            break;
+        case ui::Kind::Menu:
+            if (auto* b = qobject_cast<QAbstractButton*>(content); b && b->isEnabled() && menus) {
+                const auto items = menuItems(*b);
+                for (size_t i = 0; i < items.size(); ++i)
+                    out.push_back(
+                        {Control::How::menuItem, b, static_cast<int>(i), nameOf(b) + " › " + items[i]});
+            }
+            break;
+        case ui::Kind::Picker:
+            if (content)
+                for (auto* b : content->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->isEnabled() && !b->isChecked())
+                        out.push_back({Control::How::click, b, 0, nameOf(b)});
+            break;
+        case ui::Kind::TabView:
+            if (content)
+                for (auto* bar : content->findChildren<QTabBar*>())
+                    for (int i = 0; i < bar->count(); ++i)
+                        if (i != bar->currentIndex())
+                            out.push_back({Control::How::tab, bar, i, bar->tabText(i).toStdString()});
+            break;
+        default:
+            if (v->accessibleFacts().tappable && !v->accessibleFacts().hidden)
+                out.push_back({Control::How::tap, v, 0, nameOf(v)});
+            break;
         }
     }
+    return out;
 }
+
+bool isLink(const QWidget& w) {
+    const auto* v = qobject_cast<const ui::qt::NodeView*>(w.parentWidget());
+    for (const QWidget* up = &w; up && !v; up = up->parentWidget())
+        v = qobject_cast<const ui::qt::NodeView*>(up);
+    return v && v->kind() == ui::Kind::NavigationLink;
+}
+
+void press(const Control& c) {
+    switch (c.how) {
+    case Control::How::click:
+        qobject_cast<QAbstractButton*>(c.widget.data())->click();
+        break;
+    case Control::How::tap:
+        qobject_cast<ui::qt::NodeView*>(c.widget.data())->tap();
+        break;
+    case Control::How::tab:
+        qobject_cast<QTabBar*>(c.widget.data())->setCurrentIndex(c.index);
+        break;
+    case Control::How::menuItem:
+        withMenu(*qobject_cast<QAbstractButton*>(c.widget.data()), [&c](QMenu& menu) {
+            int i = 0;
+            for (QAction* a : menu.actions())
+                if (!a->isSeparator() && !a->menu() && i++ == c.index) {
+                    a->trigger();
+                    break;
+                }
+        });
+        break;
+    }
+}
+
+// What the window shows, by the test ids in sight: a tab, a pushed page or an open row differs from the
+// screen it came from.
+std::string screenOf(QWidget& window) {
+    std::set<std::string> ids;
+    for (const auto* v : window.findChildren<ui::qt::NodeView*>())
+        if (v->isVisible() && !v->testId().empty())
+            ids.insert(v->testId());
+    // The choice of a segmented picker or a tab bar (a calendar's day or week).
+    for (const auto* v : window.findChildren<ui::qt::NodeView*>())
+        if (v->isVisible() && (v->kind() == ui::Kind::Picker || v->kind() == ui::Kind::TabView) &&
+            v->content()) {
+            for (const auto* b : v->content()->widget()->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->isChecked())
+                    ids.insert("[" + b->text().toStdString() + "]");
+            for (const auto* bar : v->content()->widget()->findChildren<QTabBar*>())
+                ids.insert("[" + bar->tabText(bar->currentIndex()).toStdString() + "]");
+        }
+    // A pushed page, by its way back.
+    for (const auto* b : window.findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->accessibleName().startsWith(QLatin1String("Back")))
+            ids.insert("‹");
+    std::string out;
+    for (const auto& id : ids)
+        out += id + " ";
+    return out;
+}
+
+// The buttons marked as the chosen one among their siblings (the open tab).
+std::vector<std::string> chosen(QWidget& window) {
+    std::vector<std::string> out;
+    for (const auto* v : window.findChildren<ui::qt::NodeView*>())
+        if (v->isVisible() && v->kind() == ui::Kind::Button &&
+            (v->accessibleFacts().traits & ui::AccessibilityTrait::selected) !=
+                ui::AccessibilityTrait::none &&
+            v->content())
+            out.push_back(nameOf(v->content()->widget()));
+    return out;
+}
+
+class Audit {
+public:
+    Audit(ui::qt::ViewHost& window, std::shared_ptr<SessionModel> session)
+        : window(window), session(std::move(session)) {}
+    ui::qt::ViewHost& window;
+    std::shared_ptr<SessionModel> session;
+    std::vector<Found> faults;
+    std::set<std::string> windowsSeen;
+    // The screens audited, by business, section and what they show.
+    std::set<std::string> screensSeen;
+    std::string business;
+    int pictures = 0;
+    // Each picture's place, kept beside them as index.txt.
+    std::string index;
+    // The width the screens are explored at; at the least one, only the pages links push (the narrow
+    // layouts).
+    int exploredAt = 1100;
+
+    void report(const std::string& place, QWidget& w) {
+        for (const auto& fault : ui::qt::auditLayout(w)) {
+            const std::string kind = fault.kind == ui::qt::LayoutFault::Kind::textCut           ? "text cut"
+                                     : fault.kind == ui::qt::LayoutFault::Kind::controlSqueezed ? "squeezed"
+                                                                                                : "outside";
+            faults.push_back(
+                {place + " " + kind + " " + fault.where, place + ": " + ui::qt::describe(fault)});
+        }
+        EXPECT_TRUE(
+            (&w == &window ? ui::qt::renderWindow(window) : w.grab().toImage())
+                .save(qt_test::artifact("layout-audit/" + std::to_string(++pictures) + ".png"), "PNG"));
+        index += std::to_string(pictures) + ".png " + place + "\n";
+    }
+
+    // The window at the widths a window takes (its least, a laptop's half screen, the one it opens at, a wide
+    // one), back at the one it is explored at.
+    void acrossWidths(const std::string& place) {
+        for (const int width : {720, 900, 1100, 1400}) {
+            // Again once the screen has laid out: the first resize after a change meets the least size the
+            // screen before left.
+            window.resize(width, 720);
+            settle(window);
+            if (window.width() != width) {
+                window.resize(width, 720);
+                settle(window);
+            }
+            const std::string at = place + " at " + std::to_string(width);
+            if (window.width() != width)
+                faults.push_back({at + " window", at + ": the window cannot be narrower than " +
+                                                      std::to_string(window.width())});
+            report(at, window);
+        }
+        window.resize(exploredAt, 720);
+        settle(window);
+    }
+
+    // A sheet at the size it opens at and at its least; a popover as it opens.
+    void auditWindow(QWidget& w, const std::string& place, const std::string& opener) {
+        const std::string title = w.windowTitle().toStdString();
+        if (!windowsSeen.insert(title.empty() ? opener : title).second)
+            return;
+        report(place + " \"" + title + "\"", w);
+        if (qobject_cast<QDialog*>(&w)) {
+            const QSize usual = w.size();
+            w.resize(1, 1);
+            settle(window);
+            report(place + " \"" + title + "\" at its least " + std::to_string(w.width()) + "×" +
+                       std::to_string(w.height()),
+                   w);
+            w.resize(usual);
+        }
+    }
+
+    // Brings back the screen `before` after a control showed another: its way back, else the section
+    // anew with the tab that was open.
+    void restore(AppSection section, const std::string& before, const std::vector<std::string>& tabs) {
+        if (screenOf(window) == before)
+            return;
+        for (auto* b : window.findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && b->accessibleName().startsWith(QLatin1String("Back"))) {
+                b->click();
+                settle(window);
+                if (screenOf(window) == before)
+                    return;
+                break;
+            }
+        const auto sections = session->sections.peek();
+        const auto other =
+            std::find_if(sections.begin(), sections.end(), [&](auto s) { return s != section; });
+        if (other != sections.end()) {
+            session->section = *other;
+            settle(window);
+        }
+        session->section = section;
+        settle(window);
+        for (const auto& tab : tabs)
+            for (const auto& c : controlsOf(window, false))
+                if (c.how == Control::How::click && c.name == tab) {
+                    press(c);
+                    settle(window);
+                    break;
+                }
+    }
+
+    // Presses each control of the screen: the windows it opens are audited and closed, a screen it shows
+    // that was not seen is audited across the widths (and its own controls pressed, one level down), and
+    // the screen it came from is brought back.
+    void explore(AppSection section, const std::string& place, int depth,
+                 const std::set<std::string>& done = {}) {
+        const std::string here = screenOf(window);
+        const auto tabs = chosen(window);
+        const auto controls = controlsOf(window);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            Control c = controls[i];
+            if (!c.widget) {
+                // The screen was built anew: the same control on it.
+                const auto same = [&c](const Control& o) {
+                    return o.how == c.how && o.index == c.index && o.name == c.name;
+                };
+                const auto nth =
+                    std::count_if(controls.begin(), controls.begin() + static_cast<long>(i), same);
+                const auto again = controlsOf(window, c.how == Control::How::menuItem);
+                auto match = std::find_if(again.begin(), again.end(), same);
+                for (long n = 0; n < nth && match != again.end(); ++n)
+                    match = std::find_if(match + 1, again.end(), same);
+                if (match == again.end())
+                    continue;
+                c = *match;
+            }
+            // What the screen this one came from has pressed already (the top bar, the tabs).
+            if (done.contains(c.name))
+                continue;
+            if (exploredAt < 1100 && c.how == Control::How::click && c.widget && !isLink(*c.widget))
+                continue;
+            if (!c.widget || !c.widget->isVisible() || !c.widget->isEnabled() ||
+                sparing(QString::fromStdString(c.name)))
+                continue;
+            const auto before = window.presenter().windows();
+            if (std::getenv("TANDRO_AUDIT_LOG"))
+                std::cerr << "press " << place << " › " << c.name << "\n";
+            press(c);
+            settle(window);
+            bool opened = false;
+            for (QWidget* w : window.presenter().windows()) {
+                if (std::find(before.begin(), before.end(), w) != before.end() || !w->isVisible())
+                    continue;
+                opened = true;
+                auditWindow(*w, place + " › " + c.name, c.name);
+                if (auto* sheet = qobject_cast<QDialog*>(w))
+                    sheet->reject();
+                else
+                    w->close();
+                settle(window);
+            }
+            const std::string now = screenOf(window);
+            // Another section is audited as itself.
+            if (!opened && now != here && session->section.peek() == section &&
+                screensSeen.insert(business + " " + std::string(rawValue(section)) + " " + now).second) {
+                acrossWidths(place + " › " + c.name);
+                // A tab is a screen of the section as its first one is; what another control shows is
+                // followed one level down.
+                const auto open = chosen(window);
+                const bool tab = std::find(open.begin(), open.end(), c.name) != open.end();
+                if (tab || depth < 1) {
+                    std::set<std::string> pressed = done;
+                    for (const auto& o : controls)
+                        pressed.insert(o.name);
+                    explore(section, place + " › " + c.name, tab ? depth : depth + 1, pressed);
+                }
+            }
+            restore(section, here, tabs);
+        }
+    }
+};
 
 } // namespace
 
 // Every section of both demo businesses at the widths a window takes (its least, a laptop's half screen, the
 // one it opens at, a wide one): no text is cut where it does not elide by design, no control is narrower
-// than its label and no view lies outside what holds it. Pictures go to test-artifacts/layout-audit/.
+// than its label and no view lies outside what holds it; nor on the screens one press away, nor in the sheets
+// they open. Pictures go to test-artifacts/layout-audit/ (index.txt names each).
 TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
@@ -140,43 +469,43 @@ TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
     window.resize(1100, 720);
     window.mount(RootView{session, arguments});
     window.show();
-    settle(window, 400);
-    std::vector<Found> faults;
-    std::set<std::string> sheets;
+    settle(window);
+    QDir(qt_test::artifact("layout-audit")).removeRecursively();
     QDir().mkpath(qt_test::artifact("layout-audit"));
+    Audit audit(window, session);
     for (const auto& business : Launch::demoBusinesses()) {
         session->switchTo(Space::business(business.id));
         settle(window);
         const auto sections = session->sections.peek();
         ASSERT_FALSE(sections.empty());
         for (const auto section : sections) {
+            if (const char* only = std::getenv("TANDRO_AUDIT_ONLY");
+                only && std::string(rawValue(section)) != only)
+                continue;
             session->section = section;
             if (section == AppSection::inbox)
                 Launch::applyOpenTarget(session, "inbox");
-            for (const int width : {720, 900, 1100, 1400}) {
-                // Again once the section has laid out: the first resize after a switch meets the least size
-                // the last section left.
-                window.resize(width, 720);
-                settle(window);
-                window.resize(width, 720);
-                settle(window);
-                const std::string place =
-                    business.id + " " + std::string(rawValue(section)) + " at " + std::to_string(width);
-                if (window.width() != width)
-                    faults.push_back({place + " window", place + ": the window cannot be narrower than " +
-                                                             std::to_string(window.width())});
-                report(place, window, faults);
-                EXPECT_TRUE(ui::qt::renderWindow(window).save(
-                    qt_test::artifact("layout-audit/" + business.id + "-" + std::string(rawValue(section)) +
-                                      "-" + std::to_string(width) + ".png"),
-                    "PNG"));
-                if (width == 1100)
-                    auditSheets(window, session, section, place, sheets, faults);
-            }
+            settle(window);
+            const std::string place = business.id + " " + std::string(rawValue(section));
+            audit.business = business.id;
+            audit.screensSeen.insert(business.id + " " + std::string(rawValue(section)) + " " +
+                                     screenOf(window));
+            audit.acrossWidths(place);
+            audit.explore(section, place, 0);
+            audit.exploredAt = 720;
+            window.resize(720, 720);
+            settle(window);
+            audit.explore(section, place, 0);
+            audit.exploredAt = 1100;
+            window.resize(1100, 720);
+            settle(window);
         }
     }
+    QFile index(qt_test::artifact("layout-audit/index.txt"));
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly) &&
+                index.write(audit.index.data(), qint64(audit.index.size())) > 0);
     std::set<std::string> found;
-    for (const auto& f : faults) {
+    for (const auto& f : audit.faults) {
         found.insert(f.key);
         EXPECT_TRUE(stillToMend.contains(f.key)) << f.message;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 #include "tests/ui/qt/interaction_table.hpp"
@@ -251,6 +252,36 @@ TEST(FieldKeys, KeysBetweenASubmitAndItsSyncEditTheClearedFieldInOrder) {
     EXPECT_EQ(record->events, std::vector<std::string>{"submit First"});
     EXPECT_EQ(field->toPlainText().toStdString(), "Who is");
     EXPECT_EQ(field->textCursor().position(), 6);
+}
+
+} // namespace tandro::ui::interaction
+
+namespace tandro::ui::interaction {
+
+// A field that grows with its lines holds every line in sight: at the width it opens at, and at a narrower
+// one that wraps its text onto more lines, it has nothing to scroll (else typing scrolls its first line
+// away).
+TEST(FieldLines, AGrowingFieldShowsEveryLineAtEachWidth) {
+    qt::testing::app();
+    qt::ViewHost host(Environment{}, qt::testing::testLogger());
+    host.resize(480, 200);
+    host.show();
+    host.mount(Composer{std::make_shared<Record>(), false});
+    qt::testing::settle(host);
+    auto* content = dynamic_cast<qt::TextFieldContent*>(host.findTestId("field")->content());
+    ASSERT_NE(content, nullptr);
+    QPlainTextEdit* field = content->textEdit();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "Your wheels are trued and ready");
+    qt::testing::settle(host);
+    EXPECT_EQ(field->document()->lineCount(), 1);
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0);
+    const int oneLine = field->height();
+    host.resize(160, 200);
+    qt::testing::settle(host);
+    EXPECT_GT(field->document()->lineCount(), 1);
+    EXPECT_GT(field->height(), oneLine);
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace tandro::ui::interaction
