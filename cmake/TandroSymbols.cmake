@@ -1,7 +1,9 @@
 # tandro_symbols(<table> <header> <files_var>)
 # Reads the symbol table (lines "<name> <file>", "#" comments) and writes <header> with one constant per name
-# and the name-to-file table, so that a name that is not in the table does not compile. Sets <files_var> to
-# the image files, relative to the table's folder. The header is rewritten only when its text changes.
+# and the name-to-file table, so that a name that is not in the table does not compile. Each entry also holds
+# the image's own size (the width and height of its <svg> element, 0 when it gives none in plain numbers), so
+# that layout knows a symbol's shape without reading its image. Sets <files_var> to the image files,
+# relative to the table's folder. The header is rewritten only when its text changes.
 function(tandro_symbols table header files_var)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
     file(STRINGS "${table}" lines)
@@ -30,8 +32,21 @@ function(tandro_symbols table header files_var)
             message(FATAL_ERROR "${table}: ${name} is listed twice")
         endif()
         set(seen_${id} 1)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${folder}/${file}")
+        file(READ "${folder}/${file}" head LIMIT 2048)
+        set(width 0)
+        set(height 0)
+        if(head MATCHES "<svg[^>]*>")
+            set(tag "${CMAKE_MATCH_0}")
+            if(tag MATCHES "[ \t\n]width=\"([0-9]+(\\.[0-9]+)?)(px)?\"")
+                set(width "${CMAKE_MATCH_1}")
+            endif()
+            if(tag MATCHES "[ \t\n]height=\"([0-9]+(\\.[0-9]+)?)(px)?\"")
+                set(height "${CMAKE_MATCH_1}")
+            endif()
+        endif()
         string(APPEND constants "inline constexpr char ${id}[] = \"${name}\";\n")
-        string(APPEND rows "    Entry{\"${name}\", \"${file}\"},\n")
+        string(APPEND rows "    Entry{\"${name}\", \"${file}\", ${width}, ${height}},\n")
         list(APPEND files "${file}")
         math(EXPR count "${count} + 1")
     endforeach()
@@ -50,18 +65,26 @@ ${constants}
 struct Entry {
     std::string_view name;
     std::string_view file; // relative to ui/symbols/
+    double width;          // the image's own size; 0 when its file does not say it in plain numbers
+    double height;
 };
 
 // Every symbol in table order.
 inline constexpr std::array<Entry, ${count}> table = {
 ${rows}};
 
-// The image file of a symbol name; empty for a name that is not in the table.
-constexpr std::string_view fileOf(std::string_view name) {
+// The entry of a symbol name; none for a name that is not in the table.
+constexpr const Entry* entryOf(std::string_view name) {
     for (const auto& e : table)
         if (e.name == name)
-            return e.file;
-    return {};
+            return &e;
+    return nullptr;
+}
+
+// The image file of a symbol name; empty for a name that is not in the table.
+constexpr std::string_view fileOf(std::string_view name) {
+    const Entry* e = entryOf(name);
+    return e ? e->file : std::string_view{};
 }
 
 constexpr bool known(std::string_view name) {

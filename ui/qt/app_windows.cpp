@@ -121,9 +121,9 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
         // would leave nothing to come back from, so there the last window ends the app.
         // Asking the desktop for its tray goes over the session bus, so the icon comes after the first paint.
         QApplication::setQuitOnLastWindowClosed(false);
+        // Its menu, an image for each item, is filled when the icon comes: nothing shows it before.
         trayMenu_ = std::make_unique<QMenu>();
         QObject::connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] { rebuildTrayMenu(); });
-        rebuildTrayMenu();
         afterFirstPaint(this, [this] { showTray(); });
     }
     applyPalette();
@@ -351,6 +351,7 @@ void AppWindows::showTray() {
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
     QApplication::setQuitOnLastWindowClosed(!offscreen && !available);
     tray_ = std::make_unique<QSystemTrayIcon>();
+    rebuildTrayMenu();
     tray_->setContextMenu(trayMenu_.get());
     // A click on the icon (the tray's Activate) does what the item says it does; the menu comes on the
     // other button. A double click is a click first, so it adds nothing.

@@ -82,6 +82,9 @@ QPixmap SymbolImages::render(const QString& path, QSizeF size, const QColor& tin
 }
 
 QSizeF SymbolImages::naturalSize(std::string_view name, double pointSize) const {
+    // The table knows the bundled images' sizes: layout reads no image for them.
+    if (const sym::Entry* entry = sym::entryOf(name); entry && entry->width > 0 && entry->height > 0)
+        return {pointSize * entry->width / entry->height, pointSize};
     QString path = resourcePath(name);
     if (path.isEmpty())
         path = placeholderPath();

@@ -13,7 +13,7 @@
 namespace tandro::ui::qt {
 namespace {
 
-TEST(Symbols, EveryNameInTheTableHasAnImageInTheSourcesAndTheBundle) {
+TEST(Symbols, EveryNameInTheTableHasAnImageInTheSourcesAndTheBundleOfTheSizeTheTableGives) {
     ASSERT_GT(sym::table.size(), 150u);
     const std::filesystem::path folder = std::filesystem::path(TANDRO_SOURCE_DIR) / "ui" / "symbols";
     for (const auto& e : sym::table) {
@@ -23,6 +23,8 @@ TEST(Symbols, EveryNameInTheTableHasAnImageInTheSourcesAndTheBundle) {
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
         QSvgRenderer svg(path);
         EXPECT_TRUE(svg.isValid());
+        // The size the table gives layout is the image's own.
+        EXPECT_EQ(QSizeF(e.width, e.height), QSizeF(svg.defaultSize()));
     }
 }
 
