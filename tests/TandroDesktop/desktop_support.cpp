@@ -317,7 +317,8 @@ void AccessibleNode::collect(const std::function<bool(const AccessibleNode&)>& m
         c.collect(match, out);
 }
 
-Desktop::Desktop() : server_("1280x960x24") {
+// The screen of a desktop at twice the density, so that the windows fit at QT_SCALE_FACTOR=2 too.
+Desktop::Desktop() : server_("2560x1600x24") {
     if (server_.display().empty()) {
         missing_ = "Xvfb could not be started";
         return;

@@ -1,7 +1,7 @@
 #pragma once
-// A desktop for the program tests: a private X server with the openbox window manager, a private session bus
-// with the accessibility bus, the program's windows as the X server holds them, the screen as a person sees
-// it, and the program's tree as a screen reader reads it over AT-SPI.
+// A desktop for the program tests: a private X server (one 2560 x 1600 screen) with the openbox window
+// manager, a private session bus with the accessibility bus, the program's windows as the X server holds
+// them, the screen as a person sees it, and the program's tree as a screen reader reads it over AT-SPI.
 #include <xcb/xcb.h>
 
 #include <functional>

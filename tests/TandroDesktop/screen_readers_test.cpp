@@ -61,7 +61,7 @@ struct ScreenReaders : ::testing::Test {
         ::setenv("XDG_SESSION_TYPE", "x11", 1);
         windows = platform::makeDesktopWindows();
         accessibility = std::make_shared<device::DesktopScreenAccessibility>(platform::makeAtspiDesktop());
-        // The screens as RandR gives them: the private server's one 1280 × 960 screen.
+        // The screens as RandR gives them: the private server's one 2560 × 1600 screen.
         displays = device::displayFrames(platform::screen::makeRandrDisplays(desktop().display()));
         stills = std::make_shared<device::LiveScreenStills>(windows, std::make_shared<device::StillFrames>(),
                                                             std::make_shared<rt::SerialQueue>("test.stills"),
@@ -116,7 +116,7 @@ struct ScreenReaders : ::testing::Test {
 TEST_F(ScreenReaders, ASnapshotAStillARegionAndPointing) {
     Program program(home, {"-TandroLaunch", "demo"});
     const auto window = mainWindow(program);
-    ASSERT_EQ(displays(), (std::vector<device::ScreenRect>{{0, 0, 1280, 960}}));
+    ASSERT_EQ(displays(), (std::vector<device::ScreenRect>{{0, 0, 2560, 1600}}));
     ASSERT_TRUE(window) << "the program's main window is listed";
     ASSERT_TRUE(window->app) << "the window list names the program by its window class";
     const std::string appId = text::lowercased(*window->app);

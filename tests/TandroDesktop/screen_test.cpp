@@ -1,12 +1,14 @@
 // What a person sees of the program on an X11 desktop and on a Wayland one: every window it shows reaches
 // the screen. On X11 nothing is redirected by the test; each case runs with no compositing manager and under
-// one (xcompmgr). The screen is read from the root window twice: as the X server holds it, and as a screen
-// grab reads it (xwd, which reads each window through its own colormap). Each window of the program, brought
-// forward (a menu or popover where it stands), shows there: where no other window covers it, the screen is
-// drawn (not black, not one flat colour) and equal to the window's own image. On Wayland (weston, at the
-// screen's density and at twice it) a client gets no picture of its windows, so each window is judged on the
-// output where the compositor put it: where no other window covers it, it is drawn and not the empty
-// desktop. The Ask panel's window is clear around its rounded frame there.
+// one (xcompmgr), and a few of them at twice and one and a half times the density (QT_SCALE_FACTOR), on a
+// screen with room for their windows. The screen is read from the root window twice: as the X server holds
+// it, and as a screen grab reads it (xwd, which reads each window through its own colormap). Each window of
+// the program, brought forward (a menu or popover where it stands), lies whole on the screen and shows there:
+// where no other window covers it, the screen is drawn (not black, not one flat colour) and equal to the
+// window's own image. On Wayland (weston, at the screen's density and at twice it) a client gets no picture
+// of its windows, so each window is judged on the output where the compositor put it: where no other window
+// covers it, it is drawn and not the empty desktop. The Ask panel's window is clear around its rounded frame
+// there.
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 #include "tests/support/loopback_server.hpp"
@@ -102,7 +104,14 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing>> {
+// The windows' scale: 1 draws at the screen's density, 2 at twice it.
+using Scale = double;
+
+std::string scaleName(Scale scale) {
+    return scale == 2 ? "2x" : scale == 1.5 ? "1_5x" : "1x";
+}
+
+struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing, Scale>> {
     Home home;
     LoopbackServer server;
     std::unique_ptr<Program> program;
@@ -110,7 +119,7 @@ struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing>
     int judged = 0;
 
     void SetUp() override {
-        const auto& [screenCase, compositing] = GetParam();
+        const auto& [screenCase, compositing, scale] = GetParam();
         if (!desktop().missing().empty())
             GTEST_SKIP() << desktop().missing() << "; the screen tests need Xvfb and openbox";
         if (!desktop().accessibilityMissing().empty())
@@ -118,7 +127,11 @@ struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing>
                          << "; the screen tests find what to click over AT-SPI";
         if (const std::string why = desktop().compose(compositing); !why.empty())
             GTEST_SKIP() << why;
-        label = screenCase.name + (compositing == Compositing::manager ? "-composited" : "-plain");
+        label = screenCase.name + (compositing == Compositing::manager ? "-composited" : "-plain") +
+                (scale == 1 ? "" : "-" + scaleName(scale));
+        home.env.erase("QT_SCALE_FACTOR");
+        if (scale != 1)
+            home.env["QT_SCALE_FACTOR"] = scale == 2 ? "2" : "1.5";
         home.env["DISPLAY"] = desktop().display();
         home.env["QT_QPA_PLATFORM"] = "xcb";
         home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
@@ -183,8 +196,14 @@ struct ScreenTest : ::testing::TestWithParam<std::tuple<ScreenCase, Compositing>
         ASSERT_TRUE(main && desktop().focus(*main)) << "the main window takes the keyboard";
     }
 
-    // The window shows on the screen, read both ways, within a few seconds.
+    // The window lies whole on the screen and shows there, read both ways, within a few seconds.
     void expectShown(const ShownWindow& w) {
+        if (const auto held = desktop().framebuffer()) {
+            EXPECT_TRUE(w.x >= 0 && w.y >= 0 && w.x + w.width <= held->width &&
+                        w.y + w.height <= held->height)
+                << label << ": \"" << w.title << "\" (" << w.width << "x" << w.height << " at " << w.x << ", "
+                << w.y << ") runs off the " << held->width << "x" << held->height << " screen";
+        }
         std::vector<Seen> seen;
         std::optional<WindowPicture> grab;
         const bool shown = waitFor(
@@ -371,7 +390,7 @@ const ScreenCase cases[] = {
 };
 
 TEST_P(ScreenTest, EveryWindowReachesTheScreen) {
-    const auto& [screenCase, compositing] = GetParam();
+    const auto& screenCase = std::get<0>(GetParam());
     if (screenCase.prepare) {
         screenCase.prepare(*this);
         if (IsSkipped() || HasFatalFailure())
@@ -388,14 +407,30 @@ TEST_P(ScreenTest, EveryWindowReachesTheScreen) {
     expectEveryWindowShown();
 }
 
+std::string runName(const ::testing::TestParamInfo<ScreenTest::ParamType>& info) {
+    const auto& [screenCase, compositing, scale] = info.param;
+    return screenCase.name + (compositing == Compositing::manager ? "_composited" : "_plain") +
+           (scale == 1 ? "" : "_" + scaleName(scale));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenTest,
                          ::testing::Combine(::testing::ValuesIn(cases),
-                                            ::testing::Values(Compositing::none, Compositing::manager)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param).name +
-                                    (std::get<1>(info.param) == Compositing::manager ? "_composited"
-                                                                                     : "_plain");
-                         });
+                                            ::testing::Values(Compositing::none, Compositing::manager),
+                                            ::testing::Values(Scale{1})),
+                         runName);
+
+// The main window, the palette and the Ask panel at twice the density; the main window and the palette at
+// one and a half times it, where sizes fall between pixels.
+INSTANTIATE_TEST_SUITE_P(Scaled, ScreenTest,
+                         ::testing::Values(std::tuple{cases[0], Compositing::none, Scale{2}},
+                                           std::tuple{cases[0], Compositing::manager, Scale{2}},
+                                           std::tuple{cases[1], Compositing::none, Scale{2}},
+                                           std::tuple{cases[1], Compositing::manager, Scale{2}},
+                                           std::tuple{cases[2], Compositing::none, Scale{2}},
+                                           std::tuple{cases[2], Compositing::manager, Scale{2}},
+                                           std::tuple{cases[0], Compositing::none, Scale{1.5}},
+                                           std::tuple{cases[1], Compositing::manager, Scale{1.5}}),
+                         runName);
 
 // One start of the program: its arguments, and a text its windows show once they have settled.
 struct WaylandCase {

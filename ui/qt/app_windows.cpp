@@ -1,5 +1,7 @@
 #include "ui/qt/app_windows.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -28,11 +30,14 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A window larger than the screen's room (a small screen, or a large scale) starts at its top-left corner,
+// so that its title bar stays on the screen to move it by.
 void centre(QWidget& w, QSize size) {
     w.resize(size);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect room = s->availableGeometry();
-        w.move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+        w.move(room.x() + std::max(0, (room.width() - size.width()) / 2),
+               room.y() + std::max(0, (room.height() - size.height()) / 2));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -89,6 +90,11 @@ TEST(AppWindows, TheTrayMenuListsItsItemsAndTheAppOutlivesItsWindows) {
     EXPECT_EQ(main->windowTitle(), "Shop");
     EXPECT_EQ(main->minimumSize(), QSize(720, 520));
     EXPECT_EQ(main->size(), QSize(1100, 720));
+    // Wider than the screen's room (800 offscreen), it starts at its left edge, its title bar on the screen.
+    const QRect room = main->screen()->availableGeometry();
+    ASSERT_LT(room.width(), 1100);
+    EXPECT_EQ(main->x(), room.x());
+    EXPECT_GE(main->y(), room.y());
     main->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(scenes.isOpen("main"));
