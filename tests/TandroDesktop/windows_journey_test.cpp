@@ -5,7 +5,8 @@
 // dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
 // keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
 // and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
-// what they are (pictures kept in the artifacts).
+// what they are; signed out, opening the settings stores nothing in the keyring (pictures kept in the
+// artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -570,6 +572,41 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
     EXPECT_TRUE(tree->find("label", "Signed in"));
     EXPECT_FALSE(readAsRow("Signed in")) << "the header is read as a row";
     keep(*settings, "settings-devices");
+}
+
+// The items of the keyring's default collection, as the Secret Service lists them over the desktop's bus.
+std::string keyringItems() {
+    const std::string command =
+        "DBUS_SESSION_BUS_ADDRESS='" + desktop().busAddress() +
+        "' gdbus call --session --dest org.freedesktop.secrets --object-path "
+        "/org/freedesktop/secrets/aliases/default --method "
+        "org.freedesktop.DBus.Properties.Get org.freedesktop.Secret.Collection Items 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// Signed out, opening the settings stores nothing in the keyring: on a desktop whose keyring is not made
+// yet that would ask for a new keyring's password, with no word from the program.
+TEST_F(WindowsJourney, TheSettingsOpenedSignedOutStoreNothingInTheKeyring) {
+    if (const std::string why = desktop().unlockKeyring(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string before = keyringItems();
+    start({});
+    const auto window = waitTitled("tandro");
+    ASSERT_TRUE(window && desktop().activate(*window));
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    std::this_thread::sleep_for(3s);
+    keep(*settings, "settings-signed-out");
+    EXPECT_EQ(keyringItems(), before);
 }
 
 } // namespace
