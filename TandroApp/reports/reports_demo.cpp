@@ -1,11 +1,15 @@
 #include "TandroApp/reports/reports_model.hpp"
+#include "TandroApp/sales/sales_demo.hpp"
+#include "base/time/day.hpp"
+#include "base/time/time_zone.hpp"
 
 #include <array>
 #include <cstdint>
 
 // The demo's reports, written as the service writes them so that they run through the real decoders: this
-// month of a demo business on the accrual basis, and one day at its two tills. Each business's figures are
-// its own: who owes is what its sent invoices still ask, and the day at the tills is its Home's.
+// month of a demo business on the accrual basis, and one day at its two tills, both up to the day the demo
+// runs. Each business's figures are its own: who owes is what its sent invoices still ask, and the day at
+// the tills is its Home's.
 
 namespace tandro::ReportsDemo {
 
@@ -81,6 +85,38 @@ std::string taxRow(std::int64_t net, std::int64_t bps, std::int64_t creditNet, c
            name + R"(", "tax": ")" + key + R"(", "rateBps": )" + n(bps) + R"(, "ratePct": ")" + pct + R"("})";
 }
 
+// The demo day and the periods the service offers, counted back from it as it counts them.
+struct Dates {
+    std::string today, month, lastMonthFrom, lastMonthTo, quarter, lastQuarterFrom, lastQuarterTo, year,
+        lastYearFrom, lastYearTo;
+};
+
+Dates datesOfToday() {
+    using namespace std::chrono;
+    const Day today = calendar_day::parse(SalesDemo::at(12, 0, 0).substr(0, 10)).value_or(Day{});
+    const year_month_day ymd(today);
+    const auto text = [](year_month_day d) { return calendar_day::format(sys_days(d)); };
+    const year_month firstOfMonth = ymd.year() / ymd.month();
+    const year_month lastMonth = firstOfMonth - months(1);
+    const unsigned quarterMonth = (static_cast<unsigned>(ymd.month()) - 1) / 3 * 3 + 1;
+    const year_month quarter = ymd.year() / month(quarterMonth);
+    const year_month lastQuarter = quarter - months(3);
+    return {calendar_day::format(today),
+            text(firstOfMonth / 1),
+            text(lastMonth / 1),
+            text(lastMonth / last),
+            text(quarter / 1),
+            text(lastQuarter / 1),
+            text((lastQuarter + months(2)) / last),
+            text(ymd.year() / January / 1),
+            text((ymd.year() - years(1)) / January / 1),
+            text((ymd.year() - years(1)) / December / 31)};
+}
+
+std::string q(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
 } // namespace
 
 std::string periodJSON(demo::Story story) {
@@ -97,20 +133,29 @@ std::string periodJSON(demo::Story story) {
     // Sales before tax: what came in over the 5% GST and 7% PST.
     const std::int64_t net = told.paidThisMonth * 100 / 112, pst = net * 700 / 10000, credit = -5000;
     const std::int64_t gst = net * 500 / 10000;
+    const Dates d = datesOfToday();
+    const std::string zone = q(TimeZone::current().identifier());
+    const auto preset = [](const char* key, const std::string& from, const std::string& to) {
+        return R"({"key": ")" + std::string(key) + R"(", "from": )" + q(from) + R"(, "to": )" + q(to) + "}";
+    };
     return R"({
-  "day": "2026-12-09", "timeZone": "America/Toronto", "currency": "CAD", "at": "2026-12-09T17:00:00Z",
-  "period": {"from": "2026-12-01", "to": "2026-12-09", "basis": "accrual", "preset": "month"},
+  "day": )" +
+           q(d.today) + R"(, "timeZone": )" + zone + R"(, "currency": "CAD", "at": )" +
+           q(SalesDemo::at(14, 50, 0)) + R"(,
+  "period": {"from": )" +
+           q(d.month) + R"(, "to": )" + q(d.today) + R"(, "basis": "accrual", "preset": "month"},
   "presets": [
-    {"key": "month", "from": "2026-12-01", "to": "2026-12-09"},
-    {"key": "last-month", "from": "2026-11-01", "to": "2026-11-30"},
-    {"key": "quarter", "from": "2026-10-01", "to": "2026-12-09"},
-    {"key": "last-quarter", "from": "2026-07-01", "to": "2026-09-30"},
-    {"key": "year", "from": "2026-01-01", "to": "2026-12-09"},
-    {"key": "last-year", "from": "2025-01-01", "to": "2025-12-31"}
+    )" + preset("month", d.month, d.today) +
+           ",\n    " + preset("last-month", d.lastMonthFrom, d.lastMonthTo) + ",\n    " +
+           preset("quarter", d.quarter, d.today) + ",\n    " +
+           preset("last-quarter", d.lastQuarterFrom, d.lastQuarterTo) + ",\n    " +
+           preset("year", d.year, d.today) + ",\n    " + preset("last-year", d.lastYearFrom, d.lastYearTo) +
+           R"(
   ],
   "totals": {"paidThisMonth": )" +
            n(told.paidThisMonth) + R"(, "owed": )" + n(current + late) + R"(, "overdue": )" + n(late) + R"(},
-  "owed": {"asOf": "2026-12-09", "currencies": [{
+  "owed": {"asOf": )" +
+           q(d.today) + R"(, "currencies": [{
     "currency": "CAD",
     "customers": [
       )" + customers +
@@ -146,8 +191,11 @@ std::string endOfDayJSON(demo::Story story) {
                    R"(", "name": ")" + s.name + R"(", "amount": )" + n(s.amount) + R"(, "count": )" +
                    n(s.count) + "}";
     }
+    const std::string today = q(datesOfToday().today);
     return R"({
-  "day": "2026-12-09", "today": "2026-12-09", "timeZone": "America/Toronto", "currency": "CAD",
+  "day": )" +
+           today + R"(, "today": )" + today + R"(, "timeZone": )" + q(TimeZone::current().identifier()) +
+           R"(, "currency": "CAD",
   "registers": [)" +
            std::string(told.registers) + R"(],
   "total": )" +

@@ -135,6 +135,10 @@ TEST_P(QueueJourney, TheQueueShowsItsCardAndTakesItsControls) {
         30s);
     const ShownWindow queue = sheet();
     ASSERT_NE(queue.id, 0u);
+    EXPECT_EQ(queue.title, "Needs your OK \u2014 tandro") << "the title bar says what the sheet is";
+    EXPECT_TRUE(
+        await([](const AccessibleNode& n) { return n.role == "dialog" && n.name == "Needs your OK"; }, 5s))
+        << "a screen reader names the queue";
     EXPECT_GE(queue.width, 560);
     EXPECT_GE(queue.height, 520);
     EXPECT_TRUE(inSheet(heading));
@@ -243,8 +247,10 @@ TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
     std::ofstream(folder / "tandro.json")
         << R"({"TandroServer":"http://localhost:)" << server.port() << R"("})";
 
-    start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam()});
+    // Handed over while the floating Ask panel is up, the sheet comes over it.
+    start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam(), "-TandroOpen", "ask"});
     ASSERT_TRUE(awaitNamed("push button", "Tell tandro a reminder"));
+    ASSERT_TRUE(awaitNamed("push button", "Talk to tandro")) << "the Ask panel is up";
     Program second(home, {"https://localhost/approve/mac/" + code});
     EXPECT_EQ(second.exited(20s), 0) << "the second start hands the link over and ends";
     ASSERT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Sign in on a computer?"); }))
@@ -254,6 +260,27 @@ TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
     EXPECT_TRUE(awaitNamed("push button", "Not me", 5s));
     const ShownWindow approval = sheet();
     ASSERT_NE(approval.id, 0u);
+    EXPECT_EQ(approval.title, "Sign in on a computer \u2014 tandro")
+        << "the title bar says what the sheet is";
+    std::optional<ShownWindow> panel;
+    for (const auto& w : desktop().windows(program->pid))
+        if (w.title == "Ask tandro")
+            panel = w;
+    ASSERT_TRUE(panel) << "the Ask panel is still up";
+    // Where the two meet, nothing lies over the sheet.
+    const int left = std::max(panel->x, approval.x),
+              right = std::min(panel->x + panel->width, approval.x + approval.width);
+    const int top = std::max(panel->y, approval.y),
+              bottom = std::min(panel->y + panel->height, approval.y + approval.height);
+    const auto covered = [&] {
+        if (left >= right || top >= bottom)
+            return false;
+        for (const auto& r : desktop().above(approval))
+            if (r.contains((left + right) / 2, (top + bottom) / 2))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return !covered(); }, 10s)) << "the sheet opens beneath the Ask panel";
     EXPECT_GE(approval.width, 420);
     EXPECT_GE(approval.height, 360);
     picture(approval, "computer-approval-" + GetParam());

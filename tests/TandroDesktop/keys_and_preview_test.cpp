@@ -150,6 +150,12 @@ TEST_F(OnTheDesktop, TheFirstPreviewKeepsTheMainWindow) {
     tree = desktop().accessibleTree(program->pid);
     ASSERT_TRUE(row("Website"));
     EXPECT_TRUE(row("Website")->selected) << "still on Website";
+    // The window the page is rendered in off the screen is no empty frame of its own that a screen reader
+    // stops at.
+    for (const auto& top : tree->children) {
+        EXPECT_NE(top.name, "Offscreen") << "the web view's helper window is among the program's windows";
+        EXPECT_FALSE(top.children.empty()) << "an empty " << top.role << " \"" << top.name << "\"";
+    }
     EXPECT_EQ(contents(output).find("must be set before"), std::string::npos) << contents(output);
 
     // The page's window, a child of ours, does not hold the program back when it quits.

@@ -1,8 +1,11 @@
 // The program's windows on a desktop (a private X server with openbox and the accessibility bus), as a
 // person uses them: a sheet's title bar says what it is and the main window is titled by its section; the
 // application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel); a click on
-// the tray icon brings the window back; a sheet starts where its typing starts; Tab reaches what shows; and
-// in dark mode the chosen segment of a picker and the menus show in the dark palette (pictures kept in the
+// the tray icon brings the window back; a sheet starts where its typing starts; Tab reaches what shows; in
+// dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
+// keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
+// and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
+// what they are; signed out, opening the settings stores nothing in the keyring (pictures kept in the
 // artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
@@ -12,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -23,6 +30,43 @@ using namespace tandro::test;
 
 std::string artifact(const std::string& name) {
     return std::string(TANDRO_BINARY_DIR) + "/test-artifacts/desktop/" + name + ".png";
+}
+
+// The sideways strip that holds `chip`: its visible part (the scroll area's viewport) and its content, as the
+// tree gives them; none when the strip is not wider than what shows of it.
+struct Strip {
+    const AccessibleNode* viewport = nullptr;
+    const AccessibleNode* content = nullptr;
+};
+
+bool pathTo(const AccessibleNode& from, const AccessibleNode* to, std::vector<const AccessibleNode*>& path) {
+    path.push_back(&from);
+    if (&from == to)
+        return true;
+    for (const auto& c : from.children)
+        if (pathTo(c, to, path))
+            return true;
+    path.pop_back();
+    return false;
+}
+
+Strip stripOf(const AccessibleNode& tree, const AccessibleNode* chip) {
+    std::vector<const AccessibleNode*> path;
+    if (!pathTo(tree, chip, path))
+        return {};
+    // The content is the first node on the way down wider than the one holding it.
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i - 1]->width > 0 && path[i]->width > path[i - 1]->width)
+            return {path[i - 1], path[i]};
+    return {};
+}
+
+// Where the strip's chips show whole: between its arrows, each shown while there is more that way.
+std::pair<int, int> clearOfTheArrows(const Strip& s) {
+    constexpr int arrow = 22;
+    const int left = s.viewport->x, right = s.viewport->x + s.viewport->width;
+    return {s.content->x < left ? left + arrow : left,
+            s.content->x + s.content->width > right ? right - arrow : right};
 }
 
 struct WindowsJourney : OnTheTestDesktop {
@@ -44,7 +88,8 @@ struct WindowsJourney : OnTheTestDesktop {
         return w;
     }
     // Reads the tree again until a showing node `match` accepts is in it.
-    const AccessibleNode* waitNode(const std::function<bool(const AccessibleNode&)>& match) {
+    const AccessibleNode* waitNode(const std::function<bool(const AccessibleNode&)>& match,
+                                   std::chrono::milliseconds limit = 30s) {
         const AccessibleNode* found = nullptr;
         waitFor(
             [&] {
@@ -53,10 +98,42 @@ struct WindowsJourney : OnTheTestDesktop {
                              : nullptr;
                 return found != nullptr;
             },
-            30s);
+            limit);
         return found;
     }
     void click(const AccessibleNode& n) const { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
+    // The main window of the program just started, brought to the front once the first-run window, which
+    // comes over the others once, has come.
+    std::optional<ShownWindow> frontMain() const {
+        std::optional<ShownWindow> main;
+        waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (isMainWindow(w))
+                        main = w;
+                return main.has_value();
+            },
+            30s);
+        waitFor([&] { return titled("Let tandro work on this computer").has_value(); }, 10s);
+        if (!main || !desktop().activate(*main))
+            return std::nullopt;
+        return main;
+    }
+    // The demo with its palette open over the main window, its field holding the keyboard.
+    std::optional<ShownWindow> openThePalette() {
+        start({"-TandroLaunch", "demo"});
+        if (!frontMain())
+            return std::nullopt;
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+        const auto palette = waitTitled("Ask tandro");
+        if (!palette || !waitNode([](const AccessibleNode& n) {
+                return n.role == "text" && n.name == "Ask tandro or search";
+            }))
+            return std::nullopt;
+        if (!desktop().focus(*palette))
+            return std::nullopt;
+        return palette;
+    }
     // Starts the demo with the Ask panel open and waits for it, for the first-run window that comes over the
     // others once, and for the panel's microphone; the panel's window, none when it did not show.
     std::optional<ShownWindow> startInTheAskPanel() {
@@ -264,6 +341,272 @@ TEST_F(WindowsJourney, InDarkModeTheChosenSegmentAndTheMenusAreDark) {
     const std::uint32_t pixel = open->at(open->width / 2, open->height - 3);
     const int lightness = static_cast<int>(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff));
     EXPECT_LT(lightness, 3 * 100) << "the menu is drawn on the dark palette";
+}
+
+// The palette's scope strip: Tab moves the current scope along it and its chip comes into view whole,
+// clear of the arrow, even the last one ("Actions"); the arrows then move the strip back and forth, and
+// "Everything" shows whole again. A result's name is what it opens, without the Return key's mark.
+TEST_F(WindowsJourney, TabAndTheArrowsKeepTheScopeChipsWhole) {
+    const auto palette = openThePalette();
+    ASSERT_TRUE(palette) << "Ctrl+K opens the palette";
+    // The palette's scope chips, in order, and their strip, as read once (Home has chips of its own).
+    std::vector<const AccessibleNode*> chips;
+    Strip strip;
+    const auto read = [&] {
+        chips.clear();
+        strip = {};
+        tree = desktop().accessibleTree(program->pid);
+        if (!tree)
+            return false;
+        for (const auto& top : tree->children)
+            if (top.name == "Ask tandro" && chips.empty())
+                top.collect([](const AccessibleNode& n) { return n.role == "radio button" && n.showing; },
+                            chips);
+        // The results below are radio buttons too: the chips are the ones on the strip's line.
+        std::erase_if(chips, [&](const AccessibleNode* c) { return c->y != chips.front()->y; });
+        if (!chips.empty())
+            strip = stripOf(*tree, chips.front());
+        return strip.viewport != nullptr;
+    };
+    const auto named = [&](const std::string& name) -> const AccessibleNode* {
+        for (const auto* c : chips)
+            if (c->name == name)
+                return c;
+        return nullptr;
+    };
+    const auto isWhole = [&](const AccessibleNode& c) {
+        const auto [left, right] = clearOfTheArrows(strip);
+        return c.x >= left && c.x + c.width <= right;
+    };
+    const auto expectWhole = [&](const std::string& name, const std::string& when) {
+        const AccessibleNode* c = named(name);
+        ASSERT_NE(c, nullptr) << name;
+        const auto [left, right] = clearOfTheArrows(strip);
+        EXPECT_GE(c->x, left) << name << " is cut at the left " << when;
+        EXPECT_LE(c->x + c->width, right) << name << " is cut at the right " << when;
+    };
+    ASSERT_TRUE(waitFor(read, 10s)) << "the palette's strip is wider than it shows";
+    ASSERT_TRUE(named("Everything") && named("Everything")->checked) << "the palette opens on Everything";
+
+    // Tab by Tab to the last scope.
+    const auto actions =
+        std::find_if(chips.begin(), chips.end(), [](auto* c) { return c->name == "Actions"; });
+    ASSERT_NE(actions, chips.end());
+    for (auto i = chips.begin(); i != actions; ++i)
+        desktop().chord({}, XKB_KEY_Tab);
+    // The strip scrolls there once it has laid out: read it again until it has settled.
+    waitFor(
+        [&] { return read() && named("Actions") && named("Actions")->checked && isWhole(*named("Actions")); },
+        10s);
+    ASSERT_TRUE(named("Actions") && named("Actions")->checked) << "Tab makes Actions the current scope";
+    expectWhole("Actions", "once Tab made it current");
+    keep(*palette, "palette-actions-current");
+
+    // The arrows, pressed as a person presses them: the left one back to the start, the right one to the
+    // end, the left one again. Each move leaves the chip beside the arrow whole.
+    const auto press = [&](bool forward, const std::string& when) {
+        const int from = strip.content->x;
+        const int y = strip.viewport->y + strip.viewport->height / 2;
+        desktop().click(forward ? strip.viewport->x + strip.viewport->width - 11 : strip.viewport->x + 11, y);
+        ASSERT_TRUE(waitFor([&] { return read() && strip.content->x != from; }, 5s))
+            << "the strip moves " << when;
+        // At the end the last chip is the one that shows whole; elsewhere the first beside the left arrow.
+        if (strip.content->x + strip.content->width <= strip.viewport->x + strip.viewport->width)
+            return;
+        const auto [left, right] = clearOfTheArrows(strip);
+        for (const auto* c : chips)
+            if (c->x + c->width > left && c->x < right) {
+                EXPECT_GE(c->x, left) << c->name << " is cut beside the arrow " << when;
+                break;
+            }
+    };
+    const auto atStart = [&] { return strip.content->x >= strip.viewport->x; };
+    const auto atEnd = [&] {
+        return strip.content->x + strip.content->width <= strip.viewport->x + strip.viewport->width;
+    };
+    for (int i = 0; i < 5 && !atStart() && !HasFatalFailure(); ++i)
+        press(false, "after the left arrow");
+    ASSERT_TRUE(atStart());
+    expectWhole("Everything", "after the left arrow");
+    for (int i = 0; i < 5 && !atEnd() && !HasFatalFailure(); ++i)
+        press(true, "after the right arrow");
+    ASSERT_TRUE(atEnd());
+    expectWhole("Actions", "after the right arrow");
+    for (int i = 0; i < 5 && !atStart() && !HasFatalFailure(); ++i)
+        press(false, "after the left arrow again");
+    ASSERT_TRUE(atStart());
+    expectWhole("Everything", "after the left arrow again");
+    keep(*palette, "palette-arrows-back");
+
+    // The scope's results are read by what they open, the chosen one too.
+    tree = desktop().accessibleTree(program->pid);
+    ASSERT_TRUE(tree);
+    std::vector<const AccessibleNode*> results;
+    for (const auto& top : tree->children)
+        if (top.name == "Ask tandro")
+            top.collect(
+                [](const AccessibleNode& n) {
+                    return (n.role == "push button" || n.role == "radio button") && n.showing;
+                },
+                results);
+    bool chosen = false;
+    for (const auto* n : results) {
+        chosen = chosen || n->name.starts_with("Needs your OK");
+        EXPECT_EQ(n->name.find("\u21a9"), std::string::npos)
+            << "a result is read with the Return key's mark: \"" << n->name << "\"";
+    }
+    EXPECT_TRUE(chosen) << "the Actions scope shows its first action, chosen";
+    keep(*palette, "palette-results");
+}
+
+// A question sent from the palette opens the chat on it: the question and its answer show whole above the
+// composer, not below the panel's bottom.
+TEST_F(WindowsJourney, AQuestionFromThePaletteShowsWithItsAnswer) {
+    const auto palette = openThePalette();
+    ASSERT_TRUE(palette) << "Ctrl+K opens the palette";
+    desktop().type("What is on today");
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_Return);
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
+        return n.role == "panel" && n.name == "You asked: What is on today";
+    })) << "Ctrl+Return asks it in the chat";
+    // Its answer: what follows the question in the transcript, read until it has come.
+    const auto answer = [&] {
+        std::vector<const AccessibleNode*> after;
+        const AccessibleNode* transcriptBar = nullptr;
+        for (const auto& top : tree->children) {
+            if (top.name != "Ask tandro")
+                continue;
+            std::vector<const AccessibleNode*> all;
+            top.collect([](const AccessibleNode& n) { return n.showing && n.width > 0; }, all);
+            bool asked = false;
+            for (const auto* n : all) {
+                if (n->role == "scroll bar" && (!transcriptBar || n->height > transcriptBar->height))
+                    transcriptBar = n;
+                if (n->role == "panel" && n->name == "You asked: What is on today")
+                    asked = true;
+                else if (asked && n->role == "scroll bar")
+                    asked = false;
+                else if (asked && (n->role == "label" || n->role == "push button"))
+                    after.push_back(n);
+            }
+        }
+        return std::pair{after, transcriptBar};
+    };
+    std::vector<const AccessibleNode*> shown;
+    const AccessibleNode* bar = nullptr;
+    waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            if (!tree)
+                return false;
+            std::tie(shown, bar) = answer();
+            return bar && shown.size() >= 2;
+        },
+        20s);
+    ASSERT_TRUE(bar) << "the chat scrolls";
+    ASSERT_GE(shown.size(), 2u) << "the question has its answer";
+    // The transcript shows from the top of its scroll bar to its bottom.
+    const int top = bar->y, bottom = bar->y + bar->height;
+    const AccessibleNode* question = tree->find(
+        [](const AccessibleNode& n) { return n.role == "panel" && n.name == "You asked: What is on today"; });
+    ASSERT_NE(question, nullptr);
+    EXPECT_GE(question->y, top) << "the question is above the chat's top";
+    for (const auto* n : shown)
+        EXPECT_LE(n->y + n->height, bottom + 1) << "\"" << n->name << "\" is cut at the chat's bottom";
+    const auto panel = waitTitled("Ask tandro");
+    ASSERT_TRUE(panel);
+    keep(*panel, "palette-question-answered");
+}
+
+// Signed out, "Continue with email" leads to the e-mail field, which has the keyboard and is read by its
+// label, "Email", not by the example address it shows.
+TEST_F(WindowsJourney, TheSignInEmailFieldIsNamedByItsLabel) {
+    start({});
+    const AccessibleNode* next = waitNode(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Continue with email"; });
+    ASSERT_NE(next, nullptr) << "the sign-in window shows";
+    const auto window = waitTitled("tandro");
+    ASSERT_TRUE(window && desktop().activate(*window));
+    desktop().click(next->x + next->width / 2, next->y + next->height / 2);
+    const AccessibleNode* field =
+        waitNode([](const AccessibleNode& n) { return n.role == "text" && n.focused; });
+    ASSERT_NE(field, nullptr) << "the e-mail step starts in its field";
+    EXPECT_EQ(field->name, "Email");
+    keep(*window, "sign-in-email");
+}
+
+// The settings' sections read as lists of their rows: a section's header and its footer are what they say,
+// not rows of it.
+TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
+    start({"-TandroLaunch", "demo"});
+    const auto main = frontMain();
+    ASSERT_TRUE(main);
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    const auto readAsRow = [&](const std::string& text) {
+        std::vector<const AccessibleNode*> rows;
+        tree->collect(
+            [&](const AccessibleNode& n) {
+                return n.role == "list item" &&
+                       n.find([&](const AccessibleNode& t) { return t.name == text; });
+            },
+            rows);
+        return !rows.empty();
+    };
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
+        return n.role == "list item" && n.name == "Sign out…";
+    })) << "the General tab shows its sections";
+    for (const char* header : {"Account", "About"}) {
+        EXPECT_TRUE(tree->find("label", header)) << header;
+        EXPECT_FALSE(readAsRow(header)) << "the header \"" << header << "\" is read as a row";
+    }
+    keep(*settings, "settings-general");
+    const AccessibleNode* tab = tree->find("page tab", "Devices");
+    ASSERT_NE(tab, nullptr);
+    desktop().click(tab->x + tab->width / 2, tab->y + tab->height / 2);
+    const std::string footer = "Don\u2019t recognise one? Sign it out, then sign in again here.";
+    ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.name == footer; }))
+        << "the Devices tab shows its section's footer";
+    EXPECT_FALSE(readAsRow(footer)) << "the footer is read as a row";
+    EXPECT_TRUE(tree->find("label", "Signed in"));
+    EXPECT_FALSE(readAsRow("Signed in")) << "the header is read as a row";
+    keep(*settings, "settings-devices");
+}
+
+// The items of the keyring's default collection, as the Secret Service lists them over the desktop's bus.
+std::string keyringItems() {
+    const std::string command =
+        "DBUS_SESSION_BUS_ADDRESS='" + desktop().busAddress() +
+        "' gdbus call --session --dest org.freedesktop.secrets --object-path "
+        "/org/freedesktop/secrets/aliases/default --method "
+        "org.freedesktop.DBus.Properties.Get org.freedesktop.Secret.Collection Items 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// Signed out, opening the settings stores nothing in the keyring: on a desktop whose keyring is not made
+// yet that would ask for a new keyring's password, with no word from the program.
+TEST_F(WindowsJourney, TheSettingsOpenedSignedOutStoreNothingInTheKeyring) {
+    if (const std::string why = desktop().unlockKeyring(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string before = keyringItems();
+    start({});
+    const auto window = waitTitled("tandro");
+    ASSERT_TRUE(window && desktop().activate(*window));
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    std::this_thread::sleep_for(3s);
+    keep(*settings, "settings-signed-out");
+    EXPECT_EQ(keyringItems(), before);
 }
 
 } // namespace

@@ -208,11 +208,12 @@ std::vector<int> itemEdges(QWidget* content) {
 } // namespace
 
 // The sign at an edge of a sideways strip that more is there; a click scrolls that way, about a page but
-// to an item's edge, so that the first item beside the sign shows whole.
+// to an item's edge, so that the first item beside the sign shows whole. It is a scroll by hand: `byHand`
+// hears of it first.
 class ScrollContent::MoreMark : public QWidget {
 public:
-    MoreMark(RenderContext& ctx, QScrollArea* area, bool forward)
-        : QWidget(area), ctx_(ctx), area_(area), forward_(forward) {
+    MoreMark(RenderContext& ctx, QScrollArea* area, bool forward, std::function<void()> byHand)
+        : QWidget(area), ctx_(ctx), area_(area), forward_(forward), byHand_(std::move(byHand)) {
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(forward ? QStringLiteral("Scroll right") : QStringLiteral("Scroll left"));
         hide();
@@ -233,9 +234,13 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF({c + QPointF(-d, -5), c + QPointF(d, 0), c + QPointF(-d, 5)}));
     }
+    // The press is the sign's: else it goes on to the window, where a frameless panel starts being moved
+    // (and the pointer's release then never reaches the sign).
+    void mousePressEvent(QMouseEvent* e) override { e->setAccepted(e->button() == Qt::LeftButton); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
             return;
+        byHand_();
         QScrollBar* bar = area_->horizontalScrollBar();
         const int now = bar->value();
         const int step = std::max(40, area_->viewport()->width() * 4 / 5);
@@ -261,6 +266,7 @@ private:
     RenderContext& ctx_;
     QScrollArea* area_;
     bool forward_;
+    std::function<void()> byHand_;
 };
 
 ScrollContent::ScrollContent(RenderContext& ctx)
@@ -269,8 +275,9 @@ ScrollContent::ScrollContent(RenderContext& ctx)
     area_->setWidget(column_.widget());
     // The scroll area paints its content's background otherwise; the views draw their own.
     column_.widget()->setAutoFillBackground(false);
-    before_ = new MoreMark(ctx, area_, false);
-    after_ = new MoreMark(ctx, area_, true);
+    // Scrolling by hand ends following the last request (else the next layout scrolls back to it).
+    before_ = new MoreMark(ctx, area_, false, [this] { following_.reset(); });
+    after_ = new MoreMark(ctx, area_, true, [this] { following_.reset(); });
     watcher_ = new Watcher(area_, [this] {
         fit();
         keepFollowing();

@@ -121,8 +121,33 @@ TEST_P(DemoStory, ItsFixturesAgree) {
         reported[c.name] = {c.amounts.current,
                             c.amounts.d1_30 + c.amounts.d31_60 + c.amounts.d61_90 + c.amounts.over90};
     EXPECT_EQ(reported, owes);
+    // Its period is this month up to the day, what is owed is owed on the day, and no period it offers ends
+    // after the day.
+    const std::string todayDate = SalesDemo::at(12, 0, 0).substr(0, 10);
+    EXPECT_EQ(period.day, todayDate);
+    EXPECT_EQ(period.period.to, todayDate);
+    EXPECT_EQ(period.period.from, todayDate.substr(0, 8) + "01");
+    EXPECT_EQ(period.owed.asOf, todayDate);
+    std::map<std::string, std::pair<int, int>> presets; // key: from, to, in days from the day
+    for (const auto& preset : period.presets) {
+        SCOPED_TRACE(preset.key.rawValue);
+        presets[preset.key.rawValue] = {daysFromToday(preset.from), daysFromToday(preset.to)};
+        EXPECT_LE(daysFromToday(preset.to), 0) << "a period that ends after the day";
+        EXPECT_LE(daysFromToday(preset.from), daysFromToday(preset.to));
+        EXPECT_GT(daysFromToday(preset.from), -2 * 366) << "a period from before last year";
+    }
+    // Each "last" period ends the day before its present one starts, which ends on the day.
+    for (const auto& [now, before] :
+         {std::pair{"month", "last-month"}, {"quarter", "last-quarter"}, {"year", "last-year"}}) {
+        SCOPED_TRACE(now);
+        ASSERT_TRUE(presets.contains(now) && presets.contains(before));
+        EXPECT_EQ(presets[now].second, 0);
+        EXPECT_EQ(presets[before].second, presets[now].first - 1);
+    }
     // The day at the tills is Home's.
     const auto tills = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story));
+    EXPECT_EQ(tills.day, todayDate);
+    EXPECT_EQ(tills.today, todayDate);
     EXPECT_EQ(tills.total, today->money->till.amount);
     EXPECT_EQ(tills.count, today->money->till.count);
     std::int64_t paid = 0, sold = 0;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "TandroApp/reports/reports_model.hpp"
+#include "base/async/clock.hpp"
 #include "base/json/json.hpp"
+#include "base/time/iso8601.hpp"
 #include "tests/TandroApp/app/feature_fixture.hpp"
 
 #include <memory>
@@ -13,11 +15,13 @@ namespace tandro::reports_test {
 
 using namespace feature_test;
 
-/// The demo's period report, on another period and basis when asked.
+/// The demo's period report as of Dec 9, 2026, on another period and basis when asked.
 inline SalesReportsResponse period(const std::string& from = "2026-12-01",
                                    const std::string& to = "2026-12-09",
                                    const std::string& basis = "accrual") {
     auto report = json::decode<SalesReportsResponse>(ReportsDemo::periodJSON());
+    report.day = "2026-12-09";
+    report.owed.asOf = "2026-12-09";
     report.period.from = from;
     report.period.to = to;
     report.period.basis = SalesReportsResponse::Period::Basis(basis);
@@ -49,6 +53,9 @@ struct Fixture : feature_test::FeatureFixture {
         m->zone = TimeZone("America/New_York");
         return m;
     }
+
+    /// The demo, dated from the day it runs, shown on Dec 9, 2026 (the day the other answers are of).
+    void onDecember9() { world.jumpWall(*iso8601::parse("2026-12-09T12:00:00Z") - rt::clock().wall()); }
 
     /// Runs a model task to its end over the loopback server.
     void finish(rt::Task<void> task) { drive(app::keepingAlive(model, std::move(task))); }

@@ -329,6 +329,7 @@ TEST_F(ReportsModelTest, WithoutABusinessOrInDemoNothingIsSentAndBothSidesSettle
 }
 
 TEST_F(ReportsModelTest, TheDemoShowsThisMonthAndOneDayOfTheBuiltInCafe) {
+    onDecember9();
     auto sales = std::make_shared<SalesModel>(client, "org-1", "America/Toronto", "CAD", nullptr);
     sales->reports()->locale = text::Locale("en_US");
     sales->showDemo();

@@ -186,6 +186,7 @@ TEST_F(ReportsViews, WithoutABusinessOnlyThePeriodPanelShows) {
 }
 
 TEST_F(ReportsViews, TheSalesScreensReportsTabShowsTheDemoPeriod) {
+    onDecember9();
     auto sales = std::make_shared<SalesModel>(client, "org-1", "America/Toronto", "CAD", nullptr);
     sales->reports()->locale = text::Locale("en_US");
     sales->showDemo();
@@ -420,6 +421,7 @@ TEST_F(ReportsViews, ARefusedDayShowsTheRoleNote) {
 }
 
 TEST_F(ReportsViews, InDemoTheDayButtonsChangeNothing) {
+    onDecember9();
     model->showDemo();
     auto& host = showDay();
     host.find(by::label("Day before")).tap();

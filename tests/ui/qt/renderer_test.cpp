@@ -357,19 +357,26 @@ TEST(Renderer, AScrollAskedForAsTheListAppearsIsDone) {
     EXPECT_LE(at.y() + last->height(), area->viewport()->height() + 1);
 }
 
+// The names of a sideways strip's chips, and the strip of them in a window's top row.
+std::vector<std::string> stripNames() {
+    return {"Everything", "Actions", "Customers", "Invoices", "Products", "Bookings", "Messages", "Settings"};
+}
+Node strip(std::shared_ptr<ScrollProxy> proxy) {
+    std::vector<Node> chips;
+    for (const auto& name : stripNames())
+        chips.push_back(Text(name).padding(8).testId(name).id(name));
+    return VStack(
+        {ScrollView(ScrollOptions{.axes = Axis::horizontal, .showsIndicators = false, .proxy = proxy},
+                    HStack(HStackOptions{VAlign::center, 6}, std::move(chips)))
+             .testId("strip"),
+         Spacer()});
+}
+
 // A sideways strip's arrows move it about a page, to a chip's edge: the chip beside the arrow shows whole,
 // "Everything" too when it comes back.
 TEST(Renderer, AStripsArrowsScrollToAChipsEdge) {
-    const std::vector<std::string> names{"Everything", "Actions",  "Customers", "Invoices",
-                                         "Products",   "Bookings", "Messages",  "Settings"};
-    std::vector<Node> chips;
-    for (const auto& name : names)
-        chips.push_back(Text(name).padding(8).testId(name));
-    Window w(VStack({ScrollView(ScrollOptions{.axes = Axis::horizontal, .showsIndicators = false},
-                                HStack(HStackOptions{VAlign::center, 6}, std::move(chips)))
-                         .testId("strip"),
-                     Spacer()}),
-             QSize(230, 120));
+    const std::vector<std::string> names = stripNames();
+    Window w(strip(nullptr), QSize(230, 120));
     auto* area = w.view("strip")->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     const auto mark = [&](const char* name) -> QWidget* {
@@ -413,6 +420,39 @@ TEST(Renderer, AStripsArrowsScrollToAChipsEdge) {
         checkWhole("back " + std::to_string(i));
     }
     EXPECT_EQ(bar->value(), 0);
+}
+
+// A strip asked to show its last chip keeps it in view as it lays out again, until an arrow is used: that
+// scroll by hand stays, whatever lays out after it. The arrow takes its press.
+TEST(Renderer, AStripsArrowEndsFollowingTheChipAskedFor) {
+    auto proxy = std::make_shared<ScrollProxy>();
+    Window w(strip(proxy), QSize(230, 120));
+    auto* area = w.view("strip")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->horizontalScrollBar();
+    proxy->scrollTo("Settings");
+    settle(*w.host);
+    ASSERT_EQ(bar->value(), bar->maximum()) << "the strip shows its last chip";
+    QWidget* before = nullptr;
+    for (QWidget* c : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->accessibleName() == QLatin1String("Scroll left"))
+            before = c;
+    ASSERT_TRUE(before && before->isVisible());
+    // The press is the arrow's, not the window's (a frameless panel moves on a press nothing took).
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), before->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(before, &press);
+    EXPECT_TRUE(press.isAccepted());
+    QTest::mouseClick(before, Qt::LeftButton);
+    settle(*w.host);
+    const int scrolled = bar->value();
+    EXPECT_LT(scrolled, bar->maximum());
+    // Something in the strip lays out again (a chip's hover, a count): the strip stays where the arrow put
+    // it.
+    QCoreApplication::postEvent(area->widget(), new QEvent(QEvent::LayoutRequest));
+    w.host->resize(w.host->width() + 1, w.host->height());
+    settle(*w.host);
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST(Renderer, ALazyStackBuildsRowsAsTheyComeNearAndRowsThatScrollOutOfViewDisappear) {
