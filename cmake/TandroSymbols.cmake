@@ -81,10 +81,13 @@ constexpr const Entry* entryOf(std::string_view name) {
     return nullptr;
 }
 
-// The image file of a symbol name; empty for a name that is not in the table.
+// The image file of a symbol name; empty for a name that is not in the table. It reads the table itself, not
+// through entryOf: a pointer's test is no constant expression in a build that checks for undefined behaviour.
 constexpr std::string_view fileOf(std::string_view name) {
-    const Entry* e = entryOf(name);
-    return e ? e->file : std::string_view{};
+    for (const auto& e : table)
+        if (e.name == name)
+            return e.file;
+    return {};
 }
 
 constexpr bool known(std::string_view name) {
