@@ -64,9 +64,10 @@ std::shared_ptr<SettingsSession> SettingsModel::session() const {
 }
 
 void SettingsModel::failAI(std::exception_ptr error) {
-    if (refusedHere(error))
+    if (refusedHere(error)) {
         consent = std::nullopt;
-    else
+        assistantRefused = true;
+    } else
         record(app::Call::read, error);
 }
 
@@ -91,12 +92,15 @@ rt::Task<void> SettingsModel::loadDeletion() {
 
 rt::Task<void> SettingsModel::loadAI() {
     const auto business = session()->currentBusiness();
-    if (!business) {
+    const std::string org = business ? business->id : std::string();
+    if (!business || org != aiOrg_) {
         consent = std::nullopt;
         answersOnly = std::nullopt;
-        co_return;
+        assistantRefused = false;
+        aiOrg_ = org;
     }
-    const std::string org = business->id;
+    if (!business)
+        co_return;
     rt::TaskHandle<std::string> me =
         rt::spawn(rt::mainQueue(), session()->serviceClient()->raw<API::AssistantMe>(NoBody{}, {.org = org}));
     auto consenting =
@@ -124,6 +128,7 @@ rt::Task<void> SettingsModel::loadAI() {
         co_return;
     }
     consent = std::move(*consented->value);
+    assistantRefused = false;
     auto answering = attempt(app::Call::read, decoded<AISettings>(joined(me)), {.raises = false});
     auto answered = co_await std::move(answering);
     if (answered.value)

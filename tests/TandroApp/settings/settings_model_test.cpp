@@ -1,6 +1,7 @@
 #include "TandroApp/settings/settings_model.hpp"
 
 #include "TandroApp/home/today_caching.hpp"
+#include "api/client/url_error.hpp"
 #include "platform/autostart/fake_login_item.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 
@@ -99,6 +100,30 @@ TEST_F(SettingsModelTest, ARefusalOfTheAssistantRemovesTheConsentWithoutAWord) {
     run(model->loadAI());
     EXPECT_TRUE(model->consent.peek()); // another failure keeps what arrived and says so
     EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
+}
+
+// Only the service's refusal says the assistant is refused here; a failed read leaves it unknown, and another
+// business's agreement is not kept under this one's name.
+TEST_F(SettingsModelTest, OnlyARefusalMarksTheAssistantRefusedAndAnotherBusinessStartsUnknown) {
+    run(model->loadAI());
+    ASSERT_TRUE(model->consent.peek());
+    session->businesses = std::vector<Business>{Business{"b-1", "Corner Bikes", "owner", false},
+                                                Business{"b-2", "Tea Room", "owner", false}};
+    session->space = Space::business("b-2");
+    answers["GET assistant/consent"] = FakeHttpTransport::Step::fail(URLError::notConnectedToInternet);
+    run(model->loadAI());
+    EXPECT_EQ(model->consent.peek(), std::nullopt);
+    EXPECT_EQ(model->answersOnly.peek(), std::nullopt);
+    EXPECT_FALSE(model->assistantRefused.peek());
+    ASSERT_TRUE(model->problem.peek());
+    EXPECT_TRUE(model->problem.peek()->isOffline);
+    answer("GET assistant/consent", 403, R"({"error":{"code":"forbidden","message":"No"}})");
+    run(model->loadAI());
+    EXPECT_TRUE(model->assistantRefused.peek());
+    answer("GET assistant/consent", 200, consentJson(true));
+    run(model->loadAI());
+    EXPECT_TRUE(model->consent.peek());
+    EXPECT_FALSE(model->assistantRefused.peek());
 }
 
 TEST_F(SettingsModelTest, AFailedAnswersOnlySavePutsBackExactlyThePreviousValue) {
