@@ -91,12 +91,14 @@ rt::Task<void> SettingsModel::loadDeletion() {
 
 rt::Task<void> SettingsModel::loadAI() {
     const auto business = session()->currentBusiness();
-    if (!business) {
+    const std::string org = business ? business->id : std::string();
+    if (!business || org != aiOrg_) {
         consent = std::nullopt;
         answersOnly = std::nullopt;
-        co_return;
+        aiOrg_ = org;
     }
-    const std::string org = business->id;
+    if (!business)
+        co_return;
     rt::TaskHandle<std::string> me =
         rt::spawn(rt::mainQueue(), session()->serviceClient()->raw<API::AssistantMe>(NoBody{}, {.org = org}));
     auto consenting =

@@ -102,6 +102,8 @@ private:
 
     std::weak_ptr<SettingsSession> session_;
     std::shared_ptr<LoginItems> loginItems_;
+    /// The business the assistant values were read for: another one's are not shown under this one's name.
+    std::string aiOrg_;
 };
 
 } // namespace tandro

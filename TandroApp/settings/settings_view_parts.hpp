@@ -14,14 +14,14 @@ namespace tandro::settings_parts {
 
 /// Starts a model's operation from a control: on the main queue, not tied to the view, holding the model.
 /// A secondary line: caption font, muted.
-inline ui::Node caption(std::string text) {
+inline ui::Node caption(ui::Words text) {
     ui::Node node = ui::Text(std::move(text));
     node.font(ui::Font::of(ui::TextStyle::caption)).foreground(kit::color(Palette::muted));
     return node;
 }
 
 /// A row's second line: callout font, muted.
-inline ui::Node mutedLine(std::string text) {
+inline ui::Node mutedLine(ui::Words text) {
     ui::Node node = ui::Text(std::move(text));
     node.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
     return node;

@@ -1,6 +1,7 @@
 #include "TandroApp/settings/settings_model.hpp"
 
 #include "TandroApp/home/today_caching.hpp"
+#include "api/client/url_error.hpp"
 #include "platform/autostart/fake_login_item.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 
@@ -99,6 +100,24 @@ TEST_F(SettingsModelTest, ARefusalOfTheAssistantRemovesTheConsentWithoutAWord) {
     run(model->loadAI());
     EXPECT_TRUE(model->consent.peek()); // another failure keeps what arrived and says so
     EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
+}
+
+// Another business's agreement is not kept under this one's name when this one's read fails.
+TEST_F(SettingsModelTest, AnotherBusinessStartsWithoutTheFirstOnesAgreement) {
+    run(model->loadAI());
+    ASSERT_TRUE(model->consent.peek());
+    session->businesses = std::vector<Business>{Business{"b-1", "Corner Bikes", "owner", false},
+                                                Business{"b-2", "Tea Room", "owner", false}};
+    session->space = Space::business("b-2");
+    answers["GET assistant/consent"] = FakeHttpTransport::Step::fail(URLError::notConnectedToInternet);
+    run(model->loadAI());
+    EXPECT_EQ(model->consent.peek(), std::nullopt);
+    EXPECT_EQ(model->answersOnly.peek(), std::nullopt);
+    ASSERT_TRUE(model->problem.peek());
+    EXPECT_TRUE(model->problem.peek()->isOffline);
+    answer("GET assistant/consent", 200, consentJson(true));
+    run(model->loadAI());
+    EXPECT_TRUE(model->consent.peek());
 }
 
 TEST_F(SettingsModelTest, AFailedAnswersOnlySavePutsBackExactlyThePreviousValue) {
