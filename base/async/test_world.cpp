@@ -425,12 +425,18 @@ struct World::Impl final : detail::ExecutorOverride, detail::RootRegistry {
             }
             dropQueued();
         }
-        // Queues that outlive the world have nothing left to release.
+        // Queues that outlive the world have nothing left to release. A connection's own thread can still set
+        // a timer here as the world ends (its closing phase): that is taken out under the lock, so the queues
+        // the world then frees are only ever this thread's.
+        std::deque<Entry> lateJobs;
+        detail::TimerQueue<Entry> lateTimers;
         std::lock_guard lock(mutex);
         for (auto* strand : serials) {
             strand->world = nullptr;
         }
         serials.clear();
+        lateJobs.swap(ready);
+        std::swap(lateTimers, timers);
     }
 
     const bool realThreads;
