@@ -164,6 +164,9 @@ TEST_F(VoiceSocketTest, PingsEveryTwentySecondsOnTheRuntimeClock) {
     world.advance(rt::secs(20));
     ASSERT_TRUE(server.waitFor(0, [](const WebSocketRecord& r) { return r.pings == 2; }));
     socket->close();
+    // Closing sets the closing timer on this world from the connection's own thread before the close frame
+    // goes out: once the server has it, that timer is set, and the world ends after it.
+    ASSERT_TRUE(server.waitFor(0, [](const WebSocketRecord& r) { return r.ended; }));
     world.advance(rt::secs(60));
     EXPECT_EQ(server.connection(0).pings, 2u);
 }
