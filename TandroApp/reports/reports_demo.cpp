@@ -1,5 +1,6 @@
+#include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_time.hpp"
 #include "TandroApp/reports/reports_model.hpp"
-#include "TandroApp/sales/sales_demo.hpp"
 #include "base/time/day.hpp"
 #include "base/time/time_zone.hpp"
 
@@ -93,7 +94,7 @@ struct Dates {
 
 Dates datesOfToday() {
     using namespace std::chrono;
-    const Day today = calendar_day::parse(SalesDemo::at(12, 0, 0).substr(0, 10)).value_or(Day{});
+    const Day today = calendar_day::parse(demo::at(12, 0, 0).substr(0, 10)).value_or(Day{});
     const year_month_day ymd(today);
     const auto text = [](year_month_day d) { return calendar_day::format(sys_days(d)); };
     const year_month firstOfMonth = ymd.year() / ymd.month();
@@ -141,7 +142,7 @@ std::string periodJSON(demo::Story story) {
     return R"({
   "day": )" +
            q(d.today) + R"(, "timeZone": )" + zone + R"(, "currency": "CAD", "at": )" +
-           q(SalesDemo::at(14, 50, 0)) + R"(,
+           q(demo::at(14, 50, 0)) + R"(,
   "period": {"from": )" +
            q(d.month) + R"(, "to": )" + q(d.today) + R"(, "basis": "accrual", "preset": "month"},
   "presets": [

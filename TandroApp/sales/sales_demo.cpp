@@ -3,51 +3,13 @@
 #include "TandroApp/sales/sales_model.hpp"
 #include "base/async/clock.hpp"
 #include "base/time/calendar.hpp"
-#include "base/time/iso8601.hpp"
 
 #include <array>
 #include <chrono>
-#include <tuple>
 
 namespace tandro {
 
 namespace {
-
-using std::chrono::hours;
-using std::chrono::minutes;
-using std::chrono::seconds;
-
-auto wallKey(const DateComponents& c) {
-    return std::make_tuple(c.year, c.month, c.day, c.hour, c.minute, c.second);
-}
-
-/// hour:minute of a local day: the first valid instant at or after it when the clock skips it, the
-/// earlier instant when the clock repeats it.
-std::optional<WallTime> settle(const Calendar& calendar, int year, int month, int day, int hour, int minute) {
-    const auto guess = calendar.date(year, month, day, hour, minute);
-    if (!guess)
-        return std::nullopt;
-    const auto wanted = std::make_tuple(year, month, day, hour, minute, 0);
-    if (wallKey(calendar.components(*guess)) == wanted) {
-        WallTime first = *guess;
-        for (auto back = minutes(15); back <= hours(3); back += minutes(15))
-            if (wallKey(calendar.components(*guess - back)) == wanted)
-                first = *guess - back;
-        return first;
-    }
-    // Skipped: the earliest instant whose wall time is not before the one asked for.
-    WallTime lo = *guess - hours(3), hi = *guess + hours(3);
-    if (wallKey(calendar.components(lo)) >= wanted)
-        return lo;
-    while (hi - lo > seconds(1)) {
-        const WallTime mid = lo + std::chrono::duration_cast<seconds>((hi - lo) / 2);
-        if (wallKey(calendar.components(mid)) >= wanted)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    return hi;
-}
 
 std::string q(const std::optional<std::string>& text) {
     return text ? "\"" + *text + "\"" : "null";
@@ -276,18 +238,6 @@ std::string dated(std::string json) {
 }
 
 } // namespace
-
-std::string SalesDemo::at(int hour, int minute, int daysAgo, const TimeZone& zone, WallTime now) {
-    const Calendar& calendar = zone.calendar();
-    const WallTime day = calendar.addingDays(now, -daysAgo).value_or(now);
-    const auto parts = calendar.components(day);
-    const WallTime time = settle(calendar, parts.year, parts.month, parts.day, hour, minute).value_or(day);
-    return iso8601::format(time, iso8601::Fraction::milliseconds);
-}
-
-std::string SalesDemo::at(int hour, int minute, int daysAgo) {
-    return at(hour, minute, daysAgo, TimeZone::current(), rt::clock().wall());
-}
 
 std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story) {
     const std::string zone = TimeZone::current().identifier();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_time.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "api/wire/invoices/invoice_record.hpp"
 #include "api/wire/invoices/invoices.hpp"
@@ -24,11 +25,7 @@ namespace tandro {
 /// afresh.
 namespace SalesDemo {
 
-/// The instant of hour:minute, `daysAgo` calendar days before `now` in `zone`, as the service writes
-/// times (UTC, milliseconds): the first valid time after a skipped hour, the first of a repeated one.
-std::string at(int hour, int minute, int daysAgo, const TimeZone& zone, WallTime now);
-/// The same in the host's zone, now.
-std::string at(int hour, int minute, int daysAgo);
+using demo::at;
 
 /// A wire value read from JSON text, or none when it does not read.
 template <class T> std::optional<T> decode(std::string_view text) {
