@@ -62,4 +62,8 @@ std::string at(int hour, int minute, int daysAgo) {
     return at(hour, minute, daysAgo, TimeZone::current(), rt::clock().wall());
 }
 
+std::string date(int daysAgo) {
+    return at(12, 0, daysAgo).substr(0, 10);
+}
+
 } // namespace tandro::demo

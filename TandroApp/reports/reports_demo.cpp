@@ -94,7 +94,7 @@ struct Dates {
 
 Dates datesOfToday() {
     using namespace std::chrono;
-    const Day today = calendar_day::parse(demo::at(12, 0, 0).substr(0, 10)).value_or(Day{});
+    const Day today = calendar_day::parse(demo::date()).value_or(Day{});
     const year_month_day ymd(today);
     const auto text = [](year_month_day d) { return calendar_day::format(sys_days(d)); };
     const year_month firstOfMonth = ymd.year() / ymd.month();

@@ -15,10 +15,6 @@ std::string q(const std::optional<std::string>& text) {
     return text ? "\"" + *text + "\"" : "null";
 }
 
-std::string todayDate() {
-    return SalesDemo::at(12, 0, 0).substr(0, 10);
-}
-
 struct DemoOrder {
     const char* number;
     const char* channel;
@@ -186,7 +182,7 @@ std::string ordersJSON(demo::Story story) {
 
 // The local date `days` after the demo day ("2026-12-28"), before it when negative.
 std::string dayFrom(int days) {
-    return SalesDemo::at(12, 0, -days).substr(0, 10);
+    return demo::date(-days);
 }
 
 // A date as the service's status lines write it ("Dec 23").
@@ -241,7 +237,7 @@ std::string dated(std::string json) {
 
 std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story) {
     const std::string zone = TimeZone::current().identifier();
-    return decode<TodayOverviewResponse>(R"({"day":")" + todayDate() + R"(","timeZone":")" + zone +
+    return decode<TodayOverviewResponse>(R"({"day":")" + demo::date() + R"(","timeZone":")" + zone +
                                          R"(","currency":"CAD","at":")" + at(14, 50, 0) + R"(",)" +
                                          std::string(demo::dayMoney(story)) + R"(,"needs":{)" +
                                          std::string(demo::dayNeeds(story)) + "}}");
@@ -250,7 +246,7 @@ std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story) {
 std::optional<TodayReportResponse> SalesDemo::report(demo::Story story) {
     const std::string zone = TimeZone::current().identifier();
     return decode<TodayReportResponse>(
-        R"({"date":")" + todayDate() + R"(","timeZone":")" + zone + R"(","from":")" + at(0, 0, 0) +
+        R"({"date":")" + demo::date() + R"(","timeZone":")" + zone + R"(","from":")" + at(0, 0, 0) +
         R"(","to":")" + at(23, 59, 0) +
         R"(","scope":"business","currency":"CAD","count":22,"total":128125,"tips":1860,"refunded":0,)"
         R"("net":128125,"fees":2210,"byMethod":[{"method":"card_present","count":13,"total":70100},)"

@@ -52,6 +52,11 @@ bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// The headless platform of the tests: no window stacking, no tray.
+bool offscreen() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
 // A window of a window scene. Closing it ends its content.
 class SceneWindow : public QMainWindow {
 public:
@@ -252,9 +257,7 @@ void AppWindows::sync() {
         } else if (!w->visible && window->isVisible())
             window->hide();
     }
-    // The offscreen platform has no window stacking.
-    const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
-    if (stacking && !open.empty() && open.front()->visible)
+    if (!offscreen() && !open.empty() && open.front()->visible)
         if (QWidget* front = window(open.front()->id)) {
             front->raise();
             front->activateWindow();
@@ -352,9 +355,8 @@ void AppWindows::changeEnvironment(const std::function<void(Environment&)>& chan
 }
 
 void AppWindows::showTray() {
-    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
-    QApplication::setQuitOnLastWindowClosed(!offscreen && !available);
+    QApplication::setQuitOnLastWindowClosed(!offscreen() && !available);
     tray_ = std::make_unique<QSystemTrayIcon>();
     rebuildTrayMenu();
     tray_->setContextMenu(trayMenu_.get());

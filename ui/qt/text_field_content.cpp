@@ -291,8 +291,8 @@ bool TextFieldContent::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Resize:
         // A new width wraps the lines anew in the editor's own resize, after this: they are counted then.
-        if (watched == multi_ && static_cast<QResizeEvent*>(event)->size().width() !=
-                                     static_cast<QResizeEvent*>(event)->oldSize().width())
+        if (const auto* resize = static_cast<QResizeEvent*>(event);
+            watched == multi_ && resize->size().width() != resize->oldSize().width())
             QMetaObject::invokeMethod(this, &TextFieldContent::fitLines, Qt::QueuedConnection);
         break;
     case QEvent::FocusIn:
