@@ -2,6 +2,7 @@
 
 #include "base/async/clock.hpp"
 #include "base/time/calendar.hpp"
+#include "base/time/day.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <chrono>
@@ -62,8 +63,16 @@ std::string at(int hour, int minute, int daysAgo) {
     return at(hour, minute, daysAgo, TimeZone::current(), rt::clock().wall());
 }
 
+// The local calendar date itself: the UTC date of local noon is the day before in a zone 13 or 14 hours
+// ahead.
+std::string date(int daysAgo, const TimeZone& zone, WallTime now) {
+    const Calendar& calendar = zone.calendar();
+    const auto parts = calendar.components(calendar.addingDays(now, -daysAgo).value_or(now));
+    return calendar_day::format(Day{std::chrono::year{parts.year} / parts.month / parts.day});
+}
+
 std::string date(int daysAgo) {
-    return at(12, 0, daysAgo).substr(0, 10);
+    return date(daysAgo, TimeZone::current(), rt::clock().wall());
 }
 
 } // namespace tandro::demo

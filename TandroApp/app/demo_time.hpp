@@ -13,7 +13,10 @@ namespace tandro::demo {
 std::string at(int hour, int minute, int daysAgo, const TimeZone& zone, WallTime now);
 /// The same in the host's zone, now.
 std::string at(int hour, int minute, int daysAgo);
-/// The date ("2026-12-28") of the demo's day, `daysAgo` days before today, as its fixtures write it.
+/// The local date ("2026-12-28") of the demo's day, `daysAgo` calendar days before `now` in `zone`, as its
+/// fixtures write it.
+std::string date(int daysAgo, const TimeZone& zone, WallTime now);
+/// The same in the host's zone, today.
 std::string date(int daysAgo = 0);
 
 } // namespace tandro::demo

@@ -27,6 +27,27 @@ TEST(SalesDemo, TimesFollowTheDayAcrossClockChanges) {
     EXPECT_EQ(SalesDemo::at(12, 0, 2, york, at("2026-11-02T18:00:00Z")), "2026-10-31T16:00:00.000Z");
 }
 
+// The demo's date is the local calendar day, in zones far from UTC too (local noon there falls on another UTC
+// day).
+TEST(SalesDemo, TheDateIsTheLocalDayInEveryZone) {
+    rt::test::World world;
+    const auto at = [](const char* iso) { return *iso8601::parse(iso); };
+    struct Case {
+        const char* zone;
+        const char* now;
+        int daysAgo;
+        const char* date;
+    };
+    for (const Case& c :
+         {Case{"Pacific/Kiritimati", "2026-12-28T05:00:00Z", 0, "2026-12-28"}, // +14
+          Case{"Pacific/Tongatapu", "2026-12-28T05:00:00Z", 0, "2026-12-28"},  // +13
+          Case{"Etc/GMT+12", "2026-12-28T13:00:00Z", 0, "2026-12-28"},         // -12
+          Case{"UTC", "2026-12-28T23:59:00Z", 0, "2026-12-28"},
+          Case{"America/New_York", "2027-01-01T03:00:00Z", 1, "2026-12-30"}, // back over a year
+          Case{"Pacific/Kiritimati", "2027-01-01T05:00:00Z", 3, "2026-12-29"}})
+        EXPECT_EQ(demo::date(c.daysAgo, TimeZone(c.zone), at(c.now)), c.date) << c.zone << " " << c.now;
+}
+
 TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
     rt::test::World world;
     for (const auto story : {demo::Story::bikeShop, demo::Story::bakery}) {
