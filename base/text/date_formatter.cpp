@@ -9,6 +9,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <memory>
 #include <mutex>
 
 namespace tandro::text {
@@ -33,6 +34,31 @@ icu::DateFormat::EStyle styleOf(DateStyle s) {
         return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
+}
+
+// Making a locale's pattern generator reads its calendar data, far dearer than asking it for a pattern, so
+// each locale's is kept. ICU's generator is not safe to use from two threads at once: it is used under a
+// lock.
+struct PatternGenerator {
+    std::mutex mutex;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator; // guarded by mutex
+};
+
+icu::UnicodeString bestPattern(std::string_view skeleton, const Locale& locale) {
+    static detail::FormatterCache<std::shared_ptr<PatternGenerator>> generators(16);
+    const auto held = generators.get(locale.identifier(), [&] {
+        auto made = std::make_shared<PatternGenerator>();
+        UErrorCode status = U_ZERO_ERROR;
+        made->generator.reset(
+            icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.identifier().c_str()), status));
+        check(status, "date pattern generator");
+        return made;
+    });
+    std::lock_guard lock(held->mutex);
+    UErrorCode status = U_ZERO_ERROR;
+    auto pattern = held->generator->getBestPattern(fromUtf8(skeleton), status);
+    check(status, "date pattern");
+    return pattern;
 }
 
 } // namespace
@@ -65,13 +91,7 @@ struct DateFormatter::State {
 
 DateFormatter DateFormatter::fromSkeleton(std::string_view skeleton, const Locale& locale,
                                           std::string_view timeZoneId) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.identifier().c_str()), status));
-    check(status, "date pattern generator");
-    const auto pattern = generator->getBestPattern(fromUtf8(skeleton), status);
-    check(status, "date pattern");
-    return DateFormatter(State::make(pattern, locale, timeZoneId));
+    return DateFormatter(State::make(bestPattern(skeleton, locale), locale, timeZoneId));
 }
 
 DateFormatter DateFormatter::fromStyles(DateStyle date, DateStyle time, const Locale& locale,

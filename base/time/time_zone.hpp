@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +11,21 @@ namespace tandro {
 bool isKnownTimeZone(std::string_view id);
 /// The host's time zone ($TZ, else the system setting); "UTC" when it cannot be told.
 std::string systemTimeZoneId();
+
+/// Where the host keeps its time-zone setting.
+struct HostTimeZoneFiles {
+    std::optional<std::string> tzVariable; ///< $TZ, nullopt when unset
+    std::filesystem::path localtime = "/etc/localtime";
+    std::filesystem::path timezone = "/etc/timezone";
+    std::filesystem::path zoneinfo = "/usr/share/zoneinfo";
+
+    static HostTimeZoneFiles ofThisProcess();
+};
+
+/// The host zone's identifier as its files name it, without loading ICU's zone data: $TZ (":Europe/Paris",
+/// "Europe/Paris", a path under a zoneinfo folder), else the zoneinfo file /etc/localtime links to, else
+/// /etc/timezone when /etc/localtime is a copy of the zone it names. nullopt when they name none of the
+/// zoneinfo folder's zones that way; only ICU's own detection can tell then.
+std::optional<std::string> readHostTimeZone(const HostTimeZoneFiles& files);
 
 } // namespace tandro

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 using namespace tandro;
 using text::Locale;
 
@@ -73,6 +77,30 @@ TEST(DateFormatter, FixedPatternsAndReuse) {
     EXPECT_EQ(day.format(utc("2024-05-03T07:00:00Z")), "2024-05-03");
     EXPECT_EQ(text::DateFormatter::fromSkeleton("jmm", Locale("en_US"), "UTC").pattern(), "h:mm\xE2\x80\xAF"
                                                                                           "a");
+}
+
+TEST(DateFormatter, SkeletonsFromSeveralThreadsAtOnce) {
+    const char* skeletons[] = {"MMMd", "EEE", "jmm", "yMMMd", "EEEEMMMd", "MMMMd", "Hm", "yMd"};
+    const Locale locales[] = {Locale("en_US"), Locale("fr_FR")};
+    std::vector<std::string> expected;
+    for (const auto& locale : locales) {
+        for (const char* skeleton : skeletons)
+            expected.push_back(text::DateFormatter::fromSkeleton(skeleton, locale, "UTC").pattern());
+    }
+    std::vector<std::vector<std::string>> seen(6);
+    std::vector<std::thread> threads;
+    for (auto& patterns : seen) {
+        threads.emplace_back([&] {
+            for (const auto& locale : locales) {
+                for (const char* skeleton : skeletons)
+                    patterns.push_back(text::DateFormatter::fromSkeleton(skeleton, locale, "UTC").pattern());
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& patterns : seen)
+        EXPECT_EQ(patterns, expected);
 }
 
 TEST(DateFormatter, UnknownTimeZoneThrows) {
