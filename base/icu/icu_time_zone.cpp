@@ -2,6 +2,8 @@
 
 #include "base/icu/icu_support.hpp"
 
+#include <unicode/ures.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +18,35 @@ std::unique_ptr<icu::TimeZone> timeZone(std::string_view id) {
         return nullptr;
     }
     return zone;
+}
+
+bool zoneListNames(std::string_view id) {
+    const icu::UnicodeString wanted = fromUtf8(id);
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle* table = ures_openDirect(nullptr, "zoneinfo64", &status);
+    UResourceBundle* names = ures_getByKey(table, "Names", nullptr, &status);
+    bool found = false;
+    // The names are sorted, as ICU's own lookup reads them.
+    int32_t lo = 0, hi = U_SUCCESS(status) ? ures_getSize(names) : 0;
+    while (lo < hi && U_SUCCESS(status)) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        int32_t length = 0;
+        const UChar* name = ures_getStringByIndex(names, mid, &length, &status);
+        if (U_FAILURE(status))
+            break;
+        const int8_t order = wanted.compare(icu::UnicodeString(false, name, length));
+        if (order == 0) {
+            found = true;
+            break;
+        }
+        if (order < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    ures_close(names);
+    ures_close(table);
+    return found;
 }
 
 std::unique_ptr<icu::TimeZone> requireTimeZone(std::string_view id) {

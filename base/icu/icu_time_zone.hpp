@@ -10,6 +10,9 @@ namespace tandro::icu_support {
 
 /// The zone, or null when ICU does not know the identifier.
 std::unique_ptr<icu::TimeZone> timeZone(std::string_view id);
+/// Whether ICU's zone list names the identifier (a zone or a link to one), read from its zone table alone,
+/// without the zone classes: cheap enough for the start.
+bool zoneListNames(std::string_view id);
 /// The zone; throws std::invalid_argument when ICU does not know the identifier.
 std::unique_ptr<icu::TimeZone> requireTimeZone(std::string_view id);
 

@@ -139,8 +139,9 @@ std::optional<std::string> readHostTimeZone(const HostTimeZoneFiles& files) {
 }
 
 std::string systemTimeZoneId() {
-    // Reading the host's files spares loading ICU's zone data at start, before anything formats a time.
-    if (auto id = readHostTimeZone(HostTimeZoneFiles::ofThisProcess()))
+    // Reading the host's files spares loading ICU's zone classes at start, before anything formats a time. A
+    // zone newer than ICU's data is no zone to a formatter: ICU's detection tells what to use then.
+    if (auto id = readHostTimeZone(HostTimeZoneFiles::ofThisProcess()); id && icu_support::zoneListNames(*id))
         return *std::move(id);
     return icuHostTimeZoneId();
 }

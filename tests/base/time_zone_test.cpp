@@ -1,3 +1,4 @@
+#include "base/icu/icu_time_zone.hpp"
 #include "base/time/time_zone.hpp"
 
 #include "temp_dir.hpp"
@@ -95,7 +96,9 @@ TEST(HostTimeZone, ReadFromTheHostsFiles) {
 }
 
 TEST(HostTimeZone, TheSystemsZoneIsOneIcuKnows) {
-    for (const char* tz : {"Europe/Paris", ":America/Toronto", "Nowhere/Land", "", "CET-1CEST"}) {
+    // The last two are files of the host's zone folder that ICU's zone data may not have.
+    for (const char* tz : {"Europe/Paris", ":America/Toronto", "Nowhere/Land", "", "CET-1CEST", "posixrules",
+                           "America/Ciudad_Juarez"}) {
         SCOPED_TRACE(tz);
         const char* before = std::getenv("TZ");
         const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
@@ -107,4 +110,16 @@ TEST(HostTimeZone, TheSystemsZoneIsOneIcuKnows) {
             ::unsetenv("TZ");
         EXPECT_TRUE(isKnownTimeZone(id)) << id;
     }
+}
+
+TEST(HostTimeZone, IcusZoneListNamesZonesAndLinks) {
+    struct Case {
+        const char* id;
+        bool named;
+    };
+    for (const Case& c : {Case{"Europe/Paris", true}, Case{"US/Eastern", true}, Case{"Etc/UTC", true},
+                          Case{"UTC", true}, Case{"Africa/Abidjan", true}, Case{"Pacific/Wallis", true},
+                          Case{"Nowhere/Land", false}, Case{"", false}, Case{"europe/paris", false},
+                          Case{"posixrules", false}, Case{"Europe/Paris/", false}})
+        EXPECT_EQ(icu_support::zoneListNames(c.id), c.named) << c.id;
 }
