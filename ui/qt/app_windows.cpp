@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/menus.hpp"
+#include "ui/qt/shortcuts.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/view_host.hpp"
 
@@ -55,6 +57,38 @@ bool onWayland() {
 // The headless platform of the tests: no window stacking, no tray.
 bool offscreen() {
     return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// The bar's menus, and the holder of the command keys a window takes while no built menu has them.
+const QString kBarMenu = QStringLiteral("tandroMenu");
+const QString kCommandKeys = QStringLiteral("tandroCommandKeys");
+
+// The keys of the commands among `items` (in their submenus and sections too) as actions of `window`, owned
+// by `keys`: as the menus' actions would take them, each enabled as its command is.
+void addCommandKeys(QWidget& window, QObject& keys, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (item.type == MenuItem::Type::submenu || item.type == MenuItem::Type::section) {
+            addCommandKeys(window, keys, item.items);
+            continue;
+        }
+        if (item.type != MenuItem::Type::action || !item.shortcut)
+            continue;
+        const auto seq = keySequence(*item.shortcut);
+        if (!seq)
+            continue;
+        auto* a = new QAction(&keys);
+        a->setShortcut(*seq);
+        a->setEnabled(!item.disabled);
+        if (item.action)
+            QObject::connect(a, &QAction::triggered, a, [action = item.action] { action(); });
+        window.addAction(a);
+    }
+}
+
+// The window stops taking those keys now, though their actions may be deleted later.
+void forgetKeys(QWidget& window, QObject& keys) {
+    for (QAction* a : keys.findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        window.removeAction(a);
 }
 
 // A window of a window scene. Closing it ends its content.
@@ -281,24 +315,39 @@ void AppWindows::placeOver(QWidget& panel, const std::vector<SceneRuntime::Windo
 
 void AppWindows::fillMenuBar(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
+    // clear() keeps the menus themselves (children of the bar), so each rebuild would leave a set behind.
+    // They go later, as a command of theirs may be what asked for the rebuild; their keys go at once.
+    for (QMenu* old : bar->findChildren<QMenu*>(kBarMenu, Qt::FindDirectChildrenOnly)) {
+        if (auto* keys = old->findChild<QObject*>(kCommandKeys, Qt::FindDirectChildrenOnly))
+            forgetKeys(window, *keys);
+        old->setObjectName({});
+        old->deleteLater();
+    }
     bar->clear();
-    ColorResolver colors(options_.logger, options_.colors);
-    colors.setScheme(appearance_.scheme());
     for (const MenuItem& top : scenes_.commands()) {
         if (top.type != MenuItem::Type::submenu)
             continue;
         QMenu* menu = bar->addMenu(menuTitle(top.title));
-        fillMenu(*menu, top.items, symbols_, colors);
-        // Built again each time it opens, so it shows the commands as they are now.
+        menu->setObjectName(kBarMenu);
+        // A start builds only the titles: the window takes the menu's keys until the menu first opens.
+        auto* keys = new QObject(menu);
+        keys->setObjectName(kCommandKeys);
+        addCommandKeys(window, *keys, top.items);
+        // Built each time it opens, so it shows the commands as they are now; its actions take the keys.
         const std::string title = top.title;
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, title] {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, &window, menu, title] {
+            if (auto* keys = menu->findChild<QObject*>(kCommandKeys, Qt::FindDirectChildrenOnly)) {
+                forgetKeys(window, *keys);
+                delete keys;
+            }
+            // Submenus are the menu's children, which clear() keeps.
+            qDeleteAll(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+            menu->clear();
             ColorResolver c(options_.logger, options_.colors);
             c.setScheme(appearance_.scheme());
             for (const MenuItem& t : scenes_.commands())
-                if (t.type == MenuItem::Type::submenu && t.title == title) {
-                    menu->clear();
+                if (t.type == MenuItem::Type::submenu && t.title == title)
                     fillMenu(*menu, t.items, symbols_, c);
-                }
         });
     }
     bar->setVisible(!bar->actions().isEmpty());
@@ -313,24 +362,15 @@ void AppWindows::applyPalette() {
 
 void AppWindows::fillCommands(QWidget& panel) {
     // A window without a menu bar takes the commands' keys all the same: the commands are the app's, not a
-    // window's. Their actions live in a menu that is never shown.
-    delete panel.findChild<QMenu*>(QStringLiteral("tandroCommands"), Qt::FindDirectChildrenOnly);
-    auto* commands = new QMenu(&panel);
-    commands->setObjectName(QStringLiteral("tandroCommands"));
-    ColorResolver colors(options_.logger, options_.colors);
-    colors.setScheme(appearance_.scheme());
-    fillMenu(*commands, scenes_.commands(), symbols_, colors);
-    std::vector<QMenu*> menus{commands};
-    while (!menus.empty()) {
-        QMenu* m = menus.back();
-        menus.pop_back();
-        for (QAction* a : m->actions()) {
-            if (a->menu())
-                menus.push_back(a->menu());
-            else if (!a->shortcut().isEmpty())
-                panel.addAction(a);
-        }
+    // window's.
+    if (auto* old = panel.findChild<QObject*>(kCommandKeys, Qt::FindDirectChildrenOnly)) {
+        forgetKeys(panel, *old);
+        old->setObjectName({});
+        old->deleteLater();
     }
+    auto* keys = new QObject(&panel);
+    keys->setObjectName(kCommandKeys);
+    addCommandKeys(panel, *keys, scenes_.commands());
 }
 
 void AppWindows::refresh() {

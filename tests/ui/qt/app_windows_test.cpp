@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -193,6 +194,79 @@ TEST(AppWindows, TheMenuCommandsTakeTheirKeysInAPanelToo) {
     QTest::keyClick(panel, Qt::Key_2, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(*ran, 1);
+}
+
+// A window's menus are only their titles until one opens; their keys work all the same, once each, before and
+// after, and rebuilding the menus (as the tray's state changes) leaves no old ones behind.
+TEST(AppWindows, AMenuIsFilledWhenItOpensAndItsKeysWorkBefore) {
+    testing::app();
+    auto inbox = std::make_shared<int>(0);
+    auto archive = std::make_shared<int>(0);
+    App app = demoApp(std::make_shared<Opened>());
+    app.commandMenus.push_back(
+        CommandMenu{"Go", [inbox, archive] {
+                        return std::vector<MenuItem>{
+                            MenuItem::button("Inbox", [inbox] { ++*inbox; })
+                                .withShortcut(KeyboardShortcut{Key("2"), KeyModifiers::command}),
+                            MenuItem::submenu(
+                                "More", {MenuItem::button("Archive", [archive] { ++*archive; })
+                                             .withShortcut(KeyboardShortcut{Key("3"), KeyModifiers::command}),
+                                         MenuItem::button("Spam", [] {})
+                                             .withShortcut(KeyboardShortcut{Key("4"), KeyModifiers::command})
+                                             .withDisabled(true)}),
+                        };
+                    }});
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    auto* main = qobject_cast<QMainWindow*>(windows.window("main"));
+    ASSERT_NE(main, nullptr);
+    QApplication::setActiveWindow(main);
+    const auto go = [&] {
+        const auto bar = main->menuBar()->actions();
+        return bar.size() == 1 ? bar[0]->menu() : nullptr;
+    };
+    ASSERT_NE(go(), nullptr);
+    EXPECT_EQ(go()->title(), "Go");
+    EXPECT_TRUE(go()->actions().isEmpty()) << "nothing is built under the title before the menu opens";
+
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(main, key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::Key_2);
+    press(Qt::Key_3);
+    press(Qt::Key_4);
+    EXPECT_EQ(*inbox, 1);
+    EXPECT_EQ(*archive, 1) << "a submenu's keys work before it is built";
+
+    Q_EMIT go()->aboutToShow();
+    const auto items = go()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "Inbox");
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    ASSERT_NE(items[1]->menu(), nullptr);
+    const auto more = items[1]->menu()->actions();
+    ASSERT_EQ(more.size(), 2);
+    EXPECT_EQ(more[0]->text(), "Archive");
+    EXPECT_FALSE(more[1]->isEnabled());
+    EXPECT_EQ(more[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_4));
+    press(Qt::Key_2);
+    press(Qt::Key_3);
+    EXPECT_EQ(*inbox, 2) << "the opened menu's actions take the keys, and nothing else does";
+    EXPECT_EQ(*archive, 2);
+
+    // Opening it again, and rebuilding the bar, keep one of each menu.
+    Q_EMIT go()->aboutToShow();
+    for (int i = 0; i < 3; ++i)
+        windows.refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->menuBar()->findChildren<QMenu*>().size(), 1);
+    press(Qt::Key_2);
+    press(Qt::Key_3);
+    EXPECT_EQ(*inbox, 3);
+    EXPECT_EQ(*archive, 3);
 }
 
 // A window is titled by what it shows (its content's navigation title), and activating it brings it back
