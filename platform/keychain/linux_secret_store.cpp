@@ -4,6 +4,8 @@
 
 #include <libsecret/secret.h>
 
+#include "platform/keychain/secret_library.hpp"
+
 namespace tandro::platform {
 namespace {
 
@@ -88,6 +90,9 @@ public:
     SecretStatus store(const std::string& service, const std::string& account,
                        std::span<const std::uint8_t> data) override {
         rt::assertBlockingAllowed("Secret Service store");
+        if (!secretLibrary().available()) {
+            return SecretStatus::unavailable;
+        }
         SecretValue* value = secret_value_new(reinterpret_cast<const gchar*>(data.data()),
                                               static_cast<gssize>(data.size()), "application/octet-stream");
         const std::string label = service + " " + account;
@@ -105,6 +110,9 @@ public:
 
     SecretRead read(const std::string& service, const std::string& account) override {
         rt::assertBlockingAllowed("Secret Service read");
+        if (!secretLibrary().available()) {
+            return {SecretStatus::unavailable, {}};
+        }
         GError* error = nullptr;
         SecretValue* value = secret_password_lookup_binary_sync(
             schema(), nullptr, &error, "service", service.c_str(), "account", account.c_str(), nullptr);
@@ -130,6 +138,9 @@ public:
 
     SecretStatus remove(const std::string& service, const std::string& account) override {
         rt::assertBlockingAllowed("Secret Service remove");
+        if (!secretLibrary().available()) {
+            return SecretStatus::unavailable;
+        }
         GError* error = nullptr;
         gboolean removed = secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(),
                                                       "account", account.c_str(), nullptr);

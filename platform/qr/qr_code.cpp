@@ -2,6 +2,8 @@
 
 #include <qrencode.h>
 
+#include "platform/qr/qrencode_library.hpp"
+
 #include <memory>
 
 namespace tandro::platform {
@@ -13,13 +15,14 @@ std::string QrImage::pgm() const {
 }
 
 std::optional<QrImage> qrCode(std::string_view text, int scale) {
-    if (scale < 1)
+    if (scale < 1 || !qrencodeLibrary().available())
         return std::nullopt;
     const std::string data(text);
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+    const auto free = [](QRcode* code) { QRcode_free(code); };
+    std::unique_ptr<QRcode, decltype(free)> code(
         QRcode_encodeData(static_cast<int>(data.size()), reinterpret_cast<const unsigned char*>(data.data()),
                           0, QR_ECLEVEL_M),
-        &QRcode_free);
+        free);
     if (!code)
         return std::nullopt;
     const int modules = code->width + 2; // one light module on every side
