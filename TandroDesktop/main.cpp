@@ -85,6 +85,7 @@
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/deferred_icons.hpp"
 #include "ui/qt/first_paint.hpp"
+#include "ui/qt/fonts.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
 #include "ui/qt/web_page.hpp"
@@ -619,6 +620,8 @@ int runDesktop(QApplication& app, FontconfigPreload& fonts, rt::RootTasks& tasks
     nameApplication(app, displayName());
 
     fonts.wait();
+    // Read while the program starts, before its first window lays out its texts.
+    const std::jthread qtFonts = ui::qt::preloadFonts();
     std::optional<DesktopProgram> desktop(std::in_place, platform, std::move(arguments), std::move(launch));
     const int code = desktop->run(app, instance);
     endTasks(tasks);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <system_error>
 
 namespace tandro::ui::qt {
 
@@ -74,6 +77,15 @@ QFont qtFont(const Font& font) {
         weight = Weight::semibold;
     f.setWeight(qtWeight(weight));
     return f;
+}
+
+std::jthread preloadFonts() {
+    try {
+        // Its engine stays with this thread (each thread has its own); what it reads on the way is shared.
+        return std::jthread([font = qtFont(Font{})] { (void)QFontMetricsF(font).height(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 } // namespace tandro::ui::qt

@@ -187,7 +187,10 @@ void NodeView::syncModifiers(Instance& inst, const Inherit& in) {
     setAcceptDrops(onDrop_.has_value());
     syncPaste();
     syncKeyDown();
-    setVisible(!plan.hidden);
+    // A new widget of a window not yet shown shows with it: showing it now would lay it out at a size it
+    // never has.
+    if (plan.hidden != isHidden())
+        setVisible(!plan.hidden);
     updateMask();
 }
 

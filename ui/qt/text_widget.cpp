@@ -57,6 +57,9 @@ void TextWidget::setLook(Look look) {
     natural_.reset();
     heights_.fill(noHeight);
     painted_.reset();
+    shaped_.reset();
+    shapedWidth_.reset();
+    few_.reset();
     if (textChanged)
         anchor_ = cursor_ = -1;
     setFocusPolicy(look_.selectable ? Qt::ClickFocus : Qt::NoFocus);
@@ -84,11 +87,9 @@ double TextWidget::fitScale(double width) const {
 }
 
 TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forPaint) const {
-    const bool wrap = look_.lineLimit != 1;
     const double factor = fitScale(width);
     layout.setText(look_.text);
     layout.setFont(scaled(look_.font, factor));
-    layout.setTextOption(optionFor(look_.alignment, wrap));
     QList<QTextLayout::FormatRange> formats = look_.formats;
     if (factor < 1)
         for (auto& f : formats)
@@ -104,6 +105,12 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
         formats.append(sel);
     }
     layout.setFormats(formats);
+    return breakLines(layout, width);
+}
+
+TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const {
+    const bool wrap = look_.lineLimit != 1;
+    layout.setTextOption(optionFor(look_.alignment, wrap));
     Laid out;
     const int limit = look_.lineLimit.value_or(0);
     layout.beginLayout();
@@ -132,13 +139,27 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
     return out;
 }
 
+QTextLayout& TextWidget::shaped() const {
+    if (!shaped_) {
+        shaped_ = std::make_unique<QTextLayout>(look_.text, look_.font);
+        shaped_->setFormats(look_.formats);
+    }
+    return *shaped_;
+}
+
+const TextWidget::Laid& TextWidget::shapedAt(int width) const {
+    if (shapedWidth_ != width) {
+        shapedLaid_ = breakLines(shaped(), width);
+        shapedWidth_ = width;
+    }
+    return shapedLaid_;
+}
+
 double TextWidget::naturalWidth() const {
     if (!natural_) {
-        QTextLayout layout;
-        layout.setText(look_.text);
-        layout.setFont(look_.font);
+        QTextLayout& layout = shaped();
+        shapedWidth_.reset();
         layout.setTextOption(optionFor(look_.alignment, false));
-        layout.setFormats(look_.formats);
         layout.beginLayout();
         double w = 0;
         for (;;) {
@@ -163,12 +184,16 @@ QSize TextWidget::minimumSizeHint() const {
     const QFontMetricsF fm(look_.font);
     // Text gives way before anything else: down to a few characters, with the rest elided (a control's label
     // keeps its words).
-    const double few = look_.whole ? naturalWidth() : fm.horizontalAdvance(QStringLiteral("Wm…"));
+    if (!few_)
+        few_ = look_.whole ? naturalWidth() : fm.horizontalAdvance(QStringLiteral("Wm…"));
+    const double few = *few_;
     const double w = std::min(std::ceil(naturalWidth()), std::ceil(few));
     return {static_cast<int>(w), static_cast<int>(std::ceil(fm.height()))};
 }
 
 bool TextWidget::cutNow() const {
+    if (fitScale(width()) >= 1)
+        return shapedAt(width()).cut;
     QTextLayout layout;
     return layOut(layout, width(), false).cut;
 }
@@ -178,8 +203,13 @@ int TextWidget::heightForWidth(int width) const {
     for (const auto& [w, h] : heights_)
         if (w == width)
             return h;
-    QTextLayout layout;
-    const int h = static_cast<int>(std::ceil(layOut(layout, width, false).height));
+    int h = 0;
+    if (fitScale(width) >= 1) {
+        h = static_cast<int>(std::ceil(shapedAt(width).height));
+    } else {
+        QTextLayout layout;
+        h = static_cast<int>(std::ceil(layOut(layout, width, false).height));
+    }
     heights_[nextHeight_] = {width, h};
     nextHeight_ = (nextHeight_ + 1) % heights_.size();
     return h;
@@ -192,16 +222,18 @@ void TextWidget::paintEvent(QPaintEvent*) {
     if (!isEnabled())
         color.setAlphaF(color.alphaF() * 0.45f);
     p.setPen(color);
-    if (!painted_ || painted_->width != width() || painted_->anchor != anchor_ ||
-        painted_->cursor != cursor_) {
+    // Without a selection or a smaller font the text shaped for measuring is drawn.
+    const bool plain = !(anchor_ >= 0 && cursor_ >= 0 && anchor_ != cursor_) && fitScale(width()) >= 1;
+    if (!plain && (!painted_ || painted_->width != width() || painted_->anchor != anchor_ ||
+                   painted_->cursor != cursor_)) {
         painted_ = std::make_unique<Painted>();
         painted_->laid = layOut(painted_->layout, width(), true);
         painted_->width = width();
         painted_->anchor = anchor_;
         painted_->cursor = cursor_;
     }
-    QTextLayout& layout = painted_->layout;
-    const Laid& laid = painted_->laid;
+    QTextLayout& layout = plain ? shaped() : painted_->layout;
+    const Laid laid = plain ? shapedAt(width()) : painted_->laid;
     elided_ = laid.cut;
     // Centre the block in the height it has (the layout gave more when a sibling is taller).
     const double top = std::max(0.0, (height() - laid.height) / 2);
@@ -232,8 +264,13 @@ void TextWidget::paintEvent(QPaintEvent*) {
 }
 
 int TextWidget::positionAt(QPointF point) const {
-    QTextLayout layout;
-    layOut(layout, width(), false);
+    QTextLayout scaledLayout;
+    const bool plain = fitScale(width()) >= 1;
+    if (plain)
+        shapedAt(width());
+    else
+        layOut(scaledLayout, width(), false);
+    const QTextLayout& layout = plain ? shaped() : scaledLayout;
     for (int i = 0; i < layout.lineCount(); ++i) {
         QTextLine line = layout.lineAt(i);
         if (point.y() < line.y() + line.height() || i == layout.lineCount() - 1)

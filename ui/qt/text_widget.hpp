@@ -78,6 +78,13 @@ private:
         bool cut = false;
     };
     Laid layOut(QTextLayout& layout, double width, bool forPaint) const;
+    // Breaks the lines of a prepared layout at a width.
+    Laid breakLines(QTextLayout& layout, double width) const;
+    // The text in its own font shaped once for its look: measures at every width and plain paints lay out its
+    // lines again without shaping it again.
+    [[nodiscard]] QTextLayout& shaped() const;
+    // The shaped text's lines at a width (its lines are kept for the width last asked for).
+    const Laid& shapedAt(int width) const;
     [[nodiscard]] double naturalWidth() const;
     // The font at the size that fits the width (smaller down to the minimum scale).
     [[nodiscard]] double fitScale(double width) const;
@@ -103,6 +110,12 @@ private:
         int width = -1, anchor = -1, cursor = -1;
     };
     std::unique_ptr<Painted> painted_;
+    mutable std::unique_ptr<QTextLayout> shaped_;
+    // The width the shaped text's lines were last broken at (none: not broken for a width).
+    mutable std::optional<int> shapedWidth_;
+    mutable Laid shapedLaid_;
+    // The width of a few characters in the look's font (its least width).
+    mutable std::optional<double> few_;
 };
 
 } // namespace tandro::ui::qt
