@@ -85,7 +85,9 @@ std::optional<std::string> fromLocaltime(const HostTimeZoneFiles& files) {
         const fs::path target = fs::canonical(files.localtime, error);
         if (error)
             return std::nullopt;
-        const auto tail = underZoneinfo(target.generic_string());
+        // The tail views into this string: it must outlive the lookup.
+        const std::string path = target.generic_string();
+        const auto tail = underZoneinfo(path);
         return tail ? zoneNamed(*tail, files.zoneinfo) : std::nullopt;
     }
     if (!fs::is_regular_file(status))
