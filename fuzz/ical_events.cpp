@@ -25,7 +25,7 @@ TANDRO_FUZZ_TARGET(ical_events) {
     for (const auto to : {twoDays, from + std::chrono::hours(24 * 400)}) {
         platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
             const auto found = platform::ical::occurrences(
-                event, "fuzz", from, to, {.cap = cap, .stop = {}, .calendarClient = nullptr});
+                event, "fuzz", from, to, {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}});
             if (to == twoDays)
                 for (const auto& one : found)
                     read.emplace_back(one.title, one.location, one.notes, one.start, one.end);
@@ -56,8 +56,9 @@ TANDRO_FUZZ_TARGET(ical_events) {
     }
     std::vector<Read> readFolded;
     platform::ical::eachComponent(folded, false, [&](_ICalComponent* event) {
-        for (const auto& one : platform::ical::occurrences(
-                 event, "fuzz", from, twoDays, {.cap = cap, .stop = {}, .calendarClient = nullptr}))
+        for (const auto& one :
+             platform::ical::occurrences(event, "fuzz", from, twoDays,
+                                         {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}}))
             readFolded.emplace_back(one.title, one.location, one.notes, one.start, one.end);
     });
     fuzz::require(readFolded == read, "a folded text reads as it does unfolded");

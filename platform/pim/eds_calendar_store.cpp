@@ -108,6 +108,10 @@ eachSource(const char* extension, ECalClientSourceType type,
 /// At most this many occurrences from one calendar in one read.
 constexpr std::size_t occurrencesKept = 5000;
 
+/// Each event's share of a read: one whose rules the library walks slowly keeps what it found by then, and
+/// the rest of the calendar is read within the read's limit.
+constexpr auto eventShare = std::chrono::milliseconds(100);
+
 /// The occurrences of a calendar's events in [from, to], each event's recurrences expanded only inside the
 /// window and within the bounds; an occurrence moved or changed on its own (a detached one, with a
 /// RECURRENCE-ID) stands in place of the one its rule gives.
@@ -125,14 +129,10 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
     std::map<std::string, std::set<time_t>> replaced;
     for (GSList* at = objects; at; at = at->next) {
         auto* object = static_cast<ICalComponent*>(at->data);
-        ICalTime* id = i_cal_component_get_recurrenceid(object);
-        if (id && !i_cal_time_is_null_time(id)) {
+        if (const auto id = ical::recurrenceSeconds(object, client)) {
             const char* uid = i_cal_component_get_uid(object);
-            // Counted as the occurrences' starts are: a floating start in the local zone, Gregorian days.
-            replaced[uid ? uid : ""].insert(static_cast<time_t>(ical::secondsOf(id)));
+            replaced[uid ? uid : ""].insert(static_cast<time_t>(*id));
         }
-        if (id)
-            g_object_unref(id);
     }
     for (GSList* at = objects; at && out.size() < occurrencesKept && !stop(); at = at->next) {
         auto* object = static_cast<ICalComponent*>(at->data);
@@ -140,13 +140,13 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
             continue;
         const char* uid = i_cal_component_get_uid(object);
         const auto moved = replaced.find(uid ? uid : "");
-        ICalTime* id = i_cal_component_get_recurrenceid(object);
-        const bool detached = id && !i_cal_time_is_null_time(id);
-        if (id)
-            g_object_unref(id);
-        auto found =
-            ical::occurrences(object, title, from, to,
-                              {.cap = occurrencesKept - out.size(), .stop = stop, .calendarClient = client});
+        const bool detached = ical::recurrenceSeconds(object, client).has_value();
+        const auto share = std::chrono::steady_clock::now() + eventShare;
+        auto found = ical::occurrences(
+            object, title, from, to,
+            {.cap = occurrencesKept - out.size(), .stop = stop, .calendarClient = client, .spent = [share] {
+                 return std::chrono::steady_clock::now() >= share;
+             }});
         for (auto& event : found) {
             const time_t start =
                 std::chrono::duration_cast<std::chrono::seconds>(event.start.time_since_epoch()).count();
@@ -197,7 +197,7 @@ public:
                     return out;
                 }
                 for (GSList* at = tasks; at; at = at->next) {
-                    auto read = ical::reminder(static_cast<ICalComponent*>(at->data), title);
+                    auto read = ical::reminder(static_cast<ICalComponent*>(at->data), title, client);
                     if (includeCompleted || !read.completed)
                         out.push_back(std::move(read));
                 }

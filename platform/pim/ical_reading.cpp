@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <string_view>
 
 namespace tandro::platform::ical {
@@ -212,18 +214,21 @@ bool written(ICalTime* time) {
 constexpr int countedKept = 10000;
 
 /// The length of the finest step a rule takes (its frequency, or a finer BYHOUR, BYMINUTE or BYSECOND list),
-/// and of one whole period of the rule (its frequency times its interval) when that is a fixed span.
+/// and how far its start may move on at once and recur as before: a whole number of its periods when those
+/// have a fixed length, else (months and years) a whole number of years.
 struct Steps {
     std::int64_t finest = 0;
     std::optional<std::int64_t> period;
+    std::int64_t years = 0;
 };
 
-Steps steps(ICalRecurrence* rule) {
+Steps steps(ICalRecurrence* rule, ICalTime* start) {
     using std::chrono::seconds;
     constexpr std::int64_t day = 86400;
     seconds unit{};
     bool fixed = true;
-    switch (i_cal_recurrence_get_freq(rule)) {
+    const auto frequency = i_cal_recurrence_get_freq(rule);
+    switch (frequency) {
     case I_CAL_SECONDLY_RECURRENCE:
         unit = seconds(1);
         break;
@@ -259,7 +264,15 @@ Steps steps(ICalRecurrence* rule) {
     if (listed(i_cal_recurrence_get_by_second))
         finest = std::min(finest, seconds(1));
     const std::int64_t interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
-    return {finest.count(), fixed ? std::optional(unit.count() * interval) : std::nullopt};
+    if (fixed)
+        return {finest.count(), unit.count() * interval, 0};
+    // A year later a month's and a year's days fall as before, but for a 29 February and for week numbers
+    // (a week's days fall on other dates): 400 years then, after which the calendar repeats itself whole.
+    const bool cycle = listed(i_cal_recurrence_get_by_week_no) ||
+                       (i_cal_time_get_month(start) == 2 && i_cal_time_get_day(start) == 29);
+    const std::int64_t years =
+        frequency == I_CAL_MONTHLY_RECURRENCE ? interval / std::gcd<std::int64_t>(interval, 12) : interval;
+    return {finest.count(), std::nullopt, cycle ? 400 * interval : years};
 }
 
 /// Moves a time by a number of seconds on its own clock face (as the rule's steps move).
@@ -267,8 +280,111 @@ void move(ICalTime* time, std::int64_t seconds) {
     setFace(time, plus(faceSeconds(time), seconds));
 }
 
+/// The zones a calendar's TZIDs name: the calendar's own VTIMEZONE of that name, else the built-in zone of
+/// that name, else the one the calendar service matches to it. None: the time is read as floating.
+class Zones {
+public:
+    Zones(ICalComponent* calendar, ECalClient* client) : calendar_(calendar), client_(client) {}
+    ~Zones() {
+        for (ICalTimezone* zone : owned_)
+            g_object_unref(zone);
+    }
+    Zones(const Zones&) = delete;
+    Zones& operator=(const Zones&) = delete;
+
+    ICalTimezone* named(const char* tzid) {
+        if (!tzid || !*tzid)
+            return nullptr;
+        const auto [at, fresh] = found_.try_emplace(tzid, nullptr);
+        if (!fresh)
+            return at->second;
+        ICalTimezone* zone = nullptr;
+        if (calendar_ && (zone = i_cal_component_get_timezone(calendar_, tzid)))
+            owned_.push_back(zone);
+        // The built-in zone before the service's: the service matches a name it does not know to the nearest
+        // one it does, and so reads Etc/GMT-10 (ten hours east) as UTC.
+        if (!zone)
+            zone = i_cal_timezone_get_builtin_timezone(tzid);
+        if (!zone && std::string_view(tzid).starts_with('/'))
+            zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
+        if (!zone && client_) {
+            GError* error = nullptr;
+            zone = e_cal_client_tzlookup_cb(tzid, client_, nullptr, &error);
+            g_clear_error(&error);
+        }
+        at->second = zone;
+        return zone;
+    }
+    /// For the recurrence expansion.
+    static ICalTimezone* lookup(const gchar* tzid, gpointer self, GCancellable*, GError**) {
+        return static_cast<Zones*>(self)->named(tzid);
+    }
+
+private:
+    ICalComponent* calendar_;
+    ECalClient* client_;
+    std::map<std::string, ICalTimezone*, std::less<>> found_;
+    std::vector<ICalTimezone*> owned_;
+};
+
+/// The VCALENDAR a component was read in, if any (the caller releases it).
+ICalComponent* calendarOf(ICalComponent* component) {
+    ICalComponent* parent = i_cal_component_get_parent(component);
+    if (parent && i_cal_component_isa(parent) != I_CAL_VCALENDAR_COMPONENT) {
+        g_object_unref(parent);
+        return nullptr;
+    }
+    return parent;
+}
+
+/// The time of a component's first property of the kind, in the zone its TZID names (a UTC time stays
+/// UTC; a day, or a time whose zone is not found, is floating); none without the property.
+ICalTime* zonedTime(ICalComponent* component, ICalPropertyKind kind, ICalTime* (*get)(ICalProperty*),
+                    Zones& zones) {
+    ICalProperty* property = i_cal_component_get_first_property(component, kind);
+    if (!property)
+        return nullptr;
+    ICalTime* time = get(property);
+    if (time && !i_cal_time_is_utc(time) && !i_cal_time_is_date(time)) {
+        if (ICalParameter* tzid = i_cal_property_get_first_parameter(property, I_CAL_TZID_PARAMETER)) {
+            if (ICalTimezone* zone = zones.named(i_cal_parameter_get_tzid(tzid)))
+                i_cal_time_set_timezone(time, zone);
+            g_object_unref(tzid);
+        }
+    }
+    g_object_unref(property);
+    return time;
+}
+
+/// Removes every property of the kind (gathered first: a removal moves the component's walk on past the
+/// next one).
+void removeAll(ICalComponent* component, ICalPropertyKind kind) {
+    std::vector<ICalProperty*> found;
+    for (ICalProperty* at = i_cal_component_get_first_property(component, kind); at;
+         at = i_cal_component_get_next_property(component, kind))
+        found.push_back(at);
+    for (ICalProperty* property : found) {
+        i_cal_component_remove_property(component, property);
+        g_object_unref(property);
+    }
+}
+
+/// How long each occurrence lasts: a span on the clock face (days from date to date, a duration's days and
+/// weeks), then an exact one (from a start to an end time, a duration's hours and less).
+struct Length {
+    std::int64_t face = 0;
+    std::int64_t exact = 0;
+    std::int64_t total() const { return plus(face, exact); }
+};
+
+/// Asked now and then while an event's expansion runs: the read is over, or the event has had its share.
+bool ended(const Expansion& expansion) {
+    return (expansion.stop && expansion.stop()) || (expansion.spent && expansion.spent());
+}
+
 struct Expanding {
-    const std::string* calendar;
+    const CalendarEvent* shared;
+    Length length;
     std::vector<CalendarEvent>* out;
     WallTime from;
     WallTime to;
@@ -278,19 +394,41 @@ struct Expanding {
     std::optional<WallTime> seenFrom;
     std::size_t left;
     const Expansion* expansion;
-    std::size_t walked = 0;
+    /// The occurrences walked over, by every rule of the event.
+    std::size_t* walked;
+    /// The read is over, or the event has had its share.
     bool stopped = false;
 };
 
-gboolean addOccurrence(ICalComponent* event, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
-                       GError**) {
+/// The occurrence starting at `start` (zoned as the expansion gives it); none when no instant holds either
+/// end. Its end is counted on from its start on the Gregorian calendar, not taken from libical.
+std::optional<CalendarEvent> occurrenceAt(const CalendarEvent& shared, ICalTime* start,
+                                          const Length& length) {
+    // A day libical's rules give that the Gregorian calendar has not (29 February 1700) is no occurrence.
+    if (!written(start))
+        return std::nullopt;
+    const auto from = instant(start);
+    ICalTime* last = i_cal_time_clone(start);
+    move(last, length.face);
+    const auto to = fromTimeT(static_cast<time_t>(plus(zonedSeconds(last), length.exact)));
+    g_object_unref(last);
+    if (!from || !to)
+        return std::nullopt;
+    CalendarEvent out = shared;
+    out.start = *from;
+    out.end = std::max(*from, *to);
+    return out;
+}
+
+gboolean addOccurrence(ICalComponent*, ICalTime* start, ICalTime*, gpointer data, GCancellable*, GError**) {
     auto* expanding = static_cast<Expanding*>(data);
-    if (expanding->left == 0 ||
-        (++expanding->walked % 64 == 0 && expanding->expansion->stop && expanding->expansion->stop())) {
+    if (expanding->left == 0)
+        return FALSE;
+    if (++*expanding->walked % 64 == 0 && ended(*expanding->expansion)) {
         expanding->stopped = true;
         return FALSE;
     }
-    auto found = occurrence(event, *expanding->calendar, start, end);
+    auto found = occurrenceAt(*expanding->shared, start, expanding->length);
     if (!found || found->end < expanding->from || found->start > expanding->to)
         return TRUE;
     if ((expanding->seenBefore && found->start < *expanding->seenBefore) ||
@@ -308,10 +446,6 @@ ICalTime* utcTime(std::int64_t seconds) {
     i_cal_time_set_timezone(out, i_cal_timezone_get_utc_timezone());
     return out;
 }
-
-} // namespace
-
-namespace {
 
 /// What every occurrence of an event shares.
 CalendarEvent facts(ICalComponent* event, const std::string& calendar) {
@@ -340,156 +474,100 @@ CalendarEvent facts(ICalComponent* event, const std::string& calendar) {
     return base;
 }
 
-} // namespace
+/// One event's expansion: its zones, what its occurrences share, their length, where it starts.
+struct Event {
+    ICalComponent* base;
+    Zones* zones;
+    const CalendarEvent* shared;
+    Length length;
+    std::int64_t origin;
+    const Expansion* expansion;
+    std::size_t* walked;
+};
 
-std::optional<CalendarEvent> occurrence(_ICalComponent* event, const std::string& calendar, _ICalTime* start,
-                                        _ICalTime* end) {
-    // A day libical's rules give that the Gregorian calendar has not (29 February 1700) is no occurrence.
-    if (!written(start))
-        return std::nullopt;
-    const auto from = instant(start);
-    const auto to = instant(end);
-    if (!from || !to)
-        return std::nullopt;
-    CalendarEvent out = facts(event, calendar);
-    out.start = *from;
-    out.end = *to;
-    return out;
-}
-
-std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string& calendar, WallTime from,
-                                       WallTime to, const Expansion& expansion) {
+/// The occurrences of `event.base` with one rule (or none) that overlap [from, to], in order, at most `cap`;
+/// `stopped` turns true when the read or the event's share ended it.
+std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
+                                    std::size_t cap, bool& stopped) {
     std::vector<CalendarEvent> out;
-    ICalComponent* work = i_cal_component_clone(event);
-    ICalRecurrence* rule = nullptr;
-    if (ICalProperty* rrule = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY)) {
-        rule = i_cal_property_get_rrule(rrule);
-        g_object_unref(rrule);
-        // One rule an event (as the standard has it); a second one would escape the bounds worked out here.
-        // Gathered before any goes: a removal moves the component's walk on past the next one, so every
-        // other rule (one every second among them) stayed.
-        std::vector<ICalProperty*> more;
-        while (ICalProperty* next = i_cal_component_get_next_property(work, I_CAL_RRULE_PROPERTY))
-            more.push_back(next);
-        for (ICalProperty* other : more) {
-            i_cal_component_remove_property(work, other);
-            g_object_unref(other);
-        }
-        // A rule without a frequency one can read is no rule: the event stands once.
-        const auto frequency = rule ? i_cal_recurrence_get_freq(rule) : I_CAL_NO_RECURRENCE;
-        if (frequency < I_CAL_SECONDLY_RECURRENCE || frequency > I_CAL_YEARLY_RECURRENCE) {
-            if (rule)
-                g_object_unref(rule);
-            rule = nullptr;
-            if (ICalProperty* broken = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY)) {
-                i_cal_component_remove_property(work, broken);
-                g_object_unref(broken);
-            }
-        }
+    ICalComponent* work = i_cal_component_clone(event.base);
+    if (rule) {
+        if (i_cal_recurrence_get_count(rule) > countedKept)
+            i_cal_recurrence_set_count(rule, countedKept);
+        i_cal_component_take_property(work, i_cal_property_new_rrule(rule));
     }
-    ICalTime* first = i_cal_component_get_dtstart(work);
-    // In seconds, not as an instant: a birthday without a year is stored in 1604.
-    const bool started = first && !i_cal_time_is_null_time(first) && written(first);
-    const std::int64_t origin = started ? zonedSeconds(first) : 0;
-    // Without an end or a duration an event ends as it starts (a day's event at the end of its day): said
-    // outright, so that the expansion reads it so too.
-    if (first && !i_cal_time_is_null_time(first)) {
-        ICalProperty* end = i_cal_component_get_first_property(work, I_CAL_DTEND_PROPERTY);
-        ICalProperty* duration = i_cal_component_get_first_property(work, I_CAL_DURATION_PROPERTY);
-        if (!end && !duration) {
-            ICalTime* last = i_cal_time_clone(first);
-            if (i_cal_time_is_date(last))
-                move(last, 86400);
-            i_cal_component_set_dtend(work, last);
-            g_object_unref(last);
-        }
-        if (end)
-            g_object_unref(end);
-        if (duration)
-            g_object_unref(duration);
-    }
-    std::int64_t length = 0;
-    // An end past what an instant holds leaves no occurrence an end either.
-    bool endless = false;
-    if (ICalTime* last = i_cal_component_get_dtend(work)) {
-        if (!i_cal_time_is_null_time(last)) {
-            const auto lastEnd = written(last) ? std::optional(zonedSeconds(last)) : std::nullopt;
-            endless = !lastEnd || (*lastEnd > 0 && !fromTimeT(static_cast<time_t>(*lastEnd)));
-            if (lastEnd && started)
-                length = std::max<std::int64_t>(0, plus(*lastEnd, -origin));
-        }
-        g_object_unref(last);
-    }
-    // A rule needs a start to count from; a counted rule is walked from its start, so it counts to a bound.
-    if ((rule && !started) || endless) {
-        if (rule)
-            g_object_unref(rule);
-        if (first)
-            g_object_unref(first);
-        g_object_unref(work);
-        return out;
-    }
-    if (rule && i_cal_recurrence_get_count(rule) > countedKept) {
-        i_cal_recurrence_set_count(rule, countedKept);
-        if (ICalProperty* rrule = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY)) {
-            i_cal_property_set_rrule(rrule, rule);
-            g_object_unref(rrule);
-        }
-    }
+    const std::int64_t length = event.length.total();
     // The window is expanded piece by piece, each piece a few hundred of the rule's finest steps long, so
     // that no call expands more than that however often the event recurs; a rule without a count starts each
     // piece a whole number of its periods later, just before the piece, rather than years before the window.
     const std::int64_t windowFrom = toTimeT(from);
     const std::int64_t windowTo = toTimeT(to);
-    const Steps step = rule ? steps(rule) : Steps{windowTo - windowFrom, std::nullopt};
+    ICalProperty* startLine = i_cal_component_get_first_property(work, I_CAL_DTSTART_PROPERTY);
+    ICalTime* startValue = startLine ? i_cal_property_get_dtstart(startLine) : nullptr;
+    const Steps step =
+        rule && startValue ? steps(rule, startValue) : Steps{windowTo - windowFrom, std::nullopt, 0};
     // A counted rule (its count bounded above) is expanded in one go: each piece would walk it from its
     // start.
     const bool counted = rule && i_cal_recurrence_get_count(rule) > 0;
     const std::int64_t piece = counted ? plus(plus(windowTo - windowFrom, length), 1)
                                        : std::max<std::int64_t>(times(step.finest, 500), 1);
-    const bool movable = rule && step.period && !counted && started;
+    const bool movable = rule && startValue && (step.period || step.years > 0) && !counted;
+    const auto done = [&] {
+        if (startValue)
+            g_object_unref(startValue);
+        if (startLine)
+            g_object_unref(startLine);
+        g_object_unref(work);
+    };
     // Each occurrence overlapping a piece is gathered at once: an event whose occurrences each last thousands
     // of its steps (every second, for a year) overlaps itself past any bound, and is not expanded.
     if (rule && !counted && length / step.finest > 5000) {
-        if (first)
-            g_object_unref(first);
-        g_object_unref(rule);
-        g_object_unref(work);
+        done();
         return out;
     }
-    Expanding expanding{&calendar, &out, from, to, std::nullopt, std::nullopt, expansion.cap, &expansion};
-    std::int64_t at = plus(windowFrom, -length);
+    Expanding expanding{event.shared, event.length,    &out,        from, to, std::nullopt, std::nullopt,
+                        cap,          event.expansion, event.walked};
+    // Two hours to spare for days on the clock face: one may be that much longer across summer time.
+    std::int64_t at = plus(windowFrom, -plus(length, event.length.face > 0 ? 7200 : 0));
     std::int64_t moved = 0;
+    bool first = true;
     while (at <= windowTo && !expanding.stopped && expanding.left > 0) {
-        if (expansion.stop && expansion.stop())
+        // Its first piece is always walked, whatever its share: what it gives is kept.
+        if ((event.expansion->stop && event.expansion->stop()) ||
+            (!first && event.expansion->spent && event.expansion->spent())) {
+            expanding.stopped = true;
             break;
+        }
+        first = false;
         // Bounded by the window, however long the piece.
         const std::int64_t pieceEnd = std::min(windowTo, plus(at, piece));
         if (movable) {
-            const std::int64_t period = *step.period;
-            // Two hours to spare: a move on the clock face may land that much later across summer time.
-            const std::int64_t ahead = plus(plus(plus(at, -origin), -length), -(period + 7200));
-            if (const std::int64_t periods = ahead / period; periods > 0 && periods * period > moved) {
-                const std::int64_t by = periods * period - moved;
-                for (auto [get, set] : {std::pair{&i_cal_component_get_dtstart, &i_cal_component_set_dtstart},
-                                        std::pair{&i_cal_component_get_dtend, &i_cal_component_set_dtend}}) {
-                    if (ICalTime* time = get(work)) {
-                        if (!i_cal_time_is_null_time(time)) {
-                            move(time, by);
-                            set(work, time);
-                        }
-                        g_object_unref(time);
-                    }
-                }
-                moved += by;
+            // A day of spare, and two hours: a move on the clock face may land that much later across summer
+            // time, and a year of days is no fixed span.
+            constexpr std::int64_t year = 366LL * 86400;
+            const std::int64_t period = step.period ? *step.period : times(step.years, year);
+            const std::int64_t spare = step.period ? 7200 : 7200 + 86400;
+            const std::int64_t ahead = plus(plus(plus(at, -event.origin), -length), -(period + spare));
+            const std::int64_t periods = std::max<std::int64_t>(0, ahead / period);
+            const std::int64_t by = times(periods, step.period ? *step.period : step.years);
+            if (by > moved) {
+                if (step.period)
+                    move(startValue, by - moved);
+                else
+                    i_cal_time_set_date(startValue,
+                                        static_cast<int>(std::min<std::int64_t>(
+                                            9999, i_cal_time_get_year(startValue) + (by - moved))),
+                                        i_cal_time_get_month(startValue), i_cal_time_get_day(startValue));
+                i_cal_property_set_dtstart(startLine, startValue);
+                moved = by;
             }
         }
         expanding.seenFrom = pieceEnd < windowTo ? std::optional(heldInstant(pieceEnd)) : std::nullopt;
-        ICalTime* start = utcTime(at);
-        ICalTime* end = utcTime(pieceEnd);
-        e_cal_recur_generate_instances_sync(work, start, end, addOccurrence, &expanding,
-                                            expansion.calendarClient ? e_cal_client_tzlookup_cb : nullptr,
-                                            expansion.calendarClient, localZone(), nullptr, nullptr);
+        // A second more each side: the library leaves out an occurrence of no length on the piece's edge.
+        ICalTime* start = utcTime(plus(at, -1));
+        ICalTime* end = utcTime(plus(pieceEnd, 1));
+        e_cal_recur_generate_instances_sync(work, start, end, addOccurrence, &expanding, &Zones::lookup,
+                                            event.zones, localZone(), nullptr, nullptr);
         g_object_unref(start);
         g_object_unref(end);
         if (pieceEnd >= windowTo)
@@ -497,19 +575,130 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         at = pieceEnd;
         expanding.seenBefore = heldInstant(at);
     }
-    if (first)
-        g_object_unref(first);
-    if (rule)
-        g_object_unref(rule);
-    g_object_unref(work);
+    stopped = stopped || expanding.stopped;
+    done();
     return out;
 }
 
-std::int64_t secondsOf(_ICalTime* time) {
-    return zonedSeconds(time);
+} // namespace
+
+std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string& calendar, WallTime from,
+                                       WallTime to, const Expansion& expansion) {
+    std::vector<CalendarEvent> out;
+    ICalComponent* read = calendarOf(event);
+    Zones zones(read, static_cast<ECalClient*>(expansion.calendarClient));
+    ICalComponent* base = i_cal_component_clone(event);
+    // Every rule of the event, each expanded on its own within the same window and bounds; a rule without a
+    // frequency one can read is no rule.
+    std::vector<ICalRecurrence*> rules;
+    for (ICalProperty* line = i_cal_component_get_first_property(base, I_CAL_RRULE_PROPERTY); line;
+         line = i_cal_component_get_next_property(base, I_CAL_RRULE_PROPERTY)) {
+        ICalRecurrence* rule = i_cal_property_get_rrule(line);
+        g_object_unref(line);
+        const auto frequency = rule ? i_cal_recurrence_get_freq(rule) : I_CAL_NO_RECURRENCE;
+        if (frequency >= I_CAL_SECONDLY_RECURRENCE && frequency <= I_CAL_YEARLY_RECURRENCE)
+            rules.push_back(rule);
+        else if (rule)
+            g_object_unref(rule);
+    }
+    removeAll(base, I_CAL_RRULE_PROPERTY);
+    // Each occurrence's end is counted here from its start: the expansion is given starts only (libical's
+    // ends lose a DTEND's zone and count 1700 a leap year).
+    ICalTime* first = zonedTime(event, I_CAL_DTSTART_PROPERTY, i_cal_property_get_dtstart, zones);
+    // In seconds, not as an instant: a birthday without a year is stored in 1604.
+    const bool started = first && !i_cal_time_is_null_time(first) && written(first);
+    const std::int64_t origin = started ? zonedSeconds(first) : 0;
+    Length length;
+    // An end past what an instant holds leaves no occurrence an end either.
+    bool endless = false;
+    ICalTime* last = zonedTime(event, I_CAL_DTEND_PROPERTY, i_cal_property_get_dtend, zones);
+    ICalProperty* duration = i_cal_component_get_first_property(event, I_CAL_DURATION_PROPERTY);
+    if (last && !i_cal_time_is_null_time(last)) {
+        const auto lastEnd = written(last) ? std::optional(zonedSeconds(last)) : std::nullopt;
+        endless = !lastEnd || (*lastEnd > 0 && !fromTimeT(static_cast<time_t>(*lastEnd)));
+        // From day to day on the clock face (the same days across summer time), times apart exactly.
+        if (lastEnd && started && i_cal_time_is_date(first) && i_cal_time_is_date(last))
+            length.face = std::max<std::int64_t>(0, faceSeconds(last) - faceSeconds(first));
+        else if (lastEnd && started)
+            length.exact = std::max<std::int64_t>(0, plus(*lastEnd, -origin));
+    } else if (duration) {
+        ICalDuration* span = i_cal_property_get_duration(duration);
+        if (span && !i_cal_duration_is_neg(span)) {
+            length.face = (static_cast<std::int64_t>(i_cal_duration_get_weeks(span)) * 7 +
+                           i_cal_duration_get_days(span)) *
+                          86400;
+            length.exact = static_cast<std::int64_t>(i_cal_duration_get_hours(span)) * 3600 +
+                           i_cal_duration_get_minutes(span) * 60 + i_cal_duration_get_seconds(span);
+        }
+        if (span)
+            g_object_unref(span);
+    } else if (first && i_cal_time_is_date(first)) {
+        // A day's event without an end lasts its day; one at a time of day is a point in time.
+        length.face = 86400;
+    }
+    removeAll(base, I_CAL_DTEND_PROPERTY);
+    removeAll(base, I_CAL_DURATION_PROPERTY);
+    // A rule needs a start to count from.
+    if (!((!rules.empty() && !started) || endless)) {
+        const CalendarEvent shared = facts(event, calendar);
+        std::size_t walked = 0;
+        bool stopped = false;
+        const Event expanding{base, &zones, &shared, length, origin, &expansion, &walked};
+        if (rules.empty())
+            out = expanded(expanding, nullptr, from, to, expansion.cap, stopped);
+        WallTime bound = to;
+        for (ICalRecurrence* rule : rules) {
+            if (stopped || bound < from)
+                break;
+            auto found = expanded(expanding, rule, from, bound, expansion.cap, stopped);
+            // The rules' occurrences together, in order, each start once, the first `cap` of them.
+            std::vector<CalendarEvent> both;
+            both.reserve(out.size() + found.size());
+            std::merge(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()),
+                       std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
+                       std::back_inserter(both),
+                       [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+            both.erase(std::unique(
+                           both.begin(), both.end(),
+                           [](const CalendarEvent& a, const CalendarEvent& b) { return a.start == b.start; }),
+                       both.end());
+            if (both.size() > expansion.cap)
+                both.resize(expansion.cap);
+            out = std::move(both);
+            // Once full, a later rule's occurrences count only where they come before the last one kept.
+            if (out.size() >= expansion.cap && !out.empty())
+                bound = out.back().start;
+        }
+    }
+    for (ICalRecurrence* rule : rules)
+        g_object_unref(rule);
+    if (duration)
+        g_object_unref(duration);
+    if (last)
+        g_object_unref(last);
+    if (first)
+        g_object_unref(first);
+    g_object_unref(base);
+    if (read)
+        g_object_unref(read);
+    return out;
 }
 
-Reminder reminder(_ICalComponent* task, const std::string& list) {
+std::optional<std::int64_t> recurrenceSeconds(_ICalComponent* event, void* calendarClient) {
+    ICalComponent* read = calendarOf(event);
+    Zones zones(read, static_cast<ECalClient*>(calendarClient));
+    ICalTime* id = zonedTime(event, I_CAL_RECURRENCEID_PROPERTY, i_cal_property_get_recurrenceid, zones);
+    std::optional<std::int64_t> out;
+    if (id && !i_cal_time_is_null_time(id))
+        out = zonedSeconds(id);
+    if (id)
+        g_object_unref(id);
+    if (read)
+        g_object_unref(read);
+    return out;
+}
+
+Reminder reminder(_ICalComponent* task, const std::string& list, void* calendarClient) {
     Reminder out;
     out.title = text(i_cal_component_get_summary(task));
     out.list = list;
@@ -519,14 +708,15 @@ Reminder reminder(_ICalComponent* task, const std::string& list) {
         out.completed = true;
         g_object_unref(completed);
     }
-    if (ICalProperty* due = i_cal_component_get_first_property(task, I_CAL_DUE_PROPERTY)) {
-        ICalTime* time = i_cal_property_get_due(due);
-        if (time && !i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time))
+    ICalComponent* read = calendarOf(task);
+    Zones zones(read, static_cast<ECalClient*>(calendarClient));
+    if (ICalTime* time = zonedTime(task, I_CAL_DUE_PROPERTY, i_cal_property_get_due, zones)) {
+        if (!i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time))
             out.due = instant(time);
-        if (time)
-            g_object_unref(time);
-        g_object_unref(due);
+        g_object_unref(time);
     }
+    if (read)
+        g_object_unref(read);
     return out;
 }
 

@@ -12,6 +12,10 @@ WallTime at(const char* text) {
     return *iso8601::parse(text);
 }
 
+std::string shown(WallTime time) {
+    return iso8601::format(time, iso8601::Fraction::none);
+}
+
 std::string event(const std::string& lines) {
     return "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Tick\r\n" + lines + "END:VEVENT\r\n";
 }
@@ -102,11 +106,11 @@ TEST(ICalReading, FrequentRecurrencesExpandOnlyInsideTheWindow) {
     const std::string everySecond =
         event("DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=SECONDLY\r\n");
     EXPECT_EQ(read(everySecond, from, from + std::chrono::hours(24),
-                   {.cap = 100, .stop = {}, .calendarClient = nullptr})
+                   {.cap = 100, .stop = {}, .calendarClient = nullptr, .spent = {}})
                   .size(),
               100u);
     EXPECT_TRUE(read(everySecond, from, from + std::chrono::hours(24),
-                     {.cap = 5000, .stop = [] { return true; }, .calendarClient = nullptr})
+                     {.cap = 5000, .stop = [] { return true; }, .calendarClient = nullptr, .spent = {}})
                     .empty());
     // A rule with a count ends where it ends, however long ago.
     const std::string three =
@@ -189,16 +193,186 @@ TEST(ICalReading, TextsKeepTheirCharactersAndAreUTF8) {
     EXPECT_EQ(found[0].notes, "a \\ b , \uFFFD\nUwe\tx");
 }
 
-// Only an event's first rule is read, however many follow it: the rules after it all go, not every other one.
-TEST(ICalReading, OnlyTheFirstOfSeveralRulesIsRead) {
-    const WallTime from = at("2026-12-01T00:00:00Z");
-    const auto found =
-        read(event("DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\nRRULE:FREQ=DAILY\r\n"
-                   "RRULE:FREQ=DAILY\r\nRRULE:FREQ=SECONDLY\r\nRRULE:FREQ=HOURLY\r\nRRULE:FREQ=MINUTELY\r\n"
-                   "RRULE:FREQ=SECONDLY\r\n"),
-             from, from + std::chrono::hours(48));
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[1].start, at("2026-12-02T09:00:00Z"));
+// Every rule of an event is read, each start once and in order, within the same window and cap however
+// often one of them recurs; a rule without a frequency is none.
+TEST(ICalReading, EveryRuleOfAnEventIsRead) {
+    const WallTime from = at("2026-12-01T00:00:00Z"); // a Tuesday
+    const std::string times = "DTSTART:20261201T090000Z\r\nDTEND:20261201T100000Z\r\n";
+    const struct {
+        const char* name;
+        std::string rules;
+        std::size_t cap;
+        std::vector<const char*> starts;
+        std::size_t count;
+    } cases[] = {
+        {"one", "RRULE:FREQ=WEEKLY;BYDAY=TU\r\n", 5000, {"2026-12-01T09:00:00Z", "2026-12-08T09:00:00Z"}, 2},
+        {"two",
+         "RRULE:FREQ=WEEKLY;BYDAY=TU\r\nRRULE:FREQ=WEEKLY;BYDAY=TH\r\n",
+         5000,
+         {"2026-12-01T09:00:00Z", "2026-12-03T09:00:00Z", "2026-12-08T09:00:00Z", "2026-12-10T09:00:00Z"},
+         4},
+        {"three, two of them alike, and a broken one",
+         "RRULE:FREQ=WEEKLY;BYDAY=TU\r\nRRULE:FREQ=FOO\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=12\r\n"
+         "RRULE:FREQ=DAILY;INTERVAL=7\r\n",
+         5000,
+         {"2026-12-01T09:00:00Z", "2026-12-08T09:00:00Z", "2026-12-12T09:00:00Z"},
+         3},
+        {"a counted one and one every second, within the cap",
+         "RRULE:FREQ=DAILY;COUNT=3\r\nRRULE:FREQ=SECONDLY;INTERVAL=60\r\nRRULE:FREQ=SECONDLY\r\n",
+         300,
+         {"2026-12-01T09:00:00Z", "2026-12-01T09:00:01Z"},
+         300},
+        {"every second twice, and more",
+         "RRULE:FREQ=SECONDLY\r\nRRULE:FREQ=HOURLY\r\nRRULE:FREQ=SECONDLY\r\n",
+         5000,
+         {"2026-12-01T09:00:00Z"},
+         5000},
+    };
+    for (const auto& c : cases) {
+        const auto found = read(event(times + c.rules), from, from + std::chrono::days(14),
+                                {.cap = c.cap, .stop = {}, .calendarClient = nullptr, .spent = {}});
+        ASSERT_EQ(found.size(), c.count) << c.name;
+        for (std::size_t i = 0; i < c.starts.size(); ++i)
+            EXPECT_EQ(shown(found[i].start), shown(at(c.starts[i]))) << c.name << " " << i;
+        for (std::size_t i = 1; i < found.size(); ++i)
+            ASSERT_LT(found[i - 1].start, found[i].start) << c.name;
+        for (const auto& one : found)
+            EXPECT_EQ(one.end - one.start, std::chrono::hours(1)) << c.name;
+    }
+}
+
+// Each event has a share of the read: one over it keeps the occurrences it found in its first piece, and the
+// events after it read whole. A monthly rule at every hour since 1600 walks from a start moved on by years.
+TEST(ICalReading, AnEventOverItsShareKeepsWhatItFound) {
+    const WallTime from = at("2026-01-01T00:00:00Z");
+    const WallTime to = from + std::chrono::days(336);
+    const std::string everyHour =
+        event("DTSTART:16000101T000000Z\r\nRRULE:FREQ=MONTHLY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,"
+              "16,17,18,19,20,21,22,23\r\n");
+    const std::string weekly = event("DTSTART:20260105T090000Z\r\nRRULE:FREQ=WEEKLY\r\n");
+    int asked = 0;
+    const ical::Expansion spent{.cap = 5000, .stop = {}, .calendarClient = nullptr, .spent = [&] {
+                                    ++asked;
+                                    return true;
+                                }};
+    // The first piece: 500 of the rule's hours, the first day of January.
+    const auto some = read(everyHour, from, to, spent);
+    ASSERT_EQ(some.size(), 24u);
+    for (std::size_t i = 0; i < some.size(); ++i)
+        EXPECT_EQ(some[i].start, from + std::chrono::hours(i));
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(read(weekly, from, to, spent).size(), 48u);
+    // With no share, every hour of the first of each month.
+    const auto all = read(everyHour, from, to);
+    ASSERT_EQ(all.size(), 12u * 24u);
+    EXPECT_EQ(shown(all.back().start), "2026-12-01T23:00:00Z");
+    // Moved on by whole years, a monthly or yearly rule keeps its days.
+    const struct {
+        const char* lines;
+        const char* first;
+    } moved[] = {
+        {"DTSTART:19900131T090000Z\r\nRRULE:FREQ=MONTHLY\r\n", "2026-01-31T09:00:00Z"},
+        {"DTSTART:19900213T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=2TU\r\n", "2026-01-13T09:00:00Z"},
+        {"DTSTART:19900601T090000Z\r\nRRULE:FREQ=MONTHLY;INTERVAL=5\r\n", "2026-04-01T09:00:00Z"},
+        {"DTSTART:15960229T090000Z\r\nRRULE:FREQ=YEARLY\r\n", "2028-02-29T09:00:00Z"},
+        {"DTSTART:15960301T090000Z\r\nRRULE:FREQ=YEARLY;INTERVAL=3;BYDAY=1SU\r\n", "2028-01-02T09:00:00Z"},
+    };
+    for (const auto& c : moved) {
+        const auto found = read(event(c.lines), from, from + std::chrono::days(800));
+        ASSERT_FALSE(found.empty()) << c.lines;
+        EXPECT_EQ(shown(found.front().start), c.first) << c.lines;
+    }
+}
+
+// An occurrence ends at its start plus the event's length on the Gregorian calendar (libical's 1700 has a
+// 29 February); an event with neither an end nor a duration is a point in time, an all-day one a day long.
+TEST(ICalReading, OccurrencesEndTheirLengthAfterTheirStart) {
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* from;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {"a duration over February 1700", "DTSTART:17000227T090000Z\r\nDURATION:P3D\r\n",
+         "1700-02-26T00:00:00Z", "1700-02-27T09:00:00Z", "1700-03-02T09:00:00Z"},
+        {"an end over February 1700", "DTSTART:17000227T090000Z\r\nDTEND:17000302T100000Z\r\n",
+         "1700-02-26T00:00:00Z", "1700-02-27T09:00:00Z", "1700-03-02T10:00:00Z"},
+        {"a daily rule's occurrence over February 1700",
+         "DTSTART:17000220T090000Z\r\nDURATION:P1DT2H\r\nRRULE:FREQ=DAILY\r\n", "1700-02-28T12:00:00Z",
+         "1700-02-28T09:00:00Z", "1700-03-01T11:00:00Z"},
+        {"a duration of weeks", "DTSTART:20261201T090000Z\r\nDURATION:P2W\r\n", "2026-12-01T00:00:00Z",
+         "2026-12-01T09:00:00Z", "2026-12-15T09:00:00Z"},
+        {"no end, a time of day", "DTSTART:20261201T090000Z\r\n", "2026-12-01T00:00:00Z",
+         "2026-12-01T09:00:00Z", "2026-12-01T09:00:00Z"},
+        {"no end, a time of day, every day", "DTSTART:20261130T090000Z\r\nRRULE:FREQ=DAILY\r\n",
+         "2026-12-01T00:00:00Z", "2026-12-01T09:00:00Z", "2026-12-01T09:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        const auto found = read(event(c.lines), at(c.from), at(c.from) + std::chrono::hours(40));
+        ASSERT_FALSE(found.empty()) << c.name;
+        EXPECT_EQ(shown(found[0].start), shown(at(c.start))) << c.name;
+        EXPECT_EQ(shown(found[0].end), shown(at(c.end))) << c.name;
+    }
+}
+
+// A VCALENDAR's own VTIMEZONEs give its TZIDs their offsets (before a built-in zone of the same name), and a
+// built-in zone is read by its name, in every property that carries a TZID.
+TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
+    const auto zone = [](const char* id, const char* offset) {
+        return std::string("BEGIN:VTIMEZONE\r\nTZID:") + id +
+               "\r\nBEGIN:STANDARD\r\nDTSTART:16010101T000000\r\nTZOFFSETFROM:" + offset +
+               "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+    };
+    const std::string calendar =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n" +
+        zone("Canberra, Melbourne, Sydney", "+1000") + zone("Etc/GMT-10", "+1000") +
+        zone("\u0415\u043a\u0430\u0442\u0435\u0440\u0438\u043d\u0431\u0443\u0440\u0433", "+0500") +
+        zone("Europe/Berlin", "+0300");
+    const std::string end = "END:VCALENDAR\r\n";
+    const struct {
+        const char* name;
+        std::string lines;
+        std::vector<const char*> starts;
+    } cases[] = {
+        {"Outlook's name, no end",
+         "DTSTART;TZID=\"Canberra, Melbourne, Sydney\":20260310T090000\r\n",
+         {"2026-03-09T23:00:00Z"}},
+        {"a Cyrillic name",
+         "DTSTART;TZID=\u0415\u043a\u0430\u0442\u0435\u0440\u0438\u043d\u0431\u0443\u0440\u0433:"
+         "20260310T090000\r\n",
+         {"2026-03-10T04:00:00Z"}},
+        {"ten hours east", "DTSTART;TZID=Etc/GMT-10:20260310T090000\r\n", {"2026-03-09T23:00:00Z"}},
+        {"ten hours west, built in", "DTSTART;TZID=Etc/GMT+10:20260310T090000\r\n", {"2026-03-10T19:00:00Z"}},
+        {"the calendar's own offsets over the built-in ones",
+         "DTSTART;TZID=Europe/Berlin:20260310T090000\r\n",
+         {"2026-03-10T06:00:00Z"}},
+        {"a weekly rule less an EXDATE, with an RDATE",
+         "DTSTART;TZID=Etc/GMT-10:20260303T090000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"
+         "EXDATE;TZID=Etc/GMT-10:20260310T090000\r\nRDATE;TZID=Etc/GMT-10:20260311T120000\r\n",
+         {"2026-03-02T23:00:00Z", "2026-03-11T02:00:00Z", "2026-03-16T23:00:00Z"}},
+    };
+    for (const auto& c : cases) {
+        const auto found =
+            read(calendar + event(c.lines) + end, at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z"));
+        std::vector<WallTime> starts;
+        for (const auto& one : found) {
+            starts.push_back(one.start);
+            EXPECT_EQ(one.end, one.start) << c.name << ": no end, a point in time";
+        }
+        std::vector<WallTime> expected;
+        for (const char* start : c.starts)
+            expected.push_back(at(start));
+        EXPECT_EQ(starts, expected) << c.name;
+    }
+    const auto due =
+        tasks(calendar +
+              "BEGIN:VTODO\r\nUID:t1\r\nDUE;TZID=America/New_York:20260310T170000\r\nEND:VTODO\r\n"
+              "BEGIN:VTODO\r\nUID:t2\r\nDUE;TZID=Etc/GMT-10:20260310T170000\r\nEND:VTODO\r\n" +
+              end);
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].due, at("2026-03-10T21:00:00Z"));
+    EXPECT_EQ(due[1].due, at("2026-03-10T07:00:00Z"));
 }
 
 // A text folded anywhere (between a backslash and what it escapes too) reads as the same text unfolded.
