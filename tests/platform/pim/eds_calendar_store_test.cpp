@@ -1,3 +1,4 @@
+#include "base/time/iso8601.hpp"
 #include "platform/pim/calendar_store.hpp"
 #include "tests/platform/eds_local_source.hpp"
 #include "tests/platform/reachable_facts.hpp"
@@ -7,10 +8,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 
 namespace tandro::platform {
 namespace {
+
+// The computer's zone is none the calendars name, and half an hour off each of them: a time read in the
+// computer's zone instead of its own shows.
+const bool computerZone = [] {
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+    return true;
+}();
+
+WallTime at(const char* text) {
+    return *iso8601::parse(text);
+}
+
+std::string shown(WallTime time) {
+    return iso8601::format(time, iso8601::Fraction::none);
+}
+
+/// A zone of one offset, as a calendar writes its own.
+std::string fixedZone(const char* id, const char* offset) {
+    return std::string("BEGIN:VTIMEZONE\r\nTZID:") + id +
+           "\r\nBEGIN:STANDARD\r\nDTSTART:16010101T000000\r\n" + "TZOFFSETFROM:" + offset +
+           "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
 
 // The calendar store against a real Evolution Data Server on the test's private session bus (scripts/test
 // gives every run one with a fresh home): a calendar and a task list of its own are made, filled, read and
@@ -63,6 +89,43 @@ struct EdsCalendarStoreTest : ::testing::Test {
             g_object_unref(parsed);
         g_object_unref(client);
         return added;
+    }
+    /// Adds the time zones (VTIMEZONE texts), then makes the components and the changes of one occurrence
+    /// each (with a RECURRENCE-ID), over one connection.
+    static bool fill(ESource* source, ECalClientSourceType type, const std::vector<std::string>& zones,
+                     const std::vector<std::string>& created, const std::vector<std::string>& changed = {}) {
+        GError* error = nullptr;
+        EClient* client = connect(source, type, &error);
+        g_clear_error(&error);
+        if (!client)
+            return false;
+        bool done = true;
+        for (const auto& text : zones) {
+            ICalComponent* component = i_cal_component_new_from_string(text.c_str());
+            ICalTimezone* zone = i_cal_timezone_new();
+            done = done && component && i_cal_timezone_set_component(zone, component) &&
+                   e_cal_client_add_timezone_sync(E_CAL_CLIENT(client), zone, nullptr, &error);
+            g_clear_error(&error);
+            g_object_unref(zone);
+            if (component)
+                g_object_unref(component);
+        }
+        for (const auto* texts : {&created, &changed})
+            for (const auto& text : *texts) {
+                ICalComponent* component = i_cal_component_new_from_string(text.c_str());
+                done = done && component &&
+                       (texts == &created ? e_cal_client_create_object_sync(E_CAL_CLIENT(client), component,
+                                                                            E_CAL_OPERATION_FLAG_NONE,
+                                                                            nullptr, nullptr, &error)
+                                          : e_cal_client_modify_object_sync(
+                                                E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_THIS,
+                                                E_CAL_OPERATION_FLAG_NONE, nullptr, &error));
+                g_clear_error(&error);
+                if (component)
+                    g_object_unref(component);
+            }
+        g_object_unref(client);
+        return done;
     }
     /// A client of a calendar or task list just made. A local one has nothing to connect to: no wait for
     /// it (its wait would run to the end).
@@ -125,33 +188,9 @@ TEST_F(EdsCalendarStoreTest, EveryCalendarIsReadAndMovedOccurrencesReplaceTheirR
             calendars.push_back(made);
     if (calendars.size() != 3)
         GTEST_SKIP() << "the registry would not make the test calendars";
-    // One connection per calendar.
     const auto put = [](ESource* calendar, const std::vector<std::string>& created, const char* moved) {
-        GError* error = nullptr;
-        EClient* client = connect(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, &error);
-        g_clear_error(&error);
-        if (!client)
-            return false;
-        bool done = true;
-        for (const auto& text : created) {
-            ICalComponent* component = i_cal_component_new_from_string(text.c_str());
-            done = done && component &&
-                   e_cal_client_create_object_sync(E_CAL_CLIENT(client), component, E_CAL_OPERATION_FLAG_NONE,
-                                                   nullptr, nullptr, &error);
-            g_clear_error(&error);
-            if (component)
-                g_object_unref(component);
-        }
-        if (moved) {
-            ICalComponent* component = i_cal_component_new_from_string(moved);
-            done =
-                done && e_cal_client_modify_object_sync(E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_THIS,
-                                                        E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
-            g_clear_error(&error);
-            g_object_unref(component);
-        }
-        g_object_unref(client);
-        return done;
+        return fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, created,
+                    moved ? std::vector<std::string>{moved} : std::vector<std::string>{});
     };
     const auto lunch = [](std::size_t i) {
         return "BEGIN:VEVENT\r\nUID:lunch" + std::to_string(i) +
@@ -196,6 +235,101 @@ TEST_F(EdsCalendarStoreTest, EveryCalendarIsReadAndMovedOccurrencesReplaceTheirR
                       [](const CalendarEvent& e) { return e.title == "Tick"; });
     EXPECT_GT(ticks, 1000);
     EXPECT_LE(ticks, 5000) << "the cap of one calendar's read";
+}
+
+// Through the calendar service, with the calendars' own VTIMEZONEs, in a computer zone none of them is: every
+// time (DTSTART, DTEND, RDATE, EXDATE, RECURRENCE-ID, DUE) is read in the zone its TZID names, east and west,
+// built in or the calendar's own; an event without an end or a duration is a point in time.
+TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
+    ASSERT_TRUE(computerZone);
+    ESource* calendar = source(E_SOURCE_EXTENSION_CALENDAR, "tandro zoned calendar");
+    ESource* tasks = source(E_SOURCE_EXTENSION_TASK_LIST, "tandro zoned tasks");
+    if (!calendar || !tasks)
+        GTEST_SKIP() << "the registry would not make a test calendar";
+    const std::string sydney = "Canberra, Melbourne, Sydney";
+    const std::string yekaterinburg =
+        "\u0415\u043a\u0430\u0442\u0435\u0440\u0438\u043d\u0431\u0443\u0440\u0433";
+    const std::vector<std::string> zones = {
+        fixedZone(sydney.c_str(), "+1000"), fixedZone(yekaterinburg.c_str(), "+0500"),
+        fixedZone("Etc/GMT-10", "+1000"), fixedZone("Etc/GMT+10", "-1000")};
+    const auto vevent = [](const std::string& uid, const std::string& lines) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + uid + "\r\n" +
+               lines + "END:VEVENT\r\n";
+    };
+    const struct {
+        const char* uid;
+        std::string lines;
+        // Each occurrence's start and end.
+        std::vector<std::pair<const char*, const char*>> read;
+    } cases[] = {
+        {"new-york",
+         "DTSTART;TZID=America/New_York:20260310T170000\r\nDTEND;TZID=America/New_York:20260310T180000\r\n",
+         {{"2026-03-10T21:00:00Z", "2026-03-10T22:00:00Z"}}},
+        {"outlook",
+         "DTSTART;TZID=\"" + sydney + "\":20260310T090000\r\n",
+         {{"2026-03-09T23:00:00Z", "2026-03-09T23:00:00Z"}}},
+        {"cyrillic",
+         "DTSTART;TZID=" + yekaterinburg + ":20260310T090000\r\n",
+         {{"2026-03-10T04:00:00Z", "2026-03-10T04:00:00Z"}}},
+        {"east",
+         "DTSTART;TZID=Etc/GMT-10:20260310T090000\r\nDTEND;TZID=Etc/GMT-10:20260310T100000\r\n",
+         {{"2026-03-09T23:00:00Z", "2026-03-10T00:00:00Z"}}},
+        {"west",
+         "DTSTART;TZID=Etc/GMT+10:20260310T090000\r\nDURATION:PT30M\r\n",
+         {{"2026-03-10T19:00:00Z", "2026-03-10T19:30:00Z"}}},
+        {"two-zones",
+         "DTSTART;TZID=Europe/Berlin:20260310T090000\r\nDTEND;TZID=America/New_York:20260310T090000\r\n",
+         {{"2026-03-10T08:00:00Z", "2026-03-10T13:00:00Z"}}},
+        {"weekly",
+         "DTSTART;TZID=\"" + sydney + "\":20260303T090000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEXDATE;TZID=\"" +
+             sydney + "\":20260310T090000\r\nRDATE;TZID=Etc/GMT-10:20260311T120000\r\n",
+         {{"2026-03-02T23:00:00Z", "2026-03-02T23:00:00Z"},
+          {"2026-03-11T02:00:00Z", "2026-03-11T02:00:00Z"},
+          {"2026-03-16T23:00:00Z", "2026-03-16T23:00:00Z"}}},
+        {"moved",
+         "DTSTART;TZID=" + yekaterinburg + ":20260311T090000\r\nDTEND;TZID=" + yekaterinburg +
+             ":20260311T100000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n",
+         {{"2026-03-11T04:00:00Z", "2026-03-11T05:00:00Z"},
+          {"2026-03-12T06:00:00Z", "2026-03-12T07:00:00Z"}}},
+    };
+    std::vector<std::string> created;
+    for (const auto& c : cases)
+        created.push_back(vevent(c.uid, c.lines));
+    // The second day's occurrence of "moved" is two hours later, named by its RECURRENCE-ID in its own zone.
+    const std::string moved =
+        vevent("moved", "RECURRENCE-ID;TZID=" + yekaterinburg + ":20260312T090000\r\n" +
+                            "DTSTART;TZID=" + yekaterinburg +
+                            ":20260312T110000\r\nDTEND;TZID=" + yekaterinburg + ":20260312T120000\r\n");
+    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, zones, created, {moved}));
+    ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, zones,
+                     {"BEGIN:VTODO\r\nUID:report\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Report\r\n"
+                      "DUE;TZID=America/New_York:20260310T170000\r\nEND:VTODO\r\n",
+                      "BEGIN:VTODO\r\nUID:call\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Call\r\nDUE;TZID=\"" +
+                          sydney + "\":20260310T170000\r\nEND:VTODO\r\n",
+                      "BEGIN:VTODO\r\nUID:post\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Post\r\n"
+                      "DUE;TZID=Etc/GMT-10:20260310T080000\r\nEND:VTODO\r\n"}));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> byEvent;
+    for (const auto& event : store->events(at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z")))
+        if (event.calendar == "tandro zoned calendar")
+            byEvent[event.title.value_or("")].emplace_back(shown(event.start), shown(event.end));
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const auto& [start, end] : c.read)
+            expected.emplace_back(start, end);
+        EXPECT_EQ(byEvent[c.uid], expected) << c.uid;
+    }
+    std::vector<std::string> ids;
+    for (const auto& list : store->reminderLists())
+        if (list.title == "tandro zoned tasks")
+            ids.push_back(list.id);
+    ASSERT_EQ(ids.size(), 1u);
+    std::map<std::string, std::string> due;
+    for (const auto& task : store->reminders(ids, false))
+        due[task.title.value_or("")] = task.due ? shown(*task.due) : "none";
+    EXPECT_EQ(due, (std::map<std::string, std::string>{{"Call", "2026-03-10T07:00:00Z"},
+                                                       {"Post", "2026-03-09T22:00:00Z"},
+                                                       {"Report", "2026-03-10T21:00:00Z"}}));
 }
 
 } // namespace

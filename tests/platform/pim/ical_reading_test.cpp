@@ -355,15 +355,12 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
     for (const auto& c : cases) {
         const auto found =
             read(calendar + event(c.lines) + end, at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z"));
-        std::vector<WallTime> starts;
+        std::vector<std::string> starts;
         for (const auto& one : found) {
-            starts.push_back(one.start);
+            starts.push_back(shown(one.start));
             EXPECT_EQ(one.end, one.start) << c.name << ": no end, a point in time";
         }
-        std::vector<WallTime> expected;
-        for (const char* start : c.starts)
-            expected.push_back(at(start));
-        EXPECT_EQ(starts, expected) << c.name;
+        EXPECT_EQ(starts, std::vector<std::string>(c.starts.begin(), c.starts.end())) << c.name;
     }
     const auto due =
         tasks(calendar +
@@ -371,8 +368,9 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
               "BEGIN:VTODO\r\nUID:t2\r\nDUE;TZID=Etc/GMT-10:20260310T170000\r\nEND:VTODO\r\n" +
               end);
     ASSERT_EQ(due.size(), 2u);
-    EXPECT_EQ(due[0].due, at("2026-03-10T21:00:00Z"));
-    EXPECT_EQ(due[1].due, at("2026-03-10T07:00:00Z"));
+    ASSERT_TRUE(due[0].due && due[1].due);
+    EXPECT_EQ(shown(*due[0].due), "2026-03-10T21:00:00Z");
+    EXPECT_EQ(shown(*due[1].due), "2026-03-10T07:00:00Z");
 }
 
 // A text folded anywhere (between a backslash and what it escapes too) reads as the same text unfolded.
