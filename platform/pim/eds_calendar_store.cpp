@@ -34,6 +34,7 @@ template <class T> struct Slot {
 struct Reading {
     GCancellable* cancel;
     std::function<bool()> stop;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 /// Each enabled source of the kind (calendars or task lists), connected, read by `visit` with its uid and
@@ -53,10 +54,12 @@ eachSource(const char* extension, ECalClientSourceType type,
     }
     GList* sources = e_source_registry_list_enabled(registry, extension);
     GCancellable* cancel = g_cancellable_new();
-    const Reading reading{cancel, [cancel, deadline] {
+    const Reading reading{cancel,
+                          [cancel, deadline] {
                               return g_cancellable_is_cancelled(cancel) ||
                                      std::chrono::steady_clock::now() >= deadline;
-                          }};
+                          },
+                          deadline};
     std::mutex mutex;
     std::condition_variable ended;
     std::vector<Slot<T>> slots(g_list_length(sources));
@@ -108,9 +111,9 @@ eachSource(const char* extension, ECalClientSourceType type,
 /// At most this many occurrences from one calendar in one read.
 constexpr std::size_t occurrencesKept = 5000;
 
-/// Each event's share of a read: one whose rules the library walks slowly keeps what it found by then, and
-/// the rest of the calendar is read within the read's limit.
-constexpr auto eventShare = std::chrono::milliseconds(100);
+/// Each event's share of what is left of a read: one whose rules the library walks slowly keeps what it found
+/// by then, and every event after it still has a share within the read's limit.
+constexpr int eventShare = 8;
 
 /// The occurrences of a calendar's events in [from, to], each event's recurrences expanded only inside the
 /// window and within the bounds; an occurrence moved or changed on its own (a detached one, with a
@@ -141,7 +144,8 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
         const char* uid = i_cal_component_get_uid(object);
         const auto moved = replaced.find(uid ? uid : "");
         const bool detached = ical::recurrenceSeconds(object, client).has_value();
-        const auto share = std::chrono::steady_clock::now() + eventShare;
+        const auto now = std::chrono::steady_clock::now();
+        const auto share = now + (std::max(reading.deadline, now) - now) / eventShare;
         auto found = ical::occurrences(
             object, title, from, to,
             {.cap = occurrencesKept - out.size(), .stop = stop, .calendarClient = client, .spent = [share] {

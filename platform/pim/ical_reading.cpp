@@ -280,6 +280,31 @@ void move(ICalTime* time, std::int64_t seconds) {
     setFace(time, plus(faceSeconds(time), seconds));
 }
 
+/// Whether a zone's changes recur at most yearly, as summer time does: libical lists every change of a zone
+/// up to the year it is asked about, and a rule of a change every second would never end.
+bool yearly(ICalTimezone* zone) {
+    ICalComponent* definition = i_cal_timezone_get_component(zone);
+    if (!definition)
+        return true;
+    bool out = true;
+    for (ICalComponent* change = i_cal_component_get_first_component(definition, I_CAL_ANY_COMPONENT);
+         change && out;) {
+        for (ICalProperty* line = i_cal_component_get_first_property(change, I_CAL_RRULE_PROPERTY);
+             line && out;) {
+            ICalRecurrence* rule = i_cal_property_get_rrule(line);
+            out = !rule || i_cal_recurrence_get_freq(rule) == I_CAL_YEARLY_RECURRENCE;
+            if (rule)
+                g_object_unref(rule);
+            g_object_unref(line);
+            line = out ? i_cal_component_get_next_property(change, I_CAL_RRULE_PROPERTY) : nullptr;
+        }
+        g_object_unref(change);
+        change = out ? i_cal_component_get_next_component(definition, I_CAL_ANY_COMPONENT) : nullptr;
+    }
+    g_object_unref(definition);
+    return out;
+}
+
 /// The zones a calendar's TZIDs name: the calendar's own VTIMEZONE of that name, else the built-in zone of
 /// that name, else the one the calendar service matches to it. None: the time is read as floating.
 class Zones {
@@ -299,8 +324,11 @@ public:
         if (!fresh)
             return at->second;
         ICalTimezone* zone = nullptr;
-        if (calendar_ && (zone = i_cal_component_get_timezone(calendar_, tzid)))
+        if (calendar_ && (zone = i_cal_component_get_timezone(calendar_, tzid))) {
             owned_.push_back(zone);
+            if (!yearly(zone))
+                zone = nullptr;
+        }
         // The built-in zone before the service's: the service matches a name it does not know to the nearest
         // one it does, and so reads Etc/GMT-10 (ten hours east) as UTC.
         if (!zone)
@@ -311,6 +339,8 @@ public:
             GError* error = nullptr;
             zone = e_cal_client_tzlookup_cb(tzid, client_, nullptr, &error);
             g_clear_error(&error);
+            if (zone && !yearly(zone))
+                zone = nullptr;
         }
         at->second = zone;
         return zone;
@@ -377,11 +407,6 @@ struct Length {
     std::int64_t total() const { return plus(face, exact); }
 };
 
-/// Asked now and then while an event's expansion runs: the read is over, or the event has had its share.
-bool ended(const Expansion& expansion) {
-    return (expansion.stop && expansion.stop()) || (expansion.spent && expansion.spent());
-}
-
 struct Expanding {
     const CalendarEvent* shared;
     Length length;
@@ -424,7 +449,7 @@ gboolean addOccurrence(ICalComponent*, ICalTime* start, ICalTime*, gpointer data
     auto* expanding = static_cast<Expanding*>(data);
     if (expanding->left == 0)
         return FALSE;
-    if (++*expanding->walked % 64 == 0 && ended(*expanding->expansion)) {
+    if (++*expanding->walked % 64 == 0 && expanding->expansion->stop && expanding->expansion->stop()) {
         expanding->stopped = true;
         return FALSE;
     }

@@ -22,8 +22,8 @@ struct Expansion {
     /// The calendar (an ECalClient) whose time zones the event's TZIDs name; none: the zones of the
     /// VCALENDAR the event was read in, and the built-in ones.
     void* calendarClient = nullptr;
-    /// This event's share of the read: asked after each piece of the expansion (the first is always walked)
-    /// and now and then within it; true ends this event's expansion with the occurrences it found.
+    /// This event's share of the read: asked after each piece of the expansion (the first is always walked
+    /// whole); true ends this event's expansion with the occurrences it found.
     std::function<bool()> spent;
 };
 /// The occurrences of one event (every one of its rules expanded) that overlap [from, to], in order, each

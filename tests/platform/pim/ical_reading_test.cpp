@@ -362,6 +362,16 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
         }
         EXPECT_EQ(starts, std::vector<std::string>(c.starts.begin(), c.starts.end())) << c.name;
     }
+    // A zone whose changes recur every second is no zone libical could list: the time reads as floating.
+    const std::string ticking =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VTIMEZONE\r\n"
+        "TZID:Ticking\r\nBEGIN:STANDARD\r\nDTSTART:16010101T000000\r\n"
+        "RRULE:FREQ=SECONDLY\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:STANDARD\r\n"
+        "END:VTIMEZONE\r\n";
+    EXPECT_EQ(read(ticking + event("DTSTART;TZID=Ticking:20260310T090000\r\n") + end,
+                   at("2026-03-09T00:00:00Z"), at("2026-03-12T00:00:00Z"))
+                  .size(),
+              1u);
     const auto due =
         tasks(calendar +
               "BEGIN:VTODO\r\nUID:t1\r\nDUE;TZID=America/New_York:20260310T170000\r\nEND:VTODO\r\n"
