@@ -282,31 +282,27 @@ void appendKey(std::string& out, std::string_view ascii) {
 /// A capital I with an accent above it, as keys read it: it stands for a small i as well as for a capital I.
 constexpr UChar32 kAccentedCapitalI = 0xE000;
 
-/// The words of a text in capitals or of a text in small letters: the case a written l or I stands for.
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// The case of a word's letters after its first: what a written l or I in it stands for.
 struct WordCase {
-    bool small = false;   ///< a small letter after the first (other than a look-alike across case)
+    bool small = false;   ///< a small letter after the first
     bool capital = false; ///< a capital after the first
 };
-
-/// Letters whose small and capital forms look alike tell no case.
-bool caseless(char c) {
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower == 'l' || std::string_view("cosvwxz").find(lower) != std::string_view::npos;
-}
 
 WordCase caseOf(std::string_view key) {
     WordCase out;
     for (std::size_t k = 1; k < key.size(); ++k) {
-        if (key[k] == 'I' || caseless(key[k]))
+        // The look-alikes across case tell none, nor do letters whose two forms look alike.
+        if (key[k] == 'l' || key[k] == 'I' ||
+            std::string_view("cosvwxz").find(lowerAscii(key[k])) != std::string_view::npos)
             continue;
         out.small = out.small || (key[k] >= 'a' && key[k] <= 'z');
         out.capital = out.capital || (key[k] >= 'A' && key[k] <= 'Z');
     }
     return out;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 /// Whether a text's word (a key as written) looks like a table word's key in one case. In the table's keys a
