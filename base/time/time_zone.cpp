@@ -203,7 +203,6 @@ public:
             same = historic_.insert(historic_.end(), {period, {}});
         same->second.push_back(static_cast<UDate>(at) * 1000.0);
     }
-    std::int64_t lastAt() const { return lastAt_; }
     void noteLast(std::int64_t at) { lastAt_ = at; }
 
     // The rule from `year` on: ICU's annual rules when it can say them, else each change worked out to 2200.
@@ -269,9 +268,15 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const PosixZoneRule
     return builder.finish();
 }
 
-// The year of an instant, in UTC.
-std::int64_t yearOf(std::int64_t at) {
-    std::int64_t days = at / secondsPerDay - (at % secondsPerDay < 0);
+// The times a zone file's transitions are taken from and to: 1800-01-01 and 9999-12-31, the years the
+// program shows.
+constexpr std::int64_t firstFileTime = -5364662400;
+constexpr std::int64_t lastFileTime = 253402214400;
+
+// The year of an instant, in UTC, held to those times.
+std::int64_t yearOf(std::int64_t instant) {
+    const std::int64_t at = std::clamp(instant, firstFileTime, lastFileTime);
+    const std::int64_t days = at / secondsPerDay - (at % secondsPerDay < 0);
     std::int64_t year = 1970 + days / 366;
     while (daysFromCivil(year + 1, 1, 1) <= days)
         ++year;
@@ -281,14 +286,15 @@ std::int64_t yearOf(std::int64_t at) {
 }
 
 std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& file) {
-    // Times before 1800 are no times the program shows: the zone starts with the local time then in force.
-    constexpr std::int64_t from = -5364662400; // 1800-01-01
-    size_t first = 0, initialType = 0;
-    while (first < file.transitions.size() && file.transitions[first].at < from)
+    // The zone starts with the local time in force in 1800, and keeps the one of 9999 after it.
+    size_t first = 0, initialType = 0, end = file.transitions.size();
+    while (first < end && file.transitions[first].at < firstFileTime)
         initialType = file.transitions[first++].type;
+    while (end > first && file.transitions[end - 1].at > lastFileTime)
+        --end;
     // A daylight time's saving is reckoned from the standard time before it (after it, at the start).
     std::int32_t standard = file.types[initialType].offset;
-    for (size_t i = first; file.types[initialType].daylight && i < file.transitions.size(); ++i)
+    for (size_t i = first; file.types[initialType].daylight && i < end; ++i)
         if (!file.types[file.transitions[i].type].daylight) {
             standard = file.types[file.transitions[i].type].offset;
             break;
@@ -300,12 +306,15 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& fil
         return Period{t.name, raw, t.offset - raw};
     };
     ZoneBuilder builder(id, period(file.types[initialType]));
-    for (size_t i = first; i < file.transitions.size(); ++i) {
+    for (size_t i = first; i < end; ++i) {
         builder.add(file.transitions[i].at, period(file.types[file.transitions[i].type]));
         builder.noteLast(file.transitions[i].at);
     }
-    if (file.footer && file.footer->daylight && file.footer->daylight->offset != file.footer->offset)
-        builder.follow(*file.footer, file.transitions.empty() ? 1900 : yearOf(file.transitions.back().at));
+    // The file's rule follows its last transition (none after 9999 is taken).
+    const bool ruled =
+        file.footer && file.footer->daylight && file.footer->daylight->offset != file.footer->offset;
+    if (ruled && end == file.transitions.size())
+        builder.follow(*file.footer, end == 0 ? 1900 : yearOf(file.transitions[end - 1].at));
     return builder.finish();
 }
 

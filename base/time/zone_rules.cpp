@@ -212,10 +212,12 @@ std::optional<Header> header(Bytes& in) {
     return h;
 }
 
+size_t bodySize(const Header& h, size_t timeSize) {
+    return h.times * timeSize + h.times + h.types * 6 + h.chars + h.leap * (timeSize + 4) + h.isstd + h.isut;
+}
+
 std::optional<ZoneFile> body(Bytes& in, const Header& h, size_t timeSize) {
-    const size_t need =
-        h.times * timeSize + h.times + h.types * 6 + h.chars + h.leap * (timeSize + 4) + h.isstd + h.isut;
-    if (!in.has(need))
+    if (!in.has(bodySize(h, timeSize)))
         return std::nullopt;
     ZoneFile out;
     for (std::uint32_t i = 0; i < h.times; ++i)
@@ -310,10 +312,13 @@ std::optional<ZoneFile> parseZoneFile(std::string_view bytes) {
     const auto first = header(in);
     if (!first)
         return std::nullopt;
-    auto file = body(in, *first, 4);
-    if (!file || first->version == '\0')
-        return file;
-    // Version 2 on: the same again with 64-bit times, then the rule for later times on a line of its own.
+    if (first->version == '\0')
+        return body(in, *first, 4);
+    // Version 2 on: the 32-bit data is for older readers; the same again with 64-bit times follows, then
+    // the rule for later times on a line of its own.
+    if (!in.has(bodySize(*first, 4)))
+        return std::nullopt;
+    in.take(bodySize(*first, 4));
     const auto second = header(in);
     auto wide = second ? body(in, *second, 8) : std::nullopt;
     if (!wide)

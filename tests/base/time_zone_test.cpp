@@ -326,6 +326,20 @@ TEST(HostTimeZone, ZoneFilesReadWhole) {
     EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 0}, {50, 0}}, "CET-1")));
     EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 3}}, "CET-1")));
     EXPECT_FALSE(parseZoneFile(zoneFile({{100000, false, "FAR"}}, {}, "")));
+    // Transitions far outside the years shown are held to them: the zone is built at once.
+    const TempDir dir;
+    const std::vector<ZoneFile::LocalTime> cet{{3600, false, "CET"}, {7200, true, "CEST"}};
+    const std::string rule = "CET-1CEST,M3.5.0,M10.5.0/3";
+    write(dir.path() / "far",
+          zoneFile(cet, {{-(std::int64_t{1} << 59), 0}, {1700000000, 1}, {std::int64_t{1} << 62, 0}}, rule));
+    write(dir.path() / "early",
+          zoneFile(cet, {{-(std::int64_t{1} << 59), 1}, {-(std::int64_t{1} << 58), 0}}, rule));
+    const std::string far = hostTimeZoneId({(dir.path() / "far").string()});
+    EXPECT_EQ(minutesEast(far, 1600000000), 60);
+    EXPECT_EQ(minutesEast(far, 1800000000), 120);
+    const std::string early = hostTimeZoneId({(dir.path() / "early").string()});
+    EXPECT_EQ(minutesEast(early, january), 60);
+    EXPECT_EQ(minutesEast(early, july), 120);
 }
 
 // The C library's own reading of each form, on this machine's zone folder, at instants across the years.
