@@ -2,7 +2,7 @@
 // throws; a combo's modifiers are sorted, distinct and lower-case; every decision has a tier of 1 to 3 and a
 // reason; a line with a shell operator has no words; a text submits one command per line break; a terminal
 // line the model knows never holds a line break or a control; a control typed into a terminal is never
-// ordinary; a text in capitals holds the table words it holds in small letters.
+// ordinary; a text in capitals holds a table word when it holds one in small letters (an l, 1 or | aside).
 #include "device/computer/computer_gate.hpp"
 #include "base/text/utf8.hpp"
 #include "device/computer/terminal_lines.hpp"
@@ -53,17 +53,21 @@ TANDRO_FUZZ_TARGET(computer_gate) {
     decided(ComputerGate::classifyMiddleClick(button, "kitty", {}));
     if (auto sensitive = ComputerGate::sensitiveField({typed, line}))
         decided(*sensitive);
-    // Capitals read as the small letters they are: a word of the tables is found alike in both.
-    if (std::all_of(typed.begin(), typed.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // Capitals read as the small letters they are: a word of the tables found in small letters is found in
+    // capitals too. An l, 1 or bar is left out: in capitals it reads as a capital I, among small letters as a
+    // small l.
+    if (std::all_of(typed.begin(), typed.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z') && c != 'l' && c != '1' &&
+                   c != '|';
+        })) {
         std::string upper = typed;
         for (auto& c : upper)
             c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        fuzz::require(ComputerGate::riskyWord(upper) == ComputerGate::riskyWord(typed),
-                      "risky in capitals too");
-        fuzz::require(ComputerGate::sensitiveField({upper}).has_value() ==
-                          ComputerGate::sensitiveField({typed}).has_value(),
-                      "a field's words in capitals too");
+        if (ComputerGate::riskyWord(typed))
+            fuzz::require(ComputerGate::riskyWord(upper).has_value(), "risky in capitals too");
+        if (ComputerGate::sensitiveField({typed}))
+            fuzz::require(ComputerGate::sensitiveField({upper}).has_value(),
+                          "a field's words in capitals too");
     }
     decided(ComputerGate::classifyType(typed, std::nullopt, "firefox-esr", false, {}, std::nullopt));
     decided(ComputerGate::classifyScript(typed));

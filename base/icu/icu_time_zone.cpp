@@ -4,12 +4,51 @@
 
 #include <unicode/ures.h>
 
+#include <deque>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
 namespace tandro::icu_support {
 
+namespace {
+
+// The host's zones over the program's life: a few, as its setting changed; the oldest go past a bound.
+struct NamedZones {
+    std::mutex lock;
+    std::map<std::string, std::unique_ptr<icu::TimeZone>, std::less<>> zones;
+    std::deque<std::string> order;
+};
+
+constexpr size_t keptZones = 32;
+
+NamedZones& namedZones() {
+    static NamedZones named;
+    return named;
+}
+
+} // namespace
+
+void nameZone(const std::string& id, std::unique_ptr<icu::TimeZone> zone) {
+    auto& named = namedZones();
+    const std::lock_guard guard(named.lock);
+    if (!named.zones.contains(id))
+        named.order.push_back(id);
+    named.zones[id] = std::move(zone);
+    if (named.order.size() > keptZones) {
+        named.zones.erase(named.order.front());
+        named.order.pop_front();
+    }
+}
+
 std::unique_ptr<icu::TimeZone> timeZone(std::string_view id) {
+    {
+        auto& named = namedZones();
+        const std::lock_guard guard(named.lock);
+        if (const auto found = named.zones.find(id); found != named.zones.end())
+            return std::unique_ptr<icu::TimeZone>(found->second->clone());
+    }
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(id)));
     // "Etc/Unknown" is how ICU names a zone it could not find; it is no zone.
     icu::UnicodeString found;

@@ -9,7 +9,8 @@ namespace tandro {
 
 /// Whether ICU knows the time-zone identifier ("Europe/Paris", "UTC", "GMT+02:00").
 bool isKnownTimeZone(std::string_view id);
-/// The host's time zone ($TZ, else the system setting); "UTC" when it cannot be told.
+/// The host's time zone ($TZ, else the system setting) as the C library reads it; "UTC" when it cannot be
+/// told. Read again only when $TZ or the files that decide it change.
 std::string systemTimeZoneId();
 
 /// Where the host keeps its time-zone setting.
@@ -27,5 +28,11 @@ struct HostTimeZoneFiles {
 /// /etc/timezone when /etc/localtime is a copy of the zone it names. nullopt when they name none of the
 /// zoneinfo folder's zones that way; only ICU's own detection can tell then.
 std::optional<std::string> readHostTimeZone(const HostTimeZoneFiles& files);
+
+/// The zone the C library reads from the files: ICU's own name for it (a zone of its list, "GMT+08:00" for a
+/// fixed rule like "JST-9"), or the name of a zone built from the host's rule or zone file ("CET-1CEST,
+/// M3.5.0,M10.5.0/3", a zone newer than ICU's data) that the time-zone functions know from then on. "UTC"
+/// where the C library keeps UTC ("", "CST", no file and no rule).
+std::string hostTimeZoneId(const HostTimeZoneFiles& files);
 
 } // namespace tandro

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <memory>
 
 namespace tandro::device {
@@ -94,6 +95,7 @@ constexpr std::array<std::string_view, 8> kButtonRoles{"AXButton",        "AXMen
                                                        "AXDefaultButton", "AXToolbarButton"};
 constexpr std::array<std::string_view, 6> kConfirmWords{"ok", "yes", "continue", "done", "proceed", "go"};
 constexpr std::array<std::string_view, 5> kSearchFieldWords{"search", "address", "url", "location", "find"};
+constexpr std::array<std::string_view, 1> kTerminalWords{"terminal"};
 constexpr std::array<std::string_view, 3> kReturnKeys{"return", "enter", "kp_enter"};
 constexpr std::array<std::string_view, 14> kNavKeys{"tab",       "escape", "esc",    "up",      "down",
                                                     "left",      "right",  "pageup", "page_up", "pagedown",
@@ -196,14 +198,6 @@ std::string joined(const std::array<std::string_view, N>& parts, std::string_vie
     return joined(std::vector<std::string>(parts.begin(), parts.end()), sep);
 }
 
-std::string padded(const std::vector<std::string>& ws) {
-    return " " + joined(ws, " ") + " ";
-}
-
-bool containsWord(const std::string& paddedText, std::string_view entry) {
-    return paddedText.find(" " + std::string(entry) + " ") != std::string::npos;
-}
-
 // Drawn as nothing: fillers such as U+3164 are letters to Unicode but show no more than U+200B does.
 bool invisible(UChar32 c) {
     return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
@@ -243,6 +237,9 @@ const USpoofChecker* spoofChecker() {
 /// The ASCII letters a character looks like (its UTS 39 skeleton, marks dropped, in the case the skeleton
 /// gives), tried as it is and then in capitals; none when it looks like none.
 std::optional<std::string> lookAlike(UChar32 c) {
+    // A small palochka is a bare stroke like l, though the skeletons make it an i.
+    if (c == 0x04CF)
+        return "l";
     const auto* checker = spoofChecker();
     if (!checker)
         return std::nullopt;
@@ -267,20 +264,72 @@ std::optional<std::string> lookAlike(UChar32 c) {
     return std::nullopt;
 }
 
-/// ASCII as keys compare it: lower case, and each letter that the skeletons confuse across case as one
-/// (a capital I and a small l share a skeleton, so "i" and "l" are one letter here; "M" is "m" is "rn").
+/// ASCII as keys compare it, in the case it is written: a capital I, a small l, a 1 and a bar look alike
+/// and are one letter here ("l"), apart from a small i and a capital L; "m" is "rn" and a zero an o.
 void appendKey(std::string& out, std::string_view ascii) {
-    for (const char raw : ascii) {
-        const char c = raw >= 'A' && raw <= 'Z' ? static_cast<char>(raw - 'A' + 'a') : raw;
-        if (c == 'm')
-            out += "rn";
-        else if (c == 'i' || c == '1')
+    for (const char c : ascii) {
+        if (c == 'm' || c == 'M')
+            out += c == 'm' ? "rn" : "RN";
+        else if (c == 'I' || c == '1' || c == '|')
             out += 'l';
         else if (c == '0')
             out += 'o';
         else
             out += c;
     }
+}
+
+/// A capital I with an accent above it, as keys read it: it stands for a small i as well as for a capital I.
+constexpr UChar32 kAccentedCapitalI = 0xE000;
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// The case of a word's letters after its first: what a written l or I in it stands for.
+struct WordCase {
+    bool small = false;   ///< a small letter after the first
+    bool capital = false; ///< a capital after the first
+};
+
+WordCase caseOf(std::string_view key) {
+    WordCase out;
+    for (std::size_t k = 1; k < key.size(); ++k) {
+        // The look-alikes across case tell none, nor do letters whose two forms look alike.
+        if (key[k] == 'l' || key[k] == 'I' ||
+            std::string_view("cosvwxz").find(lowerAscii(key[k])) != std::string_view::npos)
+            continue;
+        out.small = out.small || (key[k] >= 'a' && key[k] <= 'z');
+        out.capital = out.capital || (key[k] >= 'A' && key[k] <= 'Z');
+    }
+    return out;
+}
+
+/// Whether a text's word (a key as written) looks like a table word's key in one case. In the table's keys a
+/// "1" is the look-alike letter standing for a capital I, an "l" for a small l: a written l or I stands for a
+/// capital I first or unless among small letters only, for a small l unless among capitals only.
+bool looksLike(std::string_view text, std::string_view entry) {
+    if (text.size() != entry.size())
+        return false;
+    const WordCase written = caseOf(text);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char a = text[k];
+        const char b = entry[k];
+        bool same = false;
+        if (b == '1')
+            same = (a == 'l' || a == 'I') && (k == 0 || written.capital || !written.small);
+        else if (b == 'l')
+            same = a == 'l' && (written.small || !written.capital);
+        else if (b == 'i')
+            same = a == 'i' || a == 'I';
+        else if (b == 'L')
+            same = a == 'L';
+        else
+            same = a != 'l' && a != 'L' && a != 'I' && a != 'i' && lowerAscii(a) == lowerAscii(b);
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 bool apostrophe(UChar32 c) {
@@ -293,7 +342,22 @@ bool wordCharacter(UChar32 c) {
            u_charType(c) == U_COMBINING_SPACING_MARK || apostrophe(c);
 }
 
-std::string reading(std::string_view textIn, Reading mode) {
+/// A bar within a word ("S|GN") is the I it looks like; between words it stays a bar.
+std::string barsInWords(std::string_view textIn) {
+    std::string out(textIn);
+    const auto wordByte = [&](std::size_t at) {
+        const auto b = static_cast<unsigned char>(textIn[at]);
+        return b >= 0x80 || std::isalnum(b);
+    };
+    for (std::size_t at = 0; at < out.size(); ++at)
+        if (out[at] == '|' && ((at > 0 && wordByte(at - 1)) || (at + 1 < out.size() && wordByte(at + 1))))
+            out[at] = 'I';
+    return out;
+}
+
+std::string reading(std::string_view original, Reading mode) {
+    const std::string bars = mode == Reading::key ? barsInWords(original) : std::string();
+    const std::string_view textIn = mode == Reading::key ? std::string_view(bars) : original;
     const bool ascii = std::all_of(textIn.begin(), textIn.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii && mode == Reading::shown)
@@ -315,7 +379,7 @@ std::string reading(std::string_view textIn, Reading mode) {
         return text::lowercased(textIn);
     // A letter of the alphabetic scripts without its accents (its canonical decomposition without marks);
     // others (a kana's voicing mark) are kept whole.
-    const auto unaccented = [&](UChar32 c) {
+    const auto unaccented = [&, mode](UChar32 c) {
         icu::UnicodeString parts;
         if (!nfd->getDecomposition(c, parts))
             return c;
@@ -328,6 +392,8 @@ std::string reading(std::string_view textIn, Reading mode) {
             if (u_charType(parts.char32At(i)) != U_NON_SPACING_MARK)
                 return c;
         const auto script = static_cast<UScriptCode>(u_getIntPropertyValue(base, UCHAR_SCRIPT));
+        if (base == 'I' && mode == Reading::key)
+            return kAccentedCapitalI;
         return script == USCRIPT_LATIN || script == USCRIPT_GREEK || script == USCRIPT_CYRILLIC ? base : c;
     };
     const auto folded = [](UChar32 c, std::string& out) {
@@ -351,7 +417,7 @@ std::string reading(std::string_view textIn, Reading mode) {
         // word keeps its letters rather than giving up the few that look Latin ("Отримувач" is no "otp").
         bool whole = true;
         for (const UChar32 c : word) {
-            if (c < 0x80 || apostrophe(c))
+            if (c < 0x80 || apostrophe(c) || c == kAccentedCapitalI)
                 continue;
             if (!alike(c)) {
                 whole = false;
@@ -360,6 +426,10 @@ std::string reading(std::string_view textIn, Reading mode) {
         }
         for (const UChar32 c : word) {
             std::string piece;
+            if (c == kAccentedCapitalI) {
+                out += 'I';
+                continue;
+            }
             if (c < 0x80) {
                 piece = static_cast<char>(c);
             } else if (apostrophe(c)) {
@@ -384,7 +454,7 @@ std::string reading(std::string_view textIn, Reading mode) {
         if (c >= 0x80 && (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK || invisible(c)))
             continue;
         const UChar32 bare = c < 0x80 ? c : unaccented(c);
-        if (wordCharacter(bare)) {
+        if (wordCharacter(bare) || bare == kAccentedCapitalI) {
             word.push_back(bare);
             continue;
         }
@@ -427,33 +497,78 @@ std::vector<std::string> keyWords(std::string_view textIn) {
     return asciiWords(reading(textIn, Reading::key));
 }
 
-/// The keys of a table's entries, worked out once.
+/// A table word's key in small letters, in title case or in capitals: a capital I is written "1" (see
+/// looksLike).
+std::vector<std::string> formKeys(std::string_view entry, int form) {
+    std::string written(entry);
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        const bool first = k == 0 || written[k - 1] == ' ';
+        if (form == 2 || (form == 1 && first))
+            written[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(written[k])));
+    }
+    std::string key;
+    for (const char c : written)
+        if (c == 'I')
+            key += '1';
+        else
+            appendKey(key, std::string_view(&c, 1));
+    return asciiWords(key);
+}
+
+/// The keys of a table's entries in each case, worked out once.
 template <const auto& entries> const auto& entryKeys() {
     static const auto keys = [] {
-        std::array<std::string, entries.size()> out;
+        std::array<std::array<std::vector<std::string>, 3>, entries.size()> out;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            out[i] = joined(keyWords(entries[i]), " ");
+            for (int form = 0; form < 3; ++form)
+                out[i][form] = formKeys(entries[i], form);
         return out;
     }();
     return keys;
 }
 
+/// Whether the text's words from `at` on look like the entry's words in one of its cases.
+bool heldAt(const std::vector<std::string>& keys, std::size_t at,
+            const std::array<std::vector<std::string>, 3>& forms) {
+    return std::any_of(forms.begin(), forms.end(), [&](const std::vector<std::string>& form) {
+        if (form.empty() || at + form.size() > keys.size())
+            return false;
+        for (std::size_t k = 0; k < form.size(); ++k)
+            if (!looksLike(keys[at + k], form[k]))
+                return false;
+        return true;
+    });
+}
+
 /// The first of the table's entries (words in a row) that the text's words hold, compared as keys.
 template <const auto& entries>
 std::optional<std::string_view> heldEntry(const std::vector<std::string>& keys) {
-    const auto p = padded(keys);
     const auto& wanted = entryKeys<entries>();
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (containsWord(p, wanted[i]))
-            return entries[i];
+        for (std::size_t at = 0; at < keys.size(); ++at)
+            if (heldAt(keys, at, wanted[i]))
+                return entries[i];
     return std::nullopt;
 }
 
 /// Whether the text's words are exactly one of the table's entries, compared as keys.
 template <const auto& entries> bool isEntry(std::string_view textIn) {
-    const auto key = joined(keyWords(textIn), " ");
+    const auto keys = keyWords(textIn);
     const auto& wanted = entryKeys<entries>();
-    return std::find(wanted.begin(), wanted.end(), key) != wanted.end();
+    return std::any_of(wanted.begin(), wanted.end(), [&](const auto& forms) {
+        return forms[0].size() == keys.size() && heldAt(keys, 0, forms);
+    });
+}
+
+/// An app id's key: its look-alikes as their letters, whatever their case (ids are not read as words).
+std::string idKey(std::string_view id) {
+    std::string out = reading(id, Reading::key);
+    for (auto& c : out) {
+        c = lowerAscii(c);
+        if (c == 'i')
+            c = 'l';
+    }
+    return out;
 }
 
 } // namespace
@@ -666,10 +781,10 @@ bool has(const std::vector<std::string>& list, const std::optional<std::string>&
         return false;
     // An id that only looks like a listed one (a fullwidth "ｏ", a Cyrillic "е") is judged as the app it
     // imitates.
-    const auto wanted = reading(*id, Reading::key);
+    const auto wanted = idKey(*id);
     // An entry ending in "*" names a family ("pinentry-*").
     return std::any_of(list.begin(), list.end(), [&](const std::string& e) {
-        const auto entry = reading(e, Reading::key);
+        const auto entry = idKey(e);
         return entry == wanted || (e.ends_with('*') && idFormMatches(entry, wanted));
     });
 }
@@ -954,8 +1069,12 @@ bool isSearchField(const ComputerTargetInfo& target) {
     if (target.subrole == "AXSearchField")
         return true;
     const auto ws = keyWords(orEmpty(target.title) + " " + orEmpty(target.desc) + " " + orEmpty(target.help));
-    return std::any_of(ws.begin(), ws.end(),
-                       [](const std::string& w) { return contains(entryKeys<kSearchFieldWords>(), w); });
+    const auto& wanted = entryKeys<kSearchFieldWords>();
+    for (std::size_t at = 0; at < ws.size(); ++at)
+        if (std::any_of(wanted.begin(), wanted.end(),
+                        [&](const auto& forms) { return heldAt(ws, at, forms); }))
+            return true;
+    return false;
 }
 
 bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<ComputerTargetInfo>& focus) {
@@ -967,7 +1086,7 @@ bool isTerminalFocus(const std::optional<std::string>& app, const std::optional<
         return true;
     const auto ws = keyWords(orEmpty(focus->title) + " " + orEmpty(focus->desc) + " " + orEmpty(focus->help) +
                              " " + orEmpty(focus->windowTitle));
-    if (contains(ws, reading("terminal", Reading::key)))
+    if (heldEntry<kTerminalWords>(ws))
         return !focus->role || *focus->role != "AXButton";
     return false;
 }

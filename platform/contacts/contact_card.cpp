@@ -18,16 +18,28 @@ std::string field(EContact* card, EContactField which) {
     return eds::trimmed(static_cast<const char*>(e_contact_get_const(card, which)));
 }
 
-/// The first TYPE of a number that says what it is (not VOICE or PREF), lower-cased.
+/// The first TYPE of a number that says what it is (not VOICE or PREF), lower-cased. A TYPE holds a list
+/// ("home,voice"), quoted or not, and a card may give several TYPE parameters: each item counts alone.
 std::optional<std::string> label(EVCardAttribute* tel) {
-    std::optional<std::string> out;
-    GList* types = e_vcard_attribute_get_param(tel, "TYPE");
-    for (GList* at = types; at && !out; at = at->next) {
-        const std::string type = text::lowercased(static_cast<const char*>(at->data));
-        if (!type.empty() && type != "voice" && type != "pref")
-            out = type;
+    for (GList* param = e_vcard_attribute_get_params(tel); param; param = param->next) {
+        auto* p = static_cast<EVCardAttributeParam*>(param->data);
+        const char* name = e_vcard_attribute_param_get_name(p);
+        if (!name || g_ascii_strcasecmp(name, "TYPE") != 0)
+            continue;
+        for (GList* value = e_vcard_attribute_param_get_values(p); value; value = value->next) {
+            std::string_view items = value->data ? static_cast<const char*>(value->data) : "";
+            for (size_t start = 0; start <= items.size();) {
+                const size_t comma = std::min(items.find(',', start), items.size());
+                std::string type = text::trimSpacesAndTabs(items.substr(start, comma - start));
+                std::erase(type, '"');
+                type = text::lowercased(text::trimSpacesAndTabs(type));
+                if (!type.empty() && type != "voice" && type != "pref")
+                    return type;
+                start = comma + 1;
+            }
+        }
     }
-    return out;
+    return std::nullopt;
 }
 
 /// An ADR in mailing form: the street, then the town, region and postal code, then the country.

@@ -1,10 +1,12 @@
 #include "base/icu/icu_time_zone.hpp"
 #include "base/time/time_zone.hpp"
+#include "base/time/zone_rules.hpp"
 
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -18,6 +20,80 @@ void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
 }
+
+std::string bigEndian(std::int64_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xff);
+    return out;
+}
+
+// A version 2 zone file: its local times (offset east, daylight, name), its transitions and its rule after.
+std::string zoneFile(const std::vector<ZoneFile::LocalTime>& types,
+                     const std::vector<std::pair<std::int64_t, std::uint8_t>>& transitions,
+                     const std::string& rule) {
+    std::string names;
+    std::vector<size_t> at;
+    for (const auto& t : types) {
+        at.push_back(names.size());
+        names += t.name + '\0';
+    }
+    const auto block = [&](int timeSize) {
+        std::string out = "TZif2" + std::string(15, '\0');
+        for (const auto count :
+             {size_t{0}, size_t{0}, size_t{0}, transitions.size(), types.size(), names.size()})
+            out += bigEndian(static_cast<std::int64_t>(count), 4);
+        for (const auto& [when, type] : transitions)
+            out += bigEndian(when, timeSize);
+        for (const auto& [when, type] : transitions)
+            out += static_cast<char>(type);
+        for (size_t i = 0; i < types.size(); ++i)
+            out += bigEndian(types[i].offset, 4) + static_cast<char>(types[i].daylight) +
+                   static_cast<char>(at[i]);
+        return out + names;
+    };
+    return block(4) + block(8) + "\n" + rule + "\n";
+}
+
+// The zone's offset east of UTC at an instant, in minutes.
+int minutesEast(const icu::TimeZone* zone, double unixSeconds) {
+    if (!zone)
+        return -99999;
+    std::int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone->getOffset(unixSeconds * 1000.0, false, raw, dst, status);
+    return U_SUCCESS(status) ? (raw + dst) / 60000 : -99999;
+}
+
+// $TZ set for a while, put back as it was at the end (and the C library told).
+class ScopedTz {
+public:
+    ScopedTz() {
+        if (const char* before = std::getenv("TZ"))
+            saved_ = before;
+    }
+    ~ScopedTz() {
+        if (saved_)
+            ::setenv("TZ", saved_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    void set(const char* tz) {
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+int minutesEast(const std::string& id, double unixSeconds) {
+    return minutesEast(icu_support::timeZone(id).get(), unixSeconds);
+}
+
+constexpr double january = 1768478400; // 2026-01-15 12:00 UTC
+constexpr double july = 1784116800;    // 2026-07-15 12:00 UTC
 
 } // namespace
 
@@ -100,14 +176,9 @@ TEST(HostTimeZone, TheSystemsZoneIsOneIcuKnows) {
     for (const char* tz : {"Europe/Paris", ":America/Toronto", "Nowhere/Land", "", "CET-1CEST", "posixrules",
                            "America/Ciudad_Juarez"}) {
         SCOPED_TRACE(tz);
-        const char* before = std::getenv("TZ");
-        const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-        ::setenv("TZ", tz, 1);
+        ScopedTz scoped;
+        scoped.set(tz);
         const std::string id = systemTimeZoneId();
-        if (saved)
-            ::setenv("TZ", saved->c_str(), 1);
-        else
-            ::unsetenv("TZ");
         EXPECT_TRUE(isKnownTimeZone(id)) << id;
     }
 }
@@ -122,4 +193,173 @@ TEST(HostTimeZone, IcusZoneListNamesZonesAndLinks) {
                           Case{"Nowhere/Land", false}, Case{"", false}, Case{"europe/paris", false},
                           Case{"posixrules", false}, Case{"Europe/Paris/", false}})
         EXPECT_EQ(icu_support::zoneListNames(c.id), c.named) << c.id;
+}
+
+TEST(HostTimeZone, RulesReadAsTheCLibraryReadsThem) {
+    using Kind = PosixZoneRule::Change::Kind;
+    struct Case {
+        const char* text;
+        std::optional<std::string> written; // as posixZoneText writes it; nullopt: refused
+    };
+    for (const Case& c : {
+             Case{"GMT-8", "GMT-8"},
+             Case{"EST5", "EST5"},
+             Case{"<+0330>-3:30", "<+0330>-3:30"},
+             Case{"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0"},
+             Case{"CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0/2,M10.5.0/3"},
+             Case{"EST5EDT", "EST5EDT,M3.2.0/2,M11.1.0/2"},
+             Case{"EST5EDT,", "EST5EDT,M3.2.0/2,M11.1.0/2"},
+             Case{"IST-1GMT0,M10.5.0,M3.5.0/1", "IST-1GMT0,M10.5.0/2,M3.5.0/1"},
+             Case{"AAA+3:15:30BBB,J60/2:30,300/167", "AAA3:15:30BBB,J60/2:30,300/167"},
+             Case{"CST", std::nullopt},
+             Case{"", std::nullopt},
+             Case{"GM-1", std::nullopt},
+             Case{"GMT-25", std::nullopt},
+             Case{"CET-1CEST,M3.5.0", std::nullopt},
+             Case{"CET-1CEST,M13.5.0,M10.5.0", std::nullopt},
+             Case{"CET-1CEST,M3.6.0,M10.5.0", std::nullopt},
+             Case{"CET-1CEST,J0,J100", std::nullopt},
+             Case{"CET-1CEST,M3.5.0/168,M10.5.0", std::nullopt},
+             Case{"CET-1 CEST", std::nullopt},
+             Case{"<AB>1", std::nullopt},
+         }) {
+        const auto rule = parsePosixZoneRule(c.text);
+        EXPECT_EQ(rule ? std::optional(posixZoneText(*rule)) : std::nullopt, c.written) << c.text;
+        if (rule) {
+            EXPECT_EQ(parsePosixZoneRule(posixZoneText(*rule)), rule) << c.text;
+        }
+    }
+    const auto cet = parsePosixZoneRule("CET-1CEST,M3.5.0,M10.5.0/3");
+    ASSERT_TRUE(cet && cet->daylight);
+    EXPECT_EQ(cet->offset, 3600);
+    EXPECT_EQ(cet->daylight->offset, 7200);
+    EXPECT_EQ(cet->daylight->end, (PosixZoneRule::Change{Kind::monthWeekDay, 10, 5, 0, 3 * 3600}));
+}
+
+// Each form of $TZ and of the zone files gives the offsets the C library gives, under a name that ICU reads
+// as that zone: a fixed offset by ICU's own name, a rule or a newer zone under its own.
+TEST(HostTimeZone, TheHostsZoneHasTheOffsetsTheCLibraryGives) {
+    const TempDir dir;
+    const fs::path zoneinfo = dir.path() / "zoneinfo";
+    // A zone newer than ICU's data: -7 before 2020, then -6 with daylight time by the US rules.
+    const std::string newer =
+        zoneFile({{-25200, false, "MST"}, {-21600, false, "CST"}, {-18000, true, "CDT"}},
+                 {{1583658000, 2}, {1604217600, 1}}, "CST6CDT,M3.2.0,M11.1.0");
+    write(zoneinfo / "America/Newer_Town", newer);
+    write(dir.path() / "elsewhere/zone", zoneFile({{20700, false, "+0545"}}, {}, "<+0545>-5:45"));
+    write(zoneinfo / "Europe/Paris", "TZif Paris");
+    write(zoneinfo / "Nowhere/Land", "not a zone file");
+    struct Case {
+        std::optional<std::string> tz;
+        std::optional<std::string> id; // nullopt: any name, judged by its offsets
+        int january, july;             // minutes east
+    };
+    const std::string newerPath = (zoneinfo / "America/Newer_Town").string();
+    const Case cases[] = {
+        {"GMT-8", "GMT+08:00", 480, 480},
+        {"GMT+5", "GMT-05:00", -300, -300},
+        {"JST-9", "GMT+09:00", 540, 540},
+        {"EST5", "GMT-05:00", -300, -300},
+        {"<+0330>-3:30", "GMT+03:30", 210, 210},
+        {"<+0545>-5:45:30", "GMT+05:45:30", 345, 345},
+        {"UTC0", "UTC", 0, 0},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0,M10.5.0/3", 60, 120},
+        {":CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0,M10.5.0/3", 60, 120},
+        {"EST5EDT", std::nullopt, -300, -240},
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3", std::nullopt, 780, 720},
+        {"IST-1GMT0,M10.5.0,M3.5.0/1", std::nullopt, 0, 60},
+        {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", std::nullopt, -120, -60},
+        {"AAA3BBB,J60,J300", std::nullopt, -180, -120},
+        {"XXX-2YYY,59,300", std::nullopt, 120, 180},
+        {"CST", "UTC", 0, 0},
+        {"", "UTC", 0, 0},
+        {"Nowhere/Land", "UTC", 0, 0},
+        {"Europe/Paris", "Europe/Paris", 60, 120},
+        {"Asia/Tokyo", "Asia/Tokyo", 540, 540}, // no file of it here
+        {"America/Newer_Town", "America/Newer_Town", -360, -300},
+        {":" + newerPath, "America/Newer_Town", -360, -300},
+        {(dir.path() / "elsewhere/zone").string(), "GMT+05:45", 345, 345},
+        {std::nullopt, "America/Newer_Town", -360, -300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz.value_or("(unset)"));
+        const fs::path etc = dir.path() / "etc";
+        fs::remove_all(etc);
+        fs::create_directories(etc);
+        fs::create_symlink(zoneinfo / "America/Newer_Town", etc / "localtime");
+        const std::string id = hostTimeZoneId({c.tz, etc / "localtime", etc / "timezone", zoneinfo});
+        if (c.id) {
+            EXPECT_EQ(id, *c.id);
+        }
+        EXPECT_TRUE(isKnownTimeZone(id)) << id;
+        EXPECT_EQ(minutesEast(id, january), c.january) << id;
+        EXPECT_EQ(minutesEast(id, july), c.july) << id;
+    }
+    // Before its change the newer zone was seven hours behind.
+    EXPECT_EQ(minutesEast("America/Newer_Town", 1500000000), -420);
+}
+
+TEST(HostTimeZone, TheSystemsZoneIsReadAgainWhenTzChanges) {
+    ScopedTz scoped;
+    std::vector<std::string> ids;
+    for (const char* tz : {"GMT-8", "GMT-8", "JST-9", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
+        scoped.set(tz);
+        ids.push_back(systemTimeZoneId());
+    }
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{"GMT+08:00", "GMT+08:00", "GMT+09:00", "CET-1CEST,M3.5.0,M10.5.0/3"}));
+    EXPECT_EQ(minutesEast(ids.back(), july), 120);
+}
+
+TEST(HostTimeZone, ZoneFilesReadWhole) {
+    const std::string file = zoneFile({{3600, false, "CET"}, {7200, true, "CEST"}}, {{0, 1}, {100, 0}},
+                                      "CET-1CEST,M3.5.0,M10.5.0/3");
+    const auto read = parseZoneFile(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->types, (std::vector<ZoneFile::LocalTime>{{3600, false, "CET"}, {7200, true, "CEST"}}));
+    EXPECT_EQ(read->transitions, (std::vector<ZoneFile::Transition>{{0, 1}, {100, 0}}));
+    EXPECT_EQ(read->footer, parsePosixZoneRule("CET-1CEST,M3.5.0,M10.5.0/3"));
+    // Every cut is refused or reads; none reads past its end (the sanitizer builds check that).
+    for (size_t size = 0; size < file.size(); ++size)
+        (void)parseZoneFile(file.substr(0, size));
+    EXPECT_FALSE(parseZoneFile(file.substr(0, 60)));
+    EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 0}, {50, 0}}, "CET-1")));
+    EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 3}}, "CET-1")));
+    EXPECT_FALSE(parseZoneFile(zoneFile({{100000, false, "FAR"}}, {}, "")));
+    // Transitions far outside the years shown are held to them: the zone is built at once.
+    const TempDir dir;
+    const std::vector<ZoneFile::LocalTime> cet{{3600, false, "CET"}, {7200, true, "CEST"}};
+    const std::string rule = "CET-1CEST,M3.5.0,M10.5.0/3";
+    write(dir.path() / "far",
+          zoneFile(cet, {{-(std::int64_t{1} << 59), 0}, {1700000000, 1}, {std::int64_t{1} << 62, 0}}, rule));
+    write(dir.path() / "early",
+          zoneFile(cet, {{-(std::int64_t{1} << 59), 1}, {-(std::int64_t{1} << 58), 0}}, rule));
+    const std::string far = hostTimeZoneId({(dir.path() / "far").string()});
+    EXPECT_EQ(minutesEast(far, 1600000000), 60);
+    EXPECT_EQ(minutesEast(far, 1800000000), 120);
+    const std::string early = hostTimeZoneId({(dir.path() / "early").string()});
+    EXPECT_EQ(minutesEast(early, january), 60);
+    EXPECT_EQ(minutesEast(early, july), 120);
+}
+
+// The C library's own reading of each form, on this machine's zone folder, at instants across the years.
+TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
+    ScopedTz scoped;
+    for (const char* tz :
+         {"GMT-8", "GMT+5", "JST-9", "EST5", "CET-1CEST,M3.5.0,M10.5.0/3", "CST", "EST5EDT", "<+0330>-3:30",
+          "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "IST-1GMT0,M10.5.0,M3.5.0/1", "NZST-12NZDT,M9.5.0,M4.1.0/3",
+          "XXX-2YYY,59,300", "AAA3BBB,J60,J300", "Europe/Paris", ":Asia/Kolkata", "America/Ciudad_Juarez",
+          "America/Coyhaique", "posixrules"}) {
+        SCOPED_TRACE(tz);
+        scoped.set(tz);
+        const std::string id = hostTimeZoneId(HostTimeZoneFiles::ofThisProcess());
+        const auto zone = icu_support::timeZone(id);
+        for (std::int64_t at = 631152000; at < 2240611200; at += 86400 * 23 + 3607) {
+            const auto when = static_cast<time_t>(at);
+            std::tm local{};
+            ::localtime_r(&when, &local);
+            ASSERT_EQ(minutesEast(zone.get(), static_cast<double>(at)), local.tm_gmtoff / 60)
+                << id << " at " << at;
+        }
+    }
 }

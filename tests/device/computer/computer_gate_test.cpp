@@ -427,7 +427,8 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
 }
 
 // Each look-alike of a table word's letter, in lower and in upper case words alike, leaves the word what
-// it is: the skeletons of capital I and small l are one, a capital Nu is an N.
+// it is: the skeletons of capital I and small l are one, a capital Nu is an N. The I, l, i and L families
+// are of one case: a capital I stands for a small l, a small l for a capital I, neither for an i or an L.
 TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
     struct Family {
         char letter;
@@ -435,8 +436,9 @@ TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
     };
     const std::vector<Family> families{
         // Capital I forms standing for an l, and small l forms standing for an I, both ways round.
-        {'l', {"I", "\u0406", "\u00ce", "\u0399", "\u04c0", "\u01c0", "\uff29", "\U0001d408", "\u04cf"}},
-        {'i', {"\u01c0", "\u04cf", "\u0406", "\u0399", "\u00ce", "\u00cf", "\u0456", "l", "\u2113"}},
+        {'l', {"I", "\u0406", "\u0399", "\u04c0", "\u01c0", "\uff29", "\U0001d408", "\u04cf", "1", "|"}},
+        {'I', {"\u01c0", "\u04cf", "\u0406", "\u0399", "\u00ce", "\u00cf", "l", "\u2113", "1", "|"}},
+        {'i', {"\u00ce", "\u00cf", "\u0456", "\u00ed"}},
         {'n', {"\u039d", "\uff2e", "\U0001d40d"}},
         {'e', {"\u0435", "\u0415", "\u0395"}},
         {'a', {"\u0430", "\u0410", "\u0391"}},
@@ -466,7 +468,9 @@ TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
             ASSERT_TRUE(judged(written, word)) << written;
             for (std::size_t at = 0; at < word.size(); ++at) {
                 for (const auto& family : families) {
-                    if (word[at] != family.letter)
+                    const bool caseBound =
+                        std::string_view("iIlL").find(family.letter) != std::string_view::npos;
+                    if (caseBound ? written[at] != family.letter : word[at] != family.letter)
                         continue;
                     for (const char* form : family.forms) {
                         const auto text = written.substr(0, at) + form + written.substr(at + 1);
@@ -484,6 +488,43 @@ TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
     // Look-alikes of one letter are not another's.
     for (const char* text : {"Se\u0438d", "Delele", "Pine", "Sigh in"})
         EXPECT_EQ(riskyWord(text), std::nullopt) << text;
+}
+
+// A capital L is no I and a small i no l: words are compared as written with the table's words in small
+// letters, in title case and in capitals, so "PLN" is a currency and "PlN" a PIN.
+TEST(ComputerGate, CapitalIAndSmallLAreOneLetterApartFromSmallIAndCapitalL) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> risky;
+        bool field;
+    };
+    const Case cases[] = {
+        {"PLN", std::nullopt, false},      {"Amount (PLN)", std::nullopt, false},
+        {"p\u0142n", std::nullopt, false}, {"Kwota w p\u0142n", std::nullopt, false},
+        {"pln", std::nullopt, false},      {"Pln", std::nullopt, false},
+        {"LNSTALL", std::nullopt, false},  {"SIGN LN", std::nullopt, false},
+        {"SEIL", std::nullopt, false},     {"ali\u00f3w", std::nullopt, false},
+        {"slgn in", std::nullopt, false},  {"s1gn in", std::nullopt, false},
+        {"DEIETE", std::nullopt, false},   {"PIN", std::nullopt, true},
+        {"PlN", std::nullopt, true},       {"P1N", std::nullopt, true},
+        {"P|N", std::nullopt, true},       {"Pin", std::nullopt, true},
+        {"PIN code", std::nullopt, true},  {"SIGN IN", "sign in", false},
+        {"S1GN 1N", "sign in", false},     {"S|GN |N", "sign in", false},
+        {"Sign in", "sign in", false},     {"lnstall", "install", false},
+        {"Install", "install", false},     {"INSTALL", "install", false},
+        {"1NSTALL", "install", false},     {"SELL", "sell", false},
+        {"SeIl", "sell", false},           {"aIIow", "allow", false},
+        {"ALLOW", "allow", false},         {"a|low", "allow", false},
+        {"Iogin", "login", false},         {"LOGIN", "login", false},
+        {"IOGIN", std::nullopt, false},    {"a | b", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(riskyWord(c.text), c.risky) << c.text;
+        EXPECT_EQ(sensitiveField({c.text}).has_value(), c.field) << c.text;
+    }
+    // App ids stay compared whatever their case.
+    EXPECT_TRUE(has(terminalApps(), "ORG.GNOME.TERMINAL"));
+    EXPECT_TRUE(has(terminalApps(), "org.gnome.Termina1"));
 }
 
 // A word reads as the ASCII letters it looks like only when each of its letters looks like some: a Ukrainian

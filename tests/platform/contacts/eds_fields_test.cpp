@@ -71,5 +71,37 @@ TEST(EdsFields, EveryEndingOfAQuotedPrintableValueReadsWithinTheText) {
     }
 }
 
+// A number's label is the first TYPE item that is not VOICE or PREF, whether the items come as one quoted
+// list, a bare list, several TYPE parameters or in any case; empty items say nothing.
+TEST(EdsFields, APhonesLabelIsTheFirstTypeItemThatSaysWhatItIs) {
+    struct Case {
+        const char* params;
+        std::optional<std::string> label;
+    };
+    const Case cases[] = {
+        {";TYPE=\"HOME,VOICE\"", "home"},
+        {";TYPE=\"work,cell,voice,video,text\"", "work"},
+        {";TYPE=\"VOICE,PREF,cell\"", "cell"},
+        {";TYPE=voice,home", "home"},
+        {";TYPE=PREF;TYPE=Work", "work"},
+        {";type=\"voice\";TYPE=\"pref,FAX\"", "fax"},
+        {";TYPE=\",, ,Home\"", "home"},
+        {";TYPE=\"voice,pref\"", std::nullopt},
+        {";TYPE=\"\"", std::nullopt},
+        {";TYPE=CELL", "cell"},
+        {";PREF=1;TYPE=\"pref, Main \"", "main"},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto cards =
+            cardsFromVCards({std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\r\nFN:Ada\r\nTEL") + c.params +
+                             ":+1 555 0100\r\nEND:VCARD\r\n"},
+                            "book");
+        ASSERT_EQ(cards.size(), 1u) << c.params;
+        ASSERT_EQ(cards[0].phones.size(), 1u) << c.params;
+        EXPECT_EQ(cards[0].phones[0].label, c.label) << c.params;
+    }
+}
+
 } // namespace
 } // namespace tandro::platform

@@ -1,0 +1,80 @@
+// The host's zone from $TZ and from a zone file: a rule that reads writes back to the same rule; a file that
+// reads has its transitions in order and each of their local times; either gives a zone the time functions
+// know, whose offsets stay within a day of UTC and whose calendar reads any time of the range.
+#include "base/time/calendar.hpp"
+#include "base/time/time_zone.hpp"
+#include "base/time/zone_rules.hpp"
+#include "fuzz/support/input.hpp"
+#include "fuzz/support/target.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace tandro;
+
+namespace {
+
+// The zone's calendar reads instants across its range, before, within and after its transitions.
+void zoneHolds(const std::string& id) {
+    fuzz::require(isKnownTimeZone(id), "the zone is one the time functions know");
+    const Calendar calendar(id);
+    for (const std::int64_t seconds : {-5000000000LL, 0LL, 1700000000LL, 4000000000LL, 9000000000LL}) {
+        const WallTime time{std::chrono::seconds(seconds)};
+        const DateComponents parts = calendar.components(time);
+        fuzz::require(parts.month >= 1 && parts.month <= 12 && parts.day >= 1 && parts.day <= 31,
+                      "a date of the calendar");
+        const auto day = calendar.startOfDay(time);
+        fuzz::require(!day || (*day <= time && time - *day <= std::chrono::hours(50)), "its day holds it");
+    }
+}
+
+const std::filesystem::path& scratchFile() {
+    static const std::filesystem::path file = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tandro-fuzz-zone-XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd >= 0)
+            ::close(fd);
+        return std::filesystem::path(pattern);
+    }();
+    return file;
+}
+
+} // namespace
+
+TANDRO_FUZZ_TARGET(host_zone) {
+    fuzz::Input in(input);
+    const bool asFile = in.take<std::uint8_t>() & 1;
+    const std::string_view body = in.rest();
+    const HostTimeZoneFiles none{std::nullopt, "/nonexistent/localtime", "/nonexistent/timezone",
+                                 "/nonexistent/zoneinfo"};
+    if (!asFile) {
+        if (body.find('\0') != std::string_view::npos)
+            return;
+        const auto rule = parsePosixZoneRule(body);
+        if (rule) {
+            fuzz::require(parsePosixZoneRule(posixZoneText(*rule)) == rule, "a rule writes back to itself");
+            fuzz::require(rule->offset >= -24 * 3600 && rule->offset <= 24 * 3600, "an offset within a day");
+        }
+        auto files = none;
+        files.tzVariable = std::string(body);
+        zoneHolds(hostTimeZoneId(files));
+        return;
+    }
+    if (const auto file = parseZoneFile(body)) {
+        fuzz::require(!file->types.empty(), "a local time at least");
+        for (std::size_t i = 0; i < file->transitions.size(); ++i) {
+            fuzz::require(file->transitions[i].type < file->types.size(), "each transition to a local time");
+            fuzz::require(i == 0 || file->transitions[i - 1].at < file->transitions[i].at,
+                          "transitions in order");
+        }
+    }
+    std::ofstream(scratchFile(), std::ios::binary | std::ios::trunc) << body;
+    auto files = none;
+    files.tzVariable = scratchFile().string();
+    zoneHolds(hostTimeZoneId(files));
+}
