@@ -347,6 +347,7 @@ TEST_F(WebsiteViews, TheReviewSheetShowsTheLivePageBeforeTheChangeAndThePreviewA
         EXPECT_NE(html[1].find(c.banner), std::string::npos) << "After you approve";
         // Home and the studio show the waiting change's preview, whose business the address tells.
         EXPECT_EQ(WebsiteDemo::page(model->previewURL()), html[1]);
+        EXPECT_EQ(PreviewPane::demoPage(demo::Story::bikeShop, model->previewURL()), html[1]);
         EXPECT_EQ(WebsiteDemo::page(model->site.peek()->liveUrl), html[0]);
     }
     // An address of neither shows the live page of the business asked for.
