@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace tandro {
 
@@ -34,7 +36,8 @@ std::string flag(bool on) {
     return on ? "true" : "false";
 }
 
-/// The place of an item in every demo list: the same channels, times and states for each business.
+/// The place of an item in every demo list: the same channels, states and times for each business, but for
+/// the time of day of the earlier days' rows, which is each business's own.
 struct Slot {
     const char* key;
     const char* channel;
@@ -53,9 +56,9 @@ constexpr std::array<Slot, 8> slots{{
     {"cc", "email", {5580}, false, true, true, "open", false, "reply"},
     {"dd", "instagram", {6600}, false, true, true, "open", false, "reply"},
     {"ee", "email", {8700}, false, true, false, "open", false, "reply"},
-    {"ff", "google", {0, 1, 11, 20}, false, true, true, "open", true, "reply"},
-    {"gg", "text", {0, 2, 17, 5}, false, false, false, "open", false, "rest"},
-    {"hh", "email", {0, 3, 9, 40}, false, false, false, "waiting", false, "rest"},
+    {"ff", "google", {0, 1}, false, true, true, "open", true, "reply"},
+    {"gg", "text", {0, 2}, false, false, false, "open", false, "rest"},
+    {"hh", "email", {0, 3}, false, false, false, "waiting", false, "rest"},
 }};
 
 /// Who wrote in and what, slot by slot: the business's own customers.
@@ -68,6 +71,10 @@ struct Said {
 // The opened conversation is the second slot's, its latest message that slot's preview.
 struct Story {
     std::array<Said, slots.size()> items;
+    // The hour and minute of the rows of earlier days, in slot order.
+    std::array<std::pair<int, int>, 3> earlierRows;
+    // When the earlier messages came: the customer's first question, the team's answer, the call.
+    When asked, answered, called;
     // Its earlier messages, the call tandro took, the draft and where the customer is reached.
     const char* firstAsk;
     const char* answer;
@@ -97,6 +104,10 @@ const Story& storyOf(demo::Story story) {
             {"Harbourfront Couriers", "Fleet service",
              "We\u2019ll check which cargo bikes can come in first and come back to you."},
         }},
+        {{{11, 20}, {17, 5}, {9, 40}}},
+        {0, 6, 10, 12},
+        {0, 6, 10, 21},
+        {0, 4, 15, 40},
         "Hello! Do you true wheels? My rear one wobbles.",
         "We do! Bring it in any weekday and we\u2019ll have it back in a day or two.",
         R"({"userId":"h1","name":"Maya Lindqvist"})",
@@ -124,6 +135,10 @@ const Story& storyOf(demo::Story story) {
             {"Harbour Street Caf\u00e9", "Invoice INV-0119",
              "We\u2019ll pay the pastries invoice this week, sorry for the wait."},
         }},
+        {{{14, 40}, {9, 15}, {13, 50}}},
+        {0, 6, 8, 5},
+        {0, 6, 8, 12},
+        {0, 4, 11, 25},
         "Hello! Do you bake rye loaves to order?",
         "We do! Order by 6pm and it\u2019s ready from 8 the next morning.",
         R"({"userId":"k1","name":"Ines Moreau"})",
@@ -170,8 +185,13 @@ std::string messageJSON(const std::string& id, const std::string& thread, const 
 std::optional<InboxListResponse> InboxDemo::list(demo::Story story, WallTime now, const TimeZone& zone) {
     const Story& told = storyOf(story);
     std::string items;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        items += (items.empty() ? "" : ",") + itemJSON(slots[i], told.items[i], now, zone);
+    std::size_t earlier = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot slot = slots[i];
+        if (slot.when.daysAgo > 0)
+            std::tie(slot.when.hour, slot.when.minute) = told.earlierRows.at(earlier++);
+        items += (items.empty() ? "" : ",") + itemJSON(slot, told.items[i], now, zone);
+    }
     // Counts of the whole inbox, more than this one page shows.
     const std::string text =
         R"({"items":[)" + items +
@@ -198,13 +218,13 @@ std::optional<InboxConversationResponse> InboxDemo::conversation(const std::stri
     const std::string customer = "cus-" + key;
     const auto at = [&](const When& when) { return written(when, now, zone); };
     const std::string messages = messageJSON("m1", instagram, "instagram", "in", "message", "received",
-                                             at({0, 6, 10, 12}), "null", false, told.firstAsk) +
+                                             at(told.asked), "null", false, told.firstAsk) +
                                  "," +
                                  messageJSON("m2", instagram, "instagram", "out", "message", "sent",
-                                             at({0, 6, 10, 21}), told.answeredBy, false, told.answer) +
+                                             at(told.answered), told.answeredBy, false, told.answer) +
                                  "," +
                                  messageJSON("m3", "t-call-1", "text", "event", "call", "received",
-                                             at({0, 4, 15, 40}), "null", true, told.call) +
+                                             at(told.called), "null", true, told.call) +
                                  "," +
                                  messageJSON("m4", text, "text", "in", "message", "received", at(slot.when),
                                              "null", false, opened.preview);

@@ -330,6 +330,17 @@ TEST(DemoInbox, ItsPeopleTimesAndCountsAgreeWithTheRestOfTheDemo) {
         EXPECT_TRUE(team.contains(site->latest->authorName.value_or("")))
             << site->latest->authorName.value_or("");
     }
+    // Each business's earlier messages and rows keep times of their own.
+    const auto now = *iso8601::parse(moments[1]);
+    const auto bikes = InboxDemo::list(Story::bikeShop, now, zone);
+    const auto bakes = InboxDemo::list(Story::bakery, now, zone);
+    const auto bikeTalk = InboxDemo::conversation("", Story::bikeShop, now, zone);
+    const auto bakeTalk = InboxDemo::conversation("", Story::bakery, now, zone);
+    ASSERT_TRUE(bikes && bakes && bikeTalk && bakeTalk);
+    for (std::size_t i = 5; i < bikes->items.size(); ++i)
+        EXPECT_NE(bikes->items[i].lastAt, bakes->items[i].lastAt) << i;
+    for (std::size_t i = 0; i + 1 < bikeTalk->messages.size(); ++i)
+        EXPECT_NE(bikeTalk->messages[i].at, bakeTalk->messages[i].at) << i;
 }
 
 } // namespace
