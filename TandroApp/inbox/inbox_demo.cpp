@@ -1,169 +1,205 @@
 #include "TandroApp/inbox/inbox_model.hpp"
 
 #include "TandroApp/app/demo_business.hpp"
-#include "base/async/clock.hpp"
+#include "TandroApp/app/demo_time.hpp"
 #include "base/time/iso8601.hpp"
 
+#include <array>
 #include <chrono>
 #include <string>
-#include <vector>
+#include <tuple>
+#include <utility>
 
 namespace tandro {
 
 namespace {
 
-/// A moment `seconds` before now, as the service writes it.
-std::string ago(long seconds) {
-    return "\"" +
-           iso8601::format(rt::clock().wall() - std::chrono::seconds(seconds),
-                           iso8601::Fraction::milliseconds) +
-           "\"";
+/// When something happened: `secondsAgo` before now for today's, else a time of its own on an earlier day,
+/// so that a message of last week does not carry today's clock time.
+struct When {
+    long secondsAgo = 0;
+    int daysAgo = 0, hour = 0, minute = 0;
+};
+
+std::string written(const When& when, WallTime now, const TimeZone& zone) {
+    const std::string text = when.daysAgo > 0 ? demo::at(when.hour, when.minute, when.daysAgo, zone, now)
+                                              : iso8601::format(now - std::chrono::seconds(when.secondsAgo),
+                                                                iso8601::Fraction::milliseconds);
+    return "\"" + text + "\"";
 }
 
 std::string quoted(const std::string& text) {
     return text.empty() ? "null" : "\"" + text + "\"";
 }
 
-struct DemoItem {
-    std::string key;
-    std::string name;
-    std::string channel;
-    long secondsAgo;
-    std::string subject;
-    std::string preview;
-    bool unread;
-    bool needsReply;
-    bool draft;
-    std::string status;
-    bool isPublic;
-    std::string section;
-};
-
-std::string itemJSON(const DemoItem& i) {
-    const std::string thread = "t-" + i.key;
-    return R"({"key":")" + i.key + R"(","threadId":")" + thread + R"(","threadIds":[")" + thread +
-           R"("],"customerId":null,"name":")" + i.name + R"(","channel":")" + i.channel +
-           R"(","channels":[")" + i.channel + R"("],"lastAt":)" + ago(i.secondsAgo) + R"(,"preview":")" +
-           i.preview + R"(","subject":)" + quoted(i.subject) + R"(,"unread":)" +
-           (i.unread ? "true" : "false") + R"(,"needsReply":)" + (i.needsReply ? "true" : "false") +
-           R"(,"draft":)" + (i.draft ? R"({"id":"d-)" + i.key + R"(","by":"tandro"})" : std::string("null")) +
-           R"(,"status":")" + i.status +
-           R"(","place":"inbox","starred":false,"snoozedUntil":null,"assignedTo":null,"assignedToMe":false,)"
-           R"("order":null,"isPublic":)" +
-           (i.isPublic ? "true" : "false") + R"(,"section":")" + i.section + R"("})";
+std::string flag(bool on) {
+    return on ? "true" : "false";
 }
 
-// A demo business's inbox: the people its Home and Bookings name, as many waiting for a reply as its Home
-// counts, and first the conversation the demo opens, whose latest message is the one Home quotes.
+/// The place of an item in every demo list: the same channels, states and times for each business, but for
+/// the time of day of the earlier days' rows, which is each business's own.
+struct Slot {
+    const char* key;
+    const char* channel;
+    When when;
+    bool unread, needsReply, draft;
+    const char* status;
+    bool isPublic;
+    const char* section;
+};
+
+// Newest first: a new chat nobody has answered, four with a reply tandro drafted, one more waiting for an
+// answer, and two that need nothing.
+constexpr std::array<Slot, 8> slots{{
+    {"aa", "chat", {60}, true, true, false, "open", false, "reply"},
+    {"bb", "text", {3840}, false, true, true, "open", false, "reply"},
+    {"cc", "email", {5580}, false, true, true, "open", false, "reply"},
+    {"dd", "instagram", {6600}, false, true, true, "open", false, "reply"},
+    {"ee", "email", {8700}, false, true, false, "open", false, "reply"},
+    {"ff", "google", {0, 1}, false, true, true, "open", true, "reply"},
+    {"gg", "text", {0, 2}, false, false, false, "open", false, "rest"},
+    {"hh", "email", {0, 3}, false, false, false, "waiting", false, "rest"},
+}};
+
+/// Who wrote in and what, slot by slot: the business's own customers.
+struct Said {
+    const char* name;
+    const char* subject;
+    const char* preview;
+};
+
+// The opened conversation is the second slot's, its latest message that slot's preview.
 struct Story {
-    std::vector<DemoItem> items;
-    const char* counts;
-    // The opened conversation: its earlier messages, the call tandro took, the draft and who they are.
+    std::array<Said, slots.size()> items;
+    // The hour and minute of the rows of earlier days, in slot order.
+    std::array<std::pair<int, int>, 3> earlierRows;
+    // When the earlier messages came: the customer's first question, the team's answer, the call.
+    When asked, answered, called;
+    // Its earlier messages, the call tandro took, the draft and where the customer is reached.
     const char* firstAsk;
     const char* answer;
     const char* answeredBy;
     const char* call;
     const char* draft;
-    const char* instagram;
+    const char* phone;
     const char* email;
+    const char* instagram;
+    const char* ours; // the business's own number
     int visits;
     std::int64_t spent;
 };
 
 const Story& storyOf(demo::Story story) {
     static const Story bikeShop{
-        {
-            {"aa", "Priya Natarajan", "text", 60, "", "Are my wheels ready? Could you send the bill?", true,
-             true, true, "open", false, "reply"},
-            {"bb", "Owen Marsh", "text", 2400, "", "Does the tune-up include new brake pads?", false, true,
-             true, "open", false, "reply"},
-            {"cc", "Lena Ortiz", "email", 5580, "Invoice INV-0119",
-             "Sorry, I missed the invoice. Can I pay it at my fitting?", false, true, false, "open", false,
-             "reply"},
-            {"dd", "Sam Whitfield", "instagram", 6600, "", "I\u2019ll drop the wheel off at 4. Thanks!",
-             false, false, false, "open", false, "rest"},
-            {"ee", "Jonah Reyes", "chat", 8700, "", "Got the helmet, it fits perfectly.", false, false, false,
-             "open", false, "rest"},
-            {"ff", "Hannah Schmidt", "google", 90000, "",
-             "\u2605\u2605\u2605\u2605\u2605 \u201cFixed my flat in ten minutes. Friendly and fair.\u201d",
-             false, false, false, "open", true, "rest"},
-            {"gg", "Marcus Lee", "text", 172800, "", "Perfect, see you Saturday.", false, false, false,
-             "open", false, "rest"},
-            {"hh", "Amara Nwosu", "email", 259200, "Your quote",
-             "I\u2019ll check with my partner about the e-bike conversion and come back to you.", false,
-             false, false, "waiting", false, "rest"},
-        },
-        R"("counts":{"inbox":8,"reply":3,"mine":1,"unassigned":0,"ok":0,"waiting":1,"snoozed":0,"starred":0,)"
-        R"("sent":0,"done":0,"updates":1,"orders":0,"junk":0,"trash":0,"updatesDot":true},)",
+        {{
+            {"Jonah Reyes", "", "Hi! Do you have winter tyres in stock for my commuter bike?"},
+            {"Priya Natarajan", "", "Are my wheels ready? Could you send the bill?"},
+            {"Lena Ortiz", "Invoice INV-0119", "Sorry, I missed the invoice. Can I pay it at my fitting?"},
+            {"Sam Whitfield", "", "Could you fit the new tyres when I drop the wheel off?"},
+            {"Owen Marsh", "Invoice INV-0121",
+             "Thanks for the invoice. Does the full service include the new chain?"},
+            {"Marcus Lee", "",
+             "\u2605\u2605\u2605\u2605\u2605 \u201cFixed my flat in ten minutes. Friendly and fair.\u201d"},
+            {"Maple Ridge Cycling Club", "", "Perfect, we\u2019ll bring the club bikes in on Saturday."},
+            {"Harbourfront Couriers", "Fleet service",
+             "We\u2019ll check which cargo bikes can come in first and come back to you."},
+        }},
+        {{{11, 20}, {17, 5}, {9, 40}}},
+        {0, 6, 10, 12},
+        {0, 6, 10, 21},
+        {0, 4, 15, 40},
         "Hello! Do you true wheels? My rear one wobbles.",
         "We do! Bring it in any weekday and we\u2019ll have it back in a day or two.",
-        R"({"userId":"u-maya","name":"Maya"})",
+        R"({"userId":"h1","name":"Maya Lindqvist"})",
         "tandro answered a 3 minute call. Priya dropped off both wheels for truing and asked about new rim "
         "tape.",
         "Hi Priya! Your wheels are trued and ready to pick up. I\u2019ll send the invoice for $97 now.",
-        "@priya.rides",
+        "+1 416-555-0142",
         "priya.n@example.com",
+        "@priya.rides",
+        "+1 416-555-0100",
         6,
         41200};
     static const Story bakery{
-        {
-            {"aa", "Nadia Okoro", "text", 60, "", "Is the rye ready for pickup at 8:30?", true, true, true,
-             "open", false, "reply"},
-            {"bb", "Ben Castillo", "email", 3000, "Cake tasting",
-             "Could you send me the bill for the tasting?", false, true, true, "open", false, "reply"},
-            {"cc", "Hana Sato", "instagram", 5580, "", "Two sourdough loaves for 3pm, thank you!", false,
-             false, false, "open", false, "rest"},
-            {"dd", "Harbour Street Caf\u00e9", "email", 6600, "Invoice INV-0119",
-             "We\u2019ll pay the catering invoice this week, sorry for the wait.", false, false, false,
-             "waiting", false, "rest"},
-            {"ee", "Tom Becker", "chat", 8700, "", "Thanks, the birthday cake was a hit!", false, false,
-             false, "open", false, "rest"},
-            {"ff", "Grace Whitlock", "google", 90000, "",
-             "\u2605\u2605\u2605\u2605\u2605 \u201cThe best cardamom buns in town.\u201d", false, false,
-             false, "open", true, "rest"},
-            {"gg", "Leo Martins", "text", 172800, "", "Perfect, see you Saturday.", false, false, false,
-             "open", false, "rest"},
-            {"hh", "Amara Nwosu", "email", 259200, "Your quote",
-             "I\u2019ll check the guest count for the wedding cake and come back to you.", false, false,
-             false, "waiting", false, "rest"},
-        },
-        R"("counts":{"inbox":8,"reply":2,"mine":1,"unassigned":0,"ok":0,"waiting":2,"snoozed":0,"starred":0,)"
-        R"("sent":0,"done":0,"updates":1,"orders":0,"junk":0,"trash":0,"updatesDot":true},)",
+        {{
+            {"Green Leaf Co-op", "", "Hello! Could we order rye loaves by the dozen for our shop?"},
+            {"Nadia Okoro", "", "Could I add a shortbread tin to my rye order?"},
+            {"Ben Castillo", "Cake tasting", "Could you send me the bill for the tasting?"},
+            {"Hana Sato", "", "Could you write Happy Birthday Mia on one of the cakes?"},
+            {"Northwind Studio", "Invoice INV-0121",
+             "Could you add next month\u2019s breakfast pastries to the same invoice?"},
+            {"Tom Becker", "",
+             "\u2605\u2605\u2605\u2605\u2605 \u201cThe birthday cake was a hit. The best bakery in "
+             "town.\u201d"},
+            {"Birchwood Hotel", "", "Perfect, the same breads again next month then."},
+            {"Harbour Street Caf\u00e9", "Invoice INV-0119",
+             "We\u2019ll pay the pastries invoice this week, sorry for the wait."},
+        }},
+        {{{14, 40}, {9, 15}, {13, 50}}},
+        {0, 6, 8, 5},
+        {0, 6, 8, 12},
+        {0, 4, 11, 25},
         "Hello! Do you bake rye loaves to order?",
         "We do! Order by 6pm and it\u2019s ready from 8 the next morning.",
-        R"({"userId":"u-ines","name":"Ines"})",
-        "tandro answered a 2 minute call. Nadia ordered two rye loaves for pickup at 8:30.",
-        "Hi Nadia! Your two rye loaves are ready. See you at 8:30!",
-        "@nadia.bakes",
+        R"({"userId":"k1","name":"Ines Moreau"})",
+        "tandro answered a 2 minute call. Nadia ordered two rye loaves and asked how long rye keeps.",
+        "Hi Nadia! Of course, a shortbread tin is added to your order. See you at pickup!",
+        "+1 416-555-0101",
         "nadia.okoro@example.com",
+        "@nadia.bakes",
+        "+1 416-555-0190",
         9,
         18600};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
+std::string itemJSON(const Slot& s, const Said& said, WallTime now, const TimeZone& zone) {
+    const std::string key = s.key;
+    const std::string thread = "t-" + key;
+    const std::string channel = s.channel;
+    return R"({"key":")" + key + R"(","threadId":")" + thread + R"(","threadIds":[")" + thread +
+           R"("],"customerId":null,"name":")" + said.name + R"(","channel":")" + channel +
+           R"(","channels":[")" + channel + R"("],"lastAt":)" + written(s.when, now, zone) +
+           R"(,"preview":")" + said.preview + R"(","subject":)" + quoted(said.subject) + R"(,"unread":)" +
+           flag(s.unread) + R"(,"needsReply":)" + flag(s.needsReply) + R"(,"draft":)" +
+           (s.draft ? R"({"id":"d-)" + key + R"(","by":"tandro"})" : std::string("null")) + R"(,"status":")" +
+           s.status +
+           R"(","place":"inbox","starred":false,"snoozedUntil":null,"assignedTo":null,"assignedToMe":false,)"
+           R"("order":null,"isPublic":)" +
+           flag(s.isPublic) + R"(,"section":")" + s.section + R"("})";
+}
+
 std::string messageJSON(const std::string& id, const std::string& thread, const std::string& channel,
                         const std::string& direction, const std::string& kind, const std::string& status,
-                        long secondsAgo, const std::string& author, bool byTandro, const std::string& body) {
+                        const std::string& at, const std::string& author, bool byTandro,
+                        const std::string& body) {
     return R"({"id":")" + id + R"(","threadId":")" + thread + R"(","channel":")" + channel +
            R"(","direction":")" + direction + R"(","kind":")" + kind + R"(","body":")" + body +
-           R"(","subject":null,"status":")" + status + R"(","at":)" + ago(secondsAgo) +
-           R"(,"sentAt":null,"sendAfter":null,"author":)" + author + R"(,"byTandro":)" +
-           (byTandro ? "true" : "false") +
+           R"(","subject":null,"status":")" + status + R"(","at":)" + at +
+           R"(,"sentAt":null,"sendAfter":null,"author":)" + author + R"(,"byTandro":)" + flag(byTandro) +
            R"(,"socialAuthor":null,"rating":null,"order":null,"attachments":[],"error":null,"seenBy":[]})";
 }
 
 } // namespace
 
-std::optional<InboxListResponse> InboxDemo::list(demo::Story story) {
+std::optional<InboxListResponse> InboxDemo::list(demo::Story story, WallTime now, const TimeZone& zone) {
     const Story& told = storyOf(story);
     std::string items;
-    for (const auto& item : told.items)
-        items += (items.empty() ? "" : ",") + itemJSON(item);
+    std::size_t earlier = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot slot = slots[i];
+        if (slot.when.daysAgo > 0)
+            std::tie(slot.when.hour, slot.when.minute) = told.earlierRows.at(earlier++);
+        items += (items.empty() ? "" : ",") + itemJSON(slot, told.items[i], now, zone);
+    }
+    // Counts of the whole inbox, more than this one page shows.
     const std::string text =
         R"({"items":[)" + items +
         R"(],"nextCursor":null,"view":"inbox","source":"all",)"
-        R"("views":["inbox","reply","mine","waiting","snoozed","sent","done","updates"],)" +
-        std::string(told.counts) + R"("can":{"reply":true,"draft":true},"live":{"cursor":"demo"}})";
+        R"("views":["inbox","reply","mine","waiting","snoozed","sent","done","updates"],)"
+        R"("counts":{"inbox":12,"reply":7,"mine":3,"unassigned":1,"ok":0,"waiting":2,"snoozed":0,"starred":0,)"
+        R"("sent":0,"done":0,"updates":1,"orders":0,"junk":0,"trash":0,"updatesDot":true},)"
+        R"("can":{"reply":true,"draft":true},"live":{"cursor":"demo"}})";
     try {
         return json::decode<InboxListResponse>(text);
     } catch (const std::exception&) {
@@ -171,25 +207,30 @@ std::optional<InboxListResponse> InboxDemo::list(demo::Story story) {
     }
 }
 
-std::optional<InboxConversationResponse> InboxDemo::conversation(const std::string&, demo::Story story) {
+std::optional<InboxConversationResponse> InboxDemo::conversation(const std::string&, demo::Story story,
+                                                                 WallTime now, const TimeZone& zone) {
     const Story& told = storyOf(story);
-    const DemoItem& opened = told.items.front();
-    const std::string text = "t-" + opened.key;
+    const Slot& slot = slots[1];
+    const Said& opened = told.items[1];
+    const std::string key = slot.key;
+    const std::string text = "t-" + key;
     const std::string instagram = text + "-ig";
-    const std::string customer = "cus-" + opened.key;
-    const std::string messages =
-        messageJSON("m1", instagram, "instagram", "in", "message", "received", 518400, "null", false,
-                    told.firstAsk) +
-        "," +
-        messageJSON("m2", instagram, "instagram", "out", "message", "sent", 517860, told.answeredBy, false,
-                    told.answer) +
-        "," +
-        messageJSON("m3", "t-call-1", "text", "event", "call", "received", 345600, "null", true, told.call) +
-        "," +
-        messageJSON("m4", text, "text", "in", "message", "received", opened.secondsAgo, "null", false,
-                    opened.preview);
+    const std::string customer = "cus-" + key;
+    const auto at = [&](const When& when) { return written(when, now, zone); };
+    const std::string messages = messageJSON("m1", instagram, "instagram", "in", "message", "received",
+                                             at(told.asked), "null", false, told.firstAsk) +
+                                 "," +
+                                 messageJSON("m2", instagram, "instagram", "out", "message", "sent",
+                                             at(told.answered), told.answeredBy, false, told.answer) +
+                                 "," +
+                                 messageJSON("m3", "t-call-1", "text", "event", "call", "received",
+                                             at(told.called), "null", true, told.call) +
+                                 "," +
+                                 messageJSON("m4", text, "text", "in", "message", "received", at(slot.when),
+                                             "null", false, opened.preview);
+    const std::string phone = told.phone;
     const std::string json =
-        R"({"key":")" + opened.key + R"(","name":")" + opened.name + R"(","customerId":")" + customer +
+        R"({"key":")" + key + R"(","name":")" + opened.name + R"(","customerId":")" + customer +
         R"(","channels":["text","instagram"],)"
         R"("threadIds":[")" +
         text + R"(",")" + instagram + R"("],"replyThreadId":")" + text +
@@ -197,8 +238,8 @@ std::optional<InboxConversationResponse> InboxDemo::conversation(const std::stri
         R"("state":{"status":"open","place":"inbox","starred":false,"snoozedUntil":null,"unread":false,)"
         R"("needsReply":true,"assignedTo":null},)"
         R"("targets":[{"threadId":")" +
-        text +
-        R"(","channel":"text","to":"+1 416 555 0142","from":"+1 416 555 0100",)"
+        text + R"(","channel":"text","to":")" + phone + R"(","from":")" + told.ours +
+        R"(",)"
         R"("public":false,"blocked":null,"quietHours":null},)"
         R"({"threadId":")" +
         instagram + R"(","channel":"instagram","to":")" + told.instagram +
@@ -208,7 +249,7 @@ std::optional<InboxConversationResponse> InboxDemo::conversation(const std::stri
         messages +
         R"(],"more":false,)"
         R"("draft":{"id":"d-)" +
-        opened.key + R"(","threadId":")" + text + R"(","body":")" + told.draft +
+        key + R"(","threadId":")" + text + R"(","body":")" + told.draft +
         R"(","tandro":true,"editor":null,"held":false,)"
         R"("answersMessageId":"m4"},)"
         R"("about":{"customerId":")" +
@@ -218,7 +259,9 @@ std::optional<InboxConversationResponse> InboxDemo::conversation(const std::stri
         R"("spent":{"amount":)" +
         std::to_string(told.spent) +
         R"(,"currency":"CAD"},"lastVisit":"2026-11-14T18:00:00.000Z",)"
-        R"("reach":[{"channel":"text","address":"+1 416 555 0142"},)"
+        R"("reach":[{"channel":"text","address":")" +
+        phone +
+        R"("},)"
         R"({"channel":"email","address":")" +
         told.email +
         R"("},)"

@@ -330,13 +330,14 @@ std::shared_ptr<ConversationModel> InboxModel::conversation(const std::string& t
     made->locale = locale;
     if (demo.peek()) {
         made->demo = true;
-        made->conversation = InboxDemo::conversation(threadId, demo::storyOf(org_));
+        made->conversation = InboxDemo::conversation(threadId, demo::storyOf(org_), demoAt_, zone);
     }
     conversations_.emplace(threadId, made);
     return made;
 }
 
-void InboxModel::showDemo(const InboxListResponse& list) {
+void InboxModel::showDemo(const InboxListResponse& list, std::optional<WallTime> madeAt) {
+    demoAt_ = madeAt ? *madeAt : rt::clock().wall();
     demo = true;
     rows = list.items;
     counts = list.counts;

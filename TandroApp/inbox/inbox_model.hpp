@@ -6,6 +6,7 @@
 #include "TandroApp/inbox/conversation_model.hpp"
 #include "api/wire/inbox/inbox_actions.hpp"
 #include "api/wire/inbox/inbox_list.hpp"
+#include "base/async/clock.hpp"
 #include "base/async/one_shot.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
@@ -137,8 +138,10 @@ public:
     /// The cached model of that thread, made on first use.
     std::shared_ptr<ConversationModel> conversation(const std::string& threadId);
 
-    /// Puts the model into demo mode with that list; nothing is requested from then on.
-    void showDemo(const InboxListResponse& list);
+    /// Puts the model into demo mode with that list; nothing is requested from then on. `madeAt` is the
+    /// moment the list's times were measured from (now when not given, as `InboxDemo::list` takes it): the
+    /// demo conversation is dated from it too, so that its latest message keeps the time its row shows.
+    void showDemo(const InboxListResponse& list, std::optional<WallTime> madeAt = std::nullopt);
 
 private:
     struct Noted {
@@ -158,15 +161,21 @@ private:
     /// The row actions still in flight by row key: resolved with whether the service took them.
     std::map<std::string, std::shared_ptr<rt::OneShot<bool>>> acting_;
     std::map<std::string, std::shared_ptr<ConversationModel>> conversations_;
+    WallTime demoAt_{};
 };
 
 /// The built-in demo inbox of each demo business.
 struct InboxDemo {
-    /// The demo list as the service would answer it, times measured from now; none when it does not read.
-    static std::optional<InboxListResponse> list(demo::Story story = demo::Story::bikeShop);
-    /// The business's one demo conversation, the list's first, whatever the thread.
+    /// The demo list as the service would answer it, today's times measured from `now`, earlier days' at
+    /// their own times of day in `zone`; none when it does not read.
+    static std::optional<InboxListResponse> list(demo::Story story = demo::Story::bikeShop,
+                                                 WallTime now = rt::clock().wall(),
+                                                 const TimeZone& zone = TimeZone::current());
+    /// The business's one demo conversation, the list's second item's, whatever the thread; dated as `list`.
     static std::optional<InboxConversationResponse> conversation(const std::string& threadId,
-                                                                 demo::Story story = demo::Story::bikeShop);
+                                                                 demo::Story story = demo::Story::bikeShop,
+                                                                 WallTime now = rt::clock().wall(),
+                                                                 const TimeZone& zone = TimeZone::current());
 };
 
 } // namespace tandro

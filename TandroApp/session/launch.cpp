@@ -259,7 +259,7 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
         session->section = AppSection::inbox;
         if (session->tab.peek().kind != SessionModel::PhoneTab::Kind::inbox)
             session->tab = SessionModel::PhoneTab::of(SessionModel::PhoneTab::Kind::inbox);
-        // Opens the conversation Home quotes.
+        // Opens the demo conversation, the thread of the list's second item.
         const auto inbox = session->inboxModel();
         if (const auto opened = InboxDemo::conversation("", demo::storyOf(inbox->org())))
             inbox->selected = opened->replyThreadId;
@@ -291,17 +291,24 @@ std::optional<Proposal> proposalOf(const std::string& text) {
     }
 }
 
-// What each demo business's Home says of its day; its queue, inbox and bookings say the same.
-struct DayStory {
-    const char* latestName;
-    const char* latestPreview;
-    int needsReply;
+// What Home says of the messages: as many waiting as the inbox counts, the newest of them quoted.
+struct Waiting {
+    std::int64_t needsReply = 0;
+    std::string latestName, latestPreview;
 };
 
-const DayStory& dayStory(demo::Story story) {
-    static const DayStory bikeShop{"Priya Natarajan", "Are my wheels ready? Could you send the bill?", 3};
-    static const DayStory bakery{"Nadia Okoro", "Is the rye ready for pickup at 8:30?", 2};
-    return story == demo::Story::bakery ? bakery : bikeShop;
+Waiting waitingOf(demo::Story story, rt::WallTime now, const TimeZone& zone) {
+    Waiting out;
+    if (const auto list = InboxDemo::list(story, now, zone)) {
+        out.needsReply = list->counts.reply;
+        for (const auto& row : list->items)
+            if (row.needsReply) {
+                out.latestName = row.name;
+                out.latestPreview = row.preview;
+                break;
+            }
+    }
+    return out;
 }
 
 } // namespace
@@ -364,7 +371,7 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
     const auto laterAt = [&](int hours, int minutes) {
         return std::max(now + std::chrono::minutes(30), plus(today, hours, minutes));
     };
-    const DayStory& told = dayStory(story);
+    const Waiting told = waitingOf(story, now, TimeZone(zone));
     // The day's bookings are the ones Home and Bookings list; the next is the first still to come.
     const auto visits = BookingsModel::demoDay(story, now, TimeZone(zone));
     std::string next = "null";

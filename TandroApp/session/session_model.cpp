@@ -564,9 +564,11 @@ std::shared_ptr<ApprovalsModel> SessionModel::approvalsModel() {
 std::shared_ptr<InboxModel> SessionModel::inboxModel() {
     return lookup(inboxModels_, modelKey(), [&] {
         auto model = std::make_shared<InboxModel>(client, modelOrg());
-        if (demo_.peek())
-            if (auto list = InboxDemo::list(demo::storyOf(modelOrg())))
-                model->showDemo(*list);
+        if (demo_.peek()) {
+            const WallTime now = model->clock();
+            if (auto list = InboxDemo::list(demo::storyOf(modelOrg()), now, model->zone))
+                model->showDemo(*list, now);
+        }
         return model;
     });
 }

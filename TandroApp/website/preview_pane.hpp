@@ -24,8 +24,9 @@ struct PreviewPane {
 
     /// Seconds a load may take before it is stopped.
     static constexpr double loadTimeout = 30;
-    /// The sample page of demo mode, loaded with the base "about:blank".
-    static std::string demoPage(demo::Story story = demo::Story::bikeShop);
+    /// The sample page of demo mode at that address, loaded with the base "about:blank".
+    static std::string demoPage(demo::Story story = demo::Story::bikeShop,
+                                const std::optional<std::string>& url = std::nullopt);
     /// Only web addresses are shown in the preview.
     static bool previewable(std::string_view url);
 

@@ -5,6 +5,9 @@
 
 #include "base/json/json.hpp"
 
+#include <string>
+#include <string_view>
+
 namespace tandro {
 
 namespace {
@@ -21,6 +24,7 @@ struct SiteStory {
     const char* name;
     const char* mainHost;
     const char* freeHost;
+    const char* previewUrl; // the waiting change's
     const char* author;
     const char* saved;   // what the waiting change did
     const char* asked;   // what the person asked for it
@@ -34,7 +38,8 @@ const SiteStory& storyOf(demo::Story story) {
         "Harbour Bike Repair",
         "harbourbikerepair.ca",
         "harbour-bike-repair.tandro.site",
-        "Maya Lind",
+        "https://preview.tandro.site/harbour-bike-repair/ver_demo_2",
+        "Maya Lindqvist",
         "Added a winter tune-up banner to every page.",
         "Can you add a banner saying winter tune-ups are on?",
         "Done. Every page now starts with a **winter tune-up** banner. Have a look in "
@@ -45,7 +50,8 @@ const SiteStory& storyOf(demo::Story story) {
         "Juniper & Salt Bakery",
         "juniperandsalt.ca",
         "juniper-and-salt.tandro.site",
-        "Ines Duarte",
+        "https://preview.tandro.site/juniper-and-salt/ver_demo_2",
+        "Ines Moreau",
         "Added a pre-order banner for holiday cakes to every page.",
         "Can you add a banner saying holiday cakes can be pre-ordered?",
         "Done. Every page now starts with a **holiday cake pre-order** banner. Have a "
@@ -79,7 +85,8 @@ std::string siteJSON(const SiteStory& s) {
   "latest": {"id": "ver_demo_2", "status": "ready", "check": "passed", "source": "chat",
              "message": ")" +
            s.saved + R"(", "authorName": ")" + s.author + R"(",
-             "createdAt": "2026-12-27T09:38:00Z", "previewUrl": "https://preview.tandro.site/site_demo/ver_demo_2",
+             "createdAt": "2026-12-27T09:38:00Z", "previewUrl": ")" +
+           s.previewUrl + R"(",
              "live": false, "wasLive": false, "parentId": "ver_demo_1"},
   "live": {"versionId": "ver_demo_1", "publishedAt": "2026-12-20T16:05:00Z"},
   "languages": ["en"], "thumbnail": null, "updatedAt": "2026-12-27T09:41:00Z",
@@ -115,6 +122,97 @@ std::string messagesJSON(const SiteStory& s) {
 ], "more": false})";
 }
 
+// A business's home page: its opening hours (and, with the waiting change, its banner after them), name,
+// sections, address, headline, lead, two buttons and a picture.
+struct Page {
+    const char* banner;
+    const char* name;
+    const char* sections;
+    const char* address;
+    const char* headline;
+    const char* lead;
+    const char* primary;
+    const char* secondary;
+    const char* picture;
+};
+
+const Page& pageOf(demo::Story story) {
+    static const Page bikeShop{
+        "Winter tune-ups are on",
+        "Harbour Bike Repair",
+        "<span>Repairs</span><span>Tune-ups</span><span>Parts</span><span>Visit us</span>",
+        "2 Harbour Street",
+        "Your bike, fixed right,<br>usually the same day.",
+        "Tune-ups, wheel truing, fittings and parts from a small shop that rides all "
+        "year round.",
+        "Book a tune-up",
+        "See the parts we stock",
+        "&#x1F6B2;"};
+    static const Page bakery{
+        "Holiday cakes can be pre-ordered",
+        "Juniper &amp; Salt Bakery",
+        "<span>Breads</span><span>Cakes</span><span>Pre-order</span><span>Visit us</span>",
+        "41 Juniper Lane",
+        "Bread from the oven<br>before you wake.",
+        "Sourdough, rye and celebration cakes, baked each morning by a small team.",
+        "Pre-order a cake",
+        "See today&rsquo;s breads",
+        "&#x1F35E;"};
+    return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+// "Open Monday to Saturday 9&ndash;6": the hours the business keeps, on the clock's face.
+std::string opening(demo::Story story) {
+    static constexpr const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+    const auto [first, last, from, to] = demo::openingHours(story);
+    const auto hour = [](int minutes) {
+        const int h = minutes / 60 % 12 == 0 ? 12 : minutes / 60 % 12;
+        const int m = minutes % 60;
+        return std::to_string(h) + (m ? (m < 10 ? ":0" : ":") + std::to_string(m) : "");
+    };
+    const std::string when = (last - first + 7) % 7 == 6 ? std::string("every day")
+                                                         : std::string(days[first]) + " to " + days[last];
+    return "Open " + when + " " + hour(from) + "&ndash;" + hour(to);
+}
+
+std::string pageHTML(demo::Story story, bool changed) {
+    const Page& p = pageOf(story);
+    return std::string(R"(<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title>)") +
+           p.name +
+           R"(</title></head>
+<body style="margin:0;background:#f8f5ef;color:#1d2a1f;font-family:-apple-system,system-ui,'Segoe UI',sans-serif">
+<div style="background:#2e7d4a;color:#fff;text-align:center;font-size:14px;font-weight:600;padding:8px 12px">
+)" + opening(story) +
+           (changed ? std::string(" &middot; ") + p.banner : std::string()) +
+           R"(</div>
+<nav style="display:flex;justify-content:space-between;align-items:center;padding:20px 40px">
+<div style="font-family:Georgia,serif;font-size:22px">)" +
+           p.name + R"(</div>
+<div style="display:flex;gap:22px;font-size:14px">)" +
+           p.sections + R"(</div></nav>
+<section style="display:flex;gap:32px;padding:30px 40px;align-items:center">
+<div style="flex:1">
+<div style="color:#2e7d4a;font-size:13px;font-weight:600">)" +
+           p.address + R"(</div>
+<h1 style="font-family:Georgia,serif;font-size:46px;line-height:1.05;font-weight:normal;margin:12px 0">)" +
+           p.headline + R"(</h1>
+<p style="font-size:16px;line-height:1.5;color:#3d4a40">)" +
+           p.lead + R"(</p>
+<div style="display:flex;gap:12px">
+<span style="background:#2e7d4a;color:#fff;border-radius:20px;padding:10px 18px;font-size:14px">)" +
+           p.primary + R"(</span>
+<span style="border:1px solid #2e7d4a;color:#2e7d4a;border-radius:20px;padding:10px 18px;font-size:14px">)" +
+           p.secondary + R"(</span>
+</div></div>
+<div style="flex:1;min-height:280px;border-radius:12px;background:linear-gradient(#cfe3d2 60%,#a9c9ae 60%);
+display:flex;align-items:center;justify-content:center;font-size:120px">)" +
+           p.picture + R"(</div>
+</section></body></html>)";
+}
+
 } // namespace
 
 namespace WebsiteDemo {
@@ -130,6 +228,30 @@ std::vector<StudioMessagesResponse::Message> messages(demo::Story story) {
 
 std::optional<StudioStateResponse> runner(demo::Story story) {
     return decoded<StudioStateResponse>(runnerJSON(storyOf(story)));
+}
+
+std::string page(const std::optional<std::string>& url, demo::Story story) {
+    const auto bare = [](std::string_view address) {
+        while (address.ends_with('/'))
+            address.remove_suffix(1);
+        return address;
+    };
+    bool changed = false;
+    for (const auto whose : {demo::Story::bikeShop, demo::Story::bakery}) {
+        const SiteStory& site = storyOf(whose);
+        if (!url)
+            break;
+        if (bare(*url) == bare(site.previewUrl)) {
+            story = whose;
+            changed = true;
+            break;
+        }
+        if (bare(*url) == "https://" + std::string(site.mainHost)) {
+            story = whose;
+            break;
+        }
+    }
+    return pageHTML(story, changed);
 }
 
 } // namespace WebsiteDemo

@@ -167,6 +167,9 @@ namespace WebsiteDemo {
 std::optional<StudioSiteResponse> site(demo::Story story = demo::Story::bikeShop);
 std::vector<StudioMessagesResponse::Message> messages(demo::Story story = demo::Story::bikeShop);
 std::optional<StudioStateResponse> runner(demo::Story story = demo::Story::bikeShop);
+/// The page found at `url`, whichever demo business's it is: the live site's is the page before the waiting
+/// change, the change's preview the page after it; any other address shows `story`'s live page.
+std::string page(const std::optional<std::string>& url, demo::Story story = demo::Story::bikeShop);
 } // namespace WebsiteDemo
 
 } // namespace tandro

@@ -4,12 +4,16 @@
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/bookings/bookings_setup_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"
+#include "TandroApp/inbox/inbox_model.hpp"
 #include "TandroApp/products/products_demo.hpp"
 #include "TandroApp/products/products_model.hpp"
 #include "TandroApp/reports/reports_model.hpp"
 #include "TandroApp/sales/sales_demo.hpp"
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/website/website_model.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/test_world.hpp"
+#include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <gtest/gtest.h>
@@ -232,6 +236,112 @@ TEST_P(DemoStory, ItsFixturesAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachBusiness, DemoStory, ::testing::Values(Story::bikeShop, Story::bakery));
+
+// The inbox writes as the business's own customers, on the ways they can be reached, and its times read
+// against the clock: today's are before now, earlier days' keep their own times of day, and the opened
+// conversation's latest message is its row's. Home counts and quotes what the inbox waits on.
+TEST(DemoInbox, ItsPeopleTimesAndCountsAgreeWithTheRestOfTheDemo) {
+    rt::test::World world;
+    const std::string zoneId = "America/Toronto";
+    const TimeZone zone(zoneId);
+    // Just after midnight, at noon and late in the day, across a month's and a year's end.
+    const char* moments[] = {"2026-12-29T05:05:00Z", "2026-12-29T17:00:00Z", "2026-12-01T04:50:00Z",
+                             "2027-01-01T05:01:00Z", "2027-01-01T04:55:00Z"};
+    for (const Story story : {Story::bikeShop, Story::bakery}) {
+        SCOPED_TRACE(nameOf(story));
+        std::map<std::string, CustomersModel::Item> customers;
+        for (const auto& c : CustomersModel::demoCustomers(story))
+            customers.emplace(c.name, c);
+        std::set<std::string> others;
+        for (const auto& c :
+             CustomersModel::demoCustomers(story == Story::bakery ? Story::bikeShop : Story::bakery))
+            others.insert(c.name);
+        std::set<std::string> team;
+        for (const auto& member : BookingsModel::demoTeam(story))
+            team.insert(member.name);
+        for (const char* moment : moments) {
+            SCOPED_TRACE(moment);
+            const auto now = *iso8601::parse(moment);
+            const auto list = InboxDemo::list(story, now, zone);
+            const auto talk = InboxDemo::conversation("", story, now, zone);
+            ASSERT_TRUE(list && talk);
+            std::set<std::string> names;
+            for (const auto& item : list->items) {
+                SCOPED_TRACE(item.name);
+                names.insert(item.name);
+                ASSERT_TRUE(customers.contains(item.name)) << "not among its customers";
+                EXPECT_FALSE(others.contains(item.name)) << "a customer of the other business too";
+                const auto& customer = customers.at(item.name);
+                if (item.channel.rawValue == "email") {
+                    EXPECT_TRUE(customer.email);
+                }
+                if (item.channel.rawValue == "text") {
+                    EXPECT_TRUE(customer.phone);
+                }
+                EXPECT_LE(*iso8601::parse(item.lastAt), now);
+            }
+            EXPECT_EQ(names.size(), list->items.size()) << "one row a person";
+            // The opened conversation: the second row's person, reached where the customer list says.
+            const auto& row = list->items.at(1);
+            EXPECT_EQ(talk->name, row.name);
+            const auto& customer = customers.at(row.name);
+            ASSERT_FALSE(talk->targets.empty());
+            EXPECT_EQ(talk->targets[0].to.value_or(""), customer.phone.value_or("x"));
+            for (const auto& way : talk->about.reach) {
+                if (way.channel.rawValue == "text") {
+                    EXPECT_EQ(way.address, customer.phone.value_or(""));
+                }
+                if (way.channel.rawValue == "email") {
+                    EXPECT_EQ(way.address, customer.email.value_or(""));
+                }
+            }
+            const auto startOfToday = *zone.calendar().startOfDay(now);
+            WallTime before{};
+            for (const auto& message : talk->messages) {
+                SCOPED_TRACE(message.id);
+                const auto at = *iso8601::parse(message.at);
+                EXPECT_LT(before, at) << "oldest first";
+                before = at;
+                if (message.author) {
+                    const std::string who = message.author->name.value_or("");
+                    EXPECT_TRUE(team.contains(who)) << who;
+                }
+                if (message.id != "m4") {
+                    EXPECT_LT(at, startOfToday) << "an earlier day's";
+                    const auto parts = zone.calendar().components(at);
+                    EXPECT_NE(std::pair(parts.hour, parts.minute),
+                              std::pair(zone.calendar().components(now).hour,
+                                        zone.calendar().components(now).minute))
+                        << "carries the clock time of now";
+                }
+            }
+            EXPECT_EQ(talk->messages.back().at, row.lastAt);
+            EXPECT_EQ(talk->messages.back().body, row.preview);
+            // Home: as many waiting as the inbox counts, the newest that waits quoted.
+            const auto today = Launch::demoToday(now, zoneId, story);
+            ASSERT_TRUE(today && today->needs.messages && today->needs.messages->latest);
+            EXPECT_EQ(today->needs.messages->needsReply, list->counts.reply);
+            EXPECT_EQ(today->needs.messages->latest->name, list->items.front().name);
+            EXPECT_EQ(today->needs.messages->latest->preview, list->items.front().preview);
+        }
+        // The website's waiting change was made by one of the team.
+        const auto site = WebsiteDemo::site(story);
+        ASSERT_TRUE(site && site->latest);
+        EXPECT_TRUE(team.contains(site->latest->authorName.value_or("")))
+            << site->latest->authorName.value_or("");
+    }
+    // Each business's earlier messages and rows keep times of their own.
+    const auto now = *iso8601::parse(moments[1]);
+    const auto bikes = InboxDemo::list(Story::bikeShop, now, zone);
+    const auto bakes = InboxDemo::list(Story::bakery, now, zone);
+    const auto bikeTalk = InboxDemo::conversation("", Story::bikeShop, now, zone);
+    const auto bakeTalk = InboxDemo::conversation("", Story::bakery, now, zone);
+    ASSERT_TRUE(bikes && bakes && bikeTalk && bakeTalk);
+    for (std::size_t i = 5; i < bikes->items.size(); ++i)
+        EXPECT_NE(bikes->items[i].lastAt, bakes->items[i].lastAt) << i;
+    for (std::size_t i = 0; i + 1 < bikeTalk->messages.size(); ++i)
+        EXPECT_NE(bikeTalk->messages[i].at, bakeTalk->messages[i].at) << i;
+}
 
 } // namespace
 } // namespace tandro

@@ -2,8 +2,13 @@
 
 #include "api/client/url_error.hpp"
 #include "base/async/spawn.hpp"
+#include "base/time/calendar.hpp"
+#include "base/time/iso8601.hpp"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
 
 using namespace tandro;
 using namespace tandro::inbox_test;
@@ -356,7 +361,8 @@ TEST_F(InboxList, ConversationsAreKeptPerThreadAndDemoOnesShowTheDemoConversatio
     demo->showDemo(*InboxDemo::list());
     auto c = demo->conversation("nowhere");
     EXPECT_TRUE(c->demo.peek());
-    EXPECT_EQ(c->conversation.peek(), InboxDemo::conversation("nowhere"));
+    EXPECT_EQ(c->conversation.peek(),
+              InboxDemo::conversation("nowhere", demo::Story::bikeShop, rt::clock().wall(), demo->zone));
     run(c->load(false));
     EXPECT_EQ(transport->requestCount(), 0u);
 }
@@ -374,43 +380,133 @@ TEST_F(InboxList, AConversationThatChangedReloadsTheListQuietly) {
 
 TEST(InboxDemoData, TheListAndConversationReadAndHoldTheirFixedShape) {
     rt::test::World world;
+    using Item = InboxListResponse::Item;
+    // Per row: channel, seconds before now (-1: an earlier day), unread, needs a reply, draft by tandro,
+    // status, public, section.
     const struct {
-        demo::Story story;
-        int reply, drafts;
-        std::int64_t spent;
-    } cases[] = {{demo::Story::bikeShop, 3, 2, 41200}, {demo::Story::bakery, 2, 2, 18600}};
-    for (const auto& c : cases) {
-        const auto list = InboxDemo::list(c.story);
+        const char* channel;
+        long ago;
+        bool unread, needsReply, draft;
+        const char* status;
+        bool isPublic;
+        Item::Section section;
+    } rows[] = {
+        {"chat", 60, true, true, false, "open", false, Item::Section::reply},
+        {"text", 3840, false, true, true, "open", false, Item::Section::reply},
+        {"email", 5580, false, true, true, "open", false, Item::Section::reply},
+        {"instagram", 6600, false, true, true, "open", false, Item::Section::reply},
+        {"email", 8700, false, true, false, "open", false, Item::Section::reply},
+        {"google", -1, false, true, true, "open", true, Item::Section::reply},
+        {"text", -1, false, false, false, "open", false, Item::Section::rest},
+        {"email", -1, false, false, false, "waiting", false, Item::Section::rest},
+    };
+    const auto now = *iso8601::parse("2026-12-29T05:10:00Z"); // ten past midnight
+    const TimeZone zone("America/Toronto");
+    for (const auto story : {demo::Story::bikeShop, demo::Story::bakery}) {
+        SCOPED_TRACE(story == demo::Story::bakery ? "bakery" : "bike shop");
+        const auto list = InboxDemo::list(story, now, zone);
         ASSERT_TRUE(list);
-        ASSERT_EQ(list->items.size(), 8u);
-        EXPECT_EQ(list->counts.inbox, 8);
-        EXPECT_EQ(list->counts.reply, c.reply);
-        int drafts = 0, reply = 0, needsReply = 0;
-        for (const auto& i : list->items) {
-            drafts += i.draft && i.draft->by == InboxListResponse::Item::Draft::By::tandro;
-            reply += i.section == InboxListResponse::Item::Section::reply;
-            needsReply += i.needsReply;
-            EXPECT_EQ(i.threadId, "t-" + i.key);
+        ASSERT_EQ(list->items.size(), std::size(rows));
+        // Fixed counts, not the rows' own.
+        EXPECT_EQ(list->counts.inbox, 12);
+        EXPECT_EQ(list->counts.reply, 7);
+        EXPECT_EQ(list->counts.mine, 3);
+        EXPECT_EQ(list->counts.waiting, 2);
+        std::set<std::string> keys;
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const auto& item = list->items[i];
+            const auto& row = rows[i];
+            SCOPED_TRACE(i + 1);
+            keys.insert(item.key);
+            EXPECT_EQ(item.threadId, "t-" + item.key);
+            EXPECT_EQ(item.channel.rawValue, row.channel);
+            EXPECT_EQ(item.unread, row.unread);
+            EXPECT_EQ(item.needsReply, row.needsReply);
+            EXPECT_EQ(item.draft.has_value(), row.draft);
+            if (item.draft) {
+                EXPECT_EQ(item.draft->by, Item::Draft::By::tandro);
+                EXPECT_EQ(item.draft->id, "d-" + item.key);
+            }
+            EXPECT_EQ(item.status.rawValue, row.status);
+            EXPECT_EQ(item.isPublic, row.isPublic);
+            EXPECT_EQ(item.section, row.section);
+            EXPECT_EQ(item.subject.has_value(), std::string(row.channel) == "email");
+            const auto at = iso8601::parse(item.lastAt);
+            ASSERT_TRUE(at);
+            if (row.ago > 0) {
+                EXPECT_EQ(*at, now - std::chrono::seconds(row.ago));
+            } else {
+                EXPECT_LT(*at, *zone.calendar().startOfDay(now));
+            }
+            if (i > 0) {
+                EXPECT_LT(*at, *iso8601::parse(list->items[i - 1].lastAt)) << "newest first";
+            }
         }
-        EXPECT_EQ(drafts, c.drafts);
-        EXPECT_EQ(reply, c.reply);
-        EXPECT_EQ(needsReply, c.reply);
-        const auto conversation = InboxDemo::conversation("anything", c.story);
+        EXPECT_EQ(keys.size(), std::size(rows));
+        // The conversation is the second row's: its latest message is that row's, to the millisecond.
+        const auto conversation = InboxDemo::conversation("anything", story, now, zone);
         ASSERT_TRUE(conversation);
-        EXPECT_EQ(conversation->key, list->items[0].key);
-        EXPECT_EQ(conversation->name, list->items[0].name);
-        EXPECT_EQ(conversation->replyThreadId, list->items[0].threadId);
-        EXPECT_EQ(conversation->messages.back().body, list->items[0].preview);
-        EXPECT_EQ(conversation->messages.back().at, list->items[0].lastAt);
-        EXPECT_EQ(conversation->messages.size(), 4u);
-        EXPECT_EQ(conversation->about.spent.amount, c.spent);
+        const auto& second = list->items[1];
+        EXPECT_EQ(conversation->key, second.key);
+        EXPECT_EQ(conversation->name, second.name);
+        EXPECT_EQ(conversation->replyThreadId, second.threadId);
+        ASSERT_EQ(conversation->messages.size(), 4u);
+        EXPECT_EQ(conversation->messages.back().body, second.preview);
+        EXPECT_EQ(conversation->messages.back().at, second.lastAt);
+        ASSERT_TRUE(conversation->draft);
+        ASSERT_TRUE(second.draft);
+        EXPECT_EQ(conversation->draft->id, second.draft->id);
+        EXPECT_EQ(conversation->draft->answersMessageId, "m4");
     }
-    EXPECT_EQ(InboxDemo::list(demo::Story::bikeShop)->items[0].name, "Priya Natarajan");
-    EXPECT_EQ(InboxDemo::list(demo::Story::bakery)->items[0].name, "Nadia Okoro");
+    EXPECT_NE(InboxDemo::list(demo::Story::bikeShop)->items[1].name,
+              InboxDemo::list(demo::Story::bakery)->items[1].name);
+}
+
+TEST(InboxDemoData, EarlierDaysKeepTheirOwnTimesWhileTodaysMoveWithTheClock) {
+    rt::test::World world;
+    const TimeZone zone("America/Toronto");
+    const auto local = [&](const std::string& at) {
+        const auto parts = zone.calendar().components(*iso8601::parse(at));
+        return std::to_string(parts.hour) + ":" + std::to_string(parts.minute);
+    };
+    // Just after midnight, at noon and late: last week's messages read the same times of day.
+    std::set<std::string> times;
+    for (const char* now : {"2026-12-29T05:10:00Z", "2026-12-29T17:00:00Z", "2027-01-01T04:50:00Z"}) {
+        const auto conversation =
+            InboxDemo::conversation("", demo::Story::bikeShop, *iso8601::parse(now), zone);
+        ASSERT_TRUE(conversation);
+        std::string these;
+        for (std::size_t i = 0; i + 1 < conversation->messages.size(); ++i)
+            these += local(conversation->messages[i].at) + " ";
+        times.insert(these);
+        EXPECT_LT(*iso8601::parse(conversation->messages[2].at),
+                  *iso8601::parse(conversation->messages[3].at));
+    }
+    EXPECT_EQ(times, std::set<std::string>{"10:12 10:21 15:40 "});
     // Times are measured from the moment of the call.
     const auto list = InboxDemo::list();
     world.advance(rt::secs(60));
-    EXPECT_NE(InboxDemo::list()->items[0].lastAt, list->items[0].lastAt);
+    const auto later = InboxDemo::list();
+    EXPECT_EQ(*iso8601::parse(later->items[0].lastAt) - *iso8601::parse(list->items[0].lastAt),
+              std::chrono::seconds(60));
+    EXPECT_EQ(later->items[0].key, list->items[0].key);
+}
+
+TEST_F(InboxList, TheDemoConversationOpenedLaterKeepsTheTimeItsRowShows) {
+    auto demo = made(std::string("org-1"));
+    demo->showDemo(*InboxDemo::list());
+    const auto row = demo->rows.peek()[1];
+    world.advance(rt::secs(600));
+    const auto opened = demo->conversation(row.threadId)->conversation.peek();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->messages.back().at, row.lastAt);
+    // Rows of the demo list group under what the inbox shows: six that need a reply, then the rest.
+    const auto sections = demo->sections();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].title, "Needs a reply");
+    EXPECT_EQ(sections[0].rows.size(), 6u);
+    EXPECT_EQ(sections[1].title, "Everything else");
+    EXPECT_EQ(sections[1].rows.size(), 2u);
 }
 
 } // namespace

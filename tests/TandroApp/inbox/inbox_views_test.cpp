@@ -52,12 +52,12 @@ TEST(InboxViewWords, TheViewMenuEntries) {
 
 TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
     demo();
-    inbox->selected = inbox->rows.peek()[0].threadId;
+    inbox->selected = inbox->rows.peek()[1].threadId;
     ui::test::Host host(options());
     host.mount(InboxView{inbox, {}});
-    EXPECT_TRUE(host.has(by::text("Needs a reply \u00B7 3")));
+    EXPECT_TRUE(host.has(by::text("Needs a reply \u00B7 7")));
     EXPECT_TRUE(host.has(by::text("Everything else")));
-    EXPECT_TRUE(host.has(by::text("2 drafts wait for your OK")));
+    EXPECT_TRUE(host.has(by::text("4 drafts wait for your OK")));
     EXPECT_TRUE(host.has(by::text("Are my wheels ready? Could you send the bill?")));
     EXPECT_EQ(host.find(by::testId("view-menu")).label(), "View: Inbox");
     EXPECT_EQ(host.find(by::testId("channel-menu")).label(), "From: Everything");
@@ -75,7 +75,7 @@ TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
 // The facts give way first, then the list and the conversation show one at a time with a way back.
 TEST_F(InboxViews, TheColumnsGiveWayInOrderAsTheWindowNarrows) {
     demo();
-    const auto thread = inbox->rows.peek()[0].threadId;
+    const auto thread = inbox->rows.peek()[1].threadId;
     const struct {
         double width;
         bool list, facts, back;
@@ -129,8 +129,8 @@ TEST_F(InboxViews, ARowMenuFilesTheRowAndTheUndoBarGoesFiveSecondsAfterItsLatest
     host.mount(InboxView{inbox, {}});
     const auto rows = inbox->rows.peek();
     host.find(by::text(rows[0].name)).chooseFromContextMenu({"Done"});
-    EXPECT_EQ(host.find(by::testId("undo-bar")).find(by::text("Priya \u00B7 Done")).text(),
-              "Priya \u00B7 Done");
+    EXPECT_EQ(host.find(by::testId("undo-bar")).find(by::text("Jonah \u00B7 Done")).text(),
+              "Jonah \u00B7 Done");
     host.advance(rt::secs(4));
     host.find(by::text(rows[2].name)).chooseFromContextMenu({"Snooze", "Next week"});
     EXPECT_TRUE(host.has(by::text("Lena \u00B7 Snoozed")));

@@ -150,18 +150,19 @@ TEST_F(LaunchTest, EachDemoBusinessShowsItsOwnDayOnHomeAndInBookings) {
         ASSERT_EQ(waiting.size(), 1u);
         EXPECT_EQ(today->needs.approvals->titles, std::vector<std::string>{waiting[0].title})
             << business.name;
-        // The inbox waits on as many replies as Home counts, first the one Home quotes, and opens it.
+        // The inbox waits on as many replies as Home counts, first the one Home quotes; its second row opens
+        // the demo conversation.
         const auto inbox = session->inboxModel();
         ASSERT_TRUE(today->needs.messages && today->needs.messages->latest);
         ASSERT_TRUE(inbox->counts.peek());
         EXPECT_EQ(inbox->counts.peek()->reply, today->needs.messages->needsReply.value_or(-1))
             << business.name;
-        ASSERT_FALSE(inbox->rows.peek().empty());
+        ASSERT_GE(inbox->rows.peek().size(), 2u);
         EXPECT_EQ(inbox->rows.peek()[0].name, today->needs.messages->latest->name) << business.name;
         EXPECT_EQ(inbox->rows.peek()[0].preview, today->needs.messages->latest->preview) << business.name;
-        const auto opened = inbox->conversation(inbox->rows.peek()[0].threadId)->conversation.peek();
+        const auto opened = inbox->conversation(inbox->rows.peek()[1].threadId)->conversation.peek();
         ASSERT_TRUE(opened);
-        EXPECT_EQ(opened->name, today->needs.messages->latest->name) << business.name;
+        EXPECT_EQ(opened->name, inbox->rows.peek()[1].name) << business.name;
         // Its customers are the people its day, inbox and invoices name, and their invoices show.
         std::set<std::string> customers;
         for (const auto& c : session->customersModel()->customers.peek())
@@ -244,8 +245,8 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
             EXPECT_EQ(session->tab.peek(), SessionModel::PhoneTab::mine(AppSection::notes));
         }
         if (c.target == "inbox") {
-            // The demo list's first item, the one Home quotes: the reply thread of the demo conversation.
-            EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::list()->items.at(0).threadId);
+            // The demo list's second item: the reply thread of the demo conversation.
+            EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::list()->items.at(1).threadId);
             EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::conversation("")->replyThreadId);
         }
     }
@@ -271,7 +272,7 @@ TEST(LaunchDemo, TheDemoDayDecodes) {
     ASSERT_TRUE(today);
     EXPECT_EQ(today->day, "2026-01-05");
     EXPECT_EQ(today->timeZone, "America/Toronto");
-    EXPECT_EQ(today->needs.messages->needsReply, 3);
+    EXPECT_EQ(today->needs.messages->needsReply, 7);
     ASSERT_TRUE(today->me);
     EXPECT_TRUE(Launch::demoProposal());
     const auto day = Launch::demoDay(now, "America/Toronto");

@@ -321,3 +321,38 @@ TEST_F(WebsiteViews, ReviewOnLaunchOpensTheSheetOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The live site is the page before the waiting change; only the change's preview carries what it adds.
+TEST_F(WebsiteViews, TheReviewSheetShowsTheLivePageBeforeTheChangeAndThePreviewAfterIt) {
+    const struct {
+        const char* org;
+        const char* banner;
+        const char* name;
+    } cases[] = {{demo::bikeShopId.data(), "Winter tune-ups are on", "Harbour Bike Repair"},
+                 {demo::bakeryId.data(), "Holiday cakes can be pre-ordered", "Juniper &amp; Salt Bakery"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.org);
+        model = make(std::string(c.org));
+        demo();
+        auto& host = show(ReviewSheet{model, {}});
+        const auto pages = host.findAll(by::testId("preview-page"));
+        ASSERT_EQ(pages.size(), 2u);
+        std::vector<std::string> html;
+        for (const auto& page : pages)
+            html.push_back(page.instance().env().get(ui::webPageKey)->html.value_or(""));
+        EXPECT_NE(html[0].find(c.name), std::string::npos);
+        EXPECT_EQ(html[0].find(c.banner), std::string::npos) << "Live now";
+        EXPECT_NE(html[1].find(c.banner), std::string::npos) << "After you approve";
+        // Home and the studio show the waiting change's preview, whose business the address tells.
+        EXPECT_EQ(WebsiteDemo::page(model->previewURL()), html[1]);
+        EXPECT_EQ(PreviewPane::demoPage(demo::Story::bikeShop, model->previewURL()), html[1]);
+        EXPECT_EQ(WebsiteDemo::page(model->site.peek()->liveUrl), html[0]);
+    }
+    // An address of neither shows the live page of the business asked for.
+    EXPECT_EQ(WebsiteDemo::page(std::string("https://fernandpetal.com"), demo::Story::bakery),
+              WebsiteDemo::page(std::string("https://juniperandsalt.ca/")));
+}
+
+} // namespace
