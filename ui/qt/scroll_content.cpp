@@ -385,9 +385,10 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
         area_->setMinimumHeight(0);
         area_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
-    // A page asking for a least height fills the visible height when that is more.
+    // A page asking for a least height fills the visible height when that is more (a page that also
+    // scrolls sideways too).
     NodeView* fill = nullptr;
-    if (v && !h)
+    if (v)
         for (NodeView* view : column_.views())
             if (view->chain()->growsToHeight())
                 fill = view;

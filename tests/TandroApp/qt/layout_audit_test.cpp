@@ -249,6 +249,14 @@ std::string screenOf(QWidget& window) {
             for (const auto* bar : v->content()->widget()->findChildren<QTabBar*>())
                 ids.insert("[" + bar->tabText(bar->currentIndex()).toStdString() + "]");
         }
+    // An open row (a product, a booking): the views marked chosen, counted (a tab bar's count stays).
+    int selected = 0;
+    for (const auto* v : window.findChildren<ui::qt::NodeView*>())
+        if (v->isVisible() && ((v->accessibleFacts().traits & ui::AccessibilityTrait::selected) !=
+                                   ui::AccessibilityTrait::none ||
+                               v->accessibleFacts().rowSelected.value_or(false)))
+            ++selected;
+    ids.insert("[" + std::to_string(selected) + " chosen]");
     // A pushed page, by its way back.
     for (const auto* b : window.findChildren<QAbstractButton*>())
         if (b->isVisible() && b->accessibleName().startsWith(QLatin1String("Back")))
@@ -290,23 +298,19 @@ public:
     int exploredAt = 1100;
 
     void report(const std::string& place, QWidget& w) {
-        for (const auto& fault : ui::qt::auditLayout(w)) {
-            const std::string kind = fault.kind == ui::qt::LayoutFault::Kind::textCut           ? "text cut"
-                                     : fault.kind == ui::qt::LayoutFault::Kind::controlSqueezed ? "squeezed"
-                                                                                                : "outside";
-            faults.push_back(
-                {place + " " + kind + " " + fault.where, place + ": " + ui::qt::describe(fault)});
-        }
+        for (const auto& fault : ui::qt::auditLayout(w))
+            faults.push_back({place + " " + ui::qt::ruleOf(fault.kind) + " " + fault.where,
+                              place + ": " + ui::qt::describe(fault)});
         EXPECT_TRUE(
             (&w == &window ? ui::qt::renderWindow(window) : w.grab().toImage())
                 .save(qt_test::artifact("layout-audit/" + std::to_string(++pictures) + ".png"), "PNG"));
         index += std::to_string(pictures) + ".png " + place + "\n";
     }
 
-    // The window at the widths a window takes (its least, a laptop's half screen, the one it opens at, a wide
-    // one), back at the one it is explored at.
+    // The window at the widths a window takes (its least, a small laptop's, a laptop's half screen, the one
+    // it opens at, a wide one), light and dark, back at the one it is explored at.
     void acrossWidths(const std::string& place) {
-        for (const int width : {720, 900, 1100, 1400}) {
+        for (const int width : {720, 800, 900, 1100, 1400}) {
             // Again once the screen has laid out: the first resize after a change meets the least size the
             // screen before left.
             window.resize(width, 720);
@@ -319,7 +323,11 @@ public:
             if (window.width() != width)
                 faults.push_back({at + " window", at + ": the window cannot be narrower than " +
                                                       std::to_string(window.width())});
-            report(at, window);
+            report(at + " light", window);
+            window.setColorScheme(ui::ColorScheme::dark);
+            settle(window);
+            report(at + " dark", window);
+            window.setColorScheme(ui::ColorScheme::light);
         }
         window.resize(exploredAt, 720);
         settle(window);
@@ -446,11 +454,13 @@ public:
 
 } // namespace
 
-// Every section of both demo businesses at the widths a window takes (its least, a laptop's half screen, the
-// one it opens at, a wide one): no text is cut where it does not elide by design, no control is narrower
-// than its label and no view lies outside what holds it; nor on the screens one press away, nor in the sheets
-// they open. Pictures go to test-artifacts/layout-audit/ (index.txt names each).
-TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
+// Every section of both demo businesses at the widths a window takes, light and dark: no text is cut where it
+// does not elide by design (a figure never) nor painted outside its view, no control is narrower than its
+// label, out of reach or shown without the view it acts on, no view lies outside what holds it, flexible
+// columns are equal and the focus is in sight; nor on the screens one press away (the pages links push at the
+// least width), nor in the sheets they open. Pictures go to test-artifacts/layout-audit/ (index.txt names
+// each).
+TEST(LayoutAudit, EverySectionOfTheDemoAtFiveWidthsLightAndDark) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
