@@ -44,32 +44,6 @@ void clickOn(const AccessibleNode& n) {
 }
 
 struct NarrowWindow : OnTheTestDesktop {
-    std::optional<AccessibleNode> treeWhere(const Program& program,
-                                            const std::function<bool(const AccessibleNode&)>& ready) {
-        std::optional<AccessibleNode> tree;
-        waitFor(
-            [&] {
-                tree = desktop().accessibleTree(program.pid);
-                return tree && ready(*tree);
-            },
-            20s);
-        return tree && ready(*tree) ? tree : std::nullopt;
-    }
-
-    static std::optional<ShownWindow> mainAt(const Program& program, int width) {
-        std::optional<ShownWindow> main;
-        waitFor(
-            [&] {
-                main.reset();
-                for (const auto& w : desktop().windows(program.pid))
-                    if (isMainWindow(w))
-                        main = w;
-                return main && main->width == width;
-            },
-            15s);
-        return main && main->width == width ? main : std::nullopt;
-    }
-
     // The main window, opened at 1,100 px, taken to its least width.
     static std::optional<ShownWindow> narrowed(const Program& program) {
         auto main = mainAt(program, 1100);

@@ -168,7 +168,8 @@ public:
                     std::to_string(text->width()) + "]");
     }
 
-    // The flexible columns of a row share what is left of its width equally.
+    // The flexible columns of a row share what is left of its width equally, as far as each one's least
+    // width lets them.
     void visitRow(const NodeView& row) {
         if (!row.content())
             return;
@@ -184,14 +185,19 @@ public:
                 return c->layoutPriority() != columns.front()->layoutPriority();
             }))
             return;
-        const auto [narrow, wide] =
-            std::minmax_element(columns.begin(), columns.end(),
-                                [](const NodeView* a, const NodeView* b) { return a->width() < b->width(); });
-        if ((*wide)->width() - (*narrow)->width() > 2 * slack) {
+        const NodeView* narrow =
+            *std::min_element(columns.begin(), columns.end(),
+                              [](const NodeView* a, const NodeView* b) { return a->width() < b->width(); });
+        // A column wider than another only where it cannot be narrower (its content's least width).
+        const auto gives = [&](const NodeView* c) {
+            return c->width() - narrow->width() > 2 * slack &&
+                   c->width() > c->minimumSizeHint().width() + slack;
+        };
+        if (const auto wide = std::find_if(columns.begin(), columns.end(), gives); wide != columns.end()) {
             std::string widths;
             for (const NodeView* c : columns)
                 widths += (widths.empty() ? "" : ", ") + std::to_string(c->width());
-            add(LayoutFault::Kind::unequalColumns, &row, textIn(*narrow).substr(0, 60) + " [" + widths + "]");
+            add(LayoutFault::Kind::unequalColumns, &row, textIn(*wide).substr(0, 60) + " [" + widths + "]");
         }
     }
 

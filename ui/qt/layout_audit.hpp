@@ -18,7 +18,8 @@ namespace tandro::ui::qt {
 //   does not scroll);
 // - outOfReach: a control or text that no scrolling brings inside every view around it up to the window (a
 //   column wider than the window holds it, or a scroll view that scrolls only the other way);
-// - unequalColumns: the flexible columns of a row, which share its width equally, at unequal widths;
+// - unequalColumns: the flexible columns of a row, which share its width equally, at unequal widths (a column
+//   wider than another that could be narrower);
 // - strayControl: a control shown while the view it acts on is not (its test id is "name@target", target
 //   being the test id of that view);
 // - focusHidden: the keyboard focus on a view that is hidden or out of sight, or on nothing in an active

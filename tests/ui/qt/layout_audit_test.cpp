@@ -105,6 +105,14 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
              return VStack({HStack({.spacing = 0}, std::move(titles)).testId("it"), Spacer()});
          },
          Kind::unequalColumns, false},
+        {"a flexible column at its least width beside a narrower one",
+         [] {
+             return VStack({HStack({.spacing = 0}, {Text("A").frame({.maxWidth = infinity}),
+                                                    Text("B").frame({.minWidth = 200, .maxWidth = infinity})})
+                                .testId("it"),
+                            Spacer()});
+         },
+         Kind::unequalColumns, false},
         {"a control of a view that is not shown",
          [] {
              return VStack({Button("Reload", [] {}).testId("reload@it"), Spacer()});
