@@ -74,6 +74,8 @@ ui::Node listBody(const std::shared_ptr<BookingsModel>& m, std::function<void(st
                 .contentShape(ui::rectangle());
             ui::Node row = ui::Button(std::move(label), [select, id = b.id] { select(id); });
             row.buttonStyle(ui::ButtonStyle::plain).id(b.id);
+            if (selected == b.id)
+                row.accessibilityTraits(ui::AccessibilityTrait::selected);
             items.push_back(std::move(row));
         }
     }
@@ -255,6 +257,8 @@ ui::Node column(const std::shared_ptr<BookingsModel>& m, const std::vector<Booki
             ui::Node button = ui::Button(block(b, *m, isSelected, ui::Size{laneWidth - 2, h}),
                                          [m, id = b.id] { app::start(m, m->select(id)); });
             button.buttonStyle(ui::ButtonStyle::plain).id(b.id);
+            if (isSelected)
+                button.accessibilityTraits(ui::AccessibilityTrait::selected);
             out.push_back(
                 ui::Placement{ui::Rect{lane * laneWidth + 3, y, laneWidth - 2, h}, std::move(button)});
         }
@@ -285,7 +289,8 @@ ui::Node DayGrid::body(ui::Context&) const {
                                        {.style = ui::TextStyle::caption,
                                         .weight = ui::Weight::semibold,
                                         .color = today ? Palette::accentText : Palette::muted});
-            title.frame(ui::FrameSpec{.maxWidth = ui::infinity});
+            // The days share the width equally whatever their titles' lengths, each title cut with "…".
+            title.lineLimit(1).frame(ui::FrameSpec{.minWidth = 0, .idealWidth = 0, .maxWidth = ui::infinity});
             titles.push_back(std::move(title));
         }
         ui::Node header = ui::HStack({.spacing = 0}, std::move(titles));
@@ -488,13 +493,26 @@ ui::Node BookingsView::body(ui::Context& context) const {
                     days.push_back(d.day);
             calendar = DayGrid{m, std::move(days), 48, 52};
         }
-        std::vector<ui::Node> content{card(std::move(calendar))};
         if (m->selectedId.get()) {
+            // The pane beside the calendar while the week still has a usable width; else the pane in the
+            // calendar's place, with a way back to it.
+            ui::Node shown = card(std::move(calendar));
+            shown.frame(ui::FrameSpec{.idealWidth = 420, .maxWidth = ui::infinity});
             ui::Node pane = BookingDetailView{m, webPage};
             pane.frame(ui::FrameSpec{.width = 300});
-            content.push_back(std::move(pane));
+            ui::Node beside = ui::HStack({.alignment = ui::VAlign::top, .spacing = 14},
+                                         {std::move(shown), std::move(pane)});
+            ui::Node back = bordered(ui::Button(ui::Label("Back to the calendar", "chevron.left"),
+                                                [m] { app::start(m, m->select(std::nullopt)); }));
+            back.keyboardShortcut(ui::Key::escape(), ui::KeyModifiers::none).testId("back-to-calendar");
+            ui::Node whole = BookingDetailView{m, webPage};
+            whole.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
+            ui::Node alone = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
+                                        {std::move(back), std::move(whole)});
+            rows.push_back(ui::FirstFitting(ui::Axis::horizontal, {std::move(beside), std::move(alone)}));
+        } else {
+            rows.push_back(card(std::move(calendar)));
         }
-        rows.push_back(ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, std::move(content)));
     }
     ui::Node screen = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12}, std::move(rows));
     screen.padding(24)

@@ -233,7 +233,7 @@ ui::Node PhotosPanel::body(ui::Context& context) const {
     std::vector<ui::Node> rows{
         std::move(heading),
         ui::AdaptiveGrid(
-            {.minimum = 84, .maximum = 110, .spacing = 8, .rowSpacing = 8, .alignment = ui::HAlign::leading},
+            {.minimum = 92, .maximum = 110, .spacing = 8, .rowSpacing = 8, .alignment = ui::HAlign::leading},
             std::move(cells)),
         kit::Text(photos.size() < 2 ? "The first photo is the main one on your site."
                                     : "Drag to reorder. The first is the main photo on your site.",

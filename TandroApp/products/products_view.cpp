@@ -24,6 +24,10 @@ namespace tandro {
 
 namespace {
 
+constexpr double listWidth = 360;
+// The least the product detail reads whole in (its panels stacked in one column).
+constexpr double detailWidth = 420;
+
 /// A filter chip's item.
 struct FilterChip {
     ProductsModel::Filter id;
@@ -79,8 +83,8 @@ ui::Node leftColumn(const std::shared_ptr<ProductsModel>& m) {
         .clipShape(ui::roundedRectangle(12));
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                                  {std::move(search), std::move(chips), std::move(list)});
-    column.frame(
-        ui::FrameSpec{.width = 360, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()});
+    column.frame(ui::FrameSpec{
+        .width = listWidth, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()});
     return column;
 }
 
@@ -93,7 +97,7 @@ ui::Node rightColumn(const std::shared_ptr<ProductsModel>& m, const app::WebPage
         content.frame(ui::FrameSpec{.maxWidth = ui::infinity, .minHeight = 200});
     }
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(content));
-    scroll.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+    scroll.frame(ui::FrameSpec{.minWidth = detailWidth, .maxWidth = ui::infinity, .maxHeight = ui::infinity});
     return scroll;
 }
 
@@ -102,10 +106,20 @@ ui::Node rightColumn(const std::shared_ptr<ProductsModel>& m, const app::WebPage
 ui::Node ProductsView::body(ui::Context& context) const {
     const auto m = model;
     auto counting = context.state<bool>("counting", false);
-    ui::Node screen = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
-                                 {header(m, webPage, context.env().get(browserEnvironment), counting),
-                                  ui::HStack({.alignment = ui::VAlign::top, .spacing = 14},
-                                             {leftColumn(m), rightColumn(m, webPage)})});
+    // Both columns at every width: where the detail would get less than it needs beside the list, the two
+    // scroll sideways together, so that every control of the detail can be brought into the window.
+    ui::Node columns =
+        ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {leftColumn(m), rightColumn(m, webPage)});
+    columns.frame(ui::FrameSpec{.minWidth = listWidth + 14 + detailWidth,
+                                .maxWidth = ui::infinity,
+                                .minHeight = 240,
+                                .alignment = ui::Alignment::topLeading()});
+    ui::Node body = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::both, .showsIndicators = true},
+                                   std::move(columns));
+    body.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+    ui::Node screen =
+        ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
+                   {header(m, webPage, context.env().get(browserEnvironment), counting), std::move(body)});
     screen.padding(24)
         .frame(ui::FrameSpec{
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})

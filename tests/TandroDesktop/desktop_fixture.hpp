@@ -56,6 +56,34 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
 
     static constexpr const char* qtMark = "qt-";
 
+    // The program's accessible tree once `ready` holds of it (20 s at most), else nothing.
+    static std::optional<AccessibleNode> treeWhere(const Program& program,
+                                                   const std::function<bool(const AccessibleNode&)>& ready) {
+        std::optional<AccessibleNode> tree;
+        waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program.pid);
+                return tree && ready(*tree);
+            },
+            std::chrono::seconds(20));
+        return tree && ready(*tree) ? tree : std::nullopt;
+    }
+
+    // The program's main window once it is `width` wide (15 s at most), else nothing.
+    static std::optional<ShownWindow> mainAt(const Program& program, int width) {
+        std::optional<ShownWindow> main;
+        waitFor(
+            [&] {
+                main.reset();
+                for (const auto& w : desktop().windows(program.pid))
+                    if (isMainWindow(w))
+                        main = w;
+                return main && main->width == width;
+            },
+            std::chrono::seconds(15));
+        return main && main->width == width ? main : std::nullopt;
+    }
+
     // The lines of an output that are Qt's warnings, critical messages or fatal errors.
     static std::vector<std::string> qtWarnings(const std::filesystem::path& output) {
         std::vector<std::string> out;

@@ -1,10 +1,20 @@
 #include "ui/qt/layout_audit.hpp"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QVariant>
+
+#include <algorithm>
+#include <set>
 
 #include "ui/qt/button_content.hpp"
 #include "ui/qt/chain_layout.hpp"
@@ -25,6 +35,18 @@ std::string whereOf(const QWidget* w) {
     return "window";
 }
 
+// The test ids from the window down to the widget, each once.
+std::string pathOf(const QWidget* w) {
+    std::vector<std::string> ids;
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (const auto* v = qobject_cast<const NodeView*>(w); v && !v->testId().empty())
+            ids.push_back(v->testId());
+    std::string out = "window";
+    for (auto i = ids.rbegin(); i != ids.rend(); ++i)
+        out += " › " + *i;
+    return out;
+}
+
 std::string textIn(const QWidget* w) {
     if (const auto* t = qobject_cast<const TextWidget*>(w))
         return t->look().text.toStdString();
@@ -33,6 +55,11 @@ std::string textIn(const QWidget* w) {
         if (t->isVisible())
             out += (out.empty() ? "" : " ") + t->look().text.toStdString();
     return out;
+}
+
+std::string rect(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
 }
 
 // Whether the scroll area moves its content along the axis (a strip only sideways, a page only up and down).
@@ -44,79 +71,259 @@ bool scrolls(const QAbstractScrollArea* area, Qt::Orientation axis) {
     return (axes.toInt() & along) != 0;
 }
 
-void visit(QWidget* w, std::vector<LayoutFault>& out) {
-    if (!w->isVisible())
-        return;
-    if (auto* text = qobject_cast<TextWidget*>(w)) {
+// What a person presses, types into or reads.
+bool isControl(const QWidget* w) {
+    if (qobject_cast<const QScrollBar*>(w))
+        return false;
+    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QTabBar*>(w) ||
+        qobject_cast<const TextWidget*>(w))
+        return true;
+    const auto* v = qobject_cast<const NodeView*>(w);
+    return v && v->accessibleFacts().tappable && !v->accessibleFacts().hidden;
+}
+
+// Where no scrolling brings the widget inside every view around it up to the window: the widget's edges are
+// kept inside each one, and each scroll area on the way lets its content move by as much as its bar allows
+// along the axes it scrolls. Empty when in reach; else the view that cuts it.
+std::string outOfReach(const QWidget* w) {
+    QRect r(QPoint(0, 0), w->size());
+    // How far the widget can still move, each way, on each axis, with one scrolling for all the views.
+    int left = 0, right = 0, up = 0, down = 0;
+    const QWidget* child = w;
+    for (const QWidget* a = w->parentWidget(); a && !child->isWindow(); child = a, a = a->parentWidget()) {
+        r.translate(child->pos());
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(a->parentWidget());
+            area && a == area->viewport()) {
+            // The content sits at the bar's value; any value from its least to its most is a scroll away.
+            if (const QScrollBar* b = area->horizontalScrollBar(); scrolls(area, Qt::Horizontal)) {
+                left += b->value() - b->maximum();
+                right += b->value() - b->minimum();
+            }
+            if (const QScrollBar* b = area->verticalScrollBar(); scrolls(area, Qt::Vertical)) {
+                up += b->value() - b->maximum();
+                down += b->value() - b->minimum();
+            }
+        }
+        const QRect room = a->rect();
+        left = std::max(left, room.left() - r.left() - slack);
+        right = std::min(right, room.right() - r.right() + slack);
+        up = std::max(up, room.top() - r.top() - slack);
+        down = std::min(down, room.bottom() - r.bottom() + slack);
+        if (left > right || up > down)
+            return pathOf(a) + " " + rect(room) + " (" + (left > right ? "sideways" : "up and down") +
+                   ", at " + rect(r) + ")";
+    }
+    return {};
+}
+
+// Mostly digits: an amount, a count, a time, a date in figures.
+bool isFigure(const QString& text) {
+    int digits = 0, letters = 0;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            ++digits;
+        else if (c.isLetter())
+            ++letters;
+    }
+    return digits > 0 && letters <= digits;
+}
+
+class Auditor {
+public:
+    std::vector<LayoutFault> out;
+    // The views that are shown, by test id, for the controls that act on one.
+    std::set<std::string> shown;
+    std::vector<const NodeView*> acting;
+
+    void add(LayoutFault::Kind kind, const QWidget* w, std::string what) {
+        out.push_back({kind, whereOf(w), std::move(what), pathOf(w)});
+    }
+
+    void visitText(TextWidget* text) {
         const auto& look = text->look();
-        if (text->width() > 0 && !look.text.isEmpty()) {
-            const bool cut = text->cutNow();
-            // The lines it shows at its width (up to its limit) in less height: a line cut through, or the
-            // last lines of a wrapping text lost below a box sized for fewer.
-            if (const int needs = text->heightForWidth(text->width()); text->height() + slack < needs)
-                out.push_back({LayoutFault::Kind::textCut, whereOf(w),
-                               textIn(w) + " [" + std::to_string(text->height()) + " high for " +
-                                   std::to_string(needs) + "]"});
-            else if (look.whole && (cut || text->width() + slack < text->minimumSizeHint().width()))
-                out.push_back({LayoutFault::Kind::controlSqueezed, whereOf(w), textIn(w)});
-            else if (!look.lineLimit && (cut || text->height() + slack < text->heightForWidth(text->width())))
-                out.push_back({LayoutFault::Kind::textCut, whereOf(w), textIn(w)});
+        if (text->width() <= 0 || look.text.isEmpty())
+            return;
+        const bool cut = text->cutNow();
+        // The lines it shows at its width (up to its limit) in less height: a line cut through, or the last
+        // lines of a wrapping text lost below a box sized for fewer.
+        if (const int needs = text->heightForWidth(text->width()); text->height() + slack < needs)
+            add(LayoutFault::Kind::textCut, text,
+                textIn(text) + " [" + std::to_string(text->height()) + " high for " + std::to_string(needs) +
+                    "]");
+        else if (look.whole && (cut || text->width() + slack < text->minimumSizeHint().width()))
+            add(LayoutFault::Kind::controlSqueezed, text, textIn(text));
+        else if (!look.lineLimit && cut)
+            add(LayoutFault::Kind::textCut, text, textIn(text));
+        else if (cut && isFigure(look.text))
+            add(LayoutFault::Kind::figureCut, text, textIn(text));
+        // Lines drawn past the widget's sides lose their ends there (or all of them), with no "…".
+        if (const QRectF ink = text->inkedRect();
+            !ink.isEmpty() && (ink.left() < -slack || ink.right() > text->width() + slack))
+            add(LayoutFault::Kind::paintedOutside, text,
+                look.text.toStdString() + " [painted from " + std::to_string(static_cast<int>(ink.left())) +
+                    " to " + std::to_string(static_cast<int>(ink.right())) + " in " +
+                    std::to_string(text->width()) + "]");
+    }
+
+    // The flexible columns of a row share what is left of its width equally, as far as each one's least
+    // width lets them.
+    void visitRow(const NodeView& row) {
+        if (!row.content())
+            return;
+        std::vector<const NodeView*> columns;
+        for (const QObject* o : row.content()->widget()->children())
+            if (const auto* c = qobject_cast<const NodeView*>(o);
+                c && c->isVisible() && c->kind() != Kind::Spacer && c->kind() != Kind::Divider &&
+                (c->expanding() & Qt::Horizontal))
+                columns.push_back(c);
+        if (columns.size() < 2)
+            return;
+        if (std::any_of(columns.begin(), columns.end(), [&](const NodeView* c) {
+                return c->layoutPriority() != columns.front()->layoutPriority();
+            }))
+            return;
+        const NodeView* narrow =
+            *std::min_element(columns.begin(), columns.end(),
+                              [](const NodeView* a, const NodeView* b) { return a->width() < b->width(); });
+        // A column wider than another only where it cannot be narrower (its content's least width).
+        const auto gives = [&](const NodeView* c) {
+            return c->width() - narrow->width() > 2 * slack &&
+                   c->width() > c->minimumSizeHint().width() + slack;
+        };
+        if (const auto wide = std::find_if(columns.begin(), columns.end(), gives); wide != columns.end()) {
+            std::string widths;
+            for (const NodeView* c : columns)
+                widths += (widths.empty() ? "" : ", ") + std::to_string(c->width());
+            add(LayoutFault::Kind::unequalColumns, &row, textIn(*wide).substr(0, 60) + " [" + widths + "]");
         }
     }
-    // A field that grows with its lines instead of scrolling, showing fewer than it holds.
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w);
-        edit && edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
-        edit->verticalScrollBar()->maximum() > 0)
-        out.push_back({LayoutFault::Kind::textCut, whereOf(w), edit->toPlainText().toStdString()});
-    // A one-line field lower than its line.
-    if (auto* edit = qobject_cast<QLineEdit*>(w);
-        edit && edit->contentsRect().height() + slack < QFontMetrics(edit->font()).height())
-        out.push_back({LayoutFault::Kind::textCut, whereOf(w), edit->text().toStdString()});
-    if (auto* button = qobject_cast<ButtonWidget*>(w)) {
-        if (const int least = button->minimumSizeHint().width(); button->width() + slack < least)
-            out.push_back({LayoutFault::Kind::controlSqueezed, whereOf(w),
-                           textIn(w) + " [" + std::to_string(button->width()) + " wide for " +
-                               std::to_string(least) + "]"});
+
+    void visit(QWidget* w, bool reached) {
+        if (!w->isVisible())
+            return;
+        if (auto* text = qobject_cast<TextWidget*>(w))
+            visitText(text);
+        // A field that grows with its lines instead of scrolling, showing fewer than it holds.
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(w);
+            edit && edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+            edit->verticalScrollBar()->maximum() > 0)
+            add(LayoutFault::Kind::textCut, w, edit->toPlainText().toStdString());
+        // A one-line field lower than its line.
+        if (auto* edit = qobject_cast<QLineEdit*>(w);
+            edit && edit->contentsRect().height() + slack < QFontMetrics(edit->font()).height())
+            add(LayoutFault::Kind::textCut, w, edit->text().toStdString());
+        if (auto* button = qobject_cast<ButtonWidget*>(w)) {
+            if (const int least = button->minimumSizeHint().width(); button->width() + slack < least)
+                add(LayoutFault::Kind::controlSqueezed, w,
+                    textIn(w) + " [" + std::to_string(button->width()) + " wide for " +
+                        std::to_string(least) + "]");
+        }
+        if (auto* v = qobject_cast<NodeView*>(w)) {
+            if (!v->testId().empty()) {
+                shown.insert(v->testId());
+                if (v->testId().find('@') != std::string::npos)
+                    acting.push_back(v);
+            }
+            if (v->kind() == Kind::HStack)
+                visitRow(*v);
+        }
+        if (QWidget* parent = w->parentWidget(); parent && !w->isWindow()) {
+            const QRect r = w->geometry();
+            const QRect room = parent->rect();
+            auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+            const bool content = area && parent == area->viewport();
+            const bool h = !(content && scrolls(area, Qt::Horizontal));
+            const bool v = !(content && scrolls(area, Qt::Vertical));
+            const bool outside =
+                (h && (r.left() < room.left() - slack || r.right() > room.right() + slack)) ||
+                (v && (r.top() < room.top() - slack || r.bottom() > room.bottom() + slack));
+            // An offset moves a view off its place by design (a badge over a corner).
+            const auto* holder = qobject_cast<const NodeView*>(parent);
+            const bool shifted = holder && holder->chain() && holder->chain()->shifts();
+            if (outside && !shifted && r.width() > 0 && r.height() > 0)
+                add(LayoutFault::Kind::outside, w,
+                    textIn(w).substr(0, 60) + " [" + rect(r) + " in " + std::to_string(room.width()) + "x" +
+                        std::to_string(room.height()) + "]");
+            // Once a view is out of reach, what it holds is not named again.
+            if (reached && isControl(w) && w->width() > 0 && w->height() > 0)
+                if (std::string cut = outOfReach(w); !cut.empty()) {
+                    add(LayoutFault::Kind::outOfReach, w, textIn(w).substr(0, 60) + " [cut by " + cut + "]");
+                    reached = false;
+                }
+        }
+        for (QObject* child : w->children())
+            if (auto* c = qobject_cast<QWidget*>(child); c && !c->isWindow())
+                visit(c, reached);
     }
-    if (QWidget* parent = w->parentWidget(); parent && !w->isWindow()) {
-        const QRect r = w->geometry();
-        const QRect room = parent->rect();
-        auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
-        const bool content = area && parent == area->viewport();
-        const bool h = !(content && scrolls(area, Qt::Horizontal));
-        const bool v = !(content && scrolls(area, Qt::Vertical));
-        const bool outside = (h && (r.left() < room.left() - slack || r.right() > room.right() + slack)) ||
-                             (v && (r.top() < room.top() - slack || r.bottom() > room.bottom() + slack));
-        // An offset moves a view off its place by design (a badge over a corner).
-        const auto* holder = qobject_cast<const NodeView*>(parent);
-        const bool shifted = holder && holder->chain() && holder->chain()->shifts();
-        if (outside && !shifted && r.width() > 0 && r.height() > 0)
-            out.push_back({LayoutFault::Kind::outside, whereOf(w),
-                           textIn(w).substr(0, 60) + " [" + std::to_string(r.x()) + "," +
-                               std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-                               std::to_string(r.height()) + " in " + std::to_string(room.width()) + "x" +
-                               std::to_string(room.height()) + "]"});
+
+    // What holds the focus is shown and in reach; an active window with something to focus has it on
+    // something.
+    void visitFocus(QWidget& window) {
+        QWidget* focus = window.focusWidget();
+        if (focus && focus != &window) {
+            if (!focus->isVisible() || focus->width() <= 0 || focus->height() <= 0)
+                add(LayoutFault::Kind::focusHidden, focus, textIn(focus).substr(0, 60) + " [hidden]");
+            else if (std::string cut = outOfReach(focus); !cut.empty())
+                add(LayoutFault::Kind::focusHidden, focus,
+                    textIn(focus).substr(0, 60) + " [cut by " + cut + "]");
+            return;
+        }
+        if (!window.isActiveWindow() || QApplication::focusWidget())
+            return;
+        for (const QWidget* w : window.findChildren<QWidget*>())
+            if (w->isVisible() && w->focusPolicy() & Qt::TabFocus && w->isEnabled() && !w->isWindow()) {
+                add(LayoutFault::Kind::focusHidden, &window, "[on nothing]");
+                return;
+            }
     }
-    for (QObject* child : w->children())
-        if (auto* c = qobject_cast<QWidget*>(child); c && !c->isWindow())
-            visit(c, out);
-}
+};
 
 } // namespace
 
 std::vector<LayoutFault> auditLayout(QWidget& window) {
-    std::vector<LayoutFault> out;
+    Auditor audit;
     for (QObject* child : window.children())
         if (auto* c = qobject_cast<QWidget*>(child); c && !c->isWindow())
-            visit(c, out);
-    return out;
+            audit.visit(c, true);
+    for (const NodeView* v : audit.acting) {
+        const std::string& id = v->testId();
+        if (const std::string target = id.substr(id.find('@') + 1); !audit.shown.contains(target))
+            audit.add(LayoutFault::Kind::strayControl, v,
+                      textIn(v).substr(0, 60) + " [acts on " + target + "]");
+    }
+    audit.visitFocus(window);
+    return std::move(audit.out);
+}
+
+std::string ruleOf(LayoutFault::Kind kind) {
+    switch (kind) {
+    case LayoutFault::Kind::textCut:
+        return "text cut";
+    case LayoutFault::Kind::controlSqueezed:
+        return "control narrower than its label";
+    case LayoutFault::Kind::outside:
+        return "outside what holds it";
+    case LayoutFault::Kind::figureCut:
+        return "figure cut";
+    case LayoutFault::Kind::paintedOutside:
+        return "text painted outside its view";
+    case LayoutFault::Kind::outOfReach:
+        return "out of reach";
+    case LayoutFault::Kind::unequalColumns:
+        return "unequal columns";
+    case LayoutFault::Kind::strayControl:
+        return "control of a hidden view";
+    case LayoutFault::Kind::focusHidden:
+        return "focus out of sight";
+    }
+    return "fault";
 }
 
 std::string describe(const LayoutFault& fault) {
-    const char* kind = fault.kind == LayoutFault::Kind::textCut           ? "text cut"
-                       : fault.kind == LayoutFault::Kind::controlSqueezed ? "control narrower than its label"
-                                                                          : "outside what holds it";
-    return std::string(kind) + " at " + fault.where + ": " + fault.what;
+    return ruleOf(fault.kind) + " at " + fault.path + ": " + fault.what;
 }
 
 } // namespace tandro::ui::qt

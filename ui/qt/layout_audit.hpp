@@ -7,20 +7,46 @@
 
 namespace tandro::ui::qt {
 
-// What a window's layout gets wrong, as a person would see it: a text drawn in less room than it needs where
-// it does not elide by design (a wrapping text cut, or a word in it; a text lower than the lines it shows at
-// its width, up to its line limit; a field that grows with its lines but can scroll them out of sight, or a
-// one-line field lower than its line), a control narrower than its label on one line, and a view outside the
-// view that holds it (beyond the window, or cut at a scroll view's side that does not scroll). Each fault
-// reads with the nearest test id and the text concerned.
+// What a window's layout gets wrong, as a person would see it:
+// - textCut: a text drawn in less room than it needs where it does not elide by design (a wrapping text cut,
+//   or a word in it; a text lower than the lines it shows at its width, up to its line limit; a field that
+//   grows with its lines but can scroll them out of sight, or a one-line field lower than its line);
+// - figureCut: a figure (a text of digits mostly: an amount, a count, a time) cut short, line limit or not;
+// - paintedOutside: a text whose lines run past its widget's edges (so its ends are clipped with no "…");
+// - controlSqueezed: a control narrower than its label on one line;
+// - outside: a view outside the view that holds it (beyond the window, or cut at a scroll view's side that
+//   does not scroll);
+// - outOfReach: a control or text that no scrolling brings inside every view around it up to the window (a
+//   column wider than the window holds it, or a scroll view that scrolls only the other way);
+// - unequalColumns: the flexible columns of a row, which share its width equally, at unequal widths (a column
+//   wider than another that could be narrower);
+// - strayControl: a control shown while the view it acts on is not (its test id is "name@target", target
+//   being the test id of that view);
+// - focusHidden: the keyboard focus on a view that is hidden or out of sight, or on nothing in an active
+//   window that has something to focus.
+// Each fault reads with the nearest test id (`where`), the test ids from the window down (`path`) and the
+// text concerned.
 struct LayoutFault {
-    enum class Kind { textCut, controlSqueezed, outside };
+    enum class Kind {
+        textCut,
+        controlSqueezed,
+        outside,
+        figureCut,
+        paintedOutside,
+        outOfReach,
+        unequalColumns,
+        strayControl,
+        focusHidden
+    };
     Kind kind = Kind::textCut;
     std::string where;
     std::string what;
+    std::string path;
 };
 
 std::vector<LayoutFault> auditLayout(QWidget& window);
+// The rule's short name ("out of reach", ...).
+std::string ruleOf(LayoutFault::Kind kind);
 std::string describe(const LayoutFault& fault);
 
 } // namespace tandro::ui::qt

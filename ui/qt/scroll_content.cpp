@@ -377,6 +377,11 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
     strip_ = h && !v;
     // A strip starts at its leading edge.
     column_.syncChildren(layoutChildren(inst), inner, 0, strip_ ? Qt::AlignLeft : Qt::AlignHCenter);
+    // Its row too while its column is still as wide as the view (the first layout, before the row's own
+    // width is known): else the row is centred in that width until something lays it out again.
+    if (strip_)
+        for (NodeView* view : column_.views())
+            view->chain()->setPlacement(Alignment::leading());
     // Content shorter than the view starts at the top (or the leading edge).
     column_.setTrailingStretch(true);
     stripIndicators_ = props.showsIndicators;
@@ -385,9 +390,10 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
         area_->setMinimumHeight(0);
         area_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
-    // A page asking for a least height fills the visible height when that is more.
+    // A page asking for a least height fills the visible height when that is more (a page that also
+    // scrolls sideways too).
     NodeView* fill = nullptr;
-    if (v && !h)
+    if (v)
         for (NodeView* view : column_.views())
             if (view->chain()->growsToHeight())
                 fill = view;

@@ -263,6 +263,23 @@ void TextWidget::paintEvent(QPaintEvent*) {
     }
 }
 
+QRectF TextWidget::inkedRect() const {
+    QTextLayout scaledLayout;
+    const bool plain = fitScale(width()) >= 1;
+    const Laid laid = plain ? shapedAt(width()) : layOut(scaledLayout, width(), false);
+    const QTextLayout& layout = plain ? shaped() : scaledLayout;
+    const double top = std::max(0.0, (height() - laid.height) / 2);
+    QRectF out;
+    for (int i = 0; i < laid.lines && i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        // A cut line is drawn elided in the widget's width, as paintEvent does.
+        const bool cut = (i == laid.lines - 1 && laid.cut) || line.naturalTextWidth() > width() + 0.5;
+        out |= cut ? QRectF(0, top + line.y(), width(), line.height())
+                   : line.naturalTextRect().translated(0, top);
+    }
+    return out;
+}
+
 int TextWidget::positionAt(QPointF point) const {
     QTextLayout scaledLayout;
     const bool plain = fitScale(width()) >= 1;

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] bool cutNow() const;
     // The lines as last painted, each as it reads (with its ellipsis where cut).
     [[nodiscard]] const QStringList& drawnLines() const { return drawn_; }
+    // Where the lines are painted at the width and height the widget has now, in its own coordinates.
+    [[nodiscard]] QRectF inkedRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -95,7 +95,64 @@ struct Found {
 
 // What the audit still finds, to be mended: a fault not listed here fails the run, and so does a listed
 // one that is gone (so that the list only shrinks).
-const std::set<std::string> stillToMend{};
+// The Marketing overview's number tiles, the narrow Sales invoice totals and the focus after the business
+// menu are being mended apart.
+const std::set<std::string> stillToMend{
+    "demo-1 home › Harbour Bike Repair Business · Owner \"\" focus out of sight window",
+    "demo-1 marketing at 720 dark unequal columns number-grid",
+    "demo-1 marketing at 720 light unequal columns number-grid",
+    "demo-1 marketing at 800 dark unequal columns number-grid",
+    "demo-1 marketing at 800 light unequal columns number-grid",
+    "demo-1 marketing at 900 dark unequal columns number-grid",
+    "demo-1 marketing at 900 light unequal columns number-grid",
+    "demo-1 marketing › 3 months at 720 dark unequal columns number-grid",
+    "demo-1 marketing › 3 months at 720 light unequal columns number-grid",
+    "demo-1 marketing › 3 months at 800 dark unequal columns number-grid",
+    "demo-1 marketing › 3 months at 800 light unequal columns number-grid",
+    "demo-1 marketing › 3 months at 900 dark unequal columns number-grid",
+    "demo-1 marketing › 3 months at 900 light unequal columns number-grid",
+    "demo-1 marketing › 7 days at 720 dark unequal columns number-grid",
+    "demo-1 marketing › 7 days at 720 light unequal columns number-grid",
+    "demo-1 marketing › 7 days at 800 dark unequal columns number-grid",
+    "demo-1 marketing › 7 days at 800 light unequal columns number-grid",
+    "demo-1 marketing › 7 days at 900 dark unequal columns number-grid",
+    "demo-1 marketing › 7 days at 900 light unequal columns number-grid",
+    "demo-1 marketing › Mark done at 720 dark unequal columns number-grid",
+    "demo-1 marketing › Mark done at 720 light unequal columns number-grid",
+    "demo-1 marketing › Mark done at 800 dark unequal columns number-grid",
+    "demo-1 marketing › Mark done at 800 light unequal columns number-grid",
+    "demo-1 marketing › Mark done at 900 dark unequal columns number-grid",
+    "demo-1 marketing › Mark done at 900 light unequal columns number-grid",
+    "demo-1 sales › Invoices 1 late at 720 dark unequal columns invoice-totals",
+    "demo-1 sales › Invoices 1 late at 720 light unequal columns invoice-totals",
+    "demo-2 home › Juniper & Salt Bakery Business · Owner \"\" focus out of sight window",
+    "demo-2 marketing at 720 dark unequal columns number-grid",
+    "demo-2 marketing at 720 light unequal columns number-grid",
+    "demo-2 marketing at 800 dark unequal columns number-grid",
+    "demo-2 marketing at 800 light unequal columns number-grid",
+    "demo-2 marketing at 900 dark unequal columns number-grid",
+    "demo-2 marketing at 900 light unequal columns number-grid",
+    "demo-2 marketing › 3 months at 720 dark unequal columns number-grid",
+    "demo-2 marketing › 3 months at 720 light unequal columns number-grid",
+    "demo-2 marketing › 3 months at 800 dark unequal columns number-grid",
+    "demo-2 marketing › 3 months at 800 light unequal columns number-grid",
+    "demo-2 marketing › 3 months at 900 dark unequal columns number-grid",
+    "demo-2 marketing › 3 months at 900 light unequal columns number-grid",
+    "demo-2 marketing › 7 days at 720 dark unequal columns number-grid",
+    "demo-2 marketing › 7 days at 720 light unequal columns number-grid",
+    "demo-2 marketing › 7 days at 800 dark unequal columns number-grid",
+    "demo-2 marketing › 7 days at 800 light unequal columns number-grid",
+    "demo-2 marketing › 7 days at 900 dark unequal columns number-grid",
+    "demo-2 marketing › 7 days at 900 light unequal columns number-grid",
+    "demo-2 marketing › Mark done at 720 dark unequal columns number-grid",
+    "demo-2 marketing › Mark done at 720 light unequal columns number-grid",
+    "demo-2 marketing › Mark done at 800 dark unequal columns number-grid",
+    "demo-2 marketing › Mark done at 800 light unequal columns number-grid",
+    "demo-2 marketing › Mark done at 900 dark unequal columns number-grid",
+    "demo-2 marketing › Mark done at 900 light unequal columns number-grid",
+    "demo-2 sales › Invoices 1 late at 720 dark unequal columns invoice-totals",
+    "demo-2 sales › Invoices 1 late at 720 light unequal columns invoice-totals",
+};
 
 bool sparing(const QString& name) {
     // What would end the demo's session or its data rather than open something.
@@ -249,6 +306,14 @@ std::string screenOf(QWidget& window) {
             for (const auto* bar : v->content()->widget()->findChildren<QTabBar*>())
                 ids.insert("[" + bar->tabText(bar->currentIndex()).toStdString() + "]");
         }
+    // An open row (a product, a booking): the views marked chosen, counted (a tab bar's count stays).
+    int selected = 0;
+    for (const auto* v : window.findChildren<ui::qt::NodeView*>())
+        if (v->isVisible() && ((v->accessibleFacts().traits & ui::AccessibilityTrait::selected) !=
+                                   ui::AccessibilityTrait::none ||
+                               v->accessibleFacts().rowSelected.value_or(false)))
+            ++selected;
+    ids.insert("[" + std::to_string(selected) + " chosen]");
     // A pushed page, by its way back.
     for (const auto* b : window.findChildren<QAbstractButton*>())
         if (b->isVisible() && b->accessibleName().startsWith(QLatin1String("Back")))
@@ -290,23 +355,19 @@ public:
     int exploredAt = 1100;
 
     void report(const std::string& place, QWidget& w) {
-        for (const auto& fault : ui::qt::auditLayout(w)) {
-            const std::string kind = fault.kind == ui::qt::LayoutFault::Kind::textCut           ? "text cut"
-                                     : fault.kind == ui::qt::LayoutFault::Kind::controlSqueezed ? "squeezed"
-                                                                                                : "outside";
-            faults.push_back(
-                {place + " " + kind + " " + fault.where, place + ": " + ui::qt::describe(fault)});
-        }
+        for (const auto& fault : ui::qt::auditLayout(w))
+            faults.push_back({place + " " + ui::qt::ruleOf(fault.kind) + " " + fault.where,
+                              place + ": " + ui::qt::describe(fault)});
         EXPECT_TRUE(
             (&w == &window ? ui::qt::renderWindow(window) : w.grab().toImage())
                 .save(qt_test::artifact("layout-audit/" + std::to_string(++pictures) + ".png"), "PNG"));
         index += std::to_string(pictures) + ".png " + place + "\n";
     }
 
-    // The window at the widths a window takes (its least, a laptop's half screen, the one it opens at, a wide
-    // one), back at the one it is explored at.
+    // The window at the widths a window takes (its least, a small laptop's, a laptop's half screen, the one
+    // it opens at, a wide one), light and dark, back at the one it is explored at.
     void acrossWidths(const std::string& place) {
-        for (const int width : {720, 900, 1100, 1400}) {
+        for (const int width : {720, 800, 900, 1100, 1400}) {
             // Again once the screen has laid out: the first resize after a change meets the least size the
             // screen before left.
             window.resize(width, 720);
@@ -319,7 +380,11 @@ public:
             if (window.width() != width)
                 faults.push_back({at + " window", at + ": the window cannot be narrower than " +
                                                       std::to_string(window.width())});
-            report(at, window);
+            report(at + " light", window);
+            window.setColorScheme(ui::ColorScheme::dark);
+            settle(window);
+            report(at + " dark", window);
+            window.setColorScheme(ui::ColorScheme::light);
         }
         window.resize(exploredAt, 720);
         settle(window);
@@ -446,11 +511,13 @@ public:
 
 } // namespace
 
-// Every section of both demo businesses at the widths a window takes (its least, a laptop's half screen, the
-// one it opens at, a wide one): no text is cut where it does not elide by design, no control is narrower
-// than its label and no view lies outside what holds it; nor on the screens one press away, nor in the sheets
-// they open. Pictures go to test-artifacts/layout-audit/ (index.txt names each).
-TEST(LayoutAudit, EverySectionOfTheDemoAtFourWidths) {
+// Every section of both demo businesses at the widths a window takes, light and dark: no text is cut where it
+// does not elide by design (a figure never) nor painted outside its view, no control is narrower than its
+// label, out of reach or shown without the view it acts on, no view lies outside what holds it, flexible
+// columns are equal and the focus is in sight; nor on the screens one press away (the pages links push at the
+// least width), nor in the sheets they open. Pictures go to test-artifacts/layout-audit/ (index.txt names
+// each).
+TEST(LayoutAudit, EverySectionOfTheDemoAtFiveWidthsLightAndDark) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();

@@ -9,6 +9,7 @@
 #include "base/log/memory_sink.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>
@@ -66,4 +67,42 @@ TEST(ProductsScreenshot, TheDemoListBesideTheWreathAndTheCount) {
         draw(CountStockSheet{model, [] {}}, 560, 640, [&] { return !model->countSizes.peek().empty(); });
     EXPECT_TRUE(count.save(qt_test::artifact("products-count.png"), "PNG"));
     EXPECT_FALSE(sink->contains("unknown colour token"));
+}
+
+// A product's category chips stand right after their label from the detail's first layout on, at each width
+// the window takes.
+TEST(ProductsScreenshot, TheCategoryChipsFollowTheirLabelOnTheFirstLayout) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    for (const int width : {1400, 1100, 720}) {
+        SCOPED_TRACE(width);
+        auto model = std::make_shared<ProductsModel>(nullptr, "demo-1", "CAD");
+        model->showDemo();
+        rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select("p1")));
+        ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        window.resize(width, 900);
+        window.mount(ProductsView{model, {}});
+        window.show();
+        const auto find = [&](const QString& text) -> QWidget* {
+            for (auto* t : window.findChildren<ui::qt::TextWidget*>())
+                if (t->isVisible() && t->look().text == text)
+                    return t;
+            return nullptr;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!(find("Categories:") && find("Parts")) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QWidget* label = find("Categories:");
+        QWidget* chip = find("Parts");
+        ASSERT_TRUE(label && chip);
+        const int labelEnd = label->mapTo(&window, QPoint(label->width(), 0)).x();
+        const int chipStart = chip->mapTo(&window, QPoint(0, 0)).x();
+        // The label, its 6-point gap, the chip's padding and its tick.
+        EXPECT_LT(chipStart - labelEnd, 40)
+            << "the label ends at " << labelEnd << ", the chips start at " << chipStart;
+    }
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/layout_audit.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 
@@ -12,36 +19,111 @@ using Kind = LayoutFault::Kind;
 
 const char* const sentence = "A sentence long enough to need more than one line in a narrow column";
 
-// Each view shows one fault (or none), and the audit names it where it is.
-TEST(LayoutAudit, FindsTheCutTextTheSqueezedControlAndTheViewOutsideItsRoom) {
+std::string all(const std::vector<LayoutFault>& faults) {
+    std::string out;
+    for (const auto& f : faults)
+        out += describe(f) + "\n";
+    return out;
+}
+
+bool has(const std::vector<LayoutFault>& faults, Kind kind, const std::string& where) {
+    return std::any_of(faults.begin(), faults.end(),
+                       [&](const LayoutFault& f) { return f.kind == kind && f.where == where; });
+}
+
+// A control beside a column wider than the page, in a scroll view that scrolls the given way.
+Node besideAWideColumn(Axis axes) {
+    return VStack({ScrollView(ScrollOptions{.axes = axes},
+                              HStack({Text("Wide").frame({.width = 280, .height = 20}),
+                                      Button("Save", [] {}).testId("it")})),
+                   Spacer()})
+        .frame({.width = 200, .height = 120});
+}
+
+// Each view shows one fault (or none of the kind), and the audit names it where it is.
+TEST(LayoutAudit, FindsEachFaultWhereItIs) {
     testing::app();
     const struct {
         const char* name;
         std::function<Node()> view;
-        std::optional<Kind> fault;
+        Kind kind;
+        bool found;
     } cases[] = {
         {"a button narrower than its title",
          [] {
              return VStack({Button("Approve and send", [] {}).frame({.width = 40}).testId("it"), Spacer()});
          },
-         Kind::controlSqueezed},
+         Kind::controlSqueezed, true},
         {"a wrapping text given one line's height",
          [] {
              return VStack({Text(sentence).frame({.width = 100, .height = 16}).testId("it"), Spacer()});
          },
-         Kind::textCut},
+         Kind::textCut, true},
         {"a view wider than the page it scrolls in",
          [] {
              return ScrollView(ScrollOptions{.axes = Axis::vertical},
                                VStack({Text("Wide").frame({.width = 600, .height = 20})}))
                  .testId("it");
          },
-         Kind::outside},
+         Kind::outside, true},
         {"a text on one line cut by design",
          [] {
              return VStack({Text(sentence).lineLimit(1).frame({.width = 100}).testId("it"), Spacer()});
          },
-         std::nullopt},
+         Kind::textCut, false},
+        {"a control past a page that scrolls only up and down",
+         [] { return besideAWideColumn(Axis::vertical); }, Kind::outOfReach, true},
+        {"a control past a page that scrolls sideways too", [] { return besideAWideColumn(Axis::both); },
+         Kind::outOfReach, false},
+        {"an amount on one line cut short",
+         [] {
+             return VStack({Text("$1,234,567.89").lineLimit(1).frame({.width = 40}).testId("it"), Spacer()});
+         },
+         Kind::figureCut, true},
+        {"a name on one line cut short",
+         [] {
+             return VStack(
+                 {Text("Priya Natarajan").lineLimit(1).frame({.width = 40}).testId("it"), Spacer()});
+         },
+         Kind::figureCut, false},
+        {"flexible columns given their texts' widths",
+         [] {
+             std::vector<Node> titles;
+             for (const char* t : {"Sun, Dec 27", "Mon, Dec 28", "Today · Tue, Dec 29 and more"})
+                 titles.push_back(
+                     Text(t).lineLimit(1).frame({.maxWidth = infinity, .alignment = Alignment::leading()}));
+             titles.push_back(Text("Wed").frame({.minWidth = 120, .maxWidth = infinity}));
+             return VStack({HStack({.spacing = 0}, std::move(titles)).testId("it"), Spacer()});
+         },
+         Kind::unequalColumns, true},
+        {"flexible columns sharing the width",
+         [] {
+             std::vector<Node> titles;
+             for (const char* t : {"Sun, Dec 27", "Mon, Dec 28", "Today · Tue, Dec 29"})
+                 titles.push_back(
+                     Text(t).lineLimit(1).frame({.minWidth = 0, .idealWidth = 0, .maxWidth = infinity}));
+             return VStack({HStack({.spacing = 0}, std::move(titles)).testId("it"), Spacer()});
+         },
+         Kind::unequalColumns, false},
+        {"a flexible column at its least width beside a narrower one",
+         [] {
+             return VStack({HStack({.spacing = 0}, {Text("A").frame({.maxWidth = infinity}),
+                                                    Text("B").frame({.minWidth = 200, .maxWidth = infinity})})
+                                .testId("it"),
+                            Spacer()});
+         },
+         Kind::unequalColumns, false},
+        {"a control of a view that is not shown",
+         [] {
+             return VStack({Button("Reload", [] {}).testId("reload@it"), Spacer()});
+         },
+         Kind::strayControl, true},
+        {"a control of a view that is shown",
+         [] {
+             return VStack(
+                 {Button("Reload", [] {}).testId("reload@it"), Text("Preview").testId("it"), Spacer()});
+         },
+         Kind::strayControl, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,14 +133,65 @@ TEST(LayoutAudit, FindsTheCutTextTheSqueezedControlAndTheViewOutsideItsRoom) {
         host.mount(c.view());
         testing::settle(host);
         const auto faults = auditLayout(host);
-        if (!c.fault) {
-            EXPECT_TRUE(faults.empty()) << describe(faults.front());
-            continue;
-        }
-        ASSERT_FALSE(faults.empty());
-        EXPECT_EQ(faults.front().kind, *c.fault) << describe(faults.front());
-        EXPECT_EQ(faults.front().where, "it");
+        const bool stray = c.kind == Kind::strayControl && c.found;
+        EXPECT_EQ(has(faults, c.kind, stray ? "reload@it" : "it"), c.found) << all(faults);
     }
+}
+
+// What the audit says of where a one-line text is painted agrees with the pixels: a text it finds painted
+// outside its widget leaves the widget blank, one it finds inside leaves ink in it. For each alignment.
+TEST(LayoutAudit, FindsATextPaintedOutsideItsWidgetAsThePixelsShowIt) {
+    testing::app();
+    for (const auto alignment : {HAlign::leading, HAlign::center, HAlign::trailing}) {
+        SCOPED_TRACE(static_cast<int>(alignment));
+        ViewHost host(Environment{}, testing::testLogger());
+        host.resize(300, 200);
+        host.show();
+        host.mount(VStack({Text("Sign in to tandro")
+                               .font(Font::of(TextStyle::title))
+                               .multilineAlignment(alignment)
+                               .lineLimit(1)
+                               .frame({.width = 260})
+                               .testId("it"),
+                           Spacer()}));
+        testing::settle(host);
+        auto* text = host.findTestId("it")->findChild<TextWidget*>();
+        ASSERT_NE(text, nullptr);
+        const QImage image = text->grab().toImage();
+        const QColor ink = text->look().color;
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = std::abs(image.pixelColor(x, y).lightness() - ink.lightness()) < 60 &&
+                        image.pixelColor(x, y).alpha() > 0 &&
+                        image.pixelColor(x, y) != image.pixelColor(0, 0);
+        EXPECT_EQ(has(auditLayout(host), Kind::paintedOutside, "it"), !inked);
+    }
+}
+
+// The keyboard focus on a view that has been hidden is found, and on a shown one it is not.
+TEST(LayoutAudit, FindsTheFocusOnAHiddenView) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(300, 200);
+    host.show();
+    host.mount(VStack({TextField("Name", Binding<std::string>::constant("")).testId("it"), Spacer()}));
+    testing::settle(host);
+    auto* field = host.findTestId("it");
+    ASSERT_NE(field, nullptr);
+    QWidget* editor = field->focusProxy() ? field->focusProxy() : field;
+    for (auto* w : field->findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            editor = w;
+    editor->setFocus();
+    EXPECT_FALSE(has(auditLayout(host), Kind::focusHidden, "it")) << all(auditLayout(host));
+    field->hide();
+    host.setFocus(); // what a window's focus chain does not do on its own
+    editor->setFocus();
+    const auto faults = auditLayout(host);
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const LayoutFault& f) {
+        return f.kind == Kind::focusHidden;
+    })) << all(faults);
 }
 
 } // namespace

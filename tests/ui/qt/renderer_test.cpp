@@ -372,6 +372,28 @@ Node strip(std::shared_ptr<ScrollProxy> proxy) {
          Spacer()});
 }
 
+// A strip with room to spare, beside its label in a row, starts at its leading edge from its first layout on
+// (not centred in the width its view had before its row was measured), whatever the window's width.
+TEST(Renderer, AShortStripStartsAtItsLeadingEdgeOnItsFirstLayout) {
+    for (const int width : {300, 600, 1000}) {
+        SCOPED_TRACE(width);
+        std::vector<Node> chips;
+        for (const char* name : {"Parts", "Winter", "Accessories"})
+            chips.push_back(Text(name).padding(8).testId(name));
+        Window w(VStack({HStack(HStackOptions{VAlign::center, 6},
+                                {Text("Categories:").testId("label"),
+                                 ScrollView(ScrollOptions{.axes = Axis::horizontal, .showsIndicators = false},
+                                            HStack(HStackOptions{VAlign::center, 6}, std::move(chips)))}),
+                         Spacer()}),
+                 QSize(width, 120));
+        QWidget* label = w.view("label");
+        QWidget* first = w.view("Parts");
+        ASSERT_TRUE(label && first);
+        const int labelEnd = label->mapTo(w.host.get(), QPoint(label->width(), 0)).x();
+        EXPECT_LE(first->mapTo(w.host.get(), QPoint(0, 0)).x() - labelEnd, 8);
+    }
+}
+
 // A sideways strip's arrows move it about a page, to a chip's edge: the chip beside the arrow shows whole,
 // "Everything" too when it comes back.
 TEST(Renderer, AStripsArrowsScrollToAChipsEdge) {
