@@ -651,9 +651,10 @@ ui::Node HomeView::body(ui::Context& context) const {
         ui::Node right = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16},
                                     {dayBlock(context), bizCard(context)});
         right.frame(half);
-        // Two cells of equal width, whatever their contents ask for.
+        // Two cells of equal width, whatever their contents ask for, and only where each is wide enough for
+        // the day's rows to read whole (a row's key text beside its time and its buttons).
         ui::GridOptions halves;
-        halves.minimum = 280;
+        halves.minimum = 380;
         halves.spacing = 18;
         halves.rowSpacing = 16;
         halves.alignment = ui::HAlign::leading;
