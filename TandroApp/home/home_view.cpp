@@ -654,7 +654,7 @@ ui::Node HomeView::body(ui::Context& context) const {
         // Two cells of equal width, whatever their contents ask for, and only where each is wide enough for
         // the day's rows to read whole (a row's key text beside its time and its buttons).
         ui::GridOptions halves;
-        halves.minimum = 380;
+        halves.minimum = 460;
         halves.spacing = 18;
         halves.rowSpacing = 16;
         halves.alignment = ui::HAlign::leading;

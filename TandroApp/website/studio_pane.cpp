@@ -107,9 +107,7 @@ ui::Node StudioPane::body(ui::Context& context) const {
     // Where the preview would be too narrow to read beside the chat, the two take turns in the whole width.
     auto previewing = context.state<bool>("previewing", false);
     ui::Node which = ui::Picker(ui::Empty(), previewing.binding(),
-                                std::vector<ui::PickerChoice<bool>>{
-                                    {false, "Chat", std::string(ui::sym::bubble_left_and_bubble_right)},
-                                    {true, "Preview", std::string(ui::sym::eye)}},
+                                std::vector<ui::PickerChoice<bool>>{{false, "Chat"}, {true, "Preview"}},
                                 ui::PickerStyle::segmented);
     which.accessibilityLabel("Show").frame(ui::FrameSpec{.width = 200}).testId("studio-switch");
     ui::Node switchRow =

@@ -255,10 +255,15 @@ void FocusKeeper::restore() {
         return;
     QWidget* top = root_.window();
     QWidget* now = QApplication::focusWidget();
-    // Another window or another host took the keyboard, or where it is still shows.
-    if (now && now != top && (!root_.isAncestorOf(now) || shows(now)))
+    // The widget that had it still shows (the window may only have lost the keyboard), another window or
+    // host took it, or where it is now still shows.
+    if ((from_.front() && shows(from_.front())) ||
+        (now && now != top && (!root_.isAncestorOf(now) || shows(now))))
         return;
     for (const auto& place : from_) {
+        // Where all of the window's views were built anew, it starts as a window that first shows.
+        if (place == &root_)
+            break;
         if (!place || !place->isVisibleTo(top))
             continue;
         if (QWidget* to = firstShownControl(*place)) {
@@ -266,7 +271,7 @@ void FocusKeeper::restore() {
             return;
         }
     }
-    if (now && now != top)
+    if (now != top)
         top->setFocus(Qt::OtherFocusReason);
 }
 

@@ -46,7 +46,8 @@ void startFocus(QWidget& root, const Instance* treeRoot);
 // Keeps the keyboard on something the person sees while the widgets under `root` change: made before they
 // change, it notes the widget with the keyboard there; `restore` afterwards moves the keyboard, when that
 // widget has gone or no longer shows, to the first control that shows in the nearest part of the window
-// that stayed (a column that gave way hands it to what took its place).
+// that stayed (a column that gave way hands it to what took its place); where nothing but `root` stayed, to
+// the window itself, as where the window first shows.
 class FocusKeeper {
 public:
     explicit FocusKeeper(QWidget& root);
