@@ -39,6 +39,14 @@ ui::Environment environment() {
     return env;
 }
 
+// The demo's sales, in en_US.
+std::shared_ptr<SalesModel> demoModel() {
+    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
+    model->locale = text::Locale("en_US");
+    model->showDemo();
+    return model;
+}
+
 QImage draw(ui::Node view, int width, int height) {
     return qt_test::draw(std::move(view), environment(), width, height);
 }
@@ -55,9 +63,7 @@ TEST(SalesScreenshot, TheOrderAndInvoiceTabsAndAPaymentLinksCode) {
     log::ScopedSink scoped(sink);
     const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
-    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
-    model->locale = text::Locale("en_US");
-    model->showDemo();
+    auto model = demoModel();
     model->tab = SalesModel::Tab::orders;
     rt::spawn(rt::mainQueue(),
               app::keepingAlive(model, model->selectOrder(std::string(SalesModel::demoOrderId))));
@@ -94,9 +100,7 @@ TEST(SalesScreenshot, TheBestSellersAmountsStayOnOneLine) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
-    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
-    model->locale = text::Locale("en_US");
-    model->showDemo();
+    auto model = demoModel();
     // An amount wider than the column's least width.
     model->report.mutate([](auto& report) { report->topItems.at(1).total = 123456789; });
     ui::qt::ViewHost window(environment(), log::Logger("tandro", "ui"), nullptr, &kit::resolve);
@@ -118,9 +122,7 @@ TEST(SalesScreenshot, TheRecentSalesAmountsStayOnTheCardAtEveryWidth) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
-    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
-    model->locale = text::Locale("en_US");
-    model->showDemo();
+    auto model = demoModel();
     ASSERT_FALSE(model->recent().empty());
     const struct {
         int width;
