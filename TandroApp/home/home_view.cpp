@@ -644,23 +644,33 @@ ui::Node HomeView::body(ui::Context& context) const {
     if (const auto& message = home.actionProblem.get())
         column.push_back(keyedNote(Problem{*message, "", Problem::Tone::bad}, "action-problem"));
     if (showsDay()) {
-        ui::FrameSpec half{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
+        // Each half asks for the width its rows read whole in (a row's key text beside its time and buttons).
+        constexpr double whole = 460;
+        ui::FrameSpec half{
+            .idealWidth = whole, .maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
         ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16},
                                    {briefCard(context), needsBlock(context), laterBlock(context)});
         left.frame(half);
         ui::Node right = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 16},
                                     {dayBlock(context), bizCard(context)});
         right.frame(half);
-        // Two cells of equal width, whatever their contents ask for.
-        ui::GridOptions halves;
-        halves.minimum = 280;
-        halves.spacing = 18;
-        halves.rowSpacing = 16;
-        halves.alignment = ui::HAlign::leading;
-        halves.cellAlignment = ui::VAlign::top;
-        halves.maxColumns = 2;
-        // Notes and rows come and go above it: the day keeps its identity, and the composer its text.
-        ui::Node day = ui::AdaptiveGrid(halves, {left, right});
+        // Two cells of equal width, whatever their contents ask for, where both read whole; else one column.
+        const auto cells = [&](double least, int columns) {
+            ui::GridOptions halves;
+            halves.minimum = least;
+            halves.spacing = 18;
+            halves.rowSpacing = 16;
+            halves.alignment = ui::HAlign::leading;
+            halves.cellAlignment = ui::VAlign::top;
+            halves.maxColumns = columns;
+            // Both ways are the same grid, so the halves (and the composer's text) stay as the window
+            // changes.
+            ui::Node grid = ui::AdaptiveGrid(halves, {left, right});
+            grid.id("halves");
+            return grid;
+        };
+        // Notes and rows come and go above it: the day keeps its identity.
+        ui::Node day = ui::FirstFitting(ui::Axis::horizontal, {cells(whole, 2), cells(280, 1)});
         day.id("day");
         column.push_back(std::move(day));
         if (const auto asOf = home.asOf(); asOf && !home.showingSaved())

@@ -3,6 +3,7 @@
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/inbox/inbox_words.hpp"
 #include "TandroApp/inbox/message_bubble.hpp"
+#include "TandroApp/inbox/new_message_sheet.hpp"
 #include "TandroApp/kit/avatar.hpp"
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/orb.hpp"
@@ -154,6 +155,8 @@ ui::Node ConversationView::topBar(bool typing) const {
     items.push_back(Avatar{name, 30});
     items.push_back(std::move(title));
     items.push_back(ui::Spacer());
+    if (compose)
+        items.push_back(NewMessageSheet::opener(compose));
     if (conversation) {
         // The buttons keep their words whole; the name gives way first.
         if (!m->assigned()) {

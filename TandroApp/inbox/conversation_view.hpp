@@ -19,6 +19,8 @@ struct ConversationView {
     bool typingElsewhere = false;
     /// Set where the list does not show beside it: the top bar leads back to the list.
     std::function<void()> back{};
+    /// Set where the list's header does not show: the top bar starts a new message in its place.
+    std::function<void()> compose{};
 
     ui::Node body(ui::Context& context) const;
 
@@ -37,7 +39,8 @@ struct ConversationView {
     // is what counts.
     bool operator==(const ConversationView& other) const {
         return model == other.model && wide == other.wide && typingElsewhere == other.typingElsewhere &&
-               static_cast<bool>(back) == static_cast<bool>(other.back);
+               static_cast<bool>(back) == static_cast<bool>(other.back) &&
+               static_cast<bool>(compose) == static_cast<bool>(other.compose);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "ui/symbols.hpp"
 
 #include <chrono>
+#include <functional>
 
 namespace tandro {
 
@@ -131,21 +132,12 @@ ui::Node channelMenu(const std::shared_ptr<InboxModel>& m) {
     return menu;
 }
 
-ui::Node header(const std::shared_ptr<InboxModel>& m,
-                ui::State<std::optional<std::shared_ptr<ComposeModel>>> composing,
+// `compose` opens a new message; empty where the person may not write.
+ui::Node header(const std::shared_ptr<InboxModel>& m, const std::function<void()>& compose,
                 ui::Binding<bool> searching) {
     std::vector<ui::Node> titleRow{viewMenu(m), ui::Spacer()};
-    if (m->canReply()) {
-        ui::Node pencil = ui::SymbolImage(std::string(ui::sym::square_and_pencil));
-        pencil.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
-        ui::Node compose = ui::Button(
-            pencil, [m, composing] { composing.set(std::make_shared<ComposeModel>(m->client(), m->org())); });
-        compose.buttonStyle(ui::ButtonStyle::borderless)
-            .frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44})
-            .keyboardShortcut(ui::Key("n"))
-            .accessibilityLabel("New message");
-        titleRow.push_back(std::move(compose));
-    }
+    if (compose)
+        titleRow.push_back(NewMessageSheet::opener(compose));
     titleRow.push_back(channelMenu(m));
     std::vector<ui::Node> rows{
         ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, std::move(titleRow)),
@@ -378,11 +370,14 @@ ui::Node InboxView::body(ui::Context& context) const {
     const auto m = model;
     auto composing = context.state<std::optional<std::shared_ptr<ComposeModel>>>("composing", std::nullopt);
     auto searching = context.focus("search");
+    std::function<void()> compose;
+    if (m->canReply())
+        compose = [m, composing] { composing.set(std::make_shared<ComposeModel>(m->client(), m->org())); };
 
     ui::Node listPane = list();
     listPane.frame(ui::FrameSpec{.maxHeight = ui::infinity});
     ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
-                               {header(m, composing, searching), std::move(listPane)});
+                               {header(m, compose, searching), std::move(listPane)});
     left.padding(ui::Edge::top, 16).frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
     left.id("list-column");
 
@@ -392,8 +387,9 @@ ui::Node InboxView::body(ui::Context& context) const {
         ui::Node pane = ConversationView{conversation, true, searching.get()};
         pane.id("conversation-" + *thread);
         columns.conversation = std::move(pane);
-        ui::Node alone =
-            ConversationView{conversation, true, searching.get(), [m] { m->selected = std::nullopt; }};
+        // Alone, the conversation's top bar takes the header's New message, so that Ctrl+N still works.
+        ui::Node alone = ConversationView{conversation, true, searching.get(),
+                                          [m] { m->selected = std::nullopt; }, compose};
         alone.id("conversation-" + *thread);
         columns.alone = std::move(alone);
         if (const auto& shown = conversation->conversation()) {

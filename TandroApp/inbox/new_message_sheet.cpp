@@ -7,6 +7,7 @@
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/async/sleep.hpp"
 #include "base/text/trim.hpp"
+#include "ui/symbols.hpp"
 
 namespace tandro {
 
@@ -132,6 +133,17 @@ ui::Node NewMessageSheet::body(ui::Context&) const {
     ui::Node stack = ui::NavigationStack(std::move(form));
     stack.frame(ui::FrameSpec{.minWidth = 520, .minHeight = 480});
     return stack;
+}
+
+ui::Node NewMessageSheet::opener(std::function<void()> open) {
+    ui::Node pencil = ui::SymbolImage(std::string(ui::sym::square_and_pencil));
+    pencil.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
+    ui::Node compose = ui::Button(pencil, std::move(open));
+    compose.buttonStyle(ui::ButtonStyle::borderless)
+        .frame(ui::FrameSpec{.minWidth = 44, .minHeight = 44})
+        .keyboardShortcut(ui::Key("n"))
+        .accessibilityLabel("New message");
+    return compose;
 }
 
 } // namespace tandro

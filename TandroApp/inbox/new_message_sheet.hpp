@@ -21,6 +21,8 @@ struct NewMessageSheet {
 
     /// A found person's second line: e-mail and phone, those present, joined with " · ".
     [[nodiscard]] static std::string contactLine(const ComposeModel::Person& person);
+    /// The pencil that opens the sheet, with its Ctrl+N.
+    [[nodiscard]] static ui::Node opener(std::function<void()> open);
 };
 
 } // namespace tandro

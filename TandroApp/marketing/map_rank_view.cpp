@@ -281,10 +281,13 @@ ui::Node wideBody(const std::shared_ptr<MarketingModel>& m, const MapRankRespons
     button.frame(ui::FrameSpec{.width = 290});
     // The check button goes under the heading, and the map under the searches, where the page is too
     // narrow for them side by side.
-    ui::Node top =
-        ui::FirstFitting(ui::Axis::horizontal,
-                         {ui::HStack({.alignment = ui::VAlign::top}, {header(), ui::Spacer(12), button}),
-                          ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, {header(), button})});
+    // The stacked options fill the row, so that they start at the page's edge rather than in the middle.
+    const ui::FrameSpec row{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()};
+    ui::Node stacked = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, {header(), button});
+    stacked.frame(row);
+    ui::Node top = ui::FirstFitting(
+        ui::Axis::horizontal,
+        {ui::HStack({.alignment = ui::VAlign::top}, {header(), ui::Spacer(12), button}), std::move(stacked)});
     ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0},
                                {searches(m, answer, context), summary(m, context)});
     left.frame(ui::FrameSpec{.width = 360, .alignment = ui::Alignment::topLeading()})
@@ -296,9 +299,11 @@ ui::Node wideBody(const std::shared_ptr<MarketingModel>& m, const MapRankRespons
         .border(kit::color(Palette::line), 1, ui::roundedRectangle(12));
     ui::Node right =
         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, {std::move(map), legend(m, answer)});
+    ui::Node under = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, {left, right});
+    under.frame(row);
     ui::Node main = ui::FirstFitting(
-        ui::Axis::horizontal, {ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {left, right}),
-                               ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, {left, right})});
+        ui::Axis::horizontal,
+        {ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {left, right}), std::move(under)});
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 12},
                                  {std::move(top), std::move(main), otherTabs(answer)});
     return ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(column));

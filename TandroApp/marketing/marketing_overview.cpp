@@ -180,9 +180,13 @@ ui::Node MarketingOverviewWide::body(ui::Context& context) const {
         ui::Node left = leftColumn(m, *overview);
         left.frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
         ui::Node right = rightColumn(m, *overview, context);
-        // Beside the left column where there is room, under it where there is not.
-        ui::Node beside = ui::HStack({.alignment = ui::VAlign::top, .spacing = 14},
-                                     {left, ui::Node(right).frame(ui::FrameSpec{.width = 380})});
+        // Beside the left column where there is room, under it where there is not. Beside, the left takes
+        // the width that is left, and asks for no more than it needs to read well (its sentences wrap).
+        constexpr double leftLeast = 440;
+        ui::Node beside = ui::HStack(
+            {.alignment = ui::VAlign::top, .spacing = 14},
+            {ui::Node(left).frame(ui::FrameSpec{.idealWidth = leftLeast, .maxWidth = ui::infinity}),
+             ui::Node(right).frame(ui::FrameSpec{.width = 380})});
         ui::Node under = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},
                                     {left, ui::Node(right).frame(ui::FrameSpec{.maxWidth = ui::infinity})});
         content = ui::FirstFitting(ui::Axis::horizontal, {std::move(beside), std::move(under)});
@@ -289,8 +293,11 @@ ui::Node NumberGrid::body(ui::Context& context) const {
             ui::Node cell = i < all.size() ? tileCell(all[i]) : ui::Node(ui::rectangle());
             if (i >= all.size())
                 cell.foreground(ui::Color::clear()).frame(ui::FrameSpec{.height = 1});
-            cell.frame(ui::FrameSpec{
-                .minWidth = 10, .maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
+            // Equal columns whatever their values ask for; a value shrinks before it is cut.
+            cell.frame(ui::FrameSpec{.minWidth = 10,
+                                     .idealWidth = 10,
+                                     .maxWidth = ui::infinity,
+                                     .alignment = ui::Alignment::topLeading()});
             cells.push_back(std::move(cell));
         }
         rows.push_back(ui::HStack({.alignment = ui::VAlign::top, .spacing = 10}, std::move(cells)));

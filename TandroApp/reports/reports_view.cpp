@@ -192,6 +192,10 @@ ui::Node ReportsView::body(ui::Context& context) const {
         }
     }
     ui::Node column = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 18}, std::move(items));
+    // Pushed on its own (narrow), nothing around pads it: its cards keep clear of the edges and the scroll
+    // bar.
+    if (!wide)
+        column.padding(16);
     // At most 900 wide, at the scroll view's leading edge.
     column.frame(ui::FrameSpec{.maxWidth = 900, .alignment = ui::Alignment::leading()})
         .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});

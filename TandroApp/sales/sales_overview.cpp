@@ -314,9 +314,15 @@ namespace {
 
 constexpr double timeWidth = 110, customerWidth = 170, paidWidth = 120, orderWidth = 70, amountWidth = 100;
 
+// What a sale was gives way down to this much before the table drops a column.
+constexpr double whatLeast = 90;
+
+// A cell of a fixed width, or (no width) the one that takes what is left and gives way first.
 ui::Node cell(ui::Node content, std::optional<double> width, bool trailing = false) {
     content.frame(
         ui::FrameSpec{.width = width,
+                      .minWidth = width ? std::nullopt : std::optional<double>(whatLeast),
+                      .idealWidth = width ? std::nullopt : std::optional<double>(whatLeast),
                       .maxWidth = width ? std::nullopt : std::optional<double>(ui::infinity),
                       .alignment = trailing ? ui::Alignment::trailing() : ui::Alignment::leading()});
     return content;
@@ -345,56 +351,86 @@ ui::Node RecentSales::body(ui::Context&) const {
                 std::move(text),
                 {.style = ui::TextStyle::caption, .weight = ui::Weight::semibold, .color = Palette::muted});
         };
-        std::vector<ui::Node> grid;
-        ui::Node heads =
-            ui::HStack({.alignment = ui::VAlign::center, .spacing = 16},
-                       {cell(head("Time"), timeWidth), cell(head("Customer"), customerWidth),
-                        cell(head("What"), std::nullopt), cell(head("Paid by"), paidWidth),
-                        cell(head("Order"), orderWidth), cell(head("Amount"), amountWidth, true)});
-        heads.padding(ui::Edge::bottom, 6);
-        grid.push_back(std::move(heads));
+        std::vector<ui::Node> whenCells, whoCells, whatCells, paidCells, numberCells, amountCells;
+        whenCells.push_back(head("Time"));
+        whoCells.push_back(head("Customer"));
+        whatCells.push_back(head("What"));
+        paidCells.push_back(head("Paid by"));
+        numberCells.push_back(head("Order"));
+        amountCells.push_back(head("Amount"));
+        std::vector<std::string> ids{""}; // the heads, then each sale
         for (const auto& order : recent) {
             const std::string name = order.customerName.value_or("Walk-in");
             ui::Node when = muted(m->time(order.createdAt));
             when.monospacedDigit();
+            whenCells.push_back(std::move(when));
             ui::Node who = kit::Text(name, {.weight = ui::Weight::semibold});
             who.lineLimit(1);
+            whoCells.push_back(ui::HStack({.alignment = ui::VAlign::center, .spacing = 8},
+                                          {Avatar{name, 22}, std::move(who)}));
             ui::Node what = kit::Text(order.summary, {.color = Palette::ink});
             what.lineLimit(1);
+            whatCells.push_back(std::move(what));
             ui::Node paid = muted(SalesFormat::paidBy(
                 order.channel.rawValue, order.paymentMethod
                                             ? std::optional<std::string>(order.paymentMethod->rawValue)
                                             : std::nullopt));
             paid.lineLimit(1);
-            ui::Node number = plainButton(
+            paidCells.push_back(std::move(paid));
+            numberCells.push_back(plainButton(
                 kit::Text("#" + order.number, {.weight = ui::Weight::semibold, .color = Palette::accentText}),
                 [m, id = order.id] {
                     m->tab = SalesModel::Tab::orders;
                     app::start(m, openOrder(m, id));
-                });
+                }));
             ui::Node amount =
                 kit::Text(m->money(order.total, order.currency), {.weight = ui::Weight::semibold});
             amount.monospacedDigit();
-            ui::Node line =
-                ui::HStack({.alignment = ui::VAlign::center, .spacing = 16},
-                           {cell(std::move(when), timeWidth),
-                            cell(ui::HStack({.alignment = ui::VAlign::center, .spacing = 8},
-                                            {Avatar{name, 22}, std::move(who)}),
-                                 customerWidth),
-                            cell(std::move(what), std::nullopt), cell(std::move(paid), paidWidth),
-                            cell(std::move(number), orderWidth), cell(std::move(amount), amountWidth, true)});
-            line.font(ui::Font::of(ui::TextStyle::callout)).padding(ui::Edge::vertical, 8);
-            ui::Node divider = ui::Divider();
-            divider.foreground(kit::color(Palette::line));
-            ui::Node row = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0},
-                                      {std::move(divider), std::move(line)});
-            row.id(order.id);
-            grid.push_back(std::move(row));
+            amountCells.push_back(std::move(amount));
+            ids.push_back(order.id);
         }
-        // The columns keep their widths: a card too narrow for them scrolls the table sideways.
-        ui::Node table = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(grid));
-        ui::Node strip = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal}, table);
-        rows.push_back(ui::FirstFitting(ui::Axis::horizontal, {table, std::move(strip)}));
+        // The table with the columns `shown` keeps (the amount always): "What" gives way first, down to its
+        // least; then whole columns go, the payment first and the amount last.
+        enum Column : unsigned { time = 1, customer = 2, paidBy = 4, number = 8 };
+        const auto table = [&](unsigned shown) {
+            std::vector<ui::Node> lines;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                std::vector<ui::Node> cells;
+                if (shown & time)
+                    cells.push_back(cell(whenCells[i], timeWidth));
+                if (shown & customer)
+                    cells.push_back(cell(whoCells[i], customerWidth));
+                cells.push_back(cell(whatCells[i], std::nullopt));
+                if (shown & paidBy)
+                    cells.push_back(cell(paidCells[i], paidWidth));
+                if (shown & number)
+                    cells.push_back(cell(numberCells[i], orderWidth));
+                cells.push_back(cell(amountCells[i], amountWidth, true));
+                ui::Node line =
+                    ui::HStack({.alignment = ui::VAlign::center, .spacing = 16}, std::move(cells));
+                if (i == 0) {
+                    line.padding(ui::Edge::bottom, 6);
+                    lines.push_back(std::move(line));
+                    continue;
+                }
+                line.font(ui::Font::of(ui::TextStyle::callout)).padding(ui::Edge::vertical, 8);
+                ui::Node divider = ui::Divider();
+                divider.foreground(kit::color(Palette::line));
+                ui::Node row = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0},
+                                          {std::move(divider), std::move(line)});
+                row.id(ids[i]);
+                lines.push_back(std::move(row));
+            }
+            return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, std::move(lines));
+        };
+        const unsigned all = time | customer | paidBy | number;
+        std::vector<ui::Node> options;
+        for (const unsigned shown :
+             {all, all & ~paidBy, all & ~(paidBy | time), unsigned(customer | number), unsigned(number)})
+            options.push_back(table(shown));
+        // Only the amount and what was sold left: the whole table scrolls sideways instead.
+        options.push_back(ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal}, table(all)));
+        rows.push_back(ui::FirstFitting(ui::Axis::horizontal, std::move(options)));
     }
     ui::Node card = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 8}, std::move(rows)), 18);
     card.testId("recent-sales");

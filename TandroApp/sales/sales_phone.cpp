@@ -151,7 +151,13 @@ ui::Node SalesPhoneView::body(ui::Context& context) const {
         .testId("sales-phone");
     // The day's summary opens the same reports screen as its row.
     list.navigationDestination(reportsShown.binding(), reportsScreen);
-    return list;
+    // The root page has no bar of its own (a pushed page's bar has the way back): it says where it is here.
+    ui::Node heading = kit::Text("Sales", {.style = ui::TextStyle::title2, .weight = ui::Weight::semibold});
+    heading.accessibilityTraits(ui::AccessibilityTrait::header)
+        .padding(ui::EdgeInsets{16, 16, 4, 16})
+        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
+    return ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0},
+                      {std::move(heading), std::move(list)});
 }
 
 ui::Node OrdersPhoneList::body(ui::Context&) const {

@@ -10,6 +10,8 @@
 #include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 
+#include <algorithm>
+
 namespace tandro {
 
 ui::Node StudioPane::streamBadge(const std::shared_ptr<WebsiteModel>& model) {
@@ -61,7 +63,7 @@ ui::Node StudioPane::body(ui::Context& context) const {
                                 [reload] { reload.set(reload.get() + 1); });
     again.buttonStyle(ui::ButtonStyle::borderless).accessibilityLabel("Reload the preview");
 
-    std::vector<ui::Node> header{back, titles, ui::Spacer(), size, again};
+    std::vector<ui::Node> header{back, titles, ui::Spacer()};
     const auto preview = m->previewURL();
     if (preview) {
         ui::Node open = ui::Button(ui::SymbolImage(std::string(ui::sym::arrow_up_right_square)),
@@ -92,19 +94,39 @@ ui::Node StudioPane::body(ui::Context& context) const {
     chat.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).id("studio-chat");
     ui::Node page = PreviewPane{preview, m->demo.get(), *phoneWidth};
     // Each reload is a new page, loading the same address from the start.
-    page.id("preview-" + std::to_string(*reload)).padding(12);
+    page.id("preview-" + std::to_string(*reload)).padding(ui::EdgeInsets{0, 12, 12, 12});
+    // The preview's own controls go with it, so none of them acts on a preview that is not shown.
+    ui::Node controls =
+        ui::HStack({.alignment = ui::VAlign::center, .spacing = 10}, {ui::Spacer(), size, again});
+    controls.padding(ui::EdgeInsets{8, 12, 8, 12});
+    ui::Node shown = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, {controls, page});
+    shown.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).id("studio-preview");
     ui::Node line = ui::ColorFill(kit::color(Palette::line));
     line.id("studio-line");
-    // The chat keeps its width; where the preview would be too narrow to read, it gives way (the top bar
-    // still opens it in the browser).
-    ui::Node work = ui::Placed([chat, line, page](ui::Size size) {
-        constexpr double chatWidth = 380, previewLeast = 320;
-        if (size.width < chatWidth + 1 + previewLeast)
-            return std::vector<ui::Placement>{{{0, 0, size.width, size.height}, chat}};
+
+    // Where the preview would be too narrow to read beside the chat, the two take turns in the whole width.
+    auto previewing = context.state<bool>("previewing", false);
+    ui::Node which = ui::Picker(ui::Empty(), previewing.binding(),
+                                std::vector<ui::PickerChoice<bool>>{{false, "Chat"}, {true, "Preview"}},
+                                ui::PickerStyle::segmented);
+    which.accessibilityLabel("Show").frame(ui::FrameSpec{.width = 200}).testId("studio-switch");
+    ui::Node switchRow =
+        ui::HStack({.alignment = ui::VAlign::center, .spacing = 0}, {ui::Spacer(), which, ui::Spacer()});
+    switchRow.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+        .id("studio-switch-row");
+    ui::Node work = ui::Placed([chat, line, shown, switchRow, alone = *previewing](ui::Size size) {
+        constexpr double chatWidth = 380, previewLeast = 320, switchHeight = 44;
+        if (size.width < chatWidth + 1 + previewLeast) {
+            const ui::Rect below{0, switchHeight + 1, size.width,
+                                 std::max(0.0, size.height - switchHeight - 1)};
+            return std::vector<ui::Placement>{{{0, 0, size.width, switchHeight}, switchRow},
+                                              {{0, switchHeight, size.width, 1}, line},
+                                              {below, alone ? shown : chat}};
+        }
         return std::vector<ui::Placement>{
             {{0, 0, chatWidth, size.height}, chat},
             {{chatWidth, 0, 1, size.height}, line},
-            {{chatWidth + 1, 0, size.width - chatWidth - 1, size.height}, page}};
+            {{chatWidth + 1, 0, size.width - chatWidth - 1, size.height}, shown}};
     });
     work.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
     ui::Node pane = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 0}, {top, ui::Divider(), work});

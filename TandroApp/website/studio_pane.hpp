@@ -9,8 +9,9 @@
 
 namespace tandro {
 
-/// The studio's wide editing pane: a header (back, the site and what waits, the preview size, reload, open
-/// in the browser, the stream's state, Publish), the studio chat on the left and the preview on the right.
+/// The studio's wide editing pane: a header (back, the site and what waits, open in the browser, the
+/// stream's state, Publish), the studio chat on the left and the preview, with its size and reload, on the
+/// right; too narrow for both, a switch shows one or the other in the whole width.
 struct StudioPane {
     std::shared_ptr<WebsiteModel> model;
     std::function<void()> review{};

@@ -1,12 +1,15 @@
 // The Inbox on a real desktop at the widths a laptop's window takes: at 1,100 px the conversation sits
 // beside the list, at 800 px it shows alone with a way back to the list; either way its top bar and its
 // draft card read whole (every button inside the window, none over another), and a click on the way back
-// brings the list. Pictures: test-artifacts/desktop/inbox-1100.png, inbox-800.png and inbox-800-list.png.
+// brings the list; at 720 px Ctrl+N starts a new message from the conversation alone, and Escape brings the
+// keyboard back to the window. Pictures: test-artifacts/desktop/inbox-1100.png, inbox-800.png,
+// inbox-800-list.png and inbox-720-new.png.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <string>
 #include <vector>
@@ -132,6 +135,33 @@ TEST_F(InboxWidths, TheConversationReadsWholeBesideTheListAndAloneWithAWayBack) 
     if (auto picture = desktop().picture(*main))
         picture->savePng(picturePath("inbox-800-list"));
     EXPECT_TRUE(tree) << "a click on the way back shows the list";
+}
+
+TEST_F(InboxWidths, CtrlNStartsANewMessageFromTheConversationAlone) {
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "inbox"});
+    ASSERT_TRUE(treeWhere(program, conversationShown)) << "the demo opens the Inbox on its conversation";
+    auto main = mainAt(program, 1100);
+    ASSERT_TRUE(main) << "the window opens 1,100 px wide";
+    desktop().resize(*main, 720, 720);
+    main = mainAt(program, 720);
+    ASSERT_TRUE(main) << "the window takes 720 px";
+    auto tree = treeWhere(program, [](const AccessibleNode& t) {
+        return button(t, "Back to the list") && button(t, "New message") && !listRow(t);
+    });
+    ASSERT_TRUE(tree) << "at 720 px the conversation shows alone, its top bar with New message";
+
+    ASSERT_TRUE(desktop().activate(*main)) << "the main window comes to the front";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_n);
+    tree = treeWhere(program, [](const AccessibleNode& t) { return button(t, "Cancel"); });
+    for (const auto& w : desktop().windows(program.pid))
+        if (!isMainWindow(w))
+            if (auto picture = desktop().picture(w))
+                picture->savePng(picturePath("inbox-720-new"));
+    ASSERT_TRUE(tree) << "Ctrl+N opens the new message";
+    desktop().chord({}, XKB_KEY_Escape);
+    EXPECT_TRUE(treeWhere(program, [](const AccessibleNode& t) {
+        return !button(t, "Cancel") && button(t, "Back to the list");
+    })) << "Escape closes it and the conversation is still there";
 }
 
 } // namespace

@@ -47,12 +47,29 @@ ButtonWidget::ButtonWidget(RenderContext& ctx)
     setFocusPolicy(Qt::TabFocus);
 }
 
+namespace {
+// The room a row's chevron takes at its trailing edge.
+constexpr double chevronRoom = 22;
+} // namespace
+
 void ButtonWidget::setLook(Look look, QColor fill, QColor line, QMarginsF padding) {
     look_ = look;
     fill_ = fill;
     line_ = line;
     padding_ = padding;
+    if (row_)
+        padding_.setRight(padding_.right() + chevronRoom);
     updateGeometry();
+    update();
+}
+
+void ButtonWidget::setRow(bool row, QColor mark) {
+    mark_ = mark;
+    if (row != row_) {
+        padding_.setRight(padding_.right() + (row ? chevronRoom : -chevronRoom));
+        row_ = row;
+        updateGeometry();
+    }
     update();
 }
 
@@ -87,10 +104,30 @@ void ButtonWidget::resizeEvent(QResizeEvent* event) {
     double h = (e & Qt::Vertical) ? inner.height() : std::min<double>(hint.height(), inner.height());
     if (!(e & Qt::Vertical) && host_->hasHeightForWidth())
         h = std::min<double>(host_->heightForWidth(static_cast<int>(w)), inner.height());
-    host_->setGeometry(QRectF(inner.center().x() - w / 2, inner.center().y() - h / 2, w, h).toAlignedRect());
+    const double x = row_ ? inner.left() : inner.center().x() - w / 2;
+    host_->setGeometry(QRectF(x, inner.center().y() - h / 2, w, h).toAlignedRect());
 }
 
+namespace {
+void paintChevron(QPainter& p, const QRectF& r, QColor color) {
+    const double cx = r.right() - chevronRoom / 2;
+    const double cy = r.center().y();
+    QPen pen(color, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen);
+    p.drawPolyline(QPolygonF{{cx - 2.5, cy - 5}, {cx + 2.5, cy}, {cx - 2.5, cy + 5}});
+}
+} // namespace
+
 void ButtonWidget::paintEvent(QPaintEvent*) {
+    if (row_) {
+        QPainter p(this);
+        if (!isEnabled())
+            p.setOpacity(0.5);
+        paintChevron(p, QRectF(rect()), mark_);
+    }
     if (look_ == Look::plain || look_ == Look::borderless) {
         if (isDown() && look_ == Look::borderless) {
             QPainter p(this);
@@ -181,6 +218,9 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
                          ctx_.colors.color(Color(ui::role::border)), bezelPadding);
         break;
     }
+    // A link that is a row of a list is the whole row, and its chevron says that it leads on.
+    const bool row = kind_ == Kind::NavigationLink && in.container == Inherit::Container::list;
+    button_->setRow(row, ctx_.colors.color(Color(ui::role::secondaryText)));
     std::vector<Instance*> parts;
     if (Instance* l = inst.slot(Slot::label))
         collectLayoutChildren(l, parts);
@@ -191,7 +231,7 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
         for (NodeView* v : label_.views())
             box->addWidget(v);
     }
-    expanding_ = {};
+    expanding_ = row ? Qt::Horizontal : Qt::Orientations();
     for (NodeView* v : label_.views()) {
         expanding_ |= v->expanding();
         box->setAlignment(v, (v->expanding() & Qt::Vertical) ? Qt::Alignment() : Qt::AlignVCenter);

@@ -19,6 +19,9 @@ public:
     explicit ButtonWidget(RenderContext& ctx);
 
     void setLook(Look look, QColor fill, QColor line, QMarginsF padding);
+    // As a row of a list that leads to a page: the label starts at the leading edge and a chevron in
+    // `mark`'s colour ends the row.
+    void setRow(bool row, QColor mark);
     [[nodiscard]] QWidget* labelHost() const { return host_; }
     [[nodiscard]] QHBoxLayout* labelLayout() const { return box_; }
 
@@ -41,6 +44,8 @@ private:
     QColor fill_;
     QColor line_;
     QMarginsF padding_;
+    bool row_ = false;
+    QColor mark_;
 };
 
 // Buttons, menus (a button that opens its items) and navigation links (a button that pushes a page).

@@ -395,6 +395,7 @@ void FirstFittingContent::sync(Instance& inst, const Inherit& in) {
     static_cast<FittingBox*>(widget_)->axis = axis_;
     options_ = inst.data().children.size();
     needs_.resize(options_);
+    shown_ = options_ == 0 ? 0 : std::min(inst.fittingChoice(), options_ - 1);
     widget_->updateGeometry();
     if (queued_)
         return;
@@ -416,6 +417,10 @@ void FirstFittingContent::refit() {
     if (room <= 0)
         return;
     const size_t choice = std::min(inst_->fittingChoice(), options_ - 1);
+    // What shows is still the option before the one just chosen (a resize came first): the new one is
+    // measured once it is built, else an option could be judged by another's size and passed over.
+    if (choice != shown_)
+        return;
     const QSize hint = column_.widget()->sizeHint();
     needs_[choice] = axis_ == Axis::vertical ? hint.height() : hint.width();
     // The first option that fits, going back to a wider one once there is room for it again.

@@ -144,6 +144,8 @@ private:
     size_t options_ = 0;
     // The size along the axis each option asked for when it was last shown; an option never shown is tried.
     std::vector<std::optional<int>> needs_;
+    // The option the widgets show: a choice just made is measured only once it has been built.
+    size_t shown_ = 0;
     bool queued_ = false;
 };
 

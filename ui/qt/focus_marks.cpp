@@ -215,4 +215,64 @@ void startFocus(QWidget& root, const Instance* treeRoot) {
     top->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// Shown in its window: visible there, with room, inside parents with room (a view that gave way can keep
+// its widgets, at no size).
+bool shows(const QWidget* w) {
+    const QWidget* top = w->window();
+    if (!w->isVisibleTo(top))
+        return false;
+    for (const QWidget* p = w; p && p != top; p = p->parentWidget())
+        if (p->width() <= 0 || p->height() <= 0)
+            return false;
+    return true;
+}
+
+// Widgets a rebuild just made have no room until their layout runs: visible is what counts for them.
+QWidget* firstShownControl(QWidget& under) {
+    QWidget* top = under.window();
+    for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
+        if (under.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(top))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !root.isAncestorOf(f))
+        return;
+    for (QWidget* w = f; w && w != &root; w = w->parentWidget())
+        from_.emplace_back(w);
+    from_.emplace_back(&root);
+}
+
+void FocusKeeper::restore() {
+    if (from_.empty())
+        return;
+    QWidget* top = root_.window();
+    QWidget* now = QApplication::focusWidget();
+    // The widget that had it still shows (the window may only have lost the keyboard), another window or
+    // host took it, or where it is now still shows.
+    if ((from_.front() && shows(from_.front())) ||
+        (now && now != top && (!root_.isAncestorOf(now) || shows(now))))
+        return;
+    for (const auto& place : from_) {
+        // Where all of the window's views were built anew, it starts as a window that first shows.
+        if (place == &root_)
+            break;
+        if (!place || !place->isVisibleTo(top))
+            continue;
+        if (QWidget* to = firstShownControl(*place)) {
+            to->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (now != top)
+        top->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace tandro::ui::qt

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 #include "ui/qt/render_context.hpp"
 
@@ -41,5 +42,21 @@ void orderTabChain(QWidget& root, const Instance* treeRoot);
 // the first Tab reaches its first control (Qt would put it quietly on that control, and Tab then on the
 // second). A field whose own focus binding already holds the keyboard keeps it.
 void startFocus(QWidget& root, const Instance* treeRoot);
+
+// Keeps the keyboard on something the person sees while the widgets under `root` change: made before they
+// change, it notes the widget with the keyboard there; `restore` afterwards moves the keyboard, when that
+// widget has gone or no longer shows, to the first control that shows in the nearest part of the window
+// that stayed (a column that gave way hands it to what took its place); where nothing but `root` stayed, to
+// the window itself, as where the window first shows.
+class FocusKeeper {
+public:
+    explicit FocusKeeper(QWidget& root);
+    void restore();
+
+private:
+    QWidget& root_;
+    // The widget with the keyboard, then its parents up to `root`.
+    std::vector<QPointer<QWidget>> from_;
+};
 
 } // namespace tandro::ui::qt

@@ -120,8 +120,12 @@ void ViewHost::flushNow() {
     scheduled_ = false;
     // A flush may run inside another (a nested event loop of a modal window): it runs as any other.
     ++flushing_;
-    tree_->flush();
-    sync();
+    {
+        FocusKeeper keeper(*this);
+        tree_->flush();
+        sync();
+        keeper.restore();
+    }
     --flushing_;
     Q_EMIT synced();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/async/test_world.hpp"
@@ -100,6 +101,7 @@ private:
     [[nodiscard]] bool blocked(const Instance& inst) const;
     void focus(const Instance& field);
     void takeKeyFocus(const Instance* inst);
+    void noteKeyFocus(const Instance* inst) const;
     // A click gives the keyboard to a list's row (buttons do not take it from a click).
     void tapped(const Instance& inst);
     [[nodiscard]] const Instance* keyFocusInstance() const;
@@ -114,8 +116,11 @@ private:
     std::vector<std::string> openedWindows_{};
     std::unique_ptr<Tree> ownTree_{};
     Tree* tree_{};
-    const Instance* keyFocus_{};
-    std::uint64_t keyFocusSerial_{};
+    // Where the keyboard is; when that view goes, it moves to the first stop of the nearest view around it
+    // that stayed (the parents noted when it took the keyboard, each with its serial), as on the screen.
+    mutable const Instance* keyFocus_{};
+    mutable std::uint64_t keyFocusSerial_{};
+    mutable std::vector<std::pair<const Instance*, std::uint64_t>> keyFocusFrom_{};
 };
 
 } // namespace tandro::ui::test

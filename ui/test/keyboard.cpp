@@ -82,8 +82,16 @@ void stops(const Instance& inst, std::vector<const Instance*>& out) {
 void Host::takeKeyFocus(const Instance* inst) {
     if (inst && !takesKeys(*inst))
         return;
+    noteKeyFocus(inst);
+}
+
+void Host::noteKeyFocus(const Instance* inst) const {
     keyFocus_ = inst;
     keyFocusSerial_ = inst ? inst->serial() : 0;
+    keyFocusFrom_.clear();
+    // The window's root is left out: where everything was built anew, nothing has the keyboard.
+    for (const Instance* up = inst ? inst->parent() : nullptr; up && up->parent(); up = up->parent())
+        keyFocusFrom_.emplace_back(up, up->serial());
 }
 
 void Host::tapped(const Instance& inst) {
@@ -92,9 +100,26 @@ void Host::tapped(const Instance& inst) {
 }
 
 const Instance* Host::keyFocusInstance() const {
-    if (!keyFocus_ || !tree_ || !tree_->contains(keyFocus_) || keyFocus_->serial() != keyFocusSerial_)
+    const auto alive = [this](const Instance* inst, std::uint64_t serial) {
+        return inst && tree_ && tree_->contains(inst) && inst->serial() == serial;
+    };
+    if (!keyFocus_)
         return nullptr;
-    return keyFocus_;
+    if (alive(keyFocus_, keyFocusSerial_) && inspect::visible(*keyFocus_))
+        return keyFocus_;
+    const auto from = keyFocusFrom_; // noting the new place replaces the list
+    for (const auto& [up, serial] : from) {
+        if (!alive(up, serial) || !inspect::visible(*up))
+            continue;
+        std::vector<const Instance*> order;
+        stops(*up, order);
+        if (!order.empty()) {
+            noteKeyFocus(order.front());
+            return keyFocus_;
+        }
+    }
+    noteKeyFocus(nullptr);
+    return nullptr;
 }
 
 std::optional<Element> Host::keyFocus() const {

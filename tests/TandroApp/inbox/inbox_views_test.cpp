@@ -72,7 +72,8 @@ TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
     EXPECT_EQ(host.find(by::testId("view-menu")).label(), "View: Drafts for your OK");
 }
 
-// The facts give way first, then the list and the conversation show one at a time with a way back.
+// The facts give way first, then the list and the conversation show one at a time with a way back; Ctrl+N
+// opens a new message at every width.
 TEST_F(InboxViews, TheColumnsGiveWayInOrderAsTheWindowNarrows) {
     demo();
     const auto thread = inbox->rows.peek()[1].threadId;
@@ -91,6 +92,11 @@ TEST_F(InboxViews, TheColumnsGiveWayInOrderAsTheWindowNarrows) {
         EXPECT_EQ(host.has(by::testId("inbox-list")), c.list);
         EXPECT_EQ(host.has(by::testId("about-customer")), c.facts);
         EXPECT_EQ(host.has(by::testId("back-to-list")), c.back);
+        EXPECT_EQ(host.count(by::label("New message")), 1u);
+        EXPECT_TRUE(host.press(ui::Key("n")));
+        EXPECT_TRUE(host.presenting(ui::mod::PresentationKind::sheet));
+        host.dismiss();
+        EXPECT_FALSE(host.presenting(ui::mod::PresentationKind::sheet));
         if (!c.back)
             continue;
         host.find(by::testId("back-to-list")).tap();

@@ -39,6 +39,14 @@ ui::Environment environment() {
     return env;
 }
 
+// The demo's sales, in en_US.
+std::shared_ptr<SalesModel> demoModel() {
+    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
+    model->locale = text::Locale("en_US");
+    model->showDemo();
+    return model;
+}
+
 QImage draw(ui::Node view, int width, int height) {
     return qt_test::draw(std::move(view), environment(), width, height);
 }
@@ -55,9 +63,7 @@ TEST(SalesScreenshot, TheOrderAndInvoiceTabsAndAPaymentLinksCode) {
     log::ScopedSink scoped(sink);
     const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
-    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
-    model->locale = text::Locale("en_US");
-    model->showDemo();
+    auto model = demoModel();
     model->tab = SalesModel::Tab::orders;
     rt::spawn(rt::mainQueue(),
               app::keepingAlive(model, model->selectOrder(std::string(SalesModel::demoOrderId))));
@@ -94,9 +100,7 @@ TEST(SalesScreenshot, TheBestSellersAmountsStayOnOneLine) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
-    auto model = std::make_shared<SalesModel>(nullptr, "org-demo", "America/Toronto", "CAD", nullptr);
-    model->locale = text::Locale("en_US");
-    model->showDemo();
+    auto model = demoModel();
     // An amount wider than the column's least width.
     model->report.mutate([](auto& report) { report->topItems.at(1).total = 123456789; });
     ui::qt::ViewHost window(environment(), log::Logger("tandro", "ui"), nullptr, &kit::resolve);
@@ -110,4 +114,42 @@ TEST(SalesScreenshot, TheBestSellersAmountsStayOnOneLine) {
         ++amounts;
     }
     EXPECT_GT(amounts, 3);
+}
+
+// The latest sales on a card of any width: "What" gives way first, then whole columns, the payment first,
+// and every amount stays whole on the card, with its heading.
+TEST(SalesScreenshot, TheRecentSalesAmountsStayOnTheCardAtEveryWidth) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    auto model = demoModel();
+    ASSERT_FALSE(model->recent().empty());
+    const struct {
+        int width;
+        bool paidBy;
+    } cases[] = {{900, true}, {760, false}, {560, false}, {400, false}, {330, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ui::qt::ViewHost window(environment(), log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, RecentSales{model}, c.width, 700);
+        const auto shown = [&](const QString& text) {
+            std::vector<const ui::qt::TextWidget*> out;
+            for (const auto* t : window.findChildren<ui::qt::TextWidget*>())
+                if (t->isVisibleTo(&window) && t->look().text == text)
+                    out.push_back(t);
+            return out;
+        };
+        EXPECT_EQ(shown("Amount").size(), 1u);
+        EXPECT_EQ(shown("Paid by").size(), c.paidBy ? 1u : 0u);
+        for (const auto& order : model->recent()) {
+            const auto amounts = shown(QString::fromStdString(model->money(order.total, order.currency)));
+            ASSERT_FALSE(amounts.empty()) << order.id;
+            const auto* amount = amounts.front();
+            const QRect r(amount->mapTo(&window, QPoint()), amount->size());
+            EXPECT_LE(r.right(), window.width()) << order.id;
+            EXPECT_GE(r.left(), 0) << order.id;
+            const QFontMetrics metrics(amount->look().font);
+            EXPECT_GE(r.width(), metrics.horizontalAdvance(amount->look().text)) << order.id;
+        }
+    }
 }

@@ -356,3 +356,31 @@ TEST_F(WebsiteViews, TheReviewSheetShowsTheLivePageBeforeTheChangeAndThePreviewA
 }
 
 } // namespace
+
+// Too narrow for the preview beside the chat, the two take turns through a switch, and the preview's own
+// controls show only with the preview.
+TEST_F(WebsiteViews, ANarrowStudioSwitchesBetweenTheChatAndThePreview) {
+    demo();
+    const auto controls = [](ui::test::Host& host) {
+        return host.has(by::label("Preview size")) && host.has(by::label("Reload the preview"));
+    };
+    ui::test::Host wide(window({1200, 800}));
+    wide.mount(StudioPane{model, {}, {}});
+    EXPECT_FALSE(wide.has(by::testId("studio-switch")));
+    EXPECT_TRUE(wide.has(by::testId("studio-chat")));
+    EXPECT_TRUE(wide.has(by::testId("preview-page")));
+    EXPECT_TRUE(controls(wide));
+
+    ui::test::Host narrow(window({690, 800}));
+    narrow.mount(StudioPane{model, {}, {}});
+    EXPECT_TRUE(narrow.has(by::testId("studio-chat")));
+    EXPECT_FALSE(narrow.has(by::testId("preview-page")));
+    EXPECT_FALSE(controls(narrow));
+    narrow.find(by::testId("studio-switch")).select("Preview");
+    EXPECT_FALSE(narrow.has(by::testId("studio-chat")));
+    EXPECT_TRUE(narrow.has(by::testId("preview-page")));
+    EXPECT_TRUE(controls(narrow));
+    narrow.find(by::testId("studio-switch")).select("Chat");
+    EXPECT_TRUE(narrow.has(by::testId("studio-chat")));
+    EXPECT_FALSE(controls(narrow));
+}

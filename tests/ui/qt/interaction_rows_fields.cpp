@@ -178,6 +178,28 @@ std::vector<Row> fieldRows() {
                     }
                 },
             .windowSize = {160, 200}},
+        Row{.name = "first fitting tries every option in turn, not only the first and the last",
+            .view =
+                [](const RecordPtr&) {
+                    const auto option = [](double width, const char* id) {
+                        return ColorFill(Color("role.accent"))
+                            .frame({.width = width, .height = 10})
+                            .testId(id);
+                    };
+                    return VStack({.alignment = HAlign::center, .spacing = 0},
+                                  {FirstFitting(Axis::horizontal, {option(400, "w400"), option(300, "w300"),
+                                                                   option(140, "w140"), option(60, "w60")})})
+                        .testId("options");
+                },
+            .check =
+                [](Driver& d, const Record&) {
+                    if (d.placed("options")) {
+                        EXPECT_TRUE(d.shows("w140"));
+                        EXPECT_FALSE(d.shows("w60"));
+                        EXPECT_FALSE(d.shows("w300"));
+                    }
+                },
+            .windowSize = {160, 200}},
         Row{.name = "content with only a largest width takes up to it centred",
             .view =
                 [](const RecordPtr&) {

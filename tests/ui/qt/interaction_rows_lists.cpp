@@ -125,6 +125,23 @@ struct GrowingColumn {
     }
 };
 
+// A button that takes itself away when pressed, in a column that stays.
+struct LeavingButton {
+    RecordPtr record;
+    Node body(Context& c) const {
+        auto gone = c.state<bool>("gone", false);
+        auto r = record;
+        return VStack({Button("Stay", [] {}).testId("stay"), when(!*gone, [gone, r] {
+                           return Button("Go",
+                                         [gone, r] {
+                                             r->note("went");
+                                             gone.set(true);
+                                         })
+                               .testId("go");
+                       })});
+    }
+};
+
 void tabsThrough(Driver& d, const std::vector<std::string>& order) {
     for (const auto& want : order) {
         d.tab();
@@ -143,6 +160,21 @@ void marksEach(Driver& d, const Record&) {
 
 std::vector<Row> listRows() {
     return {
+        Row{.name = "the keyboard stays in the column when the button that had it goes",
+            .view = [](const RecordPtr& r) { return Node(LeavingButton{r}); },
+            .input =
+                [](Driver& d) {
+                    d.tab();
+                    d.tab();
+                    EXPECT_EQ(d.focused(), "go");
+                    d.key(Key::space());
+                },
+            .check =
+                [](Driver& d, const Record& r) {
+                    EXPECT_EQ(r.events, Events{"went"});
+                    EXPECT_FALSE(d.shows("go"));
+                    EXPECT_EQ(d.focused(), "stay");
+                }},
         Row{.name = "a click on a button runs its action",
             .view =
                 [](const RecordPtr& r) {

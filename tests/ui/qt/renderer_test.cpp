@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -553,6 +554,69 @@ TEST(Renderer, AMapPlacesItsAnnotationsAndADragPansIt) {
     EXPECT_NEAR(centreOf("a").y() - before.y(), 20, 1.5);
     ASSERT_TRUE(moved->has_value());
     EXPECT_LT((*moved)->longitude, camera.longitude);
+}
+
+// Two columns where there is room, the second alone where there is not; a flag takes its button away.
+struct Columns {
+    std::shared_ptr<bool> extra;
+    Node body(Context&) const {
+        Node left = VStack({Button("First", [] {}).testId("first")});
+        left.id("left");
+        std::vector<Node> parts{Button("Second", [] {}).testId("second")};
+        if (*extra)
+            parts.push_back(Button("Extra", [] {}).testId("extra"));
+        Node right = VStack(std::move(parts));
+        right.id("right");
+        return Placed([left, right](Size size) {
+            if (size.width < 300)
+                return std::vector<Placement>{{{0, 0, size.width, size.height}, right}};
+            return std::vector<Placement>{{{0, 0, size.width / 2, size.height}, left},
+                                          {{size.width / 2, 0, size.width / 2, size.height}, right}};
+        });
+    }
+};
+
+TEST(Renderer, TheKeyboardMovesToWhatShowsWhenItsViewGivesWayOrGoes) {
+    auto extra = std::make_shared<bool>(true);
+    Window w(Columns{extra}, {400, 200});
+    const auto control = [&w](const std::string& id) { return w.view(id)->content()->widget(); };
+    // Its column gives way as the window narrows: the keyboard goes to what took its place.
+    control("first")->setFocus();
+    settle(*w.host);
+    ASSERT_EQ(QApplication::focusWidget(), control("first"));
+    w.host->resize(250, 200);
+    settle(*w.host);
+    EXPECT_EQ(w.host->findTestId("first"), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), control("second"));
+    // The widget with the keyboard goes with a rebuild: the keyboard stays in the part that stayed.
+    control("extra")->setFocus();
+    settle(*w.host);
+    ASSERT_EQ(QApplication::focusWidget(), control("extra"));
+    *extra = false;
+    w.rebuildAll();
+    EXPECT_EQ(QApplication::focusWidget(), control("second"));
+    // Where the keyboard is and still shows, it stays.
+    w.host->resize(400, 200);
+    settle(*w.host);
+    EXPECT_EQ(QApplication::focusWidget(), control("second"));
+}
+
+TEST(Renderer, ALinkInAListIsItsWholeRow) {
+    Node list = List({Section({NavigationLink(Text("Orders"), [] {
+                                   return Text("The orders").navigationTitle("Orders");
+                               }).testId("orders")})});
+    Window w(NavigationStack(std::move(list)).testId("stack"), {400, 300});
+    NodeView* link = w.view("orders");
+    ASSERT_NE(link, nullptr);
+    // The row reaches across the list, so a click at its far end (by the chevron) opens the page.
+    EXPECT_GT(link->width(), 300);
+    QWidget* button = link->content()->widget();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 8, button->height() / 2));
+    settle(*w.host);
+    bool pushed = false;
+    for (const auto* t : w.host->findChildren<TextWidget*>())
+        pushed = pushed || (t->isVisible() && t->look().text == "The orders");
+    EXPECT_TRUE(pushed);
 }
 
 } // namespace
