@@ -57,6 +57,8 @@ public:
     [[nodiscard]] bool cutNow() const;
     // The lines as last painted, each as it reads (with its ellipsis where cut).
     [[nodiscard]] const QStringList& drawnLines() const { return drawn_; }
+    // Where the lines as last painted lie, in the widget's coordinates (empty before a paint).
+    [[nodiscard]] QRectF paintedRect() const { return inked_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -97,6 +99,7 @@ private:
     int cursor_ = -1;
     bool elided_ = false;
     QStringList drawn_;
+    QRectF inked_;
     mutable std::optional<double> natural_;
     // The heights for the last few widths asked for, while the look stays.
     static constexpr std::pair<int, int> noHeight{std::numeric_limits<int>::min(), 0};
