@@ -69,12 +69,15 @@ TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
                                  Binding<std::optional<std::string>>{
                                      [picked] { return *picked; },
                                      [picked](std::optional<std::string> p) { *picked = std::move(p); }}},
-                     std::move(rows))}));
+                     std::move(rows)),
+                Form({Section(Text("Business"), {Text("Details")})})}));
     settle(host);
 
     std::vector<Seen> seen;
     walk(QAccessible::queryAccessibleInterface(&host), seen);
     EXPECT_TRUE(find(seen, QAccessible::Heading, "Title"));
+    EXPECT_TRUE(find(seen, QAccessible::Heading, "Business")) << "a section's header is a heading";
+    EXPECT_TRUE(find(seen, QAccessible::StaticText, "Details"));
     EXPECT_TRUE(find(seen, QAccessible::StaticText, "Plain"));
     const Seen* one = find(seen, QAccessible::RadioButton, "One");
     const Seen* two = find(seen, QAccessible::RadioButton, "Two");
