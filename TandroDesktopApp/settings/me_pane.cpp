@@ -69,7 +69,9 @@ ui::Node MePane::body(ui::Context& context) const {
         }
         ui::Node field = ui::TextField("+44 20 7946 0958, you@example.com", handles.binding());
         field.textFieldStyle(ui::TextFieldStyle::roundedBorder)
-            .frame(ui::FrameSpec{.width = 260})
+            .frame(ui::FrameSpec{.minWidth = 260})
+            // As wide as its example, which stays whole.
+            .fixedSize(true, false)
             .onSubmit([me, handles] {
                 const auto parsed = device::SelfHandles::parse(*handles);
                 me->setSelfHandles(parsed.valid);

@@ -238,4 +238,40 @@ TEST_F(ScreenReaders, HomeHasNoNamedFillerAndItsButtonsPress) {
     })) << "the Ask panel opens";
 }
 
+// At twice the density a screen reader finds a control where it is on the screen: the window's frame covers
+// the window and the Ask button lies inside it at its drawn size, in the screen's pixels.
+TEST_F(ScreenReaders, AtTwiceTheDensityTheRectanglesAreTheScreens) {
+    home.env["QT_SCALE_FACTOR"] = "2";
+    Program program(home, {"-TandroLaunch", "demo"});
+    ASSERT_TRUE(mainWindow(program)) << "the program's main window is listed";
+    std::optional<tandro::test::ShownWindow> main;
+    for (const auto& w : desktop().windows(program.pid))
+        if (w.title == "Home \u2014 tandro")
+            main = w;
+    ASSERT_TRUE(main);
+    std::optional<tandro::test::AccessibleNode> tree;
+    const tandro::test::AccessibleNode* ask = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program.pid);
+            ask = tree ? tree->find([](const auto& n) {
+                return n.role == "push button" && n.name.starts_with("Ask tandro, Control K");
+            })
+                       : nullptr;
+            return ask && ask->width > 0;
+        },
+        60s));
+    const tandro::test::AccessibleNode* frame = tree->mainFrame();
+    ASSERT_TRUE(frame);
+    // The frame is the window (a window manager's border at most apart), not half of it.
+    EXPECT_NEAR(frame->x, main->x, 40);
+    EXPECT_NEAR(frame->y, main->y, 40);
+    EXPECT_NEAR(frame->width, main->width, 40);
+    EXPECT_NEAR(frame->height, main->height, 40);
+    EXPECT_GE(ask->x, main->x);
+    EXPECT_GE(ask->y, main->y);
+    EXPECT_LE(ask->x + ask->width, main->x + main->width);
+    EXPECT_LE(ask->y + ask->height, main->y + main->height);
+}
+
 } // namespace

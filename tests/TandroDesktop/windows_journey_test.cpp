@@ -535,8 +535,8 @@ TEST_F(WindowsJourney, TheSignInEmailFieldIsNamedByItsLabel) {
     keep(*window, "sign-in-email");
 }
 
-// The settings' sections read as lists of their rows: a section's header and its footer are what they say,
-// not rows of it.
+// The settings' sections read as lists of their rows: a section's header is a heading and its footer what it
+// says, not rows of it; the rows are read in the order they are drawn in.
 TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
     start({"-TandroLaunch", "demo"});
     const auto main = frontMain();
@@ -558,9 +558,20 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
         return n.role == "list item" && n.name == "Sign out…";
     })) << "the General tab shows its sections";
     for (const char* header : {"Account", "About"}) {
-        EXPECT_TRUE(tree->find("label", header)) << header;
+        EXPECT_TRUE(tree->find("heading", header)) << header;
         EXPECT_FALSE(readAsRow(header)) << "the header \"" << header << "\" is read as a row";
     }
+    const auto readAt = [&](const std::string& name) {
+        std::vector<const AccessibleNode*> all;
+        tree->collect([](const AccessibleNode&) { return true; }, all);
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i]->name.starts_with(name))
+                return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name.starts_with("Team and roles"); }));
+    EXPECT_GE(readAt("Business details"), 0);
+    EXPECT_LT(readAt("Business details"), readAt("Team and roles")) << "read in the order drawn";
     keep(*settings, "settings-general");
     const AccessibleNode* tab = tree->find("page tab", "Devices");
     ASSERT_NE(tab, nullptr);
@@ -569,7 +580,7 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
     ASSERT_TRUE(waitNode([&](const AccessibleNode& n) { return n.name == footer; }))
         << "the Devices tab shows its section's footer";
     EXPECT_FALSE(readAsRow(footer)) << "the footer is read as a row";
-    EXPECT_TRUE(tree->find("label", "Signed in"));
+    EXPECT_TRUE(tree->find("heading", "Signed in"));
     EXPECT_FALSE(readAsRow("Signed in")) << "the header is read as a row";
     keep(*settings, "settings-devices");
 }

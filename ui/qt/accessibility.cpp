@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QScreen>
 #include <QVariant>
 #include <QWindow>
 
@@ -15,6 +16,7 @@
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/text_widget.hpp"
+#include "ui/qt/view_host.hpp"
 
 namespace tandro::ui::qt {
 
@@ -84,9 +86,63 @@ QString spokenText(const QWidget* w, QAccessible::Text t, const QString& own) {
     return own;
 }
 
-class NodeAccessible : public QAccessibleWidget {
+// Qt 6.4's bridge gives assistive technology the rectangles of the widgets in Qt's own scaled pixels: under
+// Qt's scaling (an X11 screen at 2×) a magnifier following the focus, or a pointer sent to a named control,
+// lands at half the place. The screen's pixels are the scale times the distance from the screen's corner,
+// which Qt keeps where the screen puts it.
+double unreportedScale(const QWidget* w) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Elsewhere (Wayland) the display server scales, and the rectangles are its own.
+    static const bool scaledByQt = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QScreen* screen = w ? w->screen() : nullptr;
+    return scaledByQt && screen ? screen->devicePixelRatio() : 1;
+#else
+    (void)w;
+    return 1;
+#endif
+}
+
+QRect inScreenPixels(const QRect& r, const QWidget* w) {
+    const double scale = unreportedScale(w);
+    if (scale == 1 || !r.isValid())
+        return r;
+    const QPointF corner = w->screen()->geometry().topLeft();
+    const QPointF topLeft = corner + (QPointF(r.topLeft()) - corner) * scale;
+    const QPointF bottomRight =
+        corner + (QPointF(r.topLeft() + QPoint(r.width(), r.height())) - corner) * scale;
+    return QRectF(topLeft, bottomRight).toAlignedRect();
+}
+
+// An interface whose rectangles are in the screen's pixels.
+struct InScreenPixels {
+    virtual ~InScreenPixels() = default;
+};
+
+template <class Base> class OnScreen : public Base, public InScreenPixels {
 public:
-    explicit NodeAccessible(NodeView* view) : QAccessibleWidget(view) {}
+    using Base::Base;
+
+    QRect rect() const override { return inScreenPixels(Base::rect(), Base::widget()); }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0, n = Base::childCount(); i < n; ++i) {
+            QAccessibleInterface* c = Base::child(i);
+            if (!c || !c->isValid())
+                continue;
+            // Qt's own interfaces among the children still give their rectangles unscaled.
+            const QRect r = dynamic_cast<const InScreenPixels*>(c)
+                                ? c->rect()
+                                : inScreenPixels(c->rect(), Base::widget());
+            if (r.contains(x, y))
+                return c;
+        }
+        return nullptr;
+    }
+};
+
+class NodeAccessible : public OnScreen<QAccessibleWidget> {
+public:
+    explicit NodeAccessible(NodeView* view) : OnScreen(view) {}
 
     QAccessible::Role role() const override { return nodeRole(view()); }
 
@@ -149,9 +205,9 @@ private:
     }
 };
 
-class ButtonAccessible : public QAccessibleWidget {
+class ButtonAccessible : public OnScreen<QAccessibleWidget> {
 public:
-    explicit ButtonAccessible(ButtonWidget* button) : QAccessibleWidget(button) {}
+    explicit ButtonAccessible(ButtonWidget* button) : OnScreen(button) {}
 
     QString text(QAccessible::Text t) const override {
         return spokenText(widget(), t, QAccessibleWidget::text(t));
@@ -190,18 +246,21 @@ public:
     }
 };
 
-class TextAccessible : public QAccessibleWidget {
+class TextAccessible : public OnScreen<QAccessibleWidget> {
 public:
-    explicit TextAccessible(TextWidget* text) : QAccessibleWidget(text) {}
+    explicit TextAccessible(TextWidget* text) : OnScreen(text) {}
 
     QString text(QAccessible::Text t) const override {
         return spokenText(widget(), t, QAccessibleWidget::text(t));
     }
 
     QAccessible::Role role() const override {
+        // Marked as a header, or a section's header.
         const NodeView* owner = ownerOf(widget());
-        return owner && marked(*owner, AccessibilityTrait::header) ? QAccessible::Heading
-                                                                   : QAccessible::StaticText;
+        const Instance* inst = owner ? owner->instance() : nullptr;
+        return owner && (marked(*owner, AccessibilityTrait::header) || (inst && inSectionHeader(*inst)))
+                   ? QAccessible::Heading
+                   : QAccessible::StaticText;
     }
 
     QAccessible::State state() const override {
@@ -280,11 +339,15 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
         return new ButtonAccessible(static_cast<ButtonWidget*>(object));
     if (key == QLatin1String(TextWidget::staticMetaObject.className()))
         return new TextAccessible(static_cast<TextWidget*>(object));
+    if (key == QLatin1String(ViewHost::staticMetaObject.className()))
+        return new OnScreen<QAccessibleWidget>(static_cast<ViewHost*>(object));
+    if (key == QLatin1String("QMainWindow") && unreportedScale(static_cast<QWidget*>(object)) != 1)
+        return new OnScreen<QAccessibleWidget>(static_cast<QWidget*>(object), QAccessible::Window);
     if (key == QLatin1String("QWidget")) {
         auto* w = static_cast<QWidget*>(object);
         const QVariant r = w->property(kRoleProperty);
         if (r.isValid())
-            return new QAccessibleWidget(w, static_cast<QAccessible::Role>(r.toInt()));
+            return new OnScreen<QAccessibleWidget>(w, static_cast<QAccessible::Role>(r.toInt()));
     }
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "ui/qt/child_list.hpp"
 
+#include <algorithm>
+
 #include "ui/qt/modifier_use.hpp"
 #include "ui/qt/node_view.hpp"
 
@@ -77,11 +79,34 @@ bool ChildList::sync(const std::vector<Instance*>& wanted, const Inherit& in) {
         if (e.second)
             delete e.second;
     entries_ = std::move(next);
-    if (changed)
+    if (changed) {
         ++ctx_.widgetsChanged;
+        keepOrder();
+    }
     for (auto& [inst, view] : entries_)
         view->sync(*inst, in);
     return changed;
+}
+
+void ChildList::keepOrder() {
+    // A view made later stands after the others among its parent's children, and a moved one keeps its
+    // place there: what reads the children in turn (a screen reader, the stacking of overlapping views)
+    // follows the order they are laid out in.
+    std::vector<NodeView*> now;
+    now.reserve(entries_.size());
+    for (QObject* o : parent_->children())
+        if (auto* v = qobject_cast<NodeView*>(o))
+            now.push_back(v);
+    std::vector<NodeView*> want = views();
+    std::vector<NodeView*> seen;
+    seen.reserve(want.size());
+    for (NodeView* v : now)
+        if (std::find(want.begin(), want.end(), v) != want.end())
+            seen.push_back(v);
+    if (seen == want || want.size() < 2)
+        return;
+    for (size_t i = want.size() - 1; i > 0; --i)
+        want[i - 1]->stackUnder(want[i]);
 }
 
 std::vector<NodeView*> ChildList::views() const {

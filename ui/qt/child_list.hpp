@@ -38,6 +38,8 @@ public:
     void clear();
 
 private:
+    void keepOrder();
+
     RenderContext& ctx_;
     QWidget* parent_;
     std::vector<std::pair<Instance*, NodeView*>> entries_;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPointer>
 #include <QSet>
 #include <QTimerEvent>
 #include <QWidget>
@@ -261,10 +262,17 @@ QPainter::CompositionMode compositionOf(BlendMode mode) {
     return QPainter::CompositionMode_SourceOver;
 }
 
-PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {}
+PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {
+    widget_.installEventFilter(this);
+}
 
-// The widget goes with its effect; nothing here touches it.
-PaintLayer::~PaintLayer() = default;
+// The widget goes with its effect; nothing here touches it. Its shadow's view goes with it.
+PaintLayer::~PaintLayer() {
+    if (shadowView_) {
+        shadowView_->hide();
+        shadowView_->deleteLater();
+    }
+}
 
 bool PaintLayer::runningAt(qint64 ms) const {
     if (!motion_)
@@ -330,6 +338,7 @@ void PaintLayer::changed(const QRectF& before) {
     resolve();
     if (effect_)
         effect_->updateBoundingRect();
+    queuePlacing();
     // What the old look covered and what the new one covers.
     repaint(before | extent(widget_.rect()));
     if (was != role_ && role_ == Role::none && widget_.parentWidget())
@@ -392,6 +401,8 @@ void PaintLayer::resolve() {
 void PaintLayer::repaint(const QRectF& area) {
     if (role_ != Role::inner) {
         widget_.update(area.toAlignedRect());
+        if (shadowView_)
+            shadowView_->update();
         return;
     }
     PaintLayer* host = hostAbove();
@@ -413,6 +424,8 @@ void PaintLayer::repaint(const QRectF& area) {
 
 void PaintLayer::drawn(const PaintLook& look) {
     drawn_ = look;
+    // The branch may have moved in the room its shadow is drawn in.
+    queuePlacing();
     // The next frame, or the end of the motion.
     if (motion_)
         FrameClock::instance().request(this, nextFrame(nowMs()));
@@ -480,10 +493,9 @@ const PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const Pai
     return shadow_;
 }
 
-void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at, const PaintLook& look) {
+void PaintLayer::place(QPainter& painter, QPoint at, const PaintLook& look) const {
     const QRectF whole(widget_.rect());
     const QPointF a(whole.width() * look.anchor.x(), whole.height() * look.anchor.y());
-    painter.save();
     painter.translate(at);
     painter.setOpacity(painter.opacity() * look.opacity);
     painter.setCompositionMode(look.mode);
@@ -491,15 +503,151 @@ void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at,
     painter.translate(a + look.shift);
     painter.scale(look.scale, look.scale);
     painter.translate(-a);
+}
+
+void PaintLayer::drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look) const {
+    painter.save();
+    painter.setOpacity(painter.opacity() * look.shadow.color.alphaF());
+    painter.drawImage(shadow.origin + look.shadow.offset, shadow.image);
+    painter.restore();
+}
+
+void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at, const PaintLook& look) {
+    painter.save();
+    place(painter, at, look);
     if (look.shadow.shows()) {
-        const Shadow& s = shadowOf(picture, look.shadow);
-        painter.save();
-        painter.setOpacity(painter.opacity() * look.shadow.color.alphaF());
-        painter.drawImage(s.origin + look.shadow.offset, s.image);
-        painter.restore();
+        const int blurs = blurs_;
+        drawShadow(painter, shadowOf(picture, look.shadow), look);
+        if (shadowView_ && blurs != blurs_)
+            shadowView_->update();
     }
     painter.drawPixmap(QPointF(), picture);
     painter.restore();
+}
+
+// Draws the part of a host layer's shadow that falls outside what holds its widget, in an ancestor with room.
+class ShadowView final : public QWidget {
+public:
+    ShadowView(PaintLayer& layer, QWidget& room) : QWidget(&room), layer_(&layer) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // Until its layer places it anew, it may stand beside its widget's branch rather than above it.
+        if (!layer_ || layer_->shadow_.image.isNull() || !parentWidget()->isAncestorOf(&layer_->widget_))
+            return;
+        const PaintLook look = layer_->lookAt(nowMs());
+        if (!look.shadow.shows() || look.opacity <= 0 || look.scale <= 0)
+            return;
+        // Only what Qt cuts off the widget's own drawing: the rest is drawn there, in its place among the
+        // views around it.
+        const QWidget& widget = layer_->widget_;
+        QRect seen = widget.parentWidget()->rect();
+        for (const QWidget* w = widget.parentWidget(); w != parentWidget(); w = w->parentWidget())
+            seen = (seen & w->rect()).translated(w->pos());
+        QPainter p(this);
+        p.setClipRegion(QRegion(rect()) - QRegion(seen.translated(-pos())));
+        layer_->place(p, widget.mapTo(parentWidget(), QPoint()) - pos(), look);
+        layer_->drawShadow(p, layer_->shadow_, look);
+    }
+
+private:
+    QPointer<PaintLayer> layer_;
+};
+
+QWidget* PaintLayer::roomFor(const QRect& reach) const {
+    // Up to what clips: a clipped view, a scroll view's viewport, the window.
+    QWidget* room = nullptr;
+    QRect r = reach;
+    // Only a view is a room: what a view's content holds may be placed by the content.
+    for (QWidget* w = widget_.parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        const bool view = w->inherits("tandro::ui::qt::NodeView");
+        if (view)
+            room = w;
+        const QWidget* up = w->parentWidget();
+        if ((view && w->rect().contains(r)) || !w->mask().isEmpty() ||
+            (up && up->inherits("QAbstractScrollArea")))
+            break;
+        r.translate(w->pos());
+    }
+    return room == widget_.parentWidget() ? nullptr : room;
+}
+
+void PaintLayer::placeShadowView() {
+    placing_ = false;
+    QWidget* parent = widget_.parentWidget();
+    QWidget* room = nullptr;
+    QRect reach;
+    if (role_ == Role::host && to_.shadow.shows() && parent && widget_.isVisible()) {
+        reach = extent(widget_.rect()).toAlignedRect().translated(widget_.pos());
+        if (!parent->rect().contains(reach))
+            room = roomFor(reach);
+    }
+    if (shadowView_ && shadowView_->parentWidget() != room) {
+        if (QWidget* old = shadowView_->parentWidget())
+            old->removeEventFilter(this);
+        shadowView_->hide();
+        shadowView_->deleteLater();
+        shadowView_ = nullptr;
+        // The widget's own effect draws the whole shadow again.
+        widget_.update();
+    }
+    if (!room)
+        return;
+    const bool made = !shadowView_;
+    if (made) {
+        shadowView_ = new ShadowView(*this, *room);
+        room->installEventFilter(this);
+    }
+    const QRect place =
+        QRect(widget_.mapTo(room, QPoint()) - widget_.pos() + reach.topLeft(), reach.size()) & room->rect();
+    if (shadowView_->geometry() != place)
+        shadowView_->setGeometry(place);
+    // Just over the branch that holds the widget, under what comes after it.
+    QWidget* branch = &widget_;
+    while (branch->parentWidget() != room)
+        branch = branch->parentWidget();
+    QList<QWidget*> order;
+    for (QObject* o : room->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            order.push_back(w);
+    const qsizetype at = order.indexOf(branch);
+    if (order.indexOf(shadowView_) != at + 1) {
+        QWidget* next = nullptr;
+        for (qsizetype i = at + 1; i < order.size() && !next; ++i)
+            if (order[i] != shadowView_)
+                next = order[i];
+        if (next)
+            shadowView_->stackUnder(next);
+        else
+            shadowView_->raise();
+    }
+    if (made) {
+        shadowView_->show();
+        widget_.update();
+    }
+}
+
+bool PaintLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &widget_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        queuePlacing();
+    // The shadow's view stays inside its room at once, and is placed anew once the room is laid out.
+    if (shadowView_ && watched == shadowView_->parentWidget() && event->type() == QEvent::Resize) {
+        shadowView_->setGeometry(shadowView_->geometry() & shadowView_->parentWidget()->rect());
+        queuePlacing();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PaintLayer::queuePlacing() {
+    if (placing_ || (!shadowView_ && (role_ != Role::host || !to_.shadow.shows())))
+        return;
+    placing_ = true;
+    QMetaObject::invokeMethod(this, &PaintLayer::placeShadowView, Qt::QueuedConnection);
 }
 
 void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {

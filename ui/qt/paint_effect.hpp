@@ -102,8 +102,20 @@ private:
     [[nodiscard]] PaintLayer* hostAbove() const;
     [[nodiscard]] QList<PaintLayer*> innerLayers() const;
     [[nodiscard]] bool keepsPicture() const;
+    // Moves the look's place and size onto a painter at a widget's corner.
+    void place(QPainter& painter, QPoint at, const PaintLook& look) const;
+    void drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look) const;
+    // A host's shadow reaching past what holds its widget is drawn by a view of its own in an ancestor with
+    // room for it (Qt clips a widget to its parent); the widget's own effect draws the rest.
+    void placeShadowView();
+    [[nodiscard]] QWidget* roomFor(const QRect& extent) const;
+    void queuePlacing();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    friend class ShadowView;
 
     QWidget& widget_;
+    QPointer<QWidget> shadowView_;
+    bool placing_ = false;
     PaintLook from_, to_, drawn_;
     std::optional<Motion> motion_;
     Role role_ = Role::none;

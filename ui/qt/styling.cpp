@@ -65,6 +65,14 @@ QString cased(const QString& text, TextCase c) {
     return text;
 }
 
+bool inSectionHeader(const Instance& inst) {
+    for (const Instance* i = &inst; i; i = i->parent())
+        if (const Instance* up = i->parent();
+            up && up->kind() == Kind::Section && up->slot(Slot::header) == i)
+            return true;
+    return false;
+}
+
 std::string plainText(const Instance& inst) {
     if (inst.kind() == Kind::Text)
         return inst.data().as<TextProps>().plain();

@@ -20,5 +20,7 @@ QPalette widgetPalette(ColorResolver& colors);
 QString cased(const QString& text, TextCase c);
 // The text of a label subtree, for controls that show plain text.
 std::string plainText(const Instance& inst);
+// Whether a node is a section's header or inside one.
+bool inSectionHeader(const Instance& inst);
 
 } // namespace tandro::ui::qt

@@ -42,7 +42,7 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
     // Set on the text or on a view around it.
     bool scaleSet = false;
     const mod::LineLimit* limit = nullptr;
-    bool heading = isHeading(inst);
+    const bool heading = isHeading(inst) || inSectionHeader(inst);
     for (const Instance* i = &inst; i && !(scaleSet && limit); i = i->parent()) {
         if (const auto* m = i->node().modifier<mod::MinimumScale>(); m && !scaleSet) {
             look.minimumScale = std::clamp(m->factor, 0.01, 1.0);
@@ -50,9 +50,6 @@ void TextContent::sync(Instance& inst, const Inherit& in) {
         }
         if (!limit)
             limit = i->node().modifier<mod::LineLimit>();
-        if (const Instance* up = i->parent();
-            up && up->kind() == Kind::Section && up->slot(Slot::header) == i)
-            heading = true;
     }
     // A control's label keeps its words on one line unless its lines are set; a heading (in a control too)
     // elides rather than wrap into fragments unless its lines are set.

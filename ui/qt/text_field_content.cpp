@@ -3,9 +3,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -34,6 +38,54 @@ bool isReturn(const QKeyEvent* e) {
 bool isShiftReturn(const QKeyEvent* e) {
     return isReturnKey(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
+
+// A one-line field that shows its placeholder until something is typed, focused or not (Qt hides a centred
+// field's placeholder on focus), and whose ideal width holds its placeholder whole.
+class FieldLine final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QSize sizeHint() const override {
+        QSize size = QLineEdit::sizeHint();
+        if (placeholderText().isEmpty())
+            return size;
+        ensurePolished();
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QMargins margins = textMargins() + contentsMargins();
+        // Qt keeps two pixels clear at each side of the text.
+        const QSize text(
+            static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(placeholderText()))) + 4 +
+                margins.left() + margins.right(),
+            size.height());
+        return size.expandedTo(style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (!hasFocus() || !(alignment() & Qt::AlignHCenter) || !text().isEmpty() ||
+            placeholderText().isEmpty() || composing_)
+            return;
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect room =
+            style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(room, static_cast<int>(Qt::AlignCenter),
+                   fontMetrics().elidedText(placeholderText(), Qt::ElideRight, room.width()));
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        // What an input method is composing shows in place of the placeholder.
+        composing_ = !event->preeditString().isEmpty();
+        QLineEdit::inputMethodEvent(event);
+    }
+
+private:
+    bool composing_ = false;
+};
 
 } // namespace
 
@@ -76,7 +128,7 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     } else if (!multiline && !line_) {
         delete multi_;
         multi_ = nullptr;
-        line_ = new QLineEdit(host_);
+        line_ = new FieldLine(host_);
         line_->installEventFilter(this);
         host_->layout()->addWidget(line_);
         QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) { edited(t); });

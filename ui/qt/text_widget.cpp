@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLine>
 
 #include <algorithm>
@@ -14,8 +15,9 @@ namespace tandro::ui::qt {
 
 namespace {
 
-QTextOption optionFor(Qt::Alignment a, bool wrap) {
-    QTextOption o(a);
+// Leading and trailing follow the widget's direction; each paragraph reads in its own.
+QTextOption optionFor(Qt::LayoutDirection direction, Qt::Alignment a, bool wrap) {
+    QTextOption o(QStyle::visualAlignment(direction, a));
     o.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     return o;
 }
@@ -110,7 +112,7 @@ TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forP
 
 TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const {
     const bool wrap = look_.lineLimit != 1;
-    layout.setTextOption(optionFor(look_.alignment, wrap));
+    layout.setTextOption(optionFor(layoutDirection(), look_.alignment, wrap));
     Laid out;
     const int limit = look_.lineLimit.value_or(0);
     layout.beginLayout();
@@ -126,7 +128,9 @@ TextWidget::Laid TextWidget::breakLines(QTextLayout& layout, double width) const
             line.setPosition(QPointF(0, y));
             break;
         }
-        line.setLineWidth(wrap ? std::max(1.0, width) : 1e6);
+        // A line as wide as the widget, so that its alignment places the words inside it; on one line the
+        // words stay on it whatever its width.
+        line.setLineWidth(std::max(1.0, width));
         line.setPosition(QPointF(0, y));
         y += line.height();
         ++out.lines;
@@ -159,7 +163,7 @@ double TextWidget::naturalWidth() const {
     if (!natural_) {
         QTextLayout& layout = shaped();
         shapedWidth_.reset();
-        layout.setTextOption(optionFor(look_.alignment, false));
+        layout.setTextOption(optionFor(layoutDirection(), look_.alignment, false));
         layout.beginLayout();
         double w = 0;
         for (;;) {
@@ -239,6 +243,7 @@ void TextWidget::paintEvent(QPaintEvent*) {
     const double top = std::max(0.0, (height() - laid.height) / 2);
     const int shown = laid.lines;
     drawn_.clear();
+    inked_ = {};
     for (int i = 0; i < shown; ++i) {
         QTextLine line = layout.lineAt(i);
         const bool last = i == shown - 1;
@@ -252,13 +257,20 @@ void TextWidget::paintEvent(QPaintEvent*) {
             const QString cut = fm.elidedText(rest.trimmed(), Qt::ElideRight, width());
             QRectF r(0, top + line.y(), width(), line.height());
             p.setFont(font);
-            p.drawText(r, static_cast<int>(look_.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cut);
+            QRectF inked;
+            p.drawText(r,
+                       static_cast<int>(QStyle::visualAlignment(layoutDirection(), look_.alignment) |
+                                        Qt::AlignVCenter) |
+                           Qt::TextSingleLine,
+                       cut, &inked);
+            inked_ |= inked;
             drawn_.push_back(cut);
             if (last)
                 break;
             continue;
         }
         line.draw(&p, QPointF(0, top));
+        inked_ |= line.naturalTextRect().translated(0, top);
         drawn_.push_back(look_.text.mid(line.textStart(), line.textLength()).trimmed());
     }
 }
@@ -359,6 +371,12 @@ void TextWidget::changeEvent(QEvent* event) {
     // The selection's colours are the palette's.
     if (event->type() == QEvent::PaletteChange)
         painted_.reset();
+    // Its lines are aligned anew.
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        painted_.reset();
+        shapedWidth_.reset();
+        update();
+    }
     QWidget::changeEvent(event);
 }
 

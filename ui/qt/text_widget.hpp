@@ -59,6 +59,8 @@ public:
     [[nodiscard]] const QStringList& drawnLines() const { return drawn_; }
     // Where the lines are painted at the width and height the widget has now, in its own coordinates.
     [[nodiscard]] QRectF inkedRect() const;
+    // Where the lines as last painted lie, in the widget's coordinates (empty before a paint).
+    [[nodiscard]] QRectF paintedRect() const { return inked_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -99,6 +101,7 @@ private:
     int cursor_ = -1;
     bool elided_ = false;
     QStringList drawn_;
+    QRectF inked_;
     mutable std::optional<double> natural_;
     // The heights for the last few widths asked for, while the look stays.
     static constexpr std::pair<int, int> noHeight{std::numeric_limits<int>::min(), 0};

@@ -69,12 +69,15 @@ TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
                                  Binding<std::optional<std::string>>{
                                      [picked] { return *picked; },
                                      [picked](std::optional<std::string> p) { *picked = std::move(p); }}},
-                     std::move(rows))}));
+                     std::move(rows)),
+                Form({Section(Text("Business"), {Text("Details")})})}));
     settle(host);
 
     std::vector<Seen> seen;
     walk(QAccessible::queryAccessibleInterface(&host), seen);
     EXPECT_TRUE(find(seen, QAccessible::Heading, "Title"));
+    EXPECT_TRUE(find(seen, QAccessible::Heading, "Business")) << "a section's header is a heading";
+    EXPECT_TRUE(find(seen, QAccessible::StaticText, "Details"));
     EXPECT_TRUE(find(seen, QAccessible::StaticText, "Plain"));
     const Seen* one = find(seen, QAccessible::RadioButton, "One");
     const Seen* two = find(seen, QAccessible::RadioButton, "Two");
@@ -96,6 +99,47 @@ TEST(Accessibility, NodesHaveTheRolesOfWhatTheyAre) {
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(a->state.selectable && !a->state.selected);
     EXPECT_TRUE(b->state.selectable && b->state.selected);
+}
+
+// A screen reader reads the views in the order they are laid out in, after a view comes in before the others
+// and after the others change places.
+TEST(Accessibility, TheReadingOrderIsTheLaidOutOrder) {
+    testing::app();
+    auto order = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"Team and roles"});
+    struct Rows {
+        std::shared_ptr<std::vector<std::string>> order;
+        Node body(Context&) const {
+            std::vector<Node> rows;
+            for (const auto& name : *order)
+                rows.push_back(Text(name).id(name));
+            return VStack(std::move(rows));
+        }
+    };
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(300, 200);
+    host.show();
+    host.mount(Rows{order});
+    settle(host);
+    const auto read = [&] {
+        std::vector<Seen> seen;
+        walk(QAccessible::queryAccessibleInterface(&host), seen);
+        std::vector<std::string> names;
+        for (const auto& s : seen)
+            if (s.role == QAccessible::StaticText)
+                names.push_back(s.name);
+        return names;
+    };
+    const auto rebuild = [&](std::vector<std::string> now) {
+        *order = std::move(now);
+        host.tree().changeEnvironment(
+            [](Environment& e) { e.locale = e.locale == "en_US" ? "en_GB" : "en_US"; });
+        host.flushNow();
+        settle(host);
+    };
+    rebuild({"Business details", "Team and roles", "Notifications"});
+    EXPECT_EQ(read(), (std::vector<std::string>{"Business details", "Team and roles", "Notifications"}));
+    rebuild({"Notifications", "Business details", "Team and roles"});
+    EXPECT_EQ(read(), (std::vector<std::string>{"Notifications", "Business details", "Team and roles"}));
 }
 
 // A node's label names what the node is: the button it is (which a screen reader can press), the text it is,

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QScreen>
 
 #include <memory>
 #include <string>
@@ -148,6 +149,57 @@ TEST(PaintLayers, ABreathBlursItsShadowOnceAndDrawsItsPictureAgain) {
         orb->window()->grab();
     EXPECT_LE(layer->shadowBlurs(), 1);
     EXPECT_EQ(layer->picturesTaken(), 1) << "a breath draws the same picture again";
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
+}
+
+// A glow like the orb's: a round shadow around a circle whose rim blends in, in a row only a little taller
+// than it.
+struct Glowing {
+    Node body(Context&) const {
+        Node rim(circle().strokeBorder(Color::white(), 2));
+        rim.blendMode(BlendMode::plusLighter);
+        Node orb(circle().fill(Color(role::accentFill)));
+        orb.overlay(rim).frame(36, 36);
+        orb.shadow(Color(role::accentFill).withOpacity(0.55), 18).testId("orb");
+        Node row = HStack({.alignment = VAlign::top, .spacing = 12}, {std::move(orb), Text("Searching")});
+        row.padding(Edge::horizontal, 8).frame(FrameSpec{.height = 50});
+        return VStack({std::move(row), Spacer()}).padding(80);
+    }
+};
+
+// The glow reaches as far on every side: not cut along the frame of its view or of what holds it.
+TEST(PaintLayers, AShadowIsDrawnOutsideItsViewsFrameAsFarAsItsRadius) {
+    QtWarnings warnings;
+    auto host = show(Node(Glowing{}), {320, 320});
+    NodeView* orb = host->findTestId("orb");
+    ASSERT_NE(orb, nullptr);
+    const QRect frame(orb->mapTo(host.get(), QPoint()), orb->size());
+    // As the window's backing store holds it, where Qt clips each widget to what holds it.
+    for (int i = 0; i < 5; ++i) {
+        host->repaint();
+        QCoreApplication::processEvents();
+    }
+    const QImage picture = host->screen()->grabWindow(host->winId()).toImage();
+    ASSERT_FALSE(picture.isNull());
+    picture.save("/tmp/glow.png");
+    fprintf(stderr, "target alpha %d radius %f shown alpha %d\n", layerOf(orb)->target().shadow.color.alpha(),
+            layerOf(orb)->target().shadow.radius, layerOf(orb)->shown().shadow.color.alpha());
+    const qreal ratio = picture.width() / static_cast<qreal>(host->width());
+    const auto shade = [&](QPoint p) {
+        return 255 - picture.pixelColor((QPointF(p) * ratio).toPoint()).red();
+    };
+    const int blank = shade({2, 2});
+    const QPoint centre = frame.center();
+    for (const int d : {4, 12}) {
+        SCOPED_TRACE(d);
+        const int above = shade({centre.x(), frame.top() - d});
+        const int below = shade({centre.x(), frame.bottom() + d});
+        const int left = shade({frame.left() - d, centre.y()});
+        EXPECT_GT(below, blank) << "the glow shows beyond the frame";
+        EXPECT_NEAR(above, below, 6);
+        EXPECT_NEAR(left, below, 6);
+    }
+    EXPECT_EQ(layerOf(orb)->shadowBlurs(), 1) << "the shadow is blurred once, wherever it is drawn";
     EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,146 @@ TEST(Renderer, ATextsHeightForAWidthFollowsItsLook) {
     look.lineLimit = 1;
     text.setLook(look);
     EXPECT_EQ(text.heightForWidth(120), one);
+}
+
+// The bounds of what a widget paints on a clear picture of it.
+QRect inkOf(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), {});
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 64)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST(Renderer, EveryTextIsPaintedInsideItsWidgetOnTheSideItsAlignmentGives) {
+    testing::app();
+    enum class Side { left, middle, right, inside };
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<int> lines;
+        Qt::Alignment alignment;
+        Side side;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+    };
+    const QString words = QStringLiteral("Tell tandro about your business");
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+    const QString twoHebrew = hebrew + QChar(' ') + hebrew + QChar(' ') + hebrew;
+    const auto rtl = Qt::RightToLeft;
+    const Case cases[] = {
+        {"one line, leading", "Sign in to tandro", 1, Qt::AlignLeft, Side::left},
+        {"one line, centred", "Sign in to tandro", 1, Qt::AlignHCenter, Side::middle},
+        {"one line, trailing", "Sign in to tandro", 1, Qt::AlignRight, Side::right},
+        {"wrapping, leading", words, std::nullopt, Qt::AlignLeft, Side::left},
+        {"wrapping, centred", words, std::nullopt, Qt::AlignHCenter, Side::middle},
+        {"wrapping, trailing", words, std::nullopt, Qt::AlignRight, Side::right},
+        {"two lines, centred", words, 2, Qt::AlignHCenter, Side::middle},
+        // Leading is the start of the widget's direction, whatever the text's.
+        {"right-to-left text, leading", hebrew, 1, Qt::AlignLeft, Side::left},
+        {"right to left, leading", hebrew, 1, Qt::AlignLeft, Side::right, rtl},
+        {"right to left, centred", hebrew, 1, Qt::AlignHCenter, Side::middle, rtl},
+        {"right to left, trailing", hebrew, 1, Qt::AlignRight, Side::left, rtl},
+        {"right to left wrapping, leading", twoHebrew, std::nullopt, Qt::AlignLeft, Side::right, rtl},
+        {"right to left wrapping, centred", twoHebrew, std::nullopt, Qt::AlignHCenter, Side::middle, rtl},
+        {"right to left wrapping, trailing", twoHebrew, std::nullopt, Qt::AlignRight, Side::left, rtl},
+        // Cut short on its one line.
+        {"one line cut, centred", words + words + words, 1, Qt::AlignHCenter, Side::inside},
+        {"one line cut, trailing", words + words + words, 1, Qt::AlignRight, Side::inside},
+        {"right to left cut, leading", twoHebrew + twoHebrew, 1, Qt::AlignLeft, Side::inside, rtl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextWidget text;
+        text.setLayoutDirection(c.direction);
+        TextWidget::Look look;
+        look.text = c.text;
+        look.font.setPixelSize(17);
+        look.color = Qt::black;
+        look.lineLimit = c.lines;
+        look.alignment = c.alignment;
+        text.setLook(look);
+        const int width = 200;
+        text.resize(width, text.heightForWidth(width));
+        const QRect ink = inkOf(text);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(text.rect().contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        EXPECT_TRUE(text.paintedRect().adjusted(-2, -2, 2, 2).contains(QRectF(ink)));
+        // A text narrower than its widget stands on its side; one that fills it, anywhere.
+        if (c.side != Side::inside) {
+            EXPECT_LT(ink.width(), width - 12);
+        }
+        switch (c.side) {
+        case Side::left:
+            EXPECT_LE(ink.left(), 3);
+            break;
+        case Side::right:
+            EXPECT_GE(ink.right(), width - 4);
+            break;
+        case Side::middle:
+            EXPECT_NEAR(ink.center().x(), width / 2, 3);
+            break;
+        case Side::inside:
+            break;
+        }
+    }
+}
+
+// A heading in a title's size, centred in a column wider than its words, as a step of signing in shows it.
+TEST(Renderer, ACentredHeadingIsPaintedInTheMiddleOfItsColumn) {
+    Window w(VStack({Text("Sign in to tandro")
+                         .font(Font::of(TextStyle::title2, Weight::semibold))
+                         .multilineAlignment(HAlign::center)
+                         .frame(FrameSpec{.maxWidth = infinity})
+                         .testId("heading")}),
+             QSize(500, 200));
+    auto* text = w.view("heading")->findChild<TextWidget*>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->look().lineLimit, 1);
+    const QRect ink = inkOf(*text);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(text->rect().contains(ink));
+    EXPECT_NEAR(text->mapTo(w.host.get(), ink.center()).x(), 250, 4);
+}
+
+// A code's field, centred: its placeholder shows while it has the focus, until something is typed; and its
+// ideal width holds its placeholder whole.
+TEST(Renderer, ACentredFieldShowsItsPlaceholderWhileFocusedAndIsIdeallyWideEnoughForIt) {
+    auto code = std::make_shared<std::string>();
+    Binding<std::string> b{[code] { return *code; }, [code](std::string v) { *code = std::move(v); }};
+    Window w(VStack({TextField("000000", b).multilineAlignment(HAlign::center).testId("code"),
+                     TextField("+44 20 7946 0958, you@example.com", b).testId("handles")}));
+    QLineEdit* field = lineEdit(w.view("code"));
+    ASSERT_NE(field, nullptr);
+    const auto placeholderInk = [&] {
+        const QImage image = field->grab().toImage();
+        const QColor colour = field->palette().color(QPalette::PlaceholderText);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)).rgb() == colour.rgb())
+                    ++count;
+        return count;
+    };
+    field->clearFocus();
+    const int unfocused = placeholderInk();
+    EXPECT_GT(unfocused, 0);
+    field->setFocus();
+    QTest::qWait(0);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_GT(placeholderInk(), unfocused / 2);
+    QTest::keyClicks(field, "1");
+    settle(*w.host);
+    EXPECT_EQ(placeholderInk(), 0);
+
+    QLineEdit* handles = lineEdit(w.view("handles"));
+    ASSERT_NE(handles, nullptr);
+    EXPECT_GT(handles->sizeHint().width(),
+              QFontMetrics(handles->font()).horizontalAdvance(handles->placeholderText()));
 }
 
 // A transcript of rows beside a composer whose field writes a model property, as the Ask panel is.
