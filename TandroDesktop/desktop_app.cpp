@@ -282,9 +282,12 @@ AskPanelController::AskPanelController(std::shared_ptr<SessionModel> session, ui
 void AskPanelController::follow() {
     const bool open = tracker_.track([&] { return session_->askOpen(); });
     if (open) {
-        // Only a change to open is an opening: the same value again keeps what the panel shows.
-        if (shown_)
+        // Only a change to open is an opening: the same value again keeps what the panel shows, and brings
+        // the panel to the front with the keyboard.
+        if (shown_) {
+            scenes_.open(DesktopApp::askPanel);
             return;
+        }
         shown_ = true;
         if (nextIsChat) {
             state_->openChat();
