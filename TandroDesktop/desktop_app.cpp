@@ -46,7 +46,7 @@ std::shared_ptr<SettingsStore> DesktopDefaults::choose(const std::vector<std::st
     return Launch::suite(folder, "tandro.launch." + *value, std::move(standard));
 }
 
-ui::Node AskPanelContent::body(ui::Context&) const {
+ui::Node AskPanelContent::body(ui::Context& context) const {
     if (state && state->mode.get() == DesktopAskState::Mode::palette)
         if (const auto palette = state->palette.get()) {
             ui::Node face = PaletteView{palette, state->shortcutLabel.get(), perform, close};
@@ -58,7 +58,11 @@ ui::Node AskPanelContent::body(ui::Context&) const {
         AskView{session->askModel(), [s = session](std::string path) { return s->webPage(path); }, close,
                 speech, session->askVoice()};
     // A change of space brings that space's conversation.
-    return screen.id(session->space().stored());
+    screen.id(session->space().stored());
+    // The dark chat would melt into the dark windows beneath it: it keeps a visible edge.
+    if (context.env().colorScheme == ui::ColorScheme::dark)
+        screen.border(ui::Color(ui::role::border), 1);
+    return screen;
 }
 
 std::vector<ui::MenuItem> DesktopApp::fileMenu(const DesktopAppParts& parts) {
