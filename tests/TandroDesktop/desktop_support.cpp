@@ -864,6 +864,64 @@ std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
     return found;
 }
 
+namespace {
+
+// The first showing node under `a` of this role and name, with a reference the caller drops.
+AtspiAccessible* findShowing(AtspiAccessible* a, const std::string& role, const std::string& name,
+                             int depth) {
+    gchar* r = atspi_accessible_get_role_name(a, nullptr);
+    gchar* n = atspi_accessible_get_name(a, nullptr);
+    bool match = r && n && role == r && name == n;
+    g_free(r);
+    g_free(n);
+    if (match)
+        if (AtspiStateSet* states = atspi_accessible_get_state_set(a)) {
+            match = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+            g_object_unref(states);
+        }
+    if (match)
+        return static_cast<AtspiAccessible*>(g_object_ref(a));
+    if (depth > 80)
+        return nullptr;
+    const int count = atspi_accessible_get_child_count(a, nullptr);
+    for (int i = 0; i < count && i < 1000; ++i)
+        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr)) {
+            AtspiAccessible* found = findShowing(child, role, name, depth + 1);
+            g_object_unref(child);
+            if (found)
+                return found;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+bool Desktop::press(pid_t pid, const std::string& role, const std::string& name) const {
+    if (!accessibleTree(pid)) // joins the bus, and says whether the program is on it
+        return false;
+    bool pressed = false;
+    AtspiAccessible* desk = atspi_get_desktop(0);
+    if (!desk)
+        return false;
+    const int apps = atspi_accessible_get_child_count(desk, nullptr);
+    for (int i = 0; i < apps && !pressed; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desk, i, nullptr);
+        if (!app)
+            continue;
+        if (atspi_accessible_get_process_id(app, nullptr) == static_cast<guint>(pid))
+            if (AtspiAccessible* found = findShowing(app, role, name, 0)) {
+                if (AtspiAction* action = atspi_accessible_get_action_iface(found)) {
+                    pressed = atspi_action_do_action(action, 0, nullptr);
+                    g_object_unref(action);
+                }
+                g_object_unref(found);
+            }
+        g_object_unref(app);
+    }
+    g_object_unref(desk);
+    return pressed;
+}
+
 Desktop& desktop() {
     static Desktop d;
     return d;
