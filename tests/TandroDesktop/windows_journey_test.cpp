@@ -5,8 +5,10 @@
 // dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
 // keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
 // and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
-// what they are; signed out, opening the settings stores nothing in the keyring (pictures kept in the
-// artifacts).
+// what they are; signed out, opening the settings stores nothing in the keyring; the palette floats over the
+// main window and Ctrl+K brings it back; one Quit ends the program with the palette open; Return in the
+// sign-out question signs nobody out; and on Wayland, Done in the first-run window leaves the Ask chat
+// (pictures kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -278,7 +280,7 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
     const auto settings = waitTitled("Settings \u2014 tandro");
     ASSERT_TRUE(settings) << "Ctrl+, from the Ask panel opens the settings";
-    // They come over the floating panel, which floats again once it has the keyboard.
+    // They come over the floating panel: opened from it, they belong to it.
     const auto panelCovers = [&] {
         for (const auto& r : desktop().above(*settings))
             if (r.contains(panel->x + panel->width / 2, panel->y + panel->height / 2))
@@ -290,10 +292,18 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
 }
 
 // A click in the main window leaves the palette floating over it, and Ctrl+K there brings the palette the
-// keyboard again.
+// keyboard again; a screen reader reads the palette as a window.
 TEST_F(WindowsJourney, ThePaletteFloatsOverTheMainWindowAndCtrlKBringsItBack) {
     const auto palette = openThePalette();
     ASSERT_TRUE(palette) << "Ctrl+K opens the palette";
+    // A screen reader meets the panel as a window of the program, as it meets the others.
+    const auto panelRole = [&] {
+        for (const auto& top : tree->children)
+            if (top.name == "Ask tandro")
+                return top.role;
+        return std::string("none");
+    };
+    EXPECT_EQ(panelRole(), "frame");
     std::optional<ShownWindow> main;
     for (const auto& w : desktop().windows(program->pid))
         if (isMainWindow(w))

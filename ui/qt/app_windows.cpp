@@ -187,6 +187,8 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
                 s.host->setColorScheme(scheme);
         refresh();
     });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                     [this](QWindow* focus) { floatPanels(focus); });
     // The first picture waits for the desktop's appearance (a moment at most).
     QObject::connect(&appearance_, &AppearanceMonitor::settled, this, [this] { sync(); });
     scenes_.onChange([this] { sync(); });
@@ -305,21 +307,40 @@ bool AppWindows::opensAtLaunch(const std::string& id) const {
 }
 
 void AppWindows::belongToPanel(const SceneRuntime::Window& w, QWidget& window) {
-    // On X11, a window the person opens from a floating panel (the settings from its keys or its palette)
-    // belongs to it, and so comes over it; the program's own windows, which open at launch, never do, as the
-    // panel floats over them.
+    // A window the person opens from a floating panel (the settings from its keys or its palette) belongs
+    // to it; the program's own windows, which open at launch, never do, as the panel floats over them.
     QWindow* focus = QGuiApplication::focusWindow();
     if (!focus || opensAtLaunch(w.id))
         return;
-    for (auto& [id, s] : shown_) {
-        QWidget* panel = s.window.data();
-        if (panel && panel != &window && (panel->windowFlags() & Qt::WindowStaysOnTopHint) &&
-            panel->windowHandle() == focus) {
-            window.winId();
-            if (QWindow* handle = window.windowHandle(); handle && handle->transientParent() != focus)
-                handle->setTransientParent(focus);
+    for (auto& [id, s] : shown_)
+        if (QWidget* panel = s.window.data(); panel && panel != &window &&
+                                              (panel->windowFlags() & Qt::WindowStaysOnTopHint) &&
+                                              panel->windowHandle() == focus) {
+            std::erase_if(fromPanel_, [](const QPointer<QWidget>& p) { return p.isNull(); });
+            fromPanel_.emplace_back(&window);
             return;
         }
+}
+
+void AppWindows::floatPanels(QWindow* focus) {
+    // A question, a sheet or a window opened from a floating panel comes over the panel while it has the
+    // keyboard; any other window of the program (the main window) leaves the panel floating over it.
+    // Menus and the program going to the background change nothing.
+    if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+        return;
+    bool over = focus->type() == Qt::Dialog || focus->type() == Qt::Sheet;
+    for (const auto& w : fromPanel_)
+        over = over || (w && w->windowHandle() == focus);
+    for (auto& [id, s] : shown_) {
+        QWidget* panel = s.window.data();
+        if (!panel || !(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
+            continue;
+        QWindow* handle = panel->windowHandle();
+        const bool floating = !over || focus == handle;
+        if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != floating)
+            handle->setFlag(Qt::WindowStaysOnTopHint, floating);
+        if (!floating)
+            focus->raise();
     }
 }
 
