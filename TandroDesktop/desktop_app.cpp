@@ -46,7 +46,7 @@ std::shared_ptr<SettingsStore> DesktopDefaults::choose(const std::vector<std::st
     return Launch::suite(folder, "tandro.launch." + *value, std::move(standard));
 }
 
-ui::Node AskPanelContent::body(ui::Context&) const {
+ui::Node AskPanelContent::body(ui::Context& context) const {
     if (state && state->mode.get() == DesktopAskState::Mode::palette)
         if (const auto palette = state->palette.get()) {
             ui::Node face = PaletteView{palette, state->shortcutLabel.get(), perform, close};
@@ -58,7 +58,11 @@ ui::Node AskPanelContent::body(ui::Context&) const {
         AskView{session->askModel(), [s = session](std::string path) { return s->webPage(path); }, close,
                 speech, session->askVoice()};
     // A change of space brings that space's conversation.
-    return screen.id(session->space().stored());
+    screen.id(session->space().stored());
+    // The dark chat would melt into the dark windows beneath it: it keeps a visible edge.
+    if (context.env().colorScheme == ui::ColorScheme::dark)
+        screen.border(ui::Color(ui::role::border), 1);
+    return screen;
 }
 
 std::vector<ui::MenuItem> DesktopApp::fileMenu(const DesktopAppParts& parts) {
@@ -282,9 +286,12 @@ AskPanelController::AskPanelController(std::shared_ptr<SessionModel> session, ui
 void AskPanelController::follow() {
     const bool open = tracker_.track([&] { return session_->askOpen(); });
     if (open) {
-        // Only a change to open is an opening: the same value again keeps what the panel shows.
-        if (shown_)
+        // Only a change to open is an opening: the same value again keeps what the panel shows, and brings
+        // the panel to the front with the keyboard.
+        if (shown_) {
+            scenes_.open(DesktopApp::askPanel);
             return;
+        }
         shown_ = true;
         if (nextIsChat) {
             state_->openChat();

@@ -120,7 +120,8 @@ struct DesktopApp {
 
 /// Opens and hides the Ask panel as the session's `askOpen` says: opening shows a fresh palette at 720 by
 /// 470, or the chat at 760 by 580 when `nextIsChat` was set (sizes only for a panel that was hidden, which is
-/// centred again); closing hides it and ends a live voice call. A panel hidden by Escape or its close button
+/// centred again), and opening it while it is open brings it to the front with the keyboard; closing hides it
+/// and ends a live voice call. A panel hidden by Escape or its close button
 /// clears `askOpen`.
 class AskPanelController {
 public:

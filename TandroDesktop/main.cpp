@@ -86,6 +86,7 @@
 #include "ui/qt/deferred_icons.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/fonts.hpp"
+#include "ui/qt/quit.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
 #include "ui/qt/web_page.hpp"
@@ -350,7 +351,7 @@ private:
                 rt::spawn(rt::mainQueue(), checkForUpdates(updater, transport, browser, name));
             };
         parts.about = [name = name_] { showAbout(name); };
-        parts.quit = [] { QApplication::quit(); };
+        parts.quit = [] { ui::qt::quitApplication(); };
         parts.askPanelHidden = [this] {
             if (askPanel_)
                 askPanel_->panelHidden();

@@ -22,6 +22,11 @@ AskShortcutRecorder::AskShortcutRecorder(std::optional<device::KeyChord> current
         line = refusedLine(*current_, false);
 }
 
+bool AskShortcutRecorder::takesKeys() const {
+    const auto h = host_.lock();
+    return !h || h->takesKeys();
+}
+
 std::optional<device::ShortcutClash> AskShortcutRecorder::clash() const {
     if (const auto* c = machine().state.as<ShortcutRecorderMachine::State::Clash>())
         return c->clash;

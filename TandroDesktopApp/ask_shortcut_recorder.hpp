@@ -33,6 +33,8 @@ public:
     rt::Prop<std::optional<std::string>> line;
 
     bool isRecording() const { return machine().state.isCapturing(); }
+    /// Whether a key can work over other apps here (not on Wayland, which offers no global key grab).
+    [[nodiscard]] bool takesKeys() const;
     std::optional<device::ShortcutClash> clash() const;
 
     void start();

@@ -45,7 +45,8 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
     rows.push_back(ui::HStack({
         ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {std::move(title), std::move(subtitle)}),
         ui::Spacer(),
-        std::move(cap),
+        // Where no key works over other apps, no key shows: the line below says why.
+        recording || model->takesKeys() ? std::move(cap) : ui::Empty(),
         recording ? ui::Button("Cancel", [model] { model->cancel(); })
                   : ui::Button("Change…", [model] { model->start(); }),
     }));

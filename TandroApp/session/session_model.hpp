@@ -96,7 +96,8 @@ public:
     rt::Prop<Space> space{Space::me()};
     /// The service ended the signed-in session; the sign-in-again sheet shows while it is true.
     rt::Prop<bool> sessionEnded{false};
-    rt::Prop<bool> askOpen{false};
+    /// Every write tells: opening Ask while it is open brings it to the front again.
+    rt::Prop<bool> askOpen{false, rt::Notify::everyWrite};
     rt::Prop<std::vector<AppSection>> sections{std::vector<AppSection>{AppSection::home}};
     rt::Prop<AppSection> section{AppSection::home};
     rt::Prop<PhoneTab> tab{PhoneTab::of(PhoneTab::Kind::home)};

@@ -835,33 +835,94 @@ void Desktop::chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t k
     xcb_key_symbols_free(symbols);
 }
 
-std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
-    if (!a11yMissing_.empty() || !missing_.empty())
-        return std::nullopt;
+namespace {
+
+// The accessible application of the program with this process id, with a reference the caller drops; none
+// while it has not joined the accessibility bus.
+AtspiAccessible* programOnTheBus(pid_t pid) {
     static const bool started = [] {
         atspi_init();
         return true;
     }();
     (void)started;
-    std::optional<AccessibleNode> found;
+    AtspiAccessible* found = nullptr;
     AtspiAccessible* desk = atspi_get_desktop(0);
     if (!desk)
         return found;
     const int apps = atspi_accessible_get_child_count(desk, nullptr);
     for (int i = 0; i < apps && !found; ++i) {
         AtspiAccessible* app = atspi_accessible_get_child_at_index(desk, i, nullptr);
-        if (!app)
-            continue;
-        if (atspi_accessible_get_process_id(app, nullptr) == static_cast<guint>(pid)) {
-            // Read as it is now: nothing from an earlier walk.
-            atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
-            atspi_accessible_clear_cache(app);
-            found = readNode(app, 0);
-        }
-        g_object_unref(app);
+        if (app && atspi_accessible_get_process_id(app, nullptr) == static_cast<guint>(pid))
+            found = app;
+        else if (app)
+            g_object_unref(app);
     }
     g_object_unref(desk);
     return found;
+}
+
+// The first showing node under `a` of this role and name, with a reference the caller drops.
+AtspiAccessible* findShowing(AtspiAccessible* a, const std::string& role, const std::string& name,
+                             int depth) {
+    gchar* r = atspi_accessible_get_role_name(a, nullptr);
+    gchar* n = atspi_accessible_get_name(a, nullptr);
+    bool match = r && n && role == r && name == n;
+    g_free(r);
+    g_free(n);
+    if (match)
+        if (AtspiStateSet* states = atspi_accessible_get_state_set(a)) {
+            match = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+            g_object_unref(states);
+        }
+    if (match)
+        return static_cast<AtspiAccessible*>(g_object_ref(a));
+    if (depth > 80)
+        return nullptr;
+    const int count = atspi_accessible_get_child_count(a, nullptr);
+    for (int i = 0; i < count && i < 1000; ++i)
+        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr)) {
+            AtspiAccessible* found = findShowing(child, role, name, depth + 1);
+            g_object_unref(child);
+            if (found)
+                return found;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
+    if (!a11yMissing_.empty() || !missing_.empty())
+        return std::nullopt;
+    AtspiAccessible* app = programOnTheBus(pid);
+    if (!app)
+        return std::nullopt;
+    // Read as it is now: nothing from an earlier walk.
+    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+    atspi_accessible_clear_cache(app);
+    std::optional<AccessibleNode> found = readNode(app, 0);
+    g_object_unref(app);
+    return found;
+}
+
+bool Desktop::press(pid_t pid, const std::string& role, const std::string& name) const {
+    if (!a11yMissing_.empty() || !missing_.empty())
+        return false;
+    AtspiAccessible* app = programOnTheBus(pid);
+    if (!app)
+        return false;
+    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+    atspi_accessible_clear_cache(app);
+    bool pressed = false;
+    if (AtspiAccessible* found = findShowing(app, role, name, 0)) {
+        if (AtspiAction* action = atspi_accessible_get_action_iface(found)) {
+            pressed = atspi_action_do_action(action, 0, nullptr);
+            g_object_unref(action);
+        }
+        g_object_unref(found);
+    }
+    g_object_unref(app);
+    return pressed;
 }
 
 Desktop& desktop() {

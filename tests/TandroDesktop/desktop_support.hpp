@@ -169,6 +169,9 @@ public:
 
     // The accessible tree of the program with this process id, when it has joined the accessibility bus.
     [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;
+    // Presses the program's first showing control of this role and name as a screen reader does (its first
+    // action), where no pointer can reach it (a Wayland desktop); true once one took it.
+    bool press(pid_t pid, const std::string& role, const std::string& name) const;
 
 private:
     [[nodiscard]] xcb_atom_t atom(const char* name) const;

@@ -5,8 +5,10 @@
 // dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
 // keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
 // and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
-// what they are; signed out, opening the settings stores nothing in the keyring (pictures kept in the
-// artifacts).
+// what they are; signed out, opening the settings stores nothing in the keyring; the palette floats over the
+// main window and Ctrl+K brings it back; one Quit ends the program with the palette open; Return in the
+// sign-out question signs nobody out; and on Wayland, Done in the first-run window leaves the Ask chat
+// (pictures kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -278,7 +280,7 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
     const auto settings = waitTitled("Settings \u2014 tandro");
     ASSERT_TRUE(settings) << "Ctrl+, from the Ask panel opens the settings";
-    // They come over the floating panel, which floats again once it has the keyboard.
+    // They come over the floating panel: opened from it, they belong to it.
     const auto panelCovers = [&] {
         for (const auto& r : desktop().above(*settings))
             if (r.contains(panel->x + panel->width / 2, panel->y + panel->height / 2))
@@ -287,6 +289,99 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     };
     EXPECT_TRUE(waitFor([&] { return !panelCovers(); }, 10s)) << "the settings open beneath the Ask panel";
     keep(*settings, "settings-over-ask");
+}
+
+// A click in the main window leaves the palette floating over it, and Ctrl+K there brings the palette the
+// keyboard again; a screen reader reads the palette as a window.
+TEST_F(WindowsJourney, ThePaletteFloatsOverTheMainWindowAndCtrlKBringsItBack) {
+    const auto palette = openThePalette();
+    ASSERT_TRUE(palette) << "Ctrl+K opens the palette";
+    // A screen reader meets the panel as a window of the program, as it meets the others.
+    const auto panelRole = [&] {
+        for (const auto& top : tree->children)
+            if (top.name == "Ask tandro")
+                return top.role;
+        return std::string("none");
+    };
+    EXPECT_EQ(panelRole(), "frame");
+    std::optional<ShownWindow> main;
+    for (const auto& w : desktop().windows(program->pid))
+        if (isMainWindow(w))
+            main = w;
+    ASSERT_TRUE(main);
+    // A place of the main window clear of the palette (which sits in the middle of the screen) and of its
+    // controls: the sections' list below its last section.
+    ASSERT_LT(main->x + 150, palette->x);
+    desktop().click(main->x + 150, main->y + 400);
+    const auto paletteOver = [&] {
+        for (const auto& r : desktop().above(*main))
+            if (r.contains(palette->x + palette->width / 2, palette->y + palette->height / 2))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto now = desktop().accessibleTree(program->pid);
+            const AccessibleNode* field = now ? now->find([](const AccessibleNode& n) {
+                return n.role == "text" && n.name == "Ask tandro or search" && n.focused;
+            })
+                                              : nullptr;
+            return !field;
+        },
+        10s))
+        << "the click gives the main window the keyboard";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(paletteOver()) << "the palette stays over the main window after a click in it";
+    keep(*palette, "palette-over-main");
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+    EXPECT_TRUE(waitNode(
+        [](const AccessibleNode& n) {
+            return n.role == "text" && n.name == "Ask tandro or search" && n.focused;
+        },
+        10s))
+        << "Ctrl+K gives the open palette the keyboard again";
+    tree = desktop().accessibleTree(program->pid);
+    EXPECT_TRUE(paletteOver());
+}
+
+// Ctrl+Q with the palette open and holding the keyboard ends the program, at once.
+TEST_F(WindowsJourney, QuitWithThePaletteOpenEndsTheProgram) {
+    const auto palette = openThePalette();
+    ASSERT_TRUE(palette) << "Ctrl+K opens the palette";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_q);
+    const auto code = program->exited(15s);
+    ASSERT_TRUE(code) << "one Quit ends the program";
+    EXPECT_EQ(*code, 0);
+}
+
+// The sign-out question is titled by what it asks, and Return there signs nobody out: none of its answers
+// is the default.
+TEST_F(WindowsJourney, ReturnInTheSignOutQuestionDoesNotSignOut) {
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(frontMain());
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    const AccessibleNode* signOut = waitNode([](const AccessibleNode& n) {
+        return (n.role == "push button" || n.role == "list item") && n.name == "Sign out\u2026";
+    });
+    ASSERT_NE(signOut, nullptr) << "the General tab shows Sign out…";
+    ASSERT_TRUE(desktop().activate(*settings));
+    click(*signOut);
+    const auto question = waitTitled("Sign out of tandro? \u2014 tandro");
+    ASSERT_TRUE(question) << "the question's window says what it asks";
+    ASSERT_TRUE(waitNode(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Cancel" && n.focused; },
+        10s))
+        << "the question starts on Cancel";
+    keep(*question, "sign-out-question");
+    desktop().chord({}, XKB_KEY_Return);
+    std::this_thread::sleep_for(2s);
+    tree = desktop().accessibleTree(program->pid);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(tree->find([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
+        << "Return signed out";
+    EXPECT_TRUE(titled("Settings \u2014 tandro")) << "the settings stay";
 }
 
 // Dark mode: the chosen segment of Bookings' Day/Week/List picker is checked and drawn apart from the
@@ -618,6 +713,38 @@ TEST_F(WindowsJourney, TheSettingsOpenedSignedOutStoreNothingInTheKeyring) {
     std::this_thread::sleep_for(3s);
     keep(*settings, "settings-signed-out");
     EXPECT_EQ(keyringItems(), before);
+}
+
+// On a Wayland desktop: Done in the first-run window, which came over the Ask chat, leaves the chat open.
+TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing() << "; the journey presses Done over AT-SPI";
+    WaylandDesktop wayland;
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland journey needs weston and qt6-wayland";
+    Home home;
+    home.env.erase("DISPLAY");
+    home.env["WAYLAND_DISPLAY"] = wayland.display();
+    home.env["QT_QPA_PLATFORM"] = "wayland";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    const std::string firstRun = "Let tandro work on this computer";
+    const auto shown = [&](const std::string& title) {
+        for (const auto& w : wayland.windows())
+            if (w.pid == program.pid && w.role == "xdg_toplevel" && w.title.find(title) != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return shown("Ask tandro") && shown(firstRun); }, 30s))
+        << "the chat and the first-run window show";
+    ASSERT_TRUE(waitFor([&] { return desktop().press(program.pid, "push button", "Done"); }, 20s))
+        << "the first-run window's Done is pressed";
+    ASSERT_TRUE(waitFor([&] { return !shown(firstRun); }, 10s)) << "Done closes the first-run window";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(shown("Ask tandro")) << "the chat stays until the person closes it";
+    if (const auto out = wayland.output())
+        out->savePng(artifact("wayland-ask-after-done"));
 }
 
 } // namespace

@@ -159,10 +159,13 @@ TEST(AskShortcutRowWithoutGrabs, SaysTheKeyWorksOnX11OnlyAndWhereToSetOne) {
     ui::test::Host ui;
     ui.mount(AskShortcutRow{recorder, false, nullptr});
     EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
+    EXPECT_FALSE(ui.has(by::testId("keycap"))) << "a key that does nothing here shows";
     ui.find(by::button("Change\u2026")).tap();
+    EXPECT_TRUE(ui.has(by::testId("keycap"))) << "the keys being typed show";
     recorder->key(16, cmd | shift);
     ui.settle();
     EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
+    EXPECT_FALSE(ui.has(by::testId("keycap")));
 }
 
 TEST_F(RowTest, TheRowGoingAwayCancelsTheRecording) {

@@ -17,9 +17,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "ui/qt/accessibility.hpp"
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/menus.hpp"
+#include "ui/qt/quit.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/view_host.hpp"
@@ -107,7 +109,8 @@ private:
     std::string id_;
 };
 
-// A floating panel: a tool window above the others. Closing it (the close button, Escape) only hides it.
+// A floating panel: a tool window above the others. Closing it (the close button, Escape) only hides it;
+// only the end of the program closes it.
 class PanelWindow : public QWidget {
 public:
     PanelWindow(SceneRuntime& scenes, std::string id, bool floating, bool frameless, bool clear)
@@ -117,10 +120,16 @@ public:
         // Before the native window is made: its surface takes an alpha channel only then.
         if (clear)
             setAttribute(Qt::WA_TranslucentBackground);
+        // A window of the program to a screen reader, as the others are.
+        setAccessibleRole(*this, QAccessible::Window);
     }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
+        if (quitting()) {
+            event->accept();
+            return;
+        }
         event->ignore();
         scenes_.hide(id_);
     }
@@ -178,23 +187,10 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
                 s.host->setColorScheme(scheme);
         refresh();
     });
-    // A window the person moves to from a floating panel (the settings, a sheet) comes over the panel; the
-    // panel floats again once it has the keyboard. Menus and the app going to the background change nothing.
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-        if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
-            return;
-        for (auto& [id, s] : shown_) {
-            QWidget* panel = s.window.data();
-            if (!panel || !(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
-                continue;
-            QWindow* handle = panel->windowHandle();
-            const bool own = focus == handle;
-            if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != own)
-                handle->setFlag(Qt::WindowStaysOnTopHint, own);
-            if (!own)
-                focus->raise();
-        }
-    });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                     [this](QWindow* focus) { floatPanels(focus); });
+    // The first picture waits for the desktop's appearance (a moment at most).
+    QObject::connect(&appearance_, &AppearanceMonitor::settled, this, [this] { sync(); });
     scenes_.onChange([this] { sync(); });
     sync();
 }
@@ -259,6 +255,7 @@ void AppWindows::sync() {
         if (it->second.host)
             it->second.host->forgetTree();
         if (QWidget* win = it->second.window) {
+            releasePanels(*win);
             win->hide();
             win->deleteLater();
         }
@@ -280,16 +277,20 @@ void AppWindows::sync() {
             if (window->isMinimized())
                 window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         }
-        if (w->visible && !window->isVisible()) {
+        if (w->visible && !window->isVisible() && appearance_.isSettled()) {
             if (w->recentre) {
                 w->recentre = false;
                 centre(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
             }
             if (w->panel && onWayland())
-                placeOver(*window, open);
+                placeOver(*window, nullptr);
+            else if (!w->panel && !onWayland())
+                belongToPanel(*w, *window);
             window->show();
-        } else if (!w->visible && window->isVisible())
+        } else if (!w->visible && window->isVisible()) {
+            releasePanels(*window);
             window->hide();
+        }
     }
     if (!offscreen() && !open.empty() && open.front()->visible)
         if (QWidget* front = window(open.front()->id)) {
@@ -299,18 +300,93 @@ void AppWindows::sync() {
     syncing_ = false;
 }
 
-void AppWindows::placeOver(QWidget& panel, const std::vector<SceneRuntime::Window*>& open) {
-    // A compositor may place a window that belongs to another over that one, and keep it above it: a panel
-    // shown belongs to the front window the person was in, if one is shown.
+bool AppWindows::opensAtLaunch(const std::string& id) const {
+    const auto& scenes = scenes_.app().windows;
+    return std::any_of(scenes.begin(), scenes.end(),
+                       [&](const WindowScene& s) { return s.id == id && s.opensAtLaunch; });
+}
+
+void AppWindows::belongToPanel(const SceneRuntime::Window& w, QWidget& window) {
+    // A window the person opens from a floating panel (the settings from its keys or its palette) belongs
+    // to it; the program's own windows, which open at launch, never do, as the panel floats over them.
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || opensAtLaunch(w.id))
+        return;
+    for (auto& [id, s] : shown_)
+        if (QWidget* panel = s.window.data(); panel && panel != &window &&
+                                              (panel->windowFlags() & Qt::WindowStaysOnTopHint) &&
+                                              panel->windowHandle() == focus) {
+            std::erase_if(fromPanel_, [](const QPointer<QWidget>& p) { return p.isNull(); });
+            fromPanel_.emplace_back(&window);
+            return;
+        }
+}
+
+void AppWindows::floatPanels(QWindow* focus) {
+    // A question, a sheet or a window opened from a floating panel comes over the panel while it has the
+    // keyboard; any other window of the program (the main window) leaves the panel floating over it.
+    // Menus and the program going to the background change nothing.
+    if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+        return;
+    bool over = focus->type() == Qt::Dialog || focus->type() == Qt::Sheet;
+    for (const auto& w : fromPanel_)
+        over = over || (w && w->windowHandle() == focus);
+    for (auto& [id, s] : shown_) {
+        QWidget* panel = s.window.data();
+        if (!panel || !(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
+            continue;
+        QWindow* handle = panel->windowHandle();
+        const bool floating = !over || focus == handle;
+        if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != floating)
+            handle->setFlag(Qt::WindowStaysOnTopHint, floating);
+        if (!floating)
+            focus->raise();
+    }
+}
+
+void AppWindows::placeOver(QWidget& panel, const QWidget* going) {
+    // A compositor keeps a window that belongs to another above that one: a panel shown belongs to the
+    // program's main window (one that opens at launch), else to the front window shown; never to one that
+    // is going, so that closing the window it was opened over leaves the panel.
     QWindow* parent = nullptr;
-    for (const SceneRuntime::Window* w : open)
-        if (QWidget* other = w->panel ? nullptr : window(w->id); other && other->isVisible()) {
+    QWindow* front = nullptr;
+    for (const SceneRuntime::Window* w : scenes_.windows()) {
+        QWidget* other = w->panel || !w->visible ? nullptr : window(w->id);
+        if (!other || other == going || !other->isVisible() || !other->windowHandle())
+            continue;
+        if (!front)
+            front = other->windowHandle();
+        if (opensAtLaunch(w->id)) {
             parent = other->windowHandle();
             break;
         }
+    }
+    if (!parent)
+        parent = front;
     panel.winId();
-    if (QWindow* handle = panel.windowHandle(); handle && handle->transientParent() != parent)
-        handle->setTransientParent(parent);
+    QWindow* handle = panel.windowHandle();
+    if (!handle || handle->transientParent() == parent)
+        return;
+    // A shown window takes another parent only when it is shown again.
+    const bool shown = panel.isVisible();
+    if (shown)
+        panel.hide();
+    handle->setTransientParent(parent);
+    if (shown)
+        panel.show();
+}
+
+void AppWindows::releasePanels(QWidget& going) {
+    QWindow* handle = going.windowHandle();
+    if (!handle)
+        return;
+    for (auto& [id, s] : shown_) {
+        const SceneRuntime::Window* w = scenes_.window(id);
+        QWidget* panel = s.window.data();
+        if (w && w->panel && panel && panel != &going && panel->windowHandle() &&
+            panel->windowHandle()->transientParent() == handle)
+            placeOver(*panel, &going);
+    }
 }
 
 void AppWindows::fillMenuBar(QMainWindow& window) {
@@ -357,7 +433,7 @@ void AppWindows::applyPalette() {
     // Menu bars, pop-up menus and the desktop's dialogs take the application's palette: the app's scheme.
     ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
-    QApplication::setPalette(widgetPalette(colors));
+    appearance_.applyOwnPalette(widgetPalette(colors));
 }
 
 void AppWindows::fillCommands(QWidget& panel) {

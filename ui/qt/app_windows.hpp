@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/log/logger.hpp"
 #include "ui/qt/appearance.hpp"
@@ -21,10 +22,11 @@ namespace tandro::ui::qt {
 class ViewHost;
 
 // Draws an app's scenes: a window per open window scene (opened, raised and activated by id; centred at its
-// default size the first time), floating panels as tool windows kept on top (closing one hides it and keeps
-// its content), the tray item with its menu and a count drawn into its icon, and the menu commands in each
-// window's menu bar. Closing the last window leaves the app running in the tray,
-// unless the desktop has no tray at all.
+// default size the first time), floating panels as tool windows kept on top of the program's windows until
+// they are hidden (closing one hides it and keeps its content; a dialog, or a window opened from one, comes
+// over it while it has the keyboard), the
+// tray item with its menu and a count drawn into its icon, and the menu commands in each window's menu bar.
+// Closing the last window leaves the app running in the tray, unless the desktop has no tray at all.
 class AppWindows : public QObject {
     Q_OBJECT
 public:
@@ -66,8 +68,17 @@ private:
     };
     QWidget* create(SceneRuntime::Window& w);
     void showTray();
-    // On Wayland, where the compositor places windows: the panel belongs to the front window shown.
-    void placeOver(QWidget& panel, const std::vector<SceneRuntime::Window*>& open);
+    // On Wayland, where the compositor places windows: the panel belongs to the main window, else to the
+    // front one shown, other than `going`.
+    void placeOver(QWidget& panel, const QWidget* going);
+    // Panels that belong to a window about to hide or go belong to another first.
+    void releasePanels(QWidget& going);
+    // A window shown while a floating panel has the keyboard belongs to that panel.
+    void belongToPanel(const SceneRuntime::Window& w, QWidget& window);
+    // Floating panels stay above the program's windows, but for a dialog or a window of theirs with the
+    // keyboard.
+    void floatPanels(QWindow* focus);
+    [[nodiscard]] bool opensAtLaunch(const std::string& id) const;
     void fillMenuBar(QMainWindow& window);
     void fillCommands(QWidget& panel);
     void applyPalette();
@@ -77,6 +88,7 @@ private:
     Options options_;
     SymbolImages symbols_;
     std::map<std::string, Shown> shown_;
+    std::vector<QPointer<QWidget>> fromPanel_; // windows opened from a floating panel
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> trayMenu_;
     bool syncing_ = false;

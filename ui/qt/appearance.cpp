@@ -2,8 +2,6 @@
 
 #include "base/async/qt/posted_events.hpp"
 
-#include "ui/qt/first_paint.hpp"
-
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -118,23 +116,44 @@ AppearanceMonitor::AppearanceMonitor(AppearanceSetting setting, QObject* parent)
 
 AppearanceMonitor::AppearanceMonitor(AppearanceSetting setting, std::unique_ptr<AppearancePortal> portal,
                                      QObject* parent)
-    : QObject(parent), setting_(setting), source_(std::move(portal)) {
+    : QObject(parent), setting_(setting), source_(std::move(portal)), desktop_(QApplication::palette()) {
     if (qApp)
         qApp->installEventFilter(this);
-    scheme_ = resolveColorScheme(setting_, portal_, QApplication::palette());
-    afterFirstPaint(this, [this] { start(); });
+    scheme_ = resolveColorScheme(setting_, portal_, desktop_);
+    // Asked at once and never waited for: the windows hold their first picture until it answers, for a
+    // moment at most, so that it is drawn in the scheme the program goes on to show.
+    start();
+    if (!settled_)
+        QTimer::singleShot(settleMs, this, [this] { settle(); });
 }
 
 AppearanceMonitor::~AppearanceMonitor() = default;
 
 void AppearanceMonitor::start() {
-    if (started_ || setting_ != AppearanceSetting::system || !source_)
+    if (started_ || setting_ != AppearanceSetting::system || !source_) {
+        if (!started_)
+            settle();
         return;
+    }
     started_ = true;
     source_->start([this](std::optional<ColorScheme> scheme) {
         portal_ = scheme;
         update();
+        settle();
     });
+}
+
+void AppearanceMonitor::settle() {
+    if (settled_)
+        return;
+    settled_ = true;
+    Q_EMIT settled();
+}
+
+void AppearanceMonitor::applyOwnPalette(const QPalette& palette) {
+    applying_ = true;
+    QApplication::setPalette(palette);
+    applying_ = false;
 }
 
 void AppearanceMonitor::setSetting(AppearanceSetting setting) {
@@ -145,13 +164,18 @@ void AppearanceMonitor::setSetting(AppearanceSetting setting) {
 
 bool AppearanceMonitor::eventFilter(QObject* watched, QEvent* event) {
     rt::qt::takeOver(event); // before reading it: a job posted from another thread passes here too
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
-        update();
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        // The program's own palette follows the scheme; it says nothing of the desktop's.
+        if (!applying_) {
+            desktop_ = QApplication::palette();
+            update();
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void AppearanceMonitor::update() {
-    const ColorScheme now = resolveColorScheme(setting_, portal_, QApplication::palette());
+    const ColorScheme now = resolveColorScheme(setting_, portal_, desktop_);
     if (now == scheme_)
         return;
     scheme_ = now;

@@ -37,10 +37,13 @@ ColorScheme paletteColorScheme(const QPalette& palette);
 ColorScheme resolveColorScheme(AppearanceSetting setting, std::optional<ColorScheme> portal,
                                const QPalette& palette);
 
-// Follows the desktop's appearance. Until the portal answers, the scheme is the palette's; the portal is
-// asked only once a window has painted (or `start` is called), so the start never waits on the bus.
-// It listens for the portal's changes and for palette changes, and says when the scheme in force changes:
-// once when the portal's answer differs from the palette's, never when they agree.
+// Follows the desktop's appearance. Until the portal answers, the scheme is the desktop palette's (the one
+// in force when the monitor was made, or a later one the desktop set; never the program's own). The portal
+// is asked at once without waiting: the monitor is settled at its first answer, or after `settleMs` when the
+// bus is slow, and windows hold their first picture until then, so that it shows the scheme the program goes
+// on to show. It listens for the portal's changes and for the desktop's palette changes, and says when the
+// scheme in force changes: once when the portal's answer differs from the palette's, never when they agree;
+// a preference that goes away falls back to the desktop's palette.
 class AppearanceMonitor : public QObject {
     Q_OBJECT
 public:
@@ -49,8 +52,15 @@ public:
                       QObject* parent = nullptr);
     ~AppearanceMonitor() override;
 
-    // Asks the portal now (when the setting follows the desktop) instead of after the first paint.
+    static constexpr int settleMs = 300;
+
+    // Asks the portal (once, when the setting follows the desktop); the constructor does.
     void start();
+    // Whether the first answer has come (or is not waited for any longer).
+    [[nodiscard]] bool isSettled() const { return settled_; }
+    // Makes `palette`, which the program draws in its scheme, the application's, without taking it for the
+    // desktop's.
+    void applyOwnPalette(const QPalette& palette);
 
     [[nodiscard]] ColorScheme scheme() const { return scheme_; }
     [[nodiscard]] AppearanceSetting setting() const { return setting_; }
@@ -58,16 +68,21 @@ public:
 
 Q_SIGNALS:
     void schemeChanged(tandro::ui::ColorScheme scheme);
+    void settled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void update();
+    void settle();
 
     AppearanceSetting setting_;
     std::unique_ptr<AppearancePortal> source_;
     bool started_ = false;
+    bool settled_ = false;
+    bool applying_ = false;
+    QPalette desktop_;
     std::optional<ColorScheme> portal_;
     ColorScheme scheme_ = ColorScheme::light;
 };

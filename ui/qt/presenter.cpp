@@ -18,6 +18,7 @@
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/focus_marks.hpp"
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/quit.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
@@ -39,6 +40,37 @@ void syncColumn(StackContent& column, ChainLayout& layout, Layer& layer) {
         return;
     column.syncChildren(layoutChildren(*layer.root), Inherit{}, 0, Qt::AlignHCenter);
     layout.setBody(column.widget(), column.expanding());
+}
+
+// The words of the first text at or under `inst`, in reading order.
+std::optional<std::string> firstText(const Instance& inst) {
+    if (inst.kind() == Kind::Text)
+        return inst.data().as<TextProps>().plain();
+    for (const auto& c : inst.childrenInOrder())
+        if (c.place != Place::attachment)
+            if (auto t = firstText(*c.instance))
+                return t;
+    return std::nullopt;
+}
+
+// What a sheet holds, to title its window by: its navigation title, else its first heading (a sheet that
+// puts its title in its content).
+std::optional<std::string> sheetTitle(const Instance& inst) {
+    if (auto t = navigationTitle(inst))
+        return t;
+    const std::function<std::optional<std::string>(const Instance&)> heading =
+        [&](const Instance& at) -> std::optional<std::string> {
+        for (const auto* t : at.node().modifiers<mod::AccessibilityTraits>())
+            if (has(t->add, AccessibilityTrait::header))
+                if (auto words = firstText(at); words && !words->empty())
+                    return words;
+        for (const auto& c : at.childrenInOrder())
+            if (c.place != Place::attachment)
+                if (auto found = heading(*c.instance))
+                    return found;
+        return std::nullopt;
+    };
+    return heading(inst);
 }
 
 // Where a popover of `length` starts along one axis: centred on the anchor's span, kept within the room.
@@ -220,8 +252,8 @@ void SheetDialog::sync(Layer& layer) {
     syncColumn(*column_, *layout_, layer);
     if (layer.root) {
         toolbar_->sync(ToolbarStrip::collect(*layer.root));
-        // The dialog's title bar says what the sheet is ("New message").
-        const auto title = navigationTitle(*layer.root);
+        // The dialog's title bar says what the sheet is ("New message", "Record a payment").
+        const auto title = sheetTitle(*layer.root);
         setWindowTitle(QString::fromStdString(title.value_or(std::string())));
     }
     if (!sized_ && isVisible()) {
@@ -250,7 +282,7 @@ void SheetDialog::reject() {
 }
 
 void SheetDialog::closeEvent(QCloseEvent* event) {
-    if (finished_) {
+    if (finished_ || quitting()) {
         QDialog::closeEvent(event);
         return;
     }
@@ -435,19 +467,33 @@ QWidget* Presenter::open(Layer& layer) {
             o.titleVisible || layer.kind == mod::PresentationKind::alert ? o.title : o.message));
         if (o.titleVisible || layer.kind == mod::PresentationKind::alert)
             box->setInformativeText(QString::fromStdString(o.message));
-        bool hasCancel = false;
+        // Its window is titled by the question it asks.
+        if (!o.title.empty())
+            box->setWindowTitle(QString::fromStdString(o.title));
+        QPushButton* cancel = nullptr;
+        bool destructive = false;
+        std::vector<QPushButton*> buttons;
         for (const auto& a : o.actions) {
             QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
             if (a.role == ButtonRole::cancel) {
                 role = QMessageBox::RejectRole;
-                hasCancel = true;
             } else if (a.role == ButtonRole::destructive) {
                 role = QMessageBox::DestructiveRole;
+                destructive = true;
             }
-            box->addButton(QString::fromStdString(a.title), role);
+            buttons.push_back(box->addButton(QString::fromStdString(a.title), role));
+            if (a.role == ButtonRole::cancel && !cancel)
+                cancel = buttons.back();
         }
-        if (!hasCancel)
-            box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        if (!cancel)
+            buttons.push_back(cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+        // Return never does what cannot be undone: a question with a destructive answer has no default
+        // button (a dialog makes the first button it focuses the default), and starts on Cancel.
+        if (destructive) {
+            for (QPushButton* b : buttons)
+                b->setAutoDefault(false);
+            cancel->setFocus();
+        }
         QObject::connect(box, &QMessageBox::buttonClicked, box, [tree, serial, box](QAbstractButton* b) {
             Layer* l = layerBySerial(*tree, serial);
             if (!l)

@@ -104,6 +104,42 @@ TEST(AppWindows, TheTrayMenuListsItsItemsAndTheAppOutlivesItsWindows) {
     EXPECT_TRUE(windows.window("main")->isVisible());
 }
 
+// A desktop preference that answers when the test says so.
+struct LaterPortal : AppearancePortal {
+    std::function<void(std::optional<ColorScheme>)> answer;
+    void start(std::function<void(std::optional<ColorScheme>)> a) override { answer = std::move(a); }
+};
+
+// The first picture waits for the desktop's preference, and is drawn in it; the windows then follow the
+// preference both ways, back to the desktop's own palette when it has none.
+TEST(AppWindows, TheFirstPictureWaitsForTheDesktopsAppearanceAndFollowsItBothWays) {
+    testing::app();
+    const QPalette before = QApplication::palette();
+    const ColorScheme desktop = paletteColorScheme(before);
+    const ColorScheme other = desktop == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+    SceneRuntime scenes(demoApp(std::make_shared<Opened>()), Environment{});
+    auto later = std::make_unique<LaterPortal>();
+    LaterPortal* portal = later.get();
+    AppearanceMonitor appearance(AppearanceSetting::system, std::move(later));
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    ASSERT_NE(windows.window("main"), nullptr);
+    EXPECT_FALSE(windows.window("main")->isVisible()) << "shown before the desktop said its preference";
+    ASSERT_TRUE(portal->answer);
+    portal->answer(other);
+    ASSERT_TRUE(windows.window("main")->isVisible());
+    EXPECT_EQ(windows.host("main")->tree().environment().colorScheme, other) << "the first picture";
+    for (const auto& [said, shown] :
+         {std::pair<std::optional<ColorScheme>, ColorScheme>{std::nullopt, desktop},
+          {other, other},
+          {std::nullopt, desktop}}) {
+        portal->answer(said);
+        EXPECT_EQ(windows.host("main")->tree().environment().colorScheme, shown);
+        EXPECT_EQ(paletteColorScheme(QApplication::palette()), shown) << "the menus and dialogs";
+    }
+    QApplication::setPalette(before);
+}
+
 TEST(AppWindows, APanelStaysOnTopAndClosingItOnlyHidesIt) {
     testing::app();
     SceneRuntime scenes(demoApp(std::make_shared<Opened>()), Environment{});

@@ -138,25 +138,60 @@ QString surface(ColorScheme s) {
     return s == ColorScheme::dark ? "#1c1c1e" : "#ffffff";
 }
 
-TEST(Appearance, TheFirstPaintUsesThePalettesSchemeAndThePortalsAnswerSwitchesItOnce) {
+TEST(Appearance, ThePortalIsAskedAtOnceAndItsAnswersSwitchTheSchemeOnce) {
     Switching w;
     const ColorScheme fallback = paletteColorScheme(QApplication::palette());
     EXPECT_EQ(w.monitor->scheme(), fallback);
-    // Nothing asks the portal before the window has painted, in the palette's scheme.
-    testing::settle(*w.host);
-    EXPECT_FALSE(w.portal->answer);
-    w.show();
-    EXPECT_EQ(w.pixel(), surface(fallback));
-    ASSERT_TRUE(w.portal->answer) << "the portal is asked after the first paint";
+    // Asked before anything paints, so that the first picture can wait for the answer.
+    ASSERT_TRUE(w.portal->answer) << "the portal is asked at once";
+    EXPECT_FALSE(w.monitor->isSettled());
+    int settled = 0;
+    QObject::connect(w.monitor.get(), &AppearanceMonitor::settled, [&] { ++settled; });
 
     w.portal->answer(other(fallback));
-    testing::settle(*w.host);
+    EXPECT_TRUE(w.monitor->isSettled());
+    EXPECT_EQ(settled, 1);
+    w.show();
     EXPECT_EQ(w.switches, 1);
     EXPECT_EQ(w.monitor->scheme(), other(fallback));
     EXPECT_EQ(w.pixel(), surface(other(fallback)));
     // The same answer again (a change signal that repeats it) does not redraw.
     w.portal->answer(other(fallback));
     EXPECT_EQ(w.switches, 1);
+    EXPECT_EQ(settled, 1);
+}
+
+// The desktop prefers dark, then has no preference again: the scheme goes back to the desktop's palette,
+// not to the dark palette the program made its own meanwhile; and to dark again.
+TEST(Appearance, ThePreferenceIsFollowedBothWays) {
+    testing::app();
+    const QPalette before = QApplication::palette();
+    const QPalette desktopLight = paletteWithWindow(QColor(240, 240, 240));
+    QApplication::setPalette(desktopLight);
+    auto fake = std::make_unique<FakePortal>();
+    FakePortal* portal = fake.get();
+    AppearanceMonitor monitor(AppearanceSetting::system, std::move(fake));
+    // As the program's windows do: the application's palette follows the scheme in force.
+    QObject::connect(&monitor, &AppearanceMonitor::schemeChanged, [&](ColorScheme s) {
+        monitor.applyOwnPalette(
+            paletteWithWindow(s == ColorScheme::dark ? QColor(20, 20, 20) : QColor(250, 250, 250)));
+    });
+    ASSERT_TRUE(portal->answer);
+    portal->answer(std::nullopt);
+    EXPECT_EQ(monitor.scheme(), ColorScheme::light);
+    const std::optional<ColorScheme> steps[] = {ColorScheme::dark, std::nullopt, ColorScheme::dark,
+                                                ColorScheme::light, std::nullopt};
+    const ColorScheme expected[] = {ColorScheme::dark, ColorScheme::light, ColorScheme::dark,
+                                    ColorScheme::light, ColorScheme::light};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        portal->answer(steps[i]);
+        EXPECT_EQ(monitor.scheme(), expected[i]) << "step " << i;
+        EXPECT_EQ(paletteColorScheme(QApplication::palette()), expected[i]) << "step " << i;
+    }
+    // A palette the desktop sets itself still counts.
+    QApplication::setPalette(paletteWithWindow(QColor(30, 30, 30)));
+    EXPECT_EQ(monitor.scheme(), ColorScheme::dark);
+    QApplication::setPalette(before);
 }
 
 TEST(Appearance, APortalThatAgreesWithThePaletteOrHasNoPreferenceChangesNothing) {

@@ -178,6 +178,82 @@ TEST(Presentations, AConfirmationDialogOffersItsActionsAndAnImpliedCancel) {
     EXPECT_TRUE(h.host->tree().layers().empty());
 }
 
+// A question with an answer that cannot be undone is titled by what it asks, starts on Cancel and has no
+// default: Return answers nothing. A plain answer may still be the default.
+struct Asking {
+    std::vector<DialogAction> actions;
+    std::shared_ptr<std::vector<std::string>> said;
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", true);
+        DialogOptions o;
+        o.title = "Sign out of tandro?";
+        o.titleVisible = true;
+        o.actions = actions;
+        auto log = said;
+        for (auto& a : o.actions)
+            a.action = [log, t = a.title.str()] { log->push_back(t); };
+        return Text("Settings").confirmationDialog(open.binding(), o);
+    }
+};
+
+TEST(Presentations, AQuestionWithADestructiveAnswerHasNoDefaultAndStartsOnCancel) {
+    struct Case {
+        std::vector<DialogAction> actions;
+        std::string onReturn; // what Return answers: nothing, or the plain answer
+    };
+    const Case cases[] = {
+        {{DialogAction{"Sign out on this computer", ButtonRole::destructive, {}},
+          DialogAction{"Sign out on all devices", ButtonRole::destructive, {}},
+          DialogAction{"Cancel", ButtonRole::cancel, {}}},
+         ""},
+        {{DialogAction{"Delete", ButtonRole::destructive, {}}}, ""},
+        {{DialogAction{"Discard", ButtonRole::destructive, {}}, DialogAction{"Save", ButtonRole::normal, {}}},
+         "Save"},
+        {{DialogAction{"Save", ButtonRole::normal, {}}}, "Save"},
+    };
+    for (const auto& c : cases) {
+        auto said = std::make_shared<std::vector<std::string>>();
+        Host h(Asking{c.actions, said});
+        auto windows = h.host->presenter().windows();
+        ASSERT_EQ(windows.size(), 1u);
+        auto* box = qobject_cast<QMessageBox*>(windows.front());
+        ASSERT_NE(box, nullptr);
+        settle(*h.host);
+        const std::string first = c.actions.front().title.str();
+        EXPECT_EQ(box->windowTitle(), "Sign out of tandro?") << first;
+        bool destructive = false;
+        for (auto* b : box->buttons()) {
+            auto* push = qobject_cast<QPushButton*>(b);
+            ASSERT_NE(push, nullptr);
+            if (box->buttonRole(b) == QMessageBox::DestructiveRole) {
+                destructive = true;
+                EXPECT_FALSE(push->isDefault() || push->autoDefault()) << b->text().toStdString();
+            }
+        }
+        if (destructive) {
+            auto* focus = qobject_cast<QPushButton*>(box->focusWidget());
+            ASSERT_NE(focus, nullptr) << first;
+            EXPECT_EQ(box->buttonRole(focus), QMessageBox::RejectRole) << first << " starts on Cancel";
+        }
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        settle(*h.host);
+        EXPECT_EQ(said->empty() ? std::string() : said->front(), c.onReturn) << first;
+    }
+}
+
+// A sheet that puts its title in its content, as a heading, is titled by it.
+TEST(Presentations, ASheetIsTitledByItsHeadingWithoutANavigationTitle) {
+    Binding<bool> open{[] { return true; }, [](bool) {}};
+    Host h(Text("Underneath").sheet(open, [] {
+        Node heading = Text("Record a payment");
+        heading.accessibilityTraits(AccessibilityTrait::header);
+        return VStack({Text("INV-7"), heading, Text("Amount")}).padding(20);
+    }));
+    SheetDialog* sheet = h.sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), "Record a payment");
+}
+
 TEST(Presentations, ThePhotoPickerOpensInThePicturesFolderAndTakesNoMoreThanItsCount) {
     testing::app();
     QTemporaryDir home;
