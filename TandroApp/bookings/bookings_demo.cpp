@@ -1,5 +1,6 @@
 #include "TandroApp/bookings/bookings_model.hpp"
 
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
@@ -27,6 +28,14 @@ BookingsModel::Service demoService(std::string id, std::string name, std::int64_
     return s;
 }
 
+// The business's team, as its facts name them.
+std::vector<BookingsModel::Person> people(demo::Story story) {
+    std::vector<BookingsModel::Person> team;
+    for (const auto& member : demo::facts(story).team)
+        team.push_back({member.id, member.name, true});
+    return team;
+}
+
 struct Story {
     std::vector<BookingsModel::Person> team;
     std::vector<BookingsModel::Service> services;
@@ -46,7 +55,7 @@ struct Story {
 const Story& storyOf(demo::Story story) {
     // The bike shop's day is the one its Home shows; the bakery's is its own.
     static const Story bikeShop{
-        {{"h1", "Maya Lindqvist", true}, {"h2", "Theo Okafor", true}},
+        people(demo::Story::bikeShop),
         {demoService("s1", "Tune-up", 30, 0, 8500), demoService("s2", "Bike fitting", 15, 1, 6500),
          demoService("s3", "Wheel truing", 30, 2, 3000)},
         {{"demo-b2",
@@ -80,7 +89,7 @@ const Story& storyOf(demo::Story story) {
            {"Anything we should know?", "The rear wheel wobbles since a pothole"}}}},
         "Front counter"};
     static const Story bakery{
-        {{"k1", "Ines Moreau", true}, {"k2", "Marco Bellini", true}},
+        people(demo::Story::bakery),
         {demoService("s1", "Cake tasting", 30, 0, 2500), demoService("s2", "Order pickup", 15, 1)},
         {{"demo-k1",
           8,
@@ -101,8 +110,8 @@ const Story& storyOf(demo::Story story) {
           0,
           {{"What\u2019s the occasion?", "A wedding in June"}, {"How many guests?", "80"}}},
          {"demo-k3",
-          15,
-          0,
+          12,
+          30,
           15,
           "Hana Sato",
           "hana.sato@example.com",
@@ -133,11 +142,24 @@ std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, 
     const Story& s = storyOf(story);
     const Calendar& cal = zone.calendar();
     const DateComponents day = cal.components(TodayRules::shownDay(now, zone).range.lowerBound);
+    const auto& members = demo::facts(story).team;
     std::vector<DemoVisit> out;
     for (const auto& v : s.visits) {
+        // With the one it was booked with when they work then, else with whoever does; none on a day off.
+        const auto works = [&](std::size_t i) {
+            return demo::works(members[i], day.weekday - 1, v.hour * 60 + v.minute, v.minutes);
+        };
+        std::optional<std::size_t> with;
+        if (works(v.host))
+            with = v.host;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (!with && works(i))
+                with = i;
+        if (!with)
+            continue;
         const WallTime start = cal.wallTime(day.year, day.month, day.day, v.hour, v.minute).value_or(now);
         const auto& service = s.services[v.service];
-        const auto& host = s.team[v.host];
+        const auto& host = s.team[*with];
         out.push_back(DemoVisit{v.id, start, start + std::chrono::minutes(v.minutes), v.name, v.email,
                                 booking::Named{service.id, service.name},
                                 booking::Named{host.id, host.name}});

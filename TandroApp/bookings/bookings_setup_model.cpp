@@ -1,6 +1,7 @@
 #include "TandroApp/bookings/bookings_setup_model.hpp"
 
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/home/today_rules.hpp"
@@ -29,37 +30,18 @@ namespace tandro {
 
 namespace {
 
-// A demo business's week: its team's hours (weekday, from, to in minutes) and a day off for the first of
-// them nine days after the demo day; no closures.
-struct DemoWeek {
-    std::vector<std::vector<std::array<int, 3>>> hours;
-};
-
-const DemoWeek& demoWeek(demo::Story story) {
-    // Between them the team covers the opening hours (demo::openingHours) and no more.
-    static const DemoWeek bikeShop{{
-        {{1, 540, 1020}, {2, 540, 1020}, {3, 540, 1020}, {4, 540, 1020}, {5, 540, 1020}, {6, 540, 1080}},
-        {{1, 600, 1080}, {2, 600, 1080}, {3, 600, 1080}, {4, 600, 1080}, {5, 600, 1080}},
-    }};
-    static const DemoWeek bakery{{
-        {{2, 420, 900}, {3, 420, 900}, {4, 420, 900}, {5, 420, 900}, {6, 420, 900}},
-        {{0, 420, 900}, {1, 420, 900}, {5, 480, 900}, {6, 480, 900}},
-    }};
-    return story == demo::Story::bakery ? bakery : bikeShop;
-}
-
 std::string demoHoursJSON(demo::Story story, WallTime now) {
     const TimeZone zone = TimeZone::current();
     const Calendar& calendar = zone.calendar();
     const auto off = calendar.components(calendar.addingDays(now, 9).value_or(now));
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", off.year, off.month, off.day);
-    const auto team = BookingsModel::demoTeam(story);
-    const auto& week = demoWeek(story);
+    // The team's hours and a day off for the first of them nine days after the demo day; no closures.
+    const auto& team = demo::facts(story).team;
     std::string members;
     for (std::size_t i = 0; i < team.size(); ++i) {
         std::string hours;
-        for (const auto& [weekday, from, to] : week.hours.at(i)) {
+        for (const auto& [weekday, from, to] : team[i].hours) {
             if (!hours.empty())
                 hours += ",";
             hours += R"({"weekday":)" + std::to_string(weekday) + R"(,"startMin":)" + std::to_string(from) +

@@ -113,7 +113,8 @@ const Story& storyOf(demo::Story story) {
         R"({"userId":"h1","name":"Maya Lindqvist"})",
         "tandro answered a 3 minute call. Priya dropped off both wheels for truing and asked about new rim "
         "tape.",
-        "Hi Priya! Your wheels are trued and ready to pick up. I\u2019ll send the invoice for $97 now.",
+        "Hi Priya! Your wheels are trued and ready to pick up. I\u2019ll send the invoice for CA$97.00 now: "
+        "both wheels trued at CA$30.00 each and new rim tape for both, CA$37.00.",
         "+1 416-555-0142",
         "priya.n@example.com",
         "@priya.rides",

@@ -31,6 +31,17 @@ struct Story {
     std::string_view host;
     std::string_view almostWins;
     std::array<std::string_view, 5> posts;
+    // The last four weeks against the four before (value, before, the change's kind and percent), the
+    // latest week, and the rating.
+    struct Figure {
+        std::int64_t value, before;
+        std::string_view kind;
+        std::int64_t pct;
+    };
+    Figure visitors, enquiries, sales, calls, ai, googleClicks;
+    std::int64_t weekVisitors, weekVisitorsBefore, weekEnquiries, weekClicks, weekReviews, reviewsSent;
+    double rating;
+    std::int64_t reviews, newReviews;
 };
 
 const Story& storyOf(demo::Story story) {
@@ -41,7 +52,22 @@ const Story& storyOf(demo::Story story) {
         "harbourbikerepair.ca",
         "bike repair near me",
         {"Winter tune-ups are back on Fridays", "Meet Theo, our new mechanic", "Gift cards for the holidays",
-         "Your first safety check is on us this week", "Studded tyres: what to fit"}};
+         "Your first safety check is on us this week", "Studded tyres: what to fit"},
+        {3912, 3431, "up", 14},
+        {64, 59, "up", 8},
+        {1842000, 1644000, "up", 12},
+        {412, 429, "down", 4},
+        {23, 9, "up", 156},
+        {1184, 1117, "up", 6},
+        1012,
+        858,
+        17,
+        304,
+        4,
+        41,
+        4.8,
+        212,
+        14};
     static constexpr Story bakery{{"bakery", "sourdough bread", "wedding cakes"},
                                   {"Rise & Crumb", "Northside Bread Co.", "Harbour Patisserie"},
                                   "Juniper & Salt Bakery",
@@ -49,7 +75,22 @@ const Story& storyOf(demo::Story story) {
                                   "birthday cakes",
                                   {"Cardamom buns are back on Fridays", "Meet Marco, our new baker",
                                    "Gift cards for the holidays", "Your first coffee is on us this week",
-                                   "Holiday orders: what to know"}};
+                                   "Holiday orders: what to know"},
+                                  {2286, 2051, "up", 11},
+                                  {38, 41, "down", 7},
+                                  {796500, 731000, "up", 9},
+                                  {167, 152, "up", 10},
+                                  {11, 6, "up", 83},
+                                  {742, 688, "up", 8},
+                                  587,
+                                  522,
+                                  10,
+                                  191,
+                                  3,
+                                  27,
+                                  4.9,
+                                  168,
+                                  9};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
@@ -79,9 +120,15 @@ std::string trend() {
     return out;
 }
 
-std::string figure(int value, int previous, std::string_view kind, int pct) {
-    return R"({"value":)" + std::to_string(value) + R"(,"previous":)" + std::to_string(previous) +
-           R"(,"change":{"kind":")" + std::string(kind) + R"(","pct":)" + std::to_string(pct) + "}}";
+std::string rating(double value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+std::string figure(const Story::Figure& f) {
+    return R"({"value":)" + std::to_string(f.value) + R"(,"previous":)" + std::to_string(f.before) +
+           R"(,"change":{"kind":")" + std::string(f.kind) + R"(","pct":)" + std::to_string(f.pct) + "}}";
 }
 
 // The next public holiday on a fixed date after the demo day, as "2026-12-25" with its name: the one whose
@@ -164,7 +211,9 @@ std::optional<MarketingOverviewResponse> MarketingDemo::overview(demo::Story sto
         R"({"key":"website","done":true,"website":"on_google","host":")" +
         std::string(told.host) +
         R"(","webUrl":null},)"
-        R"({"key":"reviews","done":true,"reviews":"on","sent":41,"webUrl":null},)"
+        R"({"key":"reviews","done":true,"reviews":"on","sent":)" +
+        std::to_string(told.reviewsSent) +
+        R"(,"webUrl":null},)"
         R"({"key":"google","done":true,"webUrl":null},)"
         R"({"key":"map","done":true,"webUrl":null},)"
         R"({"key":"social","done":true,"webUrl":null}],)"
@@ -174,16 +223,19 @@ std::optional<MarketingOverviewResponse> MarketingDemo::overview(demo::Story sto
         R"(]},"insights":{"period":"4w","periods":[{"key":"7d","plus":false},{"key":"4w","plus":false},)"
         R"({"key":"3m","plus":false},{"key":"12m","plus":true}],)"
         R"("range":{"from":"2026-11-13","to":"2026-12-10"},)"
-        R"("week":{"from":"2026-12-04","to":"2026-12-10","visitors":1012,"visitorsBefore":858,"enquiries":17,)"
-        R"("googleClicks":304,"newReviews":4,"lead":"good","emailUrl":")" +
+        R"("week":{"from":"2026-12-04","to":"2026-12-10","visitors":)" +
+        std::to_string(told.weekVisitors) + R"(,"visitorsBefore":)" +
+        std::to_string(told.weekVisitorsBefore) + R"(,"enquiries":)" + std::to_string(told.weekEnquiries) +
+        R"(,"googleClicks":)" + std::to_string(told.weekClicks) + R"(,"newReviews":)" +
+        std::to_string(told.weekReviews) + R"(,"lead":"good","emailUrl":")" +
         link("/marketing/insights/emails") + R"(","pastUrl":")" + link("/marketing/insights/emails") +
-        R"("},"numbers":{"visitors":)" + figure(3912, 3431, "up", 14) + R"(,"enquiries":)" +
-        figure(64, 59, "up", 8) +
-        R"(,"sales":{"value":1842000,"previous":1644000,"change":{"kind":"up","pct":12},)"
-        R"("currency":"CAD"},"calls":)" +
-        figure(412, 429, "down", 4) + R"(,"ai":)" + figure(23, 9, "up", 156) + R"(,"googleClicks":)" +
-        figure(1184, 1117, "up", 6) +
-        R"(,"rating":{"rating":4.8,"reviews":212,"newReviews":14}},)"
+        R"("},"numbers":{"visitors":)" + figure(told.visitors) + R"(,"enquiries":)" + figure(told.enquiries) +
+        R"(,"sales":)" + figure(told.sales).substr(0, figure(told.sales).size() - 1) +
+        R"(,"currency":"CAD"},"calls":)" + figure(told.calls) + R"(,"ai":)" + figure(told.ai) +
+        R"(,"googleClicks":)" + figure(told.googleClicks) + R"(,"rating":{"rating":)" + rating(told.rating) +
+        R"(,"reviews":)" + std::to_string(told.reviews) + R"(,"newReviews":)" +
+        std::to_string(told.newReviews) +
+        R"(}},)"
         R"("trend":[)" +
         trend() + R"(],"cards":{"shown":[)" + cards + R"(],"total":5,"limit":3,"lastDone":null,"doneUrl":")" +
         link("/marketing/insights") +
@@ -270,7 +322,7 @@ std::vector<MapRankPlacesResponse::Place> MarketingDemo::places(const std::vecto
     const std::array<Known, 4> known{{{rivals[0], told.rivalNames[0], 4.7, 388},
                                       {rivals[1], told.rivalNames[1], 4.4, 97},
                                       {rivals[2], told.rivalNames[2], 4.6, 154},
-                                      {"me", told.own, 4.8, 212}}};
+                                      {"me", told.own, told.rating, told.reviews}}};
     std::vector<MapRankPlacesResponse::Place> out;
     for (const auto& id : ids)
         for (const auto& k : known)

@@ -76,20 +76,20 @@ const Catalogue& catalogue(demo::Story story) {
         drawn({0.9, 0.91, 0.93}, {0.16, 0.17, 0.19}, {{108, 108, 24, {0.55, 0.57, 0.6}}})};
     static const Catalogue bakery{
         {{
-            {"p1", "Celebration cake", "active", "both", true, 5800, 9800, 3, 9, false},
-            {"p2", "Bread subscription", "active", "both", false, 6500, 8500, 2, std::nullopt, false},
+            {"p1", "Celebration cake", "active", "both", true, 6200, 10600, 3, 7, false},
+            {"p2", "Bread subscription", "active", "both", false, 3200, 5600, 2, std::nullopt, false},
             {"p3", "Sourdough loaf", "active", "counter", false, 900, 900, 1, std::nullopt, false},
-            {"p4", "Sea-salt cookie", "active", "both", false, 350, 350, 1, 48, false},
-            {"p5", "Rye loaf", "active", "both", false, 1000, 1000, 1, 2, false},
+            {"p4", "Sea-salt cookie", "active", "both", false, 350, 350, 1, 36, false},
+            {"p5", "Rye loaf", "active", "both", false, 1000, 1000, 1, 5, false},
             {"p6", "Juniper shortbread tin", "active", "both", false, 2400, 2400, 1, 0, true},
             {"p7", "Wedding cake tasting box", "draft", "site", false, 4500, 4500, 1, std::nullopt, false},
         }},
         "celebration-cake",
         "Vanilla sponge with juniper-honey buttercream, baked to order two days ahead.",
         "Size",
-        {{{"s", "6 in", "CC-06", 5800, 6},
-          {"m", "8 in", "CC-08", 7800, 3},
-          {"l", "10 in", "CC-10", 9800, 0}}},
+        {{{"s", "6 in", "CC-06", 6200, 4},
+          {"m", "8 in", "CC-08", 8400, 3},
+          {"l", "10 in", "CC-10", 10600, 0}}},
         {"Breads", "Cakes", "Gifts"},
         drawn({0.97, 0.93, 0.86}, {0.82, 0.62, 0.38}, {{80, 80, 80, {0.98, 0.96, 0.92}}})};
     return story == demo::Story::bakery ? bakery : bikeShop;

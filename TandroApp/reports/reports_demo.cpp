@@ -1,11 +1,17 @@
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/app/demo_time.hpp"
 #include "TandroApp/reports/reports_model.hpp"
+#include "base/async/clock.hpp"
+#include "base/time/calendar.hpp"
 #include "base/time/day.hpp"
+#include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 
 // The demo's reports, written as the service writes them so that they run through the real decoders: this
 // month of a demo business on the accrual basis, and one day at its two tills, both up to the day the demo
@@ -16,56 +22,8 @@ namespace tandro::ReportsDemo {
 
 namespace {
 
-struct Owing {
-    const char* name;
-    std::int64_t current, late;
-};
-
-struct Seller {
-    const char* name;
-    std::int64_t amount, count;
-};
-
-struct Story {
-    std::array<Owing, 3> owed;
-    std::int64_t paidThisMonth;
-    const char* registers;
-    // The day at the tills: what came in, in how many sales, of it in cash and by one cheque, and the tips on
-    // card and cash.
-    std::int64_t total, count, cash, cashCount, cheque, cardTips, cashTips, busiestHour;
-    std::array<Seller, 2> sellers;
-};
-
-const Story& storyOf(demo::Story story) {
-    static const Story bikeShop{
-        {{{"Harbourfront Couriers", 145600, 0}, {"Owen Marsh", 67200, 0}, {"Lena Ortiz", 0, 31000}}},
-        1284050,
-        R"("Front counter", "Workshop")",
-        61200,
-        9,
-        12400,
-        2,
-        5000,
-        3100,
-        400,
-        12,
-        {{{"Maya Chen", 38400, 6}, {"Theo Marchetti", 22800, 3}}}};
-    static const Story bakery{{{{"Birchwood Hotel", 96800, 0},
-                                {"Northwind Studio", 42600, 0},
-                                {"Harbour Street Caf\u00e9", 0, 18400}}},
-                              862300,
-                              R"("Front counter", "Caf\u00e9 tables")",
-                              58800,
-                              41,
-                              16200,
-                              14,
-                              3500,
-                              2900,
-                              600,
-                              8,
-                              {{{"Ines Duarte", 35300, 25}, {"Marco Bellini", 23500, 16}}}};
-    return story == demo::Story::bakery ? bakery : bikeShop;
-}
+using demo::Facts;
+using demo::Sale;
 
 std::string n(std::int64_t value) {
     return std::to_string(value);
@@ -79,7 +37,10 @@ std::string ages(std::int64_t current, std::int64_t late) {
 // One tax on the month's sales before tax, with the credits it gave back.
 std::string taxRow(std::int64_t net, std::int64_t bps, std::int64_t creditNet, const char* name,
                    const char* key, const char* pct) {
-    const std::int64_t tax = net * bps / 10000, creditTax = creditNet * bps / 10000;
+    const auto taxOf = [bps](std::int64_t amount) {
+        return bps == 500 ? demo::gstOf(amount) : demo::pstOf(amount);
+    };
+    const std::int64_t tax = taxOf(net), creditTax = taxOf(creditNet);
     return R"({"salesNet": )" + n(net) + R"(, "salesTax": )" + n(tax) + R"(, "salesGross": )" + n(net + tax) +
            R"(, "creditNet": )" + n(creditNet) + R"(, "creditTax": )" + n(creditTax) +
            R"(, "badDebtTax": 0, "recoveryTax": 0, "netTax": )" + n(tax + creditTax) + R"(, "name": ")" +
@@ -121,28 +82,50 @@ std::string q(const std::string& text) {
 } // namespace
 
 std::string periodJSON(demo::Story story) {
-    const Story& told = storyOf(story);
+    const Facts& told = demo::facts(story);
+    const TimeZone zone = TimeZone::current();
+    const auto now = rt::clock().wall();
+    // Who owes: what each customer's sent invoices still ask, not yet due or late.
+    std::vector<std::string> names;
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> owing;
+    for (const auto& invoice : told.invoices) {
+        if (invoice.status != "sent")
+            continue;
+        if (!owing.contains(invoice.customer))
+            names.push_back(invoice.customer);
+        auto& [due, late] = owing[invoice.customer];
+        (invoice.dueIn && *invoice.dueIn < 0 ? late : due) += invoice.balance;
+    }
+    // The largest debt first.
+    std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return owing[a].first + owing[a].second > owing[b].first + owing[b].second;
+    });
     std::string customers;
     std::int64_t current = 0, late = 0;
-    for (std::size_t i = 0; i < told.owed.size(); ++i) {
-        const Owing& o = told.owed[i];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto [c, l] = owing[names[i]];
         customers += std::string(i ? ",\n      " : "") + R"({"customerId": "c_)" + n(static_cast<int>(i)) +
-                     R"(", "name": ")" + o.name + R"(", "amounts": )" + ages(o.current, o.late) + "}";
-        current += o.current;
-        late += o.late;
+                     R"(", "name": ")" + names[i] + R"(", "amounts": )" + ages(c, l) + "}";
+        current += c;
+        late += l;
     }
-    // Sales before tax: what came in over the 5% GST and 7% PST.
-    const std::int64_t net = told.paidThisMonth * 100 / 112, pst = net * 700 / 10000, credit = -5000;
-    const std::int64_t gst = net * 500 / 10000;
+    // Paid this month: each earlier day of it, and the day so far. Sales before tax: what came in over the
+    // 5% GST and 7% PST, both charged on the same sales; the credit note of the 4th gave back the PST.
+    const int intoMonth = zone.calendar().components(now).day - 1;
+    const demo::DaySoFar day = demo::daySoFar(story, zone, now);
+    const std::int64_t paidThisMonth =
+        told.paidPerDay * intoMonth + day.till.amount + day.invoices.amount + day.website.amount;
+    const std::int64_t net = paidThisMonth * 100 / 112, gst = demo::gstOf(net), pst = demo::pstOf(net);
+    const std::int64_t credit = intoMonth >= 4 ? told.credit : 0, creditTax = demo::pstOf(credit);
     const Dates d = datesOfToday();
-    const std::string zone = q(TimeZone::current().identifier());
+    const std::string zoneText = q(zone.identifier());
     const auto preset = [](const char* key, const std::string& from, const std::string& to) {
         return R"({"key": ")" + std::string(key) + R"(", "from": )" + q(from) + R"(, "to": )" + q(to) + "}";
     };
     return R"({
   "day": )" +
-           q(d.today) + R"(, "timeZone": )" + zone + R"(, "currency": "CAD", "at": )" +
-           q(demo::at(14, 50, 0)) + R"(,
+           q(d.today) + R"(, "timeZone": )" + zoneText + R"(, "currency": "CAD", "at": )" +
+           q(iso8601::format(now, iso8601::Fraction::milliseconds)) + R"(,
   "period": {"from": )" +
            q(d.month) + R"(, "to": )" + q(d.today) + R"(, "basis": "accrual", "preset": "month"},
   "presets": [
@@ -154,7 +137,7 @@ std::string periodJSON(demo::Story story) {
            R"(
   ],
   "totals": {"paidThisMonth": )" +
-           n(told.paidThisMonth) + R"(, "owed": )" + n(current + late) + R"(, "overdue": )" + n(late) + R"(},
+           n(paidThisMonth) + R"(, "owed": )" + n(current + late) + R"(, "overdue": )" + n(late) + R"(},
   "owed": {"asOf": )" +
            q(d.today) + R"(, "currencies": [{
     "currency": "CAD",
@@ -172,45 +155,113 @@ std::string periodJSON(demo::Story story) {
            ",\n      " + taxRow(net, 700, credit, "PST", "pst", "7") + R"(
     ],
     "totals": {"salesNet": )" +
-           n(2 * net) + R"(, "salesTax": )" + n(gst + pst) + R"(, "salesGross": )" + n(2 * net + gst + pst) +
-           R"(, "creditNet": )" + n(credit) + R"(, "creditTax": )" + n(credit * 700 / 10000) +
-           R"(, "badDebtTax": 0, "recoveryTax": 0, "netTax": )" + n(gst + pst + credit * 700 / 10000) + R"(}
+           n(net) + R"(, "salesTax": )" + n(gst + pst) + R"(, "salesGross": )" + n(net + gst + pst) +
+           R"(, "creditNet": )" + n(credit) + R"(, "creditTax": )" + n(creditTax) +
+           R"(, "badDebtTax": 0, "recoveryTax": 0, "netTax": )" + n(gst + pst + creditTax) + R"(}
   },
   "can": {"accounting": true, "endOfDay": true}
 })";
 }
 
 std::string endOfDayJSON(demo::Story story) {
-    const Story& told = storyOf(story);
-    const std::int64_t card = told.total - told.cash - told.cheque, beforeTax = told.total * 100 / 112;
-    const std::int64_t gst = beforeTax * 5 / 100, pst = told.total - beforeTax - gst;
-    const std::int64_t float_ = 20000, expected = float_ + told.cash;
-    std::string sellers;
-    for (std::size_t i = 0; i < told.sellers.size(); ++i) {
-        const Seller& s = told.sellers[i];
-        sellers += std::string(i ? ",\n    " : "") + R"({"id": "u_)" + n(static_cast<int>(i)) +
-                   R"(", "name": ")" + s.name + R"(", "amount": )" + n(s.amount) + R"(, "count": )" +
-                   n(s.count) + "}";
+    return endOfDayJSON(story, rt::clock().wall());
+}
+
+std::string endOfDayJSON(demo::Story story, WallTime now) {
+    const Facts& told = demo::facts(story);
+    const TimeZone zone = TimeZone::current();
+    const int weekday = zone.calendar().components(now).weekday - 1;
+    // The day's sales at the tills so far: how they were paid, with their tips, who sold them, and the hour
+    // that saw the most.
+    struct Paid {
+        std::int64_t amount = 0, count = 0, tips = 0;
+    };
+    std::vector<std::string> hows;
+    std::map<std::string, Paid> paid;
+    std::vector<std::size_t> sellerOrder;
+    std::map<std::size_t, Paid> bySeller;
+    std::map<int, int> byHour;
+    std::int64_t total = 0, count = 0, tips = 0, discounts = 0;
+    for (const Sale& sale : told.sales) {
+        if (sale.channel == "online" || !demo::happenedToday(sale.at, zone, now))
+            continue;
+        const std::string how = sale.method == "card_present" ? "card" : sale.method;
+        if (!paid.contains(how))
+            hows.push_back(how);
+        auto& p = paid[how];
+        p.amount += sale.total;
+        ++p.count;
+        p.tips += sale.tip;
+        // Whoever of the team works at the time: the one who made the sale when they are in.
+        std::size_t seller = static_cast<std::size_t>(std::max(sale.seller, 0));
+        const int minute = sale.at.hour * 60 + sale.at.minute;
+        for (std::size_t i = 0; !demo::works(told.team[seller], weekday, minute, 1) && i < told.team.size();
+             ++i)
+            if (demo::works(told.team[i], weekday, minute, 1))
+                seller = i;
+        if (!bySeller.contains(seller))
+            sellerOrder.push_back(seller);
+        bySeller[seller].amount += sale.total;
+        ++bySeller[seller].count;
+        ++byHour[sale.at.hour];
+        total += sale.total;
+        ++count;
+        tips += sale.tip;
+        discounts += sale.discount;
     }
+    std::stable_sort(sellerOrder.begin(), sellerOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return bySeller[a].amount > bySeller[b].amount; });
+    int busiest = 0, most = 0;
+    for (const auto& [hour, sales] : byHour)
+        if (sales > most) {
+            busiest = hour;
+            most = sales;
+        }
+    // Taxes and the rest: the goods before tax and their taxes, then the tips, make up the total.
+    const std::int64_t goods = total - tips, beforeTax = goods * 100 / 112, gst = demo::gstOf(beforeTax);
+    const std::int64_t pst = goods - beforeTax - gst;
+    std::string payments;
+    for (const auto& how : hows)
+        payments += std::string(payments.empty() ? "" : ",\n    ") + R"({"how": ")" + how +
+                    R"(", "amount": )" + n(paid[how].amount) + R"(, "count": )" + n(paid[how].count) +
+                    R"(, "tips": )" + n(paid[how].tips) + "}";
+    std::string sellers;
+    for (std::size_t i = 0; i < sellerOrder.size(); ++i) {
+        const auto& s = bySeller[sellerOrder[i]];
+        sellers += std::string(i ? ",\n    " : "") + R"({"id": ")" + told.team[sellerOrder[i]].id +
+                   R"(", "name": ")" + told.team[sellerOrder[i]].name + R"(", "amount": )" + n(s.amount) +
+                   R"(, "count": )" + n(s.count) + "}";
+    }
+    // The drawer is counted at closing: before then it is not counted yet.
+    const auto open = demo::openingHours(story);
+    const auto local = zone.calendar().components(now);
+    const bool closed = local.hour * 60 + local.minute >= open.toMin;
+    const std::int64_t cash = paid.contains("cash") ? paid["cash"].amount : 0;
+    const std::int64_t expected = told.drawerFloat + cash;
+    const std::string countedBy = sellerOrder.empty() ? told.team[0].name : told.team[sellerOrder[0]].name;
+    const std::string counted =
+        closed ? R"(, "counted": )" + n(expected - told.drawerShort) + R"(, "difference": )" +
+                     n(-told.drawerShort) + R"(,
+             "note": "Gave change from the tip jar", "countedBy": ")" +
+                     countedBy + "\""
+               : std::string(R"(, "counted": null, "difference": null, "note": null, "countedBy": null)");
+    std::string registers;
+    for (const auto& r : told.registers)
+        registers += (registers.empty() ? "\"" : ", \"") + r + "\"";
     const std::string today = q(datesOfToday().today);
     return R"({
   "day": )" +
-           today + R"(, "today": )" + today + R"(, "timeZone": )" + q(TimeZone::current().identifier()) +
+           today + R"(, "today": )" + today + R"(, "timeZone": )" + q(zone.identifier()) +
            R"(, "currency": "CAD",
   "registers": [)" +
-           std::string(told.registers) + R"(],
+           registers + R"(],
   "total": )" +
-           n(told.total) + R"(, "count": )" + n(told.count) + R"(, "average": )" +
-           n(told.total / told.count) + R"(, "busiestHour": )" + n(told.busiestHour) + R"(,
+           n(total) + R"(, "count": )" + n(count) + R"(, "average": )" +
+           (count ? n(total / count) : std::string("null")) + R"(, "busiestHour": )" +
+           (count ? n(busiest) : std::string("null")) + R"(,
   "paid": [
-    {"how": "card", "amount": )" +
-           n(card) + R"(, "count": )" + n(told.count - told.cashCount - 1) + R"(, "tips": )" +
-           n(told.cardTips) +
-           R"(},
-    {"how": "cash", "amount": )" +
-           n(told.cash) + R"(, "count": )" + n(told.cashCount) + R"(, "tips": )" + n(told.cashTips) + R"(},
-    {"how": "cheque", "amount": )" +
-           n(told.cheque) + R"(, "count": 1, "tips": 0}
+    )" + payments +
+           R"(
   ],
   "beforeTax": )" +
            n(beforeTax) +
@@ -218,17 +269,14 @@ std::string endOfDayJSON(demo::Story story) {
   "taxes": [{"name": "GST", "amount": )" +
            n(gst) + R"(}, {"name": "PST", "amount": )" + n(pst) + R"(}],
   "tips": )" +
-           n(told.cardTips + told.cashTips) +
-           R"(, "discounts": 2400, "refunds": 0,
+           n(tips) + R"(, "discounts": )" + n(discounts) + R"(, "refunds": 0,
   "sellers": [
     )" + sellers +
            R"(
   ],
   "drawer": {"float": )" +
-           n(float_) + R"(, "cashIn": )" + n(told.cash) + R"(, "expected": )" + n(expected) +
-           R"(, "counted": )" + n(expected - 500) + R"(, "difference": -500,
-             "note": "Gave change from the tip jar", "countedBy": ")" +
-           told.sellers[0].name + R"("},
+           n(told.drawerFloat) + R"(, "cashIn": )" + n(cash) + R"(, "expected": )" + n(expected) + counted +
+           R"(},
   "canCount": true
 })";
 }

@@ -170,6 +170,8 @@ namespace ReportsDemo {
 /// A demo business's month and its day at the tills.
 std::string periodJSON(demo::Story story = demo::Story::bikeShop);
 std::string endOfDayJSON(demo::Story story = demo::Story::bikeShop);
+/// The day at the tills as it stands at `now`.
+std::string endOfDayJSON(demo::Story story, WallTime now);
 } // namespace ReportsDemo
 
 } // namespace tandro

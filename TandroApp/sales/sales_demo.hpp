@@ -43,7 +43,7 @@ std::vector<PaymentLinksResponse::Item> links(demo::Story story = demo::Story::b
 std::optional<InvoicesResponse> invoices(demo::Story story = demo::Story::bikeShop);
 std::optional<InvoiceResponse> invoice(std::string_view id, demo::Story story = demo::Story::bikeShop);
 std::optional<OrderResponse> order(std::string_view id, demo::Story story = demo::Story::bikeShop);
-std::optional<PayoutsResponse> payouts();
+std::optional<PayoutsResponse> payouts(demo::Story story = demo::Story::bikeShop);
 
 } // namespace SalesDemo
 

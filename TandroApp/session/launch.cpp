@@ -1,5 +1,6 @@
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/app/keep_alive.hpp"
@@ -387,10 +388,10 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
         std::string(R"({"day":")") + day + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
         at(now) + R"(",
         )" +
-        std::string(demo::dayMoney(story)) +
+        demo::dayMoney(story, TimeZone(zone), now) +
         R"(,
         "needs":{)" +
-        std::string(demo::dayNeeds(story)) + R"(,
+        demo::dayNeeds(story) + R"(,
                  "messages":{"needsReply":)" +
         std::to_string(told.needsReply) + R"(,"latest":{"id":"demo-c1","name":")" + told.latestName +
         R"(",

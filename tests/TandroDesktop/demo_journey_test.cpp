@@ -1,5 +1,7 @@
 // The demo as a person tries it on a real desktop (a private X server with openbox and a session bus, read
 // over AT-SPI): Home writes every amount of money one way, and the Bookings day is the day Home shows.
+#include "TandroApp/app/demo_facts.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -43,8 +45,28 @@ std::vector<std::string> names(const AccessibleNode& top,
     return out;
 }
 
-// The demo day's people, as Home and Bookings name them.
-const std::vector<std::string> people{"Owen Marsh", "Lena Ortiz", "Sam Whitfield"};
+// A money text as Home writes it: the symbol, grouped digits, two decimals.
+std::string moneyText(std::int64_t cents) {
+    std::string whole = std::to_string(cents / 100);
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3)
+        whole.insert(static_cast<std::size_t>(at), ",");
+    const std::string part = std::to_string(100 + cents % 100).substr(1);
+    return "CA$" + whole + "." + part;
+}
+
+// What the demo's facts make of the day where the program runs: the takings so far, and who is booked.
+std::int64_t takingsAt(const std::string& zone) {
+    const auto day = tandro::demo::daySoFar(tandro::demo::Story::bikeShop, tandro::TimeZone(zone),
+                                            std::chrono::system_clock::now());
+    return day.till.amount + day.invoices.amount + day.website.amount;
+}
+std::vector<std::string> bookedAt(const std::string& zone) {
+    std::vector<std::string> names;
+    for (const auto& v : tandro::BookingsModel::demoDay(
+             tandro::demo::Story::bikeShop, std::chrono::system_clock::now(), tandro::TimeZone(zone)))
+        names.push_back(v.name);
+    return names;
+}
 
 struct DemoJourney : tandro::test::OnTheTestDesktop {
     void SetUp() override {
@@ -88,6 +110,10 @@ struct DemoJourney : tandro::test::OnTheTestDesktop {
 };
 
 TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
+    const std::string zone = home.env["TZ"];
+    const std::int64_t takingsBefore = takingsAt(zone);
+    const std::vector<std::string> people = bookedAt(zone);
+    const std::string booked = std::to_string(people.size()) + " bookings";
     Program program(home, {"-TandroLaunch", "demo"});
     const auto hasAll = [](const AccessibleNode& top, const std::vector<std::string>& texts) {
         return std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
@@ -115,9 +141,14 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
                 << "\"" << text << "\" writes money another way";
         }
     }
-    EXPECT_TRUE(std::any_of(money.begin(), money.end(), [](const std::string& t) {
-        return contains(t, "1,842.50");
-    })) << "the day's takings read with their thousands grouped";
+    // The day's takings so far, as the facts give them (a sale may have come in since the program started).
+    const std::int64_t takingsAfter = takingsAt(zone);
+    EXPECT_TRUE(std::any_of(money.begin(), money.end(),
+                            [&](const std::string& t) {
+                                return contains(t, moneyText(takingsBefore)) ||
+                                       contains(t, moneyText(takingsAfter));
+                            }))
+        << "the day's takings so far: " << moneyText(takingsAfter);
 
     // Bookings, from the sidebar, opens on the same day with the same people.
     const AccessibleNode* item = main->find(
@@ -129,7 +160,7 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
     desktop().click(item->x + item->width / 2, item->y + item->height / 2);
     main = mainWith(program, [&](const AccessibleNode& top) {
         return hasAll(top, people) &&
-               top.find([](const AccessibleNode& n) { return contains(n.name, "3 bookings"); });
+               top.find([&](const AccessibleNode& n) { return contains(n.name, booked); });
     });
     ASSERT_TRUE(main) << "Bookings lists Home's day: " << (main ? "" : "nothing read");
     picture(program, "bookings");
@@ -137,7 +168,7 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
     // The next day holds none of them, and says so over its grid.
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_Right);
     main = mainWith(program, [&](const AccessibleNode& top) {
-        return !top.find([](const AccessibleNode& n) { return n.showing && contains(n.name, "3 bookings"); });
+        return !top.find([&](const AccessibleNode& n) { return n.showing && contains(n.name, booked); });
     });
     ASSERT_TRUE(main);
     for (const auto& person : people)

@@ -1,10 +1,12 @@
 // Each demo business tells one story: its fixtures, read together, name the same people, services and
 // goods, and date everything from the day the demo runs.
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/bookings/bookings_setup_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"
 #include "TandroApp/inbox/inbox_model.hpp"
+#include "TandroApp/marketing/marketing_demo.hpp"
 #include "TandroApp/products/products_demo.hpp"
 #include "TandroApp/products/products_model.hpp"
 #include "TandroApp/reports/reports_model.hpp"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -158,7 +162,7 @@ TEST_P(DemoStory, ItsFixturesAgree) {
     for (const auto& p : tills.paid) {
         paid += p.amount;
         if (p.how.rawValue == "cash") {
-            EXPECT_EQ(p.amount, today->money->till.cash);
+            EXPECT_EQ(p.count, today->money->till.cash); // the day overview counts the cash sales
             EXPECT_EQ(tills.drawer.cashIn, p.amount);
         }
     }
@@ -182,7 +186,7 @@ TEST_P(DemoStory, ItsFixturesAgree) {
         EXPECT_TRUE(products.contains(top.name)) << top.name << " is not a product of " << nameOf(story);
 
     // Payouts and payment links are dated from the day: the next payout is still to come, the rest past.
-    const auto payouts = SalesDemo::payouts();
+    const auto payouts = SalesDemo::payouts(story);
     ASSERT_TRUE(payouts && payouts->next);
     EXPECT_GT(*iso8601::parse(payouts->next->arrival), wall);
     for (const auto& earlier : payouts->earlier)
@@ -342,6 +346,242 @@ TEST(DemoInbox, ItsPeopleTimesAndCountsAgreeWithTheRestOfTheDemo) {
     for (std::size_t i = 0; i + 1 < bikeTalk->messages.size(); ++i)
         EXPECT_NE(bikeTalk->messages[i].at, bakeTalk->messages[i].at) << i;
 }
+
+std::string money(std::int64_t cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "CA$%lld.%02lld", static_cast<long long>(cents / 100),
+                  static_cast<long long>(cents % 100));
+    return text;
+}
+
+// A local time of the host's zone, where the demo runs.
+struct Moment {
+    int year, month, day, hour, minute;
+};
+
+struct DemoClock : ::testing::TestWithParam<Moment> {
+    rt::test::World world;
+    WallTime now;
+    void SetUp() override {
+        const Moment m = GetParam();
+        now = *TimeZone::current().calendar().date(m.year, m.month, m.day, m.hour, m.minute);
+        world.jumpWall(now - world.wall());
+    }
+};
+
+// Every figure the screens show, read beside what the facts and the clock make of it.
+TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
+    const TimeZone zone = TimeZone::current();
+    const Calendar& calendar = zone.calendar();
+    const int minuteNow = calendar.components(now).hour * 60 + calendar.components(now).minute;
+    const int weekday = calendar.components(now).weekday - 1;
+    std::map<std::string, Story> customerOf; // every name a business's screens give a customer
+    std::map<std::string, std::string> phoneOf;
+    std::map<Story, std::vector<std::int64_t>> figures; // what each business shows, to tell them apart
+    for (const Story story : {Story::bikeShop, Story::bakery}) {
+        SCOPED_TRACE(nameOf(story));
+        const auto& facts = demo::facts(story);
+        const auto today = SalesDemo::today(story);
+        const auto home = Launch::demoToday(now, zone.identifier(), story);
+        const auto report = SalesDemo::report(story);
+        const auto invoices = SalesDemo::invoices(story);
+        const auto orders = SalesDemo::orders(story);
+        const auto tills = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story));
+        const auto period = json::decode<SalesReportsResponse>(ReportsDemo::periodJSON(story));
+        ASSERT_TRUE(today && today->money && home && home->money && report && invoices);
+        const auto& m = *today->money;
+
+        // What the invoices list says was paid today, what the tills and the website took before now.
+        std::int64_t invoiced = 0, invoicedCount = 0, till = 0, tillCount = 0, web = 0, webCount = 0;
+        std::int64_t tips = 0, cash = 0;
+        for (const auto& row : invoices->invoices)
+            if (row.statusLabel.label == "Paid today") {
+                invoiced += row.total;
+                ++invoicedCount;
+            }
+        std::set<std::string> team;
+        for (const auto& member : facts.team)
+            team.insert(member.name);
+        for (const auto& sale : facts.sales) {
+            const WallTime at = demo::happened(sale.at, zone, now);
+            EXPECT_LE(at, now) << sale.number << " is still to come";
+            if (demo::daysBefore(at, zone, now) != 0)
+                continue;
+            (sale.channel == "online" ? web : till) += sale.total;
+            ++(sale.channel == "online" ? webCount : tillCount);
+            tips += sale.tip;
+            cash += sale.channel != "online" && sale.method == "cash";
+        }
+        // Orders to get out, from the orders list as it shows them.
+        std::int64_t toGetReady = 0, toSend = 0, waiting = 0;
+        for (const auto& o : orders) {
+            EXPECT_LE(*iso8601::parse(o.createdAt), now) << o.number;
+            const std::string fulfil = o.fulfilmentStatus.rawValue, delivery = o.deliveryMethod.rawValue;
+            toGetReady += fulfil == "unfulfilled" && delivery != "none";
+            toSend += fulfil == "ready" && delivery == "shipping";
+            waiting += fulfil == "ready" && delivery == "pickup";
+        }
+        std::int64_t eodTaxes = 0, eodTips = 0, eodPaid = 0;
+        for (const auto& t : tills.taxes)
+            eodTaxes += t.amount;
+        for (const auto& p : tills.paid) {
+            eodTips += p.tips;
+            eodPaid += p.amount;
+        }
+        for (const auto& seller : tills.sellers)
+            EXPECT_TRUE(team.contains(seller.name.value_or("")))
+                << seller.name.value_or("") << " is not of the team";
+        std::int64_t taxed = 0;
+        for (const auto& row : period.tax.rows)
+            taxed += row.salesTax;
+        ASSERT_EQ(period.tax.rows.size(), 2u);
+
+        const std::vector<std::tuple<const char*, std::int64_t, std::int64_t>> table{
+            {"invoices paid today", m.invoices.amount, invoiced},
+            {"invoices paid today, count", m.invoices.count, invoicedCount},
+            {"at the tills", m.till.amount, till},
+            {"at the tills, count", m.till.count, tillCount},
+            {"in cash, count", m.till.cash, cash},
+            {"on the website", m.website.amount, web},
+            {"on the website, count", m.website.count, webCount},
+            {"today so far", m.total, till + invoiced + web},
+            {"fees", m.fees, m.till.fees + m.invoices.fees + m.website.fees},
+            {"Home's day is Sales'", home->money->total, m.total},
+            {"to get ready", today->needs.orders->toGetReady, toGetReady},
+            {"to send", today->needs.orders->toSend, toSend},
+            {"waiting for pickup", today->needs.orders->ready, waiting},
+            {"Home's orders", home->needs.orders->toGetReady * 100 + home->needs.orders->toSend,
+             toGetReady * 100 + toSend},
+            {"report's sales", report->count, tillCount + webCount},
+            {"report's total", report->total, till + web},
+            {"report's tips", report->tips, tips},
+            {"end of day's total", tills.total, till},
+            {"end of day's sales", tills.count, tillCount},
+            {"end of day's payments", eodPaid, till},
+            {"end of day's tips", tills.tips, eodTips},
+            {"taxes and the rest", tills.beforeTax + eodTaxes + tills.tips, tills.total},
+            {"sales before tax: one base for both taxes", period.tax.totals.salesNet,
+             period.tax.rows[0].salesNet},
+            {"both taxes' bases", period.tax.rows[1].salesNet, period.tax.rows[0].salesNet},
+            {"tax charged", period.tax.totals.salesTax, taxed},
+            {"the month holds the day", std::min(period.totals.paidThisMonth, m.total), m.total},
+        };
+        for (const auto& [what, shown, derived] : table)
+            EXPECT_EQ(shown, derived) << what;
+        EXPECT_EQ(*iso8601::parse(today->at), now) << "the day's time is the clock's";
+        // The drawer is counted at closing only.
+        EXPECT_EQ(tills.drawer.counted.has_value(), minuteNow >= demo::openingHours(story).toMin);
+
+        // Its people: its own customers, each with a number of their own; its goods are its catalogue's.
+        for (const auto& c : CustomersModel::demoCustomers(story)) {
+            customerOf.emplace(c.name, story);
+            EXPECT_EQ(customerOf.at(c.name), story) << c.name << " is a customer of both";
+            if (c.phone) {
+                const auto [at, fresh] = phoneOf.emplace(*c.phone, c.name);
+                EXPECT_TRUE(fresh) << c.name << " has " << at->second << "'s number";
+            }
+        }
+        for (const auto& o : orders) {
+            if (o.customerName) {
+                EXPECT_FALSE(customerOf.contains(*o.customerName) && customerOf.at(*o.customerName) != story)
+                    << *o.customerName;
+            }
+        }
+        std::map<std::string, std::int64_t> catalogue; // product: lowest price
+        std::map<std::string, std::set<std::int64_t>> prices;
+        for (const auto& p : ProductsDemo::items(story))
+            catalogue[ProductsModel::text(p.name)] = p.priceMin;
+        for (const auto& item : ProductsDemo::items(story))
+            prices[ProductsModel::text(item.name)] = {item.priceMin, item.priceMax};
+        if (const auto cake = ProductsDemo::product("p1", story))
+            for (const auto& v : cake->variants)
+                prices[ProductsModel::text(cake->name)].insert(v.price);
+        for (const auto& sale : facts.sales)
+            for (const auto& sold : sale.sold) {
+                ASSERT_TRUE(catalogue.contains(sold.name)) << sold.name << " is not a product";
+                EXPECT_TRUE(prices[sold.name].contains(sold.unitPrice))
+                    << sold.name << " at " << sold.unitPrice;
+            }
+        for (const auto& o : orders) {
+            const auto detail = SalesDemo::order("o" + o.number, story);
+            ASSERT_TRUE(detail) << o.number;
+            std::int64_t lines = 0;
+            for (const auto& line : detail->lines) {
+                EXPECT_TRUE(catalogue.contains(line.name)) << line.name;
+                lines += line.total;
+            }
+            EXPECT_EQ(lines + detail->deliveryPrice + detail->taxTotal, o.total) << o.number;
+            if (detail->customerPhone && o.customerName && phoneOf.contains(*detail->customerPhone)) {
+                EXPECT_EQ(phoneOf[*detail->customerPhone], *o.customerName);
+            }
+        }
+
+        // Bookings: with one of the team whose hours hold the whole visit, inside the opening hours and
+        // outside the time Home keeps closed.
+        std::vector<std::pair<WallTime, WallTime>> closed;
+        const std::string me = home->me ? json::encode(*home->me) : std::string();
+        for (std::size_t at = me.find(R"("closed":{"from":")"); at != std::string::npos;
+             at = me.find(R"("closed":{"from":")", at + 1)) {
+            const auto from = iso8601::parse(me.substr(at + 18, 24));
+            const auto to = iso8601::parse(me.substr(me.find(R"("to":")", at) + 6, 24));
+            ASSERT_TRUE(from && to);
+            closed.emplace_back(*from, *to);
+        }
+        for (const auto& visit : BookingsModel::demoDay(story, now, zone)) {
+            SCOPED_TRACE(visit.name);
+            const auto day = calendar.components(visit.start);
+            const int from = day.hour * 60 + day.minute;
+            const auto minutes =
+                std::chrono::duration_cast<std::chrono::minutes>(visit.end - visit.start).count();
+            const auto host = std::find_if(facts.team.begin(), facts.team.end(),
+                                           [&](const auto& t) { return t.name == visit.host.name; });
+            ASSERT_NE(host, facts.team.end());
+            EXPECT_TRUE(demo::works(*host, day.weekday - 1, from, static_cast<int>(minutes)));
+            EXPECT_LE(from + minutes, demo::openingHours(story).toMin) << "past closing";
+            for (const auto& [shut, opens] : closed)
+                EXPECT_TRUE(visit.end <= shut || visit.start >= opens) << "while bookings are closed";
+        }
+        (void)weekday;
+
+        // What tells the businesses apart.
+        const auto payouts = SalesDemo::payouts(story);
+        const auto marketing = MarketingDemo::overview(story);
+        ASSERT_TRUE(payouts && payouts->next && marketing);
+        auto& mine = figures[story];
+        mine = {payouts->next->amount, payouts->month.sales, payouts->month.count,
+                payouts->onTheWay.value_or(-1)};
+        ASSERT_TRUE(marketing->insights);
+        const auto& numbers = marketing->insights->numbers;
+        for (const auto* f : {static_cast<const marketing::Figure*>(&numbers.visitors), &numbers.enquiries,
+                              &numbers.calls, &numbers.ai, &numbers.googleClicks})
+            mine.push_back(static_cast<std::int64_t>(f->value.value_or(-1)));
+        for (const auto& link : SalesDemo::links(story))
+            mine.push_back(link.total);
+        for (std::size_t i = 0; i < 6 && i < orders.size(); ++i)
+            mine.push_back(orders[i].total);
+    }
+    for (const auto figure : figures[Story::bikeShop])
+        EXPECT_EQ(std::count(figures[Story::bakery].begin(), figures[Story::bakery].end(), figure), 0)
+            << figure << " in both businesses";
+
+    // The draft reply asks what the invoice waiting for the OK asks, for two wheels at the truing price.
+    const auto proposal = Launch::demoProposal(Story::bikeShop);
+    const auto conversation = InboxDemo::conversation("", Story::bikeShop);
+    ASSERT_TRUE(proposal && conversation);
+    const std::string draft = json::encode(*conversation);
+    EXPECT_NE(draft.find("invoice for " + money(9700)), std::string::npos);
+    for (const auto& service : BookingsModel::demoServices(Story::bikeShop))
+        if (service.name == "Wheel truing") {
+            EXPECT_NE(draft.find(money(*service.priceCents) + " each"), std::string::npos);
+        }
+}
+
+// Just after midnight, at noon and late in the day; across a month's and a year's end; a Sunday the bike
+// shop is closed.
+INSTANTIATE_TEST_SUITE_P(AroundTheClock, DemoClock,
+                         ::testing::Values(Moment{2027, 1, 1, 0, 5}, Moment{2026, 12, 1, 0, 10},
+                                           Moment{2026, 11, 30, 12, 0}, Moment{2026, 12, 31, 21, 30},
+                                           Moment{2026, 12, 29, 15, 10}, Moment{2026, 12, 27, 10, 0}));
 
 } // namespace
 } // namespace tandro

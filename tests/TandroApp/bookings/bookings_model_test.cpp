@@ -596,8 +596,9 @@ TEST_F(BookingsModelTest, TheDemoHoldsThreeBookingsTodayInTheModelsZone) {
 }
 
 TEST_F(BookingsModelTest, TheDemoKeepsItsClockTimesOnTheDayTheClocksGoForward) {
+    // A Sunday: the bakery is open, and its visits keep their clock times.
     today = at("2026-03-08T15:00:00Z");
-    model = modelFor("org-1", "America/New_York");
+    model = modelFor(std::string(demo::bakeryId), "America/New_York");
     model->showDemo();
     std::vector<int> hours;
     for (const auto& b : model->bookings.peek())
@@ -605,7 +606,7 @@ TEST_F(BookingsModelTest, TheDemoKeepsItsClockTimesOnTheDayTheClocksGoForward) {
             const auto c = model->timeZone.peek().calendar().components(*iso8601::parse(t));
             hours.push_back(c.hour * 100 + c.minute);
         }
-    EXPECT_EQ(hours, (std::vector<int>{900, 930, 1030, 1045, 1600, 1630}));
+    EXPECT_EQ(hours, (std::vector<int>{830, 845, 1100, 1130, 1230, 1245}));
 }
 
 TEST_F(BookingsModelTest, SetupIsMadeOnceAndInDemoWhenTheBookingsAreInDemo) {

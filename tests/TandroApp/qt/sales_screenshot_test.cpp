@@ -101,8 +101,12 @@ TEST(SalesScreenshot, TheBestSellersAmountsStayOnOneLine) {
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
     auto model = demoModel();
-    // An amount wider than the column's least width.
-    model->report.mutate([](auto& report) { report->topItems.at(1).total = 123456789; });
+    // The day's three best sellers (the demo's day so far may hold fewer), one amount wider than the column's
+    // least width.
+    model->report.mutate([](auto& report) {
+        report->topItems = {
+            {"Patch kit", 18, 10800}, {"Winter tyre", 4, 123456789}, {"Tune-up package", 3, 19500}};
+    });
     ui::qt::ViewHost window(environment(), log::Logger("tandro", "ui"), nullptr, &kit::resolve);
     qt_test::showFor(window, SalesView{model, {}}, 860, 740);
     int amounts = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/reports/reports_model.hpp"
 #include "base/async/clock.hpp"
 #include "base/json/json.hpp"
+#include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 #include "tests/TandroApp/app/feature_fixture.hpp"
 
@@ -30,7 +32,13 @@ inline SalesReportsResponse period(const std::string& from = "2026-12-01",
 /// The demo's end of day, for another day and today when asked.
 inline EndOfDayResponse endOfDay(const std::string& day = "2026-12-09",
                                  const std::string& today = "2026-12-09") {
-    auto report = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON());
+    // Late on the clock's day, when every sale of it is made and the drawer counted.
+    const WallTime now = rt::clock().wall();
+    const TimeZone zone = TimeZone::current();
+    const Calendar& calendar = zone.calendar();
+    const auto on = calendar.components(now);
+    const WallTime late = calendar.date(on.year, on.month, on.day, 23, 0).value_or(now);
+    auto report = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(demo::Story::bikeShop, late));
     report.day = day;
     report.today = today;
     return report;
@@ -54,8 +62,9 @@ struct Fixture : feature_test::FeatureFixture {
         return m;
     }
 
-    /// The demo, dated from the day it runs, shown on Dec 9, 2026 (the day the other answers are of).
-    void onDecember9() { world.jumpWall(*iso8601::parse("2026-12-09T12:00:00Z") - rt::clock().wall()); }
+    /// The demo, dated from the day it runs, shown late on Dec 9, 2026 (the day the other answers are of),
+    /// when the day's sales are made and the drawer counted.
+    void onDecember9() { world.jumpWall(*iso8601::parse("2026-12-09T23:00:00Z") - rt::clock().wall()); }
 
     /// Runs a model task to its end over the loopback server.
     void finish(rt::Task<void> task) { drive(app::keepingAlive(model, std::move(task))); }

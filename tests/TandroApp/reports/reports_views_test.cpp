@@ -362,7 +362,7 @@ TEST_F(ReportsViews, PaymentsSellersAndTheDrawerShowWhatTheDayHolds) {
     answerDay(day);
     auto& host = showDay();
     EXPECT_TRUE(host.has(by::text("1 sale")));
-    EXPECT_TRUE(host.has(by::text("6 sales \u00B7 includes CA$31.00 tips")));
+    EXPECT_TRUE(host.has(by::text("12 sales \u00B7 includes CA$18.60 tips")));
     EXPECT_TRUE(host.has(by::text("Not recorded")));
     EXPECT_TRUE(host.has(by::text("GST collected")));
     EXPECT_TRUE(host.has(by::text("Maya: \u201CGave change from the tip jar\u201D")));

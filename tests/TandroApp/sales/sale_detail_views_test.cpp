@@ -72,7 +72,7 @@ TEST_F(SaleDetail, AnOrderShowsItsItemsMoneyPaymentCustomerAndHistory) {
         o.receipts.at(0).status = OrderResponse::Receipt::Status("failed");
     }));
     auto& host = mount(OrderDetailView{model, webPage});
-    EXPECT_TRUE(host.has(by::text("3 \u00D7 CA$65.00 \u00B7 700\u00D732")));
+    EXPECT_TRUE(host.has(by::text("3 \u00D7 CA$65.00 \u00B7 Large")));
     EXPECT_TRUE(host.has(by::text("1 refunded")));
     EXPECT_TRUE(host.has(by::text("\u2212CA$5.00")));
     EXPECT_TRUE(host.has(by::text("GST 5%")));
@@ -81,7 +81,7 @@ TEST_F(SaleDetail, AnOrderShowsItsItemsMoneyPaymentCustomerAndHistory) {
     EXPECT_TRUE(host.has(by::text("\u2212CA$65.00")));
     EXPECT_TRUE(
         host.has(by::text("Paid \u00B7 Online shop \u00B7 Visa \u2022\u20224242 \u00B7 9:30\u202FAM")));
-    EXPECT_TRUE(host.has(by::text("+1 604 555 0142 \u00B7 sam.whitfield@example.com")));
+    EXPECT_TRUE(host.has(by::text("+1 604-555-0142 \u00B7 sam.whitfield@example.com")));
     EXPECT_TRUE(host.has(by::text("Refunded CA$65.00 (on its way) \u00B7 9:40\u202FAM")));
     EXPECT_TRUE(host.has(by::textContaining("Receipt by text to sam.whitfield@example.com")));
     // Still left to refund, paid: both actions; the page opens with the id as one path segment.

@@ -89,7 +89,11 @@ inline std::vector<std::string> ids(const std::vector<SalesModel::ListedOrder>& 
 /// Sales' part of the feature fixture: a model of "org-1" on Tuesday 2026-12-08 10:00 in New York, in en_US,
 /// for a person who reads French.
 struct Fixture : feature_test::FeatureFixture {
-    Fixture() { now = *iso8601::parse("2026-12-08T15:00:00Z"); }
+    // The demo's day as it stands then: every sale of it made.
+    Fixture() {
+        now = *iso8601::parse("2026-12-08T15:00:00Z");
+        world.jumpWall(now - rt::clock().wall());
+    }
 
     std::shared_ptr<AskedConfirm> confirm = std::make_shared<AskedConfirm>();
     std::shared_ptr<SalesModel> model = make("org-1");

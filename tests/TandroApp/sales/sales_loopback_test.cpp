@@ -152,7 +152,7 @@ TEST_F(SalesLoopback, ShownOrdersSearchesNamesNumbersAndSummaries) {
     model->orders = rt::shareEach(all);
     model->orderSearch = "  #10 ";
     EXPECT_EQ(model->shownOrders().size(), 7u);
-    model->orderSearch = "TUBELESS";
+    model->orderSearch = "PACKAGES";
     EXPECT_EQ(ids(model->shownOrders()), (std::vector<std::string>{"o1042"}));
     model->orderSearch = "jONAH";
     EXPECT_EQ(ids(model->shownOrders()), (std::vector<std::string>{"o1073"}));

@@ -110,11 +110,12 @@ TEST_F(SalesViews, TodaySoFarShowsTheMoneyTheRoleNoticeOrTheLoadingLine) {
     EXPECT_TRUE(host.has(by::text("Your role doesn\u2019t show the day\u2019s money.")));
     model->showDemo();
     host.settle();
-    EXPECT_TRUE(host.has(by::text("CA$1,842.50")));
-    EXPECT_EQ(host.find(by::text("CA$1,842.50")).label(), "Today so far: CA$1,842.50");
-    EXPECT_TRUE(host.has(by::text("16 sales")));
-    EXPECT_TRUE(host.has(by::text("\u00B7 9 sales")));
-    EXPECT_TRUE(host.has(by::text("\u00B7 3 sales")));
+    EXPECT_TRUE(host.has(by::text("CA$1,486.25")));
+    EXPECT_EQ(host.find(by::text("CA$1,486.25")).label(), "Today so far: CA$1,486.25");
+    EXPECT_TRUE(host.has(by::text("23 sales")));
+    EXPECT_TRUE(host.has(by::text("\u00B7 17 sales")));
+    EXPECT_TRUE(host.has(by::text("\u00B7 5 sales")));
+    EXPECT_TRUE(host.has(by::text("\u00B7 1 sale")));
     EXPECT_TRUE(host.has(by::text("Includes CA$18.60 in tips \u00B7 refunds today: none")));
     EXPECT_TRUE(host.has(by::button("Reports")));
     model->reports()->allowed = false;
@@ -141,7 +142,7 @@ TEST_F(SalesViews, ALateNeedOpensTheLateInvoicesAndTheOrdersNeedKeepsTheFilter) 
     host.settle();
     EXPECT_TRUE(host.has(by::text("2 things")));
     EXPECT_TRUE(host.has(by::text("3 orders to get out")));
-    EXPECT_TRUE(host.has(by::text("3 waiting for pickup")));
+    EXPECT_TRUE(host.has(by::text("Pack them, then mark them ready"))); // none waits for pickup
     EXPECT_TRUE(host.has(by::text("1 invoice is late")));
     host.find(by::button("Invoices")).tap();
     EXPECT_EQ(model->tab.peek(), SalesModel::Tab::invoices);

@@ -1,0 +1,298 @@
+#include "TandroApp/app/demo_facts.hpp"
+
+#include "TandroApp/app/demo_time.hpp"
+#include "base/time/calendar.hpp"
+#include "base/time/iso8601.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tandro::demo {
+
+namespace {
+
+Sale listed(std::string number, std::string channel, std::string method, When at, std::int64_t total,
+            int seller, std::optional<std::string> customer, std::string fulfil, std::string delivery,
+            std::string summary, std::vector<Sold> sold, std::int64_t deliveryPrice = 0) {
+    return Sale{std::move(number),
+                true,
+                std::move(channel),
+                std::move(method),
+                at,
+                total,
+                0,
+                0,
+                seller,
+                std::move(customer),
+                std::move(fulfil),
+                std::move(delivery),
+                std::move(summary),
+                std::move(sold),
+                deliveryPrice};
+}
+
+// A sale the orders list no longer carries: only its money, who sold it and what it sold count.
+Sale earlier(std::string number, std::string method, When at, std::int64_t total, std::int64_t tip,
+             int seller, std::vector<Sold> sold, std::int64_t discount = 0) {
+    const bool online = method == "card";
+    return Sale{std::move(number),
+                false,
+                online ? "online" : "in_person",
+                std::move(method),
+                at,
+                total,
+                tip,
+                discount,
+                seller,
+                std::nullopt,
+                online ? "sent" : "picked_up",
+                online ? "shipping" : "none",
+                {},
+                std::move(sold),
+                0};
+}
+
+const Facts& bikeShop() {
+    static const Facts facts{
+        {{"h1",
+          "Maya Lindqvist",
+          {{1, 540, 1020}, {2, 540, 1020}, {3, 540, 1020}, {4, 540, 1020}, {5, 540, 1020}, {6, 540, 1080}}},
+         {"h2",
+          "Theo Okafor",
+          {{1, 600, 1080}, {2, 600, 1080}, {3, 600, 1080}, {4, 600, 1080}, {5, 600, 1080}}}},
+        {
+            listed("1074", "in_person", "card_present", {0, 14, 48}, 9296, 0, "Owen Marsh", "picked_up",
+                   "none", "Tune-up package, three patch kits",
+                   {{"Tune-up package", 1, 6500}, {"Patch kit", 3, 600}}),
+            listed("1073", "online", "card", {0, 14, 31}, 12320, -1, "Jonah Reyes", "unfulfilled", "shipping",
+                   "Winter tyre, 27.5 in \u00B7 ships", {{"Winter tyre", 1, 7800}}, 3200),
+            listed("1072", "in_person", "cash", {0, 14, 5}, 4032, 1, std::nullopt, "picked_up", "none",
+                   "Six patch kits", {{"Patch kit", 6, 600}}),
+            listed("1071", "online", "card", {0, 13, 40}, 11200, -1, "Marcus Lee", "ready", "shipping",
+                   "Winter tyre, 27.5 in \u00B7 ships", {{"Winter tyre", 1, 7800}}, 2200),
+            listed("1042", "online", "card", {1, 21, 12}, 14560, -1, "Sam Whitfield", "unfulfilled", "pickup",
+                   "2 tune-up packages \u00B7 pickup", {{"Tune-up package", 2, 6500}}),
+            listed("1068", "online", "card", {0, 11, 2}, 7840, -1, "Hannah Schmidt", "partially_sent",
+                   "shipping", "Bike light set, four patch kits \u00B7 ships",
+                   {{"Bike light set", 1, 3400}, {"Patch kit", 4, 600}}, 1200),
+            listed("1040", "online", "card", {2, 16, 20}, 10752, -1, "Amara Nwosu", "sent", "shipping",
+                   "Two bike light sets \u00B7 ships", {{"Bike light set", 2, 3400}}, 2800),
+            earlier("1043", "card", {0, 7, 40}, 8960, 0, -1, {{"Patch kit", 1, 600}}),
+            earlier("1044", "card", {0, 8, 55}, 6565, 0, -1, {{"Patch kit", 1, 600}}),
+            earlier("1045", "card_present", {0, 9, 8}, 7280, 500, 0, {{"Winter tyre", 1, 7800}}),
+            earlier("1046", "cash", {0, 9, 15}, 2016, 0, 0, {{"Rear rack", 1, 4200}}),
+            earlier("1047", "card_present", {0, 9, 21}, 3360, 0, 0, {{"Water bottle", 1, 650}}),
+            earlier("1048", "card_present", {0, 9, 34}, 5600, 300, 0, {{"Tune-up package", 1, 6500}}, 500),
+            earlier("1049", "card_present", {0, 9, 47}, 4480, 0, 0, {{"Bike light set", 1, 3400}}),
+            earlier("1050", "card_present", {0, 10, 2}, 6720, 400, 1, {{"Winter tyre", 1, 7800}}),
+            earlier("1051", "cash", {0, 10, 7}, 2464, 0, 1, {{"Rear rack", 1, 4200}}),
+            earlier("1052", "card_present", {0, 10, 11}, 2240, 0, 0, {{"Patch kit", 1, 600}}),
+            earlier("1053", "card_present", {0, 10, 19}, 5040, 200, 1, {{"Rear rack", 1, 4200}}),
+            earlier("1054", "card_present", {0, 10, 26}, 3920, 0, 0, {{"Patch kit", 1, 600}}),
+            earlier("1055", "card_present", {0, 10, 34}, 6160, 460, 1, {{"Tune-up package", 1, 6500}}, 1900),
+            earlier("1056", "cash", {0, 10, 38}, 2628, 0, 0, {{"Patch kit", 1, 600}}),
+            earlier("1057", "card_present", {0, 10, 41}, 4480, 0, 0, {{"Water bottle", 1, 650}}),
+            earlier("1058", "card_present", {0, 10, 49}, 3360, 0, 1, {{"Water bottle", 1, 650}}),
+            earlier("1059", "cheque", {0, 10, 56}, 8164, 0, 0, {{"Bike light set", 1, 3400}}),
+        },
+        {
+            {"i119", "INV-0119", "sent", "Sent", 36, -6, 31000, 31000, "Lena Ortiz", "lena.ortiz@example.com",
+             "Bike fitting and a new saddle", std::nullopt, ""},
+            {"i121", "INV-0121", "sent", "Viewed", 9, 5, 67200, 67200, "Owen Marsh", "owen.marsh@example.com",
+             "Full service and a new chain", std::nullopt, ""},
+            {"i117", "INV-0117", "sent", "Sent", 4, 10, 145600, 145600, "Harbourfront Couriers",
+             "dispatch@harbourfront.example.net", "Fleet service, eight cargo bikes", std::nullopt, ""},
+            {"i118", "INV-0118", "paid", "Paid", 12, std::nullopt, 20500, 0, "Jonah Reyes",
+             "jonah.reyes@example.org", "Commuter tune-up and lights", When{0, 10, 20}, "etransfer"},
+            {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 86500, 86500, "Maple Ridge Cycling Club",
+             "rides@mapleridge.example.org", "Club tune-ups, January", std::nullopt, ""},
+        },
+        142000,
+        -5000,
+        {"Front counter", "Workshop"},
+        20000,
+        500};
+    return facts;
+}
+
+const Facts& bakery() {
+    static const Facts facts{
+        {{"k1", "Ines Moreau", {{2, 420, 900}, {3, 420, 900}, {4, 420, 900}, {5, 420, 900}, {6, 420, 900}}},
+         {"k2", "Marco Bellini", {{0, 420, 900}, {1, 420, 900}, {5, 480, 900}, {6, 480, 900}}}},
+        {
+            listed("1074", "in_person", "card_present", {0, 14, 38}, 2576, 0, "Grace Whitlock", "picked_up",
+                   "none", "Sourdough loaf, four sea-salt cookies",
+                   {{"Sourdough loaf", 1, 900}, {"Sea-salt cookie", 4, 350}}),
+            listed("1073", "online", "card", {0, 14, 12}, 7056, -1, "Tom Becker", "unfulfilled", "shipping",
+                   "Two shortbread tins \u00B7 ships", {{"Juniper shortbread tin", 2, 2400}}, 1500),
+            listed("1072", "in_person", "cash", {0, 13, 51}, 2128, 1, std::nullopt, "picked_up", "none",
+                   "Rye loaf, sourdough loaf", {{"Rye loaf", 1, 1000}, {"Sourdough loaf", 1, 900}}),
+            listed("1071", "online", "card", {0, 12, 40}, 4368, -1, "Leo Martins", "ready", "shipping",
+                   "Juniper shortbread tin \u00B7 ships", {{"Juniper shortbread tin", 1, 2400}}, 1500),
+            listed("1042", "online", "card", {1, 19, 5}, 13888, -1, "Hana Sato", "unfulfilled", "pickup",
+                   "2 celebration cakes, 6 inch \u00B7 pickup", {{"Celebration cake", 2, 6200}}),
+            listed("1068", "online", "card", {0, 10, 15}, 6384, -1, "Ben Castillo", "partially_sent",
+                   "shipping", "A dozen sea-salt cookies \u00B7 ships", {{"Sea-salt cookie", 12, 350}}, 1500),
+            listed("1040", "online", "card", {2, 16, 20}, 10080, -1, "Nadia Okoro", "sent", "shipping",
+                   "Three shortbread tins \u00B7 ships", {{"Juniper shortbread tin", 3, 2400}}, 1800),
+            earlier("1041", "card", {0, 6, 50}, 3920, 0, -1, {{"Rye loaf", 2, 1000}}),
+            earlier("1043", "card_present", {0, 7, 12}, 1008, 0, 0, {{"Sourdough loaf", 1, 900}}),
+            earlier("1044", "cash", {0, 7, 25}, 392, 0, 1, {{"Sea-salt cookie", 1, 350}}),
+            earlier("1045", "card_present", {0, 7, 48}, 2440, 200, 0, {{"Rye loaf", 2, 1000}}),
+            earlier("1046", "cash", {0, 8, 5}, 1792, 0, 1,
+                    {{"Sourdough loaf", 1, 900}, {"Sea-salt cookie", 2, 350}}),
+            earlier("1047", "cheque", {0, 8, 40}, 9408, 0, 0, {{"Celebration cake", 1, 8400}}),
+            earlier("1048", "card_present", {0, 9, 10}, 2502, 150, 1, {{"Sea-salt cookie", 6, 350}}),
+            earlier("1049", "cash", {0, 9, 55}, 1120, 0, 0, {{"Rye loaf", 1, 1000}}),
+            earlier("1050", "card_present", {0, 10, 40}, 1892, 100, 1, {{"Sourdough loaf", 2, 900}}, 200),
+            earlier("1051", "cash", {0, 11, 20}, 1176, 0, 0, {{"Sea-salt cookie", 3, 350}}),
+            earlier("1052", "card_present", {0, 12, 5}, 3584, 0, 1, {{"Bread subscription", 1, 3200}}),
+        },
+        {
+            {"i119", "INV-0119", "sent", "Sent", 36, -6, 18400, 18400, "Harbour Street Caf\u00E9",
+             "orders@harbourstreet.example.net", "Pastries for the autumn tasting", std::nullopt, ""},
+            {"i121", "INV-0121", "sent", "Viewed", 9, 5, 42600, 42600, "Northwind Studio",
+             "hello@northwind.example.com", "Office breakfast pastries, this month", std::nullopt, ""},
+            {"i117", "INV-0117", "sent", "Sent", 4, 10, 96800, 96800, "Birchwood Hotel",
+             "frontdesk@birchwood.example.com", "Breakfast breads, this month", std::nullopt, ""},
+            {"i118", "INV-0118", "paid", "Paid", 12, std::nullopt, 8500, 0, "Tom Becker",
+             "tom.becker@example.org", "Birthday cake and cupcakes", When{0, 9, 30}, "etransfer"},
+            {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 54000, 54000, "Green Leaf Co-op",
+             "buying@greenleaf.example.org", "Wholesale bread, next month", std::nullopt, ""},
+        },
+        61500,
+        -1800,
+        {"Front counter", "Caf\u00E9 tables"},
+        15000,
+        250};
+    return facts;
+}
+
+std::string n(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string quotedList(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const auto& t : texts)
+        out += (out.empty() ? "\"" : ",\"") + t + "\"";
+    return "[" + out + "]";
+}
+
+} // namespace
+
+const Facts& facts(Story story) {
+    return story == Story::bakery ? bakery() : bikeShop();
+}
+
+WallTime happened(When when, const TimeZone& zone, WallTime now) {
+    const auto on = [&](int daysAgo) {
+        return iso8601::parse(at(when.hour, when.minute, daysAgo, zone, now)).value_or(now);
+    };
+    const WallTime time = on(when.daysAgo);
+    return when.daysAgo == 0 && time > now ? on(1) : time;
+}
+
+int daysBefore(WallTime time, const TimeZone& zone, WallTime now) {
+    for (int days = 0; days < 400; ++days)
+        if (date(days, zone, now) == date(0, zone, time))
+            return days;
+    return -1;
+}
+
+bool happenedToday(When when, const TimeZone& zone, WallTime now) {
+    return daysBefore(happened(when, zone, now), zone, now) == 0;
+}
+
+// A percentage of an amount, rounded half away from zero (credits are negative).
+std::int64_t percentOf(std::int64_t amount, std::int64_t pct) {
+    return amount < 0 ? -percentOf(-amount, pct) : (amount * pct + 50) / 100;
+}
+
+std::int64_t gstOf(std::int64_t net) {
+    return percentOf(net, 5);
+}
+
+std::int64_t pstOf(std::int64_t net) {
+    return percentOf(net, 7);
+}
+
+std::int64_t feeOf(const std::string& method, std::int64_t amount) {
+    if (method == "card_present")
+        return (amount * 187 + 5000) / 10000;
+    if (method == "card")
+        return (amount * 192 + 5000) / 10000;
+    return 0;
+}
+
+DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now) {
+    DaySoFar day;
+    for (const auto& sale : facts(story).sales) {
+        if (!happenedToday(sale.at, zone, now))
+            continue;
+        Takings& into = sale.channel == "online" ? day.website : day.till;
+        into.amount += sale.total;
+        into.count += 1;
+        into.fees += feeOf(sale.method, sale.total);
+        into.tips += sale.tip;
+        day.cashCount += sale.channel != "online" && sale.method == "cash";
+    }
+    for (const auto& invoice : facts(story).invoices) {
+        if (!invoice.paidAt || !happenedToday(*invoice.paidAt, zone, now))
+            continue;
+        day.invoices.amount += invoice.total;
+        day.invoices.count += 1;
+        day.invoices.fees += feeOf(invoice.paidBy, invoice.total);
+        if (std::find(day.invoiceMethods.begin(), day.invoiceMethods.end(), invoice.paidBy) ==
+            day.invoiceMethods.end())
+            day.invoiceMethods.push_back(invoice.paidBy);
+    }
+    return day;
+}
+
+OrdersToGetOut ordersToGetOut(Story story) {
+    OrdersToGetOut out;
+    for (const auto& sale : facts(story).sales) {
+        if (!sale.listed || sale.delivery == "none")
+            continue;
+        if (sale.fulfil == "unfulfilled")
+            ++out.toGetReady;
+        else if (sale.fulfil == "ready")
+            ++(sale.delivery == "pickup" ? out.ready : out.toSend);
+    }
+    return out;
+}
+
+std::string dayMoney(Story story, const TimeZone& zone, WallTime now) {
+    const DaySoFar d = daySoFar(story, zone, now);
+    const auto takings = [](const Takings& t) {
+        return R"("amount":)" + n(t.amount) + R"(,"count":)" + n(t.count) + R"(,"fees":)" + n(t.fees);
+    };
+    return R"("money":{"total":)" + n(d.till.amount + d.invoices.amount + d.website.amount) + R"(,"fees":)" +
+           n(d.till.fees + d.invoices.fees + d.website.fees) + R"(,"till":{)" + takings(d.till) +
+           R"(,"cash":)" + n(d.cashCount) + R"(},"invoices":{)" + takings(d.invoices) + R"(,"methods":)" +
+           quotedList(d.invoiceMethods) + R"(},"website":{)" + takings(d.website) + "}}";
+}
+
+std::string dayNeeds(Story story) {
+    std::int64_t late = 0, owed = 0;
+    std::vector<std::string> customers;
+    for (const auto& invoice : facts(story).invoices)
+        if (invoice.status == "sent" && invoice.dueIn && *invoice.dueIn < 0) {
+            ++late;
+            owed += invoice.balance;
+            customers.push_back(invoice.customer);
+        }
+    const OrdersToGetOut o = ordersToGetOut(story);
+    return R"("overdueInvoices":{"count":)" + n(late) + R"(,"amount":)" + n(owed) + R"(,"customers":)" +
+           quotedList(customers) + R"(},"orders":{"toSend":)" + n(o.toSend) + R"(,"toGetReady":)" +
+           n(o.toGetReady) + R"(,"ready":)" + n(o.ready) + "}";
+}
+
+bool works(const TeamMember& member, int weekday, int minute, int minutes) {
+    return std::any_of(member.hours.begin(), member.hours.end(), [&](const auto& h) {
+        return h[0] == weekday && h[1] <= minute && minute + minutes <= h[2];
+    });
+}
+
+} // namespace tandro::demo

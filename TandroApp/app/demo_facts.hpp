@@ -1,0 +1,112 @@
+#pragma once
+
+#include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/time_zone.hpp"
+#include "base/time/wall_time.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tandro::demo {
+
+/// When something of a demo business happened: hour:minute, `daysAgo` days before the demo's day. A time of
+/// the day that is still to come happened the day before, so what the day counts so far is what is past.
+struct When {
+    int daysAgo, hour, minute;
+};
+
+/// One of the team: sells at the till, hosts bookings and counts the drawer, in its hours (weekday 0 Sunday
+/// to 6 Saturday, from and to in minutes from midnight).
+struct TeamMember {
+    std::string id, name;
+    std::vector<std::array<int, 3>> hours;
+};
+
+/// What a sale or an invoice line sold: a product of the business at its price, or a service.
+struct Sold {
+    std::string name;
+    std::int64_t qty, unitPrice;
+};
+
+/// A paid sale, at a till or on the website. `total` is what was paid: its goods and delivery, their taxes
+/// and the tip. The orders list carries the `listed` ones, each with what was bought and how it leaves.
+struct Sale {
+    std::string number;
+    bool listed;
+    std::string channel, method;
+    When at;
+    std::int64_t total, tip, discount;
+    int seller; // of the team; -1 online
+    std::optional<std::string> customer;
+    std::string fulfil, delivery, summary;
+    std::vector<Sold> sold;
+    std::int64_t deliveryPrice;
+};
+
+/// An invoice: issued `issuedAgo` days before the day, due `dueIn` days after (before, when negative). `seen`
+/// is what the status line says of a sent one; a paid one was paid at `paidAt` by `paidBy`.
+struct Invoice {
+    std::string id, number, status, seen;
+    int issuedAgo;
+    std::optional<int> dueIn;
+    std::int64_t total, balance;
+    std::string customer, email, what;
+    std::optional<When> paidAt;
+    std::string paidBy;
+};
+
+/// A demo business's facts, from which every figure its screens show is derived.
+struct Facts {
+    std::vector<TeamMember> team;
+    std::vector<Sale> sales;
+    std::vector<Invoice> invoices;
+    /// What came in on each earlier day of the month, before tax; and a credit note given back on the 4th.
+    std::int64_t paidPerDay, credit;
+    /// The tills, the drawer's float and what the count found missing at closing.
+    std::vector<std::string> registers;
+    std::int64_t drawerFloat, drawerShort;
+};
+const Facts& facts(Story story);
+
+/// The instant `when` stands for at `now`, and whether it fell on the demo's day.
+WallTime happened(When when, const TimeZone& zone, WallTime now);
+bool happenedToday(When when, const TimeZone& zone, WallTime now);
+/// Calendar days from the day of `time` to `now`'s.
+int daysBefore(WallTime time, const TimeZone& zone, WallTime now);
+
+/// The sales tax on an amount before tax: 5 % and 7 %, each rounded.
+std::int64_t gstOf(std::int64_t net);
+std::int64_t pstOf(std::int64_t net);
+/// What the card processor keeps of a sale paid by `method`.
+std::int64_t feeOf(const std::string& method, std::int64_t amount);
+
+/// The day so far: what came in at the tills, by invoice and on the website, in how many sales, with fees.
+struct Takings {
+    std::int64_t amount = 0, count = 0, fees = 0, tips = 0;
+};
+struct DaySoFar {
+    Takings till, invoices, website;
+    std::int64_t cashCount = 0;
+    std::vector<std::string> invoiceMethods;
+};
+DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now);
+
+/// The orders still to get out, from the orders list: not ready yet (to get ready), ready to deliver (to
+/// send) and ready for pickup.
+struct OrdersToGetOut {
+    std::int64_t toSend = 0, toGetReady = 0, ready = 0;
+};
+OrdersToGetOut ordersToGetOut(Story story);
+
+/// The day's money and what needs the person, as the service's day overview writes them: Home and Sales show
+/// the same day.
+std::string dayMoney(Story story, const TimeZone& zone, WallTime now);
+std::string dayNeeds(Story story);
+
+/// Whether `member` works at `minute` of `weekday` (0 Sunday) by their hours, `minutes` long.
+bool works(const TeamMember& member, int weekday, int minute, int minutes);
+
+} // namespace tandro::demo
