@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/time/calendar.hpp"
+#include "base/time/time_zone.hpp"
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ public:
     static TimeZone current();
 
     const std::string& identifier() const { return calendar_.timeZoneId(); }
+    /// The identifier the service is sent: a zone of ICU's list, also for a zone made from the host's rule.
+    std::string listedIdentifier() const { return listedTimeZoneId(identifier()); }
     const Calendar& calendar() const { return calendar_; }
 
     bool operator==(const TimeZone& other) const { return identifier() == other.identifier(); }

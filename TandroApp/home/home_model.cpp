@@ -338,7 +338,7 @@ rt::Task<void> HomeModel::loadMe(std::optional<std::string> keepOrg) {
         loading = false;
 
     APIClient::Options<MeTodayQuery> options;
-    options.query = MeTodayQuery{TimeZone::current().identifier()};
+    options.query = MeTodayQuery{TimeZone::current().listedIdentifier()};
     auto call = attempt(app::Call::read, client_->send<API::MeToday>(std::move(options)), std::move(shown));
     auto outcome = co_await std::move(call);
 
@@ -449,7 +449,7 @@ rt::Task<bool> HomeModel::addReminder(std::string typed, RemindWhen when) {
 
     MeReminderAddBody body{};
     body.text = trimmed;
-    body.timeZone = z.identifier();
+    body.timeZone = z.listedIdentifier();
     body.at = stamp(at);
     body.origin = MeReminderAddBody::Origin::typed;
 

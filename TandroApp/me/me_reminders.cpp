@@ -120,7 +120,7 @@ rt::Task<void> MeModel::readNewReminder() {
     }
     std::optional<MeReminderReadResponse> answer;
     try {
-        auto call = client_->send<API::MeReminderRead>(MeReminderReadBody{sent, zone.identifier()});
+        auto call = client_->send<API::MeReminderRead>(MeReminderReadBody{sent, zone.listedIdentifier()});
         answer = co_await std::move(call);
     } catch (...) {
     }
@@ -140,7 +140,7 @@ rt::Task<bool> MeModel::addReminder() {
     const auto& read = reading.peek();
     MeReminderAddBody body;
     body.text = read && !read->text.empty() ? read->text : typed;
-    body.timeZone = zone.identifier();
+    body.timeZone = zone.listedIdentifier();
     if (!read)
         body.at = writeTime(clock());
     else if (!read->someday)

@@ -786,7 +786,7 @@ void TillModel::nextSale() {
 
 rt::Task<void> TillModel::loadToday() {
     auto self = shared_from_this();
-    TodayReportQuery query{std::nullopt, systemTimeZoneId(),
+    TodayReportQuery query{std::nullopt, listedTimeZoneId(systemTimeZoneId()),
                            TodayReportQuery::Channel(TodayReportQuery::Channel::inPerson)};
     auto reading = tried(client_->send<API::TodayReport>({.query = std::move(query)}));
     Outcome<TodayReportResponse> outcome = co_await std::move(reading);

@@ -4,8 +4,10 @@
 #include "base/icu/icu_time_zone.hpp"
 #include "base/time/zone_rules.hpp"
 
+#include <unicode/calendar.h>
 #include <unicode/dtrule.h>
 #include <unicode/rbtz.h>
+#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/tzrule.h>
 
@@ -16,8 +18,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace tandro {
 
@@ -461,7 +465,74 @@ HostStamp hostStamp(const HostTimeZoneFiles& files) {
     return stamp;
 }
 
+// Whether two zones give the same offsets, tried once a day over a year before `now` and three after.
+bool sameOffsets(const icu::TimeZone& a, const icu::TimeZone& b, UDate now) {
+    constexpr double day = 24.0 * 3600 * 1000;
+    for (double at = now - 366 * day; at < now + 3 * 366 * day; at += day) {
+        int32_t rawA = 0, dstA = 0, rawB = 0, dstB = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        a.getOffset(at, false, rawA, dstA, status);
+        b.getOffset(at, false, rawB, dstB, status);
+        if (U_FAILURE(status) || rawA + dstA != rawB + dstB)
+            return false;
+    }
+    return true;
+}
+
+// "Etc/GMT-8" for eight hours east: the zone list's fixed zones of whole hours, their signs the POSIX way.
+std::optional<std::string> fixedZoneOf(int32_t offsetMs) {
+    if (offsetMs % 3'600'000 != 0 || offsetMs < -12 * 3'600'000 || offsetMs > 14 * 3'600'000)
+        return std::nullopt;
+    const int hours = offsetMs / 3'600'000;
+    if (hours == 0)
+        return "UTC";
+    return "Etc/GMT" + std::string(hours > 0 ? "-" : "+") + std::to_string(hours > 0 ? hours : -hours);
+}
+
+std::string listedZoneLike(const icu::TimeZone& zone) {
+    const UDate now = icu::Calendar::getNow();
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(now, false, raw, dst, status);
+    if (U_FAILURE(status))
+        return "UTC";
+    std::vector<std::string> candidates;
+    if (!zone.useDaylightTime())
+        if (auto fixed = fixedZoneOf(raw))
+            candidates.push_back(*fixed);
+    const int32_t wanted = zone.getRawOffset();
+    std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
+        UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, &wanted, status));
+    while (ids && U_SUCCESS(status))
+        if (const icu::UnicodeString* id = ids->snext(status); id && U_SUCCESS(status)) {
+            std::string name;
+            id->toUTF8String(name);
+            candidates.push_back(std::move(name));
+        } else
+            break;
+    for (const auto& candidate : candidates)
+        if (const auto listed = icu_support::timeZone(candidate); listed && sameOffsets(zone, *listed, now))
+            return candidate;
+    return fixedZoneOf(raw + dst).value_or("UTC");
+}
+
 } // namespace
+
+std::string listedTimeZoneId(std::string_view id) {
+    if (icu_support::zoneListNames(id))
+        return std::string(id);
+    static std::mutex lock;
+    static std::map<std::string, std::string, std::less<>> found;
+    {
+        const std::lock_guard guard(lock);
+        if (const auto it = found.find(id); it != found.end())
+            return it->second;
+    }
+    const auto zone = icu_support::timeZone(id);
+    std::string listed = zone ? listedZoneLike(*zone) : "UTC";
+    const std::lock_guard guard(lock);
+    return found.emplace(std::string(id), std::move(listed)).first->second;
+}
 
 std::string hostTimeZoneId(const HostTimeZoneFiles& files) {
     return named(resolveHostZone(files, nullptr));

@@ -12,6 +12,10 @@ bool isKnownTimeZone(std::string_view id);
 /// The host's time zone ($TZ, else the system setting) as the C library reads it; "UTC" when it cannot be
 /// told. Read again only when $TZ or the files that decide it change.
 std::string systemTimeZoneId();
+/// The identifier to hand the service for a zone: the identifier itself when ICU's zone list names it, else a
+/// listed zone with the same offsets over the years around now (a host's rule or fixed offset has no name of
+/// the zone list), else the listed fixed zone of its offset now ("Etc/GMT-8"), else "UTC".
+std::string listedTimeZoneId(std::string_view id);
 
 /// Where the host keeps its time-zone setting.
 struct HostTimeZoneFiles {

@@ -299,6 +299,45 @@ TEST(HostTimeZone, TheHostsZoneHasTheOffsetsTheCLibraryGives) {
     EXPECT_EQ(minutesEast("America/Newer_Town", 1500000000), -420);
 }
 
+// The service is sent a zone of ICU's list: the host's own name where it is one, else a listed zone with the
+// same offsets, else the listed fixed zone of the offset now.
+TEST(HostTimeZone, TheServiceIsSentAListedZoneWithTheHostsOffsets) {
+    const TempDir dir;
+    const fs::path zoneinfo = dir.path() / "zoneinfo";
+    write(zoneinfo / "America/Newer_Town",
+          zoneFile({{-25200, false, "MST"}, {-21600, false, "CST"}, {-18000, true, "CDT"}},
+                   {{1583658000, 2}, {1604217600, 1}}, "CST6CDT,M3.2.0,M11.1.0"));
+    struct Case {
+        std::string tz;
+        std::optional<std::string> listed; // nullopt: any listed zone, judged by its offsets
+        int january, july;
+    };
+    const Case cases[] = {
+        {"GMT-8", "Etc/GMT-8", 480, 480},
+        {"EST5", "Etc/GMT+5", -300, -300},
+        {"UTC0", "UTC", 0, 0},
+        {"<+0545>-5:45", std::nullopt, 345, 345},
+        {"<+0545>-5:45:30", "UTC", 0, 0}, // no listed zone has it
+        {"CET-1CEST,M3.5.0,M10.5.0/3", std::nullopt, 60, 120},
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3", std::nullopt, 780, 720},
+        {"America/Newer_Town", std::nullopt, -360, -300},
+        {"Europe/Paris", "Europe/Paris", 60, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz);
+        const std::string host = hostTimeZoneId({c.tz, dir.path() / "none", dir.path() / "none", zoneinfo});
+        const std::string listed = listedTimeZoneId(host);
+        EXPECT_TRUE(icu_support::zoneListNames(listed)) << listed;
+        if (c.listed) {
+            EXPECT_EQ(listed, *c.listed);
+        }
+        EXPECT_EQ(minutesEast(listed, january), c.january) << listed;
+        EXPECT_EQ(minutesEast(listed, july), c.july) << listed;
+        EXPECT_EQ(listedTimeZoneId(host), listed) << "the same each time";
+    }
+    EXPECT_EQ(listedTimeZoneId("Not/A_Zone"), "UTC");
+}
+
 TEST(HostTimeZone, TheSystemsZoneIsReadAgainWhenTzChanges) {
     ScopedTz scoped;
     std::vector<std::string> ids;
