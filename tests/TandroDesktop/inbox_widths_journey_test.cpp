@@ -48,32 +48,6 @@ const AccessibleNode* listRow(const AccessibleNode& tree) {
 }
 
 struct InboxWidths : OnTheTestDesktop {
-    std::optional<AccessibleNode> treeWhere(const Program& program,
-                                            const std::function<bool(const AccessibleNode&)>& ready) {
-        std::optional<AccessibleNode> tree;
-        waitFor(
-            [&] {
-                tree = desktop().accessibleTree(program.pid);
-                return tree && ready(*tree);
-            },
-            20s);
-        return tree && ready(*tree) ? tree : std::nullopt;
-    }
-
-    static std::optional<ShownWindow> mainAt(const Program& program, int width) {
-        std::optional<ShownWindow> main;
-        waitFor(
-            [&] {
-                main.reset();
-                for (const auto& w : desktop().windows(program.pid))
-                    if (isMainWindow(w))
-                        main = w;
-                return main && main->width == width;
-            },
-            15s);
-        return main && main->width == width ? main : std::nullopt;
-    }
-
     // Every control inside the window, and none over another on its row.
     static void expectWhole(const AccessibleNode& tree, const ShownWindow& main) {
         std::vector<const AccessibleNode*> shown;
