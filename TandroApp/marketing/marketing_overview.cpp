@@ -284,27 +284,21 @@ std::vector<NumberGrid::Tile> NumberGrid::tiles(const Insights& insights, const 
 }
 
 ui::Node NumberGrid::body(ui::Context& context) const {
-    const auto all = tiles(insights, text::Locale(context.env().locale));
-    const std::size_t per = static_cast<std::size_t>(std::max(columns, 1));
-    std::vector<ui::Node> rows;
-    for (std::size_t start = 0; start < all.size(); start += per) {
-        std::vector<ui::Node> cells;
-        for (std::size_t i = start; i < start + per; ++i) {
-            ui::Node cell = i < all.size() ? tileCell(all[i]) : ui::Node(ui::rectangle());
-            if (i >= all.size())
-                cell.foreground(ui::Color::clear()).frame(ui::FrameSpec{.height = 1});
-            // Equal columns whatever their values ask for; a value shrinks before it is cut.
-            cell.frame(ui::FrameSpec{.minWidth = 10,
-                                     .idealWidth = 10,
-                                     .maxWidth = ui::infinity,
-                                     .alignment = ui::Alignment::topLeading()});
-            cells.push_back(std::move(cell));
-        }
-        rows.push_back(ui::HStack({.alignment = ui::VAlign::top, .spacing = 10}, std::move(cells)));
-    }
-    ui::Node grid = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, std::move(rows));
-    grid.testId("number-grid");
-    return grid;
+    std::vector<ui::Node> cells;
+    for (const auto& tile : tiles(insights, text::Locale(context.env().locale)))
+        cells.push_back(tileCell(tile));
+    // Equal columns whatever their values ask for; a value shrinks before it is cut, and where even that
+    // is not enough a row holds fewer tiles.
+    ui::GridOptions grid;
+    grid.minimum = 10;
+    grid.spacing = 10;
+    grid.rowSpacing = 10;
+    grid.alignment = ui::HAlign::leading;
+    grid.cellAlignment = ui::VAlign::top;
+    grid.maxColumns = std::max(columns, 1);
+    ui::Node shown = ui::AdaptiveGrid(grid, std::move(cells));
+    shown.testId("number-grid");
+    return shown;
 }
 
 std::vector<std::size_t> VisitsChart::marked(std::size_t days) {

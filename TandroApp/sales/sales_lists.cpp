@@ -191,7 +191,8 @@ ui::Node InvoiceTotals::tile(std::string title, std::optional<std::string> value
     ui::Node shown =
         kit::Text(value.value_or("\u2013"),
                   {.style = ui::TextStyle::title2, .weight = ui::Weight::semibold, .color = Palette::ink});
-    shown.monospacedDigit();
+    // Three tiles share a narrow row: an amount shrinks a little rather than lose its last digits.
+    shown.monospacedDigit().lineLimit(1).minimumScale(0.7);
     ui::Node tile = panel(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 3},
                                      {kit::Text(std::move(title), {.style = ui::TextStyle::caption,
                                                                    .weight = ui::Weight::semibold,

@@ -40,7 +40,7 @@ public:
         const double w = cols * std::max(props_.minimum, cell()) + (cols - 1) * props_.spacing;
         return {static_cast<int>(w), heightForWidth(static_cast<int>(w))};
     }
-    QSize minimumSize() const override { return {static_cast<int>(std::max(props_.minimum, 1.0)), 0}; }
+    QSize minimumSize() const override { return {static_cast<int>(least()), 0}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         return static_cast<int>(run(QRect(0, 0, width, 0), false));
@@ -71,9 +71,16 @@ private:
             w = std::max<double>(w, i->sizeHint().width());
         return w;
     }
+    // A column is never narrower than a cell's least width, so that no cell is cut for a column more.
+    double least() const {
+        double w = std::max(props_.minimum, 1.0);
+        for (auto* i : items_)
+            w = std::max<double>(w, i->minimumSize().width());
+        return w;
+    }
     double run(const QRect& r, bool apply) const {
         const double spacing = props_.spacing;
-        const double min = std::max(props_.minimum, 1.0);
+        const double min = least();
         int cols =
             std::clamp(static_cast<int>(std::floor((r.width() + spacing) / (min + spacing))), 1, columnCap());
         double w = (r.width() - (cols - 1) * spacing) / cols;

@@ -394,8 +394,35 @@ void PopoverWindow::finish() {
     deleteLater();
 }
 
+// Open, a popover holds the keyboard: on its field where it has one, else on itself for the arrows to move
+// from.
+void PopoverWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (layer_->root)
+        startFocus(*this, layer_->root.get());
+}
+
+// Closed, a popover leaves the keyboard where it was opened from when nothing else holds it there.
+void PopoverWindow::giveFocusBack() {
+    if (!anchor_ || !anchor_->isVisible())
+        return;
+    const QWidget* held = anchor_->window()->focusWidget();
+    if (held && held->isVisible() && !isAncestorOf(held))
+        return;
+    const auto takes = [](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* target = takes(anchor_) ? anchor_.data() : nullptr;
+    for (QWidget* w : anchor_->findChildren<QWidget*>())
+        if (!target && takes(w))
+            target = w;
+    if (target)
+        target->setFocus(Qt::PopupFocusReason);
+}
+
 void PopoverWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    giveFocusBack();
     if (finished_ || ctx_.treeGone)
         return;
     for (const auto& l : ctx_.tree.layers())

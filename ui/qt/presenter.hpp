@@ -77,6 +77,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,6 +85,7 @@ protected:
 private:
     // The rounded outline, `inset` within the window's edges.
     [[nodiscard]] QPainterPath outline(double inset) const;
+    void giveFocusBack();
 
     RenderContext& ctx_;
     Layer* layer_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "ui/qt/alignment.hpp"
@@ -27,9 +28,24 @@ Qt::Alignment vertical(VAlign a) {
 // A box that, given less room than its children's least lengths, keeps the lengths of the children that
 // keep their ideal one (a column of a set width, a control's label) and takes what is short from the others,
 // below their least lengths if it must; Qt's box would cut the longest ones first.
+// A row's flexible columns share the width the others leave equally, each within its least and most
+// width, whatever their ideal widths (Qt's box hands out only what is left above each one's ideal).
 class KeepingBox : public QBoxLayout {
 public:
     using QBoxLayout::QBoxLayout;
+
+    [[nodiscard]] int heightForWidth(int width) const override {
+        const int usual = QBoxLayout::heightForWidth(width);
+        const auto items = shown();
+        const auto lengths = shared(items, width);
+        if (!lengths)
+            return usual;
+        int height = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            height = std::max(height, items[i]->hasHeightForWidth() ? items[i]->heightForWidth((*lengths)[i])
+                                                                    : items[i]->sizeHint().height());
+        return std::max(usual, height);
+    }
 
     void setGeometry(const QRect& rect) override {
         QBoxLayout::setGeometry(rect);
@@ -37,13 +53,31 @@ public:
             return;
         const bool horizontal = direction() == LeftToRight;
         const auto along = [&](QSize s) { return horizontal ? s.width() : s.height(); };
-        std::vector<QLayoutItem*> items;
-        for (int i = 0; i < count(); ++i)
-            if (QLayoutItem* item = itemAt(i); item && !item->isEmpty())
-                items.push_back(item);
+        const std::vector<QLayoutItem*> items = shown();
         if (items.empty())
             return;
         const int gap = std::max(0, spacing());
+        if (const auto lengths = horizontal ? shared(items, rect.width()) : std::nullopt) {
+            int at = rect.left();
+            for (size_t i = 0; i < items.size(); ++i) {
+                QLayoutItem* item = items[i];
+                const int w = (*lengths)[i];
+                QRect g = item->geometry();
+                // Narrower or wider than Qt made it, a wrapping item takes the height of its new width.
+                if (item->hasHeightForWidth() && !(item->expandingDirections() & Qt::Vertical)) {
+                    const int h = std::min(rect.height(), item->heightForWidth(w));
+                    const Qt::Alignment a = item->alignment();
+                    const int top = (a & Qt::AlignBottom)    ? rect.bottom() + 1 - h
+                                    : (a & Qt::AlignVCenter) ? rect.top() + (rect.height() - h) / 2
+                                    : (a & Qt::AlignTop)     ? rect.top()
+                                                             : g.top();
+                    g = QRect(g.left(), top, w, h);
+                }
+                item->setGeometry(QRect(at, g.top(), w, g.height()));
+                at += (*lengths)[i] + gap;
+            }
+            return;
+        }
         const int room = along(rect.size()) - gap * static_cast<int>(items.size() - 1);
         int kept = 0;
         int giving = 0;
@@ -68,6 +102,83 @@ public:
             item->setGeometry(g);
             at += length + gap;
         }
+    }
+
+private:
+    [[nodiscard]] std::vector<QLayoutItem*> shown() const {
+        std::vector<QLayoutItem*> items;
+        for (int i = 0; i < count(); ++i)
+            if (QLayoutItem* item = itemAt(i); item && !item->isEmpty())
+                items.push_back(item);
+        return items;
+    }
+
+    // The widths of a row's items where two or more of the same priority are flexible, and all fit at
+    // their least: the others keep their ideal width, the flexible ones share the rest equally.
+    [[nodiscard]] std::optional<std::vector<int>> shared(const std::vector<QLayoutItem*>& items,
+                                                         int width) const {
+        if (direction() != LeftToRight || items.size() < 2)
+            return std::nullopt;
+        std::vector<bool> flexible(items.size());
+        std::optional<double> priority;
+        size_t flexibles = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const auto* view = qobject_cast<const NodeView*>(items[i]->widget());
+            if (!view)
+                return std::nullopt;
+            if (!(items[i]->expandingDirections() & Qt::Horizontal))
+                continue;
+            if (priority && *priority != view->layoutPriority())
+                return std::nullopt;
+            priority = view->layoutPriority();
+            flexible[i] = true;
+            ++flexibles;
+        }
+        if (flexibles < 2)
+            return std::nullopt;
+        const int gap = std::max(0, spacing());
+        int left = width - gap * static_cast<int>(items.size() - 1);
+        std::vector<int> lengths(items.size(), -1);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!flexible[i]) {
+                lengths[i] = items[i]->sizeHint().width();
+                left -= lengths[i];
+            }
+        // Those whose least or most width bounds the share take it; the others share what remains.
+        for (bool settled = false; !settled;) {
+            settled = true;
+            size_t open = 0;
+            for (size_t i = 0; i < items.size(); ++i)
+                open += lengths[i] < 0 ? 1 : 0;
+            if (open == 0)
+                break;
+            const double share = static_cast<double>(left) / static_cast<double>(open);
+            for (size_t i = 0; i < items.size() && settled; ++i) {
+                if (lengths[i] >= 0)
+                    continue;
+                const int least = items[i]->minimumSize().width();
+                const int most = items[i]->maximumSize().width();
+                if (least > share || most < share) {
+                    lengths[i] = least > share ? least : most;
+                    left -= lengths[i];
+                    settled = false;
+                }
+            }
+            if (settled) {
+                int given = 0;
+                size_t k = 0;
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (lengths[i] < 0) {
+                        ++k;
+                        const int upTo = static_cast<int>(std::floor(share * static_cast<double>(k)));
+                        lengths[i] = upTo - given;
+                        given = upTo;
+                    }
+            }
+        }
+        if (left < 0)
+            return std::nullopt;
+        return lengths;
     }
 };
 

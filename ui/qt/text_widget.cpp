@@ -57,6 +57,7 @@ void TextWidget::setLook(Look look) {
     const bool textChanged = look.text != look_.text;
     look_ = std::move(look);
     natural_.reset();
+    fit_.reset();
     heights_.fill(noHeight);
     painted_.reset();
     shaped_.reset();
@@ -75,7 +76,7 @@ static QFont scaled(QFont font, double factor) {
     if (factor >= 1)
         return font;
     if (font.pixelSize() > 0)
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+        font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * factor))));
     else
         font.setPointSizeF(font.pointSizeF() * factor);
     return font;
@@ -85,7 +86,29 @@ double TextWidget::fitScale(double width) const {
     if (look_.minimumScale >= 1 || look_.lineLimit != 1 || width <= 0)
         return 1;
     const double natural = naturalWidth();
-    return natural > width ? std::max(look_.minimumScale, width / natural) : 1;
+    if (natural <= width)
+        return 1;
+    if (fit_ && fit_->first == width)
+        return fit_->second;
+    // Glyphs do not narrow exactly with the size (whole pixel sizes, hinting): measured at the size chosen,
+    // the line steps down until it fits or reaches its least scale.
+    double factor = std::max(look_.minimumScale, width / natural);
+    for (int step = 0; step < 8 && factor > look_.minimumScale; ++step) {
+        QTextLayout layout(look_.text, scaled(look_.font, factor));
+        layout.setFormats(look_.formats);
+        layout.beginLayout();
+        double used = 0;
+        if (QTextLine line = layout.createLine(); line.isValid()) {
+            line.setLineWidth(1e6);
+            used = line.naturalTextWidth();
+        }
+        layout.endLayout();
+        if (used <= width + 0.5)
+            break;
+        factor = std::max(look_.minimumScale, factor * std::min(0.98, width / used));
+    }
+    fit_ = {width, factor};
+    return factor;
 }
 
 TextWidget::Laid TextWidget::layOut(QTextLayout& layout, double width, bool forPaint) const {
@@ -188,8 +211,13 @@ QSize TextWidget::minimumSizeHint() const {
     const QFontMetricsF fm(look_.font);
     // Text gives way before anything else: down to a few characters, with the rest elided (a control's label
     // keeps its words).
+    // A line that may shrink to fit is whole down to its least scale, and cut below it.
     if (!few_)
-        few_ = look_.whole ? naturalWidth() : fm.horizontalAdvance(QStringLiteral("Wm…"));
+        few_ =
+            look_.whole ? naturalWidth()
+            : look_.lineLimit == 1 && look_.minimumScale < 1
+                ? std::max(naturalWidth() * look_.minimumScale, fm.horizontalAdvance(QStringLiteral("Wm…")))
+                : fm.horizontalAdvance(QStringLiteral("Wm…"));
     const double few = *few_;
     const double w = std::min(std::ceil(naturalWidth()), std::ceil(few));
     return {static_cast<int>(w), static_cast<int>(std::ceil(fm.height()))};

@@ -103,6 +103,8 @@ private:
     QStringList drawn_;
     QRectF inked_;
     mutable std::optional<double> natural_;
+    // The scale last chosen and the width it was chosen for.
+    mutable std::optional<std::pair<double, double>> fit_;
     // The heights for the last few widths asked for, while the look stays.
     static constexpr std::pair<int, int> noHeight{std::numeric_limits<int>::min(), 0};
     mutable std::array<std::pair<int, int>, 4> heights_{noHeight, noHeight, noHeight, noHeight};

@@ -185,6 +185,36 @@ TEST(Interaction, APopoverIsAPopupNextToItsAnchorAndClosingItWritesTheBindingBac
     EXPECT_TRUE(host->tree().layers().empty());
 }
 
+struct WithPickingPopover {
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", false);
+        return Button("Choose", [open] { open.set(true); })
+            .testId("anchor")
+            .popover(
+                open.binding(),
+                [open] { return Button("The one shown", [open] { open.set(false); }).testId("pick"); },
+                PopoverOptions{Edge::bottom});
+    }
+};
+
+// A popover holds the keyboard while open; picking in it when that changes nothing behind it leaves the
+// keyboard on what opened it, not on nothing.
+TEST(Interaction, APopoverHoldsTheFocusAndAPickGivesItBackToItsAnchor) {
+    auto host = show(WithPickingPopover{});
+    auto* button = host->findTestId("anchor")->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    settle(*host);
+    ASSERT_NE(host->findTestId("pick"), nullptr);
+    ASSERT_EQ(host->presenter().windows().size(), 1u);
+    QWidget* popup = host->presenter().windows().front();
+    EXPECT_NE(popup->focusWidget(), nullptr);
+    host->findTestId("pick")->findChild<QAbstractButton*>()->click();
+    settle(*host);
+    EXPECT_TRUE(host->tree().layers().empty());
+    EXPECT_EQ(host->focusWidget(), button);
+}
+
 struct WithDestination {
     std::shared_ptr<bool> shown;
     Node body(Context& c) const {

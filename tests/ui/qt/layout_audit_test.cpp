@@ -48,6 +48,8 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
         std::function<Node()> view;
         Kind kind;
         bool found;
+        // What happens to the laid-out window before it is audited.
+        std::function<void(ViewHost&)> after{};
     } cases[] = {
         {"a button narrower than its title",
          [] {
@@ -95,7 +97,18 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
              titles.push_back(Text("Wed").frame({.minWidth = 120, .maxWidth = infinity}));
              return VStack({HStack({.spacing = 0}, std::move(titles)).testId("it"), Spacer()});
          },
-         Kind::unequalColumns, true},
+         Kind::unequalColumns, true,
+         // As a layout that hands out the width by what each text asks for would leave them.
+         [](ViewHost& host) {
+             std::vector<NodeView*> columns;
+             for (QObject* o : host.findTestId("it")->content()->widget()->children())
+                 if (auto* c = qobject_cast<NodeView*>(o))
+                     columns.push_back(c);
+             ASSERT_GE(columns.size(), 3u);
+             columns[0]->setGeometry(columns[0]->geometry().adjusted(0, 0, -20, 0));
+             columns[1]->setGeometry(columns[1]->geometry().adjusted(-20, 0, -40, 0));
+             columns[2]->setGeometry(columns[2]->geometry().adjusted(-40, 0, 0, 0));
+         }},
         {"flexible columns sharing the width",
          [] {
              std::vector<Node> titles;
@@ -132,6 +145,8 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
         host.show();
         host.mount(c.view());
         testing::settle(host);
+        if (c.after)
+            c.after(host);
         const auto faults = auditLayout(host);
         const bool stray = c.kind == Kind::strayControl && c.found;
         EXPECT_EQ(has(faults, c.kind, stray ? "reload@it" : "it"), c.found) << all(faults);

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -205,6 +207,81 @@ TEST(Renderer, StacksSpacersPaddingAndFramesPlaceTheirChildren) {
     EXPECT_EQ(box->size(), QSize(100, 40));
     EXPECT_EQ(box->mapTo(root, QPoint()).x(), 0);
     EXPECT_EQ(box->mapTo(root, QPoint()).y(), row.bottom() + 1);
+}
+
+// Flexible columns share what a row's fixed parts leave equally, whatever their texts ask for, and a
+// column whose least width is more than its share keeps that least.
+TEST(Renderer, AStacksFlexibleColumnsShareTheRestEqually) {
+    const auto column = [](const std::string& text, const std::string& id) {
+        Node c = Text(text);
+        c.frame(FrameSpec{.maxWidth = infinity, .alignment = Alignment::leading()}).testId(id);
+        return c;
+    };
+    Node wide = Text("A one-line text far wider than its share of the row");
+    wide.lineLimit(1).fixedSize(true, false);
+    Node kept = HStack({std::move(wide)});
+    kept.frame(FrameSpec{.maxWidth = infinity}).testId("kept");
+    for (const int width : {420, 640, 900}) {
+        SCOPED_TRACE(width);
+        Window w(HStack(HStackOptions{VAlign::top, 10},
+                        {column("Paid this month and more", "a"), column("Owed", "b"), column("Late", "c"),
+                         ColorFill(Color::black()).frame(50, 10).testId("fixed")}),
+                 QSize(width, 200));
+        const int a = w.view("a")->width(), b = w.view("b")->width(), c = w.view("c")->width();
+        EXPECT_LE(std::abs(a - b), 1);
+        EXPECT_LE(std::abs(b - c), 1);
+        EXPECT_EQ(w.view("fixed")->width(), 50);
+        EXPECT_NEAR(a + b + c, width - 50 - 30, 2);
+    }
+    Window w(HStack(HStackOptions{VAlign::top, 10}, {column("Short", "short"), std::move(kept)}),
+             QSize(500, 200));
+    EXPECT_GE(w.view("kept")->width(), w.view("kept")->minimumSizeHint().width());
+    EXPECT_LT(w.view("short")->width(), w.view("kept")->width());
+}
+
+// A one-line text that may shrink is whole at every width down to its least scale, whatever rounding the
+// font's sizes take; a grid holds fewer cells a row where such a text would be cut at that scale.
+TEST(Renderer, AShrinkingLineIsWholeDownToItsLeastScaleAndAGridTakesFewerColumnsBelowIt) {
+    const std::string figure = "CA$18,420.00";
+    Node natural = Text(figure);
+    natural.font(Font::of(TextStyle::title2, Weight::semibold)).lineLimit(1).fixedSize().testId("natural");
+    Window sized(VStack({std::move(natural)}));
+    const int full = sized.view("natural")->width();
+    std::vector<Node> lines;
+    for (const double ratio : {0.71, 0.75, 0.8, 0.85, 0.9, 0.93, 0.97, 0.99}) {
+        Node line = Text(figure);
+        line.font(Font::of(TextStyle::title2, Weight::semibold))
+            .lineLimit(1)
+            .minimumScale(0.7)
+            .frame(std::floor(full * ratio), 40)
+            .testId("at-" + std::to_string(ratio));
+        lines.push_back(std::move(line));
+    }
+    Window w(VStack(std::move(lines)), QSize(400, 500));
+    for (auto* t : w.host->findChildren<TextWidget*>()) {
+        t->grab();
+        EXPECT_FALSE(t->elided()) << t->width() << " of " << full;
+    }
+
+    const auto grid = [&] {
+        std::vector<Node> cells;
+        for (int i = 0; i < 3; ++i) {
+            Node value = Text(figure);
+            value.font(Font::of(TextStyle::title2, Weight::semibold)).lineLimit(1).minimumScale(0.7);
+            cells.push_back(std::move(value));
+        }
+        return AdaptiveGrid(GridOptions{10, std::nullopt, 10, 10, HAlign::leading, VAlign::top, 3},
+                            std::move(cells))
+            .testId("grid");
+    };
+    for (const int width : {full * 3 + 20, (full * 3) / 2, full / 2 + 10}) {
+        SCOPED_TRACE(width);
+        Window g(grid(), QSize(width, 300));
+        for (auto* t : g.host->findChildren<TextWidget*>()) {
+            t->grab();
+            EXPECT_FALSE(t->elided()) << t->width() << " of " << full;
+        }
+    }
 }
 
 TEST(Renderer, TextStopsAtItsLineLimitWithAnEllipsis) {
