@@ -8,6 +8,7 @@
 #include "base/settings/settings_store.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,57 @@ TEST(HomeScreenshot, TheDemoDayInLightAndDark) {
         EXPECT_TRUE(image.save(qt_test::artifact(dark ? "home-dark.png" : "home-light.png"), "PNG"));
     }
     EXPECT_FALSE(sink->contains("unknown colour token"));
+}
+
+// The day takes two columns only where both halves read whole: at every width no row's key text is cut, and
+// the day's own block sits beside the needs only when the window is wide.
+TEST(HomeScreenshot, TheDayIsTwoColumnsOnlyWhereBothHalvesReadWhole) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    AppEnvironment environment;
+    environment.isDev = true;
+    const std::filesystem::path config = folder.path().toStdString();
+    const auto session = Launch::session(
+        environment, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
+        LaunchServices{nullptr, std::make_shared<FakeHttpTransport>(), config, config / "cache", {}, {}});
+    ASSERT_TRUE(session->home->today.peek());
+    const struct {
+        int width;
+        bool beside;
+    } cases[] = {{560, false}, {660, false}, {860, false}, {1160, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        window.resize(c.width, 1400);
+        window.mount(HomeView{session->home, session});
+        window.show();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            window.flushNow();
+        }
+        const ui::qt::TextWidget* needs = nullptr;
+        const ui::qt::TextWidget* day = nullptr;
+        for (const auto* t : window.findChildren<ui::qt::TextWidget*>()) {
+            if (!t->isVisibleTo(&window))
+                continue;
+            // A row's key text is its semibold title; a quoted message beside it may end in "…".
+            if (t->look().font.weight() >= QFont::DemiBold) {
+                EXPECT_FALSE(t->cutNow()) << t->look().text.toStdString();
+            }
+            const QString text = t->look().text.toUpper();
+            if (text.startsWith("NEEDS YOU"))
+                needs = t;
+            if (text == "YOUR DAY")
+                day = t;
+        }
+        ASSERT_TRUE(needs && day);
+        const int needsX = needs->mapTo(&window, QPoint()).x();
+        const int dayX = day->mapTo(&window, QPoint()).x();
+        EXPECT_EQ(dayX > needsX + c.width / 4, c.beside) << needsX << " " << dayX;
+    }
 }
