@@ -89,11 +89,17 @@ bool isToday(demo::When when) {
     return demo::happenedToday(when, TimeZone::current(), rt::clock().wall());
 }
 
+// Newest first, as the service lists them: a time of today still to come was yesterday's.
 std::vector<const Sale*> listedSales(demo::Story story) {
     std::vector<const Sale*> out;
     for (const auto& sale : demo::facts(story).sales)
         if (sale.listed)
             out.push_back(&sale);
+    const TimeZone zone = TimeZone::current();
+    const WallTime now = rt::clock().wall();
+    std::stable_sort(out.begin(), out.end(), [&](const Sale* a, const Sale* b) {
+        return demo::happened(a->at, zone, now) > demo::happened(b->at, zone, now);
+    });
     return out;
 }
 

@@ -390,6 +390,13 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         const auto period = json::decode<SalesReportsResponse>(ReportsDemo::periodJSON(story));
         ASSERT_TRUE(today && today->money && home && home->money && report && invoices);
         const auto& m = *today->money;
+        // The orders list (and the recent sales taken from it) is newest first, before now.
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            EXPECT_LE(*iso8601::parse(orders[i].createdAt), now) << orders[i].number;
+            if (i > 0) {
+                EXPECT_GE(orders[i - 1].createdAt, orders[i].createdAt) << orders[i].number;
+            }
+        }
 
         // What the invoices list says was paid today, what the tills and the website took before now.
         std::int64_t invoiced = 0, invoicedCount = 0, till = 0, tillCount = 0, web = 0, webCount = 0;

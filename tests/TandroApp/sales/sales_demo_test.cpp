@@ -103,7 +103,8 @@ TEST_F(SalesDemoModel, TheDemoModelShowsTheDay) {
     std::vector<std::string> numbers;
     for (const auto& o : model.orders.peek())
         numbers.push_back(o->number);
-    EXPECT_EQ(numbers, (std::vector<std::string>{"1073", "1071", "1042", "1068", "1040"}));
+    // Newest first: today's, then yesterday evening's, then the day before's.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1073", "1071", "1068", "1042", "1040"}));
     EXPECT_EQ(model.links.peek().size(), 3u);
     EXPECT_TRUE(model.payouts.peek().has_value());
     EXPECT_TRUE(model.overviewLoaded.peek() && model.ordersLoaded.peek() && model.invoicesLoaded.peek() &&
