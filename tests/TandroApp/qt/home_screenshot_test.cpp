@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
@@ -22,6 +20,20 @@
 #include <memory>
 
 using namespace tandro;
+
+namespace {
+
+// The session as the demo start makes it, its folders in `folder`.
+std::shared_ptr<SessionModel> demoSession(const QTemporaryDir& folder) {
+    AppEnvironment environment;
+    environment.isDev = true;
+    const std::filesystem::path config = folder.path().toStdString();
+    return Launch::session(
+        environment, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
+        LaunchServices{nullptr, std::make_shared<FakeHttpTransport>(), config, config / "cache", {}, {}});
+}
+
+} // namespace
 
 // Home as the demo start fills it, drawn in light and in dark and kept under test-artifacts/.
 TEST(HomeScreenshot, TheDemoDayInLightAndDark) {
@@ -32,12 +44,7 @@ TEST(HomeScreenshot, TheDemoDayInLightAndDark) {
     log::ScopedSink scoped(sink);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    AppEnvironment environment;
-    environment.isDev = true;
-    const std::filesystem::path config = folder.path().toStdString();
-    const auto session = Launch::session(
-        environment, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
-        LaunchServices{nullptr, std::make_shared<FakeHttpTransport>(), config, config / "cache", {}, {}});
+    const auto session = demoSession(folder);
     ASSERT_TRUE(session->home->today.peek());
     for (const auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
         const bool dark = scheme == ui::ColorScheme::dark;
@@ -45,15 +52,7 @@ TEST(HomeScreenshot, TheDemoDayInLightAndDark) {
         ui::Environment env;
         env.colorScheme = scheme;
         ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
-        window.resize(860, 1100);
-        window.mount(HomeView{session->home, session});
-        window.show();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 400) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            window.flushNow();
-        }
+        qt_test::showFor(window, HomeView{session->home, session}, 860, 1100);
         const QImage image = ui::qt::renderWindow(window);
         ASSERT_FALSE(image.isNull());
         // A filled day: many colours (text, cards, the hour strip), not a blank page.
@@ -75,12 +74,7 @@ TEST(HomeScreenshot, TheDayIsTwoColumnsOnlyWhereBothHalvesReadWhole) {
     mainQueue.install();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    AppEnvironment environment;
-    environment.isDev = true;
-    const std::filesystem::path config = folder.path().toStdString();
-    const auto session = Launch::session(
-        environment, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
-        LaunchServices{nullptr, std::make_shared<FakeHttpTransport>(), config, config / "cache", {}, {}});
+    const auto session = demoSession(folder);
     ASSERT_TRUE(session->home->today.peek());
     const struct {
         int width;
@@ -89,15 +83,7 @@ TEST(HomeScreenshot, TheDayIsTwoColumnsOnlyWhereBothHalvesReadWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
-        window.resize(c.width, 1400);
-        window.mount(HomeView{session->home, session});
-        window.show();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 300) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            window.flushNow();
-        }
+        qt_test::showFor(window, HomeView{session->home, session}, c.width, 1400);
         const ui::qt::TextWidget* needs = nullptr;
         const ui::qt::TextWidget* day = nullptr;
         for (const auto* t : window.findChildren<ui::qt::TextWidget*>()) {
