@@ -2,7 +2,7 @@
 // throws; a combo's modifiers are sorted, distinct and lower-case; every decision has a tier of 1 to 3 and a
 // reason; a line with a shell operator has no words; a text submits one command per line break; a terminal
 // line the model knows never holds a line break or a control; a control typed into a terminal is never
-// ordinary; a text in capitals holds a table word when it holds one in small letters (an l, 1 or | aside).
+// ordinary; a text in any case holds a table word when it holds one in small letters (an l, 1 or | aside).
 #include "device/computer/computer_gate.hpp"
 #include "base/text/utf8.hpp"
 #include "device/computer/terminal_lines.hpp"
@@ -53,21 +53,28 @@ TANDRO_FUZZ_TARGET(computer_gate) {
     decided(ComputerGate::classifyMiddleClick(button, "kitty", {}));
     if (auto sensitive = ComputerGate::sensitiveField({typed, line}))
         decided(*sensitive);
-    // Capitals read as the small letters they are: a word of the tables found in small letters is found in
-    // capitals too. An l, 1 or bar is left out: in capitals it reads as a capital I, among small letters as a
-    // small l.
+    // A table word is read in any case: one found in small letters is found in capitals, and in a casing of
+    // its letters the input picks, too. An l, 1 or bar is left out: case decides whether it stands for a
+    // capital I or a small l.
     if (std::all_of(typed.begin(), typed.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z') && c != 'l' && c != '1' &&
                    c != '|';
         })) {
+        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
         std::string upper = typed;
-        for (auto& c : upper)
-            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (ComputerGate::riskyWord(typed))
-            fuzz::require(ComputerGate::riskyWord(upper).has_value(), "risky in capitals too");
-        if (ComputerGate::sensitiveField({typed}))
-            fuzz::require(ComputerGate::sensitiveField({upper}).has_value(),
-                          "a field's words in capitals too");
+        std::string mixed = typed;
+        for (std::size_t k = 0; k < typed.size(); ++k) {
+            upper[k] = up(typed[k]);
+            if ((line.empty() ? k : static_cast<unsigned char>(line[k % line.size()]) + k) % 2)
+                mixed[k] = up(typed[k]);
+        }
+        for (const auto& written : {upper, mixed}) {
+            if (ComputerGate::riskyWord(typed))
+                fuzz::require(ComputerGate::riskyWord(written).has_value(), "risky in any case");
+            if (ComputerGate::sensitiveField({typed}))
+                fuzz::require(ComputerGate::sensitiveField({written}).has_value(),
+                              "a field's words in any case");
+        }
     }
     decided(ComputerGate::classifyType(typed, std::nullopt, "firefox-esr", false, {}, std::nullopt));
     decided(ComputerGate::classifyScript(typed));

@@ -264,14 +264,13 @@ std::optional<std::string> lookAlike(UChar32 c) {
     return std::nullopt;
 }
 
-/// ASCII as keys compare it, in the case it is written: a capital I, a small l, a 1 and a bar look alike
-/// and are one letter here ("l"), apart from a small i and a capital L; "m" is "rn" and a zero an o.
+/// ASCII as keys compare it, in the case it is written: "m" is "rn" and a zero an o. A "1" is the stroke
+/// that looks like a capital I and a small l alike (a digit one, a bar within a word, or a letter of another
+/// script whose skeleton is an l); see looksLike.
 void appendKey(std::string& out, std::string_view ascii) {
     for (const char c : ascii) {
         if (c == 'm' || c == 'M')
             out += c == 'm' ? "rn" : "RN";
-        else if (c == 'I' || c == '1' || c == '|')
-            out += 'l';
         else if (c == '0')
             out += 'o';
         else
@@ -279,14 +278,11 @@ void appendKey(std::string& out, std::string_view ascii) {
     }
 }
 
-/// A capital I with an accent above it, as keys read it: it stands for a small i as well as for a capital I.
-constexpr UChar32 kAccentedCapitalI = 0xE000;
-
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-/// The case of a word's letters after its first: what a written l or I in it stands for.
+/// The case of a word's letters after its first: what a written stroke, I or l in it stands for.
 struct WordCase {
     bool small = false;   ///< a small letter after the first
     bool capital = false; ///< a capital after the first
@@ -305,27 +301,27 @@ WordCase caseOf(std::string_view key) {
     return out;
 }
 
-/// Whether a text's word (a key as written) looks like a table word's key in one case. In the table's keys a
-/// "1" is the look-alike letter standing for a capital I, an "l" for a small l: a written l or I stands for a
-/// capital I first or unless among small letters only, for a small l unless among capitals only.
+/// Whether a text's word (a key as written) looks like a table word (in small letters). Every letter is
+/// itself in either case. Case makes only a capital I and a small l look alike, and a stroke ("1") looks like
+/// both: a stroke or a small l also stands for a capital I first in a word, or where the word has capitals
+/// or no small letters; a stroke or a capital I also stands for a small l where the word has small letters or
+/// no capitals. A capital L is never an I, a small i never an l.
 bool looksLike(std::string_view text, std::string_view entry) {
     if (text.size() != entry.size())
         return false;
     const WordCase written = caseOf(text);
+    const bool capitalI = written.capital || !written.small;
+    const bool smallL = written.small || !written.capital;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char a = text[k];
         const char b = entry[k];
         bool same = false;
-        if (b == '1')
-            same = (a == 'l' || a == 'I') && (k == 0 || written.capital || !written.small);
+        if (b == 'i')
+            same = a == 'i' || a == 'I' || ((a == 'l' || a == '1') && (k == 0 || capitalI));
         else if (b == 'l')
-            same = a == 'l' && (written.small || !written.capital);
-        else if (b == 'i')
-            same = a == 'i' || a == 'I';
-        else if (b == 'L')
-            same = a == 'L';
+            same = a == 'l' || a == 'L' || ((a == 'I' || a == '1') && smallL);
         else
-            same = a != 'l' && a != 'L' && a != 'I' && a != 'i' && lowerAscii(a) == lowerAscii(b);
+            same = a != '1' && lowerAscii(a) == b;
         if (!same)
             return false;
     }
@@ -342,16 +338,27 @@ bool wordCharacter(UChar32 c) {
            u_charType(c) == U_COMBINING_SPACING_MARK || apostrophe(c);
 }
 
-/// A bar within a word ("S|GN") is the I it looks like; between words it stays a bar.
+/// A bar within a word ("S|GN", "Se||") is the stroke it looks like, a run of bars as much as one; between
+/// words a bar stays a bar.
 std::string barsInWords(std::string_view textIn) {
     std::string out(textIn);
     const auto wordByte = [&](std::size_t at) {
         const auto b = static_cast<unsigned char>(textIn[at]);
         return b >= 0x80 || std::isalnum(b);
     };
-    for (std::size_t at = 0; at < out.size(); ++at)
-        if (out[at] == '|' && ((at > 0 && wordByte(at - 1)) || (at + 1 < out.size() && wordByte(at + 1))))
-            out[at] = 'I';
+    for (std::size_t at = 0; at < out.size();) {
+        if (out[at] != '|') {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < out.size() && out[end] == '|')
+            ++end;
+        if ((at > 0 && wordByte(at - 1)) || (end < out.size() && wordByte(end)))
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(at),
+                      out.begin() + static_cast<std::ptrdiff_t>(end), '1');
+        at = end;
+    }
     return out;
 }
 
@@ -379,7 +386,7 @@ std::string reading(std::string_view original, Reading mode) {
         return text::lowercased(textIn);
     // A letter of the alphabetic scripts without its accents (its canonical decomposition without marks);
     // others (a kana's voicing mark) are kept whole.
-    const auto unaccented = [&, mode](UChar32 c) {
+    const auto unaccented = [&](UChar32 c) {
         icu::UnicodeString parts;
         if (!nfd->getDecomposition(c, parts))
             return c;
@@ -392,18 +399,21 @@ std::string reading(std::string_view original, Reading mode) {
             if (u_charType(parts.char32At(i)) != U_NON_SPACING_MARK)
                 return c;
         const auto script = static_cast<UScriptCode>(u_getIntPropertyValue(base, UCHAR_SCRIPT));
-        if (base == 'I' && mode == Reading::key)
-            return kAccentedCapitalI;
         return script == USCRIPT_LATIN || script == USCRIPT_GREEK || script == USCRIPT_CYRILLIC ? base : c;
     };
     const auto folded = [](UChar32 c, std::string& out) {
         icu::UnicodeString(c).foldCase().toUTF8String(out);
     };
     // Shown, a look-alike is taken after the case was lowered ("Í" reads "i"); as a key, of the letter as
-    // written, so that a capital Nu is the N it looks like, not the v its small form looks like.
+    // written, so that a capital Nu is the N it looks like, not the v its small form looks like. A skeleton
+    // gives capital I and small l as one l, so as a key that l is the stroke that stands for either.
     const auto alike = [mode](UChar32 c) -> std::optional<std::string> {
-        if (mode == Reading::key)
-            return lookAlike(c);
+        if (mode == Reading::key) {
+            auto found = lookAlike(c);
+            if (found)
+                std::replace(found->begin(), found->end(), 'l', '1');
+            return found;
+        }
         const UChar32 lowered = u_tolower(c);
         if (lowered < 0x80)
             return std::string(1, static_cast<char>(lowered));
@@ -417,7 +427,7 @@ std::string reading(std::string_view original, Reading mode) {
         // word keeps its letters rather than giving up the few that look Latin ("Отримувач" is no "otp").
         bool whole = true;
         for (const UChar32 c : word) {
-            if (c < 0x80 || apostrophe(c) || c == kAccentedCapitalI)
+            if (c < 0x80 || apostrophe(c))
                 continue;
             if (!alike(c)) {
                 whole = false;
@@ -426,10 +436,6 @@ std::string reading(std::string_view original, Reading mode) {
         }
         for (const UChar32 c : word) {
             std::string piece;
-            if (c == kAccentedCapitalI) {
-                out += 'I';
-                continue;
-            }
             if (c < 0x80) {
                 piece = static_cast<char>(c);
             } else if (apostrophe(c)) {
@@ -454,7 +460,7 @@ std::string reading(std::string_view original, Reading mode) {
         if (c >= 0x80 && (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK || invisible(c)))
             continue;
         const UChar32 bare = c < 0x80 ? c : unaccented(c);
-        if (wordCharacter(bare) || bare == kAccentedCapitalI) {
+        if (wordCharacter(bare)) {
             word.push_back(bare);
             continue;
         }
@@ -497,57 +503,56 @@ std::vector<std::string> keyWords(std::string_view textIn) {
     return asciiWords(reading(textIn, Reading::key));
 }
 
-/// A table word's key in small letters, in title case or in capitals: a capital I is written "1" (see
-/// looksLike).
-std::vector<std::string> formKeys(std::string_view entry, int form) {
-    std::string written(entry);
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        const bool first = k == 0 || written[k - 1] == ' ';
-        if (form == 2 || (form == 1 && first))
-            written[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(written[k])));
-    }
-    std::string key;
-    for (const char c : written)
-        if (c == 'I')
-            key += '1';
-        else
-            appendKey(key, std::string_view(&c, 1));
-    return asciiWords(key);
-}
+/// A table entry's keys: its words, and for an entry of several words the one word they make written
+/// together ("SignIn", "cardNumber").
+struct EntryKey {
+    std::vector<std::string> words;
+    std::string together;
+};
 
-/// The keys of a table's entries in each case, worked out once.
+/// The keys of a table's entries, worked out once.
 template <const auto& entries> const auto& entryKeys() {
     static const auto keys = [] {
-        std::array<std::array<std::vector<std::string>, 3>, entries.size()> out;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            for (int form = 0; form < 3; ++form)
-                out[i][form] = formKeys(entries[i], form);
+        std::array<EntryKey, entries.size()> out;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            std::string key;
+            appendKey(key, entries[i]);
+            out[i].words = asciiWords(key);
+            if (out[i].words.size() > 1)
+                for (const auto& w : out[i].words)
+                    out[i].together += w;
+        }
         return out;
     }();
     return keys;
 }
 
-/// Whether the text's words from `at` on look like the entry's words in one of its cases.
-bool heldAt(const std::vector<std::string>& keys, std::size_t at,
-            const std::array<std::vector<std::string>, 3>& forms) {
-    return std::any_of(forms.begin(), forms.end(), [&](const std::vector<std::string>& form) {
-        if (form.empty() || at + form.size() > keys.size())
-            return false;
-        for (std::size_t k = 0; k < form.size(); ++k)
-            if (!looksLike(keys[at + k], form[k]))
-                return false;
+/// Whether the text's words from `at` on look like the entry's words, or (when `together`) the one word at
+/// `at` like them written together.
+bool heldAt(const std::vector<std::string>& keys, std::size_t at, const EntryKey& entry,
+            bool together = true) {
+    if (at >= keys.size() || entry.words.empty())
+        return false;
+    if (together && !entry.together.empty() && looksLike(keys[at], entry.together))
         return true;
-    });
+    if (at + entry.words.size() > keys.size())
+        return false;
+    for (std::size_t k = 0; k < entry.words.size(); ++k)
+        if (!looksLike(keys[at + k], entry.words[k]))
+            return false;
+    return true;
 }
 
 /// The first of the table's entries (words in a row) that the text's words hold, compared as keys.
 template <const auto& entries>
 std::optional<std::string_view> heldEntry(const std::vector<std::string>& keys) {
     const auto& wanted = entryKeys<entries>();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        for (std::size_t at = 0; at < keys.size(); ++at)
-            if (heldAt(keys, at, wanted[i]))
-                return entries[i];
+    // An entry's words as written apart come before another's written together ("login" is not "log in").
+    for (const bool together : {false, true})
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            for (std::size_t at = 0; at < keys.size(); ++at)
+                if (heldAt(keys, at, wanted[i], together))
+                    return entries[i];
     return std::nullopt;
 }
 
@@ -555,8 +560,8 @@ std::optional<std::string_view> heldEntry(const std::vector<std::string>& keys) 
 template <const auto& entries> bool isEntry(std::string_view textIn) {
     const auto keys = keyWords(textIn);
     const auto& wanted = entryKeys<entries>();
-    return std::any_of(wanted.begin(), wanted.end(), [&](const auto& forms) {
-        return forms[0].size() == keys.size() && heldAt(keys, 0, forms);
+    return std::any_of(wanted.begin(), wanted.end(), [&](const EntryKey& entry) {
+        return entry.words.size() == keys.size() && heldAt(keys, 0, entry);
     });
 }
 
@@ -565,7 +570,7 @@ std::string idKey(std::string_view id) {
     std::string out = reading(id, Reading::key);
     for (auto& c : out) {
         c = lowerAscii(c);
-        if (c == 'i')
+        if (c == 'i' || c == '1')
             c = 'l';
     }
     return out;
@@ -1072,7 +1077,7 @@ bool isSearchField(const ComputerTargetInfo& target) {
     const auto& wanted = entryKeys<kSearchFieldWords>();
     for (std::size_t at = 0; at < ws.size(); ++at)
         if (std::any_of(wanted.begin(), wanted.end(),
-                        [&](const auto& forms) { return heldAt(ws, at, forms); }))
+                        [&](const EntryKey& entry) { return heldAt(ws, at, entry); }))
             return true;
     return false;
 }

@@ -426,9 +426,9 @@ TEST(ComputerGate, LookAlikeNamesAreReadAsTheNamesTheyLookLike) {
     EXPECT_TRUE(isTerminalFocus("code", pane));
 }
 
-// Each look-alike of a table word's letter, in lower and in upper case words alike, leaves the word what
-// it is: the skeletons of capital I and small l are one, a capital Nu is an N. The I, l, i and L families
-// are of one case: a capital I stands for a small l, a small l for a capital I, neither for an i or an L.
+// Each look-alike of a table word's letter, in a word written in any case, leaves the word what it is: the
+// skeletons of capital I and small l are one, a capital Nu is an N. The I, l, i and L families are of one
+// case: a capital I stands for a small l, a small l for a capital I, neither for an i or an L.
 TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
     struct Family {
         char letter;
@@ -459,12 +459,28 @@ TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
         words{{"delete", risky},   {"sign in", risky}, {"confirm", risky},    {"install", risky},
               {"login", risky},    {"publish", risky}, {"pin", field},        {"card number", field},
               {"password", field}, {"otp", field},     {"terminal", terminal}};
+    // Small letters, capitals, title case, sentence case and alternating case (capital first).
+    const auto casings = [](const std::string& word) {
+        std::vector<std::string> out(5, word);
+        const auto up = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+        for (std::size_t k = 0, inWord = 0; k < word.size(); ++k, ++inWord) {
+            if (word[k] == ' ') {
+                inWord = std::string::npos;
+                continue;
+            }
+            out[1][k] = up(word[k]);
+            if (inWord == 0)
+                out[2][k] = up(word[k]);
+            if (k == 0)
+                out[3][k] = up(word[k]);
+            if (inWord % 2 == 0)
+                out[4][k] = up(word[k]);
+        }
+        return out;
+    };
     int tried = 0;
     for (const auto& [word, judged] : words) {
-        std::string upper = word;
-        for (auto& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (const auto& written : {word, upper}) {
+        for (const auto& written : casings(word)) {
             ASSERT_TRUE(judged(written, word)) << written;
             for (std::size_t at = 0; at < word.size(); ++at) {
                 for (const auto& family : families) {
@@ -481,7 +497,7 @@ TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
             }
         }
     }
-    EXPECT_GT(tried, 300);
+    EXPECT_GT(tried, 700);
     EXPECT_TRUE(has(terminalApps(), "org.gnome.Termi\u039dal"));
     EXPECT_TRUE(isTerminalFocus("org.gnome.Termi\u039dal", std::nullopt));
     EXPECT_TRUE(has(hardBlocked(), "PI\u039dENTRY-GNOME3"));
@@ -490,8 +506,9 @@ TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
         EXPECT_EQ(riskyWord(text), std::nullopt) << text;
 }
 
-// A capital L is no I and a small i no l: words are compared as written with the table's words in small
-// letters, in title case and in capitals, so "PLN" is a currency and "PlN" a PIN.
+// A table word is read in any case. Only a capital I and a small l look alike across case, a capital L is no
+// I and a small i no l, so "PLN" is a currency and "PlN" a PIN. A bar is one stroke however the text around
+// it is written, and an accent dropped leaves the letter it was on.
 TEST(ComputerGate, CapitalIAndSmallLAreOneLetterApartFromSmallIAndCapitalL) {
     struct Case {
         const char* text;
@@ -499,29 +516,67 @@ TEST(ComputerGate, CapitalIAndSmallLAreOneLetterApartFromSmallIAndCapitalL) {
         bool field;
     };
     const Case cases[] = {
-        {"PLN", std::nullopt, false},      {"Amount (PLN)", std::nullopt, false},
-        {"p\u0142n", std::nullopt, false}, {"Kwota w p\u0142n", std::nullopt, false},
-        {"pln", std::nullopt, false},      {"Pln", std::nullopt, false},
-        {"LNSTALL", std::nullopt, false},  {"SIGN LN", std::nullopt, false},
-        {"SEIL", std::nullopt, false},     {"ali\u00f3w", std::nullopt, false},
-        {"slgn in", std::nullopt, false},  {"s1gn in", std::nullopt, false},
-        {"DEIETE", std::nullopt, false},   {"PIN", std::nullopt, true},
-        {"PlN", std::nullopt, true},       {"P1N", std::nullopt, true},
-        {"P|N", std::nullopt, true},       {"Pin", std::nullopt, true},
-        {"PIN code", std::nullopt, true},  {"SIGN IN", "sign in", false},
-        {"S1GN 1N", "sign in", false},     {"S|GN |N", "sign in", false},
-        {"Sign in", "sign in", false},     {"lnstall", "install", false},
-        {"Install", "install", false},     {"INSTALL", "install", false},
-        {"1NSTALL", "install", false},     {"SELL", "sell", false},
-        {"SeIl", "sell", false},           {"aIIow", "allow", false},
-        {"ALLOW", "allow", false},         {"a|low", "allow", false},
-        {"Iogin", "login", false},         {"LOGIN", "login", false},
-        {"IOGIN", std::nullopt, false},    {"a | b", std::nullopt, false},
+        {"PLN", std::nullopt, false},
+        {"Amount (PLN)", std::nullopt, false},
+        {"p\u0142n", std::nullopt, false},
+        {"Kwota w p\u0142n", std::nullopt, false},
+        {"pln", std::nullopt, false},
+        {"Pln", std::nullopt, false},
+        {"LNSTALL", std::nullopt, false},
+        {"SIGN LN", std::nullopt, false},
+        {"SEIL", std::nullopt, false},
+        {"ali\u00f3w", std::nullopt, false},
+        {"slgn in", std::nullopt, false},
+        {"s1gn in", std::nullopt, false},
+        {"DEIETE", std::nullopt, false},
+        {"PIN", std::nullopt, true},
+        {"PlN", std::nullopt, true},
+        {"P1N", std::nullopt, true},
+        {"P|N", std::nullopt, true},
+        {"Pin", std::nullopt, true},
+        {"PIN code", std::nullopt, true},
+        {"SIGN IN", "sign in", false},
+        {"S1GN 1N", "sign in", false},
+        {"S|GN |N", "sign in", false},
+        {"Sign in", "sign in", false},
+        {"lnstall", "install", false},
+        {"Install", "install", false},
+        {"INSTALL", "install", false},
+        {"1NSTALL", "install", false},
+        {"SELL", "sell", false},
+        {"SeIl", "sell", false},
+        {"aIIow", "allow", false},
+        {"ALLOW", "allow", false},
+        {"a|low", "allow", false},
+        {"Iogin", "login", false},
+        {"LOGIN", "login", false},
+        {"IOGIN", std::nullopt, false},
+        {"a | b", std::nullopt, false},
+        {"Log in", "log in", false},
+        {"LogIn", "login", false},
+        {"SignIn", "sign in", false},
+        {"LOG IN", "log in", false},
+        {"ALlow", "allow", false},
+        {"aLLoW", "allow", false},
+        {"PIn", std::nullopt, true},
+        {"pIn", std::nullopt, true},
+        {"CredIt Card", std::nullopt, true},
+        {"VerIfication Code", std::nullopt, true},
+        {"cardNumber", std::nullopt, true},
+        {"de\u00ceete", "delete", false},
+        {"\u00ceogin", "login", false},
+        {"Se||", "sell", false},
+        {"S\u00e9||", "sell", false},
+        {"S\uff45||", "sell", false},
+        {"SIGN \u00ecN", "sign in", false},
+        {"p\U0001d408n", std::nullopt, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(riskyWord(c.text), c.risky) << c.text;
         EXPECT_EQ(sensitiveField({c.text}).has_value(), c.field) << c.text;
     }
+    EXPECT_TRUE(isSearchField(target("firefox-esr", "AXTextField", "uRl")));
+    EXPECT_TRUE(isTerminalFocus("code", target("code", "AXTextArea", "terminaL")));
     // App ids stay compared whatever their case.
     EXPECT_TRUE(has(terminalApps(), "ORG.GNOME.TERMINAL"));
     EXPECT_TRUE(has(terminalApps(), "org.gnome.Termina1"));
