@@ -98,7 +98,7 @@ struct DesktopAppParts {
 /// commands: File (Ask, approvals, quit), Edit (Settings, Permissions), View (Refresh), Business, Help
 /// (Check for Updates, About).
 struct DesktopApp {
-    static constexpr const char* mainWindow = "main";
+    static constexpr const char* mainWindow = ui::kMainWindow;
     static constexpr const char* permissionsWindow = "permissions";
     static constexpr const char* askPanel = "tandro.ask";
     static constexpr ui::Size chatSize{760, 580};
