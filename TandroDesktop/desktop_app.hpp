@@ -136,7 +136,7 @@ public:
     /// Files handed to the program become attachments of the chat: an open panel turns to the chat in place,
     /// a closed one opens on it.
     void attach(std::vector<std::filesystem::path> files);
-    /// "-TandroOpen ask" among the arguments opens the chat, not the palette.
+    /// "-TandroOpen chat" among the arguments opens the chat; "ask", like any other opening, a fresh palette.
     void launchedWith(const std::vector<std::string>& arguments);
 
     [[nodiscard]] const std::shared_ptr<DesktopAskState>& state() const { return state_; }

@@ -149,7 +149,7 @@ struct WindowsJourney : OnTheTestDesktop {
     // Starts the demo with the Ask panel open and waits for it, for the first-run window that comes over the
     // others once, and for the panel's microphone; the panel's window, none when it did not show.
     std::optional<ShownWindow> startInTheAskPanel() {
-        start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+        start({"-TandroLaunch", "demo", "-TandroOpen", "chat"});
         const auto panel = waitTitled("Ask tandro");
         if (!panel)
             return std::nullopt;
@@ -766,7 +766,7 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     home.env["QT_QPA_PLATFORM"] = "wayland";
     home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
     home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     const std::string firstRun = "Let tandro work on this computer";
     const auto shown = [&](const std::string& title) {
         for (const auto& w : wayland.windows())
