@@ -358,7 +358,7 @@ void AskPanelController::attach(std::vector<std::filesystem::path> files) {
 }
 
 void AskPanelController::launchedWith(const std::vector<std::string>& arguments) {
-    if (Launch::value("-TandroOpen", arguments) == std::optional<std::string>("ask"))
+    if (Launch::value("-TandroOpen", arguments) == std::optional<std::string>("chat"))
         nextIsChat = true;
 }
 

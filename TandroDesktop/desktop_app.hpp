@@ -98,7 +98,7 @@ struct DesktopAppParts {
 /// commands: File (Ask, approvals, quit), Edit (Settings, Permissions), View (Refresh), Business, Help
 /// (Check for Updates, About).
 struct DesktopApp {
-    static constexpr const char* mainWindow = "main";
+    static constexpr const char* mainWindow = ui::kMainWindow;
     static constexpr const char* permissionsWindow = "permissions";
     static constexpr const char* askPanel = "tandro.ask";
     static constexpr ui::Size chatSize{760, 580};
@@ -136,7 +136,7 @@ public:
     /// Files handed to the program become attachments of the chat: an open panel turns to the chat in place,
     /// a closed one opens on it.
     void attach(std::vector<std::filesystem::path> files);
-    /// "-TandroOpen ask" among the arguments opens the chat, not the palette.
+    /// "-TandroOpen chat" among the arguments opens the chat; "ask", like any other opening, a fresh palette.
     void launchedWith(const std::vector<std::string>& arguments);
 
     [[nodiscard]] const std::shared_ptr<DesktopAskState>& state() const { return state_; }

@@ -17,9 +17,9 @@ AskShortcutRecorder::AskShortcutRecorder(std::optional<device::KeyChord> current
       current(current_), snapshot_(std::move(snapshot)), defaults_(std::move(defaults)),
       host_(std::move(host)), announcer_(std::move(announcer)),
       openKeyboardSettings_(std::move(openKeyboardSettings)) {
-    // Where no key can work over other apps, the row says so before any is tried.
-    if (auto h = host_.lock(); h && !h->takesKeys() && current_)
-        line = refusedLine(*current_, false);
+    // Where no key can work over other apps, the row says so, whether a key is stored or not.
+    if (auto h = host_.lock(); h && !h->takesKeys())
+        line = std::string(noGrabLine);
 }
 
 bool AskShortcutRecorder::takesKeys() const {
@@ -35,8 +35,7 @@ std::optional<device::ShortcutClash> AskShortcutRecorder::clash() const {
 
 std::string AskShortcutRecorder::refusedLine(const device::KeyChord& chord, bool takesKeys) {
     if (!takesKeys)
-        return "A key over any app works on X11 only. To open Ask tandro with a key here, add a shortcut in "
-               "your desktop’s keyboard settings.";
+        return noGrabLine;
     return "Another app already has " + chord.symbols() + ". Pick another.";
 }
 
@@ -48,6 +47,9 @@ template <class F> void AskShortcutRecorder::run(F operation) {
 }
 
 void AskShortcutRecorder::start() {
+    // A key recorded where none works over other apps would only be said to work.
+    if (!takesKeys())
+        return;
     snap_ = snapshot_();
     line = std::nullopt;
     run([](ShortcutRecorderMachine& m) { return m.start(); });
@@ -82,6 +84,8 @@ void AskShortcutRecorder::take(const device::KeyChord& chord) {
 }
 
 void AskShortcutRecorder::reset(bool isDev) {
+    if (!takesKeys())
+        return;
     const auto chord = isDev ? device::AskShortcut::controlSpace : device::AskShortcut::optionSpace;
     take(chord);
     machine = ShortcutRecorderMachine::make(device::ShortcutAction::summon, chord, true);

@@ -46,6 +46,10 @@ public:
     void reset(bool isDev);
 
     static std::string refusedLine(const device::KeyChord& chord, bool takesKeys = true);
+    /// Why no key is offered where the desktop takes none over other apps.
+    static constexpr const char* noGrabLine =
+        "A key over any app works on X11 only. To open Ask tandro with a key here, add a shortcut in your "
+        "desktop’s keyboard settings.";
 
 private:
     template <class F> void run(F operation);

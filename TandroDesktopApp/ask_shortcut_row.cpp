@@ -41,14 +41,16 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
     auto subtitle = ui::Text("Opens the quick ask over any app.");
     subtitle.font(ui::Font::of(ui::TextStyle::callout)).foreground(ui::Color(ui::role::secondaryText));
 
+    // Where no key works over other apps, neither a key nor a way to record one shows: the line says why.
+    const bool takesKeys = model->takesKeys();
     std::vector<ui::Node> rows;
     rows.push_back(ui::HStack({
         ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, {std::move(title), std::move(subtitle)}),
         ui::Spacer(),
-        // Where no key works over other apps, no key shows: the line below says why.
-        recording || model->takesKeys() ? std::move(cap) : ui::Empty(),
-        recording ? ui::Button("Cancel", [model] { model->cancel(); })
-                  : ui::Button("Change…", [model] { model->start(); }),
+        takesKeys ? std::move(cap) : ui::Empty(),
+        !takesKeys  ? ui::Empty()
+        : recording ? ui::Button("Cancel", [model] { model->cancel(); })
+                    : ui::Button("Change…", [model] { model->start(); }),
     }));
 
     if (state.is<State::ConfirmOff>()) {
@@ -86,7 +88,7 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
         rows.push_back(ui::Empty());
     }
 
-    if (!recording && current != defaultChord) {
+    if (takesKeys && !recording && current != defaultChord) {
         auto again = ui::Button(ui::own("Use " + defaultChord.symbols() + " again"),
                                 [model, dev = isDev] { model->reset(dev); });
         again.buttonStyle(ui::ButtonStyle::link);

@@ -47,6 +47,10 @@ void Browser::compose(std::string_view text) const {
     runner_->send([workspace = workspace_, link = std::move(link)] { workspace->open(link); });
 }
 
+rt::Task<std::optional<bool>> Browser::openMail() const {
+    return runner_->run(mailLimit, [workspace = workspace_] { return workspace->startHandler("mailto"); });
+}
+
 void Browser::openNow(platform::Workspace& workspace, const std::string& url) {
     const auto browser = workspace.applicationToOpen(probe);
     if (browser && *browser != workspace.ownApplication()) {

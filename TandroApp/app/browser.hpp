@@ -4,6 +4,7 @@
 #include "platform/workspace/workspace.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ public:
     /// Starts a new e-mail in the person's mail program with `text` as its body, through the desktop's plain
     /// opener (a "mailto:" link), later, on the workspace queue.
     void compose(std::string_view text) const;
+
+    /// Brings up the person's mail program at its inbox (the desktop's handler of "mailto:" links, started
+    /// without one), on the workspace queue: true when it started, false when the desktop has none, none
+    /// when the queue gave no answer within `mailLimit` seconds.
+    rt::Task<std::optional<bool>> openMail() const;
+    static constexpr double mailLimit = 10;
 
     /// Only https links, and http links to this machine ("localhost"); scheme and host compared without case.
     static bool accepts(std::string_view url);

@@ -167,15 +167,15 @@ const std::vector<std::string_view>& Launch::openTargets() {
     static const std::vector<std::string_view> targets{
         "ask",       "approvals", "sales",   "payouts", "links",    "orders",    "invoices", "reports",
         "customers", "products",  "website", "studio",  "publish",  "marketing", "maprank",  "reminders",
-        "notes",     "calendar",  "me",      "inbox",   "bookings", "palette"};
+        "notes",     "calendar",  "me",      "inbox",   "bookings", "palette",   "chat"};
     return targets;
 }
 
 void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const std::string& target) {
     std::weak_ptr<SessionModel> weak = session;
     auto& main = rt::mainQueue();
-    // "ask" and "palette" both open the Ask panel: the panel tells them apart by the arguments.
-    if (target == "ask" || target == "palette" || target == "approvals") {
+    // "ask", "palette" and "chat" all open the Ask panel: the panel tells "chat" apart by the arguments.
+    if (target == "ask" || target == "palette" || target == "chat" || target == "approvals") {
         const bool ask = target != "approvals";
         later(1.5, [weak, ask] {
             if (auto s = weak.lock())

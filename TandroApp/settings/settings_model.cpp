@@ -64,9 +64,10 @@ std::shared_ptr<SettingsSession> SettingsModel::session() const {
 }
 
 void SettingsModel::failAI(std::exception_ptr error) {
-    if (refusedHere(error))
+    if (refusedHere(error)) {
         consent = std::nullopt;
-    else
+        assistantRefused = true;
+    } else
         record(app::Call::read, error);
 }
 
@@ -95,6 +96,7 @@ rt::Task<void> SettingsModel::loadAI() {
     if (!business || org != aiOrg_) {
         consent = std::nullopt;
         answersOnly = std::nullopt;
+        assistantRefused = false;
         aiOrg_ = org;
     }
     if (!business)
@@ -126,6 +128,7 @@ rt::Task<void> SettingsModel::loadAI() {
         co_return;
     }
     consent = std::move(*consented->value);
+    assistantRefused = false;
     auto answering = attempt(app::Call::read, decoded<AISettings>(joined(me)), {.raises = false});
     auto answered = co_await std::move(answering);
     if (answered.value)

@@ -77,6 +77,10 @@ public:
 
     rt::Prop<std::optional<Deletion>> deletion{};
     rt::Prop<std::optional<AskModel::Consent>> consent{};
+    /// The service refused the assistant here (the person's role, or not offered). Only then does an absent
+    /// consent mean that Ask is not available: before the first read, or after one that failed, it is
+    /// unknown.
+    rt::Prop<bool> assistantRefused{false};
     rt::Prop<std::optional<bool>> answersOnly{};
     rt::Prop<bool> openAtLogin{false};
 

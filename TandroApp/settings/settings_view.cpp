@@ -9,6 +9,7 @@
 #include "TandroApp/settings/settings_session.hpp"
 #include "TandroApp/settings/settings_view_parts.hpp"
 #include "base/text/unicode.hpp"
+#include "ui/scene/app.hpp"
 #include "ui/symbols.hpp"
 
 namespace tandro {
@@ -73,11 +74,15 @@ std::vector<ui::Node> deletionRows(const std::shared_ptr<SettingsModel>& model,
     return rows;
 }
 
-ui::Node privacySection(const std::shared_ptr<SettingsSession>& session,
-                        const std::shared_ptr<SettingsModel>& model, const std::string& businessName,
-                        ui::State<bool> providersOpen) {
+/// Only once the agreement is known, or the assistant is known to be refused here.
+std::optional<ui::Node> privacySection(const std::shared_ptr<SettingsSession>& session,
+                                       const std::shared_ptr<SettingsModel>& model,
+                                       const std::string& businessName, ui::State<bool> providersOpen) {
     std::vector<ui::Node> rows;
     const auto& consent = model->consent.get();
+    const bool refused = model->assistantRefused.get();
+    if (!consent && !refused)
+        return std::nullopt; // not known yet, or the read failed (its problem is shown above)
     if (!consent) {
         ui::Node text = ui::Text("Ask tandro isn\u2019t available for your role here.");
         text.foreground(kit::color(Palette::muted));
@@ -185,28 +190,37 @@ ui::Node SettingsView::body(ui::Context& context) const {
     }
 
     const auto& person = session->signedInPerson();
-    const std::string name = person ? person->name : std::string();
-    const std::string email = person ? person->email : std::string();
     std::vector<ui::Node> account;
-    {
-        ui::Node who = ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
-                                  {Avatar{name, 36}, ui::VStack(ui::VStackOptions{ui::HAlign::leading, 1},
-                                                                {heading(name), mutedLine(email)})});
+    if (person) {
+        ui::Node who = ui::HStack(
+            ui::HStackOptions{ui::VAlign::center, 12},
+            {Avatar{person->name, 36}, ui::VStack(ui::VStackOptions{ui::HAlign::leading, 1},
+                                                  {heading(person->name), mutedLine(person->email)})});
         who.accessibilityElement(ui::AccessibilityChildren::combine);
         account.push_back(std::move(who));
+        account.push_back(ui::NavigationLink(ui::Text("What tandro knows about you"), [s = session] {
+            return ui::Node(MemoryView{s->memoryModel(true)});
+        }));
+        ui::Node signOut = ui::Button("Sign out\u2026", [confirmingSignOut] { confirmingSignOut.set(true); });
+        signOut.buttonStyle(ui::ButtonStyle::plain);
+        account.push_back(std::move(signOut));
+        for (auto& row : deletionRows(model, confirmingDelete, env))
+            account.push_back(std::move(row));
+    } else {
+        // No one to sign out and nothing of theirs to show: the way in instead, in the main window.
+        account.push_back(mutedLine("Not signed in"));
+        ui::Node signIn = ui::Button("Sign in\u2026", [open = env.openWindow] {
+            if (open)
+                open(ui::kMainWindow);
+        });
+        signIn.buttonStyle(ui::ButtonStyle::plain);
+        account.push_back(std::move(signIn));
     }
-    account.push_back(ui::NavigationLink(ui::Text("What tandro knows about you"), [s = session] {
-        return ui::Node(MemoryView{s->memoryModel(true)});
-    }));
-    ui::Node signOut = ui::Button("Sign out\u2026", [confirmingSignOut] { confirmingSignOut.set(true); });
-    signOut.buttonStyle(ui::ButtonStyle::plain);
-    account.push_back(std::move(signOut));
-    for (auto& row : deletionRows(model, confirmingDelete, env))
-        account.push_back(std::move(row));
     sections.push_back(ui::Section(ui::Text("Account"), std::move(account)));
 
     if (business)
-        sections.push_back(privacySection(session, model, business->name, providersOpen));
+        if (auto privacy = privacySection(session, model, business->name, providersOpen))
+            sections.push_back(std::move(*privacy));
 
     const bool open = model->openAtLogin.get();
     sections.push_back(ui::Section(

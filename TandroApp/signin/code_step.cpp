@@ -5,12 +5,24 @@
 #include "TandroApp/kit/quiet_link.hpp"
 #include "TandroApp/kit/secondary_button.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/signin/sign_in_parts.hpp"
 #include "TandroApp/signin/sign_in_steps.hpp"
+#include "base/async/spawn.hpp"
 
 namespace tandro {
 
 using namespace ui;
+
+namespace {
+
+// Says so on the step when the desktop has no mail program; a queue that gave no answer says nothing.
+rt::Task<void> openMail(std::shared_ptr<const Browser> browser, State<bool> noMail) {
+    const std::optional<bool> started = browser ? co_await browser->openMail() : std::optional<bool>(false);
+    noMail.set(started == false);
+}
+
+} // namespace
 
 Node CodeStep::body(Context& c) const {
     auto m = model;
@@ -45,10 +57,11 @@ Node CodeStep::body(Context& c) const {
     caption.font(Font::of(TextStyle::callout, Weight::semibold)).foreground(kit::color(Palette::ink));
     Node codeGroup = VStack({.alignment = HAlign::center, .spacing = 8}, {caption, codeField(c), under});
 
-    auto openURL = c.env().openURL;
+    auto browser = c.env().get(browserEnvironment);
+    auto noMail = c.state<bool>("noMail", false);
     auto self = *this;
-    Node actionGroup =
-        Timeline(rt::secs(1), [self, openURL](WallTime at) { return self.actions(at, openURL); });
+    Node actionGroup = Timeline(
+        rt::secs(1), [self, browser, noMail](WallTime at) { return self.actions(at, browser, noMail); });
 
     const auto& problem = m->problem.get();
     Node step = VStack({.alignment = HAlign::center, .spacing = 18},
@@ -86,7 +99,7 @@ Node CodeStep::codeField(Context& c) const {
     return field;
 }
 
-Node CodeStep::actions(WallTime at, std::function<void(const std::string&)> openURL) const {
+Node CodeStep::actions(WallTime at, std::shared_ptr<const Browser> browser, State<bool> noMail) const {
     auto m = model;
     const long blocked = m->blockedSeconds(at);
     const long resend = m->resendSeconds(at);
@@ -96,15 +109,21 @@ Node CodeStep::actions(WallTime at, std::function<void(const std::string&)> open
                               std::nullopt,
                               blocked > 0 || !m->codeComplete(),
                               [m] { app::start(m, m->verify()); }};
-    Node mail = SecondaryButton{"Open Mail", "envelope.open", false, false, [openURL] {
-                                    if (openURL)
-                                        openURL("message://");
-                                }};
+    Node mail = SecondaryButton{"Open Mail", "envelope.open", false, false,
+                                [browser, noMail] { rt::spawn(rt::mainQueue(), openMail(browser, noMail)); }};
+    Node none = Empty();
+    if (noMail.get()) {
+        none = Text("No mail program is set up on this computer.");
+        none.font(Font::of(TextStyle::caption))
+            .foreground(kit::color(Palette::muted))
+            .multilineAlignment(HAlign::center)
+            .fixedSize(false, true);
+    }
     Node row =
         FirstFitting(Axis::horizontal, {HStack({.alignment = VAlign::center, .spacing = 18}, links(resend)),
                                         VStack({.alignment = HAlign::center, .spacing = 0}, links(resend))});
     row.testId("links");
-    return VStack({.alignment = HAlign::center, .spacing = 10}, {cont, mail, row});
+    return VStack({.alignment = HAlign::center, .spacing = 10}, {cont, mail, none, row});
 }
 
 std::vector<Node> CodeStep::links(long seconds) const {

@@ -11,6 +11,8 @@
 
 namespace tandro {
 
+class Browser;
+
 /// The first step: the provider buttons, e-mail, the phone, and the passkey row.
 struct StartStep {
     std::shared_ptr<SignInModel> model;
@@ -30,7 +32,8 @@ struct CodeStep {
 
 private:
     [[nodiscard]] ui::Node codeField(ui::Context& context) const;
-    [[nodiscard]] ui::Node actions(ui::WallTime at, std::function<void(const std::string&)> openURL) const;
+    [[nodiscard]] ui::Node actions(ui::WallTime at, std::shared_ptr<const Browser> browser,
+                                   ui::State<bool> noMail) const;
     [[nodiscard]] std::vector<ui::Node> links(long seconds) const;
 };
 

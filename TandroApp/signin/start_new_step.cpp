@@ -43,6 +43,8 @@ std::string StartNewStep::url(const std::string& base, const std::string& words)
 Node StartNewStep::body(Context& c) const {
     auto m = model;
     auto words = c.state<std::string>("words", "");
+    // The step asks for words first: the keyboard starts in their field.
+    auto focus = c.focus("words");
     auto openURL = c.env().openURL;
 
     Node title = Text("Tell tandro about your business");
@@ -64,6 +66,8 @@ Node StartNewStep::body(Context& c) const {
         .background(kit::color(Palette::surface), roundedRectangle(12))
         .border(kit::color(Palette::line), 1, roundedRectangle(12))
         .accessibilityLabel("Tell tandro about your business")
+        .focused(focus)
+        .onAppear([focus] { focus.set(true); })
         .testId("business-words");
 
     const std::string base = m->session->appEnvironment().startURL;

@@ -91,17 +91,21 @@ public:
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
         const std::uint16_t ignored = XMask::lock | numLock_;
         const std::uint16_t held = key->state & ~ignored & 0xff;
-        if (code_ == 0 || key->detail != code_ || held != modifiers_)
+        if (code_ == 0 || key->detail != code_)
             return false;
-        if (type == XCB_KEY_PRESS) {
-            if (down_)
-                return true; // a repeat of the held key
-            down_ = true;
-            firePressed(key->time);
-        } else {
-            down_ = false;
-            fireReleased(key->time);
+        // Once the chord is down, its key's repeats and release belong to it whatever modifiers are
+        // still held: they may be let go before the key.
+        if (down_) {
+            if (type == XCB_KEY_RELEASE) {
+                down_ = false;
+                fireReleased(key->time);
+            }
+            return true;
         }
+        if (type != XCB_KEY_PRESS || held != modifiers_)
+            return false;
+        down_ = true;
+        firePressed(key->time);
         return true;
     }
 

@@ -14,9 +14,9 @@ namespace tandro::platform {
 class FakeWorkspace final : public Workspace {
 public:
     struct Call {
-        enum class Kind { lookup, openWith, plainOpen };
+        enum class Kind { lookup, openWith, plainOpen, startHandler };
         Kind kind;
-        std::string url;
+        std::string url;         // the scheme for startHandler
         std::string application; // for openWith
         std::thread::id thread;
 
@@ -61,6 +61,12 @@ public:
         std::lock_guard lock(mutex_);
         calls_.push_back({Call::Kind::plainOpen, std::string(url), {}, std::this_thread::get_id()});
         return plainOpenResult_;
+    }
+    bool startHandler(std::string_view scheme) override {
+        std::lock_guard lock(mutex_);
+        calls_.push_back({Call::Kind::startHandler, std::string(scheme), {}, std::this_thread::get_id()});
+        const auto found = handlers_.find(std::string(scheme));
+        return found != handlers_.end() && found->second != own_;
     }
 
 private:

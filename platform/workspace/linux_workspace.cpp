@@ -32,6 +32,7 @@ public:
     std::string ownApplication() const override;
     void open(std::string_view url, std::string_view application) override;
     bool open(std::string_view url) override;
+    bool startHandler(std::string_view scheme) override;
 
 private:
     std::string ownDesktopId_;
@@ -78,6 +79,20 @@ bool LinuxWorkspace::open(std::string_view url) {
     // Without DO_NOT_REAP_CHILD GLib detaches the child itself, so nothing is left to wait for.
     const gboolean started =
         g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
+    dropError(error);
+    return started;
+}
+
+bool LinuxWorkspace::startHandler(std::string_view scheme) {
+    const std::string name(scheme);
+    GObjectPtr<GAppInfo> app(g_app_info_get_default_for_uri_scheme(name.c_str()));
+    if (!app)
+        return false;
+    const char* id = g_app_info_get_id(app.get());
+    if (id && ownDesktopId_ == id)
+        return false;
+    GError* error = nullptr;
+    const gboolean started = g_app_info_launch(app.get(), nullptr, nullptr, &error);
     dropError(error);
     return started;
 }

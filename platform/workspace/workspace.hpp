@@ -24,6 +24,10 @@ public:
 
     /// Opens the link with the desktop's plain opener; true when it was handed over.
     virtual bool open(std::string_view url) = 0;
+
+    /// Starts the desktop's application for links of `scheme` without any link (a mail program comes up at
+    /// its inbox); false when the desktop knows none, it is this program itself, or it could not start.
+    virtual bool startHandler(std::string_view scheme) = 0;
 };
 
 /// Handlers from the desktop's database of applications (GIO); the plain opener is a command run with the

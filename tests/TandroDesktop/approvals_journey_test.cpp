@@ -248,7 +248,7 @@ TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
         << R"({"TandroServer":"http://localhost:)" << server.port() << R"("})";
 
     // Handed over while the floating Ask panel is up, the sheet comes over it.
-    start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam(), "-TandroOpen", "ask"});
+    start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam(), "-TandroOpen", "chat"});
     ASSERT_TRUE(awaitNamed("push button", "Tell tandro a reminder"));
     ASSERT_TRUE(awaitNamed("push button", "Talk to tandro")) << "the Ask panel is up";
     Program second(home, {"https://localhost/approve/mac/" + code});

@@ -214,33 +214,46 @@ TEST_F(DesktopAppTest, OpenedFilesAskForTheChat) {
         << "an open panel keeps its size";
 }
 
-// "-TandroOpen ask" opens the Ask panel at launch on the demo turn and its proposal card; the screen's Close
-// closes the panel. No server is needed.
-TEST_F(DesktopAppTest, OpeningAskInTheDemoShowsTheDemoTurnAndItsProposalCard) {
+// "-TandroOpen ask" opens the Ask panel at launch on a fresh palette, as every opening of Ask does;
+// "-TandroOpen chat" on the demo turn and its proposal card, and the screen's Close closes the panel. No
+// server is needed.
+TEST_F(DesktopAppTest, OpeningAskInTheDemoShowsAFreshPaletteAndTheChatTheDemoTurn) {
     namespace by = ui::test::by;
-    AppEnvironment dev;
-    dev.isDev = true;
-    auto transport = std::make_shared<FakeHttpTransport>();
-    session =
-        Launch::session(dev, {"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"}, standard,
-                        LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
-    auto p = parts(false);
-    AppHost app(DesktopApp::make(p));
-    host = &app;
-    app.launch();
-    AskPanelController controller(session, app.runtime(), p.askState);
-    controller.launchedWith({"tandro", "-TandroLaunch", "demo", "-TandroOpen", "ask"});
-    app.advance(rt::secs(1.5));
-    ASSERT_TRUE(session->askOpen.peek());
-    ASSERT_TRUE(app.isVisible(DesktopApp::askPanel));
-    auto& ask = app.window(DesktopApp::askPanel);
-    EXPECT_TRUE(ask.has(by::text("Has Priya picked up her bike yet?")));
-    EXPECT_TRUE(ask.has(by::testId("approve")));
-    ask.find(by::label("Close")).tap();
-    app.settle();
-    EXPECT_FALSE(session->askOpen.peek());
-    EXPECT_FALSE(app.isVisible(DesktopApp::askPanel));
-    EXPECT_TRUE(transport->requests().empty()) << "the demo needs no server";
+    for (const std::string target : {"ask", "chat"}) {
+        SCOPED_TRACE(target);
+        AppEnvironment dev;
+        dev.isDev = true;
+        auto transport = std::make_shared<FakeHttpTransport>();
+        const std::vector<std::string> arguments{"tandro", "-TandroLaunch", "demo", "-TandroOpen", target};
+        session = Launch::session(
+            dev, arguments, standard,
+            LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
+        auto p = parts(false);
+        AppHost app(DesktopApp::make(p));
+        host = &app;
+        app.launch();
+        AskPanelController controller(session, app.runtime(), p.askState);
+        controller.launchedWith(arguments);
+        app.advance(rt::secs(1.5));
+        ASSERT_TRUE(session->askOpen.peek());
+        ASSERT_TRUE(app.isVisible(DesktopApp::askPanel));
+        auto& ask = app.window(DesktopApp::askPanel);
+        if (target == "ask") {
+            EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::palette);
+            EXPECT_EQ(app.runtime().window(DesktopApp::askPanel)->size, DesktopApp::paletteSize);
+            EXPECT_FALSE(ask.has(by::text("Has Priya picked up her bike yet?")));
+        } else {
+            EXPECT_EQ(p.askState->mode.peek(), DesktopAskState::Mode::chat);
+            EXPECT_TRUE(ask.has(by::text("Has Priya picked up her bike yet?")));
+            EXPECT_TRUE(ask.has(by::testId("approve")));
+            ask.find(by::label("Close")).tap();
+            app.settle();
+            EXPECT_FALSE(session->askOpen.peek());
+            EXPECT_FALSE(app.isVisible(DesktopApp::askPanel));
+        }
+        EXPECT_TRUE(transport->requests().empty()) << "the demo needs no server";
+        host = nullptr;
+    }
 }
 
 // Done in the permissions window closes that window, even when another window is in front.

@@ -102,7 +102,7 @@ TEST_F(DesktopTest, EveryWindowOfTheDemoIsDrawn) {
 }
 
 TEST_F(DesktopTest, TheAskPanelIsDrawn) {
-    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     expectDrawn(program, "ask",
                 {{"Home", "Today"},
                  {"Let tandro work on this computer", "Let tandro work on this computer"},
@@ -215,7 +215,7 @@ TEST_F(DesktopTest, TheDemoTakesClicksAndTheAskKey) {
 // buttons with the chosen one checked, the sidebar a list whose selected item is Home; the Ask panel's
 // title a label and its buttons buttons.
 TEST_F(DesktopTest, TheAccessibleTreeHasRolesAndNames) {
-    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     auto tree =
         treeWith(program, [](const AccessibleNode& n) { return n.role == "list item" && n.name == "Home"; });
     ASSERT_TRUE(tree);

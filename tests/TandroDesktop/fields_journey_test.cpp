@@ -91,7 +91,7 @@ struct FieldsJourney : tandro::test::OnTheTestDesktop {
 TEST_F(FieldsJourney, ReturnSendsAnAskQuestionAndTheTranscriptShowsIt) {
     for (const char* scheme : {"light", "dark"}) {
         SCOPED_TRACE(scheme);
-        Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask", "-TandroAppearance", scheme});
+        Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat", "-TandroAppearance", scheme});
         const auto panel = askPanel(program);
         ASSERT_TRUE(panel) << "the Ask panel comes to the front";
         type("What is on today");
@@ -105,7 +105,7 @@ TEST_F(FieldsJourney, ReturnSendsAnAskQuestionAndTheTranscriptShowsIt) {
 }
 
 TEST_F(FieldsJourney, KeysTypedRightAfterASendKeepTheirOrder) {
-    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     const auto panel = askPanel(program);
     ASSERT_TRUE(panel);
     type("First question");

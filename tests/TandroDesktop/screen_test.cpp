@@ -379,7 +379,7 @@ const std::string firstRun = "Let tandro work on this computer";
 const ScreenCase cases[] = {
     {"demo", {}, demo, firstRun, {}},
     {"palette", {}, demo, firstRun, typeIntoThePalette},
-    {"ask", {}, demoWith({"-TandroOpen", "ask"}), firstRun, openAsk},
+    {"ask", {}, demoWith({"-TandroOpen", "chat"}), firstRun, openAsk},
     {"approvals", {}, demoWith({"-TandroOpen", "approvals"}), firstRun, openTheApprovals},
     {"menus", {}, demo, firstRun, openEachMenu},
     {"switcher", {}, demo, firstRun, openTheSwitcher},
@@ -544,7 +544,7 @@ struct WaylandScreenTest : ::testing::TestWithParam<std::tuple<WaylandCase, int>
 const WaylandCase waylandCases[] = {
     {"demo", demo, firstRun},
     {"palette", demoWith({"-TandroOpen", "palette"}), "Ask tandro or search"},
-    {"ask", demoWith({"-TandroOpen", "ask"}), "Has Priya picked up"},
+    {"ask", demoWith({"-TandroOpen", "chat"}), "Has Priya picked up"},
     {"dark", demoWith({"-TandroOpen", "palette", "-TandroAppearance", "dark"}), "Ask tandro or search"},
 };
 

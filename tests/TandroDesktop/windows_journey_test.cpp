@@ -5,10 +5,10 @@
 // dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
 // keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
 // and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
-// what they are; signed out, opening the settings stores nothing in the keyring; the palette floats over the
-// main window and Ctrl+K brings it back; one Quit ends the program with the palette open; Return in the
-// sign-out question signs nobody out; and on Wayland, Done in the first-run window leaves the Ask chat
-// (pictures kept in the artifacts).
+// what they are; signed out, opening the settings stores nothing in the keyring and they offer the sign-in,
+// whose main window comes over them; the palette floats over the main window and Ctrl+K brings it back; one
+// Quit ends the program with the palette open; Return in the sign-out question signs nobody out; and on
+// Wayland, Done in the first-run window leaves the Ask chat (pictures kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -121,6 +121,16 @@ struct WindowsJourney : OnTheTestDesktop {
             return std::nullopt;
         return main;
     }
+    // The program started signed out, its settings opened from the sign-in window by Ctrl+,.
+    std::optional<ShownWindow> settingsSignedOut() {
+        start({});
+        const auto window = waitTitled("tandro");
+        if (!window || !desktop().activate(*window) ||
+            !waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
+            return std::nullopt;
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+        return waitTitled("Settings \u2014 tandro");
+    }
     // The demo with its palette open over the main window, its field holding the keyboard.
     std::optional<ShownWindow> openThePalette() {
         start({"-TandroLaunch", "demo"});
@@ -139,7 +149,7 @@ struct WindowsJourney : OnTheTestDesktop {
     // Starts the demo with the Ask panel open and waits for it, for the first-run window that comes over the
     // others once, and for the panel's microphone; the panel's window, none when it did not show.
     std::optional<ShownWindow> startInTheAskPanel() {
-        start({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+        start({"-TandroLaunch", "demo", "-TandroOpen", "chat"});
         const auto panel = waitTitled("Ask tandro");
         if (!panel)
             return std::nullopt;
@@ -667,6 +677,13 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
     ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name.starts_with("Team and roles"); }));
     EXPECT_GE(readAt("Business details"), 0);
     EXPECT_LT(readAt("Business details"), readAt("Team and roles")) << "read in the order drawn";
+    // The demo's calls fail offline: the owner's agreement is unread, not refused to the role.
+    EXPECT_TRUE(waitNode([](const AccessibleNode& n) {
+        return n.name.find("You\u2019re offline") != std::string::npos;
+    })) << "the failed reads show as offline";
+    EXPECT_FALSE(tree->find([](const AccessibleNode& n) {
+        return n.name == "Ask tandro isn\u2019t available for your role here.";
+    }));
     keep(*settings, "settings-general");
     const AccessibleNode* tab = tree->find("page tab", "Devices");
     ASSERT_NE(tab, nullptr);
@@ -703,16 +720,37 @@ TEST_F(WindowsJourney, TheSettingsOpenedSignedOutStoreNothingInTheKeyring) {
     if (const std::string why = desktop().unlockKeyring(); !why.empty())
         GTEST_SKIP() << why;
     const std::string before = keyringItems();
-    start({});
-    const auto window = waitTitled("tandro");
-    ASSERT_TRUE(window && desktop().activate(*window));
-    ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }));
-    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-    const auto settings = waitTitled("Settings \u2014 tandro");
-    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    const auto settings = settingsSignedOut();
+    ASSERT_TRUE(settings);
     std::this_thread::sleep_for(3s);
     keep(*settings, "settings-signed-out");
     EXPECT_EQ(keyringItems(), before);
+}
+
+// Signed out the settings offer no account to sign out or to show, but the way in: the main window, which
+// comes over the settings.
+TEST_F(WindowsJourney, TheSettingsSignedOutOfferTheSignIn) {
+    const auto settings = settingsSignedOut();
+    ASSERT_TRUE(settings);
+    const AccessibleNode* signIn =
+        waitNode([](const AccessibleNode& n) { return n.name == "Sign in\u2026"; });
+    ASSERT_TRUE(signIn) << "the account offers the sign-in";
+    for (const char* gone : {"Sign out\u2026", "What tandro knows about you"})
+        EXPECT_FALSE(tree->find([&](const AccessibleNode& n) { return n.showing && n.name == gone; }))
+            << gone;
+    keep(*settings, "settings-signed-out-account");
+    click(*signIn);
+    const auto main = titled("tandro");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto order = desktop().stacking();
+            const auto m = std::find(order.begin(), order.end(), main->id);
+            const auto s = std::find(order.begin(), order.end(), settings->id);
+            return m != order.end() && s != order.end() && m > s;
+        },
+        10s))
+        << "the main window comes over the settings";
 }
 
 // On a Wayland desktop: Done in the first-run window, which came over the Ask chat, leaves the chat open.
@@ -728,7 +766,7 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     home.env["QT_QPA_PLATFORM"] = "wayland";
     home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
     home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
-    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "ask"});
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     const std::string firstRun = "Let tandro work on this computer";
     const auto shown = [&](const std::string& title) {
         for (const auto& w : wayland.windows())

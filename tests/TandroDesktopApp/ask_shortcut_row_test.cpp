@@ -144,28 +144,37 @@ TEST_F(RowTest, AChordRefusedOnResumeIsReported) {
     EXPECT_EQ(ui.find(by::testId("status")).text(), "Another app already has Ctrl+Shift+Y. Pick another.");
 }
 
-// Where the desktop takes no key over other apps (Wayland) the row says so at once and after a change, and
-// names the desktop's own keyboard settings as the way.
-TEST(AskShortcutRowWithoutGrabs, SaysTheKeyWorksOnX11OnlyAndWhereToSetOne) {
+// Where the desktop takes no key over other apps (Wayland) the row offers no key and no way to record one,
+// and says why, naming the desktop's own keyboard settings as the way.
+TEST(AskShortcutRowWithoutGrabs, OffersNoRecorderAndSaysTheKeyWorksOnX11Only) {
     const std::string x11Only =
         "A key over any app works on X11 only. To open Ask tandro with a key here, add a "
         "shortcut in your desktop\u2019s keyboard settings.";
-    auto host = std::make_shared<device::AskHotkey>(
-        std::shared_ptr<platform::hotkey::GlobalHotkey>(platform::hotkey::makeUnavailableGlobalHotkey()));
-    EXPECT_FALSE(host->useShortcut(optionSpace));
-    auto recorder = std::make_shared<AskShortcutRecorder>(
-        optionSpace, SettingsStore::inMemory(), host, [] { return device::ConflictSnapshot{}; },
-        std::make_shared<RecordingAnnouncer>());
-    ui::test::Host ui;
-    ui.mount(AskShortcutRow{recorder, false, nullptr});
-    EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
-    EXPECT_FALSE(ui.has(by::testId("keycap"))) << "a key that does nothing here shows";
-    ui.find(by::button("Change\u2026")).tap();
-    EXPECT_TRUE(ui.has(by::testId("keycap"))) << "the keys being typed show";
-    recorder->key(16, cmd | shift);
-    ui.settle();
-    EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
-    EXPECT_FALSE(ui.has(by::testId("keycap")));
+    for (const std::optional<KeyChord> stored :
+         {std::optional(KeyChord{38, cmd | opt}), std::optional<KeyChord>()}) {
+        SCOPED_TRACE(stored ? stored->symbols() : "off");
+        auto host = std::make_shared<device::AskHotkey>(
+            std::shared_ptr<platform::hotkey::GlobalHotkey>(platform::hotkey::makeUnavailableGlobalHotkey()));
+        EXPECT_EQ(host->useShortcut(stored), !stored);
+        auto announcer = std::make_shared<RecordingAnnouncer>();
+        auto defaults = SettingsStore::inMemory();
+        auto recorder = std::make_shared<AskShortcutRecorder>(
+            stored, defaults, host, [] { return device::ConflictSnapshot{}; }, announcer);
+        ui::test::Host ui;
+        ui.mount(AskShortcutRow{recorder, false, nullptr});
+        EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
+        EXPECT_FALSE(ui.has(by::testId("keycap"))) << "a key that does nothing here shows";
+        EXPECT_FALSE(ui.has(by::button("Change\u2026")));
+        EXPECT_FALSE(ui.has(by::button("Use Alt+Space again")));
+        recorder->start(); // nothing to record with
+        recorder->key(16, cmd | shift);
+        ui.settle();
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_EQ(recorder->current(), stored);
+        EXPECT_TRUE(defaults->keys().empty());
+        EXPECT_TRUE(announcer->said.empty());
+        EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
+    }
 }
 
 TEST_F(RowTest, TheRowGoingAwayCancelsTheRecording) {

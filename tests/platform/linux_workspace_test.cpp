@@ -17,8 +17,9 @@ using tandro::platform::makeLinuxWorkspace;
 
 namespace {
 
-// A private desktop database: one browser that claims https and records what it is asked to open, and a
-// stand-in for the plain opener that records its arguments. Both report through one FIFO.
+// A private desktop database: one browser that claims https and records what it is asked to open, a mail
+// program that claims mailto and records its arguments, and a stand-in for the plain opener that records
+// its arguments. All report through one FIFO.
 class LinuxWorkspaceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -31,12 +32,17 @@ protected:
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
         writeScript(root / "browser", "printf 'browser %s|%s\\n' \"$#\" \"$1\" > " + fifo.string());
+        writeScript(root / "mail", "printf 'mail %s|%s\\n' \"$#\" \"$1\" > " + fifo.string());
         writeScript(root / "opener", "printf 'opener %s|%s\\n' \"$#\" \"$1\" > " + fifo.string());
         std::ofstream(root / "data/applications/tandro-test-browser.desktop")
             << "[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" << (root / "browser").string()
             << " %u\nMimeType=x-scheme-handler/https;\n";
+        std::ofstream(root / "data/applications/tandro-test-mail.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Mail\nExec=" << (root / "mail").string()
+            << " %u\nMimeType=x-scheme-handler/mailto;\n";
         std::ofstream(root / "config/mimeapps.list")
-            << "[Default Applications]\nx-scheme-handler/https=tandro-test-browser.desktop\n";
+            << "[Default Applications]\nx-scheme-handler/https=tandro-test-browser.desktop\n"
+            << "x-scheme-handler/mailto=tandro-test-mail.desktop\n";
 
         // GLib reads these once per process, so they are set before the first desktop lookup.
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
@@ -108,6 +114,15 @@ TEST_F(LinuxWorkspaceTest, PlainOpenPassesTheLinkAsOneArgument) {
 
     auto missing = makeLinuxWorkspace("tandro.desktop", (root / "no-such-opener").string());
     EXPECT_FALSE(missing->open("https://example.com/"));
+}
+
+TEST_F(LinuxWorkspaceTest, StartsTheHandlerOfASchemeWithoutALink) {
+    auto workspace = makeLinuxWorkspace("tandro.desktop", (root / "opener").string());
+    EXPECT_TRUE(workspace->startHandler("mailto"));
+    EXPECT_EQ(nextReport(), "mail 0|");
+    EXPECT_FALSE(workspace->startHandler("tandro-none")) << "no handler";
+    auto itself = makeLinuxWorkspace("tandro-test-mail.desktop", (root / "opener").string());
+    EXPECT_FALSE(itself->startHandler("mailto")) << "the handler is this program";
 }
 
 } // namespace

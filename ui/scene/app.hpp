@@ -91,5 +91,7 @@ struct App {
 };
 
 inline constexpr const char* kSettingsWindow = "settings";
+// The main window, where a signed-out person signs in.
+inline constexpr const char* kMainWindow = "main";
 
 } // namespace tandro::ui

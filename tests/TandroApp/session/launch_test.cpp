@@ -255,6 +255,7 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
 TEST_F(LaunchTest, AskThePaletteAndApprovalsOpenAfterOneAndAHalfSeconds) {
     auto ask = launch({"-TandroLaunch", "demo", "-TandroOpen", "ask"});
     auto palette = launch({"-TandroLaunch", "demo", "-TandroOpen", "palette"});
+    auto chat = launch({"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     auto approvals = launch({"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
     world.advance(rt::secs(1.4));
     EXPECT_FALSE(ask->askOpen.peek());
@@ -262,6 +263,7 @@ TEST_F(LaunchTest, AskThePaletteAndApprovalsOpenAfterOneAndAHalfSeconds) {
     world.advance(rt::secs(0.1));
     EXPECT_TRUE(ask->askOpen.peek());
     EXPECT_TRUE(palette->askOpen.peek());
+    EXPECT_TRUE(chat->askOpen.peek());
     EXPECT_TRUE(approvals->approvalsOpen.peek());
     EXPECT_FALSE(approvals->askOpen.peek());
 }

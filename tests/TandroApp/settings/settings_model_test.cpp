@@ -102,8 +102,9 @@ TEST_F(SettingsModelTest, ARefusalOfTheAssistantRemovesTheConsentWithoutAWord) {
     EXPECT_EQ(model->problem.peek(), Problem::didntGoThrough());
 }
 
-// Another business's agreement is not kept under this one's name when this one's read fails.
-TEST_F(SettingsModelTest, AnotherBusinessStartsWithoutTheFirstOnesAgreement) {
+// Only the service's refusal says the assistant is refused here; a failed read leaves it unknown, and another
+// business's agreement is not kept under this one's name.
+TEST_F(SettingsModelTest, OnlyARefusalMarksTheAssistantRefusedAndAnotherBusinessStartsUnknown) {
     run(model->loadAI());
     ASSERT_TRUE(model->consent.peek());
     session->businesses = std::vector<Business>{Business{"b-1", "Corner Bikes", "owner", false},
@@ -113,11 +114,16 @@ TEST_F(SettingsModelTest, AnotherBusinessStartsWithoutTheFirstOnesAgreement) {
     run(model->loadAI());
     EXPECT_EQ(model->consent.peek(), std::nullopt);
     EXPECT_EQ(model->answersOnly.peek(), std::nullopt);
+    EXPECT_FALSE(model->assistantRefused.peek());
     ASSERT_TRUE(model->problem.peek());
     EXPECT_TRUE(model->problem.peek()->isOffline);
+    answer("GET assistant/consent", 403, R"({"error":{"code":"forbidden","message":"No"}})");
+    run(model->loadAI());
+    EXPECT_TRUE(model->assistantRefused.peek());
     answer("GET assistant/consent", 200, consentJson(true));
     run(model->loadAI());
     EXPECT_TRUE(model->consent.peek());
+    EXPECT_FALSE(model->assistantRefused.peek());
 }
 
 TEST_F(SettingsModelTest, AFailedAnswersOnlySavePutsBackExactlyThePreviousValue) {

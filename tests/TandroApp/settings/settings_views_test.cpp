@@ -1,9 +1,11 @@
 #include "TandroApp/settings/settings_model.hpp"
 #include "TandroApp/settings/settings_pages_view.hpp"
 #include "TandroApp/settings/settings_view.hpp"
+#include "api/client/url_error.hpp"
 #include "platform/autostart/fake_login_item.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 #include "tests/TandroApp/settings/settings_feature.hpp"
+#include "ui/scene/app.hpp"
 #include "ui/test/host.hpp"
 
 #include <map>
@@ -197,6 +199,51 @@ TEST_F(SettingsViews, SigningOutOffersThisComputerOrEveryDevice) {
     host.settle();
     ASSERT_EQ(sent("POST auth/session").size() + sent("DELETE auth/session").size(), 1u);
     EXPECT_EQ(session->person.peek(), std::nullopt);
+}
+
+// Signed out there is no one to sign out and nothing of theirs to show: the way in instead.
+TEST_F(SettingsViews, SignedOutTheAccountOffersASignInAndNothingOfAPerson) {
+    run(session->signOut(false));
+    ui::test::Host host;
+    mount(host, SettingsView{session});
+    EXPECT_TRUE(host.has(by::text("Account")));
+    for (const char* gone : {"Sign out\u2026", "What tandro knows about you", "?"})
+        EXPECT_FALSE(host.has(by::text(gone))) << gone;
+    EXPECT_TRUE(host.has(by::text("Not signed in")));
+    host.find(by::button("Sign in\u2026")).tap();
+    EXPECT_EQ(host.openedWindows(), std::vector<std::string>{ui::kMainWindow});
+    EXPECT_TRUE(host.has(by::text("Open tandro when you log in")));
+}
+
+// The demo's owner, whose calls fail offline: a failed read of the agreement says so, and only the service's
+// refusal says that Ask is not open to the person's role.
+TEST_F(SettingsViews, OnlyARefusalSaysAskIsNotAvailableForTheRole) {
+    const std::string roleNote = "Ask tandro isn\u2019t available for your role here.";
+    struct Case {
+        FakeHttpTransport::Step answer;
+        bool refused;     // the role note and the privacy section
+        const char* note; // the problem shown above, if any
+    };
+    const std::vector<Case> cases{
+        {FakeHttpTransport::Step::fail(URLError::notConnectedToInternet), false, "You\u2019re offline"},
+        {FakeHttpTransport::Step::json(500, R"({"error":{"code":"oops","message":"No"}})"), false,
+         "That didn\u2019t go through."},
+        {FakeHttpTransport::Step::json(403, R"({"error":{"code":"forbidden","message":"No"}})"), true,
+         nullptr},
+        {FakeHttpTransport::Step::json(501, R"({"error":{"code":"not_available","message":"No"}})"), true,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note ? c.note : "refused");
+        make();
+        session->setForDemo({Business{"demo-1", "Harbour Bike Repair", "owner", false}}, std::nullopt);
+        answers["GET assistant/consent"] = c.answer;
+        ui::test::Host host;
+        mount(host, SettingsView{session});
+        EXPECT_EQ(host.has(by::text(roleNote)), c.refused);
+        EXPECT_EQ(host.has(by::text("Privacy and AI \u00b7 Harbour Bike Repair")), c.refused);
+        EXPECT_EQ(host.has(by::textContaining(c.note ? c.note : "\u2019t go through")), c.note != nullptr);
+    }
 }
 
 TEST_F(SettingsViews, TheOpenAtLoginSwitchShowsWhatTheSystemReadsBack) {

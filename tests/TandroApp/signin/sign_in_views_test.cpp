@@ -1,4 +1,5 @@
 #include "TandroApp/app/money_confirming.hpp"
+#include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/shell/root_view.hpp"
 #include "TandroApp/signin/computer_approval.hpp"
 #include "TandroApp/signin/sign_in_parts.hpp"
@@ -6,6 +7,7 @@
 #include "api/client/fake_http_transport.hpp"
 #include "api/client/token_storing.hpp"
 #include "base/async/one_shot.hpp"
+#include "platform/workspace/fake_workspace.hpp"
 #include "tests/TandroApp/session/session_fixture.hpp"
 #include "tests/TandroApp/signin/sign_in_feature.hpp"
 #include "ui/test/host.hpp"
@@ -170,10 +172,32 @@ TEST_F(SignInViews, TheCodeStepVerifiesAtTheSixthDigitAndCountsDownTheResend) {
     EXPECT_TRUE(host->has(by::text("That code doesn\u2019t match. Check the newest email from tandro.")));
     host->advance(rt::secs(42));
     EXPECT_TRUE(host->has(by::button("Send it again")));
-    host->find(by::button("Open Mail")).tap();
-    EXPECT_EQ(opened, std::vector<std::string>{"message://"});
     host->find(by::button("Use a different email")).tap();
     EXPECT_EQ(model->step.peek(), Step::email);
+}
+
+TEST_F(SignInViews, OpenMailStartsTheMailProgramOrSaysThereIsNone) {
+    auto workspace = std::make_shared<platform::FakeWorkspace>("tandro.desktop");
+    host->changeEnvironment([&](ui::Environment& env) {
+        env.set(browserEnvironment,
+                std::make_shared<const Browser>(
+                    workspace, std::make_shared<app::OffMain>(app::OffMain::workspaceLabel)));
+    });
+    model->step = Step::code;
+    mount();
+    const char* none = "No mail program is set up on this computer.";
+    host->find(by::button("Open Mail")).tap();
+    host->settle();
+    EXPECT_TRUE(host->has(by::text(none)));
+
+    workspace->setHandler("mailto", "thunderbird.desktop");
+    host->find(by::button("Open Mail")).tap();
+    host->settle();
+    EXPECT_FALSE(host->has(by::text(none)));
+    using Call = platform::FakeWorkspace::Call;
+    EXPECT_EQ(workspace->calls(), (std::vector<Call>{{Call::Kind::startHandler, "mailto", {}, {}},
+                                                     {Call::Kind::startHandler, "mailto", {}, {}}}));
+    EXPECT_TRUE(opened.empty()) << "no link is opened for it";
 }
 
 TEST_F(SignInViews, TooManyCodesOffersAPasskeyWhenThereIsOne) {
@@ -286,6 +310,7 @@ TEST_F(SignInViews, AKeyringWaitingForThePersonIsSaidAndTheStepGoesOnOnceItIsAns
 TEST_F(SignInViews, StartingANewBusinessOpensTheStartPageWithTheWords) {
     model->step = Step::startNew;
     mount();
+    EXPECT_TRUE(host->find(by::testId("business-words")).focused()) << "the keyboard starts in the field";
     host->find(by::testId("business-words")).type("Bakery & caf\u00E9");
     host->find(by::button("Start free")).tap();
     host->find(by::button("Start free")).tap();

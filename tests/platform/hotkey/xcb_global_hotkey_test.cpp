@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,34 +88,63 @@ TEST_F(XcbGlobalHotkeyTest, AKeyAnotherClientGrabbedFirstIsRefused) {
     EXPECT_FALSE(hotkey_->grab({103, M::function})) << "fn cannot be grabbed";
 }
 
-TEST_F(XcbGlobalHotkeyTest, OnePressIsOneEventAlsoWithNumLockOn) {
-    ASSERT_TRUE(hotkey_->grab({49, M::option}));
-    auto press = [&] {
-        fake(XCB_KEY_PRESS, XKB_KEY_Alt_L);
+// How a person presses the chord: its modifier, whether Num Lock is on, and which key is let go first.
+struct Press {
+    const char* name;
+    std::int64_t modifiers;
+    std::uint32_t modifierKey;
+    bool numLock;
+    bool modifierLetGoFirst;
+    friend void PrintTo(const Press& press, std::ostream* out) { *out << press.name; }
+};
+
+class XcbGlobalHotkeyPressTest : public XcbGlobalHotkeyTest, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(XcbGlobalHotkeyPressTest, EveryPressIsOnePressedAndOneReleased) {
+    const Press& way = GetParam();
+    ASSERT_TRUE(hotkey_->grab({49, way.modifiers}));
+    auto toggleNumLock = [&] {
+        fake(XCB_KEY_PRESS, XKB_KEY_Num_Lock);
+        fake(XCB_KEY_RELEASE, XKB_KEY_Num_Lock);
+    };
+    if (way.numLock)
+        toggleNumLock();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5; ++i) {
+        fake(XCB_KEY_PRESS, way.modifierKey);
         fake(XCB_KEY_PRESS, XKB_KEY_space);
         fake(XCB_KEY_PRESS, XKB_KEY_space); // held: a repeat
-        fake(XCB_KEY_RELEASE, XKB_KEY_space);
-        fake(XCB_KEY_RELEASE, XKB_KEY_Alt_L);
+        if (way.modifierLetGoFirst) {
+            fake(XCB_KEY_RELEASE, way.modifierKey);
+            fake(XCB_KEY_PRESS, XKB_KEY_space); // still held: a repeat without the modifier
+            fake(XCB_KEY_RELEASE, XKB_KEY_space);
+        } else {
+            fake(XCB_KEY_RELEASE, XKB_KEY_space);
+            fake(XCB_KEY_RELEASE, way.modifierKey);
+        }
         pump();
-    };
-    press();
-    EXPECT_EQ(events_, (std::vector<std::string>{"pressed@1", "released"}));
-
-    events_.clear();
-    fake(XCB_KEY_PRESS, XKB_KEY_Num_Lock);
-    fake(XCB_KEY_RELEASE, XKB_KEY_Num_Lock);
-    press();
-    fake(XCB_KEY_PRESS, XKB_KEY_Num_Lock);
-    fake(XCB_KEY_RELEASE, XKB_KEY_Num_Lock);
-    pump();
-    EXPECT_EQ(events_, (std::vector<std::string>{"pressed@1", "released"}));
+        expected.insert(expected.end(), {"pressed@1", "released"});
+    }
+    EXPECT_EQ(events_, expected);
 
     events_.clear();
     fake(XCB_KEY_PRESS, XKB_KEY_space);
     fake(XCB_KEY_RELEASE, XKB_KEY_space);
     pump();
     EXPECT_TRUE(events_.empty()) << "space alone is not the chord";
+    if (way.numLock) {
+        toggleNumLock();
+        pump();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, XcbGlobalHotkeyPressTest,
+    ::testing::Values(Press{"AltLetGoLast", M::option, XKB_KEY_Alt_L, false, false},
+                      Press{"AltWithNumLockOn", M::option, XKB_KEY_Alt_L, true, false},
+                      Press{"SuperLetGoFirst", M::control, XKB_KEY_Super_L, false, true},
+                      Press{"AltLetGoFirstWithNumLockOn", M::option, XKB_KEY_Alt_L, true, true}),
+    [](const ::testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
 
 TEST_F(XcbGlobalHotkeyTest, AReleasedKeyIsFreeForOthers) {
     ASSERT_TRUE(hotkey_->grab({40, M::command | M::shift}));
