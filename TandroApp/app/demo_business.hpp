@@ -20,12 +20,21 @@ inline Story storyOf(const std::optional<std::string>& org) {
 }
 
 /// When the business is open: the same hours (minutes from midnight) on each weekday from `firstDay` to
-/// `lastDay` (0 Sunday to 6 Saturday). Its website says them and its team's hours fill them.
+/// `lastDay` (0 Sunday to 6 Saturday). Its website says them and its team's hours fill them. Both are open
+/// every day, so the demo's day, whichever it is, has its bookings.
 struct OpeningHours {
     int firstDay, lastDay, fromMin, toMin;
 };
 inline OpeningHours openingHours(Story story) {
-    return story == Story::bakery ? OpeningHours{0, 6, 420, 900} : OpeningHours{1, 6, 540, 1080};
+    return story == Story::bakery ? OpeningHours{0, 6, 420, 900} : OpeningHours{0, 6, 540, 1080};
+}
+
+/// A time of day (minutes from midnight) on the clock's face, as the demo's texts write it: 900 is "3" and
+/// 570 "9:30", or "3pm" and "9:30am" with `meridiem`.
+inline std::string clockFace(int minutes, bool meridiem = false) {
+    const int hour = minutes / 60 % 12 == 0 ? 12 : minutes / 60 % 12, minute = minutes % 60;
+    return std::to_string(hour) + (minute ? (minute < 10 ? ":0" : ":") + std::to_string(minute) : "") +
+           (meridiem ? (minutes / 60 % 24 < 12 ? "am" : "pm") : "");
 }
 
 } // namespace tandro::demo

@@ -1,6 +1,7 @@
 #include "TandroApp/app/demo_facts.hpp"
 
 #include "TandroApp/app/demo_time.hpp"
+#include "TandroApp/app/money_division.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
@@ -59,7 +60,7 @@ const Facts& bikeShop() {
           {{1, 540, 1020}, {2, 540, 1020}, {3, 540, 1020}, {4, 540, 1020}, {5, 540, 1020}, {6, 540, 1080}}},
          {"h2",
           "Theo Okafor",
-          {{1, 600, 1080}, {2, 600, 1080}, {3, 600, 1080}, {4, 600, 1080}, {5, 600, 1080}}}},
+          {{0, 540, 1080}, {1, 600, 1080}, {2, 600, 1080}, {3, 600, 1080}, {4, 600, 1080}, {5, 600, 1080}}}},
         {
             listed("1074", "in_person", "card_present", {0, 14, 48}, 9296, 0, "Owen Marsh", "picked_up",
                    "none", "Tune-up package, three patch kits",
@@ -204,25 +205,25 @@ bool happenedToday(When when, const TimeZone& zone, WallTime now) {
     return daysBefore(happened(when, zone, now), zone, now) == 0;
 }
 
-// A percentage of an amount, rounded half away from zero (credits are negative).
-std::int64_t percentOf(std::int64_t amount, std::int64_t pct) {
-    return amount < 0 ? -percentOf(-amount, pct) : (amount * pct + 50) / 100;
-}
-
+// Credits are negative: their tax is too.
 std::int64_t gstOf(std::int64_t net) {
-    return percentOf(net, 5);
+    return money::share<std::int64_t>(net, 5, 100);
 }
 
 std::int64_t pstOf(std::int64_t net) {
-    return percentOf(net, 7);
+    return money::share<std::int64_t>(net, 7, 100);
 }
 
 std::int64_t feeOf(const std::string& method, std::int64_t amount) {
     if (method == "card_present")
-        return (amount * 187 + 5000) / 10000;
+        return money::share<std::int64_t>(amount, 187, 10000);
     if (method == "card")
-        return (amount * 192 + 5000) / 10000;
+        return money::share<std::int64_t>(amount, 192, 10000);
     return 0;
+}
+
+std::int64_t beforeTax(std::int64_t amount) {
+    return money::share<std::int64_t>(amount, 100, 112);
 }
 
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now) {
@@ -248,6 +249,37 @@ DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now) {
             day.invoiceMethods.push_back(invoice.paidBy);
     }
     return day;
+}
+
+namespace {
+
+template <class Counts> Takings cardSales(Story story, Counts counts) {
+    Takings out;
+    for (const auto& sale : facts(story).sales)
+        if ((sale.method == "card" || sale.method == "card_present") && counts(sale)) {
+            out.amount += sale.total;
+            out.count += 1;
+            out.fees += feeOf(sale.method, sale.total);
+            out.tips += sale.tip;
+        }
+    return out;
+}
+
+} // namespace
+
+Takings cardsOfADay(Story story) {
+    return cardSales(story, [](const Sale& sale) { return sale.at.daysAgo == 0; });
+}
+
+Takings cardsSoFar(Story story, const TimeZone& zone, WallTime now) {
+    return cardSales(story, [&](const Sale& sale) { return happenedToday(sale.at, zone, now); });
+}
+
+Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now) {
+    const std::int64_t earlierDays = zone.calendar().components(now).day - 1;
+    const Takings day = cardsOfADay(story), today = cardsSoFar(story, zone, now);
+    return {day.amount * earlierDays + today.amount, day.count * earlierDays + today.count,
+            day.fees * earlierDays + today.fees, day.tips * earlierDays + today.tips};
 }
 
 OrdersToGetOut ordersToGetOut(Story story) {

@@ -82,6 +82,8 @@ std::int64_t gstOf(std::int64_t net);
 std::int64_t pstOf(std::int64_t net);
 /// What the card processor keeps of a sale paid by `method`.
 std::int64_t feeOf(const std::string& method, std::int64_t amount);
+/// What an amount that carries both taxes (12 % in all) comes to before them.
+std::int64_t beforeTax(std::int64_t amount);
 
 /// The day so far: what came in at the tills, by invoice and on the website, in how many sales, with fees.
 struct Takings {
@@ -93,6 +95,13 @@ struct DaySoFar {
     std::vector<std::string> invoiceMethods;
 };
 DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now);
+
+/// What the cards took, at the tills and online, and what the processor kept of it: on a whole day like the
+/// demo's (every sale the facts date on it, its later hours too), on the day so far, and this month so far
+/// (each earlier day of it a whole day like that, then the day so far). Payouts pay them out.
+Takings cardsOfADay(Story story);
+Takings cardsSoFar(Story story, const TimeZone& zone, WallTime now);
+Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now);
 
 /// The orders still to get out, from the orders list: not ready yet (to get ready), ready to deliver (to
 /// send) and ready for pickup.

@@ -41,4 +41,10 @@ std::string BookingFormat::dayTitle(WallTime day, const BookingsModel& model) {
     return title;
 }
 
+std::vector<std::string> BookingFormat::dayTitles(WallTime day, const BookingsModel& model) {
+    // The short form reads as the whole one does, the weekday before the day ("Tue 3"), in any locale.
+    const std::string number = pattern(day, "d", model);
+    return {dayTitle(day, model), pattern(day, "EEE", model) + " " + number, number};
+}
+
 } // namespace tandro

@@ -4,6 +4,7 @@
 #include "base/time/wall_time.hpp"
 
 #include <string>
+#include <vector>
 
 namespace tandro {
 
@@ -13,6 +14,9 @@ namespace BookingFormat {
 std::string time(BookingsModel::Instant date, const BookingsModel& model);
 /// "Tue, Mar 3"; "Today · Tue, Mar 3" on today in the business's zone.
 std::string dayTitle(WallTime day, const BookingsModel& model);
+/// The day title and the shorter forms it gives way to where it does not fit, longest first: "Today · Tue,
+/// Mar 3", "Tue 3", "3".
+std::vector<std::string> dayTitles(WallTime day, const BookingsModel& model);
 
 /// `date` with the symbols of an ICU skeleton ("EEEEMMMMd"), in the model's zone and locale.
 std::string pattern(WallTime date, const char* skeleton, const BookingsModel& model);

@@ -1,7 +1,6 @@
 #include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/app/demo_facts.hpp"
-#include "TandroApp/home/today_rules.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
@@ -53,7 +52,7 @@ struct Story {
 };
 
 const Story& storyOf(demo::Story story) {
-    // The bike shop's day is the one its Home shows; the bakery's is its own.
+    // Each business's day: its bookings on whichever day the demo shows.
     static const Story bikeShop{
         people(demo::Story::bikeShop),
         {demoService("s1", "Tune-up", 30, 0, 8500), demoService("s2", "Bike fitting", 15, 1, 6500),
@@ -137,29 +136,25 @@ std::vector<BookingsModel::Person> BookingsModel::demoTeam(demo::Story story) {
     return storyOf(story).team;
 }
 
-std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, WallTime now,
+std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, WallTime day,
                                                              const TimeZone& zone) {
     const Story& s = storyOf(story);
     const Calendar& cal = zone.calendar();
-    const DateComponents day = cal.components(TodayRules::shownDay(now, zone).range.lowerBound);
+    const DateComponents date = cal.components(day);
     const auto& members = demo::facts(story).team;
     std::vector<DemoVisit> out;
     for (const auto& v : s.visits) {
-        // With the one it was booked with when they work then, else with whoever does; none on a day off.
+        // With the one it was booked with when they work then, else with whoever does.
         const auto works = [&](std::size_t i) {
-            return demo::works(members[i], day.weekday - 1, v.hour * 60 + v.minute, v.minutes);
+            return demo::works(members[i], date.weekday - 1, v.hour * 60 + v.minute, v.minutes);
         };
-        std::optional<std::size_t> with;
-        if (works(v.host))
-            with = v.host;
-        for (std::size_t i = 0; i < members.size(); ++i)
-            if (!with && works(i))
+        std::size_t with = v.host;
+        for (std::size_t i = 0; i < members.size() && !works(with); ++i)
+            if (works(i))
                 with = i;
-        if (!with)
-            continue;
-        const WallTime start = cal.wallTime(day.year, day.month, day.day, v.hour, v.minute).value_or(now);
+        const WallTime start = cal.wallTime(date.year, date.month, date.day, v.hour, v.minute).value_or(day);
         const auto& service = s.services[v.service];
-        const auto& host = s.team[*with];
+        const auto& host = s.team[with];
         out.push_back(DemoVisit{v.id, start, start + std::chrono::minutes(v.minutes), v.name, v.email,
                                 booking::Named{service.id, service.name},
                                 booking::Named{host.id, host.name}});
@@ -186,9 +181,6 @@ void BookingsModel::showDemo() {
         b.host = v.host;
         list.push_back(std::move(b));
     }
-    // Opens on the day Home shows, so both show the same visits.
-    if (!list.empty())
-        anchor = *iso8601::parse(list.front().startsAt);
     bookings = std::move(list);
     loaded = true;
 }

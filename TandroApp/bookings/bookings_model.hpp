@@ -86,7 +86,8 @@ public:
     /// The booking the demo opens: the first of the first business's day.
     static constexpr std::string_view demoBookingId = "demo-b2";
 
-    /// One visit of a demo business's day: Home's day and the Bookings grid show the same ones.
+    /// One visit of a demo business's day: Home and the Bookings grid show the same ones on the day each
+    /// shows.
     struct DemoVisit {
         std::string id;
         WallTime start;
@@ -96,9 +97,9 @@ public:
         booking::Named service;
         booking::Named host;
     };
-    /// The day of a business's story on the day Home shows for `now` (tomorrow's from 17:00), at its clock
-    /// times in `zone` whatever the clocks do that day.
-    static std::vector<DemoVisit> demoDay(demo::Story story, WallTime now, const TimeZone& zone);
+    /// The three visits of a business's story on the calendar day holding `day` in `zone`, at their clock
+    /// times whatever the clocks do that day: Bookings shows the clock's day, Home the day it shows.
+    static std::vector<DemoVisit> demoDay(demo::Story story, WallTime day, const TimeZone& zone);
     /// The demo business's bookable services (each offered by its whole team) and its team: the day, the
     /// new-booking sheet and the set-up all show these.
     static std::vector<Service> demoServices(demo::Story story);

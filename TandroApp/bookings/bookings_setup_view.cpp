@@ -314,11 +314,14 @@ ui::Node ServiceSheet::body(ui::Context& context) const {
     std::vector<ui::PickerChoice<std::int64_t>> choices;
     for (std::int64_t length : lengths)
         choices.push_back({length, BookingsSetupModel::minutes(length)});
+    // The renderer draws no field titles of its own: each label stands beside its field, which keeps it as
+    // its name and placeholder.
     std::vector<ui::Node> rows{
-        ui::TextField("Name", name.binding(), ui::TextFieldOptions{.title = "Name"}),
+        ui::LabeledRow("Name", ui::TextField("Name", name.binding(), ui::TextFieldOptions{.title = "Name"})),
         ui::Picker("How long", minutes.binding(), std::move(choices)),
-        ui::TextField("Price (leave empty for free)", priceField.binding(),
-                      ui::TextFieldOptions{.title = "Price (leave empty for free)"}),
+        ui::LabeledRow("Price (leave empty for free)",
+                       ui::TextField("Price (leave empty for free)", priceField.binding(),
+                                     ui::TextFieldOptions{.title = "Price (leave empty for free)"})),
         ui::Toggle("Customers can book it", active.binding()),
     };
     if (*problem)

@@ -285,12 +285,18 @@ ui::Node DayGrid::body(ui::Context&) const {
         std::vector<ui::Node> titles{std::move(gap)};
         for (const WallTime day : days) {
             const bool today = model->timeZone.get().calendar().isSameDay(day, model->clock());
-            ui::Node title = kit::Text(BookingFormat::dayTitle(day, *model),
-                                       {.style = ui::TextStyle::caption,
-                                        .weight = ui::Weight::semibold,
-                                        .color = today ? Palette::accentText : Palette::muted});
-            // The days share the width equally whatever their titles' lengths, each title cut with "…".
-            title.lineLimit(1).frame(ui::FrameSpec{.minWidth = 0, .idealWidth = 0, .maxWidth = ui::infinity});
+            // Where the whole title does not fit, a shorter one keeps the day's number; only the last is cut.
+            std::vector<ui::Node> forms;
+            for (const auto& text : BookingFormat::dayTitles(day, *model)) {
+                ui::Node form = kit::Text(text, {.style = ui::TextStyle::caption,
+                                                 .weight = ui::Weight::semibold,
+                                                 .color = today ? Palette::accentText : Palette::muted});
+                form.lineLimit(1);
+                forms.push_back(std::move(form));
+            }
+            ui::Node title = ui::FirstFitting(ui::Axis::horizontal, std::move(forms));
+            // The days share the width equally whatever their titles' lengths.
+            title.frame(ui::FrameSpec{.minWidth = 0, .idealWidth = 0, .maxWidth = ui::infinity});
             titles.push_back(std::move(title));
         }
         ui::Node header = ui::HStack({.spacing = 0}, std::move(titles));

@@ -77,7 +77,7 @@ struct Story {
     When asked, answered, called;
     // Its earlier messages, the call tandro took, the draft and where the customer is reached.
     const char* firstAsk;
-    const char* answer;
+    std::string answer;
     const char* answeredBy;
     const char* call;
     const char* draft;
@@ -141,7 +141,10 @@ const Story& storyOf(demo::Story story) {
         {0, 6, 8, 12},
         {0, 4, 11, 25},
         "Hello! Do you bake rye loaves to order?",
-        "We do! Order by 6pm and it\u2019s ready from 8 the next morning.",
+        // By closing for the next morning's opening.
+        "We do! Order by " + demo::clockFace(demo::openingHours(demo::Story::bakery).toMin, true) +
+            " and it\u2019s ready from " + demo::clockFace(demo::openingHours(demo::Story::bakery).fromMin) +
+            " the next morning.",
         R"({"userId":"k1","name":"Ines Moreau"})",
         "tandro answered a 2 minute call. Nadia ordered two rye loaves and asked how long rye keeps.",
         "Hi Nadia! Of course, a shortbread tin is added to your order. See you at pickup!",

@@ -17,6 +17,7 @@
 #include "base/async/task.hpp"
 #include "ui/symbols.hpp"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,16 +107,41 @@ ui::Node rightColumn(const std::shared_ptr<ProductsModel>& m, const app::WebPage
 ui::Node ProductsView::body(ui::Context& context) const {
     const auto m = model;
     auto counting = context.state<bool>("counting", false);
-    // Both columns at every width: where the detail would get less than it needs beside the list, the two
-    // scroll sideways together, so that every control of the detail can be brought into the window.
-    ui::Node columns =
-        ui::HStack({.alignment = ui::VAlign::top, .spacing = 14}, {leftColumn(m), rightColumn(m, webPage)});
-    columns.frame(ui::FrameSpec{.minWidth = listWidth + 14 + detailWidth,
-                                .maxWidth = ui::infinity,
-                                .minHeight = 240,
-                                .alignment = ui::Alignment::topLeading()});
-    ui::Node body = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::both, .showsIndicators = true},
-                                   std::move(columns));
+    // Both columns where the detail gets what it needs beside the list. Narrower, an open product shows
+    // alone with its way back to the list, so that its first view reads whole; and where even that is too
+    // narrow, it scrolls sideways, so that every control of the detail can be brought into the window.
+    constexpr double gap = 14;
+    const auto scrolled = [](ui::Node content, double least) {
+        content.frame(ui::FrameSpec{.minWidth = least,
+                                    .maxWidth = ui::infinity,
+                                    .minHeight = 240,
+                                    .alignment = ui::Alignment::topLeading()});
+        ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::both, .showsIndicators = true},
+                                         std::move(content));
+        scroll.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+        return scroll;
+    };
+    ui::Node both = scrolled(
+        ui::HStack({.alignment = ui::VAlign::top, .spacing = gap}, {leftColumn(m), rightColumn(m, webPage)}),
+        listWidth + gap + detailWidth);
+    both.id("products-both");
+    std::optional<ui::Node> alone;
+    if (m->selectedId.get()) {
+        ui::Node toList = ui::Button(ui::Label("Products", std::string(ui::sym::chevron_left)),
+                                     [m] { app::start(m, m->select(std::nullopt)); });
+        toList.buttonStyle(ui::ButtonStyle::borderless)
+            .accessibilityLabel("Back to the list")
+            .testId("back-to-list");
+        alone = scrolled(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
+                                    {std::move(toList), rightColumn(m, webPage)}),
+                         detailWidth);
+        alone->id("product-alone");
+    }
+    ui::Node body = ui::Placed([both = std::move(both), alone = std::move(alone)](ui::Size size) {
+        const bool besideFits = size.width >= listWidth + gap + detailWidth;
+        return std::vector<ui::Placement>{
+            {{0, 0, size.width, size.height}, alone && !besideFits ? *alone : both}};
+    });
     body.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
     ui::Node screen =
         ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14},

@@ -1,6 +1,7 @@
 #include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/app/demo_time.hpp"
+#include "TandroApp/app/money_division.hpp"
 #include "TandroApp/reports/reports_model.hpp"
 #include "base/async/clock.hpp"
 #include "base/time/calendar.hpp"
@@ -115,7 +116,7 @@ std::string periodJSON(demo::Story story) {
     const demo::DaySoFar day = demo::daySoFar(story, zone, now);
     const std::int64_t paidThisMonth =
         told.paidPerDay * intoMonth + day.till.amount + day.invoices.amount + day.website.amount;
-    const std::int64_t net = paidThisMonth * 100 / 112, gst = demo::gstOf(net), pst = demo::pstOf(net);
+    const std::int64_t net = demo::beforeTax(paidThisMonth), gst = demo::gstOf(net), pst = demo::pstOf(net);
     const std::int64_t credit = intoMonth >= 4 ? told.credit : 0, creditTax = demo::pstOf(credit);
     const Dates d = datesOfToday();
     const std::string zoneText = q(zone.identifier());
@@ -218,7 +219,7 @@ std::string endOfDayJSON(demo::Story story, WallTime now) {
             most = sales;
         }
     // Taxes and the rest: the goods before tax and their taxes, then the tips, make up the total.
-    const std::int64_t goods = total - tips, beforeTax = goods * 100 / 112, gst = demo::gstOf(beforeTax);
+    const std::int64_t goods = total - tips, beforeTax = demo::beforeTax(goods), gst = demo::gstOf(beforeTax);
     const std::int64_t pst = goods - beforeTax - gst;
     std::string payments;
     for (const auto& how : hows)
@@ -257,7 +258,7 @@ std::string endOfDayJSON(demo::Story story, WallTime now) {
            registers + R"(],
   "total": )" +
            n(total) + R"(, "count": )" + n(count) + R"(, "average": )" +
-           (count ? n(total / count) : std::string("null")) + R"(, "busiestHour": )" +
+           (count ? n(money::divided(total, count)) : std::string("null")) + R"(, "busiestHour": )" +
            (count ? n(busiest) : std::string("null")) + R"(,
   "paid": [
     )" + payments +

@@ -1,6 +1,7 @@
 #include "TandroApp/sales/sales_demo.hpp"
 
 #include "TandroApp/app/demo_facts.hpp"
+#include "TandroApp/app/money_division.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "base/async/clock.hpp"
 #include "base/time/calendar.hpp"
@@ -30,11 +31,13 @@ struct OpenOrder {
     const char* note;
 };
 
-// The payment links a business sent and its payouts: its own amounts, dated from the day.
+// The payment links a business sent and its earlier payouts: its own amounts, dated from the day. The next
+// payout reaches the bank `payoutIn` days after the day.
 struct Story {
     OpenOrder open;
     const char* links;
-    const char* payouts;
+    int payoutIn;
+    const char* earlierPayouts;
 };
 
 const Story& storyOf(demo::Story story) {
@@ -51,12 +54,9 @@ const Story& storyOf(demo::Story story) {
         R"({"id":"pl3","number":"116","name":"Harbourfront Couriers","what":"Fleet service deposit",)"
         R"("currency":"CAD","subtotal":20000,"taxTotal":0,"total":20000,"taxLines":[],"status":"waiting",)"
         R"("sentAt":"@6d14:00@","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})",
-        R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":118640,"currency":"CAD",)"
-        R"("arrival":"@-2d08:00@","status":"pending","breakdown":{"sales":121840,"count":19,)"
-        R"("refunds":0,"costs":3200}},"onTheWay":25200,"earlier":[{"id":"po2","amount":96410,"currency":"CAD",)"
-        R"("arrival":"@3d08:00@","status":"paid"},{"id":"po1","amount":143020,"currency":"CAD",)"
-        R"("arrival":"@5d08:00@","status":"paid"}],"month":{"from":"@<month>d00:00@",)"
-        R"("sales":482350,"costs":12890,"count":81}})"};
+        2,
+        R"([{"id":"po2","amount":96410,"currency":"CAD","arrival":"@3d08:00@","status":"paid"},)"
+        R"({"id":"po1","amount":143020,"currency":"CAD","arrival":"@5d08:00@","status":"paid"}])"};
     static const Story bakery{
         {"6 in", "hana.sato@example.com", "+1 514-555-0118", "Please write Happy Birthday Mia on one."},
         R"({"id":"pl1","number":"64","name":"Ben Castillo","what":"Bread-making class, two seats",)"
@@ -70,12 +70,9 @@ const Story& storyOf(demo::Story story) {
         R"({"id":"pl3","number":"62","name":"Birchwood Hotel","what":"Breakfast breads deposit",)"
         R"("currency":"CAD","subtotal":15000,"taxTotal":0,"total":15000,"taxLines":[],"status":"waiting",)"
         R"("sentAt":"@5d16:00@","paidAt":null,"opened":false,"hasEmail":true,"hasPhone":false})",
-        R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":48210,"currency":"CAD",)"
-        R"("arrival":"@-1d08:00@","status":"pending","breakdown":{"sales":49600,"count":38,)"
-        R"("refunds":0,"costs":1390}},"onTheWay":9650,"earlier":[{"id":"po2","amount":41275,"currency":"CAD",)"
-        R"("arrival":"@2d08:00@","status":"paid"},{"id":"po1","amount":56830,"currency":"CAD",)"
-        R"("arrival":"@4d08:00@","status":"paid"}],"month":{"from":"@<month>d00:00@",)"
-        R"("sales":198400,"costs":4610,"count":214}})"};
+        1,
+        R"([{"id":"po2","amount":41275,"currency":"CAD","arrival":"@2d08:00@","status":"paid"},)"
+        R"({"id":"po1","amount":56830,"currency":"CAD","arrival":"@4d08:00@","status":"paid"}])"};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
@@ -353,7 +350,8 @@ std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story s
         return decode<OrderResponse>(
             "{" + orderHead(*fixture, 2, fixture->sold.front().name) + R"(,"customerEmail":")" +
             told.open.email + R"(","customerPhone":")" + told.open.phone + R"(","note":")" + told.open.note +
-            "\"" + money + R"(,"fee":{"bps":290,"amount":)" + std::to_string(fixture->total * 290 / 10000) +
+            "\"" + money + R"(,"fee":{"bps":290,"amount":)" +
+            std::to_string(money::share<std::int64_t>(fixture->total, 290, 10000)) +
             R"(,"refunded":0},"payment":{"brand":"visa","last4":"4242"},"lines":[)" + lines +
             R"(],"refunds":[],"receipts":[{"channel":"email","sentTo":")" + told.open.email +
             R"(","status":"sent","createdAt":")" + timeOf(fixture->at) + R"("}]})");
@@ -365,14 +363,22 @@ std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story s
 }
 
 std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story) {
-    // The next payout is still to reach the bank, the earlier ones came some days ago; the month counts from
-    // its first day.
+    // The next payout pays out a whole day's card sales and is still to reach the bank; today's are on their
+    // way; the month counts the card sales from its first day; the earlier payouts came some days ago.
     const TimeZone zone = TimeZone::current();
-    const auto today = zone.calendar().components(rt::clock().wall());
-    std::string json = storyOf(story).payouts;
-    const std::string mark = "<month>";
-    json.replace(json.find(mark), mark.size(), std::to_string(today.day - 1));
-    return decode<PayoutsResponse>(dated(json));
+    const auto now = rt::clock().wall();
+    const Story& told = storyOf(story);
+    const demo::Takings day = demo::cardsOfADay(story), today = demo::cardsSoFar(story, zone, now);
+    const demo::Takings month = demo::cardsThisMonth(story, zone, now);
+    const auto n = [](std::int64_t value) { return std::to_string(value); };
+    return decode<PayoutsResponse>(
+        dated(R"({"currency":"CAD","setUp":true,"live":true,"next":{"id":"po3","amount":)" +
+              n(day.amount - day.fees) + R"(,"currency":"CAD","arrival":"@)" + n(-told.payoutIn) +
+              R"(d08:00@","status":"pending","breakdown":{"sales":)" + n(day.amount) + R"(,"count":)" +
+              n(day.count) + R"(,"refunds":0,"costs":)" + n(day.fees) + R"(}},"onTheWay":)" +
+              n(today.amount - today.fees) + R"(,"earlier":)" + told.earlierPayouts +
+              R"(,"month":{"from":"@)" + n(zone.calendar().components(now).day - 1) + R"(d00:00@","sales":)" +
+              n(month.amount) + R"(,"costs":)" + n(month.fees) + R"(,"count":)" + n(month.count) + "}}"));
 }
 
 void SalesModel::showDemo() {

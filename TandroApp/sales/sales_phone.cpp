@@ -49,6 +49,33 @@ ui::ToolbarItem searchItem(SearchBox box) {
     return ui::ToolbarItem{ui::ToolbarPlacement::automatic, std::move(field)};
 }
 
+/// Whether the place of a tab is open: the model's tab, so a place opened here is the wide layout's tab and a
+/// tab open there is pushed here; going back returns to the overview.
+ui::Binding<bool> placeOf(const std::shared_ptr<SalesModel>& m, SalesModel::Tab tab) {
+    return {[m, tab] { return m->tab.get() == tab; },
+            [m, tab](bool open) {
+                if (open)
+                    m->tab = tab;
+                else if (m->tab.peek() == tab)
+                    m->tab = SalesModel::Tab::overview;
+            }};
+}
+
+/// A place of the list: a row leading on to its screen, which is pushed while the model is on the place's
+/// tab (`placeOf`).
+ui::Node placeRow(const std::shared_ptr<SalesModel>& m, SalesModel::Tab tab, ui::Node label,
+                  std::function<ui::Node()> screen) {
+    ui::Node chevron = ui::SymbolImage(std::string(ui::sym::chevron_right));
+    chevron.foreground(kit::color(Palette::muted));
+    ui::Node row =
+        ui::Button(ui::HStack({.alignment = ui::VAlign::center}, {std::move(label), ui::Spacer(), chevron}),
+                   [m, tab] { m->tab = tab; });
+    row.buttonStyle(ui::ButtonStyle::plain)
+        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+        .navigationDestination(placeOf(m, tab), std::move(screen));
+    return row;
+}
+
 ui::Node filterRow(ui::Node picker) {
     picker.padding(0).background(ui::Color("clear"));
     return picker;
@@ -71,9 +98,9 @@ std::string SalesPhoneView::invoicesNote() const {
     return "Send, remind, get paid";
 }
 
-ui::Node SalesPhoneView::body(ui::Context& context) const {
+ui::Node SalesPhoneView::body(ui::Context&) const {
     const auto m = model;
-    auto reportsShown = context.state<bool>("reportsShown", false);
+    const auto reportsShown = placeOf(m, SalesModel::Tab::reports);
     const auto reportsScreen = [reports = m->reports(), webPage = webPage] {
         ui::Node screen = ReportsView{reports, webPage, false};
         screen.background(kit::color(Palette::bg)).navigationTitle("Reports");
@@ -95,33 +122,36 @@ ui::Node SalesPhoneView::body(ui::Context& context) const {
                           {ui::Text(std::move(title)), muted(std::move(note), ui::TextStyle::footnote)});
     };
     if (m->canOrders())
-        places.push_back(ui::NavigationLink(
+        places.push_back(placeRow(
+            m, SalesModel::Tab::orders,
             ui::Label(twoLines("Orders", ordersNote()), ui::SymbolImage(std::string(ui::sym::shippingbox))),
             [m, webPage = webPage] {
                 return ui::Node(OrdersPhoneList{m, webPage});
             }));
     if (m->canInvoices())
-        places.push_back(ui::NavigationLink(
+        places.push_back(placeRow(
+            m, SalesModel::Tab::invoices,
             ui::Label(twoLines("Invoices", invoicesNote()), ui::SymbolImage(std::string(ui::sym::doc_text))),
             [m, webPage = webPage] {
                 return ui::Node(InvoicesPhoneList{m, webPage});
             }));
     if (m->canLinks())
-        places.push_back(ui::NavigationLink(ui::Label("Payment links", std::string(ui::sym::link)), [m] {
-            ui::Node screen = PaymentLinksList{m};
-            screen.navigationTitle("Payment links");
-            return screen;
-        }));
-    if (m->canPayouts())
         places.push_back(
-            ui::NavigationLink(ui::Label("Payouts", std::string(ui::sym::building_columns)), [m] {
-                ui::Node screen = PayoutsView{m};
-                screen.navigationTitle("Payouts");
+            placeRow(m, SalesModel::Tab::links, ui::Label("Payment links", std::string(ui::sym::link)), [m] {
+                ui::Node screen = PaymentLinksList{m};
+                screen.navigationTitle("Payment links");
                 return screen;
             }));
+    if (m->canPayouts())
+        places.push_back(placeRow(m, SalesModel::Tab::payouts,
+                                  ui::Label("Payouts", std::string(ui::sym::building_columns)), [m] {
+                                      ui::Node screen = PayoutsView{m};
+                                      screen.navigationTitle("Payouts");
+                                      return screen;
+                                  }));
     if (m->reports()->allowed())
-        places.push_back(
-            ui::NavigationLink(ui::Label("Reports", std::string(ui::sym::chart_bar)), reportsScreen));
+        places.push_back(placeRow(m, SalesModel::Tab::reports,
+                                  ui::Label("Reports", std::string(ui::sym::chart_bar)), reportsScreen));
     sections.push_back(ui::Section(std::move(places)));
     if (const auto& recent = m->recent(); !recent.empty()) {
         std::vector<ui::Node> rows;
@@ -149,8 +179,9 @@ ui::Node SalesPhoneView::body(ui::Context& context) const {
         .task([m] { return loadOverview(m); })
         .refreshable([m] { return loadOverview(m); })
         .testId("sales-phone");
-    // The day's summary opens the same reports screen as its row.
-    list.navigationDestination(reportsShown.binding(), reportsScreen);
+    // The day's summary opens the same reports screen as its row, and opens it without one.
+    if (!m->reports()->allowed())
+        list.navigationDestination(reportsShown, reportsScreen);
     // The root page has no bar of its own (a pushed page's bar has the way back): it says where it is here.
     ui::Node heading = kit::Text("Sales", {.style = ui::TextStyle::title2, .weight = ui::Weight::semibold});
     heading.accessibilityTraits(ui::AccessibilityTrait::header)

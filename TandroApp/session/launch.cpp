@@ -11,6 +11,7 @@
 #include "base/async/executor.hpp"
 #include "base/async/spawn.hpp"
 #include "base/settings/settings_store.hpp"
+#include "base/text/money_format.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 #include "base/time/time_zone.hpp"
@@ -333,15 +334,34 @@ std::optional<Proposal> invoiceProposal(const std::string& id, const std::string
 
 } // namespace
 
+namespace {
+
+// What a demo business's service costs.
+std::int64_t priceOf(demo::Story story, std::string_view service) {
+    for (const auto& s : BookingsModel::demoServices(story))
+        if (s.name == service && s.priceCents)
+            return *s.priceCents;
+    return 0;
+}
+
+// Money as a proposal's title writes it ("CA$25.00").
+std::string moneyText(std::int64_t cents) {
+    return text::formatMoney(cents, "CAD", text::Locale("en_US")).value_or("");
+}
+
+} // namespace
+
 const std::optional<Proposal>& Launch::demoProposal(demo::Story story) {
     static const std::optional<Proposal> bikeShop =
         invoiceProposal("demo-p1", "Invoice Priya Natarajan CA$97.00 for the wheel truing",
                         "Hi Priya, your wheels are trued and ready. Here's the invoice for today's work.",
                         9700, "demo-e1", "Priya Natarajan", "Are my wheels ready? Could you send the bill?");
+    // His tasting, at the service's price, whether it is still to come or over.
+    static const std::int64_t tasting = priceOf(demo::Story::bakery, "Cake tasting");
     static const std::optional<Proposal> bakery =
-        invoiceProposal("demo-p2", "Invoice Ben Castillo CA$45.00 for the cake tasting",
-                        "Hi Ben, thank you for coming in to taste. Here's the invoice for the tasting box.",
-                        4500, "demo-e2", "Ben Castillo", "Could you send me the bill for the tasting?");
+        invoiceProposal("demo-p2", "Invoice Ben Castillo " + moneyText(tasting) + " for the cake tasting",
+                        "Hi Ben, here's the invoice for your cake tasting, as you asked.", tasting, "demo-e2",
+                        "Ben Castillo", "Could you send me the bill for the tasting?");
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
@@ -373,8 +393,9 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
         return std::max(now + std::chrono::minutes(30), plus(today, hours, minutes));
     };
     const Waiting told = waitingOf(story, now, TimeZone(zone));
-    // The day's bookings are the ones Home and Bookings list; the next is the first still to come.
-    const auto visits = BookingsModel::demoDay(story, now, TimeZone(zone));
+    // The bookings of the day Home shows, as Bookings lists them on that day; the next is the first still to
+    // come.
+    const auto visits = BookingsModel::demoDay(story, start, TimeZone(zone));
     std::string next = "null";
     for (const auto& v : visits)
         if (v.start >= now) {
@@ -427,7 +448,8 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
 
 std::vector<DayBooking> Launch::demoDay(rt::WallTime now, const std::string& zoneId, demo::Story story) {
     std::vector<DayBooking> day;
-    for (auto& v : BookingsModel::demoDay(story, now, TimeZone(knownZone(zoneId))))
+    const std::string zone = knownZone(zoneId);
+    for (auto& v : BookingsModel::demoDay(story, dayStart(zone, now), TimeZone(zone)))
         day.push_back(DayBooking{v.id, v.start, v.end, v.name, v.service.name});
     return day;
 }

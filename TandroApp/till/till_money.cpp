@@ -1,5 +1,7 @@
 #include "TandroApp/till/till_money.hpp"
 
+#include "TandroApp/app/money_division.hpp"
+
 #include "base/text/money_format.hpp"
 #include "base/text/trim.hpp"
 #include "base/text/unicode.hpp"
@@ -122,9 +124,10 @@ std::optional<std::int64_t> checked(Wide value) {
     return static_cast<std::int64_t>(value);
 }
 
-/// (total × bps + 5000) / 10000, cut toward zero.
+/// (total × bps) / 10000, halves away from zero: for the totals above 0 it is taken of, the rule's
+/// (total × bps + 5000) / 10000 cut toward zero.
 Wide share(std::int64_t total, std::int64_t bps) {
-    return (static_cast<Wide>(total) * bps + 5000) / 10000;
+    return money::share<Wide>(total, bps, 10000);
 }
 
 /// `value` rounded up to a multiple of `step` (a positive value and step).

@@ -3,8 +3,14 @@
 
 #include "TandroApp/website/website_model.hpp"
 
+#include "TandroApp/app/demo_facts.hpp"
+#include "TandroApp/app/demo_time.hpp"
+#include "base/async/clock.hpp"
 #include "base/json/json.hpp"
+#include "base/time/day.hpp"
+#include "base/time/iso8601.hpp"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -31,6 +37,11 @@ struct SiteStory {
     const char* done;    // tandro's answer
     const char* working; // the job at work
     const char* next;    // what the person asked for next
+    // When the person asked, tandro saved the change, the person asked for the next one and its job began;
+    // when the live version was published.
+    demo::When askedAt, savedAt, nextAt, startedAt, publishedAt;
+    // The plan's help left this month, and the day of the month it renews on.
+    int helpLeft, renewsOn;
 };
 
 const SiteStory& storyOf(demo::Story story) {
@@ -45,7 +56,14 @@ const SiteStory& storyOf(demo::Story story) {
         "Done. Every page now starts with a **winter tune-up** banner. Have a look in "
         "the preview.",
         "Adding the opening hours",
-        "Put our opening hours on the home page, under the photo."};
+        "Put our opening hours on the home page, under the photo.",
+        {1, 9, 30},
+        {1, 9, 38},
+        {1, 9, 40},
+        {1, 9, 41},
+        {7, 16, 5},
+        23,
+        1};
     static const SiteStory bakery{
         "Juniper & Salt Bakery",
         "juniperandsalt.ca",
@@ -57,8 +75,34 @@ const SiteStory& storyOf(demo::Story story) {
         "Done. Every page now starts with a **holiday cake pre-order** banner. Have a "
         "look in the preview.",
         "Adding the bread schedule",
-        "Put which breads we bake each day on the home page, under the photo."};
+        "Put which breads we bake each day on the home page, under the photo.",
+        {2, 14, 2},
+        {2, 14, 9},
+        {2, 14, 11},
+        {2, 14, 12},
+        {12, 8, 20},
+        17,
+        15};
     return story == demo::Story::bakery ? bakery : bikeShop;
+}
+
+// When a moment of the story happened at the host's now, as the service writes times.
+std::string at(demo::When when) {
+    return "\"" +
+           iso8601::format(demo::happened(when, TimeZone::current(), rt::clock().wall()),
+                           iso8601::Fraction::milliseconds) +
+           "\"";
+}
+
+// The plan's help: what is left, and the next renewal day after the demo's day.
+std::string budgetJSON(const SiteStory& s) {
+    using namespace std::chrono;
+    const year_month_day today(calendar_day::parse(demo::date()).value_or(Day{}));
+    year_month_day renews = today.year() / today.month() / day(static_cast<unsigned>(s.renewsOn));
+    if (renews <= today)
+        renews = (today.year() / today.month() + months(1)) / day(static_cast<unsigned>(s.renewsOn));
+    return R"({"plan": "plus", "helpLeft": )" + std::to_string(s.helpLeft) + R"(, "renewsOn": ")" +
+           calendar_day::format(sys_days(renews)) + "\"}";
 }
 
 std::string runnerJSON(const SiteStory& s) {
@@ -68,9 +112,12 @@ std::string runnerJSON(const SiteStory& s) {
           "step": 2, "steps": 3, "etaSeconds": 40,
           "prompt": ")" +
            s.next + R"(",
-          "startedAt": "2026-12-27T09:41:00Z", "finishedAt": null, "versionId": null, "error": null},
+          "startedAt": )" +
+           at(s.startedAt) + R"(, "finishedAt": null, "versionId": null, "error": null},
   "queued": 0, "turn": null, "dev": null, "paused": false,
-  "budget": {"plan": "plus", "helpLeft": 23, "renewsOn": "2027-01-01"}
+  "budget": )" +
+           budgetJSON(s) +
+           R"(
 })";
 }
 
@@ -85,17 +132,21 @@ std::string siteJSON(const SiteStory& s) {
   "latest": {"id": "ver_demo_2", "status": "ready", "check": "passed", "source": "chat",
              "message": ")" +
            s.saved + R"(", "authorName": ")" + s.author + R"(",
-             "createdAt": "2026-12-27T09:38:00Z", "previewUrl": ")" +
-           s.previewUrl + R"(",
+             "createdAt": )" +
+           at(s.savedAt) + R"(, "previewUrl": ")" + s.previewUrl + R"(",
              "live": false, "wasLive": false, "parentId": "ver_demo_1"},
-  "live": {"versionId": "ver_demo_1", "publishedAt": "2026-12-20T16:05:00Z"},
-  "languages": ["en"], "thumbnail": null, "updatedAt": "2026-12-27T09:41:00Z",
+  "live": {"versionId": "ver_demo_1", "publishedAt": )" +
+           at(s.publishedAt) + R"(},
+  "languages": ["en"], "thumbnail": null, "updatedAt": )" +
+           at(s.startedAt) + R"(,
   "can": {"edit": true, "publish": true, "connectDomain": true},
   "features": {"contentPanel": true, "sections": true, "twoLanguages": false, "shop": true},
   "runner": )" +
            runnerJSON(s) +
            R"(,
-  "budget": {"plan": "plus", "helpLeft": 23, "renewsOn": "2027-01-01"},
+  "budget": )" +
+           budgetJSON(s) +
+           R"(,
   "welcomeDone": true
 })";
 }
@@ -106,19 +157,22 @@ std::string messagesJSON(const SiteStory& s) {
            s.asked + R"(",
    "kind": null, "choices": [], "plan": null, "suggestions": [], "versionId": null, "chat": false,
    "quick": null, "images": [], "pastes": [], "authorName": null, "runId": null,
-   "createdAt": "2026-12-27T09:30:00Z"},
+   "createdAt": )" +
+           at(s.askedAt) + R"(},
   {"id": "msg_demo_2", "role": "assistant",
    "text": ")" +
            s.done +
            R"(",
    "kind": "saved", "choices": [], "plan": null, "suggestions": [], "versionId": "ver_demo_2", "chat": false,
    "quick": null, "images": [], "pastes": [], "authorName": null, "runId": null,
-   "createdAt": "2026-12-27T09:38:00Z"},
+   "createdAt": )" +
+           at(s.savedAt) + R"(},
   {"id": "msg_demo_3", "role": "user", "text": ")" +
            s.next + R"(",
    "kind": null, "choices": [], "plan": null, "suggestions": [], "versionId": null, "chat": false,
    "quick": null, "images": [], "pastes": [], "authorName": null, "runId": null,
-   "createdAt": "2026-12-27T09:40:00Z"}
+   "createdAt": )" +
+           at(s.nextAt) + R"(}
 ], "more": false})";
 }
 
@@ -166,14 +220,9 @@ std::string opening(demo::Story story) {
     static constexpr const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                            "Thursday", "Friday", "Saturday"};
     const auto [first, last, from, to] = demo::openingHours(story);
-    const auto hour = [](int minutes) {
-        const int h = minutes / 60 % 12 == 0 ? 12 : minutes / 60 % 12;
-        const int m = minutes % 60;
-        return std::to_string(h) + (m ? (m < 10 ? ":0" : ":") + std::to_string(m) : "");
-    };
     const std::string when = (last - first + 7) % 7 == 6 ? std::string("every day")
                                                          : std::string(days[first]) + " to " + days[last];
-    return "Open " + when + " " + hour(from) + "&ndash;" + hour(to);
+    return "Open " + when + " " + demo::clockFace(from) + "&ndash;" + demo::clockFace(to);
 }
 
 std::string pageHTML(demo::Story story, bool changed) {

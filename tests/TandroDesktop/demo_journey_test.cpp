@@ -1,5 +1,6 @@
 // The demo as a person tries it on a real desktop (a private X server with openbox and a session bus, read
-// over AT-SPI): Home writes every amount of money one way, and the Bookings day is the day Home shows.
+// over AT-SPI): Home writes every amount of money one way, and Bookings books the people Home shows, on the
+// clock's day.
 #include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "tests/TandroDesktop/desktop_fixture.hpp"
@@ -150,7 +151,7 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
                             }))
         << "the day's takings so far: " << moneyText(takingsAfter);
 
-    // Bookings, from the sidebar, opens on the same day with the same people.
+    // Bookings, from the sidebar, opens on the clock's day with the same people.
     const AccessibleNode* item = main->find(
         [](const AccessibleNode& n) { return n.role == "list item" && n.name == "Bookings" && n.showing; });
     ASSERT_NE(item, nullptr);
@@ -162,7 +163,7 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
         return hasAll(top, people) &&
                top.find([&](const AccessibleNode& n) { return contains(n.name, booked); });
     });
-    ASSERT_TRUE(main) << "Bookings lists Home's day: " << (main ? "" : "nothing read");
+    ASSERT_TRUE(main) << "Bookings lists Home's people: " << (main ? "" : "nothing read");
     picture(program, "bookings");
 
     // The next day holds none of them, and says so over its grid.

@@ -1,5 +1,6 @@
-// Products and Bookings on a real desktop in a window 720 px wide, its least: the product detail beside the
-// list scrolls sideways, so that its Save button can be brought into the window, clicked and saves; an open
+// Products and Bookings on a real desktop in a window 720 px wide, its least: the open product shows alone
+// (scrolling sideways where even that is too narrow), so that its Save button is in the window, clicked and
+// saves; an open
 // booking takes the calendar's place with a way back, and Escape closes it. Pictures:
 // test-artifacts/desktop/products-720.png, products-720-saved.png, bookings-720.png, bookings-720-closed.png.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
@@ -96,7 +97,7 @@ TEST_F(NarrowWindow, TheProductDetailScrollsSidewaysToItsSaveButtonWhichSaves) {
     if (auto picture = desktop().picture(*main))
         picture->savePng(picturePath("products-720"));
 
-    // The sideways bar brings Save into the window, a page at a click.
+    // Save is in the window, or the sideways bar brings it there, a page at a click.
     for (int click = 0; click < 8; ++click) {
         tree = desktop().accessibleTree(program.pid);
         ASSERT_TRUE(tree);

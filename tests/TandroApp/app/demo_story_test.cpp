@@ -5,6 +5,7 @@
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/bookings/bookings_setup_model.hpp"
 #include "TandroApp/customers/customers_model.hpp"
+#include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/inbox/inbox_model.hpp"
 #include "TandroApp/marketing/marketing_demo.hpp"
 #include "TandroApp/products/products_demo.hpp"
@@ -388,7 +389,10 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         const auto orders = SalesDemo::orders(story);
         const auto tills = json::decode<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story));
         const auto period = json::decode<SalesReportsResponse>(ReportsDemo::periodJSON(story));
+        const auto payouts = SalesDemo::payouts(story);
+        const int dayOfMonth = calendar.components(now).day;
         ASSERT_TRUE(today && today->money && home && home->money && report && invoices);
+        ASSERT_TRUE(payouts && payouts->next && payouts->next->breakdown);
         const auto& m = *today->money;
         // The orders list (and the recent sales taken from it) is newest first, before now.
         for (std::size_t i = 0; i < orders.size(); ++i) {
@@ -401,6 +405,8 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         // What the invoices list says was paid today, what the tills and the website took before now.
         std::int64_t invoiced = 0, invoicedCount = 0, till = 0, tillCount = 0, web = 0, webCount = 0;
         std::int64_t tips = 0, cash = 0;
+        // Card sales of a whole day like this one, and of the day so far.
+        std::int64_t cardDay = 0, cardDayCount = 0, cardToday = 0, cardTodayCount = 0;
         for (const auto& row : invoices->invoices)
             if (row.statusLabel.label == "Paid today") {
                 invoiced += row.total;
@@ -412,8 +418,13 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         for (const auto& sale : facts.sales) {
             const WallTime at = demo::happened(sale.at, zone, now);
             EXPECT_LE(at, now) << sale.number << " is still to come";
+            const bool card = sale.method == "card" || sale.method == "card_present";
+            cardDay += card && sale.at.daysAgo == 0 ? sale.total : 0;
+            cardDayCount += card && sale.at.daysAgo == 0;
             if (demo::daysBefore(at, zone, now) != 0)
                 continue;
+            cardToday += card ? sale.total : 0;
+            cardTodayCount += card;
             (sale.channel == "online" ? web : till) += sale.total;
             ++(sale.channel == "online" ? webCount : tillCount);
             tips += sale.tip;
@@ -472,6 +483,13 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
             {"both taxes' bases", period.tax.rows[1].salesNet, period.tax.rows[0].salesNet},
             {"tax charged", period.tax.totals.salesTax, taxed},
             {"the month holds the day", std::min(period.totals.paidThisMonth, m.total), m.total},
+            {"the next payout: a day's card sales", payouts->next->breakdown->sales, cardDay},
+            {"the next payout's sales", payouts->next->breakdown->count, cardDayCount},
+            {"the month's card sales", payouts->month.sales, cardDay * (dayOfMonth - 1) + cardToday},
+            {"the month's card sales, count", payouts->month.count,
+             cardDayCount * (dayOfMonth - 1) + cardTodayCount},
+            {"the month's cards came in this month",
+             std::min(period.totals.paidThisMonth, payouts->month.sales), payouts->month.sales},
         };
         for (const auto& [what, shown, derived] : table)
             EXPECT_EQ(shown, derived) << what;
@@ -534,7 +552,11 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
             ASSERT_TRUE(from && to);
             closed.emplace_back(*from, *to);
         }
-        for (const auto& visit : BookingsModel::demoDay(story, now, zone)) {
+        std::vector<BookingsModel::DemoVisit> visits = BookingsModel::demoDay(story, now, zone);
+        const auto homes =
+            BookingsModel::demoDay(story, TodayRules::shownDay(now, zone).range.lowerBound, zone);
+        visits.insert(visits.end(), homes.begin(), homes.end());
+        for (const auto& visit : visits) {
             SCOPED_TRACE(visit.name);
             const auto day = calendar.components(visit.start);
             const int from = day.hour * 60 + day.minute;
@@ -550,13 +572,20 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         }
         (void)weekday;
 
+        // The website's change and its live version came before now; its plan renews after the day.
+        const auto site = WebsiteDemo::site(story);
+        ASSERT_TRUE(site && site->latest && site->live && site->budget.renewsOn);
+        EXPECT_LE(*iso8601::parse(site->latest->createdAt), now);
+        EXPECT_LE(*iso8601::parse(site->live->publishedAt), *iso8601::parse(site->latest->createdAt));
+        EXPECT_LE(*iso8601::parse(site->updatedAt), now);
+        EXPECT_GT(*site->budget.renewsOn, demo::date(0, zone, now));
+
         // What tells the businesses apart.
-        const auto payouts = SalesDemo::payouts(story);
         const auto marketing = MarketingDemo::overview(story);
-        ASSERT_TRUE(payouts && payouts->next && marketing);
+        ASSERT_TRUE(marketing);
         auto& mine = figures[story];
         mine = {payouts->next->amount, payouts->month.sales, payouts->month.count,
-                payouts->onTheWay.value_or(-1)};
+                payouts->onTheWay.value_or(-1), site->budget.helpLeft.value_or(-1)};
         ASSERT_TRUE(marketing->insights);
         const auto& numbers = marketing->insights->numbers;
         for (const auto* f : {static_cast<const marketing::Figure*>(&numbers.visitors), &numbers.enquiries,
@@ -567,8 +596,12 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         for (std::size_t i = 0; i < 6 && i < orders.size(); ++i)
             mine.push_back(orders[i].total);
     }
+    // Nothing yet (the month's card sales just after midnight on the 1st) is the same for both.
     for (const auto figure : figures[Story::bikeShop])
-        EXPECT_EQ(std::count(figures[Story::bakery].begin(), figures[Story::bakery].end(), figure), 0)
+        EXPECT_EQ(figure == 0
+                      ? 0
+                      : std::count(figures[Story::bakery].begin(), figures[Story::bakery].end(), figure),
+                  0)
             << figure << " in both businesses";
 
     // The draft reply asks what the invoice waiting for the OK asks, for two wheels at the truing price.
@@ -581,14 +614,29 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         if (service.name == "Wheel truing") {
             EXPECT_NE(draft.find(money(*service.priceCents) + " each"), std::string::npos);
         }
+    // The bakery's asks for Ben's tasting at the tasting's price; its answers keep its hours.
+    const auto tasting = Launch::demoProposal(Story::bakery);
+    ASSERT_TRUE(tasting);
+    for (const auto& service : BookingsModel::demoServices(Story::bakery))
+        if (service.name == "Cake tasting") {
+            const std::string amount = "\"amount\":" + std::to_string(*service.priceCents);
+            EXPECT_NE(json::encode(tasting->preview).find(amount), std::string::npos);
+            EXPECT_NE(tasting->title.find(money(*service.priceCents)), std::string::npos) << tasting->title;
+        }
+    const auto bakes = InboxDemo::conversation("", Story::bakery);
+    ASSERT_TRUE(bakes);
+    const std::string closing =
+        "Order by " + demo::clockFace(demo::openingHours(Story::bakery).toMin, true) + " ";
+    EXPECT_NE(json::encode(*bakes).find(closing), std::string::npos);
 }
 
-// Just after midnight, at noon and late in the day; across a month's and a year's end; a Sunday the bike
-// shop is closed.
+// Just after midnight, at noon and late in the day; across a month's and a year's end; a Sunday, and a
+// Saturday evening whose Home shows the Sunday.
 INSTANTIATE_TEST_SUITE_P(AroundTheClock, DemoClock,
                          ::testing::Values(Moment{2027, 1, 1, 0, 5}, Moment{2026, 12, 1, 0, 10},
                                            Moment{2026, 11, 30, 12, 0}, Moment{2026, 12, 31, 21, 30},
-                                           Moment{2026, 12, 29, 15, 10}, Moment{2026, 12, 27, 10, 0}));
+                                           Moment{2026, 12, 29, 15, 10}, Moment{2026, 12, 27, 10, 0},
+                                           Moment{2026, 12, 26, 18, 0}));
 
 } // namespace
 } // namespace tandro

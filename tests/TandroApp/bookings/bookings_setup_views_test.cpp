@@ -130,6 +130,9 @@ TEST_F(BookingsSetupViews, TheServiceSheetReadsThePriceAndStaysOpenOnAProblem) {
     auto& host = show();
     host.find(by::text("Tune-up")).tap();
     auto sheet = host.sheet();
+    // Each field has its label beside it, so a filled price still says what it is.
+    for (const char* label : {"Name", "Price (leave empty for free)"})
+        EXPECT_TRUE(sheet.has(by::text(label))) << label;
     EXPECT_EQ(sheet.find(by::placeholder("Price (leave empty for free)")).value(), "65.00");
     EXPECT_EQ(sheet.find(by::kind(ui::Kind::Picker)).selectedOption(), std::nullopt);
 

@@ -13,6 +13,7 @@
 #include "base/time/iso8601.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -142,4 +145,40 @@ TEST(BookingsScreenshot, TheScreenInEachModeAndTheSheets) {
         EXPECT_TRUE(image.save(qt_test::artifact(name + ".png"), "PNG"));
     }
     EXPECT_FALSE(sink->contains("unknown colour token"));
+}
+
+// At every width the week takes, each day's title keeps the day's number: the whole title where it fits,
+// else a shorter one, and only the last is cut.
+TEST(BookingsScreenshot, EachDayOfTheWeekKeepsItsNumberAtEveryWidth) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    auto model = std::make_shared<BookingsModel>(nullptr, "org-1");
+    const WallTime now = *iso8601::parse("2026-12-29T15:00:00Z"); // Tuesday 29 December
+    model->timeZone = TimeZone("America/Toronto");
+    model->locale = text::Locale("en_US");
+    model->clock = [now] { return now; };
+    model->anchor = now;
+    model->showDemo();
+    model->mode = BookingsModel::Mode::week;
+    for (const int width : {1400, 900, 720, 560}) {
+        SCOPED_TRACE(width);
+        ui::Environment env;
+        env.locale = "en_US";
+        env.timeZone = "America/Toronto";
+        ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, BookingsView{model, {}}, width, 800);
+        std::set<int> days;
+        for (const auto* t : window.findChildren<ui::qt::TextWidget*>()) {
+            if (!t->isVisibleTo(&window))
+                continue;
+            const QString text = t->look().text;
+            if (text.contains(QChar(0x2013))) // the week's range above the grid
+                continue;
+            for (int day = 27; day <= 31; ++day)
+                if (!t->cutNow() && text.contains(QRegularExpression("\\b" + QString::number(day) + "\\b")))
+                    days.insert(day);
+        }
+        EXPECT_EQ(days, (std::set<int>{27, 28, 29, 30, 31}));
+    }
 }

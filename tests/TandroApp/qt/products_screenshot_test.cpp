@@ -106,3 +106,28 @@ TEST(ProductsScreenshot, TheCategoryChipsFollowTheirLabelOnTheFirstLayout) {
             << "the label ends at " << labelEnd << ", the chips start at " << chipStart;
     }
 }
+
+// An open product's first view reads whole at every width the window takes: beside the list where both fit,
+// alone with its way back where not; nothing stands past the window's edge.
+TEST(ProductsScreenshot, AnOpenProductsFirstViewEndsInsideTheWindow) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    for (const int width : {1400, 900, 720, 560}) {
+        SCOPED_TRACE(width);
+        auto model = std::make_shared<ProductsModel>(nullptr, "demo-1", "CAD");
+        model->showDemo();
+        rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select("p1")));
+        ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, ProductsView{model, {}}, width, 900);
+        int texts = 0;
+        for (const auto* t : window.findChildren<ui::qt::TextWidget*>()) {
+            if (!t->isVisibleTo(&window) || t->look().text.isEmpty())
+                continue;
+            ++texts;
+            const int right = t->mapTo(&window, QPoint(t->width(), 0)).x();
+            EXPECT_LE(right, width) << t->look().text.toStdString();
+        }
+        EXPECT_GT(texts, 10);
+    }
+}

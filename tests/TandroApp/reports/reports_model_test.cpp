@@ -374,7 +374,8 @@ TEST_F(ReportsModelTest, TheDemoShowsThisMonthAndOneDayOfTheBuiltInCafe) {
     EXPECT_EQ(e.drawer.counted, e.drawer.expected + *e.drawer.difference);
     EXPECT_TRUE(e.drawer.note && e.drawer.countedBy);
     EXPECT_EQ(m.drawerStatus()->title, "Short");
-    EXPECT_EQ(m.daySummary(), "17 in-person sales \u00B7 average CA$47.78 \u00B7 busiest hour 10\u201311");
+    // The average is rounded to the cent, not cut.
+    EXPECT_EQ(m.daySummary(), "17 in-person sales \u00B7 average CA$47.79 \u00B7 busiest hour 10\u201311");
 }
 
 } // namespace

@@ -316,6 +316,28 @@ TEST_F(InvoiceSheets, TheNarrowSalesListOffersThePlacesTheRoleMayOpen) {
     host.settle();
 }
 
+// The place open in one layout is open in the other: a place pushed here is the wide layout's tab, and the
+// tab the wide layout shows is pushed when the window narrows.
+TEST_F(InvoiceSheets, TheOpenPlaceSurvivesGoingBetweenTheNarrowAndWideLayouts) {
+    model->showDemo();
+    ui::test::HostOptions options = feature_test::window();
+    options.environment.layout = ui::LayoutWidth::narrow;
+    auto& host = mount(SalesView{model, {}}, options);
+    host.find(by::text("Payouts")).tap();
+    EXPECT_EQ(model->tab.peek(), SalesModel::Tab::payouts);
+    EXPECT_TRUE(host.back());
+    EXPECT_EQ(model->tab.peek(), SalesModel::Tab::overview);
+    for (const auto tab : {SalesModel::Tab::orders, SalesModel::Tab::invoices}) {
+        model->tab = tab; // as the wide layout leaves it
+        ui::test::Host narrow(options);
+        narrow.mount(SalesView{model, {}});
+        EXPECT_TRUE(
+            narrow.has(by::testId(tab == SalesModel::Tab::orders ? "orders-phone" : "invoices-phone")));
+        EXPECT_TRUE(narrow.back());
+        EXPECT_EQ(model->tab.peek(), SalesModel::Tab::overview);
+    }
+}
+
 TEST_F(InvoiceSheets, TheNarrowListsSearchFromTheBarAndTheDaysReportsArePushed) {
     model->showDemo();
     ui::test::HostOptions options = feature_test::window();

@@ -1,3 +1,4 @@
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/sales/sales_demo.hpp"
 #include "TandroApp/sales/sales_model.hpp"
@@ -5,6 +6,7 @@
 #include "api/adapters/memory_token_store.hpp"
 #include "api/client/api_client.hpp"
 #include "api/client/fake_http_transport.hpp"
+#include "base/async/clock.hpp"
 #include "base/async/test_world.hpp"
 #include "base/json/json.hpp"
 #include "tests/TandroApp/sales/sales_feature.hpp"
@@ -195,14 +197,24 @@ TEST_F(SalesViews, PayoutsShowTheNextPayoutTheMonthAndEarlierOnes) {
     model->showDemo();
     ui::test::Host host;
     host.mount(PayoutsView{model});
-    EXPECT_TRUE(host.has(by::text("CA$1,186.40")));
+    // The next payout pays out a whole day's card sales, today's so far are on their way, and the month
+    // counts a whole day for each of its earlier days.
+    const auto story = demo::storyOf(model->org());
+    const auto zone = TimeZone::current();
+    const auto day = demo::cardsOfADay(story);
+    const auto soFar = demo::cardsSoFar(story, zone, rt::clock().wall());
+    const auto month = demo::cardsThisMonth(story, zone, rt::clock().wall());
+    ASSERT_GT(soFar.amount - soFar.fees, 0);
+    EXPECT_TRUE(host.has(by::text(model->money(day.amount - day.fees))));
     const std::string arrives = "Reaches your bank " + model->day(model->payouts.peek()->next->arrival);
     EXPECT_TRUE(host.has(by::text(arrives)));
-    EXPECT_TRUE(host.has(by::text("19 sales")));
-    EXPECT_TRUE(host.has(by::text("\u2212CA$32.00")));
+    EXPECT_TRUE(host.has(by::text(std::to_string(day.count) + " sales")));
+    EXPECT_TRUE(host.has(by::text("\u2212" + model->money(day.fees))));
     EXPECT_FALSE(host.has(by::text("Refunds")));
-    EXPECT_TRUE(host.has(by::text("CA$252.00 more is on its way from recent sales.")));
-    EXPECT_TRUE(host.has(by::text("81 card sales")));
+    EXPECT_TRUE(host.has(
+        by::text(model->money(soFar.amount - soFar.fees) + " more is on its way from recent sales.")));
+    EXPECT_TRUE(host.has(by::text(std::to_string(month.count) + " card sales")));
+    EXPECT_TRUE(host.has(by::text(model->money(month.amount))));
     EXPECT_TRUE(host.has(by::text("Earlier")));
     EXPECT_EQ(host.count(by::text("Didn\u2019t go through")), 0u);
     model->payouts.mutate([](auto& p) {

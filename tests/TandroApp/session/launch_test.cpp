@@ -1,3 +1,4 @@
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/session/launch.hpp"
 
@@ -7,6 +8,7 @@
 #include "base/async/test_world.hpp"
 #include "base/json/json.hpp"
 #include "base/settings/settings_store.hpp"
+#include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 #include "tests/base/temp_dir.hpp"
 #include "ui/test/host.hpp"
@@ -281,6 +283,44 @@ TEST(LaunchDemo, TheDemoDayDecodes) {
     ASSERT_EQ(day.size(), 3u);
     EXPECT_EQ(day[0].id, "demo-b2");
     EXPECT_EQ(day[0].end - day[0].start, std::chrono::minutes(30));
+}
+
+// At any hour of any day, in any zone, each demo business's Bookings opens at the current instant on the
+// clock's day with its three bookings, and Home shows the three of the day it shows: tomorrow's from 17:00.
+TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsAtAnyHourOfAnyDay) {
+    struct Date {
+        int year, month, day;
+    };
+    // A Saturday, a Sunday, a Tuesday, and the Sunday the clocks go forward in North America.
+    const Date days[] = {{2026, 12, 26}, {2026, 12, 27}, {2026, 12, 29}, {2026, 3, 8}};
+    const std::pair<int, int> hours[] = {{0, 5}, {9, 0}, {16, 59}, {18, 0}, {23, 45}};
+    for (const char* zone : {"America/Toronto", "Asia/Kolkata"})
+        for (const Date d : days)
+            for (const auto [hour, minute] : hours) {
+                const Calendar& calendar = TimeZone(zone).calendar();
+                const auto now = calendar.date(d.year, d.month, d.day, hour, minute);
+                ASSERT_TRUE(now);
+                SCOPED_TRACE(std::string(zone) + " " + iso8601::format(*now));
+                rt::test::World world;
+                world.jumpWall(*now - world.wall());
+                const auto tomorrow = calendar.addingDays(*now, 1);
+                const auto shown = calendar.day(hour >= 17 ? *tomorrow : *now);
+                for (const auto org : {demo::bikeShopId, demo::bakeryId}) {
+                    SCOPED_TRACE(org);
+                    auto bookings = std::make_shared<BookingsModel>(nullptr, std::string(org));
+                    bookings->timeZone = TimeZone(zone);
+                    bookings->showDemo();
+                    EXPECT_EQ(bookings->anchor.peek(), *now);
+                    EXPECT_TRUE(bookings->isToday());
+                    const auto listed = bookings->days();
+                    ASSERT_EQ(listed.size(), 1u);
+                    EXPECT_EQ(listed[0].bookings.size(), 3u);
+                    const auto home = Launch::demoDay(*now, zone, demo::storyOf(std::string(org)));
+                    ASSERT_EQ(home.size(), 3u);
+                    for (const auto& visit : home)
+                        EXPECT_EQ(calendar.day(visit.start), shown) << visit.id;
+                }
+            }
 }
 
 TEST(LaunchDemo, FromFivePmTheDemoDayIsTomorrow) {

@@ -82,7 +82,8 @@ TEST_F(WebsiteViews, TheDemoHomeShowsTheWaitingAndRunningCardsAndItsLinksOpenInT
     EXPECT_TRUE(host.has(by::text("Live")));
     EXPECT_TRUE(host.has(by::testId("waiting-card")));
     EXPECT_TRUE(host.has(by::testId("run-card")));
-    EXPECT_TRUE(host.has(by::text("About 23 changes left this month \u00b7 renews Jan 1")));
+    // The bike shop's plan renews on the 1st: after 6 January, in February.
+    EXPECT_TRUE(host.has(by::text("About 23 changes left this month \u00b7 renews Feb 1")));
     EXPECT_TRUE(host.has(by::text("Also at harbour-bike-repair.tandro.site.")));
     host.find(by::button("Review and approve")).tap();
     EXPECT_TRUE(reviewed);
