@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -351,6 +352,50 @@ void removeAll(ICalComponent* component, ICalPropertyKind kind) {
     }
 }
 
+/// A copy of the zone under another name, without its location (the name ICU is given first); none when it
+/// has no definition to copy (UTC).
+ICalTimezone* renamed(ICalTimezone* zone, const std::string& name) {
+    ICalComponent* definition = i_cal_timezone_get_component(zone);
+    if (!definition)
+        return nullptr;
+    ICalComponent* copy = i_cal_component_clone(definition);
+    g_object_unref(definition);
+    removeAll(copy, I_CAL_TZID_PROPERTY);
+    i_cal_component_take_property(copy, i_cal_property_new_tzid(name.c_str()));
+    std::vector<ICalProperty*> locations;
+    for (ICalProperty* line = i_cal_component_get_first_property(copy, I_CAL_X_PROPERTY); line;
+         line = i_cal_component_get_next_property(copy, I_CAL_X_PROPERTY)) {
+        const char* named = i_cal_property_get_x_name(line);
+        if (named && g_ascii_strcasecmp(named, "X-LIC-LOCATION") == 0)
+            locations.push_back(line);
+        else
+            g_object_unref(line);
+    }
+    for (ICalProperty* line : locations) {
+        i_cal_component_remove_property(copy, line);
+        g_object_unref(line);
+    }
+    ICalTimezone* out = i_cal_timezone_new();
+    if (!i_cal_timezone_set_component(out, copy)) {
+        g_object_unref(out);
+        out = nullptr;
+    }
+    g_object_unref(copy);
+    return out;
+}
+
+/// `renamed` for a built-in zone, made once for the process: the built-in zones live as long, and a copy
+/// costs more than reading an event (its changes are listed anew).
+ICalTimezone* sharedRenamed(ICalTimezone* builtIn) {
+    static std::mutex mutex;
+    static std::map<ICalTimezone*, ICalTimezone*> copies;
+    std::lock_guard lock(mutex);
+    const auto [at, fresh] = copies.try_emplace(builtIn, nullptr);
+    if (fresh)
+        at->second = renamed(builtIn, "Tandro stepped built-in zone " + std::to_string(copies.size()));
+    return at->second;
+}
+
 /// The zones a calendar's TZIDs name: the calendar's own VTIMEZONE of that name, else the built-in zone of
 /// that name (or of its ending, after a vendor's prefix), else the one the calendar service matches to it.
 /// None: the time is read as floating.
@@ -375,6 +420,9 @@ public:
             owned_.push_back(zone);
             if (!yearly(zone))
                 zone = nullptr;
+            at->second = zone;
+            if (zone)
+                return zone;
         }
         // The built-in zone before the service's: the service matches a name to the nearest one it knows
         // (Etc/GMT-10, ten hours east, to UTC), before a calendar's own zone of that name.
@@ -388,6 +436,8 @@ public:
              !zone && slash != std::string_view::npos; slash = std::string_view(tzid).find('/', slash + 1))
             if (tzid[slash + 1])
                 zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
+        if (zone)
+            builtIn_.insert(zone);
         if (!zone && client_) {
             GError* error = nullptr;
             zone = e_cal_client_tzlookup_cb(tzid, client_, nullptr, &error);
@@ -407,38 +457,20 @@ public:
         const auto [at, fresh] = stepping_.try_emplace(zone, nullptr);
         if (!fresh)
             return at->second;
-        ICalComponent* definition = i_cal_timezone_get_component(zone);
-        if (!definition)
-            return nullptr;
-        ICalComponent* copy = i_cal_component_clone(definition);
-        g_object_unref(definition);
-        const std::string name = std::string(steppingPrefix) + std::to_string(stepping_.size());
-        removeAll(copy, I_CAL_TZID_PROPERTY);
-        i_cal_component_take_property(copy, i_cal_property_new_tzid(name.c_str()));
-        // The location is the name ICU is given first.
-        std::vector<ICalProperty*> locations;
-        for (ICalProperty* line = i_cal_component_get_first_property(copy, I_CAL_X_PROPERTY); line;
-             line = i_cal_component_get_next_property(copy, I_CAL_X_PROPERTY)) {
-            const char* named = i_cal_property_get_x_name(line);
-            if (named && g_ascii_strcasecmp(named, "X-LIC-LOCATION") == 0)
-                locations.push_back(line);
-            else
-                g_object_unref(line);
+        if (builtIn_.contains(zone)) {
+            at->second = sharedRenamed(zone);
+        } else if ((at->second = renamed(zone, std::string(steppingPrefix) + "zone " +
+                                                   std::to_string(owned_.size())))) {
+            owned_.push_back(at->second);
         }
-        for (ICalProperty* line : locations) {
-            i_cal_component_remove_property(copy, line);
-            g_object_unref(line);
-        }
-        ICalTimezone* renamed = i_cal_timezone_new();
-        if (i_cal_timezone_set_component(renamed, copy)) {
-            owned_.push_back(renamed);
-            at->second = renamed;
-            found_[name] = renamed;
-        } else {
-            g_object_unref(renamed);
-        }
-        g_object_unref(copy);
+        if (at->second)
+            found_[i_cal_timezone_get_tzid(at->second)] = at->second;
         return at->second;
+    }
+    /// `stepping` for the local zone, in which floating times are read.
+    ICalTimezone* steppingLocal() {
+        builtIn_.insert(localZone());
+        return stepping(localZone());
     }
     /// The name `stepping` gives the zone a TZID names; none when it names none, or one without a definition.
     const char* steppingName(const char* tzid) {
@@ -453,11 +485,12 @@ public:
     }
 
 private:
-    static constexpr std::string_view steppingPrefix = "Tandro stepped zone ";
+    static constexpr std::string_view steppingPrefix = "Tandro stepped ";
     ICalComponent* calendar_;
     ECalClient* client_;
     std::map<std::string, ICalTimezone*, std::less<>> found_;
     std::map<ICalTimezone*, ICalTimezone*> stepping_;
+    std::set<ICalTimezone*> builtIn_;
     std::vector<ICalTimezone*> owned_;
 };
 
@@ -685,7 +718,7 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         done();
         return out;
     }
-    ICalTimezone* floating = event.zones->stepping(localZone());
+    ICalTimezone* floating = event.zones->steppingLocal();
     if (!floating)
         floating = localZone();
     Expanding expanding{
