@@ -89,9 +89,7 @@ std::optional<ContactCard> cardFrom(_EContact* card, std::string_view book) {
         if (!name)
             continue;
         if (g_ascii_strcasecmp(name, "TEL") == 0) {
-            gchar* value = e_vcard_attribute_get_value(attribute);
-            out.phones.push_back({label(attribute), eds::utf8(value)});
-            g_free(value);
+            out.phones.push_back({label(attribute), eds::phoneNumber(attribute)});
         } else if (g_ascii_strcasecmp(name, "ADR") == 0) {
             if (auto address = mailing(attribute); !address.empty())
                 out.postalAddresses.push_back(std::move(address));

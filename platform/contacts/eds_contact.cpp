@@ -56,7 +56,7 @@ std::optional<PickedContact> pickedFrom(_EContact* card, std::string_view book) 
     if (!company.empty())
         picked.company = company;
     picked.emails = texts(card, E_CONTACT_EMAIL);
-    picked.phones = texts(card, E_CONTACT_TEL);
+    picked.phones = eds::phoneNumbers(card);
     picked.isBusiness = organisation(card);
     return picked;
 }

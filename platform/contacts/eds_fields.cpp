@@ -8,11 +8,141 @@
 #include <memory>
 #include <string_view>
 
+#include <boost/url/pct_string_view.hpp>
 #include <libebook/libebook.h>
 
 #include "platform/contacts/eds_library.hpp" // last: it redirects the EDS functions above
 
 namespace tandro::platform::eds {
+
+namespace {
+
+bool spaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+/// The pieces of `text` between the separator, outside double quotes.
+std::vector<std::string_view> unquotedPieces(std::string_view text, char separator) {
+    std::vector<std::string_view> out;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] == '"')
+            quoted = !quoted;
+        if (i == text.size() || (text[i] == separator && !quoted)) {
+            out.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+std::string_view withoutSpaces(std::string_view text) {
+    while (!text.empty() && spaceOrTab(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && spaceOrTab(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+/// A line's parameters (between its name and the colon before its value, unfolded) without the spaces round
+/// their names and items, their empty items and empty parameters.
+std::string tidyParameters(std::string_view parameters) {
+    std::string out;
+    for (const std::string_view parameter : unquotedPieces(parameters, ';')) {
+        const std::size_t equals = [&] {
+            const auto pieces = unquotedPieces(parameter, '=');
+            return pieces.size() > 1 ? pieces[0].size() : std::string_view::npos;
+        }();
+        std::string name;
+        for (const char c : parameter.substr(0, equals))
+            if (!spaceOrTab(c))
+                name += c;
+        if (equals == std::string_view::npos) {
+            if (!name.empty())
+                out += ";" + name;
+            continue;
+        }
+        out += ";" + name + "=";
+        bool first = true;
+        for (const std::string_view item : unquotedPieces(parameter.substr(equals + 1), ',')) {
+            const std::string_view kept = withoutSpaces(item);
+            if (kept.empty())
+                continue;
+            out += (first ? "" : ",") + std::string(kept);
+            first = false;
+        }
+    }
+    return out;
+}
+
+/// Where the content line starting at `at` ends: past its line break, its folded lines (those starting with
+/// a space or a tab) included.
+std::size_t lineEnd(std::string_view text, std::size_t at) {
+    for (std::size_t i = text.find('\n', at); i != std::string_view::npos; i = text.find('\n', i + 1))
+        if (i + 1 >= text.size() || !spaceOrTab(text[i + 1]))
+            return i + 1;
+    return text.size();
+}
+
+/// A card's text with its parameter lists tidied (see `tidyParameters`): after an empty item the library
+/// reads on as if a parameter's name came, where a space makes it read the rest of the card into the line
+/// ("TEL;TYPE=,cell :+1 555 0100" became a number holding the next line, and the card lost it). Values are
+/// left as they are, the lines of a quoted-printable value too.
+std::string withTidyParameters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool quotedPrintable = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = lineEnd(text, at);
+        const std::string_view line = text.substr(at, end - at);
+        at = end;
+        std::string_view content = line;
+        while (!content.empty() && (content.back() == '\n' || content.back() == '\r'))
+            content.remove_suffix(1);
+        // A quoted-printable value whose line ends in "=" goes on on the next line.
+        if (quotedPrintable) {
+            out += line;
+            quotedPrintable = content.ends_with('=');
+            continue;
+        }
+        // The name and parameters unfolded, up to the first colon outside quotes.
+        std::string head;
+        bool quoted = false;
+        std::size_t colon = std::string_view::npos;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
+                continue;
+            if (line[i] == '\n') {
+                ++i; // the space or tab that folds the line
+                continue;
+            }
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == ':' && !quoted) {
+                colon = i;
+                break;
+            }
+            head += line[i];
+        }
+        const std::size_t semicolon = head.find(';');
+        if (colon == std::string_view::npos || semicolon == std::string::npos) {
+            out += line;
+            continue;
+        }
+        const std::string parameters = tidyParameters(std::string_view(head).substr(semicolon + 1));
+        out += withoutSpaces(std::string_view(head).substr(0, semicolon));
+        out += parameters;
+        out += line.substr(colon);
+        std::string upper(parameters);
+        for (char& c : upper)
+            c = static_cast<char>(g_ascii_toupper(c));
+        quotedPrintable = upper.find("QUOTED-PRINTABLE") != std::string::npos && content.ends_with('=');
+    }
+    return out;
+}
+
+} // namespace
 
 std::string utf8(const char* text) {
     // An old card's 8-bit text (a quoted-printable "Caf=E9" of vCard 2.1) is read as Latin-1.
@@ -29,6 +159,37 @@ std::vector<std::string> texts(_EContact* card, int field) {
     for (GList* at = list; at; at = at->next)
         out.push_back(utf8(static_cast<const char*>(at->data)));
     g_list_free_full(list, g_free);
+    return out;
+}
+
+std::string phoneNumber(_EVCardAttribute* tel) {
+    std::string value;
+    for (GList* at = e_vcard_attribute_get_values(tel); at; at = at->next)
+        value += (at == e_vcard_attribute_get_values(tel) ? "" : ";") +
+                 std::string(at->data ? static_cast<const char*>(at->data) : "");
+    if (value.size() < 4 || g_ascii_strncasecmp(value.c_str(), "tel:", 4) != 0)
+        return utf8(value.c_str());
+    // The number, then parameters; of these only the extension is shown. Each may be percent-encoded.
+    const auto decoded = [](std::string_view text) {
+        const auto escaped = boost::urls::make_pct_string_view(text);
+        return escaped ? escaped->decode() : std::string(text);
+    };
+    const auto pieces = unquotedPieces(std::string_view(value).substr(4), ';');
+    std::string out = decoded(pieces.front());
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        if (pieces[i].size() > 4 && g_ascii_strncasecmp(pieces[i].data(), "ext=", 4) == 0)
+            out += " ext. " + decoded(pieces[i].substr(4));
+    return utf8(out.c_str());
+}
+
+std::vector<std::string> phoneNumbers(_EContact* card) {
+    std::vector<std::string> out;
+    for (GList* at = e_vcard_get_attributes(E_VCARD(card)); at; at = at->next) {
+        auto* attribute = static_cast<EVCardAttribute*>(at->data);
+        const char* name = e_vcard_attribute_get_name(attribute);
+        if (name && g_ascii_strcasecmp(name, "TEL") == 0)
+            out.push_back(phoneNumber(attribute));
+    }
     return out;
 }
 
@@ -192,7 +353,7 @@ void eachVCard(const std::vector<std::string>& vcards, const std::function<void(
         // The library reads its copy of the text (up to the first NUL) past its end where the last
         // quoted-printable value ends in "=" or "==", with or without a line break after: cut at the NUL and
         // ended with an empty line, every such ending reads clean.
-        std::string ended = text.substr(0, text.find('\0'));
+        std::string ended = withTidyParameters(std::string_view(text).substr(0, text.find('\0')));
         ended += "\r\n\r\n";
         EContact* card = e_contact_new_from_vcard(ended.c_str());
         if (!card)

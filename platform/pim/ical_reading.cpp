@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numeric>
+#include <set>
 #include <string_view>
 
 namespace tandro::platform::ical {
@@ -97,16 +99,48 @@ void setFace(ICalTime* time, std::int64_t faceIn) {
                             static_cast<int>(clock % 60));
 }
 
-/// Its clock face less its zone's offset there (a date starts at midnight; a time without a zone is the local
-/// one's).
-std::int64_t zonedSeconds(ICalTime* time) {
-    // The time's zone is only lent: releasing it would free a zone libical shares (the local one too).
-    ICalTimezone* zone = i_cal_time_get_timezone(time);
+ICalTime* utcTime(std::int64_t seconds) {
+    ICalTime* out = i_cal_time_new_null_time();
+    i_cal_time_set_is_date(out, FALSE);
+    setFace(out, seconds);
+    i_cal_time_set_timezone(out, i_cal_timezone_get_utc_timezone());
+    return out;
+}
+
+/// A zone's offset from UTC at an instant (seconds since 1970).
+int offsetAt(ICalTimezone* zone, std::int64_t seconds) {
+    ICalTime* at = utcTime(seconds);
     int daylight = 0;
-    const std::int64_t offset =
-        i_cal_time_is_utc(time) ? 0
-                                : i_cal_timezone_get_utc_offset(zone ? zone : localZone(), time, &daylight);
-    return faceSeconds(time) - offset;
+    const int out = i_cal_timezone_get_utc_offset_of_utc_time(zone, at, &daylight);
+    g_object_unref(at);
+    return out;
+}
+
+/// Its clock face less its zone's offset there, read as RFC 5545 reads a local time: one that occurs twice
+/// (as the clocks go back) is the first, one the clocks skip is read with the offset before the change.
+/// (libical reads both with the offset after it.) A date starts at midnight; a time without a zone is the
+/// local one's.
+std::int64_t zonedSeconds(ICalTime* time) {
+    const std::int64_t face = faceSeconds(time);
+    if (i_cal_time_is_utc(time))
+        return face;
+    // The time's zone is only lent: releasing it would free a zone libical shares (the local one too).
+    ICalTimezone* lent = i_cal_time_get_timezone(time);
+    ICalTimezone* zone = lent ? lent : localZone();
+    // The offsets a day either side: a change the face falls in lies between them (no zone is a day off UTC).
+    constexpr std::int64_t day = 86400;
+    const int before = offsetAt(zone, face - day);
+    const int after = offsetAt(zone, face + day);
+    if (before == after)
+        return face - before;
+    const std::int64_t early = face - before;
+    const std::int64_t late = face - after;
+    const bool earlyHolds = offsetAt(zone, early) == before;
+    const bool lateHolds = offsetAt(zone, late) == after;
+    if (lateHolds && !earlyHolds)
+        return late;
+    // Both: the face occurs twice, the first counts; neither: it is skipped, the offset before counts.
+    return earlyHolds && lateHolds ? std::min(early, late) : early;
 }
 
 std::optional<WallTime> instant(ICalTime* time) {
@@ -305,8 +339,66 @@ bool yearly(ICalTimezone* zone) {
     return out;
 }
 
+/// Removes every property of the kind (gathered first: a removal moves the component's walk on past the
+/// next one).
+void removeAll(ICalComponent* component, ICalPropertyKind kind) {
+    std::vector<ICalProperty*> found;
+    for (ICalProperty* at = i_cal_component_get_first_property(component, kind); at;
+         at = i_cal_component_get_next_property(component, kind))
+        found.push_back(at);
+    for (ICalProperty* property : found) {
+        i_cal_component_remove_property(component, property);
+        g_object_unref(property);
+    }
+}
+
+/// A copy of the zone under another name, without its location (the name ICU is given first); none when it
+/// has no definition to copy (UTC).
+ICalTimezone* renamed(ICalTimezone* zone, const std::string& name) {
+    ICalComponent* definition = i_cal_timezone_get_component(zone);
+    if (!definition)
+        return nullptr;
+    ICalComponent* copy = i_cal_component_clone(definition);
+    g_object_unref(definition);
+    removeAll(copy, I_CAL_TZID_PROPERTY);
+    i_cal_component_take_property(copy, i_cal_property_new_tzid(name.c_str()));
+    std::vector<ICalProperty*> locations;
+    for (ICalProperty* line = i_cal_component_get_first_property(copy, I_CAL_X_PROPERTY); line;
+         line = i_cal_component_get_next_property(copy, I_CAL_X_PROPERTY)) {
+        const char* named = i_cal_property_get_x_name(line);
+        if (named && g_ascii_strcasecmp(named, "X-LIC-LOCATION") == 0)
+            locations.push_back(line);
+        else
+            g_object_unref(line);
+    }
+    for (ICalProperty* line : locations) {
+        i_cal_component_remove_property(copy, line);
+        g_object_unref(line);
+    }
+    ICalTimezone* out = i_cal_timezone_new();
+    if (!i_cal_timezone_set_component(out, copy)) {
+        g_object_unref(out);
+        out = nullptr;
+    }
+    g_object_unref(copy);
+    return out;
+}
+
+/// `renamed` for a built-in zone, made once for the process: the built-in zones live as long, and a copy
+/// costs more than reading an event (its changes are listed anew).
+ICalTimezone* sharedRenamed(ICalTimezone* builtIn) {
+    static std::mutex mutex;
+    static std::map<ICalTimezone*, ICalTimezone*> copies;
+    std::lock_guard lock(mutex);
+    const auto [at, fresh] = copies.try_emplace(builtIn, nullptr);
+    if (fresh)
+        at->second = renamed(builtIn, "Tandro stepped built-in zone " + std::to_string(copies.size()));
+    return at->second;
+}
+
 /// The zones a calendar's TZIDs name: the calendar's own VTIMEZONE of that name, else the built-in zone of
-/// that name, else the one the calendar service matches to it. None: the time is read as floating.
+/// that name (or of its ending, after a vendor's prefix), else the one the calendar service matches to it.
+/// None: the time is read as floating.
 class Zones {
 public:
     Zones(ICalComponent* calendar, ECalClient* client) : calendar_(calendar), client_(client) {}
@@ -328,13 +420,24 @@ public:
             owned_.push_back(zone);
             if (!yearly(zone))
                 zone = nullptr;
+            at->second = zone;
+            if (zone)
+                return zone;
         }
-        // The built-in zone before the service's: the service matches a name it does not know to the nearest
-        // one it does, and so reads Etc/GMT-10 (ten hours east) as UTC.
+        // The built-in zone before the service's: the service matches a name to the nearest one it knows
+        // (Etc/GMT-10, ten hours east, to UTC), before a calendar's own zone of that name.
         if (!zone)
             zone = i_cal_timezone_get_builtin_timezone(tzid);
         if (!zone && std::string_view(tzid).starts_with('/'))
             zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
+        // A name under a vendor's prefix ("/mozilla.org/20070129_1/Etc/GMT-10"): the built-in zone its
+        // ending names.
+        for (std::size_t slash = std::string_view(tzid).find('/', 1);
+             !zone && slash != std::string_view::npos; slash = std::string_view(tzid).find('/', slash + 1))
+            if (tzid[slash + 1])
+                zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
+        if (zone)
+            builtIn_.insert(zone);
         if (!zone && client_) {
             GError* error = nullptr;
             zone = e_cal_client_tzlookup_cb(tzid, client_, nullptr, &error);
@@ -345,15 +448,49 @@ public:
         at->second = zone;
         return zone;
     }
+    /// The zone under a name no zone database knows, for the recurrence expansion; none when it has no
+    /// definition to copy (UTC). The rules are stepped (by libical, on ICU) in the zone ICU knows by the
+    /// zone's name, so a calendar's own zone named like a built-in one (an old America/New_York) would be
+    /// stepped in the built-in one, and a time the clocks skip moved an hour on, the next day's with it.
+    /// Under a name of its own a rule steps on the clock face, and each time is read in its own zone.
+    ICalTimezone* stepping(ICalTimezone* zone) {
+        const auto [at, fresh] = stepping_.try_emplace(zone, nullptr);
+        if (!fresh)
+            return at->second;
+        if (builtIn_.contains(zone)) {
+            at->second = sharedRenamed(zone);
+        } else if ((at->second = renamed(zone, std::string(steppingPrefix) + "zone " +
+                                                   std::to_string(owned_.size())))) {
+            owned_.push_back(at->second);
+        }
+        if (at->second)
+            found_[i_cal_timezone_get_tzid(at->second)] = at->second;
+        return at->second;
+    }
+    /// `stepping` for the local zone, in which floating times are read.
+    ICalTimezone* steppingLocal() {
+        builtIn_.insert(localZone());
+        return stepping(localZone());
+    }
+    /// The name `stepping` gives the zone a TZID names; none when it names none, or one without a definition.
+    const char* steppingName(const char* tzid) {
+        ICalTimezone* zone =
+            std::string_view(tzid ? tzid : "").starts_with(steppingPrefix) ? nullptr : named(tzid);
+        ICalTimezone* renamed = zone ? stepping(zone) : nullptr;
+        return renamed ? i_cal_timezone_get_tzid(renamed) : nullptr;
+    }
     /// For the recurrence expansion.
     static ICalTimezone* lookup(const gchar* tzid, gpointer self, GCancellable*, GError**) {
         return static_cast<Zones*>(self)->named(tzid);
     }
 
 private:
+    static constexpr std::string_view steppingPrefix = "Tandro stepped ";
     ICalComponent* calendar_;
     ECalClient* client_;
     std::map<std::string, ICalTimezone*, std::less<>> found_;
+    std::map<ICalTimezone*, ICalTimezone*> stepping_;
+    std::set<ICalTimezone*> builtIn_;
     std::vector<ICalTimezone*> owned_;
 };
 
@@ -386,19 +523,6 @@ ICalTime* zonedTime(ICalComponent* component, ICalPropertyKind kind, ICalTime* (
     return time;
 }
 
-/// Removes every property of the kind (gathered first: a removal moves the component's walk on past the
-/// next one).
-void removeAll(ICalComponent* component, ICalPropertyKind kind) {
-    std::vector<ICalProperty*> found;
-    for (ICalProperty* at = i_cal_component_get_first_property(component, kind); at;
-         at = i_cal_component_get_next_property(component, kind))
-        found.push_back(at);
-    for (ICalProperty* property : found) {
-        i_cal_component_remove_property(component, property);
-        g_object_unref(property);
-    }
-}
-
 /// How long each occurrence lasts: a span on the clock face (days from date to date, a duration's days and
 /// weeks), then an exact one (from a start to an end time, a duration's hours and less).
 struct Length {
@@ -421,6 +545,8 @@ struct Expanding {
     const Expansion* expansion;
     /// The occurrences walked over, by every rule of the event.
     std::size_t* walked;
+    /// The starts its EXDATEs leave out.
+    const std::set<WallTime>* excluded;
     /// The read is over, or the event has had its share.
     bool stopped = false;
 };
@@ -457,19 +583,58 @@ gboolean addOccurrence(ICalComponent*, ICalTime* start, ICalTime*, gpointer data
     if (!found || found->end < expanding->from || found->start > expanding->to)
         return TRUE;
     if ((expanding->seenBefore && found->start < *expanding->seenBefore) ||
-        (expanding->seenFrom && found->start >= *expanding->seenFrom))
+        (expanding->seenFrom && found->start >= *expanding->seenFrom) ||
+        expanding->excluded->contains(found->start))
         return TRUE;
     expanding->out->push_back(std::move(*found));
     --expanding->left;
     return TRUE;
 }
 
-ICalTime* utcTime(std::int64_t seconds) {
-    ICalTime* out = i_cal_time_new_null_time();
-    i_cal_time_set_is_date(out, FALSE);
-    setFace(out, seconds);
-    i_cal_time_set_timezone(out, i_cal_timezone_get_utc_timezone());
+/// The starts a component's EXDATEs at a time of day leave out, each read as its other times are; those
+/// EXDATEs are taken off it. (The library matches them by its own reading of the times, so one in UTC missed
+/// the occurrence it names on the night the clocks go back.) EXDATEs of whole days are left to the library.
+std::set<WallTime> takenExceptions(ICalComponent* component, Zones& zones) {
+    std::set<WallTime> out;
+    std::vector<ICalProperty*> taken;
+    for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY); line;
+         line = i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY)) {
+        ICalTime* time = i_cal_property_get_exdate(line);
+        if (!time || i_cal_time_is_date(time) || i_cal_time_is_null_time(time) || !written(time)) {
+            if (time)
+                g_object_unref(time);
+            g_object_unref(line);
+            continue;
+        }
+        if (ICalParameter* tzid = i_cal_property_get_first_parameter(line, I_CAL_TZID_PARAMETER)) {
+            if (!i_cal_time_is_utc(time))
+                if (ICalTimezone* zone = zones.named(i_cal_parameter_get_tzid(tzid)))
+                    i_cal_time_set_timezone(time, zone);
+            g_object_unref(tzid);
+        }
+        if (const auto start = instant(time))
+            out.insert(*start);
+        g_object_unref(time);
+        taken.push_back(line);
+    }
+    for (ICalProperty* line : taken) {
+        i_cal_component_remove_property(component, line);
+        g_object_unref(line);
+    }
     return out;
+}
+
+/// Gives every TZID of the component the name its zone is stepped under (see `Zones::stepping`).
+void renameZones(ICalComponent* component, Zones& zones) {
+    for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_ANY_PROPERTY); line;) {
+        if (ICalParameter* tzid = i_cal_property_get_first_parameter(line, I_CAL_TZID_PARAMETER)) {
+            if (const char* name = zones.steppingName(i_cal_parameter_get_tzid(tzid)))
+                i_cal_parameter_set_tzid(tzid, name);
+            g_object_unref(tzid);
+        }
+        g_object_unref(line);
+        line = i_cal_component_get_next_property(component, I_CAL_ANY_PROPERTY);
+    }
 }
 
 /// What every occurrence of an event shares.
@@ -508,6 +673,9 @@ struct Event {
     std::int64_t origin;
     const Expansion* expansion;
     std::size_t* walked;
+    const std::set<WallTime>* excluded;
+    /// Its times are in a zone whose clocks may change (not in UTC).
+    bool zoned;
 };
 
 /// The occurrences of `event.base` with one rule (or none) that overlap [from, to], in order, at most `cap`;
@@ -550,8 +718,12 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         done();
         return out;
     }
-    Expanding expanding{event.shared, event.length,    &out,        from, to, std::nullopt, std::nullopt,
-                        cap,          event.expansion, event.walked};
+    ICalTimezone* floating = event.zones->steppingLocal();
+    if (!floating)
+        floating = localZone();
+    Expanding expanding{
+        event.shared, event.length,    &out,         from,          to, std::nullopt, std::nullopt,
+        cap,          event.expansion, event.walked, event.excluded};
     // Two hours to spare for days on the clock face: one may be that much longer across summer time.
     std::int64_t at = plus(windowFrom, -plus(length, event.length.face > 0 ? 7200 : 0));
     std::int64_t moved = 0;
@@ -588,11 +760,14 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
             }
         }
         expanding.seenFrom = pieceEnd < windowTo ? std::optional(heldInstant(pieceEnd)) : std::nullopt;
-        // A second more each side: the library leaves out an occurrence of no length on the piece's edge.
-        ICalTime* start = utcTime(plus(at, -1));
-        ICalTime* end = utcTime(plus(pieceEnd, 1));
+        // A second more each side: the library leaves out an occurrence of no length on the piece's edge;
+        // and up to two hours more (no more than a piece): the library places a time the clocks skip or
+        // repeat by the offset after the change, an hour or two from where it is read.
+        const std::int64_t spare = plus(event.zoned ? std::min<std::int64_t>(7200, piece) : 0, 1);
+        ICalTime* start = utcTime(plus(at, -spare));
+        ICalTime* end = utcTime(plus(pieceEnd, spare));
         e_cal_recur_generate_instances_sync(work, start, end, addOccurrence, &expanding, &Zones::lookup,
-                                            event.zones, localZone(), nullptr, nullptr);
+                                            event.zones, floating, nullptr, nullptr);
         g_object_unref(start);
         g_object_unref(end);
         if (pieceEnd >= windowTo)
@@ -602,6 +777,13 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     }
     stopped = stopped || expanding.stopped;
     done();
+    // Read as RFC 5545 reads them, a time the clocks skip and the one an hour after it are the same instant,
+    // and may come out of the library's order.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const CalendarEvent& a, const CalendarEvent& b) { return a.start == b.start; }),
+              out.end());
     return out;
 }
 
@@ -663,12 +845,16 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     }
     removeAll(base, I_CAL_DTEND_PROPERTY);
     removeAll(base, I_CAL_DURATION_PROPERTY);
+    const std::set<WallTime> excluded = takenExceptions(base, zones);
+    renameZones(base, zones);
     // A rule needs a start to count from.
     if (!((!rules.empty() && !started) || endless)) {
         const CalendarEvent shared = facts(event, calendar);
         std::size_t walked = 0;
         bool stopped = false;
-        const Event expanding{base, &zones, &shared, length, origin, &expansion, &walked};
+        const Event expanding{base,    &zones,    &shared,
+                              length,  origin,    &expansion,
+                              &walked, &excluded, first && !i_cal_time_is_utc(first)};
         if (rules.empty())
             out = expanded(expanding, nullptr, from, to, expansion.cap, stopped);
         WallTime bound = to;

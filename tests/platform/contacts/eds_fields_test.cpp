@@ -29,7 +29,8 @@ TEST(EdsFields, EveryTextLeavesTheReaderAsUTF8) {
 }
 
 // Mended: a text that stops inside a quoted-printable value's soft line break reads as far as it goes
-// (the library read past the end of such a text), and the lookup reads an 8-bit number as the import does.
+// (the library read past the end of such a text), and the lookup reads every number as the import does: an
+// 8-bit one, a value the library splits at a ";", and a tel: URI as its number and extension (RFC 3966).
 TEST(EdsFields, CardsCutShortAndOldNumbersReadAlikeEverywhere) {
     const std::vector<std::string> cut{
         "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:a\r\nFN;ENCODING=QUOTED-PRINTABLE:x="};
@@ -39,15 +40,29 @@ TEST(EdsFields, CardsCutShortAndOldNumbersReadAlikeEverywhere) {
     });
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].substr(0, 1), "x");
-    const std::vector<std::string> old{"BEGIN:VCARD\r\nVERSION:2.1\r\nUID:b\r\nFN:Ada\r\nTEL;ENCODING=QUOTED-"
-                                       "PRINTABLE:+1 555=F6\r\nEND:VCARD\r\n"};
-    const auto looked = cardsFromVCards(old, "book");
-    const auto imported = pickedFromVCards(old, "book");
-    ASSERT_EQ(looked.size(), 1u);
-    ASSERT_EQ(imported.size(), 1u);
-    ASSERT_EQ(looked[0].phones.size(), 1u);
-    EXPECT_EQ(looked[0].phones[0].number, "+1 555\u00f6");
-    EXPECT_EQ(imported[0].phones, std::vector<std::string>{"+1 555\u00f6"});
+    const struct {
+        const char* version;
+        const char* tel;
+        const char* number;
+    } numbers[] = {
+        {"2.1", "TEL;ENCODING=QUOTED-PRINTABLE:+1 555=F6", "+1 555\u00f6"},
+        {"4.0", "TEL;VALUE=uri:tel:+1-418-656-9254;ext=102", "+1-418-656-9254 ext. 102"},
+        {"4.0", "TEL;VALUE=uri;TYPE=cell:tel:+1-555-0100", "+1-555-0100"},
+        {"4.0", "TEL;VALUE=uri:TEL:7042;phone-context=example.com;EXT=%31%32", "7042 ext. 12"},
+        {"4.0", "TEL;VALUE=uri:tel:+44%2020%207946%200000", "+44 20 7946 0000"},
+        {"3.0", "TEL:+1 555 0100;ext 5", "+1 555 0100;ext 5"},
+    };
+    for (const auto& c : numbers) {
+        const std::vector<std::string> card{std::string("BEGIN:VCARD\r\nVERSION:") + c.version +
+                                            "\r\nUID:b\r\nFN:Ada\r\n" + c.tel + "\r\nEND:VCARD\r\n"};
+        const auto looked = cardsFromVCards(card, "book");
+        const auto imported = pickedFromVCards(card, "book");
+        ASSERT_EQ(looked.size(), 1u) << c.tel;
+        ASSERT_EQ(imported.size(), 1u) << c.tel;
+        ASSERT_EQ(looked[0].phones.size(), 1u) << c.tel;
+        EXPECT_EQ(looked[0].phones[0].number, c.number) << c.tel;
+        EXPECT_EQ(imported[0].phones, std::vector<std::string>{c.number}) << c.tel;
+    }
 }
 
 // Every way the last quoted-printable value can end ("=", "==", with or without a line break, a NUL right
@@ -72,7 +87,9 @@ TEST(EdsFields, EveryEndingOfAQuotedPrintableValueReadsWithinTheText) {
 }
 
 // A number's label is the first TYPE item that is not VOICE or PREF, whether the items come as one quoted
-// list, a bare list, several TYPE parameters or in any case; empty items say nothing.
+// list, a bare list, several TYPE parameters or in any case; empty items and spaces say nothing, and the
+// lines after it are read as they stand (after an empty item and a space the library read the rest of the
+// card into the number).
 TEST(EdsFields, APhonesLabelIsTheFirstTypeItemThatSaysWhatItIs) {
     struct Case {
         const char* params;
@@ -91,15 +108,26 @@ TEST(EdsFields, APhonesLabelIsTheFirstTypeItemThatSaysWhatItIs) {
         {";TYPE=CELL", "cell"},
         {";PREF=1;TYPE=\"pref, Main \"", "main"},
         {"", std::nullopt},
+        {";TYPE=,cell ", "cell"},
+        {";TYPE=, cell", "cell"},
+        {";TYPE=,,cell;X-A=, ", "cell"},
+        {";TYPE=,cell\r\n  ", "cell"},
+        {"; TYPE=work", "work"},
+        {";TYPE =home", "home"},
+        {";HOME; VOICE", "home"},
+        {" ;TYPE=\"cell\" ", "cell"},
+        {";X-LABEL=\"a, :b\";TYPE=, home", "home"},
     };
     for (const Case& c : cases) {
         const auto cards =
             cardsFromVCards({std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\r\nFN:Ada\r\nTEL") + c.params +
-                             ":+1 555 0100\r\nEND:VCARD\r\n"},
+                             ":+1 555 0100\r\nEMAIL:ada@example.com\r\nEND:VCARD\r\n"},
                             "book");
         ASSERT_EQ(cards.size(), 1u) << c.params;
         ASSERT_EQ(cards[0].phones.size(), 1u) << c.params;
         EXPECT_EQ(cards[0].phones[0].label, c.label) << c.params;
+        EXPECT_EQ(cards[0].phones[0].number, "+1 555 0100") << c.params;
+        EXPECT_EQ(cards[0].emails, std::vector<std::string>{"ada@example.com"}) << c.params;
     }
 }
 

@@ -256,12 +256,13 @@ TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
         return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + uid + "\r\n" +
                lines + "END:VEVENT\r\n";
     };
-    const struct {
-        const char* uid;
+    struct Case {
+        std::string uid;
         std::string lines;
         // Each occurrence's start and end.
-        std::vector<std::pair<const char*, const char*>> read;
-    } cases[] = {
+        std::vector<std::pair<std::string, std::string>> read;
+    };
+    std::vector<Case> cases = {
         {"new-york",
          "DTSTART;TZID=America/New_York:20260310T170000\r\nDTEND;TZID=America/New_York:20260310T180000\r\n",
          {{"2026-03-10T21:00:00Z", "2026-03-10T22:00:00Z"}}},
@@ -291,7 +292,33 @@ TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
              ":20260311T100000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n",
          {{"2026-03-11T04:00:00Z", "2026-03-11T05:00:00Z"},
           {"2026-03-12T06:00:00Z", "2026-03-12T07:00:00Z"}}},
+        // On the night the clocks go on, 02:30 is read with the offset before (07:30Z), and the next day's
+        // is 02:30 again; that night's, moved, is named by its RECURRENCE-ID as the rule gives it (and
+        // comes last, from a component of its own).
+        {"spring",
+         "DTSTART;TZID=America/New_York:20260307T023000\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=3\r\n",
+         {{"2026-03-07T07:30:00Z", "2026-03-07T08:30:00Z"},
+          {"2026-03-09T06:30:00Z", "2026-03-09T07:30:00Z"},
+          {"2026-03-08T09:00:00Z", "2026-03-08T10:00:00Z"}}},
     };
+    // Every zone a whole number of hours east and west of UTC, by its built-in name (the calendar defines two
+    // of them), in events, and in tasks under a vendor's prefix: ten o'clock there.
+    std::vector<std::string> etcTasks;
+    std::map<std::string, std::string> etcDue;
+    for (int hours = 1; hours <= 14; ++hours)
+        for (const int sign : {-1, 1}) {
+            if (sign > 0 && hours > 12)
+                continue;
+            const std::string zone = "Etc/GMT" + std::string(sign < 0 ? "-" : "+") + std::to_string(hours);
+            const std::string uid = "etc" + std::to_string(sign * hours);
+            const auto utc = at("2026-03-10T10:00:00Z") + std::chrono::hours(sign * hours);
+            cases.push_back(
+                {uid, "DTSTART;TZID=" + zone + ":20260310T100000\r\n", {{shown(utc), shown(utc)}}});
+            etcTasks.push_back(
+                "BEGIN:VTODO\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + uid +
+                "\r\nDUE;TZID=/mozilla.org/20070129_1/" + zone + ":20260310T100000\r\nEND:VTODO\r\n");
+            etcDue[uid] = shown(utc);
+        }
     std::vector<std::string> created;
     for (const auto& c : cases)
         created.push_back(vevent(c.uid, c.lines));
@@ -300,7 +327,9 @@ TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
         vevent("moved", "RECURRENCE-ID;TZID=" + yekaterinburg + ":20260312T090000\r\n" +
                             "DTSTART;TZID=" + yekaterinburg +
                             ":20260312T110000\r\nDTEND;TZID=" + yekaterinburg + ":20260312T120000\r\n");
-    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, zones, created, {moved}));
+    const std::string spring = vevent("spring", "RECURRENCE-ID;TZID=America/New_York:20260308T023000\r\n"
+                                                "DTSTART:20260308T090000Z\r\nDURATION:PT1H\r\n");
+    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, zones, created, {moved, spring}));
     ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, zones,
                      {"BEGIN:VTODO\r\nUID:report\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Report\r\n"
                       "DUE;TZID=America/New_York:20260310T170000\r\nEND:VTODO\r\n",
@@ -308,16 +337,14 @@ TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
                           sydney + "\":20260310T170000\r\nEND:VTODO\r\n",
                       "BEGIN:VTODO\r\nUID:post\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Post\r\n"
                       "DUE;TZID=Etc/GMT-10:20260310T080000\r\nEND:VTODO\r\n"}));
+    ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, {}, etcTasks));
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> byEvent;
     for (const auto& event : store->events(at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z")))
         if (event.calendar == "tandro zoned calendar")
             byEvent[event.title.value_or("")].emplace_back(shown(event.start), shown(event.end));
     for (const auto& c : cases) {
-        std::vector<std::pair<std::string, std::string>> expected;
-        for (const auto& [start, end] : c.read)
-            expected.emplace_back(start, end);
-        EXPECT_EQ(byEvent[c.uid], expected) << c.uid;
+        EXPECT_EQ(byEvent[c.uid], c.read) << c.uid;
     }
     std::vector<std::string> ids;
     for (const auto& list : store->reminderLists())
@@ -327,9 +354,10 @@ TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
     std::map<std::string, std::string> due;
     for (const auto& task : store->reminders(ids, false))
         due[task.title.value_or("")] = task.due ? shown(*task.due) : "none";
-    EXPECT_EQ(due, (std::map<std::string, std::string>{{"Call", "2026-03-10T07:00:00Z"},
-                                                       {"Post", "2026-03-09T22:00:00Z"},
-                                                       {"Report", "2026-03-10T21:00:00Z"}}));
+    etcDue.insert({{"Call", "2026-03-10T07:00:00Z"},
+                   {"Post", "2026-03-09T22:00:00Z"},
+                   {"Report", "2026-03-10T21:00:00Z"}});
+    EXPECT_EQ(due, etcDue);
 }
 
 } // namespace

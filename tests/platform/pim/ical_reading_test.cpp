@@ -316,24 +316,34 @@ TEST(ICalReading, OccurrencesEndTheirLengthAfterTheirStart) {
     }
 }
 
-// A VCALENDAR's own VTIMEZONEs give its TZIDs their offsets (before a built-in zone of the same name), and a
-// built-in zone is read by its name, in every property that carries a TZID.
+// A VCALENDAR's own VTIMEZONEs give its TZIDs their offsets (before a built-in zone of the same name, its
+// rules stepped by its own changes), and a built-in zone is read by its name, in every property that carries
+// a TZID. A local time the clocks repeat is the first, one they skip is read with the offset before the
+// change.
 TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
     const auto zone = [](const char* id, const char* offset) {
         return std::string("BEGIN:VTIMEZONE\r\nTZID:") + id +
                "\r\nBEGIN:STANDARD\r\nDTSTART:16010101T000000\r\nTZOFFSETFROM:" + offset +
                "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
     };
+    // US Eastern time by the rules before 2007: summer time from the first Sunday of April to the last of
+    // October.
+    const std::string eastern = "BEGIN:VTIMEZONE\r\nTZID:US/Eastern\r\nBEGIN:STANDARD\r\n"
+                                "DTSTART:19671029T020000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\n"
+                                "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\n"
+                                "DTSTART:19870405T020000\r\nRRULE:FREQ=YEARLY;BYDAY=1SU;BYMONTH=4\r\n"
+                                "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
     const std::string calendar =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n" +
         zone("Canberra, Melbourne, Sydney", "+1000") + zone("Etc/GMT-10", "+1000") +
         zone("\u0415\u043a\u0430\u0442\u0435\u0440\u0438\u043d\u0431\u0443\u0440\u0433", "+0500") +
-        zone("Europe/Berlin", "+0300");
+        zone("Europe/Berlin", "+0300") + eastern;
     const std::string end = "END:VCALENDAR\r\n";
     const struct {
         const char* name;
         std::string lines;
         std::vector<const char*> starts;
+        const char* from = "2026-03-01T00:00:00Z";
     } cases[] = {
         {"Outlook's name, no end",
          "DTSTART;TZID=\"Canberra, Melbourne, Sydney\":20260310T090000\r\n",
@@ -344,6 +354,9 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
          {"2026-03-10T04:00:00Z"}},
         {"ten hours east", "DTSTART;TZID=Etc/GMT-10:20260310T090000\r\n", {"2026-03-09T23:00:00Z"}},
         {"ten hours west, built in", "DTSTART;TZID=Etc/GMT+10:20260310T090000\r\n", {"2026-03-10T19:00:00Z"}},
+        {"eleven hours east, built in, under a vendor's prefix",
+         "DTSTART;TZID=/mozilla.org/20070129_1/Etc/GMT-11:20260310T090000\r\n",
+         {"2026-03-09T22:00:00Z"}},
         {"the calendar's own offsets over the built-in ones",
          "DTSTART;TZID=Europe/Berlin:20260310T090000\r\n",
          {"2026-03-10T06:00:00Z"}},
@@ -351,10 +364,39 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
          "DTSTART;TZID=Etc/GMT-10:20260303T090000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"
          "EXDATE;TZID=Etc/GMT-10:20260310T090000\r\nRDATE;TZID=Etc/GMT-10:20260311T120000\r\n",
          {"2026-03-02T23:00:00Z", "2026-03-11T02:00:00Z", "2026-03-16T23:00:00Z"}},
+        {"RFC 5545's time the clocks repeat: the first",
+         "DTSTART;TZID=America/New_York:20071104T013000\r\n",
+         {"2007-11-04T05:30:00Z"},
+         "2007-11-01T00:00:00Z"},
+        {"RFC 5545's time the clocks skip: the offset before",
+         "DTSTART;TZID=America/New_York:20070311T023000\r\n",
+         {"2007-03-11T07:30:00Z"},
+         "2007-03-01T00:00:00Z"},
+        {"daily at 01:30 over the night the clocks go back",
+         "DTSTART;TZID=America/New_York:20071103T013000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n",
+         {"2007-11-03T05:30:00Z", "2007-11-04T05:30:00Z", "2007-11-05T06:30:00Z"},
+         "2007-11-01T00:00:00Z"},
+        {"less that night's, named in UTC",
+         "DTSTART;TZID=America/New_York:20071103T013000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+         "EXDATE:20071104T053000Z\r\n",
+         {"2007-11-03T05:30:00Z", "2007-11-05T06:30:00Z"},
+         "2007-11-01T00:00:00Z"},
+        {"daily at 02:30 over the night the clocks go on, and the day after",
+         "DTSTART;TZID=America/New_York:20070301T023000\r\nRRULE:FREQ=DAILY;COUNT=13\r\n",
+         {"2007-03-11T07:30:00Z", "2007-03-12T06:30:00Z", "2007-03-13T06:30:00Z"},
+         "2007-03-10T12:00:00Z"},
+        {"a calendar's own zone named like a built-in one, by its own rules",
+         "DTSTART;TZID=US/Eastern:20070301T023000\r\nRRULE:FREQ=DAILY;COUNT=13\r\n",
+         {"2007-03-11T07:30:00Z", "2007-03-12T07:30:00Z", "2007-03-13T07:30:00Z"},
+         "2007-03-10T12:00:00Z"},
+        {"and over its own change",
+         "DTSTART;TZID=US/Eastern:20070331T023000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n",
+         {"2007-03-31T07:30:00Z", "2007-04-01T07:30:00Z", "2007-04-02T06:30:00Z"},
+         "2007-03-20T00:00:00Z"},
     };
     for (const auto& c : cases) {
         const auto found =
-            read(calendar + event(c.lines) + end, at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z"));
+            read(calendar + event(c.lines) + end, at(c.from), at(c.from) + std::chrono::days(19));
         std::vector<std::string> starts;
         for (const auto& one : found) {
             starts.push_back(shown(one.start));
@@ -375,12 +417,15 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
     const auto due =
         tasks(calendar +
               "BEGIN:VTODO\r\nUID:t1\r\nDUE;TZID=America/New_York:20260310T170000\r\nEND:VTODO\r\n"
-              "BEGIN:VTODO\r\nUID:t2\r\nDUE;TZID=Etc/GMT-10:20260310T170000\r\nEND:VTODO\r\n" +
+              "BEGIN:VTODO\r\nUID:t2\r\nDUE;TZID=Etc/GMT-10:20260310T170000\r\nEND:VTODO\r\n"
+              "BEGIN:VTODO\r\nUID:t3\r\nDUE;TZID=America/New_York:20071104T013000\r\nEND:VTODO\r\n"
+              "BEGIN:VTODO\r\nUID:t4\r\nDUE;TZID=US/Eastern:20070401T023000\r\nEND:VTODO\r\n" +
               end);
-    ASSERT_EQ(due.size(), 2u);
-    ASSERT_TRUE(due[0].due && due[1].due);
-    EXPECT_EQ(shown(*due[0].due), "2026-03-10T21:00:00Z");
-    EXPECT_EQ(shown(*due[1].due), "2026-03-10T07:00:00Z");
+    std::vector<std::string> dues;
+    for (const auto& task : due)
+        dues.push_back(task.due ? shown(*task.due) : "none");
+    EXPECT_EQ(dues, (std::vector<std::string>{"2026-03-10T21:00:00Z", "2026-03-10T07:00:00Z",
+                                              "2007-11-04T05:30:00Z", "2007-04-01T07:30:00Z"}));
 }
 
 // A text folded anywhere (between a backslash and what it escapes too) reads as the same text unfolded.
