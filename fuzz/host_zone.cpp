@@ -1,6 +1,7 @@
 // The host's zone from $TZ and from a zone file: a rule that reads writes back to the same rule; a file that
 // reads has its transitions in order and each of their local times; either gives a zone the time functions
-// know, whose offsets stay within a day of UTC and whose calendar reads any time of the range.
+// know, whose offsets stay within a day of UTC and whose calendar reads any time of the range, and whose
+// listed zone is one of the zone list's.
 #include "base/time/calendar.hpp"
 #include "base/time/time_zone.hpp"
 #include "base/time/zone_rules.hpp"
@@ -31,6 +32,7 @@ void zoneHolds(const std::string& id) {
         const auto day = calendar.startOfDay(time);
         fuzz::require(!day || (*day <= time && time - *day <= std::chrono::hours(50)), "its day holds it");
     }
+    fuzz::require(isKnownTimeZone(listedTimeZoneId(id)), "a listed zone the time functions know");
 }
 
 const std::filesystem::path& scratchFile() {

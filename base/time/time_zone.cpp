@@ -4,12 +4,16 @@
 #include "base/icu/icu_time_zone.hpp"
 #include "base/time/zone_rules.hpp"
 
+#include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/dtrule.h>
+#include <unicode/locid.h>
 #include <unicode/rbtz.h>
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
+#include <unicode/tznames.h>
 #include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
 
 #include <sys/stat.h>
 
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -169,6 +174,33 @@ std::int64_t changeDay(std::int64_t year, const PosixZoneRule::Change& c) {
     return first + day - 1;
 }
 
+// The times a zone file's transitions are taken from and to: 1800-01-01 and 9999-12-31, the years the
+// program shows.
+constexpr std::int64_t firstFileTime = -5364662400;
+constexpr std::int64_t lastFileTime = 253402214400;
+
+// The year of an instant, in UTC, held to those times.
+std::int64_t yearOf(std::int64_t instant) {
+    const std::int64_t at = std::clamp(instant, firstFileTime, lastFileTime);
+    const std::int64_t days = at / secondsPerDay - (at % secondsPerDay < 0);
+    std::int64_t year = 1970 + days / 366;
+    while (daysFromCivil(year + 1, 1, 1) <= days)
+        ++year;
+    while (daysFromCivil(year, 1, 1) > days)
+        --year;
+    return year;
+}
+
+// A rule's two changes in a year, in time order: when each falls, and whether daylight time begins there.
+std::array<std::pair<std::int64_t, bool>, 2> changesIn(std::int64_t year, const PosixZoneRule& rule) {
+    const auto& d = *rule.daylight;
+    std::array<std::pair<std::int64_t, bool>, 2> changes{
+        std::pair{changeDay(year, d.start) * secondsPerDay + d.start.time - rule.offset, true},
+        std::pair{changeDay(year, d.end) * secondsPerDay + d.end.time - d.offset, false}};
+    std::sort(changes.begin(), changes.end());
+    return changes;
+}
+
 // ICU's form of a change, when it has one: a day of the year counting February 29 has none after it.
 std::unique_ptr<icu::DateTimeRule> dateRule(const PosixZoneRule::Change& c) {
     using Kind = PosixZoneRule::Change::Kind;
@@ -187,6 +219,30 @@ std::unique_ptr<icu::DateTimeRule> dateRule(const PosixZoneRule::Change& c) {
 
 icu::UnicodeString ustr(const std::string& s) {
     return icu_support::fromUtf8(s);
+}
+
+// A rule's standard and daylight times as ICU holds them.
+std::pair<Period, Period> periodsOf(const PosixZoneRule& rule) {
+    const auto& d = *rule.daylight;
+    const std::int32_t low = std::min(rule.offset, d.offset);
+    return {{rule.name, low, rule.offset - low}, {d.name, low, d.offset - low}};
+}
+
+// The local time a rule gives at an instant.
+Period periodAt(const PosixZoneRule& rule, std::int64_t instant) {
+    if (!rule.daylight)
+        return {rule.name, rule.offset, 0};
+    bool daylight = false;
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t year = yearOf(instant);
+    for (std::int64_t y = year - 1; y <= year + 1; ++y)
+        for (const auto& [at, toDaylight] : changesIn(y, rule))
+            if (at <= instant && at >= latest) {
+                latest = at;
+                daylight = toDaylight;
+            }
+    const auto [standard, summer] = periodsOf(rule);
+    return daylight ? summer : standard;
 }
 
 class ZoneBuilder {
@@ -209,14 +265,19 @@ public:
     }
     void noteLast(std::int64_t at) { lastAt_ = at; }
 
-    // The rule from `year` on: ICU's annual rules when it can say them, else each change worked out to 2200.
+    // The rule after the last change (from `year` on when there is none): ICU's annual rules when it can say
+    // them, else each change worked out to 2200. The annual rules start two years on, the changes before
+    // them worked out, so that none comes before the last change in its own year.
     void follow(const PosixZoneRule& rule, std::int64_t year) {
         const auto& d = *rule.daylight;
-        const std::int32_t low = std::min(rule.offset, d.offset);
-        const Period standard{rule.name, low, rule.offset - low}, daylight{d.name, low, d.offset - low};
+        const auto [standard, daylight] = periodsOf(rule);
         auto start = dateRule(d.start), end = dateRule(d.end);
         if (start && end) {
-            const auto first = static_cast<int32_t>(std::clamp<std::int64_t>(year, 1, 9999));
+            const bool afterChanges = lastAt_ != noChange;
+            const std::int64_t annual = afterChanges ? year + 2 : year;
+            if (afterChanges)
+                workOut(rule, standard, daylight, year - 1, annual - 1);
+            const auto first = static_cast<int32_t>(std::clamp<std::int64_t>(annual, 1, 9999));
             finals_.push_back(std::make_unique<icu::AnnualTimeZoneRule>(
                 ustr(daylight.name), daylight.raw * 1000, daylight.saving * 1000, start.release(), first,
                 icu::AnnualTimeZoneRule::MAX_YEAR));
@@ -225,16 +286,7 @@ public:
                 icu::AnnualTimeZoneRule::MAX_YEAR));
             return;
         }
-        for (std::int64_t y = std::max<std::int64_t>(year, 1900); y <= 2200; ++y) {
-            // Each change at its local time before it.
-            std::array<std::pair<std::int64_t, const Period*>, 2> changes{
-                std::pair{changeDay(y, d.start) * secondsPerDay + d.start.time - rule.offset, &daylight},
-                std::pair{changeDay(y, d.end) * secondsPerDay + d.end.time - d.offset, &standard}};
-            std::sort(changes.begin(), changes.end());
-            for (const auto& [at, period] : changes)
-                if (at > lastAt_)
-                    add(at, *period);
-        }
+        workOut(rule, standard, daylight, year, 2200);
     }
 
     std::unique_ptr<icu::TimeZone> finish() {
@@ -254,9 +306,20 @@ public:
     }
 
 private:
+    static constexpr std::int64_t noChange = -(std::int64_t{1} << 62);
+
+    // The rule's changes of the years `from` to `to` after the last change, each at its local time before it.
+    void workOut(const PosixZoneRule& rule, const Period& standard, const Period& daylight, std::int64_t from,
+                 std::int64_t to) {
+        for (std::int64_t y = std::max<std::int64_t>(from, 1900); y <= to; ++y)
+            for (const auto& [at, toDaylight] : changesIn(y, rule))
+                if (at > lastAt_)
+                    add(at, toDaylight ? daylight : standard);
+    }
+
     std::unique_ptr<icu::RuleBasedTimeZone> zone_;
     Period last_;
-    std::int64_t lastAt_ = -(std::int64_t{1} << 62);
+    std::int64_t lastAt_ = noChange;
     std::vector<std::pair<Period, std::vector<UDate>>> historic_;
     std::vector<std::unique_ptr<icu::AnnualTimeZoneRule>> finals_;
 };
@@ -270,23 +333,6 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const PosixZoneRule
     ZoneBuilder builder(id, {rule.name, low, rule.offset - low});
     builder.follow(rule, 1900);
     return builder.finish();
-}
-
-// The times a zone file's transitions are taken from and to: 1800-01-01 and 9999-12-31, the years the
-// program shows.
-constexpr std::int64_t firstFileTime = -5364662400;
-constexpr std::int64_t lastFileTime = 253402214400;
-
-// The year of an instant, in UTC, held to those times.
-std::int64_t yearOf(std::int64_t instant) {
-    const std::int64_t at = std::clamp(instant, firstFileTime, lastFileTime);
-    const std::int64_t days = at / secondsPerDay - (at % secondsPerDay < 0);
-    std::int64_t year = 1970 + days / 366;
-    while (daysFromCivil(year + 1, 1, 1) <= days)
-        ++year;
-    while (daysFromCivil(year, 1, 1) > days)
-        --year;
-    return year;
 }
 
 std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& file) {
@@ -310,11 +356,15 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& fil
         return Period{t.name, raw, t.offset - raw};
     };
     ZoneBuilder builder(id, period(file.types[initialType]));
+    // The file's rule holds from its last transition on (none after 9999 is taken), whatever local time that
+    // transition names.
+    const bool footed = file.footer && end == file.transitions.size();
     for (size_t i = first; i < end; ++i) {
-        builder.add(file.transitions[i].at, period(file.types[file.transitions[i].type]));
-        builder.noteLast(file.transitions[i].at);
+        const auto& t = file.transitions[i];
+        const Period local = period(file.types[t.type]);
+        builder.add(t.at, footed && i + 1 == end ? periodAt(*file.footer, t.at) : local);
+        builder.noteLast(t.at);
     }
-    // The file's rule follows its last transition (none after 9999 is taken).
     const bool ruled =
         file.footer && file.footer->daylight && file.footer->daylight->offset != file.footer->offset;
     if (ruled && end == file.transitions.size())
@@ -336,8 +386,47 @@ std::optional<std::string> fixedZoneId(std::int32_t offset) {
     return id;
 }
 
+std::optional<ZoneFile> zoneFileAt(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > (std::uintmax_t{1} << 22))
+        return std::nullopt;
+    const auto bytes = contentsOf(file);
+    return bytes ? parseZoneFile(*bytes) : std::nullopt;
+}
+
+// The zone the C library makes of a rule without its days: the changes of its "posixrules" zone file, moved
+// to the rule's offsets, and that file's own rule after its last change. A change written in UT stays; one
+// in the local time before it moves by the rule's daylight offset after a daylight time written in local
+// time, else by the rule's standard offset less the file's latest standard one (the C library's reckoning).
+std::optional<ZoneFile> withChangesOf(const PosixZoneRule& rule, const ZoneFile& rules) {
+    if (rules.types.size() < 2)
+        return std::nullopt;
+    const auto& d = *rule.daylight;
+    std::int32_t fileStandard = 0;
+    for (auto t = rules.transitions.rbegin(); t != rules.transitions.rend(); ++t)
+        if (!rules.types[t->type].daylight) {
+            fileStandard = rules.types[t->type].offset;
+            break;
+        }
+    ZoneFile out;
+    out.types = {{rule.offset, false, rule.name}, {d.offset, true, d.name}};
+    out.written.resize(2);
+    out.footer = rules.footer;
+    bool daylight = false;
+    for (const auto& t : rules.transitions) {
+        const auto written = t.type < rules.written.size() ? rules.written[t.type] : ZoneFile::Written{};
+        std::int64_t at = t.at;
+        if (!written.universal)
+            at += daylight && !written.standard ? d.offset : rule.offset - fileStandard;
+        daylight = rules.types[t.type].daylight;
+        if (out.transitions.empty() || at > out.transitions.back().at)
+            out.transitions.push_back({at, daylight ? 1u : 0u});
+    }
+    return out;
+}
+
 // The zone a rule in $TZ gives: a fixed one by ICU's own name, else one built under the rule's text.
-HostZone hostZoneOfRule(std::string_view text, const PosixZoneRule& rule) {
+HostZone hostZoneOfRule(std::string_view text, const PosixZoneRule& rule, const fs::path& zoneinfo) {
     const bool fixed = !rule.daylight || rule.daylight->offset == rule.offset;
     if (fixed)
         if (auto id = fixedZoneId(rule.offset))
@@ -346,7 +435,13 @@ HostZone hostZoneOfRule(std::string_view text, const PosixZoneRule& rule) {
     std::string id(text);
     if (icu_support::zoneListNames(id))
         return {id, nullptr};
-    auto zone = zoneOf(id, rule);
+    std::unique_ptr<icu::TimeZone> zone;
+    if (rule.daylight->daysUnsaid)
+        if (const auto rules = zoneFileAt(zoneinfo / "posixrules"))
+            if (const auto moved = withChangesOf(rule, *rules))
+                zone = zoneOf(id, *moved);
+    if (!zone)
+        zone = zoneOf(id, rule);
     return zone ? HostZone{id, std::move(zone)} : HostZone{"UTC", nullptr};
 }
 
@@ -376,23 +471,16 @@ std::string icuHostTimeZoneId() {
     return isKnownTimeZone(found) ? found : "UTC";
 }
 
-std::optional<ZoneFile> zoneFileAt(const fs::path& file) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > (std::uintmax_t{1} << 22))
-        return std::nullopt;
-    const auto bytes = contentsOf(file);
-    return bytes ? parseZoneFile(*bytes) : std::nullopt;
-}
-
-// As the C library reads the settings: $TZ empty is UTC; else the zone file it names (under the zoneinfo
-// folder, or a path), else a rule; unset, /etc/localtime. `unnamed` says a zone came from a file of no name.
+// As the C library reads the settings: $TZ empty, or a colon alone, is UTC; else the zone file it names
+// (under the zoneinfo folder, or a path), else a rule; unset, /etc/localtime. `unnamed` says a zone came from
+// a file of no name.
 HostZone resolveHostZone(const HostTimeZoneFiles& files, bool* unnamed) {
     std::optional<std::string> name;
     std::optional<fs::path> file;
     std::string_view text;
-    if (files.tzVariable && files.tzVariable->empty())
+    if (files.tzVariable && (files.tzVariable->empty() || *files.tzVariable == ":"))
         return {"UTC", nullptr};
-    if (files.tzVariable && *files.tzVariable != ":") {
+    if (files.tzVariable) {
         text = *files.tzVariable;
         if (text.front() == ':')
             text.remove_prefix(1);
@@ -415,7 +503,7 @@ HostZone resolveHostZone(const HostTimeZoneFiles& files, bool* unnamed) {
     }
     if (!text.empty())
         if (const auto rule = parsePosixZoneRule(text))
-            return hostZoneOfRule(text, *rule);
+            return hostZoneOfRule(text, *rule, files.zoneinfo);
     // "Europe/Paris" on a host without its zone files: the C library has UTC, but the zone is plain. A bare
     // abbreviation ("CST") is not: it is UTC to the C library and another zone to ICU.
     std::error_code error;
@@ -435,7 +523,7 @@ std::string named(HostZone zone) {
 struct HostStamp {
     std::optional<std::string> tz;
     std::string link;
-    std::array<std::array<std::int64_t, 4>, 4> files{};
+    std::array<std::array<std::int64_t, 4>, 5> files{};
     bool operator==(const HostStamp&) const = default;
 };
 
@@ -461,22 +549,81 @@ HostStamp hostStamp(const HostTimeZoneFiles& files) {
             text.remove_prefix(1);
         const fs::path named = !text.empty() && text.front() == '/' ? fs::path(text) : files.zoneinfo / text;
         stamp.files[3] = stampOf(named.c_str(), true);
+        // A rule without its days takes them from there.
+        stamp.files[4] = stampOf((files.zoneinfo / "posixrules").c_str(), true);
     }
     return stamp;
 }
 
-// Whether two zones give the same offsets, tried once a day over a year before `now` and three after.
-bool sameOffsets(const icu::TimeZone& a, const icu::TimeZone& b, UDate now) {
-    constexpr double day = 24.0 * 3600 * 1000;
-    for (double at = now - 366 * day; at < now + 3 * 366 * day; at += day) {
-        int32_t rawA = 0, dstA = 0, rawB = 0, dstB = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        a.getOffset(at, false, rawA, dstA, status);
-        b.getOffset(at, false, rawB, dstB, status);
-        if (U_FAILURE(status) || rawA + dstA != rawB + dstB)
-            return false;
+// The years a listed zone must agree with the host's over: the one before now's to the third after it.
+struct Span {
+    UDate from = 0, to = 0;
+    bool operator==(const Span&) const = default;
+};
+
+Span spanAround(UDate now) {
+    const auto year = yearOf(static_cast<std::int64_t>(now / 1000));
+    const auto at = [](std::int64_t y) {
+        return static_cast<UDate>(daysFromCivil(y, 1, 1) * secondsPerDay) * 1000;
+    };
+    return {at(year - 1), at(year + 4)};
+}
+
+// A zone's offsets over a span, exactly: the one at its start and each change of the total offset, written as
+// text so that zones can be looked up by it. nullopt when ICU cannot say them.
+std::optional<std::string> offsetsOver(const icu::TimeZone& zone, const Span& span) {
+    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    if (!basic)
+        return std::nullopt;
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(span.from, false, raw, dst, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    int32_t last = raw + dst;
+    std::string out = std::to_string(last);
+    icu::TimeZoneTransition next;
+    for (UDate at = span.from; basic->getNextTransition(at, false, next) && next.getTime() < span.to;) {
+        at = next.getTime();
+        const int32_t total = next.getTo()->getRawOffset() + next.getTo()->getDSTSavings();
+        if (total != last)
+            out += ' ' + std::to_string(static_cast<std::int64_t>(at / 1000)) + '=' + std::to_string(total);
+        last = total;
     }
-    return true;
+    return out;
+}
+
+// The names a zone of ours goes by over a span (its rules are named after the host's abbreviations).
+std::vector<std::string> namesOver(const icu::TimeZone& zone, const Span& span) {
+    std::vector<std::string> names;
+    const auto note = [&](const icu::TimeZoneRule& rule) {
+        icu::UnicodeString name;
+        std::string text = icu_support::toStd(rule.getName(name));
+        // "+0530" and the like name an offset, not a place.
+        if (!text.empty() && text.front() != '+' && text.front() != '-' &&
+            std::find(names.begin(), names.end(), text) == names.end())
+            names.push_back(std::move(text));
+    };
+    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    if (!basic)
+        return names;
+    icu::TimeZoneTransition next;
+    if (basic->getPreviousTransition(span.from, true, next))
+        note(*next.getTo());
+    else {
+        const icu::InitialTimeZoneRule* initial = nullptr;
+        const icu::TimeZoneRule* rules[1]{};
+        int32_t count = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        basic->getTimeZoneRules(initial, rules, count, status);
+        if (U_SUCCESS(status) && initial)
+            note(*initial);
+    }
+    for (UDate at = span.from; basic->getNextTransition(at, false, next) && next.getTime() < span.to;) {
+        at = next.getTime();
+        note(*next.getTo());
+    }
+    return names;
 }
 
 // "Etc/GMT-8" for eight hours east: the zone list's fixed zones of whole hours, their signs the POSIX way.
@@ -489,30 +636,103 @@ std::optional<std::string> fixedZoneOf(int32_t offsetMs) {
     return "Etc/GMT" + std::string(hours > 0 ? "-" : "+") + std::to_string(hours > 0 ? hours : -hours);
 }
 
-std::string listedZoneLike(const icu::TimeZone& zone) {
-    const UDate now = icu::Calendar::getNow();
+// ICU's located zones by their offsets over the span, each list in ICU's order; made once a year.
+class ListedZones {
+public:
+    std::vector<std::string> withOffsets(const std::string& offsets, const Span& span) {
+        const std::lock_guard guard(lock_);
+        if (!(span_ == span)) {
+            byOffsets_.clear();
+            span_ = span;
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
+                UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
+            while (ids && U_SUCCESS(status)) {
+                const icu::UnicodeString* id = ids->snext(status);
+                if (!id || U_FAILURE(status))
+                    break;
+                const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(*id));
+                if (const auto key = zone ? offsetsOver(*zone, span) : std::nullopt)
+                    byOffsets_[*key].push_back(icu_support::toStd(*id));
+            }
+        }
+        const auto found = byOffsets_.find(offsets);
+        return found == byOffsets_.end() ? std::vector<std::string>{} : found->second;
+    }
+
+private:
+    std::mutex lock_;
+    Span span_;
+    std::map<std::string, std::vector<std::string>> byOffsets_;
+};
+
+// Whether `names` is among the abbreviations ICU's English names give a listed zone (those of its own
+// region's English, "BST" in Britain, "AEST" in Australia, and the plain English ones, "EST").
+int namesShared(const std::string& id, const std::vector<std::string>& names, UDate at) {
+    const icu::UnicodeString zone = ustr(id);
+    char region[8] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::TimeZone::getRegion(zone, region, sizeof region, status);
+    std::vector<std::string> own;
+    for (const std::string& locale : {std::string("en"), std::string("en_") + region}) {
+        status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::TimeZoneNames> zoneNames(
+            icu::TimeZoneNames::createInstance(icu::Locale(locale.c_str()), status));
+        if (!zoneNames || U_FAILURE(status))
+            continue;
+        for (const auto type : {UTZNM_SHORT_STANDARD, UTZNM_SHORT_DAYLIGHT}) {
+            icu::UnicodeString name;
+            zoneNames->getDisplayName(zone, type, at, name);
+            if (!name.isEmpty())
+                own.push_back(icu_support::toStd(name));
+        }
+    }
+    return static_cast<int>(std::count_if(names.begin(), names.end(), [&](const std::string& name) {
+        return std::find(own.begin(), own.end(), name) != own.end();
+    }));
+}
+
+// Whether ICU holds the zone as the one standing for its kind of time ("Australia/Sydney" for the eastern
+// Australian time that Melbourne and Macquarie keep too).
+bool standsForItsTime(const std::string& id, UDate at) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::TimeZoneNames> zoneNames(
+        icu::TimeZoneNames::createInstance(icu::Locale::getRoot(), status));
+    if (!zoneNames || U_FAILURE(status))
+        return false;
+    icu::UnicodeString kind, reference;
+    zoneNames->getMetaZoneID(ustr(id), at, kind);
+    if (kind.isEmpty())
+        return false;
+    zoneNames->getReferenceZoneID(kind, "001", reference);
+    return reference == ustr(id);
+}
+
+// A listed zone with the zone's very changes over the span: of those, a fixed zone for a zone without
+// changes, else the one going by most of the zone's own abbreviations, else the one standing for its kind of
+// time, else the first in ICU's order. Else the listed fixed zone of its offset now.
+std::string listedZoneLike(const icu::TimeZone& zone, const std::string& offsets,
+                           const std::vector<std::string>& names, const Span& span, UDate now) {
+    static ListedZones listed;
+    std::vector<std::string> candidates = listed.withOffsets(offsets, span);
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
     zone.getOffset(now, false, raw, dst, status);
     if (U_FAILURE(status))
         return "UTC";
-    std::vector<std::string> candidates;
-    if (!zone.useDaylightTime())
-        if (auto fixed = fixedZoneOf(raw))
-            candidates.push_back(*fixed);
-    const int32_t wanted = zone.getRawOffset();
-    std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
-        UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, &wanted, status));
-    while (ids && U_SUCCESS(status))
-        if (const icu::UnicodeString* id = ids->snext(status); id && U_SUCCESS(status)) {
-            std::string name;
-            id->toUTF8String(name);
-            candidates.push_back(std::move(name));
-        } else
-            break;
-    for (const auto& candidate : candidates)
-        if (const auto listed = icu_support::timeZone(candidate); listed && sameOffsets(zone, *listed, now))
-            return candidate;
+    if (offsets.find(' ') == std::string::npos)
+        if (auto fixed = fixedZoneOf(raw + dst))
+            return *fixed;
+    if (candidates.size() > 1) {
+        std::vector<std::pair<std::pair<int, int>, size_t>> ranked;
+        for (size_t i = 0; i < candidates.size(); ++i)
+            ranked.push_back(
+                {{-namesShared(candidates[i], names, now), standsForItsTime(candidates[i], now) ? 0 : 1}, i});
+        std::stable_sort(ranked.begin(), ranked.end());
+        return candidates[ranked.front().second];
+    }
+    if (!candidates.empty())
+        return candidates.front();
     return fixedZoneOf(raw + dst).value_or("UTC");
 }
 
@@ -521,17 +741,32 @@ std::string listedZoneLike(const icu::TimeZone& zone) {
 std::string listedTimeZoneId(std::string_view id) {
     if (icu_support::zoneListNames(id))
         return std::string(id);
+    const auto zone = icu_support::timeZone(id);
+    if (!zone)
+        return "UTC";
+    const UDate now = icu::Calendar::getNow();
+    const Span span = spanAround(now);
+    const auto offsets = offsetsOver(*zone, span);
+    if (!offsets)
+        return "UTC";
+    // Kept by what decides the answer, not by the name: "localtime" or a rule's text may stand for another
+    // zone later.
     static std::mutex lock;
-    static std::map<std::string, std::string, std::less<>> found;
+    static std::map<std::string, std::string> found;
+    const auto names = namesOver(*zone, span);
+    std::string key = std::to_string(span.from) + '\n' + *offsets;
+    for (const auto& name : names)
+        key += '\n' + name;
     {
         const std::lock_guard guard(lock);
-        if (const auto it = found.find(id); it != found.end())
+        if (const auto it = found.find(key); it != found.end())
             return it->second;
     }
-    const auto zone = icu_support::timeZone(id);
-    std::string listed = zone ? listedZoneLike(*zone) : "UTC";
+    std::string listed = listedZoneLike(*zone, *offsets, names, span, now);
     const std::lock_guard guard(lock);
-    return found.emplace(std::string(id), std::move(listed)).first->second;
+    if (found.size() >= 64)
+        found.clear();
+    return found.emplace(std::move(key), std::move(listed)).first->second;
 }
 
 std::string hostTimeZoneId(const HostTimeZoneFiles& files) {

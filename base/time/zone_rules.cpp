@@ -252,7 +252,12 @@ std::optional<ZoneFile> body(Bytes& in, const Header& h, size_t timeSize) {
         const auto name = names.substr(nameAt[i]);
         out.types[i].name = std::string(name.substr(0, std::min(name.find('\0'), name.size())));
     }
-    in.take(h.leap * (timeSize + 4) + h.isstd + h.isut);
+    in.take(h.leap * (timeSize + 4));
+    out.written.resize(out.types.size());
+    for (std::uint32_t i = 0; i < h.isstd; ++i)
+        out.written[i].standard = (in.integer(1) & 0xff) != 0;
+    for (std::uint32_t i = 0; i < h.isut; ++i)
+        out.written[i].universal = (in.integer(1) & 0xff) != 0;
     return out;
 }
 
@@ -284,6 +289,7 @@ std::optional<PosixZoneRule> parsePosixZoneRule(std::string_view text) {
     if (in.done() || (in.take(',') && in.done())) {
         dst.start = {Change::Kind::monthWeekDay, 3, 2, 0, 2 * 3600};
         dst.end = {Change::Kind::monthWeekDay, 11, 1, 0, 2 * 3600};
+        dst.daysUnsaid = true;
     } else {
         auto start = in.change();
         auto end = start && in.take(',') ? in.change() : std::nullopt;
@@ -304,6 +310,8 @@ std::string posixZoneText(const PosixZoneRule& rule) {
     out += nameText(d.name);
     if (d.offset != rule.offset + 3600)
         out += clockText(-d.offset, false);
+    if (d.daysUnsaid)
+        return out;
     return out + "," + changeText(d.start) + "," + changeText(d.end);
 }
 
