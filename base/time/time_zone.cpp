@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace tandro {
@@ -129,6 +130,8 @@ std::optional<std::string> fromLocaltime(const HostTimeZoneFiles& files) {
 struct HostZone {
     std::string id;
     std::unique_ptr<icu::TimeZone> zone;
+    /// Where a zone named by the zoneinfo folder lies, as its zone tables say ("CL"); empty when unsaid.
+    std::string region = {};
 };
 
 // A local time as ICU's rules hold it: the lower of a rule's two offsets is the raw one, so that a daylight
@@ -458,6 +461,20 @@ HostZone hostZoneOfFile(std::optional<std::string> name, const ZoneFile& file) {
     return zone ? HostZone{id, std::move(zone)} : HostZone{"UTC", nullptr};
 }
 
+// The region the zoneinfo folder's tables give a zone of it.
+std::string regionOfZone(const std::string& name, const fs::path& zoneinfo) {
+    for (const char* table : {"zone.tab", "zone1970.tab"}) {
+        std::error_code error;
+        const fs::path path = zoneinfo / table;
+        if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > (std::uintmax_t{1} << 20))
+            continue;
+        if (const auto text = contentsOf(path))
+            if (auto region = regionInZoneTable(*text, name))
+                return *std::move(region);
+    }
+    return {};
+}
+
 // ICU's detection, for settings only it reads (a POSIX rule in $TZ, a zone file found by its contents).
 std::string icuHostTimeZoneId() {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
@@ -499,7 +516,10 @@ HostZone resolveHostZone(const HostTimeZoneFiles& files, bool* unnamed) {
     if (auto zone = file ? zoneFileAt(*file) : std::nullopt) {
         if (unnamed)
             *unnamed = !name;
-        return hostZoneOfFile(name, *zone);
+        HostZone host = hostZoneOfFile(name, *zone);
+        if (name && host.zone)
+            host.region = regionOfZone(*name, files.zoneinfo);
+        return host;
     }
     if (!text.empty())
         if (const auto rule = parsePosixZoneRule(text))
@@ -513,9 +533,35 @@ HostZone resolveHostZone(const HostTimeZoneFiles& files, bool* unnamed) {
     return {"UTC", nullptr};
 }
 
+// The regions of the zones named so far, by the names they go by now.
+struct NamedRegions {
+    std::mutex lock;
+    std::map<std::string, std::string, std::less<>> regions;
+};
+
+NamedRegions& namedRegions() {
+    static NamedRegions named;
+    return named;
+}
+
+std::string regionNamed(std::string_view id) {
+    auto& named = namedRegions();
+    const std::lock_guard guard(named.lock);
+    const auto found = named.regions.find(id);
+    return found == named.regions.end() ? std::string() : found->second;
+}
+
 std::string named(HostZone zone) {
-    if (zone.zone)
+    if (zone.zone) {
+        {
+            auto& named = namedRegions();
+            const std::lock_guard guard(named.lock);
+            if (named.regions.size() >= 64)
+                named.regions.clear();
+            named.regions[zone.id] = zone.region;
+        }
         icu_support::nameZone(zone.id, std::move(zone.zone));
+    }
     return std::move(zone.id);
 }
 
@@ -666,16 +712,20 @@ private:
     std::map<std::string, std::vector<std::string>> byOffsets_;
 };
 
-// Whether `names` is among the abbreviations ICU's English names give a listed zone (those of its own
-// region's English, "BST" in Britain, "AEST" in Australia, and the plain English ones, "EST").
-int namesShared(const std::string& id, const std::vector<std::string>& names, UDate at) {
-    const icu::UnicodeString zone = ustr(id);
+std::string regionOfListed(const icu::UnicodeString& zone) {
     char region[8] = {};
     UErrorCode status = U_ZERO_ERROR;
     icu::TimeZone::getRegion(zone, region, sizeof region, status);
+    return U_SUCCESS(status) ? std::string(region) : std::string();
+}
+
+// How many of `names` are among the abbreviations ICU's English names give a listed zone (those of its own
+// region's English, "BST" in Britain, "AEST" in Australia, and the plain English ones, "EST").
+int namesShared(const icu::UnicodeString& zone, const std::string& region,
+                const std::vector<std::string>& names, UDate at) {
     std::vector<std::string> own;
-    for (const std::string& locale : {std::string("en"), std::string("en_") + region}) {
-        status = U_ZERO_ERROR;
+    for (const std::string& locale : {std::string("en"), "en_" + region}) {
+        UErrorCode status = U_ZERO_ERROR;
         const std::unique_ptr<icu::TimeZoneNames> zoneNames(
             icu::TimeZoneNames::createInstance(icu::Locale(locale.c_str()), status));
         if (!zoneNames || U_FAILURE(status))
@@ -692,48 +742,56 @@ int namesShared(const std::string& id, const std::vector<std::string>& names, UD
     }));
 }
 
-// Whether ICU holds the zone as the one standing for its kind of time ("Australia/Sydney" for the eastern
-// Australian time that Melbourne and Macquarie keep too).
-bool standsForItsTime(const std::string& id, UDate at) {
+// Whether ICU holds the zone as the one standing for its kind of time in a region ("America/Toronto" in
+// Canada), or in the world when no region is given or the region has none of its own ("Australia/Sydney" for
+// the eastern Australian time that Melbourne and Macquarie keep too).
+bool standsForItsTime(const icu::UnicodeString& zone, const std::string& region, UDate at) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::TimeZoneNames> zoneNames(
         icu::TimeZoneNames::createInstance(icu::Locale::getRoot(), status));
     if (!zoneNames || U_FAILURE(status))
         return false;
     icu::UnicodeString kind, reference;
-    zoneNames->getMetaZoneID(ustr(id), at, kind);
+    zoneNames->getMetaZoneID(zone, at, kind);
     if (kind.isEmpty())
         return false;
-    zoneNames->getReferenceZoneID(kind, "001", reference);
-    return reference == ustr(id);
+    zoneNames->getReferenceZoneID(kind, region.empty() ? "001" : region.c_str(), reference);
+    return reference == zone;
 }
 
-// A listed zone with the zone's very changes over the span: of those, a fixed zone for a zone without
-// changes, else the one going by most of the zone's own abbreviations, else the one standing for its kind of
-// time, else the first in ICU's order. Else the listed fixed zone of its offset now.
+// A listed zone with the zone's very changes over the span: of those, one of the host zone's own region
+// (`region`, when its files say it), else a fixed zone for a zone without changes; then the one going by
+// most of the zone's own abbreviations, else the one standing for its kind of time, else the first in ICU's
+// order. Else the listed fixed zone of its offset now.
 std::string listedZoneLike(const icu::TimeZone& zone, const std::string& offsets,
-                           const std::vector<std::string>& names, const Span& span, UDate now) {
+                           const std::vector<std::string>& names, const std::string& region, const Span& span,
+                           UDate now) {
     static ListedZones listed;
-    std::vector<std::string> candidates = listed.withOffsets(offsets, span);
+    const std::vector<std::string> candidates = listed.withOffsets(offsets, span);
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
     zone.getOffset(now, false, raw, dst, status);
     if (U_FAILURE(status))
         return "UTC";
-    if (offsets.find(' ') == std::string::npos)
+    std::vector<std::string> regions;
+    for (const std::string& candidate : candidates)
+        regions.push_back(regionOfListed(ustr(candidate)));
+    const bool inRegion =
+        !region.empty() && std::find(regions.begin(), regions.end(), region) != regions.end();
+    if (!inRegion && offsets.find(' ') == std::string::npos)
         if (auto fixed = fixedZoneOf(raw + dst))
             return *fixed;
-    if (candidates.size() > 1) {
-        std::vector<std::pair<std::pair<int, int>, size_t>> ranked;
-        for (size_t i = 0; i < candidates.size(); ++i)
-            ranked.push_back(
-                {{-namesShared(candidates[i], names, now), standsForItsTime(candidates[i], now) ? 0 : 1}, i});
-        std::stable_sort(ranked.begin(), ranked.end());
-        return candidates[ranked.front().second];
+    if (candidates.empty())
+        return fixedZoneOf(raw + dst).value_or("UTC");
+    std::vector<std::pair<std::tuple<bool, int, bool>, size_t>> ranked;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const icu::UnicodeString id = ustr(candidates[i]);
+        ranked.push_back({{inRegion && regions[i] != region, -namesShared(id, regions[i], names, now),
+                           !standsForItsTime(id, inRegion ? region : std::string(), now)},
+                          i});
     }
-    if (!candidates.empty())
-        return candidates.front();
-    return fixedZoneOf(raw + dst).value_or("UTC");
+    std::stable_sort(ranked.begin(), ranked.end());
+    return candidates[ranked.front().second];
 }
 
 } // namespace
@@ -754,7 +812,8 @@ std::string listedTimeZoneId(std::string_view id) {
     static std::mutex lock;
     static std::map<std::string, std::string> found;
     const auto names = namesOver(*zone, span);
-    std::string key = std::to_string(span.from) + '\n' + *offsets;
+    const std::string region = regionNamed(id);
+    std::string key = std::to_string(span.from) + '\n' + region + '\n' + *offsets;
     for (const auto& name : names)
         key += '\n' + name;
     {
@@ -762,7 +821,7 @@ std::string listedTimeZoneId(std::string_view id) {
         if (const auto it = found.find(key); it != found.end())
             return it->second;
     }
-    std::string listed = listedZoneLike(*zone, *offsets, names, span, now);
+    std::string listed = listedZoneLike(*zone, *offsets, names, region, span, now);
     const std::lock_guard guard(lock);
     if (found.size() >= 64)
         found.clear();

@@ -340,4 +340,26 @@ std::optional<ZoneFile> parseZoneFile(std::string_view bytes) {
     return wide;
 }
 
+std::optional<std::string> regionInZoneTable(std::string_view table, std::string_view zone) {
+    while (!table.empty()) {
+        const size_t end = std::min(table.find('\n'), table.size());
+        const std::string_view line = table.substr(0, end);
+        table.remove_prefix(std::min(end + 1, table.size()));
+        if (line.empty() || line.front() == '#')
+            continue;
+        const size_t codesEnd = line.find('\t');
+        const size_t placeEnd = codesEnd == std::string_view::npos ? codesEnd : line.find('\t', codesEnd + 1);
+        if (placeEnd == std::string_view::npos)
+            continue;
+        const size_t zoneEnd = std::min(line.find_first_of("\t\r", placeEnd + 1), line.size());
+        if (line.substr(placeEnd + 1, zoneEnd - placeEnd - 1) != zone)
+            continue;
+        const std::string_view code = line.substr(0, std::min(line.find(','), codesEnd));
+        const bool capitals = code.size() == 2 && std::all_of(code.begin(), code.end(),
+                                                              [](char c) { return c >= 'A' && c <= 'Z'; });
+        return capitals ? std::optional(std::string(code)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace tandro

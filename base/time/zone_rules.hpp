@@ -79,4 +79,9 @@ struct ZoneFile {
 /// The file's contents, or nullopt when they are not a whole zone file.
 std::optional<ZoneFile> parseZoneFile(std::string_view bytes);
 
+/// The region (ISO 3166 code, "CL") a zone table of the zoneinfo folder (zone.tab, zone1970.tab: lines of
+/// codes, coordinates and zone, tab-separated) gives the zone: the first code of its line; nullopt when no
+/// line names it or its code is not two capital letters.
+std::optional<std::string> regionInZoneTable(std::string_view table, std::string_view zone);
+
 } // namespace tandro

@@ -344,6 +344,10 @@ TEST(HostTimeZone, TheServiceIsSentAListedZoneWithTheHostsOffsets) {
     write(zoneinfo / "America/Newer_Town",
           zoneFile({{-25200, false, "MST"}, {-21600, false, "CST"}, {-18000, true, "CDT"}},
                    {{1583658000, 2}, {1604217600, 1}}, "CST6CDT,M3.2.0,M11.1.0"));
+    write(zoneinfo / "America/Newer_Cape", zoneFile({{-10800, false, "-03"}}, {}, "<-03>3"));
+    // The zone tables put them in the United States and in Chile.
+    write(zoneinfo / "zone.tab", "# comment\nUS\t+4000-08800\tAmerica/Newer_Town\tCentral\n"
+                                 "CL\t-4534-07204\tAmerica/Newer_Cape\n");
     struct Case {
         std::string tz;
         std::optional<std::string> listed; // nullopt: any listed zone, judged by its offsets
@@ -357,7 +361,9 @@ TEST(HostTimeZone, TheServiceIsSentAListedZoneWithTheHostsOffsets) {
         {"<+0545>-5:45:30", "UTC", 0, 0}, // no listed zone has it
         {"CET-1CEST,M3.5.0,M10.5.0/3", std::nullopt, 60, 120},
         {"NZST-12NZDT,M9.5.0,M4.1.0/3", std::nullopt, 780, 720},
-        {"America/Newer_Town", std::nullopt, -360, -300},
+        // A zone of the host's own region, that region's own for its kind of time.
+        {"America/Newer_Town", "America/Chicago", -360, -300},
+        {"America/Newer_Cape", "America/Punta_Arenas", -180, -180},
         {"Europe/Paris", "Europe/Paris", 60, 120},
         // The zones of the host's own rule, by its changes to the second and then its abbreviations.
         {"EET-2EEST,M3.5.0/3,M10.5.0/4", "Europe/Helsinki", 120, 180},
@@ -462,6 +468,14 @@ TEST(HostTimeZone, ZoneFilesReadWhole) {
     EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 0}, {50, 0}}, "CET-1")));
     EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 3}}, "CET-1")));
     EXPECT_FALSE(parseZoneFile(zoneFile({{100000, false, "FAR"}}, {}, "")));
+    // The zone tables' regions: the first of a line's codes.
+    const std::string table = "# codes\tcoordinates\tTZ\nCH,DE,LI\t+4723+00832\tEurope/Zurich\tSwiss time\r\n"
+                              "US\t+404251-0740023\tAmerica/New_York\nxx\t+00\tNowhere/Land\nbroken line\n";
+    EXPECT_EQ(regionInZoneTable(table, "Europe/Zurich"), "CH");
+    EXPECT_EQ(regionInZoneTable(table, "America/New_York"), "US");
+    EXPECT_EQ(regionInZoneTable(table, "America/New"), std::nullopt);
+    EXPECT_EQ(regionInZoneTable(table, "Nowhere/Land"), std::nullopt);
+    EXPECT_EQ(regionInZoneTable(table, "coordinates"), std::nullopt);
     // Transitions far outside the years shown are held to them: the zone is built at once.
     const TempDir dir;
     const std::vector<ZoneFile::LocalTime> cet{{3600, false, "CET"}, {7200, true, "CEST"}};
