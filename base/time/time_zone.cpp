@@ -616,7 +616,8 @@ Span spanAround(UDate now) {
 }
 
 // A zone's offsets over a span, exactly: the one at its start and each change of the total offset, written as
-// text so that zones can be looked up by it. nullopt when ICU cannot say them.
+// text so that zones can be looked up by it. nullopt when ICU cannot say them, or when they change more often
+// than any listed zone's do (a few times a year).
 std::optional<std::string> offsetsOver(const icu::TimeZone& zone, const Span& span) {
     const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
     if (!basic)
@@ -626,12 +627,16 @@ std::optional<std::string> offsetsOver(const icu::TimeZone& zone, const Span& sp
     zone.getOffset(span.from, false, raw, dst, status);
     if (U_FAILURE(status))
         return std::nullopt;
+    constexpr int mostChanges = 100;
+    int changes = 0;
     int32_t last = raw + dst;
     std::string out = std::to_string(last);
     icu::TimeZoneTransition next;
     for (UDate at = span.from; basic->getNextTransition(at, false, next) && next.getTime() < span.to;) {
         at = next.getTime();
         const int32_t total = next.getTo()->getRawOffset() + next.getTo()->getDSTSavings();
+        if (total != last && ++changes > mostChanges)
+            return std::nullopt;
         if (total != last)
             out += ' ' + std::to_string(static_cast<std::int64_t>(at / 1000)) + '=' + std::to_string(total);
         last = total;
@@ -805,8 +810,12 @@ std::string listedTimeZoneId(std::string_view id) {
     const UDate now = icu::Calendar::getNow();
     const Span span = spanAround(now);
     const auto offsets = offsetsOver(*zone, span);
-    if (!offsets)
-        return "UTC";
+    if (!offsets) {
+        int32_t raw = 0, dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        zone->getOffset(now, false, raw, dst, status);
+        return U_SUCCESS(status) ? fixedZoneOf(raw + dst).value_or("UTC") : "UTC";
+    }
     // Kept by what decides the answer, not by the name: "localtime" or a rule's text may stand for another
     // zone later.
     static std::mutex lock;

@@ -14,9 +14,10 @@ bool isKnownTimeZone(std::string_view id);
 std::string systemTimeZoneId();
 /// The identifier to hand the service for a zone: the identifier itself when ICU's zone list names it, else a
 /// listed zone with the very same changes from the year before now to the third after (a host's rule or
-/// fixed offset has no name of the zone list): a fixed zone for a zone without changes, else the one going by
-/// the zone's own abbreviations, else the one ICU holds as standing for that time ("Australia/Sydney"). Else
-/// the listed fixed zone of its offset now ("Etc/GMT-8"), else "UTC".
+/// fixed offset has no name of the zone list): one of the zone's own region when the zoneinfo folder's tables
+/// give it, else a fixed zone for a zone without changes; then the one going by the zone's own abbreviations,
+/// else the one ICU holds as standing for that time ("Australia/Sydney"). Else the listed fixed zone of its
+/// offset now ("Etc/GMT-8"), else "UTC".
 std::string listedTimeZoneId(std::string_view id);
 
 /// Where the host keeps its time-zone setting.

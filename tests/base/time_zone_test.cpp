@@ -386,6 +386,18 @@ TEST(HostTimeZone, TheServiceIsSentAListedZoneWithTheHostsOffsets) {
         EXPECT_EQ(listedTimeZoneId(host), listed) << "the same each time";
     }
     EXPECT_EQ(listedTimeZoneId("Not/A_Zone"), "UTC");
+    // A zone changing every few days, as none of the list does: the fixed zone of its offset now.
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    std::vector<std::pair<std::int64_t, std::uint8_t>> often;
+    for (std::int64_t at = now - 400 * 86400; at < now + 1200 * 86400; at += 4 * 86400)
+        often.push_back({at, static_cast<std::uint8_t>(often.size() % 2)});
+    write(zoneinfo / "Asia/Often", zoneFile({{3600, false, "AAA"}, {7200, false, "BBB"}}, often, ""));
+    const std::string changing =
+        hostTimeZoneId({"Asia/Often", dir.path() / "none", dir.path() / "none", zoneinfo});
+    const std::string listedNow = listedTimeZoneId(changing);
+    EXPECT_TRUE(listedNow == "Etc/GMT-1" || listedNow == "Etc/GMT-2") << listedNow;
+    EXPECT_EQ(minutesEast(listedNow, static_cast<double>(now)),
+              minutesEast(changing, static_cast<double>(now)));
     // A copied zone file of no name and no rule goes by "localtime", whatever zone it holds now.
     const fs::path etc = dir.path() / "etc";
     for (const auto& [offset, listed] : {std::pair{10800, "Etc/GMT-3"}, std::pair{-18000, "Etc/GMT+5"}}) {
