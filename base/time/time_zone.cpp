@@ -332,15 +332,21 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const PosixZoneRule
         ZoneBuilder fixed(id, {rule.name, rule.offset, 0});
         return fixed.finish();
     }
-    const std::int32_t low = std::min(rule.offset, rule.daylight->offset);
-    ZoneBuilder builder(id, {rule.name, low, rule.offset - low});
-    builder.follow(rule, 1900);
+    // The C library reckons the changes of every year before 1970 as those of 1970: until then the local time
+    // is the one its start has (daylight time all along in the south).
+    ZoneBuilder builder(id, periodAt(rule, 0));
+    builder.follow(rule, 1970);
     return builder.finish();
 }
 
 std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& file) {
-    // The zone starts with the local time in force in 1800, and keeps the one of 9999 after it.
+    // The zone starts with the local time in force in 1800, and keeps the one of 9999 after it. Before the
+    // first transition the C library keeps the file's first standard time.
     size_t first = 0, initialType = 0, end = file.transitions.size();
+    while (initialType + 1 < file.types.size() && file.types[initialType].daylight)
+        ++initialType;
+    if (file.types[initialType].daylight)
+        initialType = 0;
     while (first < end && file.transitions[first].at < firstFileTime)
         initialType = file.transitions[first++].type;
     while (end > first && file.transitions[end - 1].at > lastFileTime)
@@ -361,7 +367,7 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& fil
     ZoneBuilder builder(id, period(file.types[initialType]));
     // The file's rule holds from its last transition on (none after 9999 is taken), whatever local time that
     // transition names.
-    const bool footed = file.footer && end == file.transitions.size();
+    const bool footed = file.footer && end == file.transitions.size() && end > 0;
     for (size_t i = first; i < end; ++i) {
         const auto& t = file.transitions[i];
         const Period local = period(file.types[t.type]);
@@ -370,7 +376,7 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& fil
     }
     const bool ruled =
         file.footer && file.footer->daylight && file.footer->daylight->offset != file.footer->offset;
-    if (ruled && end == file.transitions.size())
+    if (ruled && end == file.transitions.size() && end > 0)
         builder.follow(*file.footer, end == 0 ? 1900 : yearOf(file.transitions[end - 1].at));
     return builder.finish();
 }

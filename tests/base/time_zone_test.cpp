@@ -504,8 +504,9 @@ TEST(HostTimeZone, ZoneFilesReadWhole) {
     EXPECT_EQ(minutesEast(early, july), 120);
 }
 
-// The C library's own reading of each form, on this machine's zone folder, at instants across the years: a
-// rule without its days (from the "posixrules" file), a colon alone, a slim zone file (zic's default).
+// The C library's own reading of each form, on this machine's zone folder, at instants from 1902 to 2041 (a
+// rule's changes before 1970 are those of 1970): a rule without its days (from the "posixrules" file), a
+// colon alone, a slim zone file (zic's default).
 TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
     const TempDir dir;
     const std::string source = std::string(TANDRO_SOURCE_DIR) + "/tests/base/fixtures/slim_zone.zi";
@@ -521,7 +522,7 @@ TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
         scoped.set(tz.c_str());
         const std::string id = hostTimeZoneId(HostTimeZoneFiles::ofThisProcess());
         const auto zone = icu_support::timeZone(id);
-        for (std::int64_t at = 631152000; at < 2240611200; at += 86400 * 2 + 3607) {
+        for (std::int64_t at = -2145916800; at < 2240611200; at += 86400 * 2 + 3607) {
             const auto when = static_cast<time_t>(at);
             std::tm local{};
             ::localtime_r(&when, &local);
@@ -540,4 +541,8 @@ TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
     agrees("CET-1CEST");
     agrees(":");
     agrees(slim);
+    // A file without transitions keeps its first standard time, whatever its rule says.
+    write(dir.path() / "unchanging",
+          zoneFile({{7200, true, "CEST"}, {3600, false, "CET"}}, {}, "CET-1CEST,M3.5.0,M10.5.0/3"));
+    agrees((dir.path() / "unchanging").string());
 }
