@@ -621,9 +621,12 @@ Span spanAround(UDate now) {
     return {at(year - 1), at(year + 4)};
 }
 
+// More transitions than any listed zone has over the span (a few a year).
+constexpr int mostTransitions = 100;
+
 // A zone's offsets over a span, exactly: the one at its start and each change of the total offset, written as
 // text so that zones can be looked up by it. nullopt when ICU cannot say them, or when they change more often
-// than any listed zone's do (a few times a year).
+// than any listed zone's do.
 std::optional<std::string> offsetsOver(const icu::TimeZone& zone, const Span& span) {
     const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
     if (!basic)
@@ -633,16 +636,17 @@ std::optional<std::string> offsetsOver(const icu::TimeZone& zone, const Span& sp
     zone.getOffset(span.from, false, raw, dst, status);
     if (U_FAILURE(status))
         return std::nullopt;
-    constexpr int mostChanges = 100;
-    int changes = 0;
     int32_t last = raw + dst;
     std::string out = std::to_string(last);
     icu::TimeZoneTransition next;
+    int transitions = 0;
     for (UDate at = span.from; basic->getNextTransition(at, false, next) && next.getTime() < span.to;) {
+        // ICU may give the same transition again for some rules of ours (a change on the year's first day):
+        // one that does not move on ends the reading.
+        if (next.getTime() <= at || ++transitions > mostTransitions)
+            return std::nullopt;
         at = next.getTime();
         const int32_t total = next.getTo()->getRawOffset() + next.getTo()->getDSTSavings();
-        if (total != last && ++changes > mostChanges)
-            return std::nullopt;
         if (total != last)
             out += ' ' + std::to_string(static_cast<std::int64_t>(at / 1000)) + '=' + std::to_string(total);
         last = total;
@@ -676,7 +680,10 @@ std::vector<std::string> namesOver(const icu::TimeZone& zone, const Span& span) 
         if (U_SUCCESS(status) && initial)
             note(*initial);
     }
+    int transitions = 0;
     for (UDate at = span.from; basic->getNextTransition(at, false, next) && next.getTime() < span.to;) {
+        if (next.getTime() <= at || ++transitions > mostTransitions)
+            break;
         at = next.getTime();
         note(*next.getTo());
     }

@@ -80,8 +80,8 @@ std::optional<double> firstDisagreement(const icu::TimeZone& a, const icu::TimeZ
         if (!basic)
             return from;
         icu::TimeZoneTransition next;
-        for (double at = from * 1000;
-             basic->getNextTransition(at, false, next) && next.getTime() < to * 1000;) {
+        for (double at = from * 1000; basic->getNextTransition(at, false, next) &&
+                                      next.getTime() < to * 1000 && next.getTime() > at;) {
             at = next.getTime();
             instants.push_back(at / 1000);
         }
