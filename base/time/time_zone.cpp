@@ -700,7 +700,8 @@ std::optional<std::string> fixedZoneOf(int32_t offsetMs) {
     return "Etc/GMT" + std::string(hours > 0 ? "-" : "+") + std::to_string(hours > 0 ? hours : -hours);
 }
 
-// ICU's located zones by their offsets over the span, each list in ICU's order; made once a year.
+// ICU's located zones by their offsets over the span, each list in ICU's order; made again only when the span
+// moves on a year.
 class ListedZones {
 public:
     std::vector<std::string> withOffsets(const std::string& offsets, const Span& span) {
@@ -730,6 +731,7 @@ private:
     std::map<std::string, std::vector<std::string>> byOffsets_;
 };
 
+// The region ICU puts a listed zone in ("AU"); empty for one of no region ("Etc/GMT-8").
 std::string regionOfListed(const icu::UnicodeString& zone) {
     char region[8] = {};
     UErrorCode status = U_ZERO_ERROR;
