@@ -1,12 +1,14 @@
-// The host's zone from $TZ and from a zone file: a rule that reads writes back to the same rule; a file that
-// reads has its transitions in order and each of their local times; either gives a zone the time functions
-// know, whose offsets stay within a day of UTC and whose calendar reads any time of the range.
+// The host's zone from $TZ and from a zone file (and a zone table's region of a zone): a rule that reads
+// writes back to the same rule; a file that reads has its transitions in order and each of their local times;
+// either gives a zone the time functions know, whose offsets stay within a day of UTC and whose calendar
+// reads any time of the range, and whose listed zone is one of the zone list's.
 #include "base/time/calendar.hpp"
 #include "base/time/time_zone.hpp"
 #include "base/time/zone_rules.hpp"
 #include "fuzz/support/input.hpp"
 #include "fuzz/support/target.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +33,7 @@ void zoneHolds(const std::string& id) {
         const auto day = calendar.startOfDay(time);
         fuzz::require(!day || (*day <= time && time - *day <= std::chrono::hours(50)), "its day holds it");
     }
+    fuzz::require(isKnownTimeZone(listedTimeZoneId(id)), "a listed zone the time functions know");
 }
 
 const std::filesystem::path& scratchFile() {
@@ -48,8 +51,18 @@ const std::filesystem::path& scratchFile() {
 
 TANDRO_FUZZ_TARGET(host_zone) {
     fuzz::Input in(input);
-    const bool asFile = in.take<std::uint8_t>() & 1;
+    const auto mode = in.take<std::uint8_t>();
+    const bool asFile = mode & 1;
     const std::string_view body = in.rest();
+    if (mode & 2) {
+        // A zone table: any zone's region is two capital letters.
+        const auto region = regionInZoneTable(body, "Europe/Paris");
+        fuzz::require(!region ||
+                          (region->size() == 2 && std::all_of(region->begin(), region->end(),
+                                                              [](char c) { return c >= 'A' && c <= 'Z'; })),
+                      "a region of two capitals");
+        return;
+    }
     const HostTimeZoneFiles none{std::nullopt, "/nonexistent/localtime", "/nonexistent/timezone",
                                  "/nonexistent/zoneinfo"};
     if (!asFile) {

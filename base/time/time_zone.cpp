@@ -4,12 +4,16 @@
 #include "base/icu/icu_time_zone.hpp"
 #include "base/time/zone_rules.hpp"
 
+#include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/dtrule.h>
+#include <unicode/locid.h>
 #include <unicode/rbtz.h>
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
+#include <unicode/tznames.h>
 #include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
 
 #include <sys/stat.h>
 
@@ -18,9 +22,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace tandro {
@@ -124,6 +130,8 @@ std::optional<std::string> fromLocaltime(const HostTimeZoneFiles& files) {
 struct HostZone {
     std::string id;
     std::unique_ptr<icu::TimeZone> zone;
+    /// Where a zone named by the zoneinfo folder lies, as its zone tables say ("CL"); empty when unsaid.
+    std::string region = {};
 };
 
 // A local time as ICU's rules hold it: the lower of a rule's two offsets is the raw one, so that a daylight
@@ -169,6 +177,33 @@ std::int64_t changeDay(std::int64_t year, const PosixZoneRule::Change& c) {
     return first + day - 1;
 }
 
+// The times a zone file's transitions are taken from and to: 1800-01-01 and 9999-12-31, the years the
+// program shows.
+constexpr std::int64_t firstFileTime = -5364662400;
+constexpr std::int64_t lastFileTime = 253402214400;
+
+// The year of an instant, in UTC, held to those times.
+std::int64_t yearOf(std::int64_t instant) {
+    const std::int64_t at = std::clamp(instant, firstFileTime, lastFileTime);
+    const std::int64_t days = at / secondsPerDay - (at % secondsPerDay < 0);
+    std::int64_t year = 1970 + days / 366;
+    while (daysFromCivil(year + 1, 1, 1) <= days)
+        ++year;
+    while (daysFromCivil(year, 1, 1) > days)
+        --year;
+    return year;
+}
+
+// A rule's two changes in a year, in time order: when each falls, and whether daylight time begins there.
+std::array<std::pair<std::int64_t, bool>, 2> changesIn(std::int64_t year, const PosixZoneRule& rule) {
+    const auto& d = *rule.daylight;
+    std::array<std::pair<std::int64_t, bool>, 2> changes{
+        std::pair{changeDay(year, d.start) * secondsPerDay + d.start.time - rule.offset, true},
+        std::pair{changeDay(year, d.end) * secondsPerDay + d.end.time - d.offset, false}};
+    std::sort(changes.begin(), changes.end());
+    return changes;
+}
+
 // ICU's form of a change, when it has one: a day of the year counting February 29 has none after it.
 std::unique_ptr<icu::DateTimeRule> dateRule(const PosixZoneRule::Change& c) {
     using Kind = PosixZoneRule::Change::Kind;
@@ -187,6 +222,30 @@ std::unique_ptr<icu::DateTimeRule> dateRule(const PosixZoneRule::Change& c) {
 
 icu::UnicodeString ustr(const std::string& s) {
     return icu_support::fromUtf8(s);
+}
+
+// A rule's standard and daylight times as ICU holds them.
+std::pair<Period, Period> periodsOf(const PosixZoneRule& rule) {
+    const auto& d = *rule.daylight;
+    const std::int32_t low = std::min(rule.offset, d.offset);
+    return {{rule.name, low, rule.offset - low}, {d.name, low, d.offset - low}};
+}
+
+// The local time a rule gives at an instant.
+Period periodAt(const PosixZoneRule& rule, std::int64_t instant) {
+    if (!rule.daylight)
+        return {rule.name, rule.offset, 0};
+    bool daylight = false;
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t year = yearOf(instant);
+    for (std::int64_t y = year - 1; y <= year + 1; ++y)
+        for (const auto& [at, toDaylight] : changesIn(y, rule))
+            if (at <= instant && at >= latest) {
+                latest = at;
+                daylight = toDaylight;
+            }
+    const auto [standard, summer] = periodsOf(rule);
+    return daylight ? summer : standard;
 }
 
 class ZoneBuilder {
@@ -209,14 +268,19 @@ public:
     }
     void noteLast(std::int64_t at) { lastAt_ = at; }
 
-    // The rule from `year` on: ICU's annual rules when it can say them, else each change worked out to 2200.
+    // The rule after the last change (from `year` on when there is none): ICU's annual rules when it can say
+    // them, else each change worked out to 2200. The annual rules start two years on, the changes before
+    // them worked out, so that none comes before the last change in its own year.
     void follow(const PosixZoneRule& rule, std::int64_t year) {
         const auto& d = *rule.daylight;
-        const std::int32_t low = std::min(rule.offset, d.offset);
-        const Period standard{rule.name, low, rule.offset - low}, daylight{d.name, low, d.offset - low};
+        const auto [standard, daylight] = periodsOf(rule);
         auto start = dateRule(d.start), end = dateRule(d.end);
         if (start && end) {
-            const auto first = static_cast<int32_t>(std::clamp<std::int64_t>(year, 1, 9999));
+            const bool afterChanges = lastAt_ != noChange;
+            const std::int64_t annual = afterChanges ? year + 2 : year;
+            if (afterChanges)
+                workOut(rule, standard, daylight, year - 1, annual - 1);
+            const auto first = static_cast<int32_t>(std::clamp<std::int64_t>(annual, 1, 9999));
             finals_.push_back(std::make_unique<icu::AnnualTimeZoneRule>(
                 ustr(daylight.name), daylight.raw * 1000, daylight.saving * 1000, start.release(), first,
                 icu::AnnualTimeZoneRule::MAX_YEAR));
@@ -225,16 +289,7 @@ public:
                 icu::AnnualTimeZoneRule::MAX_YEAR));
             return;
         }
-        for (std::int64_t y = std::max<std::int64_t>(year, 1900); y <= 2200; ++y) {
-            // Each change at its local time before it.
-            std::array<std::pair<std::int64_t, const Period*>, 2> changes{
-                std::pair{changeDay(y, d.start) * secondsPerDay + d.start.time - rule.offset, &daylight},
-                std::pair{changeDay(y, d.end) * secondsPerDay + d.end.time - d.offset, &standard}};
-            std::sort(changes.begin(), changes.end());
-            for (const auto& [at, period] : changes)
-                if (at > lastAt_)
-                    add(at, *period);
-        }
+        workOut(rule, standard, daylight, year, 2200);
     }
 
     std::unique_ptr<icu::TimeZone> finish() {
@@ -254,9 +309,20 @@ public:
     }
 
 private:
+    static constexpr std::int64_t noChange = -(std::int64_t{1} << 62);
+
+    // The rule's changes of the years `from` to `to` after the last change, each at its local time before it.
+    void workOut(const PosixZoneRule& rule, const Period& standard, const Period& daylight, std::int64_t from,
+                 std::int64_t to) {
+        for (std::int64_t y = std::max<std::int64_t>(from, 1900); y <= to; ++y)
+            for (const auto& [at, toDaylight] : changesIn(y, rule))
+                if (at > lastAt_)
+                    add(at, toDaylight ? daylight : standard);
+    }
+
     std::unique_ptr<icu::RuleBasedTimeZone> zone_;
     Period last_;
-    std::int64_t lastAt_ = -(std::int64_t{1} << 62);
+    std::int64_t lastAt_ = noChange;
     std::vector<std::pair<Period, std::vector<UDate>>> historic_;
     std::vector<std::unique_ptr<icu::AnnualTimeZoneRule>> finals_;
 };
@@ -266,32 +332,21 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const PosixZoneRule
         ZoneBuilder fixed(id, {rule.name, rule.offset, 0});
         return fixed.finish();
     }
-    const std::int32_t low = std::min(rule.offset, rule.daylight->offset);
-    ZoneBuilder builder(id, {rule.name, low, rule.offset - low});
-    builder.follow(rule, 1900);
+    // The C library reckons the changes of every year before 1970 as those of 1970: until then the local time
+    // is the one its start has (daylight time all along in the south).
+    ZoneBuilder builder(id, periodAt(rule, 0));
+    builder.follow(rule, 1970);
     return builder.finish();
 }
 
-// The times a zone file's transitions are taken from and to: 1800-01-01 and 9999-12-31, the years the
-// program shows.
-constexpr std::int64_t firstFileTime = -5364662400;
-constexpr std::int64_t lastFileTime = 253402214400;
-
-// The year of an instant, in UTC, held to those times.
-std::int64_t yearOf(std::int64_t instant) {
-    const std::int64_t at = std::clamp(instant, firstFileTime, lastFileTime);
-    const std::int64_t days = at / secondsPerDay - (at % secondsPerDay < 0);
-    std::int64_t year = 1970 + days / 366;
-    while (daysFromCivil(year + 1, 1, 1) <= days)
-        ++year;
-    while (daysFromCivil(year, 1, 1) > days)
-        --year;
-    return year;
-}
-
 std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& file) {
-    // The zone starts with the local time in force in 1800, and keeps the one of 9999 after it.
+    // The zone starts with the local time in force in 1800, and keeps the one of 9999 after it. Before the
+    // first transition the C library keeps the file's first standard time.
     size_t first = 0, initialType = 0, end = file.transitions.size();
+    while (initialType + 1 < file.types.size() && file.types[initialType].daylight)
+        ++initialType;
+    if (file.types[initialType].daylight)
+        initialType = 0;
     while (first < end && file.transitions[first].at < firstFileTime)
         initialType = file.transitions[first++].type;
     while (end > first && file.transitions[end - 1].at > lastFileTime)
@@ -310,14 +365,18 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const ZoneFile& fil
         return Period{t.name, raw, t.offset - raw};
     };
     ZoneBuilder builder(id, period(file.types[initialType]));
+    // The file's rule holds from its last transition on (none after 9999 is taken), whatever local time that
+    // transition names.
+    const bool footed = file.footer && end == file.transitions.size() && end > 0;
     for (size_t i = first; i < end; ++i) {
-        builder.add(file.transitions[i].at, period(file.types[file.transitions[i].type]));
-        builder.noteLast(file.transitions[i].at);
+        const auto& t = file.transitions[i];
+        const Period local = period(file.types[t.type]);
+        builder.add(t.at, footed && i + 1 == end ? periodAt(*file.footer, t.at) : local);
+        builder.noteLast(t.at);
     }
-    // The file's rule follows its last transition (none after 9999 is taken).
     const bool ruled =
         file.footer && file.footer->daylight && file.footer->daylight->offset != file.footer->offset;
-    if (ruled && end == file.transitions.size())
+    if (ruled && end == file.transitions.size() && end > 0)
         builder.follow(*file.footer, end == 0 ? 1900 : yearOf(file.transitions[end - 1].at));
     return builder.finish();
 }
@@ -336,8 +395,47 @@ std::optional<std::string> fixedZoneId(std::int32_t offset) {
     return id;
 }
 
+std::optional<ZoneFile> zoneFileAt(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > (std::uintmax_t{1} << 22))
+        return std::nullopt;
+    const auto bytes = contentsOf(file);
+    return bytes ? parseZoneFile(*bytes) : std::nullopt;
+}
+
+// The zone the C library makes of a rule without its days: the changes of its "posixrules" zone file, moved
+// to the rule's offsets, and that file's own rule after its last change. A change written in UT stays; one
+// in the local time before it moves by the rule's daylight offset after a daylight time written in local
+// time, else by the rule's standard offset less the file's latest standard one (the C library's reckoning).
+std::optional<ZoneFile> withChangesOf(const PosixZoneRule& rule, const ZoneFile& rules) {
+    if (rules.types.size() < 2)
+        return std::nullopt;
+    const auto& d = *rule.daylight;
+    std::int32_t fileStandard = 0;
+    for (auto t = rules.transitions.rbegin(); t != rules.transitions.rend(); ++t)
+        if (!rules.types[t->type].daylight) {
+            fileStandard = rules.types[t->type].offset;
+            break;
+        }
+    ZoneFile out;
+    out.types = {{rule.offset, false, rule.name}, {d.offset, true, d.name}};
+    out.written.resize(2);
+    out.footer = rules.footer;
+    bool daylight = false;
+    for (const auto& t : rules.transitions) {
+        const auto written = t.type < rules.written.size() ? rules.written[t.type] : ZoneFile::Written{};
+        std::int64_t at = t.at;
+        if (!written.universal)
+            at += daylight && !written.standard ? d.offset : rule.offset - fileStandard;
+        daylight = rules.types[t.type].daylight;
+        if (out.transitions.empty() || at > out.transitions.back().at)
+            out.transitions.push_back({at, daylight ? 1u : 0u});
+    }
+    return out;
+}
+
 // The zone a rule in $TZ gives: a fixed one by ICU's own name, else one built under the rule's text.
-HostZone hostZoneOfRule(std::string_view text, const PosixZoneRule& rule) {
+HostZone hostZoneOfRule(std::string_view text, const PosixZoneRule& rule, const fs::path& zoneinfo) {
     const bool fixed = !rule.daylight || rule.daylight->offset == rule.offset;
     if (fixed)
         if (auto id = fixedZoneId(rule.offset))
@@ -346,7 +444,13 @@ HostZone hostZoneOfRule(std::string_view text, const PosixZoneRule& rule) {
     std::string id(text);
     if (icu_support::zoneListNames(id))
         return {id, nullptr};
-    auto zone = zoneOf(id, rule);
+    std::unique_ptr<icu::TimeZone> zone;
+    if (rule.daylight->daysUnsaid)
+        if (const auto rules = zoneFileAt(zoneinfo / "posixrules"))
+            if (const auto moved = withChangesOf(rule, *rules))
+                zone = zoneOf(id, *moved);
+    if (!zone)
+        zone = zoneOf(id, rule);
     return zone ? HostZone{id, std::move(zone)} : HostZone{"UTC", nullptr};
 }
 
@@ -363,6 +467,20 @@ HostZone hostZoneOfFile(std::optional<std::string> name, const ZoneFile& file) {
     return zone ? HostZone{id, std::move(zone)} : HostZone{"UTC", nullptr};
 }
 
+// The region the zoneinfo folder's tables give a zone of it.
+std::string regionOfZone(const std::string& name, const fs::path& zoneinfo) {
+    for (const char* table : {"zone.tab", "zone1970.tab"}) {
+        std::error_code error;
+        const fs::path path = zoneinfo / table;
+        if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > (std::uintmax_t{1} << 20))
+            continue;
+        if (const auto text = contentsOf(path))
+            if (auto region = regionInZoneTable(*text, name))
+                return *std::move(region);
+    }
+    return {};
+}
+
 // ICU's detection, for settings only it reads (a POSIX rule in $TZ, a zone file found by its contents).
 std::string icuHostTimeZoneId() {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
@@ -376,23 +494,16 @@ std::string icuHostTimeZoneId() {
     return isKnownTimeZone(found) ? found : "UTC";
 }
 
-std::optional<ZoneFile> zoneFileAt(const fs::path& file) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > (std::uintmax_t{1} << 22))
-        return std::nullopt;
-    const auto bytes = contentsOf(file);
-    return bytes ? parseZoneFile(*bytes) : std::nullopt;
-}
-
-// As the C library reads the settings: $TZ empty is UTC; else the zone file it names (under the zoneinfo
-// folder, or a path), else a rule; unset, /etc/localtime. `unnamed` says a zone came from a file of no name.
+// As the C library reads the settings: $TZ empty, or a colon alone, is UTC; else the zone file it names
+// (under the zoneinfo folder, or a path), else a rule; unset, /etc/localtime. `unnamed` says a zone came from
+// a file of no name.
 HostZone resolveHostZone(const HostTimeZoneFiles& files, bool* unnamed) {
     std::optional<std::string> name;
     std::optional<fs::path> file;
     std::string_view text;
-    if (files.tzVariable && files.tzVariable->empty())
+    if (files.tzVariable && (files.tzVariable->empty() || *files.tzVariable == ":"))
         return {"UTC", nullptr};
-    if (files.tzVariable && *files.tzVariable != ":") {
+    if (files.tzVariable) {
         text = *files.tzVariable;
         if (text.front() == ':')
             text.remove_prefix(1);
@@ -411,11 +522,14 @@ HostZone resolveHostZone(const HostTimeZoneFiles& files, bool* unnamed) {
     if (auto zone = file ? zoneFileAt(*file) : std::nullopt) {
         if (unnamed)
             *unnamed = !name;
-        return hostZoneOfFile(name, *zone);
+        HostZone host = hostZoneOfFile(name, *zone);
+        if (name && host.zone)
+            host.region = regionOfZone(*name, files.zoneinfo);
+        return host;
     }
     if (!text.empty())
         if (const auto rule = parsePosixZoneRule(text))
-            return hostZoneOfRule(text, *rule);
+            return hostZoneOfRule(text, *rule, files.zoneinfo);
     // "Europe/Paris" on a host without its zone files: the C library has UTC, but the zone is plain. A bare
     // abbreviation ("CST") is not: it is UTC to the C library and another zone to ICU.
     std::error_code error;
@@ -425,9 +539,35 @@ HostZone resolveHostZone(const HostTimeZoneFiles& files, bool* unnamed) {
     return {"UTC", nullptr};
 }
 
+// The regions of the zones named so far, by the names they go by now.
+struct NamedRegions {
+    std::mutex lock;
+    std::map<std::string, std::string, std::less<>> regions;
+};
+
+NamedRegions& namedRegions() {
+    static NamedRegions named;
+    return named;
+}
+
+std::string regionNamed(std::string_view id) {
+    auto& named = namedRegions();
+    const std::lock_guard guard(named.lock);
+    const auto found = named.regions.find(id);
+    return found == named.regions.end() ? std::string() : found->second;
+}
+
 std::string named(HostZone zone) {
-    if (zone.zone)
+    if (zone.zone) {
+        {
+            auto& named = namedRegions();
+            const std::lock_guard guard(named.lock);
+            if (named.regions.size() >= 64)
+                named.regions.clear();
+            named.regions[zone.id] = zone.region;
+        }
         icu_support::nameZone(zone.id, std::move(zone.zone));
+    }
     return std::move(zone.id);
 }
 
@@ -435,7 +575,7 @@ std::string named(HostZone zone) {
 struct HostStamp {
     std::optional<std::string> tz;
     std::string link;
-    std::array<std::array<std::int64_t, 4>, 4> files{};
+    std::array<std::array<std::int64_t, 4>, 5> files{};
     bool operator==(const HostStamp&) const = default;
 };
 
@@ -461,22 +601,93 @@ HostStamp hostStamp(const HostTimeZoneFiles& files) {
             text.remove_prefix(1);
         const fs::path named = !text.empty() && text.front() == '/' ? fs::path(text) : files.zoneinfo / text;
         stamp.files[3] = stampOf(named.c_str(), true);
+        // A rule without its days takes them from there.
+        stamp.files[4] = stampOf((files.zoneinfo / "posixrules").c_str(), true);
     }
     return stamp;
 }
 
-// Whether two zones give the same offsets, tried once a day over a year before `now` and three after.
-bool sameOffsets(const icu::TimeZone& a, const icu::TimeZone& b, UDate now) {
-    constexpr double day = 24.0 * 3600 * 1000;
-    for (double at = now - 366 * day; at < now + 3 * 366 * day; at += day) {
-        int32_t rawA = 0, dstA = 0, rawB = 0, dstB = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        a.getOffset(at, false, rawA, dstA, status);
-        b.getOffset(at, false, rawB, dstB, status);
-        if (U_FAILURE(status) || rawA + dstA != rawB + dstB)
-            return false;
+// The years a listed zone must agree with the host's over: the one before now's to the third after it.
+struct Span {
+    UDate from = 0, to = 0;
+    bool operator==(const Span&) const = default;
+};
+
+Span spanAround(UDate now) {
+    const auto year = yearOf(static_cast<std::int64_t>(now / 1000));
+    const auto at = [](std::int64_t y) {
+        return static_cast<UDate>(daysFromCivil(y, 1, 1) * secondsPerDay) * 1000;
+    };
+    return {at(year - 1), at(year + 4)};
+}
+
+// More transitions than any listed zone has over the span (a few a year).
+constexpr int mostTransitions = 100;
+
+// A zone's offsets over a span, exactly: the one at its start and each change of the total offset, written as
+// text so that zones can be looked up by it. nullopt when ICU cannot say them, or when they change more often
+// than any listed zone's do.
+std::optional<std::string> offsetsOver(const icu::TimeZone& zone, const Span& span) {
+    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    if (!basic)
+        return std::nullopt;
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(span.from, false, raw, dst, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    int32_t last = raw + dst;
+    std::string out = std::to_string(last);
+    icu::TimeZoneTransition next;
+    int transitions = 0;
+    for (UDate at = span.from; basic->getNextTransition(at, false, next) && next.getTime() < span.to;) {
+        // ICU may give the same transition again for some rules of ours (a change on the year's first day):
+        // one that does not move on ends the reading.
+        if (next.getTime() <= at || ++transitions > mostTransitions)
+            return std::nullopt;
+        at = next.getTime();
+        const int32_t total = next.getTo()->getRawOffset() + next.getTo()->getDSTSavings();
+        if (total != last)
+            out += ' ' + std::to_string(static_cast<std::int64_t>(at / 1000)) + '=' + std::to_string(total);
+        last = total;
     }
-    return true;
+    return out;
+}
+
+// The names a zone of ours goes by over a span (its rules are named after the host's abbreviations).
+std::vector<std::string> namesOver(const icu::TimeZone& zone, const Span& span) {
+    std::vector<std::string> names;
+    const auto note = [&](const icu::TimeZoneRule& rule) {
+        icu::UnicodeString name;
+        std::string text = icu_support::toStd(rule.getName(name));
+        // "+0530" and the like name an offset, not a place.
+        if (!text.empty() && text.front() != '+' && text.front() != '-' &&
+            std::find(names.begin(), names.end(), text) == names.end())
+            names.push_back(std::move(text));
+    };
+    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    if (!basic)
+        return names;
+    icu::TimeZoneTransition next;
+    if (basic->getPreviousTransition(span.from, true, next))
+        note(*next.getTo());
+    else {
+        const icu::InitialTimeZoneRule* initial = nullptr;
+        const icu::TimeZoneRule* rules[1]{};
+        int32_t count = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        basic->getTimeZoneRules(initial, rules, count, status);
+        if (U_SUCCESS(status) && initial)
+            note(*initial);
+    }
+    int transitions = 0;
+    for (UDate at = span.from; basic->getNextTransition(at, false, next) && next.getTime() < span.to;) {
+        if (next.getTime() <= at || ++transitions > mostTransitions)
+            break;
+        at = next.getTime();
+        note(*next.getTo());
+    }
+    return names;
 }
 
 // "Etc/GMT-8" for eight hours east: the zone list's fixed zones of whole hours, their signs the POSIX way.
@@ -489,31 +700,118 @@ std::optional<std::string> fixedZoneOf(int32_t offsetMs) {
     return "Etc/GMT" + std::string(hours > 0 ? "-" : "+") + std::to_string(hours > 0 ? hours : -hours);
 }
 
-std::string listedZoneLike(const icu::TimeZone& zone) {
-    const UDate now = icu::Calendar::getNow();
+// ICU's located zones by their offsets over the span, each list in ICU's order; made again only when the span
+// moves on a year.
+class ListedZones {
+public:
+    std::vector<std::string> withOffsets(const std::string& offsets, const Span& span) {
+        const std::lock_guard guard(lock_);
+        if (!(span_ == span)) {
+            byOffsets_.clear();
+            span_ = span;
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
+                UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
+            while (ids && U_SUCCESS(status)) {
+                const icu::UnicodeString* id = ids->snext(status);
+                if (!id || U_FAILURE(status))
+                    break;
+                const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(*id));
+                if (const auto key = zone ? offsetsOver(*zone, span) : std::nullopt)
+                    byOffsets_[*key].push_back(icu_support::toStd(*id));
+            }
+        }
+        const auto found = byOffsets_.find(offsets);
+        return found == byOffsets_.end() ? std::vector<std::string>{} : found->second;
+    }
+
+private:
+    std::mutex lock_;
+    Span span_;
+    std::map<std::string, std::vector<std::string>> byOffsets_;
+};
+
+// The region ICU puts a listed zone in ("AU"); empty for one of no region ("Etc/GMT-8").
+std::string regionOfListed(const icu::UnicodeString& zone) {
+    char region[8] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::TimeZone::getRegion(zone, region, sizeof region, status);
+    return U_SUCCESS(status) ? std::string(region) : std::string();
+}
+
+// How many of `names` are among the abbreviations ICU's English names give a listed zone (those of its own
+// region's English, "BST" in Britain, "AEST" in Australia, and the plain English ones, "EST").
+int namesShared(const icu::UnicodeString& zone, const std::string& region,
+                const std::vector<std::string>& names, UDate at) {
+    std::vector<std::string> own;
+    for (const std::string& locale : {std::string("en"), "en_" + region}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::TimeZoneNames> zoneNames(
+            icu::TimeZoneNames::createInstance(icu::Locale(locale.c_str()), status));
+        if (!zoneNames || U_FAILURE(status))
+            continue;
+        for (const auto type : {UTZNM_SHORT_STANDARD, UTZNM_SHORT_DAYLIGHT}) {
+            icu::UnicodeString name;
+            zoneNames->getDisplayName(zone, type, at, name);
+            if (!name.isEmpty())
+                own.push_back(icu_support::toStd(name));
+        }
+    }
+    return static_cast<int>(std::count_if(names.begin(), names.end(), [&](const std::string& name) {
+        return std::find(own.begin(), own.end(), name) != own.end();
+    }));
+}
+
+// Whether ICU holds the zone as the one standing for its kind of time in a region ("America/Toronto" in
+// Canada), or in the world when no region is given or the region has none of its own ("Australia/Sydney" for
+// the eastern Australian time that Melbourne and Macquarie keep too).
+bool standsForItsTime(const icu::UnicodeString& zone, const std::string& region, UDate at) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::TimeZoneNames> zoneNames(
+        icu::TimeZoneNames::createInstance(icu::Locale::getRoot(), status));
+    if (!zoneNames || U_FAILURE(status))
+        return false;
+    icu::UnicodeString kind, reference;
+    zoneNames->getMetaZoneID(zone, at, kind);
+    if (kind.isEmpty())
+        return false;
+    zoneNames->getReferenceZoneID(kind, region.empty() ? "001" : region.c_str(), reference);
+    return reference == zone;
+}
+
+// A listed zone with the zone's very changes over the span: of those, one of the host zone's own region
+// (`region`, when its files say it), else a fixed zone for a zone without changes; then the one going by
+// most of the zone's own abbreviations, else the one standing for its kind of time, else the first in ICU's
+// order. Else the listed fixed zone of its offset now.
+std::string listedZoneLike(const icu::TimeZone& zone, const std::string& offsets,
+                           const std::vector<std::string>& names, const std::string& region, const Span& span,
+                           UDate now) {
+    static ListedZones listed;
+    const std::vector<std::string> candidates = listed.withOffsets(offsets, span);
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;
     zone.getOffset(now, false, raw, dst, status);
     if (U_FAILURE(status))
         return "UTC";
-    std::vector<std::string> candidates;
-    if (!zone.useDaylightTime())
-        if (auto fixed = fixedZoneOf(raw))
-            candidates.push_back(*fixed);
-    const int32_t wanted = zone.getRawOffset();
-    std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
-        UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, &wanted, status));
-    while (ids && U_SUCCESS(status))
-        if (const icu::UnicodeString* id = ids->snext(status); id && U_SUCCESS(status)) {
-            std::string name;
-            id->toUTF8String(name);
-            candidates.push_back(std::move(name));
-        } else
-            break;
-    for (const auto& candidate : candidates)
-        if (const auto listed = icu_support::timeZone(candidate); listed && sameOffsets(zone, *listed, now))
-            return candidate;
-    return fixedZoneOf(raw + dst).value_or("UTC");
+    std::vector<std::string> regions;
+    for (const std::string& candidate : candidates)
+        regions.push_back(regionOfListed(ustr(candidate)));
+    const bool inRegion =
+        !region.empty() && std::find(regions.begin(), regions.end(), region) != regions.end();
+    if (!inRegion && offsets.find(' ') == std::string::npos)
+        if (auto fixed = fixedZoneOf(raw + dst))
+            return *fixed;
+    if (candidates.empty())
+        return fixedZoneOf(raw + dst).value_or("UTC");
+    std::vector<std::pair<std::tuple<bool, int, bool>, size_t>> ranked;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const icu::UnicodeString id = ustr(candidates[i]);
+        ranked.push_back({{inRegion && regions[i] != region, -namesShared(id, regions[i], names, now),
+                           !standsForItsTime(id, inRegion ? region : std::string(), now)},
+                          i});
+    }
+    std::stable_sort(ranked.begin(), ranked.end());
+    return candidates[ranked.front().second];
 }
 
 } // namespace
@@ -521,17 +819,37 @@ std::string listedZoneLike(const icu::TimeZone& zone) {
 std::string listedTimeZoneId(std::string_view id) {
     if (icu_support::zoneListNames(id))
         return std::string(id);
+    const auto zone = icu_support::timeZone(id);
+    if (!zone)
+        return "UTC";
+    const UDate now = icu::Calendar::getNow();
+    const Span span = spanAround(now);
+    const auto offsets = offsetsOver(*zone, span);
+    if (!offsets) {
+        int32_t raw = 0, dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        zone->getOffset(now, false, raw, dst, status);
+        return U_SUCCESS(status) ? fixedZoneOf(raw + dst).value_or("UTC") : "UTC";
+    }
+    // Kept by what decides the answer, not by the name: "localtime" or a rule's text may stand for another
+    // zone later.
     static std::mutex lock;
-    static std::map<std::string, std::string, std::less<>> found;
+    static std::map<std::string, std::string> found;
+    const auto names = namesOver(*zone, span);
+    const std::string region = regionNamed(id);
+    std::string key = std::to_string(span.from) + '\n' + region + '\n' + *offsets;
+    for (const auto& name : names)
+        key += '\n' + name;
     {
         const std::lock_guard guard(lock);
-        if (const auto it = found.find(id); it != found.end())
+        if (const auto it = found.find(key); it != found.end())
             return it->second;
     }
-    const auto zone = icu_support::timeZone(id);
-    std::string listed = zone ? listedZoneLike(*zone) : "UTC";
+    std::string listed = listedZoneLike(*zone, *offsets, names, region, span, now);
     const std::lock_guard guard(lock);
-    return found.emplace(std::string(id), std::move(listed)).first->second;
+    if (found.size() >= 64)
+        found.clear();
+    return found.emplace(std::move(key), std::move(listed)).first->second;
 }
 
 std::string hostTimeZoneId(const HostTimeZoneFiles& files) {

@@ -13,8 +13,11 @@ bool isKnownTimeZone(std::string_view id);
 /// told. Read again only when $TZ or the files that decide it change.
 std::string systemTimeZoneId();
 /// The identifier to hand the service for a zone: the identifier itself when ICU's zone list names it, else a
-/// listed zone with the same offsets over the years around now (a host's rule or fixed offset has no name of
-/// the zone list), else the listed fixed zone of its offset now ("Etc/GMT-8"), else "UTC".
+/// listed zone with the very same changes from the year before now to the third after (a host's rule or
+/// fixed offset has no name of the zone list): one of the zone's own region when the zoneinfo folder's tables
+/// give it, else a fixed zone for a zone without changes; then the one going by the zone's own abbreviations,
+/// else the one ICU holds as standing for that time ("Australia/Sydney"). Else the listed fixed zone of its
+/// offset now ("Etc/GMT-8"), else "UTC".
 std::string listedTimeZoneId(std::string_view id);
 
 /// Where the host keeps its time-zone setting.
@@ -36,7 +39,7 @@ std::optional<std::string> readHostTimeZone(const HostTimeZoneFiles& files);
 /// The zone the C library reads from the files: ICU's own name for it (a zone of its list, "GMT+08:00" for a
 /// fixed rule like "JST-9"), or the name of a zone built from the host's rule or zone file ("CET-1CEST,
 /// M3.5.0,M10.5.0/3", a zone newer than ICU's data) that the time-zone functions know from then on. "UTC"
-/// where the C library keeps UTC ("", "CST", no file and no rule).
+/// where the C library keeps UTC ("", ":", "CST", no file and no rule).
 std::string hostTimeZoneId(const HostTimeZoneFiles& files);
 
 } // namespace tandro

@@ -252,7 +252,12 @@ std::optional<ZoneFile> body(Bytes& in, const Header& h, size_t timeSize) {
         const auto name = names.substr(nameAt[i]);
         out.types[i].name = std::string(name.substr(0, std::min(name.find('\0'), name.size())));
     }
-    in.take(h.leap * (timeSize + 4) + h.isstd + h.isut);
+    in.take(h.leap * (timeSize + 4));
+    out.written.resize(out.types.size());
+    for (std::uint32_t i = 0; i < h.isstd; ++i)
+        out.written[i].standard = (in.integer(1) & 0xff) != 0;
+    for (std::uint32_t i = 0; i < h.isut; ++i)
+        out.written[i].universal = (in.integer(1) & 0xff) != 0;
     return out;
 }
 
@@ -284,6 +289,7 @@ std::optional<PosixZoneRule> parsePosixZoneRule(std::string_view text) {
     if (in.done() || (in.take(',') && in.done())) {
         dst.start = {Change::Kind::monthWeekDay, 3, 2, 0, 2 * 3600};
         dst.end = {Change::Kind::monthWeekDay, 11, 1, 0, 2 * 3600};
+        dst.daysUnsaid = true;
     } else {
         auto start = in.change();
         auto end = start && in.take(',') ? in.change() : std::nullopt;
@@ -304,6 +310,8 @@ std::string posixZoneText(const PosixZoneRule& rule) {
     out += nameText(d.name);
     if (d.offset != rule.offset + 3600)
         out += clockText(-d.offset, false);
+    if (d.daysUnsaid)
+        return out;
     return out + "," + changeText(d.start) + "," + changeText(d.end);
 }
 
@@ -330,6 +338,28 @@ std::optional<ZoneFile> parseZoneFile(std::string_view bytes) {
             wide->footer = parsePosixZoneRule(footer.substr(1, end - 1));
     }
     return wide;
+}
+
+std::optional<std::string> regionInZoneTable(std::string_view table, std::string_view zone) {
+    while (!table.empty()) {
+        const size_t end = std::min(table.find('\n'), table.size());
+        const std::string_view line = table.substr(0, end);
+        table.remove_prefix(std::min(end + 1, table.size()));
+        if (line.empty() || line.front() == '#')
+            continue;
+        const size_t codesEnd = line.find('\t');
+        const size_t placeEnd = codesEnd == std::string_view::npos ? codesEnd : line.find('\t', codesEnd + 1);
+        if (placeEnd == std::string_view::npos)
+            continue;
+        const size_t zoneEnd = std::min(line.find_first_of("\t\r", placeEnd + 1), line.size());
+        if (line.substr(placeEnd + 1, zoneEnd - placeEnd - 1) != zone)
+            continue;
+        const std::string_view code = line.substr(0, std::min(line.find(','), codesEnd));
+        const bool capitals = code.size() == 2 && std::all_of(code.begin(), code.end(),
+                                                              [](char c) { return c >= 'A' && c <= 'Z'; });
+        return capitals ? std::optional(std::string(code)) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace tandro

@@ -31,6 +31,9 @@ struct PosixZoneRule {
         std::string name;
         std::int32_t offset = 0;
         Change start, end;
+        /// The text gave no days ("CET-1CEST"): the C library takes the changes of its "posixrules" zone
+        /// file, and the days above (the United States', M3.2.0,M11.1.0) only when it has none.
+        bool daysUnsaid = false;
         bool operator==(const Daylight&) const = default;
     };
     std::string name;
@@ -39,8 +42,7 @@ struct PosixZoneRule {
     bool operator==(const PosixZoneRule&) const = default;
 };
 
-/// The rule, or nullopt when the text is not one whole (the C library then keeps UTC). A daylight time
-/// without its days takes the United States' (M3.2.0,M11.1.0), as the C library does.
+/// The rule, or nullopt when the text is not one whole (the C library then keeps UTC).
 std::optional<PosixZoneRule> parsePosixZoneRule(std::string_view text);
 /// The rule written back in the same form.
 std::string posixZoneText(const PosixZoneRule& rule);
@@ -58,7 +60,16 @@ struct ZoneFile {
         std::size_t type = 0;
         bool operator==(const Transition&) const = default;
     };
+    /// How a local time's changes were first written (the file's indicators), which the C library needs
+    /// to move them to other offsets: in standard time, in UT, else in the local time before.
+    struct Written {
+        bool standard = false;
+        bool universal = false;
+        bool operator==(const Written&) const = default;
+    };
     std::vector<LocalTime> types;
+    /// One for each of the types.
+    std::vector<Written> written;
     /// In time order; before the first, types[0] holds.
     std::vector<Transition> transitions;
     /// The rule after the last transition (version 2 files on), when the file gives one that reads.
@@ -67,5 +78,10 @@ struct ZoneFile {
 
 /// The file's contents, or nullopt when they are not a whole zone file.
 std::optional<ZoneFile> parseZoneFile(std::string_view bytes);
+
+/// The region (ISO 3166 code, "CL") a zone table of the zoneinfo folder (zone.tab, zone1970.tab: lines of
+/// codes, coordinates and zone, tab-separated) gives the zone: the first code of its line; nullopt when no
+/// line names it or its code is not two capital letters.
+std::optional<std::string> regionInZoneTable(std::string_view table, std::string_view zone);
 
 } // namespace tandro

@@ -5,10 +5,16 @@
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/basictz.h>
+#include <unicode/calendar.h>
+#include <unicode/strenum.h>
+#include <unicode/tztrans.h>
 
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 
 using namespace tandro;
@@ -63,6 +69,27 @@ int minutesEast(const icu::TimeZone* zone, double unixSeconds) {
     UErrorCode status = U_ZERO_ERROR;
     zone->getOffset(unixSeconds * 1000.0, false, raw, dst, status);
     return U_SUCCESS(status) ? (raw + dst) / 60000 : -99999;
+}
+
+// The first instant in [from, to) at which the zones' offsets differ: each change of either is compared.
+std::optional<double> firstDisagreement(const icu::TimeZone& a, const icu::TimeZone& b, double from,
+                                        double to) {
+    std::vector<double> instants{from};
+    for (const icu::TimeZone* zone : {&a, &b}) {
+        const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(zone);
+        if (!basic)
+            return from;
+        icu::TimeZoneTransition next;
+        for (double at = from * 1000; basic->getNextTransition(at, false, next) &&
+                                      next.getTime() < to * 1000 && next.getTime() > at;) {
+            at = next.getTime();
+            instants.push_back(at / 1000);
+        }
+    }
+    for (const double at : instants)
+        if (minutesEast(&a, at) != minutesEast(&b, at))
+            return at;
+    return std::nullopt;
 }
 
 // $TZ set for a while, put back as it was at the end (and the C library told).
@@ -207,8 +234,10 @@ TEST(HostTimeZone, RulesReadAsTheCLibraryReadsThem) {
              Case{"<+0330>-3:30", "<+0330>-3:30"},
              Case{"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0"},
              Case{"CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0/2,M10.5.0/3"},
-             Case{"EST5EDT", "EST5EDT,M3.2.0/2,M11.1.0/2"},
-             Case{"EST5EDT,", "EST5EDT,M3.2.0/2,M11.1.0/2"},
+             Case{"EST5EDT", "EST5EDT"},
+             Case{"EST5EDT,", "EST5EDT"},
+             Case{"CET-1CEST", "CET-1CEST"},
+             Case{"AAA3BBB1", "AAA3BBB1"},
              Case{"IST-1GMT0,M10.5.0,M3.5.0/1", "IST-1GMT0,M10.5.0/2,M3.5.0/1"},
              Case{"AAA+3:15:30BBB,J60/2:30,300/167", "AAA3:15:30BBB,J60/2:30,300/167"},
              Case{"CST", std::nullopt},
@@ -234,6 +263,13 @@ TEST(HostTimeZone, RulesReadAsTheCLibraryReadsThem) {
     EXPECT_EQ(cet->offset, 3600);
     EXPECT_EQ(cet->daylight->offset, 7200);
     EXPECT_EQ(cet->daylight->end, (PosixZoneRule::Change{Kind::monthWeekDay, 10, 5, 0, 3 * 3600}));
+    EXPECT_FALSE(cet->daylight->daysUnsaid);
+    // Without its days, the C library's own when it has no "posixrules" file: the United States'.
+    const auto unsaid = parsePosixZoneRule("CET-1CEST");
+    ASSERT_TRUE(unsaid && unsaid->daylight);
+    EXPECT_TRUE(unsaid->daylight->daysUnsaid);
+    EXPECT_EQ(unsaid->daylight->start, (PosixZoneRule::Change{Kind::monthWeekDay, 3, 2, 0, 2 * 3600}));
+    EXPECT_EQ(unsaid->daylight->end, (PosixZoneRule::Change{Kind::monthWeekDay, 11, 1, 0, 2 * 3600}));
 }
 
 // Each form of $TZ and of the zone files gives the offsets the C library gives, under a name that ICU reads
@@ -273,6 +309,7 @@ TEST(HostTimeZone, TheHostsZoneHasTheOffsetsTheCLibraryGives) {
         {"XXX-2YYY,59,300", std::nullopt, 120, 180},
         {"CST", "UTC", 0, 0},
         {"", "UTC", 0, 0},
+        {":", "UTC", 0, 0}, // not the zone of the host's files
         {"Nowhere/Land", "UTC", 0, 0},
         {"Europe/Paris", "Europe/Paris", 60, 120},
         {"Asia/Tokyo", "Asia/Tokyo", 540, 540}, // no file of it here
@@ -307,6 +344,10 @@ TEST(HostTimeZone, TheServiceIsSentAListedZoneWithTheHostsOffsets) {
     write(zoneinfo / "America/Newer_Town",
           zoneFile({{-25200, false, "MST"}, {-21600, false, "CST"}, {-18000, true, "CDT"}},
                    {{1583658000, 2}, {1604217600, 1}}, "CST6CDT,M3.2.0,M11.1.0"));
+    write(zoneinfo / "America/Newer_Cape", zoneFile({{-10800, false, "-03"}}, {}, "<-03>3"));
+    // The zone tables put them in the United States and in Chile.
+    write(zoneinfo / "zone.tab", "# comment\nUS\t+4000-08800\tAmerica/Newer_Town\tCentral\n"
+                                 "CL\t-4534-07204\tAmerica/Newer_Cape\n");
     struct Case {
         std::string tz;
         std::optional<std::string> listed; // nullopt: any listed zone, judged by its offsets
@@ -320,8 +361,17 @@ TEST(HostTimeZone, TheServiceIsSentAListedZoneWithTheHostsOffsets) {
         {"<+0545>-5:45:30", "UTC", 0, 0}, // no listed zone has it
         {"CET-1CEST,M3.5.0,M10.5.0/3", std::nullopt, 60, 120},
         {"NZST-12NZDT,M9.5.0,M4.1.0/3", std::nullopt, 780, 720},
-        {"America/Newer_Town", std::nullopt, -360, -300},
+        // A zone of the host's own region, that region's own for its kind of time.
+        {"America/Newer_Town", "America/Chicago", -360, -300},
+        {"America/Newer_Cape", "America/Punta_Arenas", -180, -180},
         {"Europe/Paris", "Europe/Paris", 60, 120},
+        // The zones of the host's own rule, by its changes to the second and then its abbreviations.
+        {"EET-2EEST,M3.5.0/3,M10.5.0/4", "Europe/Helsinki", 120, 180},
+        {"EET-2EEST,M3.5.0,M10.5.0/3", "Europe/Chisinau", 120, 180},
+        {"CST5CDT,M3.2.0/0,M11.1.0/1", "America/Havana", -300, -240},
+        {"GMT0BST,M3.5.0/1,M10.5.0", "Europe/London", 0, 60},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3", "Australia/Sydney", 660, 600},
+        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", -300, -240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tz);
@@ -336,6 +386,71 @@ TEST(HostTimeZone, TheServiceIsSentAListedZoneWithTheHostsOffsets) {
         EXPECT_EQ(listedTimeZoneId(host), listed) << "the same each time";
     }
     EXPECT_EQ(listedTimeZoneId("Not/A_Zone"), "UTC");
+    // A zone changing every few days, as none of the list does: the fixed zone of its offset now.
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    std::vector<std::pair<std::int64_t, std::uint8_t>> often;
+    for (std::int64_t at = now - 400 * 86400; at < now + 1200 * 86400; at += 4 * 86400)
+        often.push_back({at, static_cast<std::uint8_t>(often.size() % 2)});
+    write(zoneinfo / "Asia/Often", zoneFile({{3600, false, "AAA"}, {7200, false, "BBB"}}, often, ""));
+    const std::string changing =
+        hostTimeZoneId({"Asia/Often", dir.path() / "none", dir.path() / "none", zoneinfo});
+    const std::string listedNow = listedTimeZoneId(changing);
+    EXPECT_TRUE(listedNow == "Etc/GMT-1" || listedNow == "Etc/GMT-2") << listedNow;
+    EXPECT_EQ(minutesEast(listedNow, static_cast<double>(now)),
+              minutesEast(changing, static_cast<double>(now)));
+    // A copied zone file of no name and no rule goes by "localtime", whatever zone it holds now.
+    const fs::path etc = dir.path() / "etc";
+    for (const auto& [offset, listed] : {std::pair{10800, "Etc/GMT-3"}, std::pair{-18000, "Etc/GMT+5"}}) {
+        write(etc / "localtime", zoneFile({{offset, false, "ZZZ"}}, {}, ""));
+        const std::string host =
+            hostTimeZoneId({std::nullopt, etc / "localtime", etc / "timezone", zoneinfo});
+        EXPECT_EQ(host, "localtime");
+        EXPECT_EQ(listedTimeZoneId(host), listed);
+    }
+}
+
+// Over every rule of the host's zone files, the listed zone has the host's offsets at every instant of the
+// year before now and the three after, or no listed zone has them.
+TEST(HostTimeZone, TheListedZoneOfEachRuleOfTheHostsZoneFilesHasItsOffsets) {
+    const fs::path zoneinfo = "/usr/share/zoneinfo";
+    if (!fs::is_directory(zoneinfo))
+        GTEST_SKIP() << "no zone files on this host";
+    std::set<std::string> rules;
+    for (const auto& entry : fs::recursive_directory_iterator(zoneinfo)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        if (!entry.is_regular_file() || !in)
+            continue;
+        if (const auto file = parseZoneFile(std::string(std::istreambuf_iterator<char>(in), {}));
+            file && file->footer)
+            rules.insert(posixZoneText(*file->footer));
+    }
+    ASSERT_GT(rules.size(), 50u);
+    const double now = icu::Calendar::getNow() / 1000;
+    const double from = now - 366 * 86400.0, to = now + 3 * 366 * 86400.0;
+    std::vector<std::unique_ptr<icu::TimeZone>> everyListed;
+    const auto noneListedAgrees = [&](const icu::TimeZone& host) {
+        if (everyListed.empty()) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createEnumeration(status));
+            while (const icu::UnicodeString* id = ids->snext(status))
+                everyListed.emplace_back(icu::TimeZone::createTimeZone(*id));
+        }
+        return std::none_of(everyListed.begin(), everyListed.end(),
+                            [&](const auto& zone) { return !firstDisagreement(host, *zone, from, to); });
+    };
+    const TempDir dir;
+    for (const std::string& rule : rules) {
+        SCOPED_TRACE(rule);
+        const std::string host = hostTimeZoneId({rule, dir.path() / "none", dir.path() / "none", dir.path()});
+        const std::string listed = listedTimeZoneId(host);
+        EXPECT_TRUE(icu_support::zoneListNames(listed)) << listed;
+        const auto hostZone = icu_support::timeZone(host);
+        const auto listedZone = icu_support::timeZone(listed);
+        ASSERT_TRUE(hostZone && listedZone) << host << " " << listed;
+        if (const auto at = firstDisagreement(*hostZone, *listedZone, from, to)) {
+            EXPECT_TRUE(noneListedAgrees(*hostZone)) << listed << " disagrees at " << *at;
+        }
+    }
 }
 
 TEST(HostTimeZone, TheSystemsZoneIsReadAgainWhenTzChanges) {
@@ -365,6 +480,14 @@ TEST(HostTimeZone, ZoneFilesReadWhole) {
     EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 0}, {50, 0}}, "CET-1")));
     EXPECT_FALSE(parseZoneFile(zoneFile({{3600, false, "CET"}}, {{100, 3}}, "CET-1")));
     EXPECT_FALSE(parseZoneFile(zoneFile({{100000, false, "FAR"}}, {}, "")));
+    // The zone tables' regions: the first of a line's codes.
+    const std::string table = "# codes\tcoordinates\tTZ\nCH,DE,LI\t+4723+00832\tEurope/Zurich\tSwiss time\r\n"
+                              "US\t+404251-0740023\tAmerica/New_York\nxx\t+00\tNowhere/Land\nbroken line\n";
+    EXPECT_EQ(regionInZoneTable(table, "Europe/Zurich"), "CH");
+    EXPECT_EQ(regionInZoneTable(table, "America/New_York"), "US");
+    EXPECT_EQ(regionInZoneTable(table, "America/New"), std::nullopt);
+    EXPECT_EQ(regionInZoneTable(table, "Nowhere/Land"), std::nullopt);
+    EXPECT_EQ(regionInZoneTable(table, "coordinates"), std::nullopt);
     // Transitions far outside the years shown are held to them: the zone is built at once.
     const TempDir dir;
     const std::vector<ZoneFile::LocalTime> cet{{3600, false, "CET"}, {7200, true, "CEST"}};
@@ -381,24 +504,45 @@ TEST(HostTimeZone, ZoneFilesReadWhole) {
     EXPECT_EQ(minutesEast(early, july), 120);
 }
 
-// The C library's own reading of each form, on this machine's zone folder, at instants across the years.
+// The C library's own reading of each form, on this machine's zone folder, at instants from 1902 to 2041 (a
+// rule's changes before 1970 are those of 1970): a rule without its days (from the "posixrules" file), a
+// colon alone, a slim zone file (zic's default).
 TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
+    const TempDir dir;
+    const std::string source = std::string(TANDRO_SOURCE_DIR) + "/tests/base/fixtures/slim_zone.zi";
+    ASSERT_EQ(std::system(("zic -b slim -d '" + dir.path().string() + "' '" + source + "'").c_str()), 0);
+    const std::string slim = (dir.path() / "Slim/Havana").string();
+    std::ifstream in(slim, std::ios::binary);
+    const auto slimFile = parseZoneFile(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(slimFile && !slimFile->transitions.empty());
+    ASSERT_LT(slimFile->transitions.back().at, 1356998400) << "its last change written out is of 2012";
     ScopedTz scoped;
-    for (const char* tz :
-         {"GMT-8", "GMT+5", "JST-9", "EST5", "CET-1CEST,M3.5.0,M10.5.0/3", "CST", "EST5EDT", "<+0330>-3:30",
-          "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "IST-1GMT0,M10.5.0,M3.5.0/1", "NZST-12NZDT,M9.5.0,M4.1.0/3",
-          "XXX-2YYY,59,300", "AAA3BBB,J60,J300", "Europe/Paris", ":Asia/Kolkata", "America/Ciudad_Juarez",
-          "America/Coyhaique", "posixrules"}) {
+    const auto agrees = [&](const std::string& tz) {
         SCOPED_TRACE(tz);
-        scoped.set(tz);
+        scoped.set(tz.c_str());
         const std::string id = hostTimeZoneId(HostTimeZoneFiles::ofThisProcess());
         const auto zone = icu_support::timeZone(id);
-        for (std::int64_t at = 631152000; at < 2240611200; at += 86400 * 23 + 3607) {
+        for (std::int64_t at = -2145916800; at < 2240611200; at += 86400 * 2 + 3607) {
             const auto when = static_cast<time_t>(at);
             std::tm local{};
             ::localtime_r(&when, &local);
             ASSERT_EQ(minutesEast(zone.get(), static_cast<double>(at)), local.tm_gmtoff / 60)
                 << id << " at " << at;
         }
+    };
+    for (const char* tz :
+         {"GMT-8", "GMT+5", "JST-9", "EST5", "CET-1CEST,M3.5.0,M10.5.0/3", "CST", "EST5EDT", "<+0330>-3:30",
+          "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "IST-1GMT0,M10.5.0,M3.5.0/1", "NZST-12NZDT,M9.5.0,M4.1.0/3",
+          "XXX-2YYY,59,300", "AAA3BBB,J60,J300", "Europe/Paris", ":Asia/Kolkata", "America/Ciudad_Juarez",
+          "America/Coyhaique", "posixrules"}) {
+        agrees(tz);
     }
+    // One rule without its days only: the C library reads a second one in the same process otherwise.
+    agrees("CET-1CEST");
+    agrees(":");
+    agrees(slim);
+    // A file without transitions keeps its first standard time, whatever its rule says.
+    write(dir.path() / "unchanging",
+          zoneFile({{7200, true, "CEST"}, {3600, false, "CET"}}, {}, "CET-1CEST,M3.5.0,M10.5.0/3"));
+    agrees((dir.path() / "unchanging").string());
 }
