@@ -669,6 +669,40 @@ bool Desktop::clickTrayIcon() const {
     return true;
 }
 
+bool Desktop::chooseTrayItem(const std::string& label) const {
+    const std::string item = trayItem();
+    if (item.empty())
+        return false;
+    const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
+    // The item names the object of its menu (com.canonical.dbusmenu).
+    std::string said;
+    run({"dbus-send", "--session", "--print-reply", "--dest=" + item, "/StatusNotifierItem",
+         "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem", "string:Menu"},
+        env, {}, &said);
+    const auto path = said.find("object path \"");
+    if (path == std::string::npos)
+        return false;
+    const auto from = path + 13;
+    const std::string menu = said.substr(from, said.find('"', from) - from);
+    // Each entry of the layout is a struct that starts with its id, before its properties (the label).
+    said.clear();
+    run({"dbus-send", "--session", "--print-reply", "--dest=" + item, menu,
+         "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:label"},
+        env, {}, &said);
+    const auto at = said.find("string \"" + label + "\"");
+    if (at == std::string::npos)
+        return false;
+    const auto entry = said.rfind("struct {", at);
+    const auto id = entry == std::string::npos ? entry : said.find("int32 ", entry);
+    if (id == std::string::npos || id > at)
+        return false;
+    const std::string number = said.substr(id + 6, said.find_first_of(" \n", id + 6) - id - 6);
+    run({"dbus-send", "--session", "--type=method_call", "--dest=" + item, menu,
+         "com.canonical.dbusmenu.Event", "int32:" + number, "string:clicked", "variant:int32:0", "uint32:0"},
+        env, {}, nullptr);
+    return true;
+}
+
 void Desktop::closeWindow(const ShownWindow& w) const {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
