@@ -638,7 +638,8 @@ std::string Desktop::showTray() {
 }
 
 std::string Desktop::trayItem() const {
-    // The item registers with the tray under its connection's name; the stand-in keeps the calls it had.
+    // The item registers with the tray under its connection's name; the stand-in keeps the calls it had,
+    // those of programs that have ended too: the item is the latest one still on the bus.
     const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
     std::string item;
     waitFor(
@@ -648,12 +649,23 @@ std::string Desktop::trayItem() const {
                  "/StatusNotifierWatcher", "org.freedesktop.DBus.Mock.GetMethodCalls",
                  "string:RegisterStatusNotifierItem"},
                 env, {}, &said);
-            const auto at = said.find("string \"");
-            if (at == std::string::npos)
-                return false;
-            const auto from = at + 8;
-            item = said.substr(from, said.find('"', from) - from);
-            return !item.empty();
+            std::vector<std::string> items;
+            for (auto at = said.find("string \""); at != std::string::npos;
+                 at = said.find("string \"", at + 1)) {
+                const auto from = at + 8;
+                items.push_back(said.substr(from, said.find('"', from) - from));
+            }
+            for (auto it = items.rbegin(); it != items.rend(); ++it) {
+                std::string owned;
+                run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + *it},
+                    env, {}, &owned);
+                if (!it->empty() && owned.find("true") != std::string::npos) {
+                    item = *it;
+                    return true;
+                }
+            }
+            return false;
         },
         20s);
     return item;
