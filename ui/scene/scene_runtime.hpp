@@ -52,7 +52,8 @@ public:
     void resize(const std::string& id, Size size);
     // The renderer tells the size a window has now (the person resized it); nobody is told.
     void noteSize(const std::string& id, Size size);
-    // Closes a window: its content and state end. What draws it goes first (`onClosing`).
+    // Closes a window: its content and state end. What draws it goes first (`onClosing`), so a close that
+    // the window's own views ask for is posted to a later turn, not made under their feet.
     void close(const std::string& id);
     // Hides a window or panel without closing it; `open` shows it again as it was.
     void hide(const std::string& id);
