@@ -75,6 +75,19 @@ struct Journey : tandro::test::OnTheTestDesktop {
                       : nullptr;
     }
 
+    // Quits from the tray's menu, as a person does with a sheet still open; the C library checks the heap
+    // and fills what is freed, so that what is used after it went shows as a crash.
+    void startWatchingTheHeap() {
+        home.env["MALLOC_CHECK_"] = "3";
+        home.env["MALLOC_PERTURB_"] = "68";
+    }
+    void quitFromTheTray() {
+        ASSERT_TRUE(desktop().chooseTrayItem("Quit tandro")) << "the tray's menu has Quit";
+        const auto code = program->exited(30s);
+        ASSERT_TRUE(code) << "the program ends";
+        EXPECT_EQ(*code, 0) << "the program ends cleanly";
+    }
+
     static void click(const AccessibleNode& n) { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
 
     static void type(const std::string& text) { desktop().type(text); }
@@ -176,6 +189,19 @@ TEST_P(QueueJourney, TheQueueShowsItsCardAndTakesItsControls) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, QueueJourney, ::testing::Values("light", "dark"));
 
+// Quit in the tray's menu while the queue's sheet is open ends the program cleanly.
+TEST_F(Journey, QuittingFromTheTrayWithTheQueueOpenEndsCleanly) {
+    if (const std::string why = desktop().showTray(); !why.empty())
+        GTEST_SKIP() << why;
+    startWatchingTheHeap();
+    start({"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
+    ASSERT_TRUE(
+        await([](const AccessibleNode& n) { return n.role == "heading" && n.name == "Needs your OK"; }));
+    ASSERT_NE(sheet().id, 0u) << "the queue's sheet is open";
+    ASSERT_FALSE(desktop().trayItem().empty()) << "the program's icon is in the tray";
+    quitFromTheTray();
+}
+
 // Book on a customer's page opens the new-booking sheet with that customer filled in.
 TEST_F(Journey, BookOpensTheNewBookingSheetForTheCustomer) {
     start({"-TandroLaunch", "demo", "-TandroOpen", "customers"});
@@ -227,34 +253,47 @@ TEST_F(Journey, AFailedReminderKeepsItsText) {
         << "the composer keeps \"" << typed << "\"";
 }
 
-struct ApprovalJourney : Journey, ::testing::WithParamInterface<std::string> {
+// The service (a loopback stand-in) says who is signing in with a sign-in approval link.
+struct ApprovalServed : Journey {
     tandro::test::LoopbackServer server;
+    const std::string code = std::string(65, 'a');
+
+    void serveTheApproval() {
+        server.setHandler([code = code](const tandro::test::RecordedRequest& r) {
+            if (r.method == "GET" && contains(r.target, "auth/device-link/" + code))
+                return tandro::test::Reply::json(200,
+                                                 R"({"device":"Firefox on Linux","place":"Halifax, Canada",)"
+                                                 R"("sameNetwork":true,"status":"waiting",)"
+                                                 R"("expiresAt":"2099-01-01T00:00:00Z"})");
+            return tandro::test::Reply::json(404, "{}");
+        });
+        const std::filesystem::path folder = home.dir.path() / "config" / "tandro";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "tandro.json")
+            << R"({"TandroServer":"http://localhost:)" << server.port() << R"("})";
+    }
+    // Hands the link to the running program, which opens the approval's sheet.
+    void handOverTheLink() {
+        Program second(home, {"https://localhost/approve/mac/" + code});
+        EXPECT_EQ(second.exited(20s), 0) << "the second start hands the link over and ends";
+        ASSERT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Sign in on a computer?"); }))
+            << "the sheet shows who is signing in";
+    }
 };
 
-// A sign-in approval link handed to the running program opens its sheet at a size where the request, the
-// note and both buttons can be read. The service (a loopback stand-in) says who is signing in.
-TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
-    const std::string code(65, 'a');
-    server.setHandler([code](const tandro::test::RecordedRequest& r) {
-        if (r.method == "GET" && contains(r.target, "auth/device-link/" + code))
-            return tandro::test::Reply::json(200, R"({"device":"Firefox on Linux","place":"Halifax, Canada",)"
-                                                  R"("sameNetwork":true,"status":"waiting",)"
-                                                  R"("expiresAt":"2099-01-01T00:00:00Z"})");
-        return tandro::test::Reply::json(404, "{}");
-    });
-    const std::filesystem::path folder = home.dir.path() / "config" / "tandro";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "tandro.json")
-        << R"({"TandroServer":"http://localhost:)" << server.port() << R"("})";
+struct ApprovalJourney : ApprovalServed, ::testing::WithParamInterface<std::string> {};
 
+// A sign-in approval link handed to the running program opens its sheet at a size where the request, the
+// note and both buttons can be read.
+TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
+    serveTheApproval();
     // Handed over while the floating Ask panel is up, the sheet comes over it.
     start({"-TandroLaunch", "demo", "-TandroAppearance", GetParam(), "-TandroOpen", "chat"});
     ASSERT_TRUE(awaitNamed("push button", "Tell tandro a reminder"));
     ASSERT_TRUE(awaitNamed("push button", "Talk to tandro")) << "the Ask panel is up";
-    Program second(home, {"https://localhost/approve/mac/" + code});
-    EXPECT_EQ(second.exited(20s), 0) << "the second start hands the link over and ends";
-    ASSERT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Sign in on a computer?"); }))
-        << "the sheet shows who is signing in";
+    handOverTheLink();
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(await([](const AccessibleNode& n) { return contains(n.name, "Firefox on Linux"); }, 5s));
     EXPECT_TRUE(awaitNamed("push button", "Approve", 5s));
     EXPECT_TRUE(awaitNamed("push button", "Not me", 5s));
@@ -287,5 +326,21 @@ TEST_P(ApprovalJourney, TheComputerApprovalSheetIsReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ApprovalJourney, ::testing::Values("light", "dark"));
+
+// Quit in the tray's menu while the approval's sheet is open ends the program cleanly.
+TEST_F(ApprovalServed, QuittingFromTheTrayWithTheApprovalOpenEndsCleanly) {
+    if (const std::string why = desktop().showTray(); !why.empty())
+        GTEST_SKIP() << why;
+    serveTheApproval();
+    startWatchingTheHeap();
+    start({"-TandroLaunch", "demo"});
+    ASSERT_NE(mainWindow().id, 0u) << "the main window is up";
+    handOverTheLink();
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(sheet().id, 0u) << "the approval's sheet is open";
+    ASSERT_FALSE(desktop().trayItem().empty()) << "the program's icon is in the tray";
+    quitFromTheTray();
+}
 
 } // namespace

@@ -638,7 +638,8 @@ std::string Desktop::showTray() {
 }
 
 std::string Desktop::trayItem() const {
-    // The item registers with the tray under its connection's name; the stand-in keeps the calls it had.
+    // The item registers with the tray under its connection's name; the stand-in keeps the calls it had,
+    // those of programs that have ended too: the item is the latest one still on the bus.
     const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
     std::string item;
     waitFor(
@@ -648,12 +649,23 @@ std::string Desktop::trayItem() const {
                  "/StatusNotifierWatcher", "org.freedesktop.DBus.Mock.GetMethodCalls",
                  "string:RegisterStatusNotifierItem"},
                 env, {}, &said);
-            const auto at = said.find("string \"");
-            if (at == std::string::npos)
-                return false;
-            const auto from = at + 8;
-            item = said.substr(from, said.find('"', from) - from);
-            return !item.empty();
+            std::vector<std::string> items;
+            for (auto at = said.find("string \""); at != std::string::npos;
+                 at = said.find("string \"", at + 1)) {
+                const auto from = at + 8;
+                items.push_back(said.substr(from, said.find('"', from) - from));
+            }
+            for (auto it = items.rbegin(); it != items.rend(); ++it) {
+                std::string owned;
+                run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + *it},
+                    env, {}, &owned);
+                if (!it->empty() && owned.find("true") != std::string::npos) {
+                    item = *it;
+                    return true;
+                }
+            }
+            return false;
         },
         20s);
     return item;
@@ -666,6 +678,40 @@ bool Desktop::clickTrayIcon() const {
     run({"dbus-send", "--session", "--type=method_call", "--dest=" + item, "/StatusNotifierItem",
          "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"},
         environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}}), {}, nullptr);
+    return true;
+}
+
+bool Desktop::chooseTrayItem(const std::string& label) const {
+    const std::string item = trayItem();
+    if (item.empty())
+        return false;
+    const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
+    // The item names the object of its menu (com.canonical.dbusmenu).
+    std::string said;
+    run({"dbus-send", "--session", "--print-reply", "--dest=" + item, "/StatusNotifierItem",
+         "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem", "string:Menu"},
+        env, {}, &said);
+    const auto path = said.find("object path \"");
+    if (path == std::string::npos)
+        return false;
+    const auto from = path + 13;
+    const std::string menu = said.substr(from, said.find('"', from) - from);
+    // Each entry of the layout is a struct that starts with its id, before its properties (the label).
+    said.clear();
+    run({"dbus-send", "--session", "--print-reply", "--dest=" + item, menu,
+         "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:label"},
+        env, {}, &said);
+    const auto at = said.find("string \"" + label + "\"");
+    if (at == std::string::npos)
+        return false;
+    const auto entry = said.rfind("struct {", at);
+    const auto id = entry == std::string::npos ? entry : said.find("int32 ", entry);
+    if (id == std::string::npos || id > at)
+        return false;
+    const std::string number = said.substr(id + 6, said.find_first_of(" \n", id + 6) - id - 6);
+    run({"dbus-send", "--session", "--type=method_call", "--dest=" + item, menu,
+         "com.canonical.dbusmenu.Event", "int32:" + number, "string:clicked", "variant:int32:0", "uint32:0"},
+        env, {}, nullptr);
     return true;
 }
 

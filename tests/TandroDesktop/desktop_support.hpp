@@ -130,6 +130,9 @@ public:
     // Activates the tray icon the program registered as a click on it does (the tray calls the item's
     // Activate); true once an item was there to take it.
     bool clickTrayIcon() const;
+    // Chooses the item of that label in the tray icon's menu, as a click on it in the tray's menu does (the
+    // tray sends the menu's "clicked" event); true once the menu had such an item.
+    bool chooseTrayItem(const std::string& label) const;
     // Closes a window as its title bar's close button does (_NET_CLOSE_WINDOW to the window manager).
     void closeWindow(const ShownWindow& w) const;
 

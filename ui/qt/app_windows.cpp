@@ -192,13 +192,35 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
     // The first picture waits for the desktop's appearance (a moment at most).
     QObject::connect(&appearance_, &AppearanceMonitor::settled, this, [this] { sync(); });
     scenes_.onChange([this] { sync(); });
+    scenes_.onClosing([this](const std::string& id) { retire(id); });
     sync();
 }
 
 AppWindows::~AppWindows() {
     scenes_.onChange({});
-    for (auto& [id, s] : shown_)
+    scenes_.onClosing({});
+    for (auto& [id, s] : shown_) {
+        delete s.host.data();
         delete s.window.data();
+    }
+}
+
+void AppWindows::retire(const std::string& id) {
+    auto it = shown_.find(id);
+    if (it == shown_.end())
+        return;
+    const Shown gone = it->second;
+    shown_.erase(it);
+    QWidget* window = gone.window.data();
+    if (window) {
+        releasePanels(*window);
+        window->hide();
+    }
+    // What draws the tree (its views, sheets, popovers and questions) goes now, as the tree goes next. The
+    // empty window goes later: its own close may be what is running.
+    delete gone.host.data();
+    if (window)
+        window->deleteLater();
 }
 
 QWidget* AppWindows::create(SceneRuntime::Window& w) {
@@ -237,7 +259,7 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
     if (size.isEmpty())
         size = window->sizeHint();
     centre(*window, size.expandedTo(window->minimumSize()));
-    shown_[w.id] = Shown{window, host, w.tree.get()};
+    shown_[w.id] = Shown{window, host};
     return window;
 }
 
@@ -245,22 +267,6 @@ void AppWindows::sync() {
     if (syncing_)
         return;
     syncing_ = true;
-    // Windows whose scene closed (or reopened with a new tree) go.
-    for (auto it = shown_.begin(); it != shown_.end();) {
-        SceneRuntime::Window* w = scenes_.window(it->first);
-        if (w && w->tree.get() == it->second.tree) {
-            ++it;
-            continue;
-        }
-        if (it->second.host)
-            it->second.host->forgetTree();
-        if (QWidget* win = it->second.window) {
-            releasePanels(*win);
-            win->hide();
-            win->deleteLater();
-        }
-        it = shown_.erase(it);
-    }
     const auto open = scenes_.windows(); // front first
     for (SceneRuntime::Window* w : open) {
         auto it = shown_.find(w->id);

@@ -63,10 +63,11 @@ public:
 private:
     struct Shown {
         QPointer<QWidget> window;
-        ViewHost* host = nullptr;
-        const Tree* tree = nullptr;
+        QPointer<ViewHost> host;
     };
     QWidget* create(SceneRuntime::Window& w);
+    // A window whose scene closes: what draws its tree goes at once, before the tree.
+    void retire(const std::string& id);
     void showTray();
     // On Wayland, where the compositor places windows: the panel belongs to the main window, else to the
     // front one shown, other than `going`.

@@ -165,8 +165,7 @@ ButtonContent::ButtonContent(RenderContext& ctx, Kind kind)
 }
 
 void ButtonContent::sync(Instance& inst, const Inherit& in) {
-    inst_ = &inst;
-    serial_ = inst.serial();
+    inst_ = Kept<Instance>(inst);
     const Environment& env = inst.env();
     ButtonRole role = ButtonRole::normal;
     if (const auto* p = std::get_if<ButtonProps>(&inst.data().props)) {
@@ -252,26 +251,25 @@ bool ButtonContent::activate() {
 }
 
 void ButtonContent::clicked() {
-    if (!inst_ || !ctx_.holds(inst_) || inst_->serial() != serial_)
+    Instance* inst = inst_.in(ctx_.tree);
+    if (!inst)
         return;
     switch (kind_) {
     case Kind::Menu: {
-        const auto& props = inst_->data().as<MenuProps>();
+        const auto& props = inst->data().as<MenuProps>();
         if (props.primaryAction) {
             props.primaryAction();
             return;
         }
         if (!props.items)
             return;
-        QMenu menu(button_);
-        fillMenu(menu, props.items(), ctx_.symbols, ctx_.colors);
-        if (!menu.isEmpty())
-            menu.exec(button_->mapToGlobal(QPoint(0, button_->height())));
+        popUpMenu(*button_, props.items(), ctx_.symbols, ctx_.colors,
+                  button_->mapToGlobal(QPoint(0, button_->height())));
         return;
     }
     case Kind::NavigationLink: {
-        const auto& props = inst_->data().as<NavigationLinkProps>();
-        for (Instance* up = inst_->parent(); up; up = up->parent())
+        const auto& props = inst->data().as<NavigationLinkProps>();
+        for (Instance* up = inst->parent(); up; up = up->parent())
             if (up->kind() == Kind::NavigationStack) {
                 if (props.destination)
                     up->push(props.destination);

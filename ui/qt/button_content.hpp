@@ -68,8 +68,7 @@ private:
     ChildList label_;
     Qt::Orientations expanding_;
     std::function<void()> action_;
-    Instance* inst_ = nullptr;
-    std::uint64_t serial_ = 0;
+    Kept<Instance> inst_;
 };
 
 } // namespace tandro::ui::qt

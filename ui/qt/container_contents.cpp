@@ -300,7 +300,7 @@ void TabContent::sync(Instance& inst, const Inherit& in) {
 
 NavigationContent::NavigationContent(RenderContext& ctx)
     : widget_(new QWidget), bar_(new QWidget), back_(new QToolButton), title_(new QLabel),
-      page_(ctx, Qt::Vertical) {
+      page_(ctx, Qt::Vertical), ctx_(ctx) {
     auto* col = new QVBoxLayout(widget_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -320,13 +320,13 @@ NavigationContent::NavigationContent(RenderContext& ctx)
     col->addWidget(bar_);
     col->addWidget(page_.widget(), 1);
     QObject::connect(back_, &QToolButton::clicked, back_, [this] {
-        if (inst_)
-            inst_->pop();
+        if (Instance* stack = inst_.in(ctx_.tree))
+            stack->pop();
     });
 }
 
 void NavigationContent::sync(Instance& inst, const Inherit& in) {
-    inst_ = &inst;
+    inst_ = Kept<Instance>(inst);
     Instance* top = nullptr;
     std::vector<Instance*> root;
     for (const auto& c : inst.childrenInOrder()) {
@@ -360,7 +360,8 @@ void GridContent::sync(Instance& inst, const Inherit& in) {
         grid->setViews(children_.views());
 }
 
-PlacedContent::PlacedContent(RenderContext& ctx) : widget_(new ResizeWatcher), children_(ctx, widget_) {}
+PlacedContent::PlacedContent(RenderContext& ctx)
+    : ctx_(ctx), widget_(new ResizeWatcher), children_(ctx, widget_) {}
 
 void PlacedContent::sync(Instance& inst, const Inherit& in) {
     Inherit inner = in;
@@ -373,19 +374,18 @@ void PlacedContent::sync(Instance& inst, const Inherit& in) {
     for (size_t i = 0; i < views.size(); ++i)
         if (const auto& f = kids[i]->placedFrame())
             views[i]->setGeometry(QRectF(f->x, f->y, f->width, f->height).toAlignedRect());
-    Tree* tree = &inst.tree();
-    Instance* self = &inst;
-    static_cast<ResizeWatcher*>(widget_)->resized = [tree, self](QSize s) {
-        if (!tree->contains(self))
+    static_cast<ResizeWatcher*>(widget_)->resized = [ctx = &ctx_, self = Kept<Instance>(inst)](QSize s) {
+        Instance* placed = self.in(ctx->tree);
+        if (!placed)
             return;
         const Size offered{static_cast<double>(s.width()), static_cast<double>(s.height())};
-        if (!(self->offeredSize() == offered))
-            self->setOfferedSize(offered);
+        if (!(placed->offeredSize() == offered))
+            placed->setOfferedSize(offered);
     };
 }
 
 FirstFittingContent::FirstFittingContent(RenderContext& ctx)
-    : widget_(new FittingBox), column_(ctx, Qt::Vertical), tree_(ctx.tree) {
+    : ctx_(ctx), widget_(new FittingBox), column_(ctx, Qt::Vertical) {
     auto* box = new QVBoxLayout(widget_);
     box->setContentsMargins(0, 0, 0, 0);
     // The room offered decides the option, so the option shown never sets the least room.
@@ -397,7 +397,7 @@ FirstFittingContent::FirstFittingContent(RenderContext& ctx)
 void FirstFittingContent::sync(Instance& inst, const Inherit& in) {
     // The option shown is centred in the room, its parts centred on one another.
     column_.syncChildren(layoutChildren(inst), in, 0, Qt::AlignHCenter);
-    inst_ = &inst;
+    inst_ = Kept<Instance>(inst);
     axis_ = inst.data().as<FirstFittingProps>().axis;
     static_cast<FittingBox*>(widget_)->axis = axis_;
     options_ = inst.data().children.size();
@@ -418,12 +418,13 @@ void FirstFittingContent::sync(Instance& inst, const Inherit& in) {
 }
 
 void FirstFittingContent::refit() {
-    if (!inst_ || !tree_.contains(inst_) || options_ == 0 || !widget_->isVisible())
+    Instance* inst = inst_.in(ctx_.tree);
+    if (!inst || options_ == 0 || !widget_->isVisible())
         return;
     const int room = axis_ == Axis::vertical ? widget_->height() : widget_->width();
     if (room <= 0)
         return;
-    const size_t choice = std::min(inst_->fittingChoice(), options_ - 1);
+    const size_t choice = std::min(inst->fittingChoice(), options_ - 1);
     // What shows is still the option before the one just chosen (a resize came first): the new one is
     // measured once it is built, else an option could be judged by another's size and passed over.
     if (choice != shown_)
@@ -437,8 +438,8 @@ void FirstFittingContent::refit() {
             pick = i;
             break;
         }
-    if (pick != inst_->fittingChoice())
-        inst_->setFittingChoice(pick);
+    if (pick != inst->fittingChoice())
+        inst->setFittingChoice(pick);
 }
 
 } // namespace tandro::ui::qt

@@ -95,7 +95,8 @@ private:
     QToolButton* back_;
     QLabel* title_;
     StackContent page_;
-    Instance* inst_ = nullptr;
+    RenderContext& ctx_;
+    Kept<Instance> inst_;
 };
 
 // Columns as many as fit, each at least the minimum width.
@@ -120,6 +121,7 @@ public:
     [[nodiscard]] Qt::Orientations expanding() const override { return Qt::Horizontal | Qt::Vertical; }
 
 private:
+    RenderContext& ctx_;
     QWidget* widget_;
     ChildList children_;
 };
@@ -136,10 +138,10 @@ public:
 private:
     void refit();
 
+    RenderContext& ctx_;
     QWidget* widget_;
     StackContent column_;
-    Tree& tree_;
-    Instance* inst_ = nullptr;
+    Kept<Instance> inst_;
     Axis axis_ = Axis::horizontal;
     size_t options_ = 0;
     // The size along the axis each option asked for when it was last shown; an option never shown is tried.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QPointer>
 
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/shortcuts.hpp"
@@ -54,6 +55,15 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
         }
         }
     }
+}
+
+void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
+               ColorResolver& colors, QPoint at) {
+    const QPointer<QMenu> menu = new QMenu(&owner);
+    fillMenu(*menu, items, symbols, colors);
+    if (!menu->isEmpty())
+        menu->exec(at);
+    delete menu.data();
 }
 
 } // namespace tandro::ui::qt

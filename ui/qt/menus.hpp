@@ -15,6 +15,11 @@ class ColorResolver;
 // sections (a section is its entries between dividers, under its title when it has one).
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors);
 
+// Opens a menu of `items` at `at` (on the screen), a child of `owner`, until it closes. Its loop runs the
+// program's events, so the owner may go while it is open (its window closed): nothing of it is touched after.
+void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
+               ColorResolver& colors, QPoint at);
+
 // A menu title as Qt shows it: titles come from data (a business called "Juniper & Salt"), so an "&" is
 // shown, never read as the mark of a mnemonic.
 QString menuTitle(const std::string& title);

@@ -78,19 +78,16 @@ NodeView::~NodeView() {
 }
 
 Instance* NodeView::instance() const {
-    if (!inst_ || !ctx_.holds(inst_) || inst_->serial() != serial_)
-        return nullptr;
-    return inst_;
+    return inst_.in(ctx_.tree);
 }
 
 void NodeView::sync(Instance& inst, const Inherit& in) {
     // Nothing here or under it was rebuilt with anything new since the last sync: nothing to do (a key in a
     // composer leaves the transcript beside it alone).
     const std::uint64_t stamp = inst.changeStamp();
-    if (&inst == inst_ && inst.serial() == serial_ && stamp == synced_ && in == in_)
+    if (inst_.is(inst) && stamp == synced_ && in == in_)
         return;
-    inst_ = &inst;
-    serial_ = inst.serial();
+    inst_ = Kept<Instance>(inst);
     synced_ = stamp;
     in_ = in;
     ++ctx_.widgetSyncs;
@@ -659,11 +656,8 @@ void NodeView::contextMenuEvent(QContextMenuEvent* event) {
         QWidget::contextMenuEvent(event);
         return;
     }
-    QMenu menu(this);
-    fillMenu(menu, contextMenu_(), ctx_.symbols, ctx_.colors);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
     event->accept();
+    popUpMenu(*this, contextMenu_(), ctx_.symbols, ctx_.colors, event->globalPos());
 }
 
 } // namespace tandro::ui::qt

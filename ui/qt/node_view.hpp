@@ -50,9 +50,7 @@ public:
     // been synced since).
     [[nodiscard]] Instance* instance() const;
     // Whether this widget shows that identity: the same instance, never a new one at the same address.
-    [[nodiscard]] bool matches(const Instance& inst) const {
-        return &inst == inst_ && inst.serial() == serial_ && inst.kind() == kind_;
-    }
+    [[nodiscard]] bool matches(const Instance& inst) const { return inst_.is(inst) && inst.kind() == kind_; }
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] Content* content() const { return content_.get(); }
     [[nodiscard]] Qt::Orientations expanding() const { return expanding_; }
@@ -109,8 +107,7 @@ private:
 
     RenderContext& ctx_;
     Kind kind_;
-    Instance* inst_ = nullptr;
-    std::uint64_t serial_ = 0;
+    Kept<Instance> inst_;
     std::uint64_t synced_ = 0; // the instance's change stamp when last synced
     Inherit in_{};
     std::unique_ptr<Content> content_;

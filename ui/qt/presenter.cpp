@@ -35,6 +35,20 @@ Layer* layerBySerial(Tree& tree, std::uint64_t serial) {
     return nullptr;
 }
 
+// What a question's or a picker's answers are connected through: a child of its dialog, which goes as the
+// presentation does, so that no answer reaches the tree after.
+const QString kAnswers = QStringLiteral("tandro-answers");
+
+QObject* answersFor(QWidget& dialog) {
+    auto* answers = new QObject(&dialog);
+    answers->setObjectName(kAnswers);
+    return answers;
+}
+
+QObject* answersOf(QWidget& dialog) {
+    return dialog.findChild<QObject*>(kAnswers, Qt::FindDirectChildrenOnly);
+}
+
 void syncColumn(StackContent& column, ChainLayout& layout, Layer& layer) {
     if (!layer.root)
         return;
@@ -240,9 +254,16 @@ SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
 }
 
 SheetDialog::~SheetDialog() {
+    dropContent();
+}
+
+void SheetDialog::dropContent() {
     delete toolbar_;
-    delete column_->widget();
-    column_.reset();
+    toolbar_ = nullptr;
+    if (column_) {
+        delete column_->widget();
+        column_.reset();
+    }
 }
 
 void SheetDialog::sync(Layer& layer) {
@@ -265,7 +286,11 @@ void SheetDialog::sync(Layer& layer) {
 
 void SheetDialog::finish() {
     finished_ = true;
+    OverParent::stop(this);
     QDialog::reject();
+    // What draws the layer goes with it; only the empty dialog waits (its own key may be what runs).
+    dropContent();
+    layer_ = nullptr;
     deleteLater();
 }
 
@@ -275,8 +300,6 @@ void SheetDialog::reject() {
         return;
     }
     // The tree decides: a sheet that turns interactive dismissal off stays open.
-    if (ctx_.treeGone)
-        return;
     if (Layer* l = layerBySerial(ctx_.tree, serial_))
         ctx_.tree.dismissInteractively(*l);
 }
@@ -333,7 +356,7 @@ QRect popoverGeometry(const QRect& anchor, QSize size, Edge arrowEdge, const QRe
 
 PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
     : QWidget(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint), ctx_(ctx),
-      layer_(&layer), anchor_(anchor), layout_(new ChainLayout(this)),
+      layer_(&layer), serial_(layer.serial), anchor_(anchor), layout_(new ChainLayout(this)),
       column_(std::make_unique<StackContent>(ctx, Qt::Vertical)) {
     setPalette(widgetPalette(ctx_.colors));
     markPopover(*this);
@@ -343,8 +366,14 @@ PopoverWindow::PopoverWindow(RenderContext& ctx, Layer& layer, QWidget* anchor)
 }
 
 PopoverWindow::~PopoverWindow() {
-    delete column_->widget();
-    column_.reset();
+    dropContent();
+}
+
+void PopoverWindow::dropContent() {
+    if (column_) {
+        delete column_->widget();
+        column_.reset();
+    }
 }
 
 void PopoverWindow::sync(Layer& layer) {
@@ -391,6 +420,8 @@ void PopoverWindow::place() {
 void PopoverWindow::finish() {
     finished_ = true;
     hide();
+    dropContent();
+    layer_ = nullptr;
     deleteLater();
 }
 
@@ -423,13 +454,10 @@ void PopoverWindow::giveFocusBack() {
 void PopoverWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     giveFocusBack();
-    if (finished_ || ctx_.treeGone)
+    if (finished_)
         return;
-    for (const auto& l : ctx_.tree.layers())
-        if (l.get() == layer_) {
-            ctx_.tree.dismissInteractively(*l);
-            break;
-        }
+    if (Layer* l = layerBySerial(ctx_.tree, serial_))
+        ctx_.tree.dismissInteractively(*l);
 }
 
 QPainterPath PopoverWindow::outline(double inset) const {
@@ -455,7 +483,24 @@ Presenter::Presenter(ViewHost& host) : host_(host) {}
 
 Presenter::~Presenter() {
     for (auto& [serial, w] : shown_)
-        delete w.data();
+        if (w) {
+            retire(*w);
+            delete w.data();
+        }
+}
+
+void Presenter::retire(QWidget& shown) {
+    OverParent::stop(&shown);
+    if (auto* s = qobject_cast<SheetDialog*>(&shown)) {
+        s->finish();
+    } else if (auto* p = qobject_cast<PopoverWindow*>(&shown)) {
+        p->finish();
+    } else {
+        // A question or a picker: its answers reach the tree no more, and the empty dialog goes later.
+        delete answersOf(shown);
+        shown.hide();
+        shown.deleteLater();
+    }
 }
 
 QWidget* Presenter::anchorFor(const Layer& layer) const {
@@ -470,7 +515,6 @@ QWidget* Presenter::open(Layer& layer) {
     QWidget* anchor = anchorFor(layer);
     QWidget* parent = anchor->window();
     const std::uint64_t serial = layer.serial;
-    Tree* tree = &host_.tree();
     switch (layer.kind) {
     case mod::PresentationKind::sheet: {
         auto* d = new SheetDialog(ctx, layer, parent);
@@ -521,8 +565,9 @@ QWidget* Presenter::open(Layer& layer) {
                 b->setAutoDefault(false);
             cancel->setFocus();
         }
-        QObject::connect(box, &QMessageBox::buttonClicked, box, [tree, serial, box](QAbstractButton* b) {
-            Layer* l = layerBySerial(*tree, serial);
+        QObject* answers = answersFor(*box);
+        QObject::connect(box, &QMessageBox::buttonClicked, answers, [this, serial, box](QAbstractButton* b) {
+            Layer* l = layerBySerial(host_.tree(), serial);
             if (!l)
                 return;
             const std::string title = b->text().toStdString();
@@ -537,11 +582,11 @@ QWidget* Presenter::open(Layer& layer) {
                 action();
             box->setProperty("answered", true);
         });
-        QObject::connect(box, &QDialog::finished, box, [tree, serial, box](int) {
+        QObject::connect(box, &QDialog::finished, answers, [this, serial, box](int) {
             if (box->property("answered").toBool())
                 return;
-            if (Layer* l = layerBySerial(*tree, serial))
-                tree->dismissInteractively(*l);
+            if (Layer* l = layerBySerial(host_.tree(), serial))
+                host_.tree().dismissInteractively(*l);
         });
         OverParent::start(box, parent, [box] { box->open(); });
         return box;
@@ -559,10 +604,11 @@ QWidget* Presenter::open(Layer& layer) {
         // The desktop keeps no photo library: photos are chosen from the person's pictures folder; other
         // files from the home folder, not the program's working folder.
         d->setDirectory(photos ? picturesFolder() : QDir::homePath());
-        QObject::connect(d, &QFileDialog::filesSelected, d,
-                         [tree, serial, photos, d](const QStringList& files) {
+        QObject* answers = answersFor(*d);
+        QObject::connect(d, &QFileDialog::filesSelected, answers,
+                         [this, serial, photos, d](const QStringList& files) {
                              d->setProperty("answered", true);
-                             Layer* l = layerBySerial(*tree, serial);
+                             Layer* l = layerBySerial(host_.tree(), serial);
                              if (!l)
                                  return;
                              auto dismiss = l->record.dismiss;
@@ -590,11 +636,11 @@ QWidget* Presenter::open(Layer& layer) {
                                      opts.onPicked(std::move(paths));
                              }
                          });
-        QObject::connect(d, &QDialog::finished, d, [tree, serial, d](int) {
+        QObject::connect(d, &QDialog::finished, answers, [this, serial, d](int) {
             if (d->property("answered").toBool())
                 return;
-            if (Layer* l = layerBySerial(*tree, serial))
-                tree->dismissInteractively(*l);
+            if (Layer* l = layerBySerial(host_.tree(), serial))
+                host_.tree().dismissInteractively(*l);
         });
         d->open();
         return d;
@@ -621,20 +667,10 @@ void Presenter::sync() {
         }
         next[l->serial] = w;
     }
-    for (auto& [serial, w] : shown_) {
-        if (!w)
-            continue;
-        OverParent::stop(w);
-        if (auto* s = qobject_cast<SheetDialog*>(w.data()))
-            s->finish();
-        else if (auto* p = qobject_cast<PopoverWindow*>(w.data()))
-            p->finish();
-        else {
-            w->setProperty("answered", true);
-            w->hide();
-            w->deleteLater();
-        }
-    }
+    // Those whose layer went.
+    for (auto& [serial, w] : shown_)
+        if (w)
+            retire(*w);
     shown_ = std::move(next);
 }
 

@@ -32,7 +32,8 @@ public:
 
     void sync(Layer& layer);
     [[nodiscard]] std::uint64_t serial() const { return serial_; }
-    // Closes the dialog for good (the presentation is gone).
+    // Closes the dialog for good (the presentation is gone): its content goes at once, the empty dialog
+    // later.
     void finish();
 
 protected:
@@ -42,6 +43,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void dropContent();
+
     RenderContext& ctx_;
     Layer* layer_;
     std::uint64_t serial_;
@@ -72,6 +75,7 @@ public:
     ~PopoverWindow() override;
 
     void sync(Layer& layer);
+    // As the sheet's.
     void finish();
     void place();
 
@@ -86,9 +90,11 @@ private:
     // The rounded outline, `inset` within the window's edges.
     [[nodiscard]] QPainterPath outline(double inset) const;
     void giveFocusBack();
+    void dropContent();
 
     RenderContext& ctx_;
     Layer* layer_;
+    std::uint64_t serial_;
     QPointer<QWidget> anchor_;
     ChainLayout* layout_;
     std::unique_ptr<StackContent> column_;
@@ -96,7 +102,8 @@ private:
 };
 
 // Shows the tree's presentations: sheets, popovers, confirmation dialogs and alerts, file and photo pickers.
-// Each lives as long as its presentation in the tree.
+// Each lives as long as its presentation in the tree, and no longer than the host: what draws a layer goes in
+// the sync that finds it gone, and every presentation goes with the host.
 class Presenter {
 public:
     explicit Presenter(ViewHost& host);
@@ -111,6 +118,8 @@ public:
 private:
     QWidget* open(Layer& layer);
     QWidget* anchorFor(const Layer& layer) const;
+    // A presentation whose layer goes (or whose host does): what reads the tree goes with it at once.
+    static void retire(QWidget& shown);
 
     ViewHost& host_;
     std::map<std::uint64_t, QPointer<QWidget>> shown_;

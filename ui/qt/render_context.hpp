@@ -13,21 +13,26 @@
 #include "ui/core/geometry.hpp"
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/symbol_images.hpp"
+#include "ui/runtime/kept.hpp"
 #include "ui/runtime/tree.hpp"
 
 namespace tandro::ui::qt {
 
 // What every widget of one mounted tree shares: its colours for the window's scheme, the symbol images, the
 // tree itself and the logger.
+//
+// Who outlives whom: the tree outlives every widget that draws it, and a presentation's layer the window that
+// shows it. The host (`ViewHost`) owns this context and every widget that reads it, and goes before the tree:
+// a window whose scene closes loses its host there and then, before its tree is freed (only the empty window
+// shell is deleted later); a presentation's content goes in the sync that finds its layer gone. Deleting a
+// widget drops its queued calls, timers and connections, so what a widget queues, and what it keeps of the
+// tree, may take the tree as there. An instance it keeps between syncs may still have been rebuilt away:
+// it asks through `Kept`.
 struct RenderContext {
     RenderContext(Tree& t, log::Logger l, TokenResolver tokens = {})
         : tree(t), logger(l), colors(l, std::move(tokens)), symbols(l) {}
 
     Tree& tree;
-    // The tree went before its widgets (a closed scene's window, deleted later): nothing may reach into it.
-    bool treeGone = false;
-    // Whether `inst` is still an instance of the tree.
-    [[nodiscard]] bool holds(const Instance* inst) const { return !treeGone && tree.contains(inst); }
     log::Logger logger;
     ColorResolver colors;
     SymbolImages symbols;

@@ -270,7 +270,7 @@ private:
 };
 
 ScrollContent::ScrollContent(RenderContext& ctx)
-    : area_(new QScrollArea), column_(ctx, Qt::Vertical), tree_(ctx.tree) {
+    : area_(new QScrollArea), column_(ctx, Qt::Vertical), ctx_(ctx) {
     transparentArea(area_);
     area_->setWidget(column_.widget());
     // The scroll area paints its content's background otherwise; the views draw their own.
@@ -412,8 +412,8 @@ void ScrollContent::sync(Instance& inst, const Inherit& in) {
         if (proxy_)
             proxy_->setListener([this](const ScrollProxy::Request& r) { follow(r); });
     }
-    watchRowsInView(*area_, tree_);
-    inst_ = &inst;
+    watchRowsInView(*area_, ctx_.tree);
+    inst_ = Kept<Instance>(inst);
     if (pending_) {
         // After the layout of the rows just built.
         QMetaObject::invokeMethod(
@@ -432,7 +432,7 @@ bool ScrollContent::scrollTo(const std::string& key, UnitPoint anchor) {
     NodeView* target = findKeyed(column_.widget(), key);
     if (!target) {
         // A row a lazy stack has not built yet: build them all, then scroll once they are laid out.
-        if (inst_ && tree_.contains(inst_) && tree_.showAllRows(inst_))
+        if (Instance* inst = inst_.in(ctx_.tree); inst && ctx_.tree.showAllRows(inst))
             pending_ = ScrollProxy::Request{key, anchor, ++pendingSerial_};
         return false;
     }

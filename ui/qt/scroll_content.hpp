@@ -56,8 +56,8 @@ private:
     QPointer<NodeView> filled_;
     StackContent column_;
     std::shared_ptr<ScrollProxy> proxy_;
-    Tree& tree_;
-    Instance* inst_ = nullptr;
+    RenderContext& ctx_;
+    Kept<Instance> inst_;
     // The last scroll asked for, kept to while the content grows until the person scrolls themselves.
     void follow(const ScrollProxy::Request& request);
     void keepFollowing();

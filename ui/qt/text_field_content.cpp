@@ -137,8 +137,7 @@ void TextFieldContent::sync(Instance& inst, const Inherit& in) {
     set_ = props.set;
     minLines_ = std::max(1, props.minLines);
     maxLines_ = std::max(minLines_, props.maxLines);
-    inst_ = &inst;
-    serial_ = inst.serial();
+    inst_ = Kept<Instance>(inst);
     focus_.reset();
     for (const auto* f : inst.node().modifiers<mod::Focused>())
         focus_ = f->focus;
@@ -282,9 +281,7 @@ void TextFieldContent::edited(const QString& text) {
 
 std::vector<std::function<void()>> TextFieldContent::submitActions() const {
     std::vector<std::function<void()>> out;
-    if (!inst_ || !ctx_.holds(inst_) || inst_->serial() != serial_)
-        return out;
-    for (const Instance* up = inst_; up; up = up->parent())
+    for (const Instance* up = inst_.in(ctx_.tree); up; up = up->parent())
         for (const auto* s : up->node().modifiers<mod::OnSubmit>())
             if (s->action)
                 out.push_back(s->action);
@@ -314,7 +311,7 @@ bool TextFieldContent::holdUntilSynced(QObject* watched, QEvent* event) {
     // A key comes back once the sync has run; one that comes before the others held waits behind them.
     const bool back = held_.erase(event) > 0;
     // The model's writes reach the tree on the next turn, and the tree the widgets on the one after.
-    bool stale = rt::changesPending() || (!ctx_.treeGone && ctx_.tree.pending());
+    bool stale = rt::changesPending() || ctx_.tree.pending();
     if (stale && held_.empty() && ctx_.catchUp) {
         // Brought up to date here and now, the field takes the key as it comes, before any input after it
         // (a click on Send sees every key typed before it).

@@ -59,8 +59,7 @@ private:
     std::function<void(std::string)> set_;
     // The instance last synced; the submit actions around it are read from it when Return comes, as the
     // views around the field may have been rebuilt since without the field.
-    Instance* inst_ = nullptr;
-    std::uint64_t serial_ = 0;
+    Kept<Instance> inst_;
     // The value last taken from the node, and what was typed since (oldest first); unset after a submit,
     // whose action may write anything, even the value last taken.
     std::optional<std::string> taken_;

@@ -9,13 +9,13 @@ namespace tandro::ui::qt {
 namespace {
 
 using Items = std::vector<std::pair<Instance*, ToolbarPlacement>>;
-using Quiet = std::unordered_map<const Instance*, std::pair<std::uint64_t, std::uint64_t>>;
+using Quiet = std::unordered_map<const Instance*, std::pair<Kept<const Instance>, std::uint64_t>>;
 
 // `quiet`: the subtrees found without items, passed over while unchanged, and kept up to date.
 void gather(Instance& inst, Items& out, Quiet* quiet) {
     if (quiet) {
         const auto it = quiet->find(&inst);
-        if (it != quiet->end() && it->second == std::pair(inst.changeStamp(), inst.serial()))
+        if (it != quiet->end() && it->second.first.is(inst) && it->second.second == inst.changeStamp())
             return;
     }
     const size_t before = out.size();
@@ -53,7 +53,7 @@ void gather(Instance& inst, Items& out, Quiet* quiet) {
     }
     if (quiet) {
         if (out.size() == before)
-            (*quiet)[&inst] = std::pair(inst.changeStamp(), inst.serial());
+            (*quiet)[&inst] = std::pair(Kept<const Instance>(inst), inst.changeStamp());
         else
             quiet->erase(&inst);
     }
@@ -107,9 +107,7 @@ std::vector<std::pair<Instance*, ToolbarPlacement>> ToolbarStrip::collectChanged
     // The entries of instances gone from the tree go once they are as many as the rest.
     if (quiet_.size() > 2 * quietKept_ + 64) {
         const Tree& tree = root.tree();
-        std::erase_if(quiet_, [&](const auto& e) {
-            return !tree.contains(e.first) || e.first->serial() != e.second.second;
-        });
+        std::erase_if(quiet_, [&](const auto& e) { return !e.second.first.in(tree); });
         quietKept_ = quiet_.size();
     }
     return out;

@@ -17,7 +17,7 @@ namespace tandro::ui::qt {
 // The toolbar items of the views in a window, gathered in one bar: navigation items on the leading side,
 // status items in the middle, actions on the trailing side (cancellation before confirmation).
 class ToolbarStrip : public QWidget {
-    using Quiet = std::unordered_map<const Instance*, std::pair<std::uint64_t, std::uint64_t>>;
+    using Quiet = std::unordered_map<const Instance*, std::pair<Kept<const Instance>, std::uint64_t>>;
 
     Q_OBJECT
 public:

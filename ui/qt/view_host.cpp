@@ -77,18 +77,8 @@ ViewHost::~ViewHost() {
     delete toolbar_;
     toolbar_ = nullptr;
     // A borrowed tree goes back to flushing on the main queue by itself.
-    if (tree_)
-        tree_->onFlushNeeded({});
+    tree_->onFlushNeeded({});
     owned_.reset();
-}
-
-void ViewHost::forgetTree() {
-    if (owned_)
-        return;
-    tree_ = nullptr;
-    ctx_->treeGone = true;
-    scheduled_ = true; // nothing more to flush
-    hide();
 }
 
 void ViewHost::mount(Node root) {
@@ -108,15 +98,13 @@ void ViewHost::setColorScheme(ColorScheme scheme) {
 }
 
 void ViewHost::schedule() {
-    if (scheduled_ || !tree_)
+    if (scheduled_)
         return;
     scheduled_ = true;
     QMetaObject::invokeMethod(this, &ViewHost::flushNow, Qt::QueuedConnection);
 }
 
 void ViewHost::flushNow() {
-    if (!tree_)
-        return;
     scheduled_ = false;
     // A flush may run inside another (a nested event loop of a modal window): it runs as any other.
     ++flushing_;
@@ -133,7 +121,7 @@ void ViewHost::flushNow() {
 bool ViewHost::catchUp() {
     // What the flush just run writes is caught up with too, a few rounds at most.
     for (int round = 0; round < 8; ++round) {
-        if (!tree_ || flushing_ > 0)
+        if (flushing_ > 0)
             return false;
         if (!rt::changesPending() && !tree_->pending())
             return true;
@@ -165,7 +153,7 @@ void ViewHost::showEvent(QShowEvent* event) {
     if (!focusStarted_ && isVisible()) {
         focusStarted_ = true;
         if (window()->focusWidget() == nullptr || window()->focusWidget() == window())
-            if (Instance* root = tree_ ? tree_->root() : nullptr)
+            if (Instance* root = tree_->root())
                 startFocus(*this, root);
     }
 }
@@ -176,13 +164,11 @@ void ViewHost::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), ctx_->colors.color(Color(role::background)));
     }
     // What waited for the first picture comes once this paint has reached the screen.
-    if (!drawn_ && tree_ && !tree_->environment().get(windowDrawn)) {
+    if (!drawn_ && !tree_->environment().get(windowDrawn)) {
         drawn_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!tree_)
-                    return;
                 tree_->changeEnvironment([](Environment& e) { e.set(windowDrawn, true); });
                 schedule();
             },
@@ -212,7 +198,7 @@ NodeView* ViewHost::viewFor(const Instance* inst) const {
         for (NodeView* v : r->findChildren<NodeView*>()) {
             if (v->instance() == inst)
                 return v;
-            if (!inside && v->instance() && tree_->contains(v->instance()) && descends(v->instance(), inst))
+            if (!inside && v->instance() && descends(v->instance(), inst))
                 inside = v;
         }
     return inside;

@@ -26,7 +26,8 @@ public:
     // palette); without it only the renderer's own tokens draw.
     ViewHost(Environment environment, log::Logger logger, QWidget* parent = nullptr,
              TokenResolver tokens = {});
-    // A host drawing a tree that lives elsewhere (a scene's window) and outlives the host.
+    // A host drawing a tree that lives elsewhere (a scene's window) and outlives the host: whoever frees the
+    // tree deletes the host before (see `RenderContext`).
     ViewHost(Tree& tree, log::Logger logger, QWidget* parent = nullptr, TokenResolver tokens = {});
     ~ViewHost() override;
 
@@ -39,9 +40,6 @@ public:
     [[nodiscard]] ColorScheme colorScheme() const { return ctx_->colors.scheme(); }
     // Leaves what its views do not draw unpainted, for a window with a clear background.
     void setClearBackground(bool clear) { clear_ = clear; }
-
-    // The borrowed tree has gone (its window was closed): nothing touches it any more.
-    void forgetTree();
 
     // Runs queued rebuilds now and brings the widgets and presentations up to date.
     void flushNow();

@@ -1,5 +1,7 @@
 #include "ui/runtime/tree.hpp"
 
+#include "ui/runtime/kept.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -532,8 +534,8 @@ void Tree::showMoreRows(Instance& stack) {
     if (!stack.rowsToCome_ || !stack.mounted_)
         return;
     stack.rowLimit_ += rowsPerScreen();
-    defer([this, at = &stack, serial = stack.serial_] {
-        if (contains(at) && at->serial_ == serial && at->mounted_ && at->rowsToCome_)
+    defer([this, kept = Kept<Instance>(stack)] {
+        if (Instance* at = kept.in(*this); at && at->mounted_ && at->rowsToCome_)
             showRows(*at);
     });
 }

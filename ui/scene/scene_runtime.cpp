@@ -151,6 +151,8 @@ void SceneRuntime::close(const std::string& id) {
     auto tree = std::move(it->second.tree);
     windows_.erase(it);
     std::erase(order_, id);
+    if (closing_)
+        closing_(id);
     tree->unmount();
     tree->flush(); // the views' disappear actions, before the tree goes
     tree.reset();

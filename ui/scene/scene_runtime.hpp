@@ -52,7 +52,8 @@ public:
     void resize(const std::string& id, Size size);
     // The renderer tells the size a window has now (the person resized it); nobody is told.
     void noteSize(const std::string& id, Size size);
-    // Closes a window: its content and state end.
+    // Closes a window: its content and state end. What draws it goes first (`onClosing`), so a close that
+    // the window's own views ask for is posted to a later turn, not made under their feet.
     void close(const std::string& id);
     // Hides a window or panel without closing it; `open` shows it again as it was.
     void hide(const std::string& id);
@@ -77,6 +78,9 @@ public:
 
     // Called after a window opens, closes, hides or comes to the front.
     void onChange(std::function<void()> f) { changed_ = std::move(f); }
+    // Called as a window closes, before its tree goes: whatever draws the tree goes in it, as nothing may
+    // outlive the tree it draws.
+    void onClosing(std::function<void(const std::string& id)> f) { closing_ = std::move(f); }
 
 private:
     void raise(const std::string& id);
@@ -87,6 +91,7 @@ private:
     std::map<std::string, Window> windows_{};
     std::vector<std::string> order_{}; // front first
     std::function<void()> changed_;
+    std::function<void(const std::string&)> closing_;
     std::optional<Size> nextSize_;
 };
 

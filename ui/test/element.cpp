@@ -56,9 +56,10 @@ std::vector<std::string> codePoints(std::string_view s) {
 } // namespace
 
 const Instance& Element::instance() const {
-    if (!host_->live().contains(inst_) || inst_->serial() != serial_)
+    const Instance* inst = inst_.in(host_->live());
+    if (!inst)
         throw host_->failure("the element is gone: a rebuild removed it (query it again)");
-    return *inst_;
+    return *inst;
 }
 
 const Instance& Element::pick(Kind kind, const char* what, bool toAct) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/runtime/instance.hpp"
+#include "ui/runtime/kept.hpp"
 #include "ui/test/query.hpp"
 
 namespace tandro::ui::test {
@@ -22,8 +23,7 @@ public:
 // A handle to something on screen. It stays valid while the node keeps its identity across rebuilds.
 class Element {
 public:
-    Element(Host& host, const Instance& instance)
-        : host_(&host), inst_(&instance), serial_(instance.serial()) {}
+    Element(Host& host, const Instance& instance) : host_(&host), inst_(instance) {}
 
     [[nodiscard]] const Instance& instance() const;
     [[nodiscard]] Kind kind() const { return instance().kind(); }
@@ -107,8 +107,7 @@ private:
     [[nodiscard]] const Instance& interactable() const;
 
     Host* host_;
-    const Instance* inst_;
-    std::uint64_t serial_;
+    Kept<const Instance> inst_;
 };
 
 } // namespace tandro::ui::test

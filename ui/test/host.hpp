@@ -118,9 +118,8 @@ private:
     Tree* tree_{};
     // Where the keyboard is; when that view goes, it moves to the first stop of the nearest view around it
     // that stayed (the parents noted when it took the keyboard, each with its serial), as on the screen.
-    mutable const Instance* keyFocus_{};
-    mutable std::uint64_t keyFocusSerial_{};
-    mutable std::vector<std::pair<const Instance*, std::uint64_t>> keyFocusFrom_{};
+    mutable Kept<const Instance> keyFocus_{};
+    mutable std::vector<Kept<const Instance>> keyFocusFrom_{};
 };
 
 } // namespace tandro::ui::test

@@ -86,12 +86,11 @@ void Host::takeKeyFocus(const Instance* inst) {
 }
 
 void Host::noteKeyFocus(const Instance* inst) const {
-    keyFocus_ = inst;
-    keyFocusSerial_ = inst ? inst->serial() : 0;
+    keyFocus_ = inst ? Kept<const Instance>(*inst) : Kept<const Instance>();
     keyFocusFrom_.clear();
     // The window's root is left out: where everything was built anew, nothing has the keyboard.
     for (const Instance* up = inst ? inst->parent() : nullptr; up && up->parent(); up = up->parent())
-        keyFocusFrom_.emplace_back(up, up->serial());
+        keyFocusFrom_.emplace_back(*up);
 }
 
 void Host::tapped(const Instance& inst) {
@@ -100,22 +99,21 @@ void Host::tapped(const Instance& inst) {
 }
 
 const Instance* Host::keyFocusInstance() const {
-    const auto alive = [this](const Instance* inst, std::uint64_t serial) {
-        return inst && tree_ && tree_->contains(inst) && inst->serial() == serial;
-    };
-    if (!keyFocus_)
+    if (keyFocus_.empty())
         return nullptr;
-    if (alive(keyFocus_, keyFocusSerial_) && inspect::visible(*keyFocus_))
-        return keyFocus_;
+    const auto alive = [this](const Kept<const Instance>& kept) { return tree_ ? kept.in(*tree_) : nullptr; };
+    if (const Instance* focus = alive(keyFocus_); focus && inspect::visible(*focus))
+        return focus;
     const auto from = keyFocusFrom_; // noting the new place replaces the list
-    for (const auto& [up, serial] : from) {
-        if (!alive(up, serial) || !inspect::visible(*up))
+    for (const auto& kept : from) {
+        const Instance* up = alive(kept);
+        if (!up || !inspect::visible(*up))
             continue;
         std::vector<const Instance*> order;
         stops(*up, order);
         if (!order.empty()) {
             noteKeyFocus(order.front());
-            return keyFocus_;
+            return order.front();
         }
     }
     noteKeyFocus(nullptr);

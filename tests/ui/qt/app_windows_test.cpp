@@ -10,11 +10,14 @@
 #include <QTest>
 #include <QWindow>
 
+#include "base/observe/changes_pending.hpp"
 #include "base/observe/prop.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/menus.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 
@@ -336,6 +339,147 @@ TEST(AppWindows, AWindowIsTitledByItsContentAndActivatingRestoresIt) {
     scenes.open("main");
     QCoreApplication::processEvents();
     EXPECT_FALSE(main->isMinimized()) << "activating a minimized window restores it";
+}
+
+// What the program's windows hold that queues or keeps work of its own: a first-fitting row, a scroll view
+// that follows its growing column to rows not built yet, placed children, a list with a selection, a focused
+// field of several lines, and a popover and a sheet, each presented when asked.
+struct Busy : rt::Observable {
+    rt::Prop<int> rows{40};
+    rt::Prop<bool> presenting{false};
+};
+
+struct BusyWindow {
+    std::shared_ptr<Busy> busy;
+    Node body(Context& c) const {
+        auto b = busy;
+        auto proxy = c.scrollProxy("column");
+        auto chosen = c.state<std::optional<std::string>>("chosen", std::optional<std::string>("b"));
+        auto notes = c.state<std::string>("notes", "One\nTwo");
+        auto focus = c.state<bool>("focus", true);
+        const Binding<bool> presented{[b] { return b->presenting(); }, [b](bool on) { b->presenting = on; }};
+        std::vector<Node> rows;
+        for (int i = 0; i < b->rows(); ++i) {
+            const std::string id = "row-" + std::to_string(i);
+            rows.push_back(Text(id).frame(FrameSpec{.height = 40}).id(id));
+        }
+        Node column =
+            ScrollView(ScrollOptions{Axis::vertical, true, false, proxy}, LazyVStack({}, std::move(rows)))
+                .frame(FrameSpec{.height = 120});
+        column.onChange(b->rows(), [proxy](const int& n) {
+            proxy->scrollTo("row-" + std::to_string(n - 1), UnitPoint::bottom());
+        });
+        const auto fitting = [] {
+            return FirstFitting(Axis::horizontal,
+                                {HStack({Text("Send it again"), Text("Use another email")}),
+                                 VStack({Text("Send it again"), Text("Use another email")})});
+        };
+        Node placed = Placed([](Size s) {
+                          return std::vector<Placement>{Placement{Rect{0, 0, s.width / 2, 20}, Text("Left")}};
+                      }).frame(FrameSpec{.height = 30});
+        Node list =
+            List(ListOptions{ListStyle::plain,
+                             Binding<std::optional<std::string>>{
+                                 [chosen] { return chosen.get(); },
+                                 [chosen](std::optional<std::string> t) { chosen.set(std::move(t)); }}},
+                 {Text("a").tag("a"), Text("b").tag("b")})
+                .frame(FrameSpec{.height = 80});
+        Node field = TextField("Notes", notes.binding(), TextFieldOptions{.minLines = 2, .maxLines = 4});
+        field.focused(focus.binding());
+        Node anchor = Text("Details");
+        anchor.popover(presented, [fitting] { return VStack({Text("More"), fitting()}); });
+        Node window = VStack({fitting(), std::move(column), std::move(placed), std::move(list),
+                              std::move(field), std::move(anchor)});
+        window.sheet(presented, [fitting] { return VStack({Text("Sheet"), fitting()}); });
+        return window;
+    }
+};
+
+bool drawsATree(const QObject* o) {
+    return qobject_cast<const ViewHost*>(o) || qobject_cast<const NodeView*>(o) ||
+           qobject_cast<const SheetDialog*>(o) || qobject_cast<const PopoverWindow*>(o);
+}
+
+// Who outlives whom, in the program's own order: a scene's tree is borrowed by its window's host, and the
+// tray keeps the program running after its last window. Closing the window takes every widget that draws
+// the tree (its views, and the sheet and popover over them) before the tree goes, with what they queued:
+// nothing reaches any of them in the turns after, and the window comes back from the tray drawn anew.
+TEST(AppWindows, ClosingAWindowTakesWhatDrawsItsTreeBeforeTheTreeGoes) {
+    testing::app();
+    auto busy = std::make_shared<Busy>();
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [busy] { return Node(BusyWindow{busy}); };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    QWidget* main = windows.window("main");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->isVisible());
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    ASSERT_FALSE(QApplication::quitOnLastWindowClosed()) << "the tray keeps the program";
+
+    // Work queued in the turn the window closes: the column grows and follows its end (to rows not built
+    // yet), the sheet and the popover are asked for, and the window takes another size (the first-fitting
+    // rows measure again, the placed view is offered it, the field counts its lines again).
+    busy->rows = 60;
+    busy->presenting = true;
+    rt::deliverChanges();
+    host->flushNow();
+    main->resize(main->size() + QSize(40, 30));
+    ASSERT_FALSE(host->presenter().windows().empty()) << "the sheet and the popover are being presented";
+    // The host, the widgets under it, and the presentations' windows with theirs.
+    std::vector<QPointer<QWidget>> drawing{host};
+    std::vector<QWidget*> tops{host};
+    for (QWidget* w : host->presenter().windows())
+        tops.push_back(w);
+    for (QWidget* top : tops) {
+        drawing.emplace_back(top);
+        for (auto* w : top->findChildren<QWidget*>())
+            drawing.emplace_back(w);
+    }
+    ASSERT_GT(drawing.size(), 20u);
+    const QPointer<QWidget> shell = main;
+
+    main->close();
+    EXPECT_FALSE(scenes.isOpen("main"));
+    EXPECT_EQ(windows.host("main"), nullptr);
+    EXPECT_EQ(
+        std::count_if(drawing.begin(), drawing.end(), [](const QPointer<QWidget>& w) { return !w.isNull(); }),
+        0)
+        << "what drew the tree went with the close";
+    int left = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        left += drawsATree(w) ? 1 : 0;
+    EXPECT_EQ(left, 0) << "widgets that draw a tree are left";
+
+    // Whatever comes in the turns after finds none of them.
+    struct Deliveries : QObject {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            for (QObject* o = watched; o; o = o->parent())
+                count += drawsATree(o) ? 1 : 0;
+            return QObject::eventFilter(watched, event);
+        }
+    } deliveries;
+    qApp->installEventFilter(&deliveries);
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    qApp->removeEventFilter(&deliveries);
+    EXPECT_EQ(deliveries.count, 0);
+    EXPECT_TRUE(shell.isNull()) << "the empty window went after";
+
+    // The tray brings the window back, drawn from a tree of its own.
+    busy->presenting = false;
+    scenes.open("main");
+    ASSERT_NE(windows.host("main"), nullptr);
+    EXPECT_TRUE(windows.window("main")->isVisible());
+    testing::settle(*windows.host("main"));
+    EXPECT_NE(windows.host("main")->findChild<NodeView*>(), nullptr);
 }
 
 TEST(AppWindows, AnAmpersandInAMenuTitleIsShownNotTakenForAMnemonic) {
