@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -149,15 +150,7 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override {
         if (!widget())
             return QScrollArea::minimumSizeHint();
-        const QSize content = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
-        // What the rest of the window (its menu bar) takes of the screen's room.
-        const QWidget* win = window();
-        QSize beside;
-        if (const auto* main = qobject_cast<const QMainWindow*>(win);
-            main && main->menuWidget() && !main->menuWidget()->isHidden())
-            beside.setHeight(main->menuWidget()->sizeHint().height());
-        return content.boundedTo((roomFor(*win) - beside).expandedTo({1, 1}))
-            .expandedTo(QScrollArea::minimumSizeHint());
+        return needs().boundedTo(room()).expandedTo(QScrollArea::minimumSizeHint());
     }
 
 protected:
@@ -166,6 +159,31 @@ protected:
         if (watched == widget() && event->type() == QEvent::LayoutRequest)
             updateGeometry();
         return QScrollArea::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        // Only a screen too narrow for the content scrolls it sideways.
+        if (widget())
+            setHorizontalScrollBarPolicy(needs().width() > room().width() ? Qt::ScrollBarAsNeeded
+                                                                          : Qt::ScrollBarAlwaysOff);
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    // What the screen has room for beside the rest of the window (its menu bar).
+    [[nodiscard]] QSize room() const {
+        const QWidget* win = window();
+        QSize beside;
+        if (const auto* main = qobject_cast<const QMainWindow*>(win);
+            main && main->menuWidget() && !main->menuWidget()->isHidden())
+            beside.setHeight(main->menuWidget()->sizeHint().height());
+        return (roomFor(*win) - beside).expandedTo({1, 1});
+    }
+    // The content's least size; content that scrolls up and down keeps its width beside the scroll bar.
+    [[nodiscard]] QSize needs() const {
+        QSize content = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+        if (content.height() > room().height())
+            content.rwidth() += verticalScrollBar()->sizeHint().width();
+        return content;
     }
 };
 
