@@ -46,7 +46,7 @@ std::shared_ptr<SettingsStore> DesktopDefaults::choose(const std::vector<std::st
     return Launch::suite(folder, "tandro.launch." + *value, std::move(standard));
 }
 
-ui::Node AskPanelContent::body(ui::Context& context) const {
+ui::Node AskPanelContent::body(ui::Context& /*context*/) const {
     if (state && state->mode.get() == DesktopAskState::Mode::palette)
         if (const auto palette = state->palette.get()) {
             ui::Node face = PaletteView{palette, state->shortcutLabel.get(), perform, close};
@@ -59,9 +59,8 @@ ui::Node AskPanelContent::body(ui::Context& context) const {
                 speech, session->askVoice()};
     // A change of space brings that space's conversation.
     screen.id(session->space().stored());
-    // The dark chat would melt into the dark windows beneath it: it keeps a visible edge.
-    if (context.env().colorScheme == ui::ColorScheme::dark)
-        screen.border(ui::Color(ui::role::border), 1);
+    // The chat would melt into windows of its own colours beneath it, light or dark: it keeps a visible edge.
+    screen.border(ui::Color(ui::role::border), 1);
     return screen;
 }
 

@@ -4,18 +4,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
-// Starts the program without a display and returns the picture of its main window.
+// Starts the program without a display, on a screen with room for the window, and returns the picture of
+// its main window.
 QImage firstWindow(const std::string& appearance, const std::string& file) {
     const std::filesystem::path shot = std::filesystem::path(TANDRO_BINARY_DIR) / "test-artifacts" / file;
     std::filesystem::create_directories(shot.parent_path());
     std::filesystem::remove(shot);
-    const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(TANDRO_PROGRAM) +
-                                "' -TandroLaunch demo -TandroAppearance " + appearance +
-                                " -TandroScreenshot '" + shot.string() + "' >/dev/null 2>&1";
+    const std::filesystem::path screen = shot.parent_path() / ("screen-" + appearance + ".json");
+    std::ofstream(screen) << R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const std::string command = "QT_QPA_PLATFORM='offscreen:configfile=" + screen.string() + "' '" +
+                                std::string(TANDRO_PROGRAM) + "' -TandroLaunch demo -TandroAppearance " +
+                                appearance + " -TandroScreenshot '" + shot.string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return QImage(QString::fromStdString(shot.string()));
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -238,6 +239,49 @@ TEST_F(ScreenReaders, HomeHasNoNamedFillerAndItsButtonsPress) {
     })) << "the Ask panel opens";
 }
 
+// Every control a screen reader reaches in a window lies on the window's picture, in the screen's pixels:
+// inside the window, each inside what holds it (or starting inside it, where it is larger than what clips
+// it; what a scroll view holds reaches past it where it scrolls), those of the roles `expected` among them. A
+// rectangle in Qt's unscaled pixels lands at half its place, outside what holds it.
+void expectOnItsWindow(const tandro::test::AccessibleNode& window, const tandro::test::ShownWindow& shown,
+                       const std::vector<std::string>& expected) {
+    using Node = tandro::test::AccessibleNode;
+    const auto shows = [](const Node& n) { return n.showing && n.width > 0 && n.height > 0; };
+    const auto describe = [](const Node& n) {
+        return n.role + " \"" + n.name + "\" at " + std::to_string(n.x) + "," + std::to_string(n.y) + " " +
+               std::to_string(n.width) + "x" + std::to_string(n.height);
+    };
+    // A window manager's border at most apart, and a pixel of rounding.
+    const auto inside = [](const Node& n, int x, int y, int width, int height, int slack) {
+        return n.x >= x - slack && n.y >= y - slack && n.x + n.width <= x + width + slack &&
+               n.y + n.height <= y + height + slack;
+    };
+    EXPECT_TRUE(inside(window, shown.x, shown.y, shown.width, shown.height, 40))
+        << describe(window) << ", off the window at " << shown.x << "," << shown.y << " " << shown.width
+        << "x" << shown.height;
+    std::set<std::string> roles;
+    std::function<void(const Node&)> walk = [&](const Node& parent) {
+        for (const Node& c : parent.children) {
+            if (!shows(c))
+                continue;
+            roles.insert(c.role);
+            const bool scrolled = parent.role == "scroll pane" || parent.role == "viewport";
+            const bool overlaps = c.x < parent.x + parent.width && parent.x < c.x + c.width &&
+                                  c.y < parent.y + parent.height && parent.y < c.y + c.height;
+            // Content larger than what clips it starts inside it.
+            const bool starts = c.x >= parent.x - 2 && c.y >= parent.y - 2 && c.x < parent.x + parent.width &&
+                                c.y < parent.y + parent.height;
+            EXPECT_TRUE(scrolled ? overlaps
+                                 : inside(c, parent.x, parent.y, parent.width, parent.height, 2) || starts)
+                << describe(c) << ", off what holds it: " << describe(parent);
+            walk(c);
+        }
+    };
+    walk(window);
+    for (const auto& role : expected)
+        EXPECT_TRUE(roles.contains(role)) << "a " << role << " among the controls";
+}
+
 // At twice the density a screen reader finds a control where it is on the screen: the window's frame covers
 // the window and the Ask button lies inside it at its drawn size, in the screen's pixels.
 TEST_F(ScreenReaders, AtTwiceTheDensityTheRectanglesAreTheScreens) {
@@ -272,6 +316,32 @@ TEST_F(ScreenReaders, AtTwiceTheDensityTheRectanglesAreTheScreens) {
     EXPECT_GE(ask->y, main->y);
     EXPECT_LE(ask->x + ask->width, main->x + main->width);
     EXPECT_LE(ask->y + ask->height, main->y + main->height);
+    // So does every control in the window, Qt's own (the menu bar, scroll bars) as well.
+    expectOnItsWindow(*frame, *main, {"menu bar", "menu item"});
+
+    // And in the Ask panel, its field too.
+    ASSERT_TRUE(desktop().press(program.pid, "push button", "Ask tandro, Control K"));
+    std::optional<tandro::test::ShownWindow> panel;
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& w : desktop().windows(program.pid))
+            if (w.title == "Ask tandro")
+                panel = w;
+        return panel.has_value();
+    })) << "the Ask panel opens";
+    const tandro::test::AccessibleNode* panelFrame = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program.pid);
+            panelFrame = tree ? tree->find([](const auto& n) {
+                return n.name == "Ask tandro" && n.showing && n.width > 0 &&
+                       n.find([](const auto& c) { return c.role == "text" && c.showing && c.width > 0; });
+            })
+                              : nullptr;
+            return panelFrame != nullptr;
+        },
+        60s))
+        << "the panel and its field are on the bus";
+    expectOnItsWindow(*panelFrame, *panel, {"text"});
 }
 
 } // namespace

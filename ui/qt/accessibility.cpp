@@ -6,10 +6,13 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QPointer>
 #include <QScreen>
 #include <QVariant>
 #include <QWindow>
 
+#include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "ui/qt/button_content.hpp"
@@ -113,14 +116,28 @@ QRect inScreenPixels(const QRect& r, const QWidget* w) {
     return QRectF(topLeft, bottomRight).toAlignedRect();
 }
 
-// An interface whose rectangles are in the screen's pixels.
-struct InScreenPixels {
-    virtual ~InScreenPixels() = default;
+// An interface whose rectangles are in the screen's pixels. They are known by address: some of the web
+// engine's interfaces have no type information to ask.
+class InScreenPixels {
+public:
+    explicit InScreenPixels(const QAccessibleInterface* self) : self_(self) { all().insert(self); }
+    ~InScreenPixels() { all().erase(self_); }
+    InScreenPixels(const InScreenPixels&) = delete;
+    InScreenPixels& operator=(const InScreenPixels&) = delete;
+    static bool is(const QAccessibleInterface* i) { return i && all().contains(i); }
+
+private:
+    static std::unordered_set<const QAccessibleInterface*>& all() {
+        static std::unordered_set<const QAccessibleInterface*> set;
+        return set;
+    }
+    const QAccessibleInterface* self_;
 };
 
 template <class Base> class OnScreen : public Base, public InScreenPixels {
 public:
-    using Base::Base;
+    template <class... Args>
+    explicit OnScreen(Args&&... args) : Base(std::forward<Args>(args)...), InScreenPixels(this) {}
 
     QRect rect() const override { return inScreenPixels(Base::rect(), Base::widget()); }
 
@@ -130,15 +147,259 @@ public:
             if (!c || !c->isValid())
                 continue;
             // Qt's own interfaces among the children still give their rectangles unscaled.
-            const QRect r = dynamic_cast<const InScreenPixels*>(c)
-                                ? c->rect()
-                                : inScreenPixels(c->rect(), Base::widget());
+            const QRect r = InScreenPixels::is(c) ? c->rect() : inScreenPixels(c->rect(), Base::widget());
             if (r.contains(x, y))
                 return c;
         }
         return nullptr;
     }
 };
+
+// Back from the screen's pixels to Qt's.
+QPoint fromScreenPixels(const QPoint& p, const QWidget* w) {
+    const double scale = unreportedScale(w);
+    if (scale == 1)
+        return p;
+    const QPointF corner = w->screen()->geometry().topLeft();
+    return (corner + (QPointF(p) - corner) / scale).toPoint();
+}
+
+// Qt's own interfaces (of text fields, menu bars and their items, tab bars and their tabs, scroll bars,
+// switches) give their rectangles unscaled too: each stands behind one of these, which gives the rectangles
+// (and a text's character boxes) in the screen's pixels and passes the rest on. The children it hands out
+// are wrapped the same way, those that are no widgets (a tab, a menu item) by it. What it wraps is found by
+// its id, as Qt may delete a child's interface (a tab's) without a word.
+class ScaledAccessible final : public QAccessibleInterface,
+                               public QAccessibleTextInterface,
+                               public InScreenPixels {
+public:
+    // `widget` is the one whose screen scales it: the interface's own, or its nearest widget's.
+    ScaledAccessible(QAccessibleInterface* inner, QWidget* widget)
+        : InScreenPixels(this), inner_(QAccessible::uniqueId(inner)), widget_(widget),
+          ownsInner_(inner->object() != nullptr) {
+        wrappers()[this] = this;
+    }
+    ~ScaledAccessible() override {
+        wrappers().erase(this);
+        for (const auto& [in, out] : wrapped_)
+            if (QAccessibleInterface* c = QAccessible::accessibleInterface(out); c && !c->object())
+                QAccessible::deleteAccessibleInterface(out);
+        // Qt deletes the interface of an object with the object: for this object it deletes this one
+        // instead, and this one what it wraps.
+        if (ownsInner_ && QAccessible::accessibleInterface(inner_))
+            QAccessible::deleteAccessibleInterface(inner_);
+    }
+
+    // Wraps `inner`, a child of `parent` made by Qt, once.
+    static QAccessibleInterface* wrap(QAccessibleInterface* inner, const QWidget* near,
+                                      std::map<QAccessible::Id, QAccessible::Id>& wrapped) {
+        if (!inner || InScreenPixels::is(inner))
+            return inner;
+        const QAccessible::Id id = QAccessible::uniqueId(inner);
+        if (auto it = wrapped.find(id); it != wrapped.end())
+            if (QAccessibleInterface* out = QAccessible::accessibleInterface(it->second))
+                return out;
+        auto* widget = qobject_cast<QWidget*>(inner->object());
+        auto* out = new ScaledAccessible(inner, widget ? widget : const_cast<QWidget*>(near));
+        wrapped[id] = QAccessible::registerAccessibleInterface(out);
+        return out;
+    }
+
+    [[nodiscard]] QAccessibleInterface* inner() const { return QAccessible::accessibleInterface(inner_); }
+
+    // What a wrapper stands for; any other interface itself.
+    static const QAccessibleInterface* unwrapped(const QAccessibleInterface* i) {
+        if (!InScreenPixels::is(i))
+            return i;
+        const auto it = wrappers().find(i);
+        return it == wrappers().end() ? i : it->second->inner();
+    }
+
+    bool isValid() const override {
+        const QAccessibleInterface* i = inner();
+        return i && i->isValid();
+    }
+    QObject* object() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->object() : nullptr;
+    }
+    QWindow* window() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->window() : nullptr;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
+        if (const QAccessibleInterface* i = inner())
+            for (const auto& [other, relation] : i->relations(match))
+                out.push_back({outer(other), relation});
+        return out;
+    }
+    QAccessibleInterface* focusChild() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? outer(i->focusChild()) : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int n = 0, count = childCount(); n < count; ++n)
+            if (QAccessibleInterface* c = child(n); c && c->isValid() && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? outer(i->parent()) : nullptr;
+    }
+    QAccessibleInterface* child(int index) const override {
+        const QAccessibleInterface* i = inner();
+        return i ? outer(i->child(index)) : nullptr;
+    }
+    int childCount() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->childCount() : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const QAccessibleInterface* i = inner();
+        // Qt's own interfaces may take a child for one of theirs.
+        return i ? i->indexOfChild(unwrapped(child)) : -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->text(t) : QString();
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (QAccessibleInterface* i = inner())
+            i->setText(t, text);
+    }
+    QRect rect() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? inScreenPixels(i->rect(), widget_) : QRect();
+    }
+    QAccessible::Role role() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->role() : QAccessible::NoRole;
+    }
+    QAccessible::State state() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->state() : QAccessible::State();
+    }
+    QColor foregroundColor() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->foregroundColor() : QColor();
+    }
+    QColor backgroundColor() const override {
+        const QAccessibleInterface* i = inner();
+        return i ? i->backgroundColor() : QColor();
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        QAccessibleInterface* i = inner();
+        if (!i)
+            return nullptr;
+        if (type == QAccessible::TextInterface)
+            return i->textInterface() ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+        return i->interface_cast(type);
+    }
+
+    // The text, with its character boxes in the screen's pixels.
+    void selection(int index, int* start, int* end) const override { text()->selection(index, start, end); }
+    int selectionCount() const override { return text()->selectionCount(); }
+    void addSelection(int start, int end) override { text()->addSelection(start, end); }
+    void removeSelection(int index) override { text()->removeSelection(index); }
+    void setSelection(int index, int start, int end) override { text()->setSelection(index, start, end); }
+    int cursorPosition() const override { return text()->cursorPosition(); }
+    void setCursorPosition(int position) override { text()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return text()->text(start, end); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return text()->textBeforeOffset(offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return text()->textAfterOffset(offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        return text()->textAtOffset(offset, type, start, end);
+    }
+    int characterCount() const override { return text()->characterCount(); }
+    QRect characterRect(int offset) const override {
+        return inScreenPixels(text()->characterRect(offset), widget_);
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return text()->offsetAtPoint(fromScreenPixels(point, widget_));
+    }
+    void scrollToSubstring(int start, int end) override { text()->scrollToSubstring(start, end); }
+    QString attributes(int offset, int* start, int* end) const override {
+        return text()->attributes(offset, start, end);
+    }
+
+private:
+    // Only asked for while the inner interface has a text (see interface_cast): one without it any more
+    // (gone) answers as an empty text.
+    QAccessibleTextInterface* text() const {
+        QAccessibleInterface* i = inner();
+        QAccessibleTextInterface* t = i ? i->textInterface() : nullptr;
+        return t ? t : &empty();
+    }
+    static QAccessibleTextInterface& empty();
+    static std::map<const QAccessibleInterface*, const ScaledAccessible*>& wrappers() {
+        static std::map<const QAccessibleInterface*, const ScaledAccessible*> all;
+        return all;
+    }
+    QAccessibleInterface* outer(QAccessibleInterface* other) const { return wrap(other, widget_, wrapped_); }
+
+    QAccessible::Id inner_;
+    QPointer<QWidget> widget_;
+    bool ownsInner_;
+    mutable std::map<QAccessible::Id, QAccessible::Id> wrapped_;
+};
+
+// The text of an interface that has gone.
+class EmptyText final : public QAccessibleTextInterface {
+public:
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int, int) const override { return {}; }
+    QString textBeforeOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
+        *start = *end = -1;
+        return {};
+    }
+    QString textAfterOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
+        *start = *end = -1;
+        return {};
+    }
+    QString textAtOffset(int, QAccessible::TextBoundaryType, int* start, int* end) const override {
+        *start = *end = -1;
+        return {};
+    }
+    int characterCount() const override { return 0; }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = *end = 0;
+        return {};
+    }
+};
+
+QAccessibleTextInterface& ScaledAccessible::empty() {
+    static EmptyText none;
+    return none;
+}
+
+// Whether Qt's own interfaces are to be wrapped: where Qt scales and its bridge does not (see above).
+bool scalesQtsOwn() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    static const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
+    return xcb && qGuiApp && qGuiApp->devicePixelRatio() != 1;
+#else
+    return false;
+#endif
+}
 
 class NodeAccessible : public OnScreen<QAccessibleWidget> {
 public:
@@ -326,6 +587,23 @@ private:
     }
 };
 
+// The objects whose interfaces are the program's own (see below).
+bool ownInterface(QObject* object) {
+    if (object == qApp || object->inherits(NodeView::staticMetaObject.className()) ||
+        object->inherits(ButtonWidget::staticMetaObject.className()) ||
+        object->inherits(TextWidget::staticMetaObject.className()) ||
+        object->inherits(ViewHost::staticMetaObject.className()))
+        return true;
+    if (!object->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(object);
+    return w->property(kRoleProperty).isValid() ||
+           (object->inherits("QMainWindow") && unreportedScale(w) != 1);
+}
+
+// While Qt's own interface for a widget is made, to be wrapped.
+bool makingQtsOwn = false;
+
 // Qt asks with each class name of the chain of any object, the web engine's own too, some of whose classes
 // are built without type information: the object is looked at only when the name is one of the classes below.
 QAccessibleInterface* factory(const QString& key, QObject* object) {
@@ -348,6 +626,16 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
         const QVariant r = w->property(kRoleProperty);
         if (r.isValid())
             return new OnScreen<QAccessibleWidget>(w, static_cast<QAccessible::Role>(r.toInt()));
+    }
+    // Any other widget (asked first with its own class's name) has Qt's interface, wrapped when it needs
+    // scaling: Qt makes it, and keeps it, and then keeps the wrapper for the widget instead.
+    if (!makingQtsOwn && object->isWidgetType() && key == QLatin1String(object->metaObject()->className()) &&
+        scalesQtsOwn() && !ownInterface(object)) {
+        makingQtsOwn = true;
+        QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
+        makingQtsOwn = false;
+        if (inner && !InScreenPixels::is(inner))
+            return new ScaledAccessible(inner, static_cast<QWidget*>(object));
     }
     return nullptr;
 }

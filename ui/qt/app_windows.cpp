@@ -13,6 +13,9 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -34,16 +37,155 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// A window larger than the screen's room (a small screen, or a large scale) starts at its top-left corner,
-// so that its title bar stays on the screen to move it by.
-void centre(QWidget& w, QSize size) {
-    w.resize(size);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect room = s->availableGeometry();
-        w.move(room.x() + std::max(0, (room.width() - size.width()) / 2),
-               room.y() + std::max(0, (room.height() - size.height()) / 2));
-    }
+// The free area of the screen a window is on (before it is shown, the one it opens on).
+QRect freeArea(const QWidget& w) {
+    const QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
 }
+
+// What the window manager's frame takes around a window: as it is once the window has been shown, else the
+// style's title bar.
+QMargins frameOf(const QWidget& w) {
+    if (w.isVisible() && w.windowHandle())
+        if (const QMargins m = w.windowHandle()->frameMargins(); !m.isNull())
+            return m;
+    if (w.windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    return {0, w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w), 0, 0};
+}
+
+// The largest a window can be on its screen, its frame included.
+QSize roomFor(const QWidget& w) {
+    const QRect area = freeArea(w);
+    if (!area.isValid())
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QMargins m = frameOf(w);
+    return area.size().shrunkBy(m).expandedTo({1, 1});
+}
+
+// Keeps a window, frame and all, inside its screen's free area.
+void keepOnScreen(QWidget& w) {
+    const QRect area = freeArea(w);
+    if (!area.isValid())
+        return;
+    const QMargins m = frameOf(w);
+    const QRect frame = w.geometry().marginsAdded(m);
+    const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
+    if (x != frame.x() || y != frame.y())
+        w.move(x, y);
+}
+
+// A window opens in the middle of its screen's free area, and never larger than that area.
+void centre(QWidget& w, QSize size) {
+    const QSize room = roomFor(w);
+    w.resize(size.boundedTo(room));
+    const QRect area = freeArea(w);
+    if (!area.isValid())
+        return;
+    const QMargins m = frameOf(w);
+    const QSize frame = w.size().grownBy(m);
+    w.move(area.x() + std::max(0, (area.width() - frame.width()) / 2),
+           area.y() + std::max(0, (area.height() - frame.height()) / 2));
+}
+
+// Once a window shows with the window manager's frame around it, the frame as it is (not as it was guessed)
+// fits the screen's free area, with the window's minimum. Each showing, once.
+class FitOnScreen final : public QObject {
+public:
+    explicit FitOnScreen(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_)
+            return false;
+        // As soon as the window is on the screen, and again when the window manager has framed it (it moves
+        // then, in a window system that frames windows after they are shown).
+        if (event->type() == QEvent::Show) {
+            armed_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { fit(); }, Qt::QueuedConnection);
+        } else if (armed_ && event->type() == QEvent::Move && window_.isVisible()) {
+            armed_ = false;
+            fit();
+        }
+        return false;
+    }
+
+private:
+    void fit() {
+        if (!window_.isVisible())
+            return;
+        const QSize room = roomFor(window_);
+        if (window_.minimumWidth() > room.width() || window_.minimumHeight() > room.height())
+            window_.setMinimumSize(window_.minimumSize().boundedTo(room));
+        if (window_.width() > room.width() || window_.height() > room.height())
+            window_.resize(window_.size().boundedTo(room));
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            keepOnScreen(window_);
+    }
+
+    QWidget& window_;
+    bool armed_ = false;
+};
+
+// A window's content, which scrolls where the window is smaller than the content needs: on a screen too
+// small for it. Where there is room it asks for what the content asks for, and fills the window.
+class ContentScroll final : public QScrollArea {
+public:
+    explicit ContentScroll(QWidget* content) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        const bool fills = content->autoFillBackground();
+        setWidget(content);
+        content->setAutoFillBackground(fills);
+        content->installEventFilter(this);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
+    [[nodiscard]] QSize minimumSizeHint() const override {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        return needs().boundedTo(room()).expandedTo(QScrollArea::minimumSizeHint());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The content needs another size: the window's minimum follows.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        // Only a screen too narrow for the content scrolls it sideways.
+        if (widget())
+            setHorizontalScrollBarPolicy(needs().width() > room().width() ? Qt::ScrollBarAsNeeded
+                                                                          : Qt::ScrollBarAlwaysOff);
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    // What the screen has room for beside the rest of the window (its menu bar).
+    [[nodiscard]] QSize room() const {
+        const QWidget* win = window();
+        QSize beside;
+        if (const auto* main = qobject_cast<const QMainWindow*>(win);
+            main && main->menuWidget() && !main->menuWidget()->isHidden())
+            beside.setHeight(main->menuWidget()->sizeHint().height());
+        return (roomFor(*win) - beside).expandedTo({1, 1});
+    }
+    // The content's least size; content that scrolls up and down keeps its width beside the scroll bar.
+    [[nodiscard]] QSize needs() const {
+        QSize content = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+        if (content.height() > room().height())
+            content.rwidth() += verticalScrollBar()->sizeHint().width();
+        return content;
+    }
+};
 
 QSize sizeOf(Size s) {
     return {static_cast<int>(s.width), static_cast<int>(s.height)};
@@ -59,6 +201,24 @@ bool onWayland() {
 // The headless platform of the tests: no window stacking, no tray.
 bool offscreen() {
     return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// A window the program resizes keeps its top-left corner (as Qt does) where that keeps it on its screen, and
+// is never larger than the screen's free area. Where the display server places windows and does not say
+// where (Wayland), a shown window that grows is placed by it again, whole on its screen.
+void resizeOnScreen(QWidget& w, QSize size) {
+    const QSize before = w.size();
+    w.resize(size.boundedTo(roomFor(w)));
+    if (!w.isVisible())
+        return;
+    if (!onWayland()) {
+        keepOnScreen(w);
+        return;
+    }
+    if (w.width() > before.width() || w.height() > before.height()) {
+        w.hide();
+        w.show();
+    }
 }
 
 // The bar's menus, and the holder of the command keys a window takes while no built menu has them.
@@ -239,7 +399,7 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
         window = panel;
     } else {
         auto* main = new SceneWindow(scenes_, w.id);
-        main->setCentralWidget(host);
+        main->setCentralWidget(new ContentScroll(host));
         fillMenuBar(*main);
         window = main;
     }
@@ -254,11 +414,12 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
     // Key-down handlers of the views tell the app's windows apart by this.
     window->setProperty("tandroWindowId", text(w.id));
     if (w.minSize.width > 0 || w.minSize.height > 0)
-        window->setMinimumSize(sizeOf(w.minSize));
+        window->setMinimumSize(sizeOf(w.minSize).boundedTo(roomFor(*window)));
     QSize size = sizeOf(w.size);
     if (size.isEmpty())
         size = window->sizeHint();
     centre(*window, size.expandedTo(window->minimumSize()));
+    new FitOnScreen(*window);
     shown_[w.id] = Shown{window, host};
     return window;
 }
@@ -275,8 +436,7 @@ void AppWindows::sync() {
             continue;
         if (w->resized) {
             w->resized = false;
-            // Qt keeps the top-left corner of a window it resizes.
-            window->resize(sizeOf(w->size).expandedTo(window->minimumSize()));
+            resizeOnScreen(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
         }
         if (w->activated) {
             w->activated = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -22,7 +23,9 @@ constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
 constexpr const char* appearanceGroup = "org.freedesktop.appearance";
 constexpr const char* schemeKey = "color-scheme";
-// Nothing waits for the answer, so a portal that is being started by the bus may take its time.
+constexpr const char* busService = "org.freedesktop.DBus";
+constexpr const char* busPath = "/org/freedesktop/DBus";
+// A portal that is being started by the bus may take its time: its answer still recolours the windows.
 constexpr int portalTimeoutMs = 2000;
 
 std::optional<ColorScheme> schemeFromPortalValue(const QVariant& value) {
@@ -45,19 +48,36 @@ std::optional<ColorScheme> schemeFromPortalValue(const QVariant& value) {
 class SettingsPortal : public QObject, public AppearancePortal {
     Q_OBJECT
 public:
-    void start(std::function<void(std::optional<ColorScheme>)> answer) override {
+    explicit SettingsPortal(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+    void start(std::function<void(std::optional<ColorScheme>)> answer,
+               std::function<void()> notRunning) override {
         answer_ = std::move(answer);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
+        if (!bus_.isConnected()) {
             answer_(std::nullopt);
             return;
         }
-        bus.connect(portalService, portalPath, settingsInterface, "SettingChanged", this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+        // The whole message: a slot taking the value's own type is found only once that type is registered
+        // by name, and otherwise the connection fails without a word.
+        if (!bus_.connect(portalService, portalPath, settingsInterface, "SettingChanged", this,
+                          SLOT(settingChanged(QDBusMessage))))
+            qWarning("The desktop's appearance changes cannot be followed: %s",
+                     qPrintable(bus_.lastError().message()));
+        // Whether the portal runs now, which the bus says at once; one that it is starting is not waited for.
+        QDBusMessage owned = QDBusMessage::createMethodCall(busService, busPath, busService, "NameHasOwner");
+        owned << QString::fromLatin1(portalService);
+        auto* owner = new QDBusPendingCallWatcher(bus_.asyncCall(owned), this);
+        QObject::connect(owner, &QDBusPendingCallWatcher::finished, this,
+                         [notRunning = std::move(notRunning)](QDBusPendingCallWatcher* w) {
+                             w->deleteLater();
+                             const QDBusPendingReply<bool> reply = *w;
+                             if (!reply.isValid() || !reply.value())
+                                 notRunning();
+                         });
         QDBusMessage call =
             QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
         call << QString::fromLatin1(appearanceGroup) << QString::fromLatin1(schemeKey);
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portalTimeoutMs), this);
+        auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, portalTimeoutMs), this);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
                          [this](QDBusPendingCallWatcher* w) {
                              w->deleteLater();
@@ -71,19 +91,26 @@ public:
     }
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-        if (group == QLatin1String(appearanceGroup) && key == QLatin1String(schemeKey) && answer_)
-            answer_(schemeFromPortalValue(value.variant()));
+    void settingChanged(const QDBusMessage& message) {
+        const QList<QVariant> args = message.arguments();
+        if (args.size() == 3 && args[0].toString() == QLatin1String(appearanceGroup) &&
+            args[1].toString() == QLatin1String(schemeKey) && answer_)
+            answer_(schemeFromPortalValue(args[2]));
     }
 
 private:
+    QDBusConnection bus_;
     std::function<void(std::optional<ColorScheme>)> answer_;
 };
 
 } // namespace
 
 std::unique_ptr<AppearancePortal> settingsPortal() {
-    return std::make_unique<SettingsPortal>();
+    return settingsPortal(QDBusConnection::sessionBus());
+}
+
+std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus) {
+    return std::make_unique<SettingsPortal>(bus);
 }
 
 AppearanceSetting appearanceSettingFrom(std::string_view text) {
@@ -136,11 +163,13 @@ void AppearanceMonitor::start() {
         return;
     }
     started_ = true;
-    source_->start([this](std::optional<ColorScheme> scheme) {
-        portal_ = scheme;
-        update();
-        settle();
-    });
+    source_->start(
+        [this](std::optional<ColorScheme> scheme) {
+            portal_ = scheme;
+            update();
+            settle();
+        },
+        [this] { settle(); });
 }
 
 void AppearanceMonitor::settle() {

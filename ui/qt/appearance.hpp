@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QPalette>
 
@@ -19,16 +20,19 @@ enum class AppearanceSetting { system, light, dark };
 AppearanceSetting appearanceSettingFrom(std::string_view text);
 
 // Where the desktop's preference comes from. `start` asks once and then follows changes; every answer reaches
-// `answer` on the main thread: the preference, or nothing when there is none.
+// `answer` on the main thread: the preference, or nothing when there is none. `notRunning` is told when the
+// portal is not running yet (the bus starts it on demand): its first answer then comes too late to wait for.
 class AppearancePortal {
 public:
     virtual ~AppearancePortal() = default;
-    virtual void start(std::function<void(std::optional<ColorScheme>)> answer) = 0;
+    virtual void start(std::function<void(std::optional<ColorScheme>)> answer,
+                       std::function<void()> notRunning) = 0;
 };
 
-// The freedesktop settings portal over the session bus ("org.freedesktop.appearance" "color-scheme": 1 dark,
-// 2 light): an asynchronous read and the change signal; nothing waits for its answer.
+// The freedesktop settings portal over a bus, the session bus by default ("org.freedesktop.appearance"
+// "color-scheme": 1 dark, 2 light): an asynchronous read and the change signal; nothing waits for its answer.
 std::unique_ptr<AppearancePortal> settingsPortal();
+std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus);
 
 // A palette whose window colour is dark asks for the dark scheme.
 ColorScheme paletteColorScheme(const QPalette& palette);
@@ -39,8 +43,9 @@ ColorScheme resolveColorScheme(AppearanceSetting setting, std::optional<ColorSch
 
 // Follows the desktop's appearance. Until the portal answers, the scheme is the desktop palette's (the one
 // in force when the monitor was made, or a later one the desktop set; never the program's own). The portal
-// is asked at once without waiting: the monitor is settled at its first answer, or after `settleMs` when the
-// bus is slow, and windows hold their first picture until then, so that it shows the scheme the program goes
+// is asked at once without waiting: the monitor is settled at its first answer, at once when the portal is
+// not running yet (it is not waited for while the bus starts it), or after `settleMs` when the bus is slow,
+// and windows hold their first picture until then, so that it shows the scheme the program goes
 // on to show. It listens for the portal's changes and for the desktop's palette changes, and says when the
 // scheme in force changes: once when the portal's answer differs from the palette's, never when they agree;
 // a preference that goes away falls back to the desktop's palette.

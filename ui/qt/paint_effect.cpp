@@ -266,11 +266,11 @@ PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {
     widget_.installEventFilter(this);
 }
 
-// The widget goes with its effect; nothing here touches it. Its shadow's view goes with it.
+// The widget goes with its effect; nothing here touches it. Its reach view goes with it.
 PaintLayer::~PaintLayer() {
-    if (shadowView_) {
-        shadowView_->hide();
-        shadowView_->deleteLater();
+    if (reachView_) {
+        reachView_->hide();
+        reachView_->deleteLater();
     }
 }
 
@@ -401,8 +401,8 @@ void PaintLayer::resolve() {
 void PaintLayer::repaint(const QRectF& area) {
     if (role_ != Role::inner) {
         widget_.update(area.toAlignedRect());
-        if (shadowView_)
-            shadowView_->update();
+        if (reachView_)
+            reachView_->update();
         return;
     }
     PaintLayer* host = hostAbove();
@@ -518,17 +518,23 @@ void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at,
     if (look.shadow.shows()) {
         const int blurs = blurs_;
         drawShadow(painter, shadowOf(picture, look.shadow), look);
-        if (shadowView_ && blurs != blurs_)
-            shadowView_->update();
+        if (reachView_ && blurs != blurs_)
+            reachView_->update();
     }
     painter.drawPixmap(QPointF(), picture);
     painter.restore();
+    // What Qt cuts off of it is drawn by the reach view, from the same picture.
+    if (reachView_ && role_ == Role::host && reached_.cacheKey() != picture.cacheKey()) {
+        reached_ = picture;
+        reachView_->update();
+    }
 }
 
-// Draws the part of a host layer's shadow that falls outside what holds its widget, in an ancestor with room.
-class ShadowView final : public QWidget {
+// Draws the part of a host layer's look (its shadow, its grown body) that falls outside what holds its
+// widget, in an ancestor with room.
+class ReachView final : public QWidget {
 public:
-    ShadowView(PaintLayer& layer, QWidget& room) : QWidget(&room), layer_(&layer) {
+    ReachView(PaintLayer& layer, QWidget& room) : QWidget(&room), layer_(&layer) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
@@ -537,10 +543,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         // Until its layer places it anew, it may stand beside its widget's branch rather than above it.
-        if (!layer_ || layer_->shadow_.image.isNull() || !parentWidget()->isAncestorOf(&layer_->widget_))
+        if (!layer_ || !parentWidget()->isAncestorOf(&layer_->widget_))
             return;
         const PaintLook look = layer_->lookAt(nowMs());
-        if (!look.shadow.shows() || look.opacity <= 0 || look.scale <= 0)
+        if (look.opacity <= 0 || look.scale <= 0)
+            return;
+        const bool shadow = look.shadow.shows() && !layer_->shadow_.image.isNull();
+        const bool body = !layer_->reached_.isNull();
+        if (!shadow && !body)
             return;
         // Only what Qt cuts off the widget's own drawing: the rest is drawn there, in its place among the
         // views around it.
@@ -551,7 +561,10 @@ protected:
         QPainter p(this);
         p.setClipRegion(QRegion(rect()) - QRegion(seen.translated(-pos())));
         layer_->place(p, widget.mapTo(parentWidget(), QPoint()) - pos(), look);
-        layer_->drawShadow(p, layer_->shadow_, look);
+        if (shadow)
+            layer_->drawShadow(p, layer_->shadow_, look);
+        if (body)
+            p.drawPixmap(QPointF(), layer_->reached_);
     }
 
 private:
@@ -576,36 +589,37 @@ QWidget* PaintLayer::roomFor(const QRect& reach) const {
     return room == widget_.parentWidget() ? nullptr : room;
 }
 
-void PaintLayer::placeShadowView() {
+void PaintLayer::placeReachView() {
     placing_ = false;
     QWidget* parent = widget_.parentWidget();
     QWidget* room = nullptr;
     QRect reach;
-    if (role_ == Role::host && to_.shadow.shows() && parent && widget_.isVisible()) {
+    if (role_ == Role::host && reachesOut() && parent && widget_.isVisible()) {
         reach = extent(widget_.rect()).toAlignedRect().translated(widget_.pos());
         if (!parent->rect().contains(reach))
             room = roomFor(reach);
     }
-    if (shadowView_ && shadowView_->parentWidget() != room) {
-        if (QWidget* old = shadowView_->parentWidget())
+    if (reachView_ && reachView_->parentWidget() != room) {
+        if (QWidget* old = reachView_->parentWidget())
             old->removeEventFilter(this);
-        shadowView_->hide();
-        shadowView_->deleteLater();
-        shadowView_ = nullptr;
-        // The widget's own effect draws the whole shadow again.
+        reachView_->hide();
+        reachView_->deleteLater();
+        reachView_ = nullptr;
+        reached_ = {};
+        // The widget's own effect draws the whole look again.
         widget_.update();
     }
     if (!room)
         return;
-    const bool made = !shadowView_;
+    const bool made = !reachView_;
     if (made) {
-        shadowView_ = new ShadowView(*this, *room);
+        reachView_ = new ReachView(*this, *room);
         room->installEventFilter(this);
     }
     const QRect place =
         QRect(widget_.mapTo(room, QPoint()) - widget_.pos() + reach.topLeft(), reach.size()) & room->rect();
-    if (shadowView_->geometry() != place)
-        shadowView_->setGeometry(place);
+    if (reachView_->geometry() != place)
+        reachView_->setGeometry(place);
     // Just over the branch that holds the widget, under what comes after it.
     QWidget* branch = &widget_;
     while (branch->parentWidget() != room)
@@ -615,18 +629,18 @@ void PaintLayer::placeShadowView() {
         if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
             order.push_back(w);
     const qsizetype at = order.indexOf(branch);
-    if (order.indexOf(shadowView_) != at + 1) {
+    if (order.indexOf(reachView_) != at + 1) {
         QWidget* next = nullptr;
         for (qsizetype i = at + 1; i < order.size() && !next; ++i)
-            if (order[i] != shadowView_)
+            if (order[i] != reachView_)
                 next = order[i];
         if (next)
-            shadowView_->stackUnder(next);
+            reachView_->stackUnder(next);
         else
-            shadowView_->raise();
+            reachView_->raise();
     }
     if (made) {
-        shadowView_->show();
+        reachView_->show();
         widget_.update();
     }
 }
@@ -635,19 +649,24 @@ bool PaintLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &widget_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
                                 event->type() == QEvent::Move || event->type() == QEvent::Resize))
         queuePlacing();
-    // The shadow's view stays inside its room at once, and is placed anew once the room is laid out.
-    if (shadowView_ && watched == shadowView_->parentWidget() && event->type() == QEvent::Resize) {
-        shadowView_->setGeometry(shadowView_->geometry() & shadowView_->parentWidget()->rect());
+    // The reach view stays inside its room at once, and is placed anew once the room is laid out.
+    if (reachView_ && watched == reachView_->parentWidget() && event->type() == QEvent::Resize) {
+        reachView_->setGeometry(reachView_->geometry() & reachView_->parentWidget()->rect());
         queuePlacing();
     }
     return QObject::eventFilter(watched, event);
 }
 
+bool PaintLayer::reachesOut() const {
+    const QRectF whole(widget_.rect());
+    return !whole.contains(extent(whole));
+}
+
 void PaintLayer::queuePlacing() {
-    if (placing_ || (!shadowView_ && (role_ != Role::host || !to_.shadow.shows())))
+    if (placing_ || (!reachView_ && (role_ != Role::host || !reachesOut())))
         return;
     placing_ = true;
-    QMetaObject::invokeMethod(this, &PaintLayer::placeShadowView, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &PaintLayer::placeReachView, Qt::QueuedConnection);
 }
 
 void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
@@ -663,6 +682,7 @@ void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
             const QList<PaintLayer*> inner = innerLayers();
             if (inner.isEmpty() && look.plain()) {
                 effect.drawSource(&painter);
+                reached_ = {};
             } else {
                 Compositor compositor(inner, widget_, ratio, now);
                 const QPixmap picture = compositor.picture(widget_);

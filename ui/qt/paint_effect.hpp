@@ -105,16 +105,21 @@ private:
     // Moves the look's place and size onto a painter at a widget's corner.
     void place(QPainter& painter, QPoint at, const PaintLook& look) const;
     void drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look) const;
-    // A host's shadow reaching past what holds its widget is drawn by a view of its own in an ancestor with
-    // room for it (Qt clips a widget to its parent); the widget's own effect draws the rest.
-    void placeShadowView();
+    // A host's look reaching past what holds its widget (its shadow, its grown body) is drawn there by a
+    // view of its own in an ancestor with room for it (Qt clips a widget to its parent); the widget's own
+    // effect draws the rest.
+    void placeReachView();
+    // Whether the look reaches past the widget's rectangle.
+    [[nodiscard]] bool reachesOut() const;
     [[nodiscard]] QWidget* roomFor(const QRect& extent) const;
     void queuePlacing();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    friend class ShadowView;
+    friend class ReachView;
 
     QWidget& widget_;
-    QPointer<QWidget> shadowView_;
+    QPointer<QWidget> reachView_;
+    // The picture last drawn, for the reach view to draw the part of it that Qt cuts off.
+    QPixmap reached_;
     bool placing_ = false;
     PaintLook from_, to_, drawn_;
     std::optional<Motion> motion_;

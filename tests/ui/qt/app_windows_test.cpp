@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -93,12 +96,12 @@ TEST(AppWindows, TheTrayMenuListsItsItemsAndTheAppOutlivesItsWindows) {
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->windowTitle(), "Shop");
     EXPECT_EQ(main->minimumSize(), QSize(720, 520));
-    EXPECT_EQ(main->size(), QSize(1100, 720));
-    // Wider than the screen's room (800 offscreen), it starts at its left edge, its title bar on the screen.
+    // Larger (1100×720) than the screen's free area (800 wide offscreen), it opens as wide as that area.
+    QCoreApplication::processEvents();
     const QRect room = main->screen()->availableGeometry();
     ASSERT_LT(room.width(), 1100);
-    EXPECT_EQ(main->x(), room.x());
-    EXPECT_GE(main->y(), room.y());
+    EXPECT_LE(main->frameGeometry().width(), room.width());
+    EXPECT_TRUE(room.contains(main->frameGeometry()));
     main->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(scenes.isOpen("main"));
@@ -110,7 +113,9 @@ TEST(AppWindows, TheTrayMenuListsItsItemsAndTheAppOutlivesItsWindows) {
 // A desktop preference that answers when the test says so.
 struct LaterPortal : AppearancePortal {
     std::function<void(std::optional<ColorScheme>)> answer;
-    void start(std::function<void(std::optional<ColorScheme>)> a) override { answer = std::move(a); }
+    void start(std::function<void(std::optional<ColorScheme>)> a, std::function<void()>) override {
+        answer = std::move(a);
+    }
 };
 
 // The first picture waits for the desktop's preference, and is drawn in it; the windows then follow the
@@ -165,6 +170,46 @@ TEST(AppWindows, APanelStaysOnTopAndClosingItOnlyHidesIt) {
     EXPECT_TRUE(panel->isVisible());
 }
 
+// On a screen smaller than a window and its content (800×800 offscreen): the window opens no larger than the
+// screen's free area, nor is its minimum larger, and its content, taller than that area, scrolls; a panel
+// the program grows stays on the screen.
+TEST(AppWindows, NoWindowIsLargerThanItsScreenAndTallerContentScrolls) {
+    testing::app();
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].minSize = Size{720, 1000};
+    app.windows[0].content = [] {
+        Node tall = ColorFill(Color::black()).frame(FrameSpec{.minHeight = 1200});
+        tall.testId("tall");
+        return tall;
+    };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    QWidget* main = windows.window("main");
+    ASSERT_NE(main, nullptr);
+    QCoreApplication::processEvents();
+    const QRect room = main->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(main->frameGeometry()));
+    EXPECT_LT(main->minimumSizeHint().expandedTo(main->minimumSize()).height(), room.height());
+    auto* scroll = main->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    NodeView* tall = windows.host("main")->findTestId("tall");
+    ASSERT_NE(tall, nullptr);
+    EXPECT_GE(tall->height(), 1200);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the content scrolls";
+
+    scenes.open("ask");
+    QWidget* panel = windows.window("ask");
+    ASSERT_NE(panel, nullptr);
+    panel->move(300, 200);
+    QCoreApplication::processEvents();
+    scenes.resize("ask", Size{760, 580});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(760, 580));
+    EXPECT_TRUE(room.contains(panel->frameGeometry()));
+}
+
 // A resize asked of a shown panel keeps its top-left corner; a key that reaches the panel's window goes to a
 // key-down handler of its views first, with the window's id, and a taken key goes no further.
 TEST(AppWindows, AResizeKeepsTheCornerAndKeysReachTheKeyDownHandlerFirst) {
@@ -186,7 +231,7 @@ TEST(AppWindows, AResizeKeepsTheCornerAndKeysReachTheKeyDownHandlerFirst) {
     scenes.open("ask");
     QWidget* panel = windows.window("ask");
     ASSERT_NE(panel, nullptr);
-    panel->move(100, 80);
+    panel->move(20, 10);
     QCoreApplication::processEvents();
     const QPoint corner = panel->pos();
     scenes.resize("ask", Size{760, 580});

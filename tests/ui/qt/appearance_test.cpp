@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
 
+#include "tests/support/child_process.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/color_resolver.hpp"
@@ -99,7 +108,11 @@ TEST(Appearance, AWindowRedrawsInTheSchemeItIsGiven) {
 // A portal that answers when the test says so.
 struct FakePortal : AppearancePortal {
     std::function<void(std::optional<ColorScheme>)> answer;
-    void start(std::function<void(std::optional<ColorScheme>)> a) override { answer = std::move(a); }
+    std::function<void()> notRunning;
+    void start(std::function<void(std::optional<ColorScheme>)> a, std::function<void()> absent) override {
+        answer = std::move(a);
+        notRunning = std::move(absent);
+    }
 };
 
 struct Switching {
@@ -204,6 +217,125 @@ TEST(Appearance, APortalThatAgreesWithThePaletteOrHasNoPreferenceChangesNothing)
     testing::settle(*w.host);
     EXPECT_EQ(w.switches, 0);
     EXPECT_EQ(w.pixel(), surface(fallback));
+}
+
+TEST(Appearance, APortalNotRunningYetIsNotWaitedForAndItsLaterAnswerCounts) {
+    Switching w;
+    const ColorScheme fallback = paletteColorScheme(QApplication::palette());
+    ASSERT_TRUE(w.portal->notRunning);
+    w.portal->notRunning();
+    EXPECT_TRUE(w.monitor->isSettled());
+    EXPECT_EQ(w.monitor->scheme(), fallback);
+    w.show();
+    w.portal->answer(other(fallback));
+    EXPECT_EQ(w.switches, 1);
+    EXPECT_EQ(w.pixel(), surface(other(fallback)));
+}
+
+// A session bus of the test's own, on which the test can be the desktop's settings portal; its name is
+// activatable, by a program that never takes it, as on a desktop that starts the portal on demand.
+class PortalBus {
+public:
+    PortalBus() {
+        if (!dir_.isValid())
+            return;
+        const QString services = dir_.filePath(QStringLiteral("services"));
+        QDir().mkpath(services);
+        QFile service(services + QStringLiteral("/org.freedesktop.portal.Desktop.service"));
+        if (!service.open(QIODevice::WriteOnly))
+            return;
+        service.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/sleep 20\n");
+        service.close();
+        QFile config(dir_.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write(("<busconfig><type>session</type><listen>unix:tmpdir=" + dir_.path().toStdString() +
+                      "</listen><auth>EXTERNAL</auth><servicedir>" + services.toStdString() +
+                      "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+                      "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                      "</busconfig>")
+                         .c_str());
+        config.close();
+        daemon_ = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--nofork", "--print-address=1",
+                                     "--config-file=" + config.fileName().toStdString()},
+            test::ChildProcess::Options{.env = {}, .readOutput = true});
+        if (daemon_->started())
+            address_ = QString::fromStdString(daemon_->readLine());
+    }
+    ~PortalBus() {
+        portal_ = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(QStringLiteral("appearance-portal"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("appearance-client"));
+    }
+    [[nodiscard]] bool up() const { return !address_.isEmpty(); }
+    [[nodiscard]] QDBusConnection client() const {
+        return QDBusConnection::connectToBus(address_, QStringLiteral("appearance-client"));
+    }
+
+    // The portal comes up answering `value` ("color-scheme": 1 dark, 2 light).
+    bool startPortal(uint value) {
+        value_ = value;
+        portal_ = QDBusConnection::connectToBus(address_, QStringLiteral("appearance-portal"));
+        return portal_.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings_) &&
+               portal_.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    // The desktop changes its appearance: the new value is read from now on, and the change is signalled.
+    void change(uint value) {
+        value_ = value;
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                         QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(value));
+        portal_.send(signal);
+    }
+
+private:
+    struct Settings : QDBusVirtualObject {
+        explicit Settings(PortalBus& owner) : bus(&owner) {}
+        PortalBus* bus;
+        QString introspect(const QString&) const override { return {}; }
+        bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+            if (message.member() != QLatin1String("Read"))
+                return false;
+            // The value comes wrapped twice, as the portal's first version gives it.
+            connection.send(message.createReply(
+                QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(bus->value_))))));
+            return true;
+        }
+    };
+    QTemporaryDir dir_;
+    std::unique_ptr<test::ChildProcess> daemon_;
+    QString address_;
+    QDBusConnection portal_{QString()};
+    Settings settings_{*this};
+    uint value_ = 0;
+};
+
+// The first start after login: the bus is still starting the portal, which is not waited for; once it is
+// up, its answer and then each change of the desktop's appearance, either way, reach the program.
+TEST(Appearance, TheDesktopsPortalIsFollowedWhileTheProgramRunsBothWays) {
+    testing::app();
+    PortalBus bus;
+    if (!bus.up())
+        GTEST_SKIP() << "dbus-daemon could not be started";
+    auto portal = settingsPortal(bus.client());
+    bool notRunning = false;
+    std::vector<std::optional<ColorScheme>> answers;
+    portal->start([&](std::optional<ColorScheme> s) { answers.push_back(s); }, [&] { notRunning = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notRunning; }, 5000)) << "the portal is not running yet";
+    EXPECT_TRUE(answers.empty());
+
+    ASSERT_TRUE(bus.startPortal(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.empty(); }, 5000)) << "the started portal answers";
+    EXPECT_EQ(answers.back(), ColorScheme::dark);
+    bus.change(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000)) << "to light";
+    EXPECT_EQ(answers.back(), ColorScheme::light);
+    bus.change(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }, 5000)) << "and back to dark";
+    EXPECT_EQ(answers.back(), ColorScheme::dark);
 }
 
 TEST(Appearance, AForcedSettingNeverAsksThePortal) {

@@ -203,6 +203,43 @@ TEST(PaintLayers, AShadowIsDrawnOutsideItsViewsFrameAsFarAsItsRadius) {
     EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 
+// A body grown by its scale in a stack only as large as its resting size.
+struct Grown {
+    Node body(Context&) const {
+        Node orb = ColorFill(Color::black()).frame(40, 40);
+        orb.scale(1.5).testId("orb");
+        return VStack({std::move(orb)}).padding(40);
+    }
+};
+
+// A look reaches as far as it goes: the grown body shows past its view's frame and what holds it, on every
+// side alike.
+TEST(PaintLayers, AGrownBodyIsDrawnPastWhatHoldsItOnEverySide) {
+    QtWarnings warnings;
+    auto host = show(Node(Grown{}), {200, 200});
+    NodeView* orb = host->findTestId("orb");
+    ASSERT_NE(orb, nullptr);
+    ASSERT_EQ(orb->parentWidget()->size(), orb->size()) << "what holds it is as large as it is";
+    const QRect frame(orb->mapTo(host.get(), QPoint()), orb->size());
+    for (int i = 0; i < 3; ++i) {
+        host->repaint();
+        QCoreApplication::processEvents();
+    }
+    const QImage picture = host->screen()->grabWindow(host->winId()).toImage();
+    ASSERT_FALSE(picture.isNull());
+    const qreal ratio = picture.width() / static_cast<qreal>(host->width());
+    const auto dark = [&](QPoint p) {
+        return picture.pixelColor((QPointF(p) * ratio).toPoint()).lightness() < 60;
+    };
+    const QPoint centre = frame.center();
+    EXPECT_TRUE(dark({centre.x(), frame.top() - 6})) << "above";
+    EXPECT_TRUE(dark({frame.left() - 6, centre.y()})) << "left";
+    EXPECT_TRUE(dark({centre.x(), frame.bottom() + 6})) << "below";
+    EXPECT_TRUE(dark({frame.right() + 6, centre.y()})) << "right";
+    EXPECT_FALSE(dark({centre.x(), frame.top() - 14})) << "no further than its scale";
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
+}
+
 TEST(PaintLayers, TheDesktopsReduceMotionStopsABreath) {
     testing::app();
     App app;
