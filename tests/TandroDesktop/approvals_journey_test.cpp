@@ -176,6 +176,21 @@ TEST_P(QueueJourney, TheQueueShowsItsCardAndTakesItsControls) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, QueueJourney, ::testing::Values("light", "dark"));
 
+// The program's keys work in a sheet as in its window: Ctrl+Q in the queue ends the program.
+TEST_F(Journey, QuitInTheQueueEndsTheProgram) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
+    ASSERT_TRUE(await([](const AccessibleNode& n) {
+        return n.role == "dialog" && n.name == "Needs your OK";
+    })) << "the queue opens";
+    const ShownWindow queue = sheet();
+    ASSERT_NE(queue.id, 0u);
+    ASSERT_TRUE(desktop().activate(queue));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_q);
+    const auto code = program->exited(15s);
+    ASSERT_TRUE(code) << "Ctrl+Q in the sheet ends the program";
+    EXPECT_EQ(*code, 0);
+}
+
 // Book on a customer's page opens the new-booking sheet with that customer filled in.
 TEST_F(Journey, BookOpensTheNewBookingSheetForTheCustomer) {
     start({"-TandroLaunch", "demo", "-TandroOpen", "customers"});

@@ -291,6 +291,53 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     keep(*settings, "settings-over-ask");
 }
 
+// The photo dialog opened from the Ask chat gives the keyboard back to the chat when it closes, not to the
+// main window beneath.
+TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    const AccessibleNode* add = waitNode(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Add a photo or file"; });
+    ASSERT_NE(add, nullptr);
+    click(*add);
+    // The menu's items are not on the accessibility bus: its first, "Photo library", is clicked where it is.
+    std::optional<ShownWindow> menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    menu = w;
+            return menu.has_value();
+        },
+        10s))
+        << "the add menu opens";
+    std::this_thread::sleep_for(300ms);
+    desktop().click(menu->x + menu->width / 2, menu->y + menu->height / 4);
+    const auto dialog = [&] {
+        for (const auto& w : desktop().windows(program->pid))
+            if (!w.popup && w.transientFor == panel->id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(dialog, 20s)) << "the photo dialog opens over the chat";
+    std::this_thread::sleep_for(500ms);
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
+    const auto chatHasTheKeyboard = [&] {
+        tree = desktop().accessibleTree(program->pid);
+        if (!tree)
+            return false;
+        for (const auto& top : tree->children)
+            if (top.name == "Ask tandro" && top.find([](const AccessibleNode& n) { return n.focused; }))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(chatHasTheKeyboard, 10s)) << "the chat has the keyboard again";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(chatHasTheKeyboard()) << "and keeps it";
+}
+
 // A click in the main window leaves the palette floating over it, and Ctrl+K there brings the palette the
 // keyboard again; a screen reader reads the palette as a window.
 TEST_F(WindowsJourney, ThePaletteFloatsOverTheMainWindowAndCtrlKBringsItBack) {
@@ -668,6 +715,10 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
     EXPECT_GE(readAt("Business details"), 0);
     EXPECT_LT(readAt("Business details"), readAt("Team and roles")) << "read in the order drawn";
     keep(*settings, "settings-general");
+    const AccessibleNode* list =
+        tree->find([](const AccessibleNode& n) { return n.role == "page tab list" && n.showing; });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->name, "Tabs") << "the tab list has a name of its own, not its current tab's";
     const AccessibleNode* tab = tree->find("page tab", "Devices");
     ASSERT_NE(tab, nullptr);
     desktop().click(tab->x + tab->width / 2, tab->y + tab->height / 2);
