@@ -355,8 +355,16 @@ void PopoverWindow::sync(Layer& layer) {
     adjustSize();
     if (isVisible())
         place();
-    if (layer.root)
+    if (layer.root) {
         orderTabChain(*this, layer.root.get());
+        // A screen reader names the popover's window by its own title, else by the control that opened it.
+        auto name = navigationTitle(*layer.root);
+        const QString shown = name      ? QString::fromStdString(*name)
+                              : anchor_ ? anchor_->accessibleName()
+                                        : QString();
+        if (accessibleName() != shown)
+            setAccessibleName(shown);
+    }
     update();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 
@@ -180,6 +181,25 @@ TEST(Accessibility, LabelsNameTheButtonTheTextOrTheGroup) {
     EXPECT_TRUE(find(seen, QAccessible::Grouping, "A preview"));
     for (const Seen& s : seen)
         EXPECT_FALSE(s.role == QAccessible::Client && !s.name.empty()) << "a filler named " << s.name;
+}
+
+// A popover's window is named by the control that opened it.
+TEST(Accessibility, APopoversWindowIsNamedByWhatOpenedIt) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 480);
+    host.show();
+    Node opener = Button("Acme", [] {});
+    opener.accessibilityLabel("Acme. Switch business")
+        .popover(Binding<bool>{[] { return true; }, [](bool) {}}, [] { return Node(Text("Businesses")); });
+    host.mount(VStack({opener}));
+    settle(host);
+    const auto popovers = host.presenter().windows();
+    ASSERT_EQ(popovers.size(), 1u);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(popovers.front());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "Acme. Switch business");
 }
 
 // A window that renders off the screen and reads as a frame of its own, as the web view's does.
