@@ -422,6 +422,7 @@ TEST_F(WindowsJourney, ReturnInTheSignOutQuestionDoesNotSignOut) {
         10s))
         << "the question starts on Cancel";
     keep(*question, "sign-out-question");
+
     desktop().chord({}, XKB_KEY_Return);
     std::this_thread::sleep_for(2s);
     tree = desktop().accessibleTree(program->pid);
@@ -429,6 +430,17 @@ TEST_F(WindowsJourney, ReturnInTheSignOutQuestionDoesNotSignOut) {
     EXPECT_FALSE(tree->find([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
         << "Return signed out";
     EXPECT_TRUE(titled("Settings \u2014 tandro")) << "the settings stay";
+    // Tab goes round the answers, and a screen reader meets nothing without a name on the way.
+    for (int i = 0; i < 4; ++i) {
+        desktop().chord({}, XKB_KEY_Tab);
+        std::this_thread::sleep_for(300ms);
+        tree = desktop().accessibleTree(program->pid);
+        ASSERT_TRUE(tree);
+        std::vector<const AccessibleNode*> focused;
+        tree->collect([](const AccessibleNode& n) { return n.focused; }, focused);
+        for (const auto* n : focused)
+            EXPECT_FALSE(n->name.empty()) << "Tab " << i + 1 << " reaches a " << n->role << " without a name";
+    }
 }
 
 // Dark mode: the chosen segment of Bookings' Day/Week/List picker is checked and drawn apart from the

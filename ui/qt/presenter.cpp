@@ -1,6 +1,7 @@
 #include "ui/qt/presenter.hpp"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -522,6 +523,10 @@ QWidget* Presenter::open(Layer& layer) {
         }
         if (!cancel)
             buttons.push_back(cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+        // The row of answers, which a screen reader meets as the keyboard comes round to it, is named by the
+        // question it answers.
+        if (auto* answers = box->findChild<QDialogButtonBox*>())
+            answers->setAccessibleName(box->windowTitle().isEmpty() ? box->text() : box->windowTitle());
         // Return never does what cannot be undone: a question with a destructive answer has no default
         // button (a dialog makes the first button it focuses the default), and starts on Cancel.
         if (destructive) {
