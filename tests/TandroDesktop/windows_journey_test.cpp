@@ -291,6 +291,30 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     keep(*settings, "settings-over-ask");
 }
 
+// Ctrl+, from the Ask panel brings the settings over it even when they were already open, from the main
+// window: they come over the window they were opened from last.
+TEST_F(WindowsJourney, CtrlCommaFromTheAskPanelBringsOpenSettingsOverIt) {
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    std::optional<ShownWindow> main;
+    for (const auto& w : desktop().windows(program->pid))
+        if (isMainWindow(w))
+            main = w;
+    ASSERT_TRUE(main && desktop().focus(*main));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, from the main window opens the settings";
+    ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto panelCovers = [&] {
+        for (const auto& r : desktop().above(*settings))
+            if (r.contains(panel->x + panel->width / 2, panel->y + panel->height / 2))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return !panelCovers(); }, 10s)) << "the settings come over the Ask panel";
+}
+
 // The photo dialog opened from the Ask chat gives the keyboard back to the chat when it closes, not to the
 // main window beneath.
 TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
