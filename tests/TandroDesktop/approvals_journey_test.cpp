@@ -1,6 +1,6 @@
-// Journeys on the real program, as a person takes them in the demo: the queue of what needs their OK, a
-// booking made from a customer's page, a reminder the service refuses, and the approval of another
-// computer's sign-in handed to the running program as a link.
+// Journeys on the real program, as a person takes them in the demo: the queue of what needs their OK (which
+// answers the program's keys, Ctrl+Q among them), a booking made from a customer's page, a reminder the
+// service refuses, and the approval of another computer's sign-in handed to the running program as a link.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/support/loopback_server.hpp"
 

@@ -1,14 +1,15 @@
 // The program's windows on a desktop (a private X server with openbox and the accessibility bus), as a
 // person uses them: a sheet's title bar says what it is and the main window is titled by its section; the
-// application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel); a click on
+// application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel, or brings
+// them over it when they are open); the photo dialog gives the keyboard back to the chat; a click on
 // the tray icon brings the window back; a sheet starts where its typing starts; Tab reaches what shows; in
 // dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
 // keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
 // and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
 // what they are; signed out, opening the settings stores nothing in the keyring; the palette floats over the
 // main window and Ctrl+K brings it back; one Quit ends the program with the palette open; Return in the
-// sign-out question signs nobody out; and on Wayland, Done in the first-run window leaves the Ask chat
-// (pictures kept in the artifacts).
+// sign-out question signs nobody out, and Tab there meets nothing unnamed; and on Wayland, Done in the
+// first-run window leaves the Ask chat (pictures kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
