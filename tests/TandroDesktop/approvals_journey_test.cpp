@@ -1,6 +1,6 @@
-// Journeys on the real program, as a person takes them in the demo: the queue of what needs their OK, a
-// booking made from a customer's page, a reminder the service refuses, and the approval of another
-// computer's sign-in handed to the running program as a link.
+// Journeys on the real program, as a person takes them in the demo: the queue of what needs their OK (which
+// answers the program's keys, Ctrl+Q among them), a booking made from a customer's page, a reminder the
+// service refuses, and the approval of another computer's sign-in handed to the running program as a link.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/support/loopback_server.hpp"
 
@@ -200,6 +200,21 @@ TEST_F(Journey, QuittingFromTheTrayWithTheQueueOpenEndsCleanly) {
     ASSERT_NE(sheet().id, 0u) << "the queue's sheet is open";
     ASSERT_FALSE(desktop().trayItem().empty()) << "the program's icon is in the tray";
     quitFromTheTray();
+}
+
+// The program's keys work in a sheet as in its window: Ctrl+Q in the queue ends the program.
+TEST_F(Journey, QuitInTheQueueEndsTheProgram) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
+    ASSERT_TRUE(await([](const AccessibleNode& n) {
+        return n.role == "dialog" && n.name == "Needs your OK";
+    })) << "the queue opens";
+    const ShownWindow queue = sheet();
+    ASSERT_NE(queue.id, 0u);
+    ASSERT_TRUE(desktop().activate(queue));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_q);
+    const auto code = program->exited(15s);
+    ASSERT_TRUE(code) << "Ctrl+Q in the sheet ends the program";
+    EXPECT_EQ(*code, 0);
 }
 
 // Book on a customer's page opens the new-booking sheet with that customer filled in.

@@ -1,14 +1,16 @@
 // The program's windows on a desktop (a private X server with openbox and the accessibility bus), as a
 // person uses them: a sheet's title bar says what it is and the main window is titled by its section; the
-// application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel); a click on
+// application's keys work with the Ask panel in front (Ctrl+, opens the settings, over the panel, or brings
+// them over it when they are open); the photo dialog gives the keyboard back to the chat; a click on
 // the tray icon brings the window back; a sheet starts where its typing starts; Tab reaches what shows; in
 // dark mode the chosen segment of a picker and the menus show in the dark palette; the palette's scope strip
 // keeps its chips whole under Tab and its arrows, and a question sent from it opens the chat on its answer;
 // and a screen reader reads the palette's results, the sign-in e-mail field and the settings' sections as
 // what they are; signed out, opening the settings stores nothing in the keyring and they offer the sign-in,
 // whose main window comes over them; the palette floats over the main window and Ctrl+K brings it back; one
-// Quit ends the program with the palette open; Return in the sign-out question signs nobody out; and on
-// Wayland, Done in the first-run window leaves the Ask chat (pictures kept in the artifacts).
+// Quit ends the program with the palette open; Return in the sign-out question signs nobody out, and Tab
+// there meets nothing unnamed; and on Wayland, Done in the first-run window leaves the Ask chat (pictures
+// kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -301,6 +303,77 @@ TEST_F(WindowsJourney, CtrlCommaWorksWithTheAskPanelInFront) {
     keep(*settings, "settings-over-ask");
 }
 
+// Ctrl+, from the Ask panel brings the settings over it even when they were already open, from the main
+// window: they come over the window they were opened from last.
+TEST_F(WindowsJourney, CtrlCommaFromTheAskPanelBringsOpenSettingsOverIt) {
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    std::optional<ShownWindow> main;
+    for (const auto& w : desktop().windows(program->pid))
+        if (isMainWindow(w))
+            main = w;
+    ASSERT_TRUE(main && desktop().focus(*main));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, from the main window opens the settings";
+    ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto panelCovers = [&] {
+        for (const auto& r : desktop().above(*settings))
+            if (r.contains(panel->x + panel->width / 2, panel->y + panel->height / 2))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return !panelCovers(); }, 10s)) << "the settings come over the Ask panel";
+}
+
+// The photo dialog opened from the Ask chat gives the keyboard back to the chat when it closes, not to the
+// main window beneath.
+TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    const AccessibleNode* add = waitNode(
+        [](const AccessibleNode& n) { return n.role == "push button" && n.name == "Add a photo or file"; });
+    ASSERT_NE(add, nullptr);
+    click(*add);
+    // The menu's items are not on the accessibility bus: its first, "Photo library", is clicked where it is.
+    std::optional<ShownWindow> menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    menu = w;
+            return menu.has_value();
+        },
+        10s))
+        << "the add menu opens";
+    std::this_thread::sleep_for(300ms);
+    desktop().click(menu->x + menu->width / 2, menu->y + menu->height / 4);
+    const auto dialog = [&] {
+        for (const auto& w : desktop().windows(program->pid))
+            if (!w.popup && w.transientFor == panel->id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(dialog, 20s)) << "the photo dialog opens over the chat";
+    std::this_thread::sleep_for(500ms);
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
+    const auto chatHasTheKeyboard = [&] {
+        tree = desktop().accessibleTree(program->pid);
+        if (!tree)
+            return false;
+        for (const auto& top : tree->children)
+            if (top.name == "Ask tandro" && top.find([](const AccessibleNode& n) { return n.focused; }))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(chatHasTheKeyboard, 10s)) << "the chat has the keyboard again";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(chatHasTheKeyboard()) << "and keeps it";
+}
+
 // A click in the main window leaves the palette floating over it, and Ctrl+K there brings the palette the
 // keyboard again; a screen reader reads the palette as a window.
 TEST_F(WindowsJourney, ThePaletteFloatsOverTheMainWindowAndCtrlKBringsItBack) {
@@ -385,6 +458,7 @@ TEST_F(WindowsJourney, ReturnInTheSignOutQuestionDoesNotSignOut) {
         10s))
         << "the question starts on Cancel";
     keep(*question, "sign-out-question");
+
     desktop().chord({}, XKB_KEY_Return);
     std::this_thread::sleep_for(2s);
     tree = desktop().accessibleTree(program->pid);
@@ -392,6 +466,17 @@ TEST_F(WindowsJourney, ReturnInTheSignOutQuestionDoesNotSignOut) {
     EXPECT_FALSE(tree->find([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
         << "Return signed out";
     EXPECT_TRUE(titled("Settings \u2014 tandro")) << "the settings stay";
+    // Tab goes round the answers, and a screen reader meets nothing without a name on the way.
+    for (int i = 0; i < 4; ++i) {
+        desktop().chord({}, XKB_KEY_Tab);
+        std::this_thread::sleep_for(300ms);
+        tree = desktop().accessibleTree(program->pid);
+        ASSERT_TRUE(tree);
+        std::vector<const AccessibleNode*> focused;
+        tree->collect([](const AccessibleNode& n) { return n.focused; }, focused);
+        for (const auto* n : focused)
+            EXPECT_FALSE(n->name.empty()) << "Tab " << i + 1 << " reaches a " << n->role << " without a name";
+    }
 }
 
 // Dark mode: the chosen segment of Bookings' Day/Week/List picker is checked and drawn apart from the
@@ -685,6 +770,10 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
         return n.name == "Ask tandro isn\u2019t available for your role here.";
     }));
     keep(*settings, "settings-general");
+    const AccessibleNode* list =
+        tree->find([](const AccessibleNode& n) { return n.role == "page tab list" && n.showing; });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->name, "Tabs") << "the tab list has a name of its own, not its current tab's";
     const AccessibleNode* tab = tree->find("page tab", "Devices");
     ASSERT_NE(tab, nullptr);
     desktop().click(tab->x + tab->width / 2, tab->y + tab->height / 2);

@@ -22,6 +22,7 @@
 
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/color_resolver.hpp"
+#include "ui/qt/command_keys.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/quit.hpp"
@@ -221,37 +222,12 @@ void resizeOnScreen(QWidget& w, QSize size) {
     }
 }
 
-// The bar's menus, and the holder of the command keys a window takes while no built menu has them.
+// The bar's menus.
 const QString kBarMenu = QStringLiteral("tandroMenu");
-const QString kCommandKeys = QStringLiteral("tandroCommandKeys");
-
-// The keys of the commands among `items` (in their submenus and sections too) as actions of `window`, owned
-// by `keys`: as the menus' actions would take them, each enabled as its command is.
-void addCommandKeys(QWidget& window, QObject& keys, const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items) {
-        if (item.type == MenuItem::Type::submenu || item.type == MenuItem::Type::section) {
-            addCommandKeys(window, keys, item.items);
-            continue;
-        }
-        if (item.type != MenuItem::Type::action || !item.shortcut)
-            continue;
-        const auto seq = keySequence(*item.shortcut);
-        if (!seq)
-            continue;
-        auto* a = new QAction(&keys);
-        a->setShortcut(*seq);
-        a->setEnabled(!item.disabled);
-        if (item.action)
-            QObject::connect(a, &QAction::triggered, a, [action = item.action] { action(); });
-        window.addAction(a);
-    }
-}
-
-// The window stops taking those keys now, though their actions may be deleted later.
-void forgetKeys(QWidget& window, QObject& keys) {
-    for (QAction* a : keys.findChildren<QAction*>(Qt::FindDirectChildrenOnly))
-        window.removeAction(a);
-}
+// On a window that is none of the scenes': the commands' keys it took last (a count of the rebuilds).
+constexpr const char* kKeysServed = "tandroKeysServed";
+// On a window: the program follows its hiding, to give the keyboard back.
+constexpr const char* kFollowed = "tandroFollowed";
 
 // A window of a window scene. Closing it ends its content.
 class SceneWindow : public QMainWindow {
@@ -347,8 +323,17 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
                 s.host->setColorScheme(scheme);
         refresh();
     });
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                     [this](QWindow* focus) { floatPanels(focus); });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        floatPanels(focus);
+        noteFocus(focus);
+        // A window with nothing in it that takes the keyboard takes the keys all the same.
+        if (focus)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == focus)
+                    keysFor(w);
+    });
+    QObject::connect(qApp, &QApplication::focusChanged, this,
+                     [this](QWidget*, QWidget* now) { keysFor(now); });
     // The first picture waits for the desktop's appearance (a moment at most).
     QObject::connect(&appearance_, &AppearanceMonitor::settled, this, [this] { sync(); });
     scenes_.onChange([this] { sync(); });
@@ -442,6 +427,8 @@ void AppWindows::sync() {
             w->activated = false;
             if (window->isMinimized())
                 window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            if (!w->panel && !onWayland() && window->isVisible())
+                belongToPanel(*w, *window);
         }
         if (w->visible && !window->isVisible() && appearance_.isSettled()) {
             if (w->recentre) {
@@ -473,8 +460,10 @@ bool AppWindows::opensAtLaunch(const std::string& id) const {
 }
 
 void AppWindows::belongToPanel(const SceneRuntime::Window& w, QWidget& window) {
-    // A window the person opens from a floating panel (the settings from its keys or its palette) belongs
-    // to it; the program's own windows, which open at launch, never do, as the panel floats over them.
+    // A window the person opens or brings forward from a floating panel (the settings from its keys or its
+    // palette) belongs to it, until it is opened from elsewhere; the program's own windows, which open at
+    // launch, never do, as the panel floats over them.
+    std::erase_if(fromPanel_, [&window](const QPointer<QWidget>& p) { return p.isNull() || p == &window; });
     QWindow* focus = QGuiApplication::focusWindow();
     if (!focus || opensAtLaunch(w.id))
         return;
@@ -482,7 +471,6 @@ void AppWindows::belongToPanel(const SceneRuntime::Window& w, QWidget& window) {
         if (QWidget* panel = s.window.data(); panel && panel != &window &&
                                               (panel->windowFlags() & Qt::WindowStaysOnTopHint) &&
                                               panel->windowHandle() == focus) {
-            std::erase_if(fromPanel_, [](const QPointer<QWidget>& p) { return p.isNull(); });
             fromPanel_.emplace_back(&window);
             return;
         }
@@ -508,6 +496,44 @@ void AppWindows::floatPanels(QWindow* focus) {
         if (!floating)
             focus->raise();
     }
+}
+
+void AppWindows::noteFocus(QWindow* focus) {
+    // Menus, tooltips and the program going to the background change nothing.
+    if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+        return;
+    std::erase_if(focusOrder_, [focus](const QPointer<QWindow>& w) { return !w || w == focus; });
+    focusOrder_.emplace_back(focus);
+    if (focus->property(kFollowed).toBool())
+        return;
+    focus->setProperty(kFollowed, true);
+    QObject::connect(focus, &QWindow::visibleChanged, this,
+                     [this, going = QPointer<QWindow>(focus)](bool shown) {
+                         if (!shown && going)
+                             giveKeyboardBack(*going);
+                     });
+}
+
+void AppWindows::giveKeyboardBack(QWindow& going) {
+    // A window that closes with the keyboard gives it back to the window it came from (the one that had it
+    // before), not to whichever the window manager picks: the main window after a dialog of the Ask panel.
+    const bool had = !focusOrder_.empty() && focusOrder_.back() == &going;
+    std::erase_if(focusOrder_, [&going](const QPointer<QWindow>& w) { return !w || w == &going; });
+    if (!had || quitting())
+        return;
+    for (auto it = focusOrder_.rbegin(); it != focusOrder_.rend(); ++it)
+        if ((*it)->isVisible() && (*it)->transientParent() != &going) {
+            // Once the closing window has let go of the window it held (a window-modal dialog its parent),
+            // unless it only went to be shown again.
+            QMetaObject::invokeMethod(
+                this,
+                [back = QPointer<QWindow>(*it), gone = QPointer<QWindow>(&going)] {
+                    if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting())
+                        back->requestActivate();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
 }
 
 void AppWindows::placeOver(QWidget& panel, const QWidget* going) {
@@ -603,16 +629,21 @@ void AppWindows::applyPalette() {
 }
 
 void AppWindows::fillCommands(QWidget& panel) {
-    // A window without a menu bar takes the commands' keys all the same: the commands are the app's, not a
-    // window's.
-    if (auto* old = panel.findChild<QObject*>(kCommandKeys, Qt::FindDirectChildrenOnly)) {
-        forgetKeys(panel, *old);
-        old->setObjectName({});
-        old->deleteLater();
-    }
-    auto* keys = new QObject(&panel);
-    keys->setObjectName(kCommandKeys);
-    addCommandKeys(panel, *keys, scenes_.commands());
+    // A window without a menu bar takes the commands' keys all the same.
+    giveCommandKeys(panel, scenes_.commands());
+}
+
+void AppWindows::keysFor(QWidget* focus) {
+    // Any other window that takes the keyboard (a sheet, a question, a file dialog, a popover) takes the
+    // commands' keys as it does; a menu has its own.
+    QWidget* window = focus ? focus->window() : nullptr;
+    if (!window || qobject_cast<QMenu*>(window) || window->property(kKeysServed).toULongLong() == keysServed_)
+        return;
+    for (const auto& [id, s] : shown_)
+        if (s.window == window)
+            return;
+    window->setProperty(kKeysServed, QVariant::fromValue<qulonglong>(keysServed_));
+    giveCommandKeys(*window, scenes_.commands());
 }
 
 void AppWindows::refresh() {
@@ -627,6 +658,10 @@ void AppWindows::refresh() {
         else if (s.window)
             fillCommands(*s.window);
     }
+    // The other windows take the commands as they are now the next time they have the keyboard; the one
+    // that has it, now.
+    ++keysServed_;
+    keysFor(QApplication::activeWindow());
 }
 
 void AppWindows::changeEnvironment(const std::function<void(Environment&)>& change) {

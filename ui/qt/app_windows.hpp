@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -79,6 +80,11 @@ private:
     // Floating panels stay above the program's windows, but for a dialog or a window of theirs with the
     // keyboard.
     void floatPanels(QWindow* focus);
+    // Any window of the program other than the scenes' takes the commands' keys once it has the keyboard.
+    void keysFor(QWidget* focus);
+    // The windows in the order they had the keyboard; a window that closes with it gives it back.
+    void noteFocus(QWindow* focus);
+    void giveKeyboardBack(QWindow& going);
     [[nodiscard]] bool opensAtLaunch(const std::string& id) const;
     void fillMenuBar(QMainWindow& window);
     void fillCommands(QWidget& panel);
@@ -89,7 +95,9 @@ private:
     Options options_;
     SymbolImages symbols_;
     std::map<std::string, Shown> shown_;
-    std::vector<QPointer<QWidget>> fromPanel_; // windows opened from a floating panel
+    std::vector<QPointer<QWidget>> fromPanel_;  // windows opened from a floating panel
+    std::vector<QPointer<QWindow>> focusOrder_; // the last to have the keyboard last
+    qulonglong keysServed_ = 1;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> trayMenu_;
     bool syncing_ = false;

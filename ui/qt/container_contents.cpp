@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ui/qt/styling.hpp"
+#include "ui/qt/tab_list.hpp"
 
 namespace tandro::ui::qt {
 
@@ -263,7 +264,7 @@ void SplitContent::sync(Instance& inst, const Inherit& in) {
 }
 
 TabContent::TabContent(RenderContext& ctx)
-    : widget_(new QWidget), bar_(new QTabBar), body_(ctx, Qt::Vertical) {
+    : widget_(new QWidget), bar_(new TabList), body_(ctx, Qt::Vertical) {
     auto* col = new QVBoxLayout(widget_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -294,6 +295,12 @@ void TabContent::sync(Instance& inst, const Inherit& in) {
     for (size_t i = 0; i < tags_.size(); ++i)
         if (tags_[i] == props.selected)
             bar_->setCurrentIndex(static_cast<int>(i));
+    // The list is named by the view's label where it gives one.
+    QString name = QStringLiteral("Tabs");
+    for (const auto* l : inst.node().modifiers<mod::AccessibilityLabel>())
+        name = QString::fromStdString(l->text);
+    if (bar_->accessibleName() != name)
+        bar_->setAccessibleName(name);
     body_.syncChildren(layoutChildren(inst), in, 0, Qt::Alignment());
     syncing_ = false;
 }

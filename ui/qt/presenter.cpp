@@ -1,6 +1,7 @@
 #include "ui/qt/presenter.hpp"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -384,8 +385,16 @@ void PopoverWindow::sync(Layer& layer) {
     adjustSize();
     if (isVisible())
         place();
-    if (layer.root)
+    if (layer.root) {
         orderTabChain(*this, layer.root.get());
+        // A screen reader names the popover's window by its own title, else by the control that opened it.
+        auto name = navigationTitle(*layer.root);
+        const QString shown = name      ? QString::fromStdString(*name)
+                              : anchor_ ? anchor_->accessibleName()
+                                        : QString();
+        if (accessibleName() != shown)
+            setAccessibleName(shown);
+    }
     update();
 }
 
@@ -558,6 +567,10 @@ QWidget* Presenter::open(Layer& layer) {
         }
         if (!cancel)
             buttons.push_back(cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+        // The row of answers, which a screen reader meets as the keyboard comes round to it, is named by the
+        // question it answers.
+        if (auto* answers = box->findChild<QDialogButtonBox*>())
+            answers->setAccessibleName(box->windowTitle().isEmpty() ? box->text() : box->windowTitle());
         // Return never does what cannot be undone: a question with a destructive answer has no default
         // button (a dialog makes the first button it focuses the default), and starts on Cancel.
         if (destructive) {

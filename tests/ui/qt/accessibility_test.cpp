@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 
@@ -180,6 +181,56 @@ TEST(Accessibility, LabelsNameTheButtonTheTextOrTheGroup) {
     EXPECT_TRUE(find(seen, QAccessible::Grouping, "A preview"));
     for (const Seen& s : seen)
         EXPECT_FALSE(s.role == QAccessible::Client && !s.name.empty()) << "a filler named " << s.name;
+}
+
+// A tab list has a name of its own, not its current tab's (which a screen reader would then read twice); its
+// tabs are read by their titles, the current one selected, and pressing one chooses it.
+TEST(Accessibility, ATabListHasANameOfItsOwn) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 480);
+    host.show();
+    auto chosen = std::make_shared<std::string>("general");
+    Binding<std::string> selection{[chosen] { return *chosen; }, [chosen](std::string t) { *chosen = t; }};
+    host.mount(
+        TabView(selection, {Tab{TabItem{"General", {}, "general"}, [] { return Node(Text("Account")); }},
+                            Tab{TabItem{"Devices", {}, "devices"}, [] { return Node(Text("Signed in")); }}}));
+    settle(host);
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    const Seen* list = nullptr;
+    for (const Seen& s : seen)
+        if (s.role == QAccessible::PageTabList)
+            list = &s;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->name, "Tabs");
+    const Seen* general = find(seen, QAccessible::PageTab, "General");
+    const Seen* devices = find(seen, QAccessible::PageTab, "Devices");
+    ASSERT_TRUE(general && devices);
+    EXPECT_TRUE(general->state.selected);
+    EXPECT_FALSE(devices->state.selected);
+    ASSERT_TRUE(devices->iface->actionInterface());
+    devices->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(*chosen, "devices");
+}
+
+// A popover's window is named by the control that opened it.
+TEST(Accessibility, APopoversWindowIsNamedByWhatOpenedIt) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(480, 480);
+    host.show();
+    Node opener = Button("Acme", [] {});
+    opener.accessibilityLabel("Acme. Switch business")
+        .popover(Binding<bool>{[] { return true; }, [](bool) {}}, [] { return Node(Text("Businesses")); });
+    host.mount(VStack({opener}));
+    settle(host);
+    const auto popovers = host.presenter().windows();
+    ASSERT_EQ(popovers.size(), 1u);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(popovers.front());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "Acme. Switch business");
 }
 
 // A window that renders off the screen and reads as a frame of its own, as the web view's does.

@@ -280,6 +280,46 @@ TEST(AppWindows, TheMenuCommandsTakeTheirKeysInAPanelToo) {
     EXPECT_EQ(*ran, 1);
 }
 
+// The commands are the application's, so a sheet over a window (as a question or a file dialog) takes their
+// keys too; a key that a view of the sheet takes stays the view's.
+TEST(AppWindows, ASheetTakesTheCommandKeysButForItsViewsOwn) {
+    testing::app();
+    auto ran = std::make_shared<std::vector<std::string>>();
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [ran] {
+        Binding<bool> open{[] { return true; }, [](bool) {}};
+        return Text("Underneath").sheet(open, [ran] {
+            Node reload = Button("Reload", [ran] { ran->push_back("the view's"); });
+            reload.keyboardShortcut(Key("r"), KeyModifiers::command);
+            return reload;
+        });
+    };
+    app.commandMenus.push_back(CommandMenu{
+        "Go", [ran] {
+            return std::vector<MenuItem>{MenuItem::button("Inbox", [ran] { ran->push_back("Inbox"); })
+                                             .withShortcut(KeyboardShortcut{Key("2"), KeyModifiers::command}),
+                                         MenuItem::button("Refresh", [ran] {
+                                             ran->push_back("Refresh");
+                                         }).withShortcut(KeyboardShortcut{Key("r"), KeyModifiers::command})};
+        }});
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("main");
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    const auto presented = host->presenter().windows();
+    ASSERT_EQ(presented.size(), 1u);
+    QWidget* sheet = presented.front();
+    ASSERT_TRUE(sheet->isVisible());
+    QApplication::setActiveWindow(sheet);
+    QTest::keyClick(sheet, Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClick(sheet, Qt::Key_R, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*ran, (std::vector<std::string>{"Inbox", "the view's"}));
+}
+
 // A window's menus are only their titles until one opens; their keys work all the same, once each, before and
 // after, and rebuilding the menus (as the tray's state changes) leaves no old ones behind.
 TEST(AppWindows, AMenuIsFilledWhenItOpensAndItsKeysWorkBefore) {
