@@ -181,9 +181,6 @@ TEST(PaintLayers, AShadowIsDrawnOutsideItsViewsFrameAsFarAsItsRadius) {
     }
     const QImage picture = host->screen()->grabWindow(host->winId()).toImage();
     ASSERT_FALSE(picture.isNull());
-    picture.save("/tmp/glow.png");
-    fprintf(stderr, "target alpha %d radius %f shown alpha %d\n", layerOf(orb)->target().shadow.color.alpha(),
-            layerOf(orb)->target().shadow.radius, layerOf(orb)->shown().shadow.color.alpha());
     const qreal ratio = picture.width() / static_cast<qreal>(host->width());
     const auto shade = [&](QPoint p) {
         return 255 - picture.pixelColor((QPointF(p) * ratio).toPoint()).red();
