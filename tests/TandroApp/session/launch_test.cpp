@@ -296,7 +296,7 @@ TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsAtAnyHourOfAnyDay) {
     const std::pair<int, int> hours[] = {{0, 5}, {9, 0}, {16, 59}, {18, 0}, {23, 45}};
     for (const char* zone : {"America/Toronto", "Asia/Kolkata"})
         for (const Date d : days)
-            for (const auto [hour, minute] : hours) {
+            for (const auto& [hour, minute] : hours) {
                 const Calendar& calendar = TimeZone(zone).calendar();
                 const auto now = calendar.date(d.year, d.month, d.day, hour, minute);
                 ASSERT_TRUE(now);
