@@ -297,7 +297,8 @@ TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsAtAnyHourOfAnyDay) {
     for (const char* zone : {"America/Toronto", "Asia/Kolkata"})
         for (const Date d : days)
             for (const auto& [hour, minute] : hours) {
-                const Calendar& calendar = TimeZone(zone).calendar();
+                const TimeZone timeZone(zone);
+                const Calendar& calendar = timeZone.calendar();
                 const auto now = calendar.date(d.year, d.month, d.day, hour, minute);
                 ASSERT_TRUE(now);
                 SCOPED_TRACE(std::string(zone) + " " + iso8601::format(*now));

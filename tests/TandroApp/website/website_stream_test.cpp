@@ -151,6 +151,12 @@ TEST_F(WebsiteStream, TurnsTypingAndMessagesMoveTheTypingText) {
 }
 
 TEST_F(WebsiteStream, VersionsNeverGoBackAndALiveOneMovesTheLiveRecord) {
+    // The demo's site is dated on the day the test runs: this one is saved on a day of its own.
+    auto site = siteWith("s1");
+    site.latest->createdAt = "2026-12-10T00:00:00Z";
+    model = make();
+    answerSite(site, {message("m1", "user"), message("m2")});
+    run(model->open("s1"));
     auto version = model->site.peek()->latest.value();
     auto older = version;
     older.id = "ver_old";
