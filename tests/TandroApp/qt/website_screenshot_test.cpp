@@ -9,6 +9,7 @@
 #include "base/log/memory_sink.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/nodes/web_page.hpp"
+#include "ui/qt/layout_audit.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/qt/web_page.hpp"
@@ -136,4 +137,43 @@ TEST(WebsiteScreenshot, TheDemoPageLoadsInTheWebEngine) {
     const QImage image = ui::qt::renderWindow(window);
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(qt_test::artifact("website-demo-page.png"), "PNG"));
+}
+
+// Each business's demo page fits a phone's width (no sideways scroll bar in the phone preview), and a
+// preview that takes no clicks nor the wheel draws no scroll bar at all, however long its page is.
+TEST(WebsiteScreenshot, TheDemoPagesFitAPhoneAndAPreviewThatTakesNoInputShowsNoScrollBars) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    std::string why;
+    std::unique_ptr<ui::qt::WebPage> probe(ui::qt::makeWebPage(&why));
+    if (!probe)
+        GTEST_SKIP() << "the web module did not load: " << why;
+    probe.reset();
+    for (const auto story : {demo::Story::bikeShop, demo::Story::bakery})
+        for (const bool interactive : {true, false}) {
+            SCOPED_TRACE(std::string(story == demo::Story::bakery ? "bakery" : "bike shop") +
+                         (interactive ? ", taking input" : ", taking none"));
+            int finished = 0;
+            ui::WebPageOptions page{};
+            page.html = PreviewPane::demoPage(story);
+            page.interactive = interactive;
+            page.onLoading = [&](bool loading) { finished += loading ? 0 : 1; };
+            ui::Environment env;
+            ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+            window.resize(390, 300);
+            window.mount(ui::Node(ui::WebPageView(page)).testId("page"));
+            window.show();
+            pump(window, 20000, [&] { return finished > 0; });
+            if (finished == 0)
+                GTEST_SKIP() << "Chromium did not finish the page within 20 s here";
+            pump(window, 800);
+            QStringList drawn;
+            for (const QWidget* w : window.findChildren<QWidget*>())
+                drawn += w->property(ui::qt::drawnControlsProperty).toStringList();
+            EXPECT_FALSE(drawn.contains("horizontal scroll bar")) << drawn.join(", ").toStdString();
+            EXPECT_EQ(drawn.contains("vertical scroll bar"), interactive) << drawn.join(", ").toStdString();
+            for (const auto& fault : ui::qt::auditLayout(window))
+                EXPECT_NE(fault.kind, ui::qt::LayoutFault::Kind::inertControl) << ui::qt::describe(fault);
+        }
 }
