@@ -1,3 +1,4 @@
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/website/preview_pane.hpp"
 #include "TandroApp/website/review_sheet.hpp"
@@ -11,6 +12,7 @@
 #include "ui/nodes/web_page.hpp"
 #include "ui/qt/layout_audit.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/qt/web_page.hpp"
 #include "ui/ui.hpp"
@@ -175,5 +177,39 @@ TEST(WebsiteScreenshot, TheDemoPagesFitAPhoneAndAPreviewThatTakesNoInputShowsNoS
             EXPECT_EQ(drawn.contains("vertical scroll bar"), interactive) << drawn.join(", ").toStdString();
             for (const auto& fault : ui::qt::auditLayout(window))
                 EXPECT_NE(fault.kind, ui::qt::LayoutFault::Kind::inertControl) << ui::qt::describe(fault);
+        }
+}
+
+// Both businesses' homes lay out alike: the address column beside the preview where the section has the room
+// of a 1,100-point window, under it where it has that of a 900-point one.
+TEST(WebsiteScreenshot, TheHomeOfEachBusinessHasTheSameColumnsAtTheSameWidth) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
+    for (const std::string_view org : {demo::bikeShopId, demo::bakeryId})
+        for (const int width : {850, 650}) {
+            SCOPED_TRACE(std::string(org) + " at " + std::to_string(width));
+            auto client =
+                std::make_shared<APIClient>(APIClient::Configuration("https://api.example.com", "ua"),
+                                            std::make_shared<MemoryTokenStore>(std::nullopt, "dev"),
+                                            std::make_shared<FakeHttpTransport>());
+            auto model = std::make_shared<WebsiteModel>(client, std::string(org));
+            model->showDemo();
+            ui::Environment env;
+            ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+            window.resize(width, 800);
+            window.mount(ui::Node(WebsiteView{model, webPage}));
+            window.show();
+            pump(window, 600);
+            const QWidget* preview = window.findTestId("preview-page");
+            const QWidget* heading = nullptr;
+            for (const auto* text : window.findChildren<ui::qt::TextWidget*>())
+                if (text->isVisible() && text->look().text == "Web address")
+                    heading = text;
+            ASSERT_TRUE(preview && heading);
+            const int previewBottom = preview->mapTo(&window, QPoint(0, preview->height())).y();
+            const bool beside = heading->mapTo(&window, QPoint()).y() < previewBottom;
+            EXPECT_EQ(beside, width == 850);
         }
 }
