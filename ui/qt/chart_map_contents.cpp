@@ -348,7 +348,7 @@ private:
             if (!pictures_.contains(tile) && !failed_.contains(tile) && !loading_.contains(tile))
                 loading_.emplace(tile, rt::ScopedTask(rt::mainQueue(), load(tiles_, tile, QPointer(this))));
         // What went out of view is let go once there are many.
-        if (pictures_.size() > 4 * wanted.size() + 64)
+        if (pictures_.size() > wanted.size() + 32)
             std::erase_if(pictures_, [&](const auto& kept) { return !wanted.contains(kept.first); });
         showOffline();
     }
