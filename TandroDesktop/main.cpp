@@ -28,6 +28,7 @@
 #include "TandroApp/ask/dictating.hpp"
 #include "TandroApp/cards/card_payments.hpp"
 #include "TandroApp/customers/import_contacts_sheet.hpp"
+#include "TandroApp/kit/tile_server.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/kit/web_button.hpp"
 #include "TandroApp/session/launch.hpp"
@@ -406,6 +407,13 @@ private:
         uiEnv.set(contactsEnvironment,
                   std::make_shared<const ContactsDesk>(ContactsDesk{
                       platform_.contacts, platform_.settingsOpener, platform_.runners.workspace}));
+        // The maps' base map, kept in the cache folder; the loads name the program as tile servers ask.
+        uiEnv.set(ui::mapTilesKey,
+                  std::shared_ptr<ui::MapTiles>(std::make_shared<kit::TileServer>(
+                      kit::TileServer::Options{environment_.mapTiles, environment_.userAgent(),
+                                               kit::TileServer::standardCredit(),
+                                               platform_.paths.cache / "map-tiles"},
+                      platform_.transport, platform_.runners.files)));
         ui::qt::installClipboard(uiEnv);
         scenes_ = std::make_unique<ui::SceneRuntime>(DesktopApp::make(parts), std::move(uiEnv));
 

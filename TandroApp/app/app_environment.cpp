@@ -24,6 +24,10 @@ bool acceptedOverride(std::string_view text) {
     return url->scheme() == "https" || url->encoded_host() == "localhost";
 }
 
+bool loopbackHost(std::string_view host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
 // "6.1.0-18-amd64" gives "6.1".
 std::string majorMinor(const std::string& release) {
     std::string out;
@@ -61,7 +65,26 @@ AppEnvironment AppEnvironment::current(const AppInfo& info, const SettingsStore&
     env.passkeys = info.string(AppInfo::TandroPasskeys) == "YES";
     env.signInWithApple = info.string(AppInfo::TandroSignInWithApple) == "YES";
     env.googleClientID = info.string(AppInfo::TandroGoogleClientID);
+    if (auto tiles = defaults.getString("TandroMapTiles"); tiles && tileAddress(*tiles))
+        env.mapTiles = *tiles;
     return env;
+}
+
+bool AppEnvironment::tileAddress(std::string_view address) {
+    std::string url(address);
+    for (const std::string_view part : {"{z}", "{x}", "{y}"}) {
+        const auto at = url.find(part);
+        if (at == std::string::npos)
+            return false;
+        url.replace(at, part.size(), "0");
+    }
+    if (url.find_first_of("{}") != std::string::npos)
+        return false;
+    const auto parsed = boost::urls::parse_absolute_uri(url);
+    if (!parsed || !parsed->has_authority() || parsed->encoded_host().empty() || parsed->has_userinfo())
+        return false;
+    return parsed->scheme() == "https" ||
+           (parsed->scheme() == "http" && loopbackHost(parsed->encoded_host()));
 }
 
 std::string AppEnvironment::userAgent() const {

@@ -29,15 +29,24 @@ struct AppEnvironment {
     std::optional<std::string> googleClientID{};
     /// The web page that starts a new business in the browser.
     std::string startURL = std::string(startPage);
+    /// Where the maps' tiles come from: "{z}", "{x}" and "{y}" stand for a tile's zoom, column and row.
+    std::string mapTiles = std::string(standardMapTiles);
 
     bool operator==(const AppEnvironment&) const = default;
 
     static constexpr std::string_view staging = "https://staging.tandro.app";
     static constexpr std::string_view startPage = "https://tandro.app/start";
+    /// OpenStreetMap's standard tiles.
+    static constexpr std::string_view standardMapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 
     /// From the build's information keys and the standard defaults (read only in development builds, for
-    /// the "TandroServer" override: an https URL, or any URL on "localhost").
+    /// the "TandroServer" override: an https URL, or any URL on "localhost"; in every build for the
+    /// "TandroMapTiles" address, taken when `tileAddress` accepts it).
     static AppEnvironment current(const AppInfo& info, const SettingsStore& defaults);
+
+    /// A tile address with "{z}", "{x}" and "{y}" that makes an https URL (an http one only on this
+    /// computer).
+    static bool tileAddress(std::string_view address);
 
     /// "KorvanelApp/<version> (<system> <major.minor>; PC)", with the running kernel's name and release.
     [[nodiscard]] std::string userAgent() const;

@@ -249,7 +249,9 @@ ui::Node MapRankMap::body(ui::Context& context) const {
     pin.font(ui::Font::of(ui::TextStyle::title2))
         .foreground(kit::color(Palette::okText))
         .offset(0, -18)
-        .accessibilityLabel("Your shop");
+        .accessibilityLabel("Your shop")
+        // Over the marks: the centre spot lies on the shop itself.
+        .zIndex(1);
     contents.push_back(std::move(pin));
     for (const auto& spot : check->points) {
         map.annotations.push_back(

@@ -25,30 +25,11 @@ rt::Task<std::optional<std::string>> fetchPhoto(std::shared_ptr<HttpTransport> t
                                                 std::size_t most) {
     HttpRequest request;
     request.url = std::move(url);
-    std::string body;
-    try {
-        auto opening = transport->stream(std::move(request));
-        auto stream = co_await std::move(opening);
-        if (stream->head().status != 200)
-            co_return std::nullopt;
-        if (auto length = stream->head().header("Content-Length"))
-            if (length->size() > 9 || std::stoull("0" + *length) > most)
-                co_return std::nullopt;
-        while (true) {
-            auto reading = stream->next();
-            auto piece = co_await std::move(reading);
-            if (!piece)
-                break;
-            if (body.size() + piece->size() > most)
-                co_return std::nullopt;
-            body += *piece;
-        }
-    } catch (const rt::Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
+    auto loading = loadAtMost(std::move(transport), std::move(request), most);
+    auto answer = co_await std::move(loading);
+    if (!answer || answer->status != 200)
         co_return std::nullopt;
-    }
-    co_return body;
+    co_return std::move(answer->body);
 }
 
 Problem photosNeedASite() {

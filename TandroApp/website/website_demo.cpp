@@ -231,32 +231,38 @@ std::string pageHTML(demo::Story story, bool changed) {
 <html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <title>)") +
            p.name +
-           R"(</title></head>
+           R"(</title>
+<style>
+nav,section{display:flex;flex-wrap:wrap;align-items:center;padding:20px 40px}
+nav{justify-content:space-between;gap:8px 22px}
+section{gap:32px;padding-top:30px;padding-bottom:30px}
+@media (max-width:600px){nav,section{padding-left:20px;padding-right:20px}h1{font-size:34px!important}}
+</style></head>
 <body style="margin:0;background:#f8f5ef;color:#1d2a1f;font-family:-apple-system,system-ui,'Segoe UI',sans-serif">
 <div style="background:#2e7d4a;color:#fff;text-align:center;font-size:14px;font-weight:600;padding:8px 12px">
 )" + opening(story) +
            (changed ? std::string(" &middot; ") + p.banner : std::string()) +
            R"(</div>
-<nav style="display:flex;justify-content:space-between;align-items:center;padding:20px 40px">
+<nav>
 <div style="font-family:Georgia,serif;font-size:22px">)" +
            p.name + R"(</div>
-<div style="display:flex;gap:22px;font-size:14px">)" +
+<div style="display:flex;flex-wrap:wrap;gap:8px 22px;font-size:14px">)" +
            p.sections + R"(</div></nav>
-<section style="display:flex;gap:32px;padding:30px 40px;align-items:center">
-<div style="flex:1">
+<section>
+<div style="flex:1 1 260px;min-width:0">
 <div style="color:#2e7d4a;font-size:13px;font-weight:600">)" +
            p.address + R"(</div>
 <h1 style="font-family:Georgia,serif;font-size:46px;line-height:1.05;font-weight:normal;margin:12px 0">)" +
            p.headline + R"(</h1>
 <p style="font-size:16px;line-height:1.5;color:#3d4a40">)" +
            p.lead + R"(</p>
-<div style="display:flex;gap:12px">
+<div style="display:flex;flex-wrap:wrap;gap:12px">
 <span style="background:#2e7d4a;color:#fff;border-radius:20px;padding:10px 18px;font-size:14px">)" +
            p.primary + R"(</span>
 <span style="border:1px solid #2e7d4a;color:#2e7d4a;border-radius:20px;padding:10px 18px;font-size:14px">)" +
            p.secondary + R"(</span>
 </div></div>
-<div style="flex:1;min-height:280px;border-radius:12px;background:linear-gradient(#cfe3d2 60%,#a9c9ae 60%);
+<div style="flex:1 1 220px;min-height:280px;border-radius:12px;background:linear-gradient(#cfe3d2 60%,#a9c9ae 60%);
 display:flex;align-items:center;justify-content:center;font-size:120px">)" +
            p.picture + R"(</div>
 </section></body></html>)";

@@ -27,6 +27,9 @@ const std::array<WebsiteHome::WebRow, 4> WebsiteHome::webRows{{
 
 namespace {
 
+/// The width the preview's column asks for beside the other column.
+constexpr double previewWidth = 360;
+
 ui::Node header(ui::Context& context, const std::shared_ptr<WebsiteModel>& m) {
     ui::Node title = ui::Text("Website");
     title.font(ui::Font::of(ui::TextStyle::title2, ui::Weight::semibold))
@@ -169,7 +172,9 @@ ui::Node WebsiteHome::body(ui::Context& context) const {
         }
         right.push_back(webRowsBlock(context, webPage));
         ui::Node leftColumn = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, {leftPanel});
-        leftColumn.frame(ui::FrameSpec{.maxWidth = ui::infinity});
+        // The preview asks for the same width whatever its cards say, so that every business's home goes
+        // beside or under at the same width; its texts wrap to what it is given.
+        leftColumn.frame(ui::FrameSpec{.idealWidth = previewWidth, .maxWidth = ui::infinity});
         ui::Node rightColumn =
             ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(right));
         // Beside the preview where there is room, under it where there is not.

@@ -1,5 +1,9 @@
 #include "api/client/http_transport.hpp"
 
+#include "base/async/task.hpp"
+
+#include <exception>
+
 namespace tandro {
 
 rt::Task<std::optional<std::vector<SSEFrame>>> HttpBodyStream::nextEvents() {
@@ -21,6 +25,34 @@ rt::Task<std::optional<std::vector<SSEFrame>>> HttpBodyStream::nextEvents() {
         }
     }
     co_return frames;
+}
+
+rt::Task<std::optional<HttpResponse>> loadAtMost(std::shared_ptr<HttpTransport> transport,
+                                                 HttpRequest request, std::size_t most) {
+    HttpResponse answer;
+    try {
+        auto opening = transport->stream(std::move(request));
+        auto stream = co_await std::move(opening);
+        answer.status = stream->head().status;
+        answer.headers = stream->head().headers;
+        if (auto length = stream->head().header("Content-Length"))
+            if (length->size() > 9 || std::stoull("0" + *length) > most)
+                co_return std::nullopt;
+        while (true) {
+            auto reading = stream->next();
+            auto piece = co_await std::move(reading);
+            if (!piece)
+                break;
+            if (answer.body.size() + piece->size() > most)
+                co_return std::nullopt;
+            answer.body += *piece;
+        }
+    } catch (const rt::Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    co_return answer;
 }
 
 } // namespace tandro

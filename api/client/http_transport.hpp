@@ -43,6 +43,12 @@ public:
     virtual rt::Task<std::unique_ptr<HttpBodyStream>> stream(HttpRequest request) = 0;
 };
 
+/// One load whose body is read as it arrives and given up once it passes `most` bytes (or its Content-Length
+/// says it would): the answer, or none when the load failed or the body was larger. A cancelled task ends
+/// with rt::Cancelled.
+rt::Task<std::optional<HttpResponse>> loadAtMost(std::shared_ptr<HttpTransport> transport,
+                                                 HttpRequest request, std::size_t most);
+
 /// The transport of the application: libcurl on one I/O thread (curl_transport.hpp says how it behaves).
 std::unique_ptr<HttpTransport> makeCurlTransport();
 

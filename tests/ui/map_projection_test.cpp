@@ -98,4 +98,67 @@ TEST(MapProjection, FittingFramesEveryPlaceInsideTheMargin) {
     EXPECT_EQ(m::fit({}, {400, 300}, 36), (MapCamera{0, 0, 1}));
 }
 
+// The tiles in view cover the viewport edge to edge at the camera's scale, each where its own corner
+// projects, at the nearest zoom level; columns go on across the antimeridian and rows end at the world's
+// edges.
+TEST(MapProjection, TheTilesInViewCoverTheViewportAtTheNearestLevel) {
+    struct Case {
+        std::string name;
+        MapCamera camera;
+        Size view;
+        int deepest;
+        int level;
+    };
+    const std::vector<Case> cases{
+        {"a town", {49.28, -123.12, 12.3}, {600, 480}, 19, 12},
+        {"between levels", {49.28, -123.12, 12.6}, {600, 480}, 19, 13},
+        {"deeper than the server", {49.28, -123.12, 18.8}, {300, 200}, 17, 17},
+        {"across the antimeridian", {0, 179.99, 3}, {800, 300}, 19, 3},
+        {"the whole world", {0, 0, 0}, {700, 500}, 19, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tiles = m::tilesInView(c.camera, c.view, c.deepest);
+        ASSERT_FALSE(tiles.empty());
+        const double count = std::exp2(c.level);
+        const double side = 256 * std::exp2(c.camera.zoom - c.level);
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9, area = 0;
+        for (const auto& t : tiles) {
+            EXPECT_EQ(t.tile.zoom, c.level);
+            EXPECT_GE(t.tile.x, 0);
+            EXPECT_LT(t.tile.x, count);
+            EXPECT_GE(t.tile.y, 0);
+            EXPECT_LT(t.tile.y, count);
+            EXPECT_NEAR(t.rect.width, side, 1e-6);
+            EXPECT_NEAR(t.rect.height, side, 1e-6);
+            // Some part of it shows.
+            EXPECT_LT(t.rect.x, c.view.width);
+            EXPECT_GT(t.rect.x + t.rect.width, 0);
+            left = std::min(left, t.rect.x);
+            right = std::max(right, t.rect.x + side);
+            top = std::min(top, t.rect.y);
+            bottom = std::max(bottom, t.rect.y + side);
+            area += side * side;
+            // The tile's corner is where its place on the world square shows (a column over the
+            // antimeridian is the same column one world away).
+            const Point corner =
+                m::toView(c.camera, c.view, m::unproject({t.tile.x / count, t.tile.y / count}));
+            const double world = 256 * std::exp2(c.camera.zoom);
+            EXPECT_NEAR(std::remainder(corner.x - t.rect.x, world), 0, 1e-6);
+            EXPECT_NEAR(corner.y, t.rect.y, 1e-6);
+        }
+        EXPECT_LE(left, 0);
+        EXPECT_GE(right, c.view.width);
+        // Rows stop at the world's edges; within them the view is covered, and no tile is there twice.
+        const double worldTop = m::toView(c.camera, c.view, {m::maxLatitude, 0}).y;
+        const double worldBottom = m::toView(c.camera, c.view, {-m::maxLatitude, 0}).y;
+        EXPECT_GE(top, worldTop - 1e-6);
+        EXPECT_LE(top, std::max(0.0, worldTop) + 1e-6);
+        EXPECT_LE(bottom, worldBottom + 1e-6);
+        EXPECT_GE(bottom, std::min(c.view.height, worldBottom) - 1e-6);
+        EXPECT_NEAR(area, (right - left) * (bottom - top), 1e-3);
+    }
+    EXPECT_TRUE(m::tilesInView({0, 0, 3}, {0, 300}, 19).empty());
+}
+
 } // namespace

@@ -76,4 +76,34 @@ MapCamera zoomed(const MapCamera& camera, Size size, Point focus, double steps) 
     return panned(next, {focus.x - drift.x, focus.y - drift.y});
 }
 
+std::vector<TileInView> tilesInView(const MapCamera& camera, Size size, int deepest) {
+    std::vector<TileInView> out;
+    if (!(size.width > 0) || !(size.height > 0))
+        return out;
+    const int level = std::clamp(static_cast<int>(std::lround(camera.zoom)), 0, std::max(deepest, 0));
+    const double count = std::exp2(level);
+    const double world = worldWidth(camera.zoom);
+    const double side = world / count;
+    const Point c = project({camera.latitude, camera.longitude});
+    // The world point at the viewport's top left corner, and how many tiles of this level the view spans.
+    const double left = c.x * world - size.width / 2;
+    const double top = c.y * world - size.height / 2;
+    const auto first = static_cast<std::int64_t>(std::floor(left / side));
+    // A camera further out than the world's least zoom would ask for the world many times over.
+    const auto last = std::min(first + 64, static_cast<std::int64_t>(std::floor((left + size.width) / side)));
+    const auto firstRow = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(top / side)));
+    const auto lastRow =
+        std::min<std::int64_t>(static_cast<std::int64_t>(count) - 1,
+                               static_cast<std::int64_t>(std::floor((top + size.height) / side)));
+    const auto columns = static_cast<std::int64_t>(count);
+    for (std::int64_t row = firstRow; row <= lastRow; ++row)
+        for (std::int64_t column = first; column <= last; ++column) {
+            const std::int64_t x = ((column % columns) + columns) % columns;
+            out.push_back({{level, x, row},
+                           {static_cast<double>(column) * side - left, static_cast<double>(row) * side - top,
+                            side, side}});
+        }
+    return out;
+}
+
 } // namespace tandro::ui::mercator

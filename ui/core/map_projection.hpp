@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/geometry.hpp"
+#include "ui/core/map_tiles.hpp"
 #include "ui/core/props.hpp"
 
 #include <optional>
@@ -40,5 +41,17 @@ MapCamera fit(const std::vector<LatLng>& places, Size size, double margin);
 MapCamera panned(const MapCamera& camera, Point delta);
 // The camera zoomed by `steps` levels, keeping the place under `focus` where it is.
 MapCamera zoomed(const MapCamera& camera, Size size, Point focus, double steps);
+
+// A base map's tile and where it is drawn in the viewport.
+struct TileInView {
+    MapTile tile{};
+    Rect rect{};
+    bool operator==(const TileInView&) const = default;
+};
+
+// The tiles that cover a viewport of `size` under the camera, at the zoom level nearest the camera's (none
+// deeper than `deepest`), scaled to the camera's zoom. Columns go on around the antimeridian; rows end at the
+// world's top and bottom edges.
+std::vector<TileInView> tilesInView(const MapCamera& camera, Size size, int deepest);
 
 } // namespace tandro::ui::mercator

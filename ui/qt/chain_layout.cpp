@@ -290,7 +290,7 @@ void ChainLayout::setGeometry(const QRect& rect) {
             break;
         }
         case ChainStep::Type::offset:
-            rects_[k] = room.translated(s.dx, s.dy);
+            rects_[k] = movedByHolder_ ? room : room.translated(s.dx, s.dy);
             break;
         }
     }
@@ -320,6 +320,21 @@ void ChainLayout::setFillsHeight(bool on) {
     if (on == fillsHeight_)
         return;
     fillsHeight_ = on;
+    invalidate();
+}
+
+QPointF ChainLayout::offsets() const {
+    QPointF total;
+    for (const auto& s : steps_)
+        if (s.type == ChainStep::Type::offset)
+            total += QPointF(s.dx, s.dy);
+    return total;
+}
+
+void ChainLayout::setMovedByHolder(bool on) {
+    if (on == movedByHolder_)
+        return;
+    movedByHolder_ = on;
     invalidate();
 }
 

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] size_t levels() const { return steps_.size(); }
     // Whether a step moves the content off its place (an offset, or padding below zero).
     [[nodiscard]] bool shifts() const {
-        return std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) {
+        return !movedByHolder_ && std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) {
             const EdgeInsets& i = s.insets;
             return s.type == ChainStep::Type::offset ||
                    (s.type == ChainStep::Type::padding &&
@@ -64,6 +64,11 @@ public:
     void setFillsHeight(bool on);
     // Where the whole chain sits in room it does not fill (centred unless set).
     void setPlacement(Alignment placement);
+    // How far the offsets move the content, all together.
+    [[nodiscard]] QPointF offsets() const;
+    // The holder places the whole widget where its offsets move it (a map's annotation), so they move
+    // nothing inside it, where what they move out would be cut at its edge.
+    void setMovedByHolder(bool on);
 
     QSize sizeHint() const override;
     QSize minimumSize() const override;
@@ -96,6 +101,7 @@ private:
     std::vector<std::unique_ptr<QLayoutItem>> items_;
     std::vector<QRectF> rects_;
     bool fillsHeight_ = false;
+    bool movedByHolder_ = false;
     Alignment placement_ = Alignment::center();
 };
 

@@ -1,14 +1,21 @@
 #include "ui/qt/chart_map_contents.hpp"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
+#include "base/async/spawn.hpp"
 #include "ui/core/map_projection.hpp"
+#include "ui/core/map_tiles.hpp"
 #include "ui/qt/styling.hpp"
 
 namespace tandro::ui::qt {
@@ -156,19 +163,100 @@ private:
     QFont font_;
 };
 
+double zIndexOf(const NodeView* v) {
+    double z = 0;
+    if (v->instance())
+        for (const auto* m : v->instance()->node().modifiers<mod::ZIndex>())
+            z = m->value;
+    return z;
+}
+
 class MapWidget : public QWidget {
 public:
+    MapWidget() : credit_(new QLabel(this)), offline_(new QLabel(this)) {
+        credit_->setTextFormat(Qt::RichText);
+        credit_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        credit_->hide();
+        offline_->setText(QStringLiteral("The map couldn\u2019t load."));
+        offline_->hide();
+        QObject::connect(credit_, &QLabel::linkActivated, credit_, [this](const QString& url) {
+            if (openURL_)
+                openURL_(url.toStdString());
+        });
+    }
+
     void set(MapProps props, std::vector<NodeView*> views) {
         props_ = std::move(props);
         views_ = std::move(views);
         // A camera from the tree replaces the one the person was dragging.
         if (!dragging_)
             camera_ = props_.camera;
+        // Annotations stand over one another as their z-index says (the same index in the order given).
+        std::vector<NodeView*> order = views_;
+        std::stable_sort(order.begin(), order.end(),
+                         [](const NodeView* a, const NodeView* b) { return zIndexOf(a) < zIndexOf(b); });
+        for (NodeView* v : order)
+            v->raise();
+        credit_->raise();
+        offline_->raise();
         place();
+    }
+
+    void setBase(std::shared_ptr<MapTiles> tiles, std::function<void(const std::string&)> openURL,
+                 QColor text, QColor plate, QFont font) {
+        openURL_ = std::move(openURL);
+        const QString style = QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; "
+                                             "padding: 2px 6px; }")
+                                  .arg(text.name(QColor::HexArgb), plate.name(QColor::HexArgb));
+        credit_->setStyleSheet(style);
+        offline_->setStyleSheet(style);
+        QFont small = font;
+        small.setPointSizeF(std::max(8.0, font.pointSizeF() * 0.8));
+        credit_->setFont(small);
+        offline_->setFont(font);
+        if (tiles != tiles_) {
+            tiles_ = std::move(tiles);
+            loading_.clear();
+            pictures_.clear();
+            failed_.clear();
+        }
+        if (tiles_) {
+            const auto& credit = tiles_->credit();
+            const QString words = QString::fromStdString(credit.text).toHtmlEscaped();
+            credit_->setText(
+                credit.url
+                    ? QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none\">%3</a>")
+                          .arg(QString::fromStdString(*credit.url).toHtmlEscaped(), text.name(), words)
+                    : words);
+        }
+        credit_->setVisible(tiles_ && !tiles_->credit().text.empty());
+        place();
+    }
+
+    void arrived(MapTile tile, std::optional<std::string> picture) {
+        QPixmap pixmap;
+        if (picture && pixmap.loadFromData(reinterpret_cast<const uchar*>(picture->data()),
+                                           static_cast<uint>(picture->size())))
+            pictures_[tile] = pixmap;
+        else
+            failed_.insert(tile);
+        showOffline();
+        update();
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
+    void showEvent(QShowEvent*) override { place(); }
+    void paintEvent(QPaintEvent*) override {
+        if (!tiles_)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const auto& t : shownTiles())
+            if (auto it = pictures_.find(t.tile); it != pictures_.end())
+                p.drawPixmap(QRectF(t.rect.x, t.rect.y, t.rect.width, t.rect.height), it->second,
+                             QRectF(it->second.rect()));
+    }
     void mousePressEvent(QMouseEvent* e) override {
         dragging_ = true;
         last_ = e->position();
@@ -205,17 +293,76 @@ private:
             places.push_back({a.latitude, a.longitude});
         return mercator::fit(places, sizeOf(), 36);
     }
+    std::vector<mercator::TileInView> shownTiles() const {
+        if (!tiles_ || width() <= 0 || height() <= 0)
+            return {};
+        return mercator::tilesInView(current(), sizeOf(), tiles_->deepest());
+    }
     void place() {
         const MapCamera camera = current();
         for (std::size_t i = 0; i < views_.size() && i < props_.annotations.size(); ++i) {
             const auto& a = props_.annotations[i];
             const Point at = mercator::toView(camera, sizeOf(), {a.latitude, a.longitude});
             const QSize s = views_[i]->sizeHint().expandedTo(QSize(1, 1));
-            views_[i]->setGeometry(
-                QRectF(at.x - a.anchor.x * s.width(), at.y - a.anchor.y * s.height(), s.width(), s.height())
-                    .toAlignedRect());
+            // The content stands where its offsets move it from its anchored place, whole.
+            QPointF shift;
+            if (ChainLayout* chain = views_[i]->chain()) {
+                chain->setMovedByHolder(true);
+                shift = chain->offsets();
+            }
+            views_[i]->setGeometry(QRectF(at.x - a.anchor.x * s.width() + shift.x(),
+                                          at.y - a.anchor.y * s.height() + shift.y(), s.width(), s.height())
+                                       .toAlignedRect());
             views_[i]->show();
         }
+        credit_->adjustSize();
+        credit_->move(std::max(0, width() - credit_->width() - 4),
+                      std::max(0, height() - credit_->height() - 4));
+        offline_->adjustSize();
+        offline_->move(std::max(0, (width() - offline_->width()) / 2), 8);
+        // Once the layout has settled: the sizes a widget passes through on its way are not asked for.
+        if (!fetchQueued_) {
+            fetchQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    fetchQueued_ = false;
+                    fetch();
+                },
+                Qt::QueuedConnection);
+        }
+        update();
+    }
+    // Asks for the tiles in view that are neither here nor on their way, and stops asking for those that
+    // went out of view.
+    void fetch() {
+        if (!isVisible())
+            return;
+        const auto shown = shownTiles();
+        std::set<MapTile> wanted;
+        for (const auto& t : shown)
+            wanted.insert(t.tile);
+        for (auto it = loading_.begin(); it != loading_.end();)
+            it = wanted.contains(it->first) && !it->second.done() ? std::next(it) : loading_.erase(it);
+        for (const auto& tile : wanted)
+            if (!pictures_.contains(tile) && !failed_.contains(tile) && !loading_.contains(tile))
+                loading_.emplace(tile, rt::ScopedTask(rt::mainQueue(), load(tiles_, tile, QPointer(this))));
+        // What went out of view is let go once there are many.
+        if (pictures_.size() > wanted.size() + 32)
+            std::erase_if(pictures_, [&](const auto& kept) { return !wanted.contains(kept.first); });
+        showOffline();
+    }
+    void showOffline() {
+        bool failed = false;
+        for (const auto& t : shownTiles())
+            failed = failed || failed_.contains(t.tile);
+        offline_->setVisible(failed);
+    }
+    static rt::Task<void> load(std::shared_ptr<MapTiles> tiles, MapTile tile, QPointer<MapWidget> widget) {
+        auto loading = tiles->tile(tile);
+        auto picture = co_await std::move(loading);
+        if (widget && !rt::cancelled())
+            widget->arrived(tile, std::move(picture));
     }
 
     MapProps props_;
@@ -223,6 +370,14 @@ private:
     std::optional<MapCamera> camera_;
     bool dragging_ = false;
     QPointF last_;
+    std::shared_ptr<MapTiles> tiles_;
+    std::function<void(const std::string&)> openURL_;
+    std::map<MapTile, QPixmap> pictures_;
+    std::set<MapTile> failed_;
+    std::map<MapTile, rt::ScopedTask> loading_;
+    bool fetchQueued_ = false;
+    QLabel* credit_;
+    QLabel* offline_;
 };
 
 } // namespace
@@ -246,7 +401,8 @@ void ChartContent::sync(Instance& inst, const Inherit&) {
         ctx_.colors.color(Color(role::separator)), ctx_.colors.color(Color(role::secondaryText)), font);
 }
 
-MapContent::MapContent(RenderContext& ctx) : WidgetContent(new MapWidget), children_(ctx, widget_) {}
+MapContent::MapContent(RenderContext& ctx)
+    : WidgetContent(new MapWidget), ctx_(ctx), children_(ctx, widget_) {}
 
 void MapContent::sync(Instance& inst, const Inherit& in) {
     Inherit inner = in;
@@ -255,7 +411,10 @@ void MapContent::sync(Instance& inst, const Inherit& in) {
     for (const auto& c : inst.children())
         kids.push_back(c.get());
     children_.sync(kids, inner);
-    static_cast<MapWidget*>(widget_)->set(inst.data().as<MapProps>(), children_.views());
+    auto* map = static_cast<MapWidget*>(widget_);
+    map->setBase(inst.env().get(mapTilesKey), inst.env().openURL, ctx_.colors.color(Color(role::text)),
+                 ctx_.colors.color(Color(role::background, 0.85)), fontOf(inst));
+    map->set(inst.data().as<MapProps>(), children_.views());
 }
 
 } // namespace tandro::ui::qt

@@ -24,8 +24,10 @@ private:
     RenderContext& ctx_;
 };
 
-// A map on Web Mercator with no base map: the annotations' contents at their places, a camera that frames
-// them all until the person pans (drag) or zooms (wheel), and reports the camera it moved to.
+// A map on Web Mercator: the base map's tiles in view (from the environment's `mapTilesKey`, with its credit
+// in a corner and a line when tiles could not load; plain ground without a source), the annotations'
+// contents at their places over it, stacked by their z-index, and a camera that frames them all until the
+// person pans (drag) or zooms (wheel), and reports the camera it moved to.
 class MapContent : public WidgetContent {
 public:
     explicit MapContent(RenderContext& ctx);
@@ -33,6 +35,7 @@ public:
     [[nodiscard]] bool interactive() const override { return true; }
 
 private:
+    RenderContext& ctx_;
     ChildList children_;
 };
 

@@ -20,6 +20,7 @@
 #include "ui/qt/chain_layout.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/text_widget.hpp"
+#include "ui/qt/web_page.hpp"
 
 namespace tandro::ui::qt {
 
@@ -83,6 +84,23 @@ bool isControl(const QWidget* w) {
         return true;
     const auto* v = qobject_cast<const NodeView*>(w);
     return v && v->accessibleFacts().tappable && !v->accessibleFacts().hidden;
+}
+
+// Whether clicks and the wheel never reach the widget: it or a view around it lets them through, and not
+// to a control that holds it (a button's label lets the press through to its button).
+bool takesNoInput(const QWidget* w) {
+    for (const QWidget* a = w; a && !a->isWindow(); a = a->parentWidget())
+        if (a->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+            const QWidget* holder = a->parentWidget();
+            const auto* v = qobject_cast<const NodeView*>(holder);
+            return !(qobject_cast<const QAbstractButton*>(holder) || (v && v->accessibleFacts().tappable));
+        }
+    return false;
+}
+
+// A control that acts only on clicks, the wheel or keys: a scroll bar, a button, a field...
+bool acts(const QWidget* w) {
+    return qobject_cast<const QScrollBar*>(w) || (isControl(w) && !qobject_cast<const TextWidget*>(w));
 }
 
 // Where no scrolling brings the widget inside every view around it up to the window: the widget's edges are
@@ -201,7 +219,7 @@ public:
         }
     }
 
-    void visit(QWidget* w, bool reached) {
+    void visit(QWidget* w, bool reached, bool inert = false) {
         if (!w->isVisible())
             return;
         if (auto* text = qobject_cast<TextWidget*>(w))
@@ -220,6 +238,19 @@ public:
                 add(LayoutFault::Kind::controlSqueezed, w,
                     textIn(w) + " [" + std::to_string(button->width()) + " wide for " +
                         std::to_string(least) + "]");
+        }
+        // A control shown where nothing can use it: once one is named, what it holds is not.
+        if (!inert && takesNoInput(w)) {
+            if (const QStringList drawn = w->property(drawnControlsProperty).toStringList();
+                !drawn.isEmpty()) {
+                add(LayoutFault::Kind::inertControl, w, drawn.join(QStringLiteral(", ")).toStdString());
+                inert = true;
+            } else if (acts(w) && w->width() > 0 && w->height() > 0) {
+                add(LayoutFault::Kind::inertControl, w,
+                    (textIn(w).empty() ? std::string(w->metaObject()->className())
+                                       : textIn(w).substr(0, 60)));
+                inert = true;
+            }
         }
         if (auto* v = qobject_cast<NodeView*>(w)) {
             if (!v->testId().empty()) {
@@ -256,7 +287,7 @@ public:
         }
         for (QObject* child : w->children())
             if (auto* c = qobject_cast<QWidget*>(child); c && !c->isWindow())
-                visit(c, reached);
+                visit(c, reached, inert);
     }
 
     // What holds the focus is shown and in reach; an active window with something to focus has it on
@@ -318,6 +349,8 @@ std::string ruleOf(LayoutFault::Kind kind) {
         return "control of a hidden view";
     case LayoutFault::Kind::focusHidden:
         return "focus out of sight";
+    case LayoutFault::Kind::inertControl:
+        return "control that cannot act";
     }
     return "fault";
 }

@@ -22,6 +22,9 @@ namespace tandro::ui::qt {
 //   wider than another that could be narrower);
 // - strayControl: a control shown while the view it acts on is not (its test id is "name@target", target
 //   being the test id of that view);
+// - inertControl: a control shown where its view takes no input (a scroll bar that neither clicks nor the
+//   wheel move, a button that no click reaches), one of Qt's or one a widget draws of its own
+//   (`drawnControlsProperty`, a web page's scroll bars);
 // - focusHidden: the keyboard focus on a view that is hidden or out of sight, or on nothing in an active
 //   window that has something to focus.
 // Each fault reads with the nearest test id (`where`), the test ids from the window down (`path`) and the
@@ -36,7 +39,8 @@ struct LayoutFault {
         outOfReach,
         unequalColumns,
         strayControl,
-        focusHidden
+        focusHidden,
+        inertControl
     };
     Kind kind = Kind::textCut;
     std::string where;

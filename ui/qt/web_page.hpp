@@ -18,6 +18,10 @@ public:
     virtual void readyForOwnWindow() = 0;
 };
 
+/// The controls a widget draws of its own (a page's scroll bars), which no widget of their own stands for: a
+/// list of their names on this property, read by the layout audit.
+inline constexpr const char* drawnControlsProperty = "tandroDrawnControls";
+
 /// The module's one entry point, looked up by this name.
 using MakeWebPage = WebPage* (*)();
 inline constexpr const char* makeWebPageSymbol = "tandro_make_web_page";

@@ -5,14 +5,17 @@
 #include "TandroApp/marketing/marketing_view.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
+#include "ui/core/map_tiles.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 
 #include <memory>
@@ -21,9 +24,34 @@ using namespace tandro;
 
 namespace {
 
-QImage draw(const std::shared_ptr<MarketingModel>& model, ui::ColorScheme scheme) {
+// Tiles drawn here: pale ground crossed by streets, each tile named by its numbers.
+struct DrawnTiles : ui::MapTiles {
+    Credit credit_{"\u00a9 Drawn streets", std::nullopt};
+    rt::Task<std::optional<std::string>> tile(ui::MapTile t) override {
+        QImage picture(256, 256, QImage::Format_RGB32);
+        picture.fill(QColor(242, 239, 233));
+        QPainter p(&picture);
+        p.setPen(QPen(QColor(255, 255, 255), 6));
+        for (int at : {40, 170})
+            p.drawLine(at, 0, at + 30, 256), p.drawLine(0, at, 256, at - 20);
+        p.setPen(QColor(170, 160, 150));
+        p.drawText(8, 248, QString("%1/%2/%3").arg(t.zoom).arg(t.x).arg(t.y));
+        p.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        co_return png.toStdString();
+    }
+    int deepest() const override { return 19; }
+    const Credit& credit() const override { return credit_; }
+};
+
+QImage draw(const std::shared_ptr<MarketingModel>& model, ui::ColorScheme scheme,
+            std::shared_ptr<ui::MapTiles> tiles = nullptr) {
     ui::Environment env;
     env.colorScheme = scheme;
+    env.set(ui::mapTilesKey, std::move(tiles));
     ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
     window.resize(1280, 1100);
     window.mount(
@@ -73,6 +101,8 @@ TEST(MarketingScreenshot, TheDemoOverviewAndMapRankInLightAndDark) {
         const QImage checked = draw(model, scheme);
         EXPECT_GT(colours(checked), 50);
         EXPECT_TRUE(checked.save(qt_test::artifact("marketing-maprank-" + look + ".png"), "PNG"));
+        const QImage mapped = draw(model, scheme, std::make_shared<DrawnTiles>());
+        EXPECT_TRUE(mapped.save(qt_test::artifact("marketing-maprank-tiles-" + look + ".png"), "PNG"));
     }
     EXPECT_FALSE(sink->contains("unknown colour token"));
 }

@@ -1,3 +1,4 @@
+#include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/kit/view_paint.hpp"
 #include "TandroApp/website/preview_pane.hpp"
 #include "TandroApp/website/review_sheet.hpp"
@@ -9,7 +10,9 @@
 #include "base/log/memory_sink.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "ui/nodes/web_page.hpp"
+#include "ui/qt/layout_audit.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/qt/web_page.hpp"
 #include "ui/ui.hpp"
@@ -136,4 +139,77 @@ TEST(WebsiteScreenshot, TheDemoPageLoadsInTheWebEngine) {
     const QImage image = ui::qt::renderWindow(window);
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(qt_test::artifact("website-demo-page.png"), "PNG"));
+}
+
+// Each business's demo page fits a phone's width (no sideways scroll bar in the phone preview), and a
+// preview that takes no clicks nor the wheel draws no scroll bar at all, however long its page is.
+TEST(WebsiteScreenshot, TheDemoPagesFitAPhoneAndAPreviewThatTakesNoInputShowsNoScrollBars) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    std::string why;
+    std::unique_ptr<ui::qt::WebPage> probe(ui::qt::makeWebPage(&why));
+    if (!probe)
+        GTEST_SKIP() << "the web module did not load: " << why;
+    probe.reset();
+    for (const auto story : {demo::Story::bikeShop, demo::Story::bakery})
+        for (const bool interactive : {true, false}) {
+            SCOPED_TRACE(std::string(story == demo::Story::bakery ? "bakery" : "bike shop") +
+                         (interactive ? ", taking input" : ", taking none"));
+            int finished = 0;
+            ui::WebPageOptions page{};
+            page.html = PreviewPane::demoPage(story);
+            page.interactive = interactive;
+            page.onLoading = [&](bool loading) { finished += loading ? 0 : 1; };
+            ui::Environment env;
+            ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+            window.resize(390, 300);
+            window.mount(ui::Node(ui::WebPageView(page)).testId("page"));
+            window.show();
+            pump(window, 20000, [&] { return finished > 0; });
+            if (finished == 0)
+                GTEST_SKIP() << "Chromium did not finish the page within 20 s here";
+            pump(window, 800);
+            QStringList drawn;
+            for (const QWidget* w : window.findChildren<QWidget*>())
+                drawn += w->property(ui::qt::drawnControlsProperty).toStringList();
+            EXPECT_FALSE(drawn.contains("horizontal scroll bar")) << drawn.join(", ").toStdString();
+            EXPECT_EQ(drawn.contains("vertical scroll bar"), interactive) << drawn.join(", ").toStdString();
+            for (const auto& fault : ui::qt::auditLayout(window))
+                EXPECT_NE(fault.kind, ui::qt::LayoutFault::Kind::inertControl) << ui::qt::describe(fault);
+        }
+}
+
+// Both businesses' homes lay out alike: the address column beside the preview where the section has the room
+// of a 1,100-point window, under it where it has that of a 900-point one.
+TEST(WebsiteScreenshot, TheHomeOfEachBusinessHasTheSameColumnsAtTheSameWidth) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    const app::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
+    for (const std::string_view org : {demo::bikeShopId, demo::bakeryId})
+        for (const int width : {850, 650}) {
+            SCOPED_TRACE(std::string(org) + " at " + std::to_string(width));
+            auto client =
+                std::make_shared<APIClient>(APIClient::Configuration("https://api.example.com", "ua"),
+                                            std::make_shared<MemoryTokenStore>(std::nullopt, "dev"),
+                                            std::make_shared<FakeHttpTransport>());
+            auto model = std::make_shared<WebsiteModel>(client, std::string(org));
+            model->showDemo();
+            ui::Environment env;
+            ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+            window.resize(width, 800);
+            window.mount(ui::Node(WebsiteView{model, webPage}));
+            window.show();
+            pump(window, 600);
+            const QWidget* preview = window.findTestId("preview-page");
+            const QWidget* heading = nullptr;
+            for (const auto* text : window.findChildren<ui::qt::TextWidget*>())
+                if (text->isVisible() && text->look().text == "Web address")
+                    heading = text;
+            ASSERT_TRUE(preview && heading);
+            const int previewBottom = preview->mapTo(&window, QPoint(0, preview->height())).y();
+            const bool beside = heading->mapTo(&window, QPoint()).y() < previewBottom;
+            EXPECT_EQ(beside, width == 850);
+        }
 }

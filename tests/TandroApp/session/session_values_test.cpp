@@ -102,6 +102,32 @@ TEST(AppEnvironment, FromTheInformationKeysAndTheDevelopmentOverride) {
     EXPECT_FALSE(AppEnvironment::current(info, *defaults).passkeys);
 }
 
+// The maps' tile address is a setting of every build, taken when it makes a web address of the tiles.
+TEST(AppEnvironment, TheMapTilesAddressIsASettingWithTheStandardTilesByDefault) {
+    auto defaults = SettingsStore::inMemory();
+    EXPECT_EQ(AppEnvironment::current(AppInfo{}, *defaults).mapTiles,
+              "https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    const std::pair<const char*, bool> addresses[] = {
+        {"https://tiles.example/{z}/{x}/{y}.png", true},
+        {"https://tiles.example/{z}/{y}/{x}@2x.png?key=k", true},
+        {"http://127.0.0.1:8080/{z}/{x}/{y}.png", true},
+        {"http://localhost/{z}/{x}/{y}", true},
+        {"http://tiles.example/{z}/{x}/{y}.png", false},
+        {"https://tiles.example/{z}/{x}.png", false},
+        {"https://tiles.example/{s}/{z}/{x}/{y}.png", false},
+        {"https://user:pw@tiles.example/{z}/{x}/{y}.png", false},
+        {"file:///tmp/{z}/{x}/{y}.png", false},
+        {"/{z}/{x}/{y}.png", false},
+        {"not a url {z}{x}{y}", false},
+    };
+    for (const auto& [address, taken] : addresses) {
+        defaults->setString("TandroMapTiles", address);
+        EXPECT_EQ(AppEnvironment::current(AppInfo{}, *defaults).mapTiles,
+                  taken ? address : AppEnvironment::standardMapTiles)
+            << address;
+    }
+}
+
 TEST(AppEnvironment, UserAgentAndClientConfiguration) {
     AppEnvironment env;
     env.version = "1.4.2";

@@ -10,6 +10,7 @@
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
+#include "ui/qt/web_page.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {
@@ -38,6 +39,13 @@ Node besideAWideColumn(Axis axes) {
                                       Button("Save", [] {}).testId("it")})),
                    Spacer()})
         .frame({.width = 200, .height = 120});
+}
+
+// A page of that height in a scroll view 100 points high.
+Node aPageOf(double height) {
+    return ScrollView(ScrollOptions{.axes = Axis::vertical},
+                      VStack({Text("Page").frame({.width = 150, .height = height})}))
+        .frame({.width = 200, .height = 100});
 }
 
 // Each view shows one fault (or none of the kind), and the audit names it where it is.
@@ -137,6 +145,33 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
                  {Button("Reload", [] {}).testId("reload@it"), Text("Preview").testId("it"), Spacer()});
          },
          Kind::strayControl, false},
+        {"a scroll view that takes no input, showing its scroll bar",
+         [] { return aPageOf(600).testId("it"); }, Kind::inertControl, true,
+         [](ViewHost& host) { host.findTestId("it")->setAttribute(Qt::WA_TransparentForMouseEvents); }},
+        {"a scroll view that takes input, showing its scroll bar", [] { return aPageOf(600).testId("it"); },
+         Kind::inertControl, false},
+        {"a scroll view that takes no input, its page fitting", [] { return aPageOf(60).testId("it"); },
+         Kind::inertControl, false,
+         [](ViewHost& host) { host.findTestId("it")->setAttribute(Qt::WA_TransparentForMouseEvents); }},
+        {"a view that takes no input, drawing scroll bars of its own",
+         [] { return Text("Page").frame({.width = 200, .height = 100}).testId("it"); }, Kind::inertControl,
+         true,
+         [](ViewHost& host) {
+             host.findTestId("it")->setAttribute(Qt::WA_TransparentForMouseEvents);
+             host.findTestId("it")->setProperty(drawnControlsProperty, QStringList{"vertical scroll bar"});
+         }},
+        {"a view that takes no input, drawing no controls",
+         [] { return Text("Page").frame({.width = 200, .height = 100}).testId("it"); }, Kind::inertControl,
+         false,
+         [](ViewHost& host) {
+             host.findTestId("it")->setAttribute(Qt::WA_TransparentForMouseEvents);
+             host.findTestId("it")->setProperty(drawnControlsProperty, QStringList{});
+         }},
+        {"a button's label",
+         [] {
+             return VStack({Button("Send", [] {}).testId("it"), Spacer()});
+         },
+         Kind::inertControl, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

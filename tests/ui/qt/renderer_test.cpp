@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -18,6 +20,7 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/core/map_projection.hpp"
+#include "ui/core/map_tiles.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/text_field_content.hpp"
 #include "ui/qt/text_widget.hpp"
@@ -772,6 +775,73 @@ TEST(Renderer, AMapPlacesItsAnnotationsAndADragPansIt) {
     EXPECT_NEAR(centreOf("a").y() - before.y(), 20, 1.5);
     ASSERT_TRUE(moved->has_value());
     EXPECT_LT((*moved)->longitude, camera.longitude);
+}
+
+// Tiles of one colour from memory, or none at all (a server out of reach).
+struct PaintedTiles : MapTiles {
+    std::optional<QColor> colour;
+    std::vector<MapTile> asked;
+    Credit credit_{"\u00a9 Test contributors", "https://example.com/copyright"};
+
+    explicit PaintedTiles(std::optional<QColor> c) : colour(c) {}
+    rt::Task<std::optional<std::string>> tile(MapTile t) override {
+        asked.push_back(t);
+        if (!colour)
+            co_return std::nullopt;
+        QImage picture(256, 256, QImage::Format_RGB32);
+        picture.fill(*colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        co_return png.toStdString();
+    }
+    int deepest() const override { return 19; }
+    const Credit& credit() const override { return credit_; }
+};
+
+// A map draws the base map's tiles in view under its annotations, with the source's credit in a corner; when
+// the tiles cannot be had the annotations stand on plain ground with a line that says so. An annotation
+// with a higher z-index stands over one given after it.
+TEST(Renderer, AMapDrawsItsTilesUnderItsAnnotationsOrSaysTheyCouldNotLoad) {
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "tiles" : "no tiles");
+        auto tiles =
+            std::make_shared<PaintedTiles>(reachable ? std::optional(QColor(10, 200, 30)) : std::nullopt);
+        MapProps props;
+        props.annotations = {{"pin", 49.28, -123.12, "Pin", UnitPoint::bottom()},
+                             {"mark", 49.28, -123.12, "", UnitPoint::center()}};
+        Node pin(circle());
+        pin.frame(20, 20).offset(0, -8).zIndex(1).testId("pin");
+        Node mark(circle());
+        mark.frame(34, 34).testId("mark");
+        Node map = MapView(props, {pin, mark});
+        map.frame(400, 300).testId("map").environment(
+            [tiles](Environment& e) { e.set(mapTilesKey, std::shared_ptr<MapTiles>(tiles)); });
+        Window w(map, {400, 300});
+        settle(*w.host);
+        NodeView* mapView = w.view("map");
+        QWidget* surface = mapView->content()->widget();
+        const Size size{static_cast<double>(surface->width()), static_cast<double>(surface->height())};
+        EXPECT_EQ(tiles->asked.size(),
+                  mercator::tilesInView(mercator::fit({{49.28, -123.12}}, size, 36), size, 19).size());
+        QString credit, offline;
+        for (const auto* label : surface->findChildren<QLabel*>())
+            if (label->isVisible())
+                (label->text().contains("Test contributors") ? credit : offline) = label->text();
+        EXPECT_TRUE(credit.contains("\u00a9 Test contributors")) << credit.toStdString();
+        EXPECT_EQ(offline, reachable ? QString() : QString("The map couldn\u2019t load."));
+        const QColor corner = surface->grab().toImage().pixelColor(5, 5);
+        EXPECT_EQ(corner == QColor(10, 200, 30), reachable);
+        // The pin stands whole 8 points above its anchored place, over the mark where the two meet.
+        const Point place =
+            mercator::toView(mercator::fit({{49.28, -123.12}}, size, 36), size, {49.28, -123.12});
+        const QRect pinRect(w.view("pin")->mapTo(surface, QPoint()), w.view("pin")->size());
+        EXPECT_NEAR(pinRect.y() + pinRect.height(), place.y - 8, 1.5);
+        EXPECT_EQ(w.view("pin")->content()->widget()->geometry(), QRect(0, 0, 20, 20));
+        QWidget* top = surface->childAt(pinRect.center().x(), pinRect.bottom() - 2);
+        EXPECT_TRUE(top == w.view("pin") || w.view("pin")->isAncestorOf(top));
+    }
 }
 
 // Two columns where there is room, the second alone where there is not; a flag takes its button away.

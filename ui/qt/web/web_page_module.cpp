@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <memory>
@@ -58,9 +59,11 @@ public:
         });
         QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool) {
             stopper_->stop();
+            markControls();
             if (onLoading_)
                 onLoading_(false);
         });
+        QObject::connect(page_, &QWebEnginePage::contentsSizeChanged, view_, [this] { markControls(); });
     }
     ~EnginePage() override { delete widget_; }
 
@@ -79,6 +82,9 @@ public:
         page_->webOnly = props.webOnly;
         view_->setAttribute(Qt::WA_TransparentForMouseEvents, !props.interactive);
         view_->setFocusPolicy(props.interactive ? Qt::StrongFocus : Qt::NoFocus);
+        // A page that takes no clicks nor the wheel shows no scroll bars, which would not move.
+        view_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, props.interactive);
+        markControls();
         if (props.html) {
             if (shownHtml_ == props.html && shownBase_ == props.base)
                 return;
@@ -102,6 +108,20 @@ public:
     }
 
 private:
+    // The controls the engine draws inside the page, which no widget stands for: its scroll bars where the
+    // page is longer or wider than the view. The layout audit reads them here.
+    void markControls() {
+        QStringList drawn;
+        if (view_->settings()->testAttribute(QWebEngineSettings::ShowScrollBars)) {
+            const QSizeF content = page_->contentsSize();
+            if (content.height() > view_->height() + 1)
+                drawn << QStringLiteral("vertical scroll bar");
+            if (content.width() > view_->width() + 1)
+                drawn << QStringLiteral("horizontal scroll bar");
+        }
+        view_->setProperty(drawnControlsProperty, drawn);
+    }
+
     QWidget* widget_;
     QWebEngineView* view_;
     GuardedPage* page_;
