@@ -162,6 +162,16 @@ struct WindowsJourney : OnTheTestDesktop {
             return std::nullopt;
         return panel;
     }
+    // Whether something in the Ask chat has the keyboard.
+    bool chatHasTheKeyboard() {
+        tree = desktop().accessibleTree(program->pid);
+        if (!tree)
+            return false;
+        for (const auto& top : tree->children)
+            if (top.name == "Ask tandro" && top.find([](const AccessibleNode& n) { return n.focused; }))
+                return true;
+        return false;
+    }
     void keep(const ShownWindow& w, const std::string& name) const {
         std::optional<WindowPicture> picture;
         EXPECT_TRUE(waitFor([&] { return (picture = desktop().picture(w)) && picture->colours() > 16; }, 10s))
@@ -360,16 +370,56 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
     std::this_thread::sleep_for(500ms);
     desktop().chord({}, XKB_KEY_Escape);
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
-    const auto chatHasTheKeyboard = [&] {
-        tree = desktop().accessibleTree(program->pid);
-        if (!tree)
-            return false;
-        for (const auto& top : tree->children)
-            if (top.name == "Ask tandro" && top.find([](const AccessibleNode& n) { return n.focused; }))
-                return true;
-        return false;
+    EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 10s)) << "the chat has the keyboard again";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(chatHasTheKeyboard()) << "and keeps it";
+}
+
+// With the chat holding the keyboard, the queue chosen in the tray comes over the chat alone, the main window
+// staying under the chat; when the queue closes, the chat has the keyboard again.
+TEST_F(WindowsJourney, TheQueueFromTheTrayComesOverTheChatAloneAndGivesItTheKeyboardBack) {
+    if (const std::string why = desktop().showTray(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_FALSE(desktop().trayItem().empty()) << "the program's icon is in the tray";
+    std::optional<ShownWindow> main;
+    for (const auto& w : desktop().windows(program->pid))
+        if (isMainWindow(w))
+            main = w;
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(desktop().focus(*panel));
+    ASSERT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 10s));
+    ASSERT_TRUE(desktop().chooseTrayItem("Needs your OK\u2026")) << "the tray's menu has the queue";
+    std::optional<ShownWindow> queue;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.transientFor == main->id && w.title == "Needs your OK \u2014 tandro")
+                    queue = w;
+            return queue.has_value();
+        },
+        20s))
+        << "the queue opens as the main window's sheet";
+    const auto stacked = [&] {
+        const auto order = desktop().stacking();
+        const auto at = [&](xcb_window_t id) { return std::find(order.begin(), order.end(), id); };
+        return at(queue->id) != order.end() && at(main->id) < at(panel->id) && at(panel->id) < at(queue->id);
     };
-    EXPECT_TRUE(waitFor(chatHasTheKeyboard, 10s)) << "the chat has the keyboard again";
+    EXPECT_TRUE(waitFor(stacked, 10s)) << "the queue comes over the chat, the main window stays under it";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(stacked()) << "and they stay so";
+    desktop().closeWindow(*queue);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.id == queue->id)
+                    return false;
+            return true;
+        },
+        10s))
+        << "the queue closes";
+    EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 10s)) << "the chat has the keyboard again";
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(chatHasTheKeyboard()) << "and keeps it";
 }

@@ -414,6 +414,7 @@ void AppWindows::sync() {
         return;
     syncing_ = true;
     const auto open = scenes_.windows(); // front first
+    bool bringing = false;               // the front window was asked for
     for (SceneRuntime::Window* w : open) {
         auto it = shown_.find(w->id);
         QWidget* window = it == shown_.end() ? create(*w) : it->second.window.data();
@@ -425,6 +426,7 @@ void AppWindows::sync() {
         }
         if (w->activated) {
             w->activated = false;
+            bringing = bringing || w == open.front();
             if (window->isMinimized())
                 window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
             if (!w->panel && !onWayland() && window->isVisible())
@@ -447,6 +449,16 @@ void AppWindows::sync() {
     }
     if (!offscreen() && !open.empty() && open.front()->visible)
         if (QWidget* front = window(open.front()->id)) {
+            // A floating panel with the keyboard gets it back once what the program brings forward over it
+            // (a tray's item) is done with.
+            QWindow* focus = QGuiApplication::focusWindow();
+            if (bringing && focus && front->windowHandle() && focus != front->windowHandle())
+                for (const auto& [id, s] : shown_)
+                    if (QWidget* panel = s.window.data(); panel && panel->windowHandle() == focus &&
+                                                          (panel->windowFlags() & Qt::WindowStaysOnTopHint)) {
+                        brought_ = front->windowHandle();
+                        broughtFrom_ = focus;
+                    }
             front->raise();
             front->activateWindow();
         }
@@ -482,9 +494,17 @@ void AppWindows::floatPanels(QWindow* focus) {
     // Menus and the program going to the background change nothing.
     if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
         return;
-    bool over = focus->type() == Qt::Dialog || focus->type() == Qt::Sheet;
+    const bool dialog = focus->type() == Qt::Dialog || focus->type() == Qt::Sheet;
+    QWindow* root = focus;
+    while (root->transientParent())
+        root = root->transientParent();
+    bool over = dialog && root == focus;
     for (const auto& w : fromPanel_)
-        over = over || (w && w->windowHandle() == focus);
+        over = over || (w && w->windowHandle() == root);
+    for (auto& [id, s] : shown_)
+        if (QWidget* panel = s.window.data(); panel && panel->windowHandle() == root && root != focus)
+            over = over || (panel->windowFlags() & Qt::WindowStaysOnTopHint);
+    bool floated = false;
     for (auto& [id, s] : shown_) {
         QWidget* panel = s.window.data();
         if (!panel || !(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
@@ -495,6 +515,14 @@ void AppWindows::floatPanels(QWindow* focus) {
             handle->setFlag(Qt::WindowStaysOnTopHint, floating);
         if (!floating)
             focus->raise();
+        floated = floated || (floating && handle->isVisible());
+    }
+    // A sheet or question of a window the panel floats over comes over the panel alone: the window manager
+    // keeps a dialog in its window's layer and raises the window with it, so the dialog floats itself.
+    if (dialog && !over && floated && root != focus) {
+        if (!focus->flags().testFlag(Qt::WindowStaysOnTopHint))
+            focus->setFlag(Qt::WindowStaysOnTopHint, true);
+        focus->raise();
     }
 }
 
@@ -504,6 +532,8 @@ void AppWindows::noteFocus(QWindow* focus) {
         return;
     std::erase_if(focusOrder_, [focus](const QPointer<QWindow>& w) { return !w || w == focus; });
     focusOrder_.emplace_back(focus);
+    if (brought_ && focus != brought_ && focus->transientParent() != brought_)
+        brought_ = nullptr;
     if (focus->property(kFollowed).toBool())
         return;
     focus->setProperty(kFollowed, true);
@@ -521,13 +551,19 @@ void AppWindows::giveKeyboardBack(QWindow& going) {
     std::erase_if(focusOrder_, [&going](const QPointer<QWindow>& w) { return !w || w == &going; });
     if (!had || quitting())
         return;
+    // A sheet of a window the program brought forward for it (a tray's item) gives the keyboard back to the
+    // window that had it before.
+    QPointer<QWindow> from;
+    if (brought_ && going.transientParent() == brought_ && broughtFrom_ && broughtFrom_->isVisible())
+        from = broughtFrom_;
+    brought_ = nullptr;
     for (auto it = focusOrder_.rbegin(); it != focusOrder_.rend(); ++it)
         if ((*it)->isVisible() && (*it)->transientParent() != &going) {
             // Once the closing window has let go of the window it held (a window-modal dialog its parent),
             // unless it only went to be shown again.
             QMetaObject::invokeMethod(
                 this,
-                [back = QPointer<QWindow>(*it), gone = QPointer<QWindow>(&going)] {
+                [back = from ? from : QPointer<QWindow>(*it), gone = QPointer<QWindow>(&going)] {
                     if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting())
                         back->requestActivate();
                 },

@@ -97,6 +97,8 @@ private:
     std::map<std::string, Shown> shown_;
     std::vector<QPointer<QWidget>> fromPanel_;  // windows opened from a floating panel
     std::vector<QPointer<QWindow>> focusOrder_; // the last to have the keyboard last
+    // The window the program last brought forward over the one with the keyboard, and that one.
+    QPointer<QWindow> brought_, broughtFrom_;
     qulonglong keysServed_ = 1;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> trayMenu_;
