@@ -76,7 +76,8 @@ bool AppEnvironment::tileAddress(std::string_view address) {
         const auto at = url.find(part);
         if (at == std::string::npos)
             return false;
-        url.replace(at, part.size(), "0");
+        // Built anew rather than replaced in place: g++ 12 warns falsely (-Wrestrict) on that replace.
+        url = url.substr(0, at) + '0' + url.substr(at + part.size());
     }
     if (url.find_first_of("{}") != std::string::npos)
         return false;
