@@ -15,7 +15,10 @@
 
 #include "base/log/logger.hpp"
 #include "ui/qt/appearance.hpp"
+#include "ui/qt/floating_panels.hpp"
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/symbol_images.hpp"
+#include "ui/qt/window_commands.hpp"
 #include "ui/scene/scene_runtime.hpp"
 
 namespace tandro::ui::qt {
@@ -70,36 +73,17 @@ private:
     // A window whose scene closes: what draws its tree goes at once, before the tree.
     void retire(const std::string& id);
     void showTray();
-    // On Wayland, where the compositor places windows: the panel belongs to the main window, else to the
-    // front one shown, other than `going`.
-    void placeOver(QWidget& panel, const QWidget* going);
-    // Panels that belong to a window about to hide or go belong to another first.
-    void releasePanels(QWidget& going);
-    // A window shown while a floating panel has the keyboard belongs to that panel.
-    void belongToPanel(const SceneRuntime::Window& w, QWidget& window);
-    // Floating panels stay above the program's windows, but for a dialog or a window of theirs with the
-    // keyboard.
-    void floatPanels(QWindow* focus);
-    // Any window of the program other than the scenes' takes the commands' keys once it has the keyboard.
-    void keysFor(QWidget* focus);
-    // The windows in the order they had the keyboard; a window that closes with it gives it back.
-    void noteFocus(QWindow* focus);
-    void giveKeyboardBack(QWindow& going);
-    [[nodiscard]] bool opensAtLaunch(const std::string& id) const;
-    void fillMenuBar(QMainWindow& window);
-    void fillCommands(QWidget& panel);
     void applyPalette();
+    [[nodiscard]] bool isScene(const QWidget& window) const;
 
     SceneRuntime& scenes_;
     AppearanceMonitor& appearance_;
     Options options_;
     SymbolImages symbols_;
     std::map<std::string, Shown> shown_;
-    std::vector<QPointer<QWidget>> fromPanel_;  // windows opened from a floating panel
-    std::vector<QPointer<QWindow>> focusOrder_; // the last to have the keyboard last
-    // The window the program last brought forward over the one with the keyboard, and that one.
-    QPointer<QWindow> brought_, broughtFrom_;
-    qulonglong keysServed_ = 1;
+    FloatingPanels panels_;
+    KeyboardReturn keyboard_;
+    WindowCommands commands_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> trayMenu_;
     bool syncing_ = false;

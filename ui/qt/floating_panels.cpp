@@ -1,0 +1,121 @@
+#include "ui/qt/floating_panels.hpp"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+
+namespace tandro::ui::qt {
+
+std::vector<QWidget*> FloatingPanels::shown() const {
+    std::vector<QWidget*> out;
+    for (const SceneRuntime::Window* w : scenes_.windows())
+        if (QWidget* window = windowOf_(w->id))
+            out.push_back(window);
+    return out;
+}
+
+bool FloatingPanels::opensAtLaunch(const std::string& id) const {
+    const auto& scenes = scenes_.app().windows;
+    return std::any_of(scenes.begin(), scenes.end(),
+                       [&](const WindowScene& s) { return s.id == id && s.opensAtLaunch; });
+}
+
+void FloatingPanels::belongToPanel(const SceneRuntime::Window& w, QWidget& window) {
+    // A window the person opens or brings forward from a floating panel (the settings from its keys or its
+    // palette) belongs to it, until it is opened from elsewhere; the program's own windows, which open at
+    // launch, never do, as the panel floats over them.
+    std::erase_if(fromPanel_, [&window](const QPointer<QWidget>& p) { return p.isNull() || p == &window; });
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || opensAtLaunch(w.id))
+        return;
+    for (QWidget* panel : shown())
+        if (panel != &window && (panel->windowFlags() & Qt::WindowStaysOnTopHint) &&
+            panel->windowHandle() == focus) {
+            fromPanel_.emplace_back(&window);
+            return;
+        }
+}
+
+void FloatingPanels::floatPanels(QWindow* focus) {
+    // A question, a sheet or a window opened from a floating panel comes over the panel while it has the
+    // keyboard; any other window of the program (the main window) leaves the panel floating over it.
+    // Menus and the program going to the background change nothing.
+    if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+        return;
+    const bool dialog = focus->type() == Qt::Dialog || focus->type() == Qt::Sheet;
+    QWindow* root = focus;
+    while (root->transientParent())
+        root = root->transientParent();
+    bool over = dialog && root == focus;
+    for (const auto& w : fromPanel_)
+        over = over || (w && w->windowHandle() == root);
+    const std::vector<QWidget*> windows = shown();
+    for (QWidget* panel : windows)
+        if (panel->windowHandle() == root && root != focus)
+            over = over || (panel->windowFlags() & Qt::WindowStaysOnTopHint);
+    bool floated = false;
+    for (QWidget* panel : windows) {
+        if (!(panel->windowFlags() & Qt::WindowStaysOnTopHint) || !panel->windowHandle())
+            continue;
+        QWindow* handle = panel->windowHandle();
+        const bool floating = !over || focus == handle;
+        if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != floating)
+            handle->setFlag(Qt::WindowStaysOnTopHint, floating);
+        if (!floating)
+            focus->raise();
+        floated = floated || (floating && handle->isVisible());
+    }
+    // A sheet or question of a window the panel floats over comes over the panel alone: the window manager
+    // keeps a dialog in its window's layer and raises the window with it, so the dialog floats itself.
+    if (dialog && !over && floated && root != focus) {
+        if (!focus->flags().testFlag(Qt::WindowStaysOnTopHint))
+            focus->setFlag(Qt::WindowStaysOnTopHint, true);
+        focus->raise();
+    }
+}
+
+void FloatingPanels::placeOver(QWidget& panel, const QWidget* going) {
+    // A compositor keeps a window that belongs to another above that one: a panel shown belongs to the
+    // program's main window (one that opens at launch), else to the front window shown; never to one that
+    // is going, so that closing the window it was opened over leaves the panel.
+    QWindow* parent = nullptr;
+    QWindow* front = nullptr;
+    for (const SceneRuntime::Window* w : scenes_.windows()) {
+        QWidget* other = w->panel || !w->visible ? nullptr : windowOf_(w->id);
+        if (!other || other == going || !other->isVisible() || !other->windowHandle())
+            continue;
+        if (!front)
+            front = other->windowHandle();
+        if (opensAtLaunch(w->id)) {
+            parent = other->windowHandle();
+            break;
+        }
+    }
+    if (!parent)
+        parent = front;
+    panel.winId();
+    QWindow* handle = panel.windowHandle();
+    if (!handle || handle->transientParent() == parent)
+        return;
+    // A shown window takes another parent only when it is shown again.
+    const bool shown = panel.isVisible();
+    if (shown)
+        panel.hide();
+    handle->setTransientParent(parent);
+    if (shown)
+        panel.show();
+}
+
+void FloatingPanels::releasePanels(QWidget& going) {
+    QWindow* handle = going.windowHandle();
+    if (!handle)
+        return;
+    for (const SceneRuntime::Window* w : scenes_.windows()) {
+        QWidget* panel = w->panel ? windowOf_(w->id) : nullptr;
+        if (panel && panel != &going && panel->windowHandle() &&
+            panel->windowHandle()->transientParent() == handle)
+            placeOver(*panel, &going);
+    }
+}
+
+} // namespace tandro::ui::qt

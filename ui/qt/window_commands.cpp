@@ -1,0 +1,73 @@
+#include "ui/qt/window_commands.hpp"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "ui/qt/command_keys.hpp"
+#include "ui/qt/menus.hpp"
+
+namespace tandro::ui::qt {
+
+namespace {
+// The bar's menus.
+const QString kBarMenu = QStringLiteral("tandroMenu");
+// On a window that is none of the scenes': the commands' keys it took last (a count of the renewals).
+constexpr const char* kKeysServed = "tandroKeysServed";
+} // namespace
+
+void WindowCommands::fillMenuBar(QMainWindow& window) {
+    QMenuBar* bar = window.menuBar();
+    // clear() keeps the menus themselves (children of the bar), so each rebuild would leave a set behind.
+    // They go later, as a command of theirs may be what asked for the rebuild; their keys go at once.
+    for (QMenu* old : bar->findChildren<QMenu*>(kBarMenu, Qt::FindDirectChildrenOnly)) {
+        if (auto* keys = old->findChild<QObject*>(kCommandKeys, Qt::FindDirectChildrenOnly))
+            forgetKeys(window, *keys);
+        old->setObjectName({});
+        old->deleteLater();
+    }
+    bar->clear();
+    for (const MenuItem& top : scenes_.commands()) {
+        if (top.type != MenuItem::Type::submenu)
+            continue;
+        QMenu* menu = bar->addMenu(menuTitle(top.title));
+        menu->setObjectName(kBarMenu);
+        // A start builds only the titles: the window takes the menu's keys until the menu first opens.
+        auto* keys = new QObject(menu);
+        keys->setObjectName(kCommandKeys);
+        addCommandKeys(window, *keys, top.items);
+        // Built each time it opens, so it shows the commands as they are now; its actions take the keys.
+        const std::string title = top.title;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, &window, menu, title] {
+            if (auto* keys = menu->findChild<QObject*>(kCommandKeys, Qt::FindDirectChildrenOnly)) {
+                forgetKeys(window, *keys);
+                delete keys;
+            }
+            // Submenus are the menu's children, which clear() keeps.
+            qDeleteAll(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+            menu->clear();
+            ColorResolver c(logger_, colors_);
+            c.setScheme(appearance_.scheme());
+            for (const MenuItem& t : scenes_.commands())
+                if (t.type == MenuItem::Type::submenu && t.title == title)
+                    fillMenu(*menu, t.items, symbols_, c);
+        });
+    }
+    bar->setVisible(!bar->actions().isEmpty());
+}
+
+void WindowCommands::fillCommands(QWidget& window) {
+    giveCommandKeys(window, scenes_.commands());
+}
+
+void WindowCommands::keysFor(QWidget* focus, const std::function<bool(const QWidget&)>& isScene) {
+    // Any other window that takes the keyboard (a sheet, a question, a file dialog, a popover) takes the
+    // commands' keys as it does; a menu has its own.
+    QWidget* window = focus ? focus->window() : nullptr;
+    if (!window || qobject_cast<QMenu*>(window) || window->property(kKeysServed).toULongLong() == served_ ||
+        isScene(*window))
+        return;
+    window->setProperty(kKeysServed, QVariant::fromValue<qulonglong>(served_));
+    giveCommandKeys(*window, scenes_.commands());
+}
+
+} // namespace tandro::ui::qt
