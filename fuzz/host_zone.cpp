@@ -1,7 +1,7 @@
 // The host's zone from $TZ and from a zone file (and a zone table's region of a zone): a rule that reads
 // writes back to the same rule; a file that reads has its transitions in order and each of their local times;
-// either gives a zone the time functions know, whose offsets stay within a day of UTC and whose calendar
-// reads any time of the range, and whose listed zone is one of the zone list's.
+// either gives a zone the time functions know, whose offsets stay within a day and an hour of UTC and whose
+// calendar reads any time of the range, and whose listed zone is one of the zone list's.
 #include "base/time/calendar.hpp"
 #include "base/time/time_zone.hpp"
 #include "base/time/zone_rules.hpp"
@@ -71,7 +71,10 @@ TANDRO_FUZZ_TARGET(host_zone) {
         const auto rule = parsePosixZoneRule(body);
         if (rule) {
             fuzz::require(parsePosixZoneRule(posixZoneText(*rule)) == rule, "a rule writes back to itself");
-            fuzz::require(rule->offset >= -24 * 3600 && rule->offset <= 24 * 3600, "an offset within a day");
+            // The C library's most: 24:59:59 either way.
+            constexpr std::int32_t most = 24 * 3600 + 59 * 60 + 59;
+            fuzz::require(rule->offset >= -most && rule->offset <= most,
+                          "an offset within a day and an hour");
         }
         auto files = none;
         files.tzVariable = std::string(body);

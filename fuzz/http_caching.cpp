@@ -11,7 +11,7 @@ TANDRO_FUZZ_TARGET(http_caching) {
     fuzz::Input in(input);
     const auto kind = in.take<std::uint8_t>();
     if (kind % 3 == 0) {
-        if (const auto at = parseHttpDate(in.rest()))
+        if (const auto at = parseHttpDate(in.rest(), 1798588800))
             fuzz::require(*at >= -62167219200 && *at < 253402300800, "a date lies within years 0 to 9999");
     } else if (kind % 3 == 1) {
         // Header lines "name\0value\0..."; the first is the answer's, the rest a 304's.

@@ -123,6 +123,44 @@ std::optional<std::int64_t> instant(std::int64_t year, std::optional<int> month,
     return daysFromCivil(year, *month, static_cast<int>(*day)) * 86400 + *seconds;
 }
 
+/// A day of the proleptic Gregorian calendar and the seconds into it, of seconds since 1970.
+struct Civil {
+    std::int64_t year;
+    int month;
+    std::int64_t day;
+    std::int64_t seconds;
+};
+
+Civil civilOf(std::int64_t at) {
+    const std::int64_t days = at / 86400 - (at % 86400 < 0 ? 1 : 0);
+    // Days from 0000-03-01, in eras of 400 years.
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day, at - days * 86400};
+}
+
+/// An IMF-fixdate ("Sun, 06 Nov 1994 08:49:37 GMT") of seconds since 1970.
+std::string httpDate(std::int64_t at) {
+    static constexpr std::array<std::string_view, 7> weekdays{"Thu", "Fri", "Sat", "Sun",
+                                                              "Mon", "Tue", "Wed"};
+    static constexpr std::array<std::string_view, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const auto [year, month, day, seconds] = civilOf(at);
+    const std::int64_t days = at / 86400 - (at % 86400 < 0 ? 1 : 0);
+    const auto two = [](std::int64_t v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    std::string out(weekdays[static_cast<std::size_t>((days % 7 + 7) % 7)]);
+    out += ", " + two(day) + " " + std::string(months[static_cast<std::size_t>(month - 1)]) + " ";
+    out += std::string(year < 1000 ? 4 - std::to_string(year).size() : 0, '0') + std::to_string(year);
+    out += " " + two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60) + " GMT";
+    return out;
+}
+
 /// Skips the day's name and what follows it (", " or " "); false when no name is there.
 bool skipDayName(std::string_view& s) {
     std::size_t n = 0;
@@ -224,7 +262,7 @@ constexpr std::string_view fileMark = "tandro stored answer\n";
 
 } // namespace
 
-std::optional<std::int64_t> parseHttpDate(std::string_view s) {
+std::optional<std::int64_t> parseHttpDate(std::string_view s, std::int64_t now) {
     skipSpaces(s);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
@@ -235,8 +273,8 @@ std::optional<std::int64_t> parseHttpDate(std::string_view s) {
         skipSpaces(s);
         const auto day = number(s, 2);
         if (take(s, '-')) {
-            // RFC 850: "06-Nov-94 08:49:37 GMT"; a two-digit year more than 50 years ahead is in the past
-            // century, which for the years a server sends is the 1900s from 70 on.
+            // RFC 850: "06-Nov-94 08:49:37 GMT"; its two-digit year is the latest year ending so that lies
+            // no more than 50 years after now (one more than 50 years ahead is in the past century).
             const auto month = monthOf(s);
             if (!month || !take(s, '-'))
                 return std::nullopt;
@@ -244,7 +282,14 @@ std::optional<std::int64_t> parseHttpDate(std::string_view s) {
             if (!year || !take(s, ' '))
                 return std::nullopt;
             const auto seconds = timeOfDay(s);
-            result = instant(*year + (*year >= 70 ? 1900 : 2000), month, day, seconds);
+            const auto [nowYear, nowMonth, nowDay, nowSeconds] = civilOf(now);
+            const std::int64_t last = nowYear + 50;
+            const std::int64_t full = last - ((last - *year) % 100 + 100) % 100;
+            const auto limit = instant(
+                last, nowMonth, std::min<std::int64_t>(nowDay, daysInMonth(last, nowMonth)), nowSeconds);
+            result = instant(full, month, day, seconds);
+            if (result && limit && *result > *limit)
+                result = instant(full - 100, month, day, seconds);
         } else {
             // IMF-fixdate: "06 Nov 1994 08:49:37 GMT".
             if (!take(s, ' '))
@@ -290,14 +335,15 @@ std::optional<StoredAnswer> StoredAnswer::of(const HttpResponse& answer, std::in
             return std::nullopt;
         if (d.name == "no-cache")
             noCache = true;
-        else if (d.name == "must-revalidate" || d.name == "proxy-revalidate")
+        else if (d.name == "must-revalidate")
             mustRevalidate = true;
+        // "proxy-revalidate" and "s-maxage" bind shared caches only: this one is private.
         else if (d.name == "max-age" && !maxAge)
             maxAge = d.value ? deltaSeconds(*d.value) : std::nullopt;
     }
     const auto date = [&]() -> std::optional<std::int64_t> {
         if (auto header = answer.header("Date"))
-            return parseHttpDate(*header);
+            return parseHttpDate(*header, now);
         return std::nullopt;
     }();
     const std::int64_t sent = date.value_or(now);
@@ -307,10 +353,10 @@ std::optional<StoredAnswer> StoredAnswer::of(const HttpResponse& answer, std::in
         lifetime = maxAge->value_or(0);
     } else if (auto expires = answer.header("Expires")) {
         // An Expires that is not a date ("0") means already expired.
-        if (const auto at = parseHttpDate(*expires))
+        if (const auto at = parseHttpDate(*expires, now))
             lifetime = *at - sent;
     } else if (auto modified = answer.header("Last-Modified")) {
-        if (const auto at = parseHttpDate(*modified))
+        if (const auto at = parseHttpDate(*modified, now))
             lifetime = std::clamp<std::int64_t>((sent - *at) / 10, 0, 86400);
     }
     // How old the answer already is: what the caches on the way say, or how long ago the server dated it.
@@ -335,9 +381,18 @@ void StoredAnswer::revalidated(const HttpHeaders& fresh, std::int64_t now) {
                          [&](const auto& g) { return sameWord(g.first, header.first); }))
             merged.push_back(header);
     merged.insert(merged.end(), given.begin(), given.end());
-    // An Age of the stored answer does not carry over to the one the server just vouched for.
-    if (std::none_of(given.begin(), given.end(), [](const auto& g) { return sameWord(g.first, "Age"); }))
+    // An Age of the stored answer does not carry over to the one the server just vouched for, nor its Date:
+    // a 304 without one is dated when it came (the recipient's clock).
+    const auto given304 = [&](std::string_view name) {
+        return std::any_of(given.begin(), given.end(),
+                           [&](const auto& g) { return sameWord(g.first, name); });
+    };
+    if (!given304("Age"))
         removeHeader(merged, "Age");
+    if (!given304("Date")) {
+        removeHeader(merged, "Date");
+        merged.emplace_back("Date", httpDate(now));
+    }
     HttpResponse again{200, merged, {}};
     if (auto next = of(again, now)) {
         freshUntil = next->freshUntil;

@@ -10,8 +10,9 @@
 namespace tandro {
 
 /// An HTTP-date (the IMF-fixdate "Sun, 06 Nov 1994 08:49:37 GMT", and the obsolete RFC 850 and asctime
-/// forms every recipient reads) in seconds since the Unix epoch; none when the text is not one.
-[[nodiscard]] std::optional<std::int64_t> parseHttpDate(std::string_view text);
+/// forms every recipient reads) in seconds since the Unix epoch; none when the text is not one. An RFC 850
+/// date's two-digit year is read against `now` (seconds since the epoch): never more than 50 years ahead.
+[[nodiscard]] std::optional<std::int64_t> parseHttpDate(std::string_view text, std::int64_t now);
 
 /// An answer kept by a private cache (RFC 9111), with what its headers allow: how long it may be used
 /// without asking the server again, and the validators that ask whether it still holds. Times are seconds
@@ -22,7 +23,8 @@ struct StoredAnswer {
     /// "Last-Modified"), brought up to date by each "304 Not Modified".
     HttpHeaders headers{};
     /// Used as it is until then; after it, only once the server says it still holds (or, unless
-    /// `mustRevalidate`, when the server cannot be reached).
+    /// `mustRevalidate`, when the server cannot be reached). A private cache's: "proxy-revalidate" binds
+    /// shared caches only.
     std::int64_t freshUntil = 0;
     bool mustRevalidate = false;
 
@@ -32,7 +34,8 @@ struct StoredAnswer {
     /// ("no-store"). Its freshness comes from "max-age" (less the answer's "Age"), else "Expires" less
     /// "Date", else a tenth of the time since "Last-Modified" up to a day; "no-cache" makes it stale at once.
     static std::optional<StoredAnswer> of(const HttpResponse& answer, std::int64_t now);
-    /// Takes the freshness and validators of a "304 Not Modified" received at `now`.
+    /// Takes the freshness and validators of a "304 Not Modified" received at `now` (its Date, when it has
+    /// none).
     void revalidated(const HttpHeaders& headers, std::int64_t now);
 
     [[nodiscard]] bool fresh(std::int64_t now) const { return now < freshUntil; }

@@ -445,7 +445,8 @@ HostZone hostZoneOfRule(std::string_view text, const PosixZoneRule& rule, const 
     if (icu_support::zoneListNames(id))
         return {id, nullptr};
     std::unique_ptr<icu::TimeZone> zone;
-    if (rule.daylight->daysUnsaid)
+    // A fixed offset ICU has no name for (a day or more, "EST24") is a zone of its own, without changes.
+    if (!fixed && rule.daylight->daysUnsaid)
         if (const auto rules = zoneFileAt(zoneinfo / "posixrules"))
             if (const auto moved = withChangesOf(rule, *rules))
                 zone = zoneOf(id, *moved);

@@ -265,8 +265,8 @@ std::optional<std::string> lookAlike(UChar32 c) {
 }
 
 /// ASCII as keys compare it, in the case it is written: "m" is "rn" and a zero an o. A "1" is the stroke
-/// that looks like a capital I and a small l alike (a digit one, a bar within a word, or a letter of another
-/// script whose skeleton is an l); see looksLike.
+/// that looks like a capital I and a small l alike (a digit one, a bar within a word, or a digit or a letter
+/// of no case whose skeleton is an l); see looksLike.
 void appendKey(std::string& out, std::string_view ascii) {
     for (const char c : ascii) {
         if (c == 'm' || c == 'M')
@@ -338,38 +338,50 @@ bool wordCharacter(UChar32 c) {
            u_charType(c) == U_COMBINING_SPACING_MARK || apostrophe(c);
 }
 
-/// A bar within a word ("S|GN", "Se||") is the stroke it looks like, a run of bars as much as one; between
-/// words a bar stays a bar.
-std::string barsInWords(std::string_view textIn) {
-    std::string out(textIn);
-    const auto wordByte = [&](std::size_t at) {
-        const auto b = static_cast<unsigned char>(textIn[at]);
-        return b >= 0x80 || std::isalnum(b);
-    };
-    for (std::size_t at = 0; at < out.size();) {
-        if (out[at] != '|') {
-            ++at;
+/// How many bars a character that is no part of a word is drawn as, after NFKC (a fullwidth bar is a bar):
+/// one for "|", a divides sign or a paseq, two for a double bar; none for anything else.
+std::size_t barsOf(UChar32 c) {
+    if (c == '|')
+        return 1;
+    if (c < 0x80 || wordCharacter(c))
+        return 0;
+    const auto found = lookAlike(c);
+    return found && std::all_of(found->begin(), found->end(), [](char a) { return a == 'l'; }) ? found->size()
+                                                                                               : 0;
+}
+
+/// A bar within a word ("S|GN", "Se||", "Se｜｜") is the stroke it looks like, each bar one stroke;
+/// between words a bar stays a bar.
+std::vector<UChar32> barsInWords(const std::vector<UChar32>& in) {
+    std::vector<UChar32> out;
+    out.reserve(in.size());
+    for (std::size_t at = 0; at < in.size();) {
+        std::size_t end = at;
+        std::size_t strokes = 0;
+        for (std::size_t n = 0; end < in.size() && (n = barsOf(in[end])) > 0; ++end)
+            strokes += n;
+        if (end == at) {
+            out.push_back(in[at++]);
             continue;
         }
-        std::size_t end = at;
-        while (end < out.size() && out[end] == '|')
-            ++end;
-        if ((at > 0 && wordByte(at - 1)) || (end < out.size() && wordByte(end)))
-            std::fill(out.begin() + static_cast<std::ptrdiff_t>(at),
-                      out.begin() + static_cast<std::ptrdiff_t>(end), '1');
+        if ((at > 0 && wordCharacter(in[at - 1])) || (end < in.size() && wordCharacter(in[end])))
+            out.insert(out.end(), strokes, '1');
+        else
+            out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(at),
+                       in.begin() + static_cast<std::ptrdiff_t>(end));
         at = end;
     }
     return out;
 }
 
 std::string reading(std::string_view original, Reading mode) {
-    const std::string bars = mode == Reading::key ? barsInWords(original) : std::string();
-    const std::string_view textIn = mode == Reading::key ? std::string_view(bars) : original;
+    const std::string_view textIn = original;
     const bool ascii = std::all_of(textIn.begin(), textIn.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii && mode == Reading::shown)
         return text::lowercased(textIn);
-    if (ascii) {
+    // Bars are read below, after NFKC, with their look-alikes.
+    if (ascii && textIn.find('|') == std::string_view::npos) {
         std::string out;
         appendKey(out, textIn);
         return out;
@@ -406,12 +418,18 @@ std::string reading(std::string_view original, Reading mode) {
     };
     // Shown, a look-alike is taken after the case was lowered ("Í" reads "i"); as a key, of the letter as
     // written, so that a capital Nu is the N it looks like, not the v its small form looks like. A skeleton
-    // gives capital I and small l as one l, so as a key that l is the stroke that stands for either.
+    // gives capital I and small l as one l: as a key, that l of a capital (a Cyrillic І, a Greek Ι, a
+    // palochka) is the capital I it shows, of a small letter ("ł") the small l, and of anything else (a
+    // digit, a letter of no case) the stroke that stands for either. The small palochka is drawn as the
+    // capital one.
     const auto alike = [mode](UChar32 c) -> std::optional<std::string> {
         if (mode == Reading::key) {
             auto found = lookAlike(c);
+            const char stroke = u_isUUppercase(c) || u_istitle(c) || c == 0x04CF ? 'I'
+                                : u_isULowercase(c)                              ? 'l'
+                                                                                 : '1';
             if (found)
-                std::replace(found->begin(), found->end(), 'l', '1');
+                std::replace(found->begin(), found->end(), 'l', stroke);
             return found;
         }
         const UChar32 lowered = u_tolower(c);
@@ -454,12 +472,18 @@ std::string reading(std::string_view original, Reading mode) {
         }
         word.clear();
     };
+    std::vector<UChar32> kept;
+    kept.reserve(static_cast<std::size_t>(normal.length()));
     for (int32_t i = 0; i < normal.length(); i += U16_LENGTH(normal.char32At(i))) {
         const UChar32 c = normal.char32At(i);
         const auto type = u_charType(c);
         if (c >= 0x80 && (type == U_FORMAT_CHAR || type == U_NON_SPACING_MARK || invisible(c)))
             continue;
-        const UChar32 bare = c < 0x80 ? c : unaccented(c);
+        kept.push_back(c < 0x80 ? c : unaccented(c));
+    }
+    if (mode == Reading::key)
+        kept = barsInWords(kept);
+    for (const UChar32 bare : kept) {
         if (wordCharacter(bare)) {
             word.push_back(bare);
             continue;

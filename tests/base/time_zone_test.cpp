@@ -534,7 +534,10 @@ TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
          {"GMT-8", "GMT+5", "JST-9", "EST5", "CET-1CEST,M3.5.0,M10.5.0/3", "CST", "EST5EDT", "<+0330>-3:30",
           "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "IST-1GMT0,M10.5.0,M3.5.0/1", "NZST-12NZDT,M9.5.0,M4.1.0/3",
           "XXX-2YYY,59,300", "AAA3BBB,J60,J300", "Europe/Paris", ":Asia/Kolkata", "America/Ciudad_Juarez",
-          "America/Coyhaique", "posixrules"}) {
+          "America/Coyhaique", "posixrules",
+          // Offsets of a day and more, up to the C library's most, with and without daylight time.
+          "EST24", "<-24>24", "<+24>-24", "<+245959>-24:59:59", "<-245959>24:59:59",
+          "AAA24BBB,M3.2.0,M11.1.0", "AAA-24BBB-24:59:59,J60,J300"}) {
         agrees(tz);
     }
     // One rule without its days only: the C library reads a second one in the same process otherwise.

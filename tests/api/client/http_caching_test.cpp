@@ -8,6 +8,8 @@ namespace {
 
 // 1994-11-06 08:49:37 UTC.
 constexpr std::int64_t sunday = 784111777;
+// 2026-12-30 00:00:00 UTC.
+constexpr std::int64_t today = 1798588800;
 
 TEST(HttpCaching, ReadsTheThreeFormsOfAnHttpDateAndNothingElse) {
     const struct {
@@ -28,9 +30,19 @@ TEST(HttpCaching, ReadsTheThreeFormsOfAnHttpDateAndNothingElse) {
         {"0", std::nullopt},
         {"", std::nullopt},
         {"-1", std::nullopt},
+        // An RFC 850 year is never more than 50 years ahead of today: 70 to 76 are of this century.
+        {"Thursday, 01-Jan-70 00:00:00 GMT", 3155760000},
+        {"Tuesday, 31-Dec-75 23:59:59 GMT", 3345062399},
+        {"Wednesday, 30-Dec-76 00:00:00 GMT", 3376512000},
+        {"Wednesday, 30-Dec-76 08:00:00 GMT", 220780800},
+        {"Friday, 31-Dec-76 00:00:00 GMT", 220838400},
+        {"Saturday, 01-Jan-77 00:00:00 GMT", 220924800},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parseHttpDate(c.text), c.at) << c.text;
+        EXPECT_EQ(parseHttpDate(c.text, today), c.at) << c.text;
+    // Read against the clock, not a fixed year: in 1994, 70 was 1970.
+    EXPECT_EQ(parseHttpDate("Thursday, 01-Jan-70 00:00:00 GMT", sunday), 0);
+    EXPECT_EQ(parseHttpDate("Sunday, 06-Nov-94 08:49:37 GMT", sunday), sunday);
 }
 
 // What each set of headers lets a cache do with an answer received at `now`.
@@ -94,6 +106,8 @@ TEST(HttpCaching, FreshnessComesFromTheAnswersHeaders) {
         {"nothing said", {}, true, 0, false},
         {"no-cache", {{"Cache-Control", "no-cache, max-age=600"}}, true, 0, true},
         {"must-revalidate", {{"Cache-Control", "max-age=600, must-revalidate"}}, true, 600, true},
+        // Binds shared caches only; this one is private.
+        {"proxy-revalidate", {{"Cache-Control", "max-age=600, proxy-revalidate"}}, true, 600, false},
         {"no-store", {{"Cache-Control", "max-age=600"}, {"Cache-Control", "no-store"}}, false, 0, false},
     };
     for (const auto& c : cases) {
@@ -140,6 +154,47 @@ TEST(HttpCaching, ARevalidationAsksWithTheValidatorsAndRenewsTheAnswer) {
     HttpRequest plain;
     odd.askWhetherItHolds(plain);
     EXPECT_FALSE(plain.header("If-None-Match"));
+}
+
+// A 304 renews the answer as of when it came: its own Date, else the time it was received.
+TEST(HttpCaching, ARenewedAnswerIsAsOldAsThe304) {
+    const struct {
+        const char* name;
+        HttpHeaders first;
+        HttpHeaders notModified;
+        std::int64_t freshFor; // after the 304, received 1000 s after the first answer
+        std::optional<std::string> date;
+    } cases[] = {
+        {"a 304 without a Date",
+         {{"Date", "Sun, 06 Nov 1994 08:49:37 GMT"}, {"Cache-Control", "max-age=60"}},
+         {{"ETag", "\"v2\""}},
+         60,
+         "Sun, 06 Nov 1994 09:06:17 GMT"},
+        {"a 304 without a Date, its own max-age",
+         {{"Date", "Sun, 06 Nov 1994 08:49:37 GMT"}, {"Cache-Control", "max-age=60"}},
+         {{"Cache-Control", "max-age=600"}},
+         600,
+         "Sun, 06 Nov 1994 09:06:17 GMT"},
+        {"a 304 with its own Date",
+         {{"Date", "Sun, 06 Nov 1994 08:49:37 GMT"}, {"Cache-Control", "max-age=60"}},
+         {{"Date", "Sun, 06 Nov 1994 09:06:07 GMT"}},
+         50,
+         "Sun, 06 Nov 1994 09:06:07 GMT"},
+        {"an Expires kept",
+         {{"Date", "Sun, 06 Nov 1994 08:49:37 GMT"}, {"Expires", "Sun, 06 Nov 1994 09:49:37 GMT"}},
+         {},
+         2600,
+         "Sun, 06 Nov 1994 09:06:17 GMT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stored = StoredAnswer::of(HttpResponse{200, c.first, "png"}, sunday);
+        ASSERT_TRUE(stored);
+        stored->revalidated(c.notModified, sunday + 1000);
+        EXPECT_EQ(stored->freshUntil - (sunday + 1000), c.freshFor);
+        EXPECT_EQ(findHeader(stored->headers, "Date"), c.date);
+        EXPECT_EQ(StoredAnswer::fromFile(stored->file()), stored);
+    }
 }
 
 TEST(HttpCaching, AStoredAnswerReadsBackFromItsFileAndAnyOtherFileReadsAsNone) {

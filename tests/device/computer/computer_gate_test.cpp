@@ -438,7 +438,11 @@ TEST(ComputerGate, EveryLookAlikeFamilyReadsAsTheLetterItStandsFor) {
         // Capital I forms standing for an l, and small l forms standing for an I, both ways round.
         {'l', {"I", "\u0406", "\u0399", "\u04c0", "\u01c0", "\uff29", "\U0001d408", "\u04cf", "1", "|"}},
         {'I', {"\u01c0", "\u04cf", "\u0406", "\u0399", "\u00ce", "\u00cf", "l", "\u2113", "1", "|"}},
-        {'i', {"\u00ce", "\u00cf", "\u0456", "\u00ed"}},
+        // A small i as the capital I of another script (Cyrillic, Greek, the palochka small and capital,
+        // Coptic), among small letters.
+        {'i',
+         {"\u00ce", "\u00cf", "\u0456", "\u00ed", "\u0406", "\u0407", "\u0399", "\u038a", "\u04c0", "\u04cf",
+          "\u2c92"}},
         {'n', {"\u039d", "\uff2e", "\U0001d40d"}},
         {'e', {"\u0435", "\u0415", "\u0395"}},
         {'a', {"\u0430", "\u0410", "\u0391"}},
@@ -570,6 +574,19 @@ TEST(ComputerGate, CapitalIAndSmallLAreOneLetterApartFromSmallIAndCapitalL) {
         {"S\uff45||", "sell", false},
         {"SIGN \u00ecN", "sign in", false},
         {"p\U0001d408n", std::nullopt, true},
+        // A letter drawn as a capital I is the I it shows, of any script; a bar is read after NFKC.
+        {"p\u0406n", std::nullopt, true},
+        {"p\u0399n", std::nullopt, true},
+        {"p\u04c0n", std::nullopt, true},
+        {"p\u04cfn", std::nullopt, true},
+        {"Log\u0406n", "login", false},
+        {"Sign\u0406n", "sign in", false},
+        {"Log\u0399n", "login", false},
+        {"Se\uff5c\uff5c", "sell", false},
+        {"Se\u2223\u2223", "sell", false},
+        {"Se\u2016", "sell", false},
+        {"de\u2223ete", "delete", false},
+        {"a \uff5c b", std::nullopt, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(riskyWord(c.text), c.risky) << c.text;

@@ -360,5 +360,77 @@ TEST_F(EdsCalendarStoreTest, TimesAreReadInTheZonesTheyName) {
     EXPECT_EQ(due, etcDue);
 }
 
+// A server's calendar (as one exports it) names each whole-hour zone under its own prefix and holds the
+// zone's definition: an event, a weekly one, one without an end, and a task due at noon there, in each of
+// them.
+TEST_F(EdsCalendarStoreTest, AServersOwnWholeHourZonesAreReadAtTheirOffsets) {
+    ASSERT_TRUE(computerZone);
+    ESource* calendar = source(E_SOURCE_EXTENSION_CALENDAR, "tandro server calendar");
+    ESource* tasks = source(E_SOURCE_EXTENSION_TASK_LIST, "tandro server tasks");
+    if (!calendar || !tasks)
+        GTEST_SKIP() << "the registry would not make a test calendar";
+    std::vector<std::string> zones, events, todos;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> expected;
+    std::map<std::string, std::string> due;
+    for (int hours = 1; hours <= 14; ++hours)
+        for (const int sign : {-1, 1}) {
+            if (sign > 0 && hours > 12)
+                continue;
+            const std::string location =
+                "Etc/GMT" + std::string(sign < 0 ? "-" : "+") + std::to_string(hours);
+            const std::string tzid = "/citadel.org/20260108_1/" + location;
+            // Etc/GMT-1 is an hour east of UTC.
+            const std::string offset =
+                std::string(sign < 0 ? "+" : "-") + (hours < 10 ? "0" : "") + std::to_string(hours) + "00";
+            zones.push_back("BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\nX-LIC-LOCATION:" + location +
+                            "\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:" + offset + "\r\nTZOFFSETTO:" + offset +
+                            "\r\nTZNAME:" + location +
+                            "\r\nDTSTART:16010101T000000\r\nEND:STANDARD\r\n"
+                            "END:VTIMEZONE\r\n");
+            const auto noon = [&](int day) {
+                return shown(at(("2026-03-" + std::to_string(day) + "T12:00:00Z").c_str()) +
+                             std::chrono::hours(sign * hours));
+            };
+            const auto hourLater = [&](int day) {
+                return shown(at(("2026-03-" + std::to_string(day) + "T13:00:00Z").c_str()) +
+                             std::chrono::hours(sign * hours));
+            };
+            const std::string id = std::to_string(-sign * hours);
+            const auto event = [&](const std::string& uid, const std::string& lines) {
+                events.push_back("BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" +
+                                 uid + "\r\n" + lines + "END:VEVENT\r\n");
+            };
+            event("once" + id,
+                  "DTSTART;TZID=" + tzid + ":20260310T120000\r\nDTEND;TZID=" + tzid + ":20260310T130000\r\n");
+            expected["once" + id] = {{noon(10), hourLater(10)}};
+            event("weekly" + id, "DTSTART;TZID=" + tzid +
+                                     ":20260311T120000\r\nDURATION:PT1H\r\n"
+                                     "RRULE:FREQ=WEEKLY;COUNT=2\r\n");
+            expected["weekly" + id] = {{noon(11), hourLater(11)}, {noon(18), hourLater(18)}};
+            event("open" + id, "DTSTART;TZID=" + tzid + ":20260312T120000\r\n");
+            expected["open" + id] = {{noon(12), noon(12)}};
+            todos.push_back("BEGIN:VTODO\r\nUID:due" + id + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:due" +
+                            id + "\r\nDUE;TZID=" + tzid + ":20260313T120000\r\nEND:VTODO\r\n");
+            due["due" + id] = noon(13);
+        }
+    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, zones, events));
+    ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, zones, todos));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> read;
+    for (const auto& event : store->events(at("2026-03-01T00:00:00Z"), at("2026-03-25T00:00:00Z")))
+        if (event.calendar == "tandro server calendar")
+            read[event.title.value_or("")].emplace_back(shown(event.start), shown(event.end));
+    EXPECT_EQ(read, expected);
+    std::vector<std::string> ids;
+    for (const auto& list : store->reminderLists())
+        if (list.title == "tandro server tasks")
+            ids.push_back(list.id);
+    ASSERT_EQ(ids.size(), 1u);
+    std::map<std::string, std::string> readDue;
+    for (const auto& task : store->reminders(ids, false))
+        readDue[task.title.value_or("")] = task.due ? shown(*task.due) : "none";
+    EXPECT_EQ(readDue, due);
+}
+
 } // namespace
 } // namespace tandro::platform
