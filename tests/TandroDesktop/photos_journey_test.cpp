@@ -45,7 +45,7 @@ TEST_F(PhotosJourney, QuitFromTheFileDialogsFileNotFoundBoxEndsCleanly) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "products"});
     const auto add = shown(program, [](const AccessibleNode& n) { return n.name == "Add a photo"; });
     ASSERT_TRUE(add) << "the product shows its photos";
-    // The window that asks to work on this computer, kept above the others, is closed first.
+    // The window that asks to work on this computer comes up over the photos: it is closed first.
     ShownWindow main;
     ASSERT_TRUE(waitFor([&] {
         bool asking = false;
@@ -60,8 +60,8 @@ TEST_F(PhotosJourney, QuitFromTheFileDialogsFileNotFoundBoxEndsCleanly) {
         return main.id != 0 && !asking;
     })) << "the main window is the one left";
     ASSERT_TRUE(desktop().activate(main)) << "the main window comes to the front";
-    // The menu's two items, "From Pictures…" and "From a file…", share its height (a screen reader does not
-    // read a pop-up menu's items before it is gone through).
+    // The menu's two items, "From Pictures…" and "From a file…", share its height; the accessible tree does
+    // not list them while it is up.
     ShownWindow menu;
     ASSERT_TRUE(waitFor(
         [&] {
