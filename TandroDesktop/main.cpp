@@ -247,7 +247,7 @@ public:
             takeScreenshot(app, *launch_.screenshot);
         if (qEnvironmentVariableIsSet("TANDRO_CHECK_MODULES"))
             checkModules(app);
-        return QApplication::exec();
+        return ui::qt::runApplication();
     }
 
 private:

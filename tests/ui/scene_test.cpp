@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,40 @@ TEST(Scene, HidingAPanelKeepsItsStateAndClosingEndsIt) {
     app.close("ask");
     app.open("ask");
     EXPECT_EQ(app.window("ask").find(by::testId("ask")).value(), "");
+}
+
+// The runtime's end closes each window it still has for its listener, a hidden one too, while the window's
+// tree is still there: whatever draws a tree can go before it, whichever of the two is made first.
+TEST(Scene, TheRuntimesEndTellsItsListenerOfEachWindowBeforeItsTreeGoes) {
+    struct Holding {
+        std::shared_ptr<int> held;
+        Node body(Context&) const { return Text("Held"); }
+    };
+    auto trees = std::make_shared<std::map<std::string, std::weak_ptr<int>>>();
+    App app = makeApp(std::make_shared<std::vector<std::string>>());
+    for (auto* content : {&app.windows[0].content, &app.panels[0].content})
+        *content = [trees, id = content == &app.windows[0].content ? "main" : "ask"] {
+            auto held = std::make_shared<int>(0);
+            (*trees)[id] = held;
+            return Node(Holding{held});
+        };
+    std::vector<std::string> told;
+    std::vector<std::string> treeGone;
+    {
+        SceneRuntime scenes(app, Environment{});
+        scenes.launch();
+        scenes.open("ask");
+        scenes.hide("ask");
+        ASSERT_FALSE(trees->at("ask").expired());
+        scenes.onClosing([&](const std::string& id) {
+            told.push_back(id);
+            if (trees->at(id).expired())
+                treeGone.push_back(id);
+        });
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"main", "ask"}));
+    EXPECT_TRUE(treeGone.empty()) << "a tree went before its listener heard of its window's end";
+    EXPECT_TRUE(trees->at("main").expired() && trees->at("ask").expired());
 }
 
 // A window's own button may close it, after the tap as the desktop app does: the tap settles to the end and

@@ -179,11 +179,11 @@ void AppWindows::retire(const std::string& id) {
         panels_.releasePanels(*window);
         window->hide();
     }
-    // What draws the tree (its views, sheets, popovers and questions) goes now, as the tree goes next. The
-    // empty window goes later: its own close may be what is running.
+    // What draws the tree (its views, sheets and popovers) goes now, as the tree goes next. The empty window
+    // goes later: its own close, or a box over one of its dialogs, may be what is running.
     delete gone.host.data();
     if (window)
-        window->deleteLater();
+        retireWindow(*window);
 }
 
 QWidget* AppWindows::create(SceneRuntime::Window& w) {

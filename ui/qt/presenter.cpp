@@ -492,10 +492,13 @@ Presenter::Presenter(ViewHost& host) : host_(host) {}
 
 Presenter::~Presenter() {
     for (auto& [serial, w] : shown_)
-        if (w) {
+        if (w)
             retire(*w);
+    // A sheet or a popover draws the tree: it goes with the host, once the questions and pickers over it
+    // have left it.
+    for (auto& [serial, w] : shown_)
+        if (w && (qobject_cast<SheetDialog*>(w.data()) || qobject_cast<PopoverWindow*>(w.data())))
             delete w.data();
-        }
 }
 
 void Presenter::retire(QWidget& shown) {
@@ -505,10 +508,10 @@ void Presenter::retire(QWidget& shown) {
     } else if (auto* p = qobject_cast<PopoverWindow*>(&shown)) {
         p->finish();
     } else {
-        // A question or a picker: its answers reach the tree no more, and the empty dialog goes later.
+        // A question or a picker: its answers reach the tree no more, and the empty dialog goes later, as a
+        // box it shows over itself may still run a loop under it.
         delete answersOf(shown);
-        shown.hide();
-        shown.deleteLater();
+        retireWindow(shown);
     }
 }
 

@@ -51,7 +51,21 @@ SceneRuntime::SceneRuntime(App app, Environment env) : app_(std::move(app)), env
     };
 }
 
-SceneRuntime::~SceneRuntime() = default;
+SceneRuntime::~SceneRuntime() {
+    // Each window still here ends for the listener as at a close, before its tree goes: whatever draws a
+    // tree goes first, whichever of the two outlives the other.
+    changed_ = {};
+    while (!order_.empty()) {
+        const std::string id = order_.front();
+        order_.erase(order_.begin());
+        auto it = windows_.find(id);
+        auto tree = std::move(it->second.tree);
+        windows_.erase(it);
+        if (closing_)
+            closing_(id);
+        tree.reset();
+    }
+}
 
 void SceneRuntime::changeEnvironment(const std::function<void(Environment&)>& change) {
     change(env_);

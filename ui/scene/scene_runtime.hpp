@@ -79,7 +79,7 @@ public:
     // Called after a window opens, closes, hides or comes to the front.
     void onChange(std::function<void()> f) { changed_ = std::move(f); }
     // Called as a window closes, before its tree goes: whatever draws the tree goes in it, as nothing may
-    // outlive the tree it draws.
+    // outlive the tree it draws. The runtime's own end closes each window still open so, hidden ones too.
     void onClosing(std::function<void(const std::string& id)> f) { closing_ = std::move(f); }
 
 private:

@@ -5,12 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "base/observe/changes_pending.hpp"
@@ -565,6 +569,69 @@ TEST(AppWindows, ClosingAWindowTakesWhatDrawsItsTreeBeforeTheTreeGoes) {
     EXPECT_TRUE(windows.window("main")->isVisible());
     testing::settle(*windows.host("main"));
     EXPECT_NE(windows.host("main")->findChild<NodeView*>(), nullptr);
+}
+
+// A window closes while the box its file dialog shows over itself ("File not found", in a loop of its own
+// under the dialog's accept) is up: the box is done and its loop returns into a dialog still there; the
+// dialog and the window go once it has.
+TEST(AppWindows, AWindowClosedUnderItsFileDialogsBoxGoesOnceTheBoxsLoopReturns) {
+    testing::app();
+    struct Importing {
+        Node body(Context& c) const {
+            auto open = c.state<bool>("open", true);
+            return Text("Photos").fileImporter(open.binding(),
+                                               FileImporterOptions{{"public.image"}, false, {}});
+        }
+    };
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [] { return Node(Importing{}); };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    const auto shown = host->presenter().windows();
+    ASSERT_EQ(shown.size(), 1u);
+    const QPointer<QFileDialog> chooser = qobject_cast<QFileDialog*>(shown.front());
+    ASSERT_NE(chooser, nullptr);
+    const QPointer<QWidget> window = windows.window("main");
+    const QTemporaryDir folder;
+    chooser->setDirectory(folder.path());
+    chooser->selectFile(folder.filePath(QStringLiteral("missing.png")));
+
+    QPointer<QMessageBox> box;
+    bool closed = false;
+    bool boxLeftUp = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!box)
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (closed) {
+            boxLeftUp = true; // ended here, so that the test goes on
+            box->done(QDialog::Rejected);
+            return;
+        }
+        closed = true;
+        scenes.close("main");
+        EXPECT_FALSE(chooser.isNull()) << "the dialog under the box stays while its loop runs";
+    });
+    watch.start();
+    static_cast<QDialog*>(chooser.data())->accept(); // returns once the box's loop has
+    watch.stop();
+    ASSERT_TRUE(closed) << "the box came up over the dialog";
+    EXPECT_FALSE(boxLeftUp) << "the close ended the box";
+    EXPECT_FALSE(scenes.isOpen("main"));
+    for (int turn = 0; turn < 20 && (chooser || window); ++turn) {
+        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(chooser.isNull()) << "the dialog went after";
+    EXPECT_TRUE(window.isNull()) << "the window went after";
 }
 
 TEST(AppWindows, AnAmpersandInAMenuTitleIsShownNotTakenForAMnemonic) {
