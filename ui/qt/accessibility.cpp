@@ -100,13 +100,17 @@ class ScaledAccessible final : public QAccessibleInterface,
                                public QAccessibleTextInterface,
                                public OwnInterface {
 public:
-    // A widget's: Qt keeps it for the widget and deletes it with the widget.
-    ScaledAccessible(QAccessibleInterface* inner, QWidget* widget) : ScaledAccessible(inner, widget, true) {}
+    // `widget` is the one whose screen scales it: the interface's own, or its nearest widget's.
+    ScaledAccessible(QAccessibleInterface* inner, QWidget* widget)
+        : OwnInterface(this), inner_(QAccessible::uniqueId(inner)), widget_(widget),
+          ownsInner_(inner->object() != nullptr) {
+        index()[inner_] = this;
+    }
     ~ScaledAccessible() override {
         if (const auto it = index().find(inner_); it != index().end() && it->second == this)
             index().erase(it);
-        // Qt deletes a widget's interface with the widget: for this widget it deletes this one instead, and
-        // this one what it wraps.
+        // Qt deletes the interface of an object with the object: for this object it deletes this one
+        // instead, and this one what it wraps.
         if (ownsInner_ && QAccessible::accessibleInterface(inner_))
             QAccessible::deleteAccessibleInterface(inner_);
     }
@@ -119,7 +123,7 @@ public:
             return it->second;
         sweep();
         auto* widget = qobject_cast<QWidget*>(inner->object());
-        auto* out = new ScaledAccessible(inner, widget ? widget : const_cast<QWidget*>(near), false);
+        auto* out = new ScaledAccessible(inner, widget ? widget : const_cast<QWidget*>(near));
         QAccessible::registerAccessibleInterface(out);
         return out;
     }
@@ -255,20 +259,14 @@ private:
     const QAccessibleInterface* standsFor(const QAccessibleInterface*) const override { return inner(); }
     QAccessibleInterface* outer(QAccessibleInterface* other) const { return wrap(other, widget_); }
 
-    // `widget` is the one whose screen scales it: the interface's own, or its nearest widget's.
-    ScaledAccessible(QAccessibleInterface* inner, QWidget* widget, bool ownsInner)
-        : OwnInterface(this), inner_(QAccessible::uniqueId(inner)), widget_(widget), ownsInner_(ownsInner) {
-        index()[inner_] = this;
-    }
-
     // Every wrapper by what it wraps; never destroyed, as Qt deletes what it keeps after the statics.
     static std::unordered_map<QAccessible::Id, ScaledAccessible*>& index() {
         static auto* const all = new std::unordered_map<QAccessible::Id, ScaledAccessible*>;
         return *all;
     }
-    // Deletes the wrappers of children whose interface Qt has deleted, once as many wrappers again have been
-    // made as were kept at the last sweep: a walk through a menu or a list made anew costs no more than its
-    // items themselves, and what is kept is never more than twice what is there.
+    // Deletes the wrappers of children that are no objects whose interface Qt has deleted, once as many
+    // wrappers again have been made as were kept at the last sweep: a walk through a list made anew costs no
+    // more than its cells themselves, and what is kept is never more than twice what is there.
     static void sweep() {
         static std::size_t next = 0;
         if (index().size() < next)

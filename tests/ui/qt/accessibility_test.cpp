@@ -4,7 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
 #include <QCoreApplication>
-#include <QMenuBar>
+#include <QListWidget>
 #include <QProcess>
 #include <QScreen>
 #include <QTabBar>
@@ -385,40 +385,40 @@ TEST(Accessibility, ATabAtTwiceTheDensityIsOneObjectWhereverItIsMet) {
     EXPECT_EQ(list->iface->childAt(expected.center().x(), expected.center().y()), met);
 }
 
-// The wrappers that give Qt's interfaces the screen's pixels go when what they wrap has gone: a menu made
-// anew again and again (as the tray's and the menu bar's are) leaves no wrappers of its old items behind.
-TEST(Accessibility, AtTwiceTheDensityTheWrappersOfGoneMenuItemsGo) {
+// The wrappers that give Qt's interfaces the screen's pixels go when what they wrap has gone: a list filled
+// anew again and again, whose cells Qt makes anew each time, leaves no wrappers of its old cells behind.
+TEST(Accessibility, AtTwiceTheDensityTheWrappersOfGoneCellsGo) {
     if (!atTwiceTheDensity())
         return;
     testing::app();
     installAccessibility();
-    QWidget window;
-    window.resize(400, 100);
-    auto* bar = new QMenuBar(&window);
-    bar->resize(400, 30);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(bar);
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->rect(), twice({bar->mapToGlobal(QPoint()), bar->size()}, *bar));
+    QListWidget list;
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_TRUE(view && view->tableInterface());
     std::vector<QAccessible::Id> first;
     for (int round = 0; round < 40; ++round) {
-        qDeleteAll(bar->actions());
+        list.clear();
         for (int i = 0; i < 5; ++i)
-            bar->addAction(QStringLiteral("Item %1").arg(i));
-        ASSERT_EQ(menu->childCount(), 5);
+            list.addItem(QStringLiteral("Row %1").arg(i));
+        // What Qt's bridge hands the list's interface while a screen reader listens: its cells are made anew.
+        QAccessibleTableModelChangeEvent reset(&list, QAccessibleTableModelChangeEvent::ModelReset);
+        view->tableInterface()->modelChange(&reset);
+        ASSERT_EQ(view->childCount(), 5);
         for (int i = 0; i < 5; ++i) {
-            QAccessibleInterface* item = menu->child(i);
-            ASSERT_TRUE(item);
-            EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Item %1").arg(i));
-            const QRect r = bar->actionGeometry(bar->actions().at(i));
-            EXPECT_EQ(item->rect(), twice({bar->mapToGlobal(r.topLeft()), r.size()}, *bar));
+            QAccessibleInterface* cell = view->child(i);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Row %1").arg(i));
+            const QRect r = list.visualItemRect(list.item(i));
+            EXPECT_EQ(cell->rect(), twice({list.viewport()->mapToGlobal(r.topLeft()), r.size()}, list));
             if (round == 0)
-                first.push_back(QAccessible::uniqueId(item));
+                first.push_back(QAccessible::uniqueId(cell));
         }
     }
     for (const QAccessible::Id id : first)
-        EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "the wrapper of a gone item is kept";
+        EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "the wrapper of a gone cell is kept";
 }
 
 } // namespace
