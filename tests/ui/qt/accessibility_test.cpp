@@ -191,11 +191,9 @@ TEST(Accessibility, LabelsNameTheButtonTheTextOrTheGroup) {
         EXPECT_FALSE(s.role == QAccessible::Client && !s.name.empty()) << "a filler named " << s.name;
 }
 
-// A tab list has a name of its own, not its current tab's (which a screen reader would then read twice); its
-// tabs are read by their titles, the current one selected, and pressing one chooses it.
-TEST(Accessibility, ATabListHasANameOfItsOwn) {
-    testing::app();
-    ViewHost host(Environment{}, testing::testLogger());
+// Shows the host with a tab view of two tabs, General and Devices; the chosen one's tag is kept in the string
+// returned.
+std::shared_ptr<std::string> showTwoTabs(ViewHost& host) {
     host.resize(480, 480);
     host.show();
     auto chosen = std::make_shared<std::string>("general");
@@ -204,6 +202,15 @@ TEST(Accessibility, ATabListHasANameOfItsOwn) {
         TabView(selection, {Tab{TabItem{"General", {}, "general"}, [] { return Node(Text("Account")); }},
                             Tab{TabItem{"Devices", {}, "devices"}, [] { return Node(Text("Signed in")); }}}));
     settle(host);
+    return chosen;
+}
+
+// A tab list has a name of its own, not its current tab's (which a screen reader would then read twice); its
+// tabs are read by their titles, the current one selected, and pressing one chooses it.
+TEST(Accessibility, ATabListHasANameOfItsOwn) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    const auto chosen = showTwoTabs(host);
     std::vector<Seen> seen;
     walk(QAccessible::queryAccessibleInterface(&host), seen);
     const Seen* list = nullptr;
@@ -348,14 +355,7 @@ TEST(Accessibility, ATabAtTwiceTheDensityIsOneObjectWhereverItIsMet) {
     testing::app();
     ASSERT_EQ(qGuiApp->devicePixelRatio(), 2);
     ViewHost host(Environment{}, testing::testLogger());
-    host.resize(480, 480);
-    host.show();
-    auto chosen = std::make_shared<std::string>("general");
-    Binding<std::string> selection{[chosen] { return *chosen; }, [chosen](std::string t) { *chosen = t; }};
-    host.mount(
-        TabView(selection, {Tab{TabItem{"General", {}, "general"}, [] { return Node(Text("Account")); }},
-                            Tab{TabItem{"Devices", {}, "devices"}, [] { return Node(Text("Signed in")); }}}));
-    settle(host);
+    showTwoTabs(host);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     auto* bar = host.findChild<QTabBar*>();
     ASSERT_TRUE(bar);
