@@ -24,13 +24,15 @@ function(tandro_library folder)
     set(TANDRO_LAST_LIBRARY ${name} PARENT_SCOPE)
 endfunction()
 
-# tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...] [LOCK <resource>])
+# tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...] [LOCK <resource>] [WEB_ENGINE])
 # One GoogleTest executable per library: every .cpp in tests/<folder>/ (recursively), registered with CTest.
 # The tests whose suites match a TSAN pattern (GoogleTest filter syntax, e.g. "WebSocket*") run real threads
 # or the loopback servers, and get the label "tsan" for the ThreadSanitizer run (scripts/test --tsan). Tests
-# that share a LOCK resource (such as the session's accessibility bus) run one at a time.
+# that share a LOCK resource (such as the session's accessibility bus) run one at a time. WEB_ENGINE: the
+# executable's tests can start the web engine (a web view, or the program, which shows one), and every one of
+# them runs with the engine's sanitizer settings (tandro_web_engine_environment).
 function(tandro_tests folder)
-    cmake_parse_arguments(ARG "" "NAME;LOCK" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
+    cmake_parse_arguments(ARG "WEB_ENGINE" "NAME;LOCK" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
     set(name tests_${folder})
     if(ARG_NAME)
         set(name ${ARG_NAME})
@@ -47,13 +49,20 @@ function(tandro_tests folder)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_compile_definitions(${name} PRIVATE TANDRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                TANDRO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    set(props)
-    set(lock)
+    # What every test of the executable has: its lock and its environment.
+    set(common)
     if(ARG_LOCK)
-        set(lock RESOURCE_LOCK ${ARG_LOCK})
+        list(APPEND common RESOURCE_LOCK ${ARG_LOCK})
     endif()
-    if(ARG_LABELS OR ARG_LOCK)
-        set(props PROPERTIES ${lock})
+    if(ARG_WEB_ENGINE)
+        tandro_web_engine_environment(environment)
+        if(environment)
+            list(APPEND common ENVIRONMENT "${environment}")
+        endif()
+    endif()
+    set(props)
+    if(ARG_LABELS OR common)
+        set(props PROPERTIES ${common})
         if(ARG_LABELS)
             list(APPEND props LABELS "${ARG_LABELS}")
         endif()
@@ -66,7 +75,7 @@ function(tandro_tests folder)
     list(JOIN ARG_TSAN ":" threaded)
     set(labels tsan ${ARG_LABELS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}"
-                         PROPERTIES LABELS "${labels}" ${lock})
+                         PROPERTIES LABELS "${labels}" ${common})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}"
                          ${props})
 endfunction()
@@ -117,23 +126,35 @@ function(tandro_library_package path)
     endforeach()
 endfunction()
 
-# tandro_web_engine_tests(<test>... [PROGRAM])
-# Chromium inside libQt6WebEngineCore frees some of its own objects as another type of a different size when a
-# page goes; AddressSanitizer's check of that is off for the tests named, which start the engine, in that build
-# only. With PROGRAM the tests run the whole program, which at its exit also holds allocations of the system
-# libraries it opened (the web engine's, libcurl's LDAP and SASL) that LeakSanitizer cannot name a library for:
-# its leak check is off there too.
-function(tandro_web_engine_tests)
+# tandro_web_engine_environment(<variable> [PROGRAM])
+# The environment of a test that can start the web engine, in the sanitizer build (nothing elsewhere). Chromium
+# inside libQt6WebEngineCore frees some of its own objects as another type of a different size when a page
+# goes (in ~WebContentsAdapter): AddressSanitizer's check of that is off. With PROGRAM, for a test whose
+# program (the whole program) shows a web page and is checked for a clean end: at its exit the program also
+# holds allocations of the system libraries it opened (the web engine's, libcurl's LDAP and SASL) that
+# LeakSanitizer cannot name a library for, so its leak check is off too.
+function(tandro_web_engine_environment variable)
+    cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
+    set(${variable} "" PARENT_SCOPE)
     if(NOT TANDRO_SANITIZE)
         return()
     endif()
-    cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
     set(options new_delete_type_mismatch=0)
     if(ARG_PROGRAM)
         string(APPEND options ":detect_leaks=0")
     endif()
-    set(env "${CMAKE_CURRENT_BINARY_DIR}/webengine_env.cmake")
-    file(WRITE "${env}"
-         "set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES ENVIRONMENT ASAN_OPTIONS=${options})\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env}")
+    set(${variable} "ASAN_OPTIONS=${options}" PARENT_SCOPE)
+endfunction()
+
+# tandro_web_engine_program_tests(<test>...)
+# The tests named (of an executable registered WEB_ENGINE) run the program with a web page and check its exit:
+# they take tandro_web_engine_environment's PROGRAM settings.
+function(tandro_web_engine_program_tests)
+    tandro_web_engine_environment(environment PROGRAM)
+    if(NOT environment)
+        return()
+    endif()
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/web_engine_program_tests.cmake")
+    file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT \"${environment}\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

@@ -11,13 +11,14 @@
 #include <QVariant>
 #include <QWindow>
 
-#include <map>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/qt/button_content.hpp"
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/screen_pixels.hpp"
 #include "ui/qt/styling.hpp"
+#include "ui/qt/tab_list.hpp"
 #include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
@@ -89,131 +90,45 @@ QString spokenText(const QWidget* w, QAccessible::Text t, const QString& own) {
     return own;
 }
 
-// Qt 6.4's bridge gives assistive technology the rectangles of the widgets in Qt's own scaled pixels: under
-// Qt's scaling (an X11 screen at 2×) a magnifier following the focus, or a pointer sent to a named control,
-// lands at half the place. The screen's pixels are the scale times the distance from the screen's corner,
-// which Qt keeps where the screen puts it.
-double unreportedScale(const QWidget* w) {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // Elsewhere (Wayland) the display server scales, and the rectangles are its own.
-    static const bool scaledByQt = QGuiApplication::platformName() == QLatin1String("xcb");
-    const QScreen* screen = w ? w->screen() : nullptr;
-    return scaledByQt && screen ? screen->devicePixelRatio() : 1;
-#else
-    (void)w;
-    return 1;
-#endif
-}
-
-QRect inScreenPixels(const QRect& r, const QWidget* w) {
-    const double scale = unreportedScale(w);
-    if (scale == 1 || !r.isValid())
-        return r;
-    const QPointF corner = w->screen()->geometry().topLeft();
-    const QPointF topLeft = corner + (QPointF(r.topLeft()) - corner) * scale;
-    const QPointF bottomRight =
-        corner + (QPointF(r.topLeft() + QPoint(r.width(), r.height())) - corner) * scale;
-    return QRectF(topLeft, bottomRight).toAlignedRect();
-}
-
-// An interface whose rectangles are in the screen's pixels. They are known by address: some of the web
-// engine's interfaces have no type information to ask.
-class InScreenPixels {
-public:
-    explicit InScreenPixels(const QAccessibleInterface* self) : self_(self) { all().insert(self); }
-    ~InScreenPixels() { all().erase(self_); }
-    InScreenPixels(const InScreenPixels&) = delete;
-    InScreenPixels& operator=(const InScreenPixels&) = delete;
-    static bool is(const QAccessibleInterface* i) { return i && all().contains(i); }
-
-private:
-    static std::unordered_set<const QAccessibleInterface*>& all() {
-        static std::unordered_set<const QAccessibleInterface*> set;
-        return set;
-    }
-    const QAccessibleInterface* self_;
-};
-
-template <class Base> class OnScreen : public Base, public InScreenPixels {
-public:
-    template <class... Args>
-    explicit OnScreen(Args&&... args) : Base(std::forward<Args>(args)...), InScreenPixels(this) {}
-
-    QRect rect() const override { return inScreenPixels(Base::rect(), Base::widget()); }
-
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0, n = Base::childCount(); i < n; ++i) {
-            QAccessibleInterface* c = Base::child(i);
-            if (!c || !c->isValid())
-                continue;
-            // Qt's own interfaces among the children still give their rectangles unscaled.
-            const QRect r = InScreenPixels::is(c) ? c->rect() : inScreenPixels(c->rect(), Base::widget());
-            if (r.contains(x, y))
-                return c;
-        }
-        return nullptr;
-    }
-};
-
-// Back from the screen's pixels to Qt's.
-QPoint fromScreenPixels(const QPoint& p, const QWidget* w) {
-    const double scale = unreportedScale(w);
-    if (scale == 1)
-        return p;
-    const QPointF corner = w->screen()->geometry().topLeft();
-    return (corner + (QPointF(p) - corner) / scale).toPoint();
-}
-
-// Qt's own interfaces (of text fields, menu bars and their items, tab bars and their tabs, scroll bars,
-// switches) give their rectangles unscaled too: each stands behind one of these, which gives the rectangles
-// (and a text's character boxes) in the screen's pixels and passes the rest on. The children it hands out
-// are wrapped the same way, those that are no widgets (a tab, a menu item) by it. What it wraps is found by
-// its id, as Qt may delete a child's interface (a tab's) without a word.
+// Qt's own interfaces (of text fields, menu bars and their items, scroll bars, switches) give their
+// rectangles unscaled too: each stands behind one of these, which gives the rectangles (and a text's
+// character boxes) in the screen's pixels and passes the rest on. The children it hands out are wrapped the
+// same way, those that are no widgets (a menu item, a list's cell) by it, one wrapper for each of Qt's
+// interfaces. What it wraps is found by its id, as Qt may delete a child's interface (a list's cell) without
+// a word: the wrapper then goes with the next sweep.
 class ScaledAccessible final : public QAccessibleInterface,
                                public QAccessibleTextInterface,
-                               public InScreenPixels {
+                               public OwnInterface {
 public:
     // `widget` is the one whose screen scales it: the interface's own, or its nearest widget's.
     ScaledAccessible(QAccessibleInterface* inner, QWidget* widget)
-        : InScreenPixels(this), inner_(QAccessible::uniqueId(inner)), widget_(widget),
+        : OwnInterface(this), inner_(QAccessible::uniqueId(inner)), widget_(widget),
           ownsInner_(inner->object() != nullptr) {
-        wrappers()[this] = this;
+        index()[inner_] = this;
     }
     ~ScaledAccessible() override {
-        wrappers().erase(this);
-        for (const auto& [in, out] : wrapped_)
-            if (QAccessibleInterface* c = QAccessible::accessibleInterface(out); c && !c->object())
-                QAccessible::deleteAccessibleInterface(out);
+        if (const auto it = index().find(inner_); it != index().end() && it->second == this)
+            index().erase(it);
         // Qt deletes the interface of an object with the object: for this object it deletes this one
         // instead, and this one what it wraps.
         if (ownsInner_ && QAccessible::accessibleInterface(inner_))
             QAccessible::deleteAccessibleInterface(inner_);
     }
 
-    // Wraps `inner`, a child of `parent` made by Qt, once.
-    static QAccessibleInterface* wrap(QAccessibleInterface* inner, const QWidget* near,
-                                      std::map<QAccessible::Id, QAccessible::Id>& wrapped) {
-        if (!inner || InScreenPixels::is(inner))
+    // The wrapper of `inner`, one of Qt's made for a child near `near`, made the first time.
+    static QAccessibleInterface* wrap(QAccessibleInterface* inner, const QWidget* near) {
+        if (!inner || OwnInterface::is(inner))
             return inner;
-        const QAccessible::Id id = QAccessible::uniqueId(inner);
-        if (auto it = wrapped.find(id); it != wrapped.end())
-            if (QAccessibleInterface* out = QAccessible::accessibleInterface(it->second))
-                return out;
+        if (const auto it = index().find(QAccessible::uniqueId(inner)); it != index().end())
+            return it->second;
+        sweep();
         auto* widget = qobject_cast<QWidget*>(inner->object());
         auto* out = new ScaledAccessible(inner, widget ? widget : const_cast<QWidget*>(near));
-        wrapped[id] = QAccessible::registerAccessibleInterface(out);
+        QAccessible::registerAccessibleInterface(out);
         return out;
     }
 
     [[nodiscard]] QAccessibleInterface* inner() const { return QAccessible::accessibleInterface(inner_); }
-
-    // What a wrapper stands for; any other interface itself.
-    static const QAccessibleInterface* unwrapped(const QAccessibleInterface* i) {
-        if (!InScreenPixels::is(i))
-            return i;
-        const auto it = wrappers().find(i);
-        return it == wrappers().end() ? i : it->second->inner();
-    }
 
     bool isValid() const override {
         const QAccessibleInterface* i = inner();
@@ -260,7 +175,7 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         const QAccessibleInterface* i = inner();
         // Qt's own interfaces may take a child for one of theirs.
-        return i ? i->indexOfChild(unwrapped(child)) : -1;
+        return i ? i->indexOfChild(OwnInterface::unwrapped(child)) : -1;
     }
     QString text(QAccessible::Text t) const override {
         const QAccessibleInterface* i = inner();
@@ -341,16 +256,33 @@ private:
         return t ? t : &empty();
     }
     static QAccessibleTextInterface& empty();
-    static std::map<const QAccessibleInterface*, const ScaledAccessible*>& wrappers() {
-        static std::map<const QAccessibleInterface*, const ScaledAccessible*> all;
-        return all;
+    const QAccessibleInterface* standsFor(const QAccessibleInterface*) const override { return inner(); }
+    QAccessibleInterface* outer(QAccessibleInterface* other) const { return wrap(other, widget_); }
+
+    // Every wrapper by what it wraps; never destroyed, as Qt deletes what it keeps after the statics.
+    static std::unordered_map<QAccessible::Id, ScaledAccessible*>& index() {
+        static auto* const all = new std::unordered_map<QAccessible::Id, ScaledAccessible*>;
+        return *all;
     }
-    QAccessibleInterface* outer(QAccessibleInterface* other) const { return wrap(other, widget_, wrapped_); }
+    // Deletes the wrappers of children that are no objects whose interface Qt has deleted, once as many
+    // wrappers again have been made as were kept at the last sweep: a walk through a list made anew costs no
+    // more than its cells themselves, and what is kept is never more than twice what is there.
+    static void sweep() {
+        static std::size_t next = 0;
+        if (index().size() < next)
+            return;
+        std::vector<QAccessible::Id> gone;
+        for (const auto& [in, out] : index())
+            if (!out->ownsInner_ && !QAccessible::accessibleInterface(in))
+                gone.push_back(QAccessible::uniqueId(out));
+        for (QAccessible::Id id : gone)
+            QAccessible::deleteAccessibleInterface(id);
+        next = 2 * index().size() + 32;
+    }
 
     QAccessible::Id inner_;
     QPointer<QWidget> widget_;
     bool ownsInner_;
-    mutable std::map<QAccessible::Id, QAccessible::Id> wrapped_;
 };
 
 // The text of an interface that has gone.
@@ -587,28 +519,9 @@ private:
     }
 };
 
-// The objects whose interfaces are the program's own (see below).
-bool ownInterface(QObject* object) {
-    if (object == qApp || object->inherits(NodeView::staticMetaObject.className()) ||
-        object->inherits(ButtonWidget::staticMetaObject.className()) ||
-        object->inherits(TextWidget::staticMetaObject.className()) ||
-        object->inherits(ViewHost::staticMetaObject.className()))
-        return true;
-    if (!object->isWidgetType())
-        return false;
-    auto* w = static_cast<QWidget*>(object);
-    return w->property(kRoleProperty).isValid() ||
-           (object->inherits("QMainWindow") && unreportedScale(w) != 1);
-}
-
-// While Qt's own interface for a widget is made, to be wrapped.
-bool makingQtsOwn = false;
-
-// Qt asks with each class name of the chain of any object, the web engine's own too, some of whose classes
-// are built without type information: the object is looked at only when the name is one of the classes below.
-QAccessibleInterface* factory(const QString& key, QObject* object) {
-    if (!object)
-        return nullptr;
+// The program's own interface for an object of the class named (one of the object's classes), if it has one.
+QAccessibleInterface* ownFor(const char* name, QObject* object) {
+    const QLatin1String key(name);
     if (key == QLatin1String("QApplication") && object == qApp)
         return new AppAccessible;
     if (key == QLatin1String(NodeView::staticMetaObject.className()))
@@ -617,6 +530,8 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
         return new ButtonAccessible(static_cast<ButtonWidget*>(object));
     if (key == QLatin1String(TextWidget::staticMetaObject.className()))
         return new TextAccessible(static_cast<TextWidget*>(object));
+    if (key == QLatin1String(TabList::staticMetaObject.className()))
+        return makeTabListAccessible(*static_cast<TabList*>(object));
     if (key == QLatin1String(ViewHost::staticMetaObject.className()))
         return new OnScreen<QAccessibleWidget>(static_cast<ViewHost*>(object));
     if (key == QLatin1String("QMainWindow") && unreportedScale(static_cast<QWidget*>(object)) != 1)
@@ -627,17 +542,31 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
         if (r.isValid())
             return new OnScreen<QAccessibleWidget>(w, static_cast<QAccessible::Role>(r.toInt()));
     }
-    // Any other widget (asked first with its own class's name) has Qt's interface, wrapped when it needs
-    // scaling: Qt makes it, and keeps it, and then keeps the wrapper for the widget instead.
-    if (!makingQtsOwn && object->isWidgetType() && key == QLatin1String(object->metaObject()->className()) &&
-        scalesQtsOwn() && !ownInterface(object)) {
-        makingQtsOwn = true;
-        QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
-        makingQtsOwn = false;
-        if (inner && !InScreenPixels::is(inner))
-            return new ScaledAccessible(inner, static_cast<QWidget*>(object));
-    }
     return nullptr;
+}
+
+// While Qt's own interface for a widget is made, to be wrapped.
+bool makingQtsOwn = false;
+
+// The one factory of the program's interfaces. Qt asks it with each class name of the chain of any object
+// (the web engine's own too, some of whose classes are built without type information: an object is cast only
+// to the class its name says), the object's own first: that first question decides, once, for the whole
+// chain. The object has the program's interface for the first of its classes that has one; else Qt's,
+// standing behind a wrapper where it needs scaling (Qt makes it, keeps it, and then keeps the wrapper for the
+// widget instead).
+QAccessibleInterface* factory(const QString& key, QObject* object) {
+    if (!object || makingQtsOwn || key != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    for (const QMetaObject* m = object->metaObject(); m; m = m->superClass())
+        if (QAccessibleInterface* own = ownFor(m->className(), object))
+            return own;
+    if (!object->isWidgetType() || !scalesQtsOwn())
+        return nullptr;
+    makingQtsOwn = true;
+    QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
+    makingQtsOwn = false;
+    return inner && !OwnInterface::is(inner) ? new ScaledAccessible(inner, static_cast<QWidget*>(object))
+                                             : nullptr;
 }
 
 } // namespace

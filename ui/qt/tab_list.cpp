@@ -5,6 +5,9 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include "ui/qt/accessibility.hpp"
+#include "ui/qt/screen_pixels.hpp"
+
 #include <vector>
 
 namespace tandro::ui::qt {
@@ -12,9 +15,9 @@ namespace tandro::ui::qt {
 namespace {
 
 // One tab of the list, by its place.
-class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface, public OwnInterface {
 public:
-    TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+    TabAccessible(QTabBar* bar, int index) : OwnInterface(this), bar_(bar), index_(index) {}
 
     bool isValid() const override { return bar_ && index_ < bar_->count(); }
     QObject* object() const override { return nullptr; }
@@ -38,7 +41,7 @@ public:
         if (!isValid())
             return {};
         const QRect r = bar_->tabRect(index_);
-        return {bar_->mapToGlobal(r.topLeft()), r.size()};
+        return inScreenPixels({bar_->mapToGlobal(r.topLeft()), r.size()}, bar_);
     }
     QAccessible::State state() const override {
         QAccessible::State s;
@@ -68,9 +71,9 @@ private:
     int index_;
 };
 
-class TabListAccessible : public QAccessibleWidget {
+class TabListAccessible : public OnScreen<QAccessibleWidget> {
 public:
-    explicit TabListAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    explicit TabListAccessible(QTabBar* bar) : OnScreen(bar, QAccessible::PageTabList) {}
     ~TabListAccessible() override {
         for (QAccessible::Id id : tabs_)
             QAccessible::deleteAccessibleInterface(id);
@@ -109,20 +112,14 @@ private:
     mutable std::vector<QAccessible::Id> tabs_;
 };
 
-QAccessibleInterface* factory(const QString& key, QObject* object) {
-    if (object && key == QLatin1String(TabList::staticMetaObject.className()))
-        return new TabListAccessible(static_cast<TabList*>(object));
-    return nullptr;
-}
-
 } // namespace
 
+QAccessibleInterface* makeTabListAccessible(TabList& bar) {
+    return new TabListAccessible(&bar);
+}
+
 TabList::TabList(QWidget* parent) : QTabBar(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&factory);
-        return true;
-    }();
-    (void)installed;
+    installAccessibility();
 }
 
 } // namespace tandro::ui::qt

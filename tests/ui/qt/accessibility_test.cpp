@@ -3,6 +3,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
 #include <QWindow>
 
 #include <functional>
@@ -10,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/x_server.hpp"
 #include "tests/ui/qt/qt_app.hpp"
+#include "ui/qt/accessibility.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
@@ -183,11 +191,9 @@ TEST(Accessibility, LabelsNameTheButtonTheTextOrTheGroup) {
         EXPECT_FALSE(s.role == QAccessible::Client && !s.name.empty()) << "a filler named " << s.name;
 }
 
-// A tab list has a name of its own, not its current tab's (which a screen reader would then read twice); its
-// tabs are read by their titles, the current one selected, and pressing one chooses it.
-TEST(Accessibility, ATabListHasANameOfItsOwn) {
-    testing::app();
-    ViewHost host(Environment{}, testing::testLogger());
+// Shows the host with a tab view of two tabs, General and Devices; the chosen one's tag is kept in the string
+// returned.
+std::shared_ptr<std::string> showTwoTabs(ViewHost& host) {
     host.resize(480, 480);
     host.show();
     auto chosen = std::make_shared<std::string>("general");
@@ -196,6 +202,15 @@ TEST(Accessibility, ATabListHasANameOfItsOwn) {
         TabView(selection, {Tab{TabItem{"General", {}, "general"}, [] { return Node(Text("Account")); }},
                             Tab{TabItem{"Devices", {}, "devices"}, [] { return Node(Text("Signed in")); }}}));
     settle(host);
+    return chosen;
+}
+
+// A tab list has a name of its own, not its current tab's (which a screen reader would then read twice); its
+// tabs are read by their titles, the current one selected, and pressing one chooses it.
+TEST(Accessibility, ATabListHasANameOfItsOwn) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    const auto chosen = showTwoTabs(host);
     std::vector<Seen> seen;
     walk(QAccessible::queryAccessibleInterface(&host), seen);
     const Seen* list = nullptr;
@@ -283,6 +298,127 @@ TEST(Accessibility, AWindowNeverShownIsNotAmongTheApplicationsWindows) {
         shown = shown || w->object() == &host;
     }
     EXPECT_TRUE(shown) << "the window on the screen stays";
+}
+
+// Set in the run of a test again at twice the density.
+constexpr const char* kAtTwice = "TANDRO_TEST_AT_TWICE_THE_DENSITY";
+
+// Runs the test named again, in a program of its own on a private X server at twice the density: there Qt
+// scales, and its bridge leaves the screen's pixels to the program. Its exit status; -1 when it did not end,
+// 77 when no X server could be started.
+int runAtTwiceTheDensity(const std::string& test) {
+    static tandro::test::XServer server("1280x800x24");
+    if (server.display().empty())
+        return 77;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.display()));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    env.insert(QString::fromLatin1(kAtTwice), QStringLiteral("1"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--gtest_filter=" + test)});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+// Runs the current test at twice the density unless this is that run; true in that run.
+bool atTwiceTheDensity() {
+    if (qEnvironmentVariableIsSet(kAtTwice))
+        return true;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const int code = runAtTwiceTheDensity(std::string(info->test_suite_name()) + "." + info->name());
+    if (code == 77)
+        [] { GTEST_SKIP() << "Xvfb could not be started"; }();
+    else
+        EXPECT_EQ(code, 0) << "the run at twice the density";
+    return false;
+}
+
+// A rectangle in Qt's pixels as the screen's pixels at twice the density.
+QRect twice(const QRect& r, const QWidget& w) {
+    const QPoint corner = w.screen()->geometry().topLeft();
+    return {corner + (r.topLeft() - corner) * 2, r.size() * 2};
+}
+
+// A tab is one object wherever a screen reader meets it, with its place in the screen's pixels: first through
+// the focus event of its tab list (the bar's interface, then its child), then from the window down.
+TEST(Accessibility, ATabAtTwiceTheDensityIsOneObjectWhereverItIsMet) {
+    if (!atTwiceTheDensity())
+        return;
+    testing::app();
+    ASSERT_EQ(qGuiApp->devicePixelRatio(), 2);
+    ViewHost host(Environment{}, testing::testLogger());
+    showTwoTabs(host);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto* bar = host.findChild<QTabBar*>();
+    ASSERT_TRUE(bar);
+    QAccessibleEvent focus(bar, QAccessible::Focus);
+    focus.setChild(1);
+    QAccessibleInterface* met = focus.accessibleInterface();
+    ASSERT_TRUE(met);
+    const QRect tab = bar->tabRect(1);
+    const QRect expected = twice({bar->mapToGlobal(tab.topLeft()), tab.size()}, *bar);
+    EXPECT_EQ(met->rect(), expected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->rect(),
+              twice({bar->mapToGlobal(QPoint()), bar->size()}, *bar));
+
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    const Seen* devices = find(seen, QAccessible::PageTab, "Devices");
+    ASSERT_TRUE(devices);
+    EXPECT_EQ(devices->iface, met) << "one object for the tab";
+    EXPECT_EQ(devices->iface->rect(), expected);
+    std::vector<const Seen*> lists;
+    for (const Seen& s : seen)
+        if (s.role == QAccessible::PageTabList)
+            lists.push_back(&s);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists.front()->iface, QAccessible::queryAccessibleInterface(bar));
+    const Seen* list = lists.front();
+    EXPECT_EQ(list->iface->childAt(expected.center().x(), expected.center().y()), met);
+}
+
+// The wrappers that give Qt's interfaces the screen's pixels go when what they wrap has gone: a list filled
+// anew again and again, whose cells Qt makes anew each time, leaves no wrappers of its old cells behind.
+TEST(Accessibility, AtTwiceTheDensityTheWrappersOfGoneCellsGo) {
+    if (!atTwiceTheDensity())
+        return;
+    testing::app();
+    installAccessibility();
+    QListWidget list;
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_TRUE(view && view->tableInterface());
+    std::vector<QAccessible::Id> first;
+    for (int round = 0; round < 40; ++round) {
+        list.clear();
+        for (int i = 0; i < 5; ++i)
+            list.addItem(QStringLiteral("Row %1").arg(i));
+        // What Qt's bridge hands the list's interface while a screen reader listens: its cells are made anew.
+        QAccessibleTableModelChangeEvent reset(&list, QAccessibleTableModelChangeEvent::ModelReset);
+        view->tableInterface()->modelChange(&reset);
+        ASSERT_EQ(view->childCount(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QAccessibleInterface* cell = view->child(i);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Row %1").arg(i));
+            const QRect r = list.visualItemRect(list.item(i));
+            EXPECT_EQ(cell->rect(), twice({list.viewport()->mapToGlobal(r.topLeft()), r.size()}, list));
+            if (round == 0)
+                first.push_back(QAccessible::uniqueId(cell));
+        }
+    }
+    for (const QAccessible::Id id : first)
+        EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "the wrapper of a gone cell is kept";
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAccessibleInterface>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <utility>
+
+namespace tandro::ui::qt {
+
+// Qt 6.4's bridge gives assistive technology the rectangles of the widgets in Qt's own scaled pixels: under
+// Qt's scaling (an X11 screen at 2×) a magnifier following the focus, or a pointer sent to a named control,
+// lands at half the place. The scale the bridge leaves out for the widget's screen (1 where none is).
+double unreportedScale(const QWidget* w);
+// A rectangle in Qt's pixels in the screen's pixels: the scale times the distance from the screen's corner,
+// which Qt keeps where the screen puts it.
+QRect inScreenPixels(const QRect& r, const QWidget* w);
+// Back from the screen's pixels to Qt's.
+QPoint fromScreenPixels(const QPoint& p, const QWidget* w);
+
+// The program's own accessible interfaces, every one with its rectangles in the screen's pixels: the one
+// registry of what is ours. They are known by address: some of the web engine's interfaces have no type
+// information to ask. A wrapper of one of Qt's also says what it stands for.
+class OwnInterface {
+public:
+    explicit OwnInterface(const QAccessibleInterface* self);
+    virtual ~OwnInterface();
+    OwnInterface(const OwnInterface&) = delete;
+    OwnInterface& operator=(const OwnInterface&) = delete;
+
+    [[nodiscard]] static bool is(const QAccessibleInterface* i);
+    // What a wrapper stands for (null once that has gone); any other interface itself.
+    [[nodiscard]] static const QAccessibleInterface* unwrapped(const QAccessibleInterface* i);
+
+protected:
+    virtual const QAccessibleInterface* standsFor(const QAccessibleInterface* self) const { return self; }
+
+private:
+    const QAccessibleInterface* self_;
+};
+
+// A widget's interface with its rectangle in the screen's pixels.
+template <class Base> class OnScreen : public Base, public OwnInterface {
+public:
+    template <class... Args>
+    explicit OnScreen(Args&&... args) : Base(std::forward<Args>(args)...), OwnInterface(this) {}
+
+    QRect rect() const override { return inScreenPixels(Base::rect(), Base::widget()); }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0, n = Base::childCount(); i < n; ++i) {
+            QAccessibleInterface* c = Base::child(i);
+            if (!c || !c->isValid())
+                continue;
+            // Qt's own interfaces among the children still give their rectangles unscaled.
+            const QRect r = OwnInterface::is(c) ? c->rect() : inScreenPixels(c->rect(), Base::widget());
+            if (r.contains(x, y))
+                return c;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace tandro::ui::qt
