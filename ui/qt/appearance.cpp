@@ -1,6 +1,7 @@
 #include "ui/qt/appearance.hpp"
 
 #include "base/async/qt/posted_events.hpp"
+#include "ui/qt/desktop_scheme.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -48,7 +49,8 @@ std::optional<ColorScheme> schemeFromPortalValue(const QVariant& value) {
 class SettingsPortal : public QObject, public AppearancePortal {
     Q_OBJECT
 public:
-    explicit SettingsPortal(QDBusConnection bus) : bus_(std::move(bus)) {}
+    SettingsPortal(QDBusConnection bus, std::function<std::optional<ColorScheme>()> stored)
+        : bus_(std::move(bus)), stored_(std::move(stored)) {}
 
     void start(std::function<void(std::optional<ColorScheme>)> answer,
                std::function<void()> notRunning) override {
@@ -63,16 +65,22 @@ public:
                           SLOT(settingChanged(QDBusMessage))))
             qWarning("The desktop's appearance changes cannot be followed: %s",
                      qPrintable(bus_.lastError().message()));
-        // Whether the portal runs now, which the bus says at once; one that it is starting is not waited for.
+        // Whether the portal runs now, which the bus says at once; one that it is starting is not waited for:
+        // what it will answer is read where the desktop keeps it.
         QDBusMessage owned = QDBusMessage::createMethodCall(busService, busPath, busService, "NameHasOwner");
         owned << QString::fromLatin1(portalService);
         auto* owner = new QDBusPendingCallWatcher(bus_.asyncCall(owned), this);
         QObject::connect(owner, &QDBusPendingCallWatcher::finished, this,
-                         [notRunning = std::move(notRunning)](QDBusPendingCallWatcher* w) {
+                         [this, notRunning = std::move(notRunning)](QDBusPendingCallWatcher* w) {
                              w->deleteLater();
                              const QDBusPendingReply<bool> reply = *w;
-                             if (!reply.isValid() || !reply.value())
-                                 notRunning();
+                             if (reply.isValid() && reply.value())
+                                 return;
+                             if (stored_) {
+                                 fallback_ = stored_();
+                                 answer_(fallback_);
+                             }
+                             notRunning();
                          });
         QDBusMessage call =
             QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
@@ -82,8 +90,10 @@ public:
                          [this](QDBusPendingCallWatcher* w) {
                              w->deleteLater();
                              const QDBusMessage reply = w->reply();
+                             // A portal that could not be started (or none) leaves the stored answer
+                             // standing.
                              if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                                 answer_(std::nullopt);
+                                 answer_(fallback_);
                                  return;
                              }
                              answer_(schemeFromPortalValue(reply.arguments().first()));
@@ -100,6 +110,9 @@ private Q_SLOTS:
 
 private:
     QDBusConnection bus_;
+    std::function<std::optional<ColorScheme>()> stored_;
+    // What the desktop keeps, read while the portal was not running; none while it runs.
+    std::optional<ColorScheme> fallback_;
     std::function<void(std::optional<ColorScheme>)> answer_;
 };
 
@@ -110,7 +123,12 @@ std::unique_ptr<AppearancePortal> settingsPortal() {
 }
 
 std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus) {
-    return std::make_unique<SettingsPortal>(bus);
+    return settingsPortal(bus, &storedColorScheme);
+}
+
+std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus,
+                                                 std::function<std::optional<ColorScheme>()> stored) {
+    return std::make_unique<SettingsPortal>(bus, std::move(stored));
 }
 
 AppearanceSetting appearanceSettingFrom(std::string_view text) {
