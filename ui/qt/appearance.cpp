@@ -11,7 +11,9 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -201,6 +203,20 @@ void AppearanceMonitor::applyOwnPalette(const QPalette& palette) {
     applying_ = true;
     QApplication::setPalette(palette);
     applying_ = false;
+    // Qt's own title bars on Wayland take their colours from the palette once, when they are made: the
+    // open windows' are made anew, without hiding the windows, so that they follow the scheme.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const Qt::WindowFlags flags = window->flags();
+        // Menus, popovers and tool tips have no title bar.
+        const Qt::WindowType type = window->type();
+        if (!window->isVisible() || flags.testFlag(Qt::FramelessWindowHint) ||
+            (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        window->setFlags(flags | Qt::FramelessWindowHint);
+        window->setFlags(flags);
+    }
 }
 
 void AppearanceMonitor::setSetting(AppearanceSetting setting) {
