@@ -49,7 +49,8 @@ std::shared_ptr<SettingsStore> DesktopDefaults::choose(const std::vector<std::st
 ui::Node AskPanelContent::body(ui::Context& /*context*/) const {
     if (state && state->mode.get() == DesktopAskState::Mode::palette)
         if (const auto palette = state->palette.get()) {
-            ui::Node face = PaletteView{palette, state->shortcutLabel.get(), perform, close};
+            ui::Node face =
+                PaletteView{palette, shortcutLabel ? shortcutLabel() : std::nullopt, perform, close};
             // Each opening is a palette of its own, with its own view state.
             face.padding(6).id(reinterpret_cast<std::uintptr_t>(palette.get()));
             return face;
@@ -252,9 +253,10 @@ ui::App DesktopApp::make(const DesktopAppParts& parts) {
     panel.floating = true;
     panel.frameless = true;
     panel.clear = true;
-    panel.content = [session, speech = parts.speech, state = parts.askState, perform = parts.askPerform] {
+    panel.content = [session, speech = parts.speech, state = parts.askState, perform = parts.askPerform,
+                     label = parts.shortcutLabel] {
         return ui::Node(
-            AskPanelContent{session, state, perform, [session] { session->askOpen = false; }, speech});
+            AskPanelContent{session, state, perform, [session] { session->askOpen = false; }, speech, label});
     };
     panel.onHide = parts.askPanelHidden;
     app.panels.push_back(std::move(panel));

@@ -50,6 +50,8 @@ struct AskPanelContent {
     std::function<void(PaletteTarget)> perform;
     std::function<void()> close;
     std::function<std::shared_ptr<platform::SpeechOutput>()> speech;
+    /// The Ask hot key as the person reads it now, for the palette's footer.
+    std::function<std::optional<std::string>()> shortcutLabel{};
 
     ui::Node body(ui::Context& c) const;
 };

@@ -1,7 +1,9 @@
 #include "TandroDesktop/launch_options.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <system_error>
 
 namespace tandro {
 
@@ -14,7 +16,40 @@ std::optional<std::string> after(const std::vector<std::string>& args, const std
     return *std::next(it);
 }
 
+// Desktops split a shortcut's command into words as a shell does: a word with anything else in it is quoted.
+std::string shellWord(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+';
+    });
+    if (plain)
+        return word;
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 } // namespace
+
+std::string LaunchOptions::askCommand(const std::filesystem::path& program, std::string_view searchPath) {
+    const std::string name = program.filename().string();
+    std::string_view rest = searchPath;
+    while (!name.empty()) {
+        const auto colon = rest.find(':');
+        const std::filesystem::path dir(std::string(rest.substr(0, colon)));
+        std::error_code ec;
+        // A relative entry would depend on the folder the desktop starts the command in.
+        if (dir.is_absolute() && std::filesystem::equivalent(dir / name, program, ec))
+            return shellWord(name) + " " + std::string(askOption);
+        // The first program of that name on the path is the one the command would start.
+        if (dir.is_absolute() && std::filesystem::exists(dir / name, ec))
+            break;
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+    return shellWord(program.string()) + " " + std::string(askOption);
+}
 
 LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments) {
     LaunchOptions o;

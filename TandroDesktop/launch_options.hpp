@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandro {
@@ -19,6 +21,14 @@ struct LaunchOptions {
 
     // The value after the first occurrence of each flag ("-TandroScreenshot", "-TandroAppearance", ...).
     static LaunchOptions parse(const std::vector<std::string>& arguments);
+
+    // Opens the quick Ask over the current app: a later start hands it to the running program, as it does
+    // links and files. Takes no value.
+    static constexpr std::string_view askOption = "--ask";
+    // The command a desktop shortcut runs to open Ask, as it can be pasted into the desktop's keyboard
+    // settings: the program's name where `searchPath` (as $PATH) finds this very program, else its full path,
+    // quoted for the shell's word rules when it needs to be.
+    static std::string askCommand(const std::filesystem::path& program, std::string_view searchPath);
 };
 
 } // namespace tandro

@@ -295,18 +295,10 @@ private:
                     askPanel_->attach(std::move(files));
                 else
                     launchFiles_.insert(launchFiles_.end(), files.begin(), files.end());
-            }};
-        // Links and files handed over on the command line (the desktop's handler of the "tandro" scheme).
-        OpenedItems::open(session_, SingleInstance::forwardable(arguments_, std::filesystem::current_path()),
-                          opened_);
-    }
-
-    // The Ask hot key: signed in it opens Ask, otherwise it brings the main window (and sign-in) forward.
-    // Only a default chord that is taken falls back to the alternatives, in memory only.
-    void startShortcut() {
-        shortcut_ = std::make_shared<GlobalShortcut>(
-            platform_.hotKey, std::nullopt,
-            [weak = std::weak_ptr<SessionModel>(session_), showMain = opened_.showMain] {
+            },
+            // Signed in it opens Ask, otherwise it brings the main window (and sign-in) forward.
+            [weak = std::weak_ptr<SessionModel>(session_),
+             showMain = [this] { open(DesktopApp::mainWindow); }] {
                 const auto s = weak.lock();
                 if (!s)
                     return;
@@ -314,10 +306,18 @@ private:
                     s->askOpen = true;
                 else
                     showMain();
-            });
+            }};
+        // Links and files handed over on the command line (the desktop's handler of the "tandro" scheme).
+        OpenedItems::open(session_, SingleInstance::forwardable(arguments_, std::filesystem::current_path()),
+                          opened_);
+    }
+
+    // The Ask hot key opens Ask as "--ask" does. Only a default chord that is taken falls back to the
+    // alternatives, in memory only.
+    void startShortcut() {
+        shortcut_ = std::make_shared<GlobalShortcut>(platform_.hotKey, std::nullopt, opened_.openAsk);
         (void)device::AskShortcut::startUp(
             *shortcut_, device::AskShortcut::load(*macDefaults_, environment_.isDev), environment_.isDev);
-        askState_->shortcutLabel = shortcut_->label();
         // The desktop's keys are GSettings reads: made on the workspace queue, waited for a little.
         snapshot_ = [keys = platform_.desktopShortcuts, queue = platform_.runners.workspace] {
             return queue->queue()
@@ -325,11 +325,14 @@ private:
                          [keys] { return device::ConflictReader::snapshot(*keys); })
                 .value_or(device::ConflictSnapshot{});
         };
-        recorder_ =
-            std::make_shared<AskShortcutRecorder>(shortcut_->chord(), macDefaults_, shortcut_, snapshot_,
-                                                  makeAnnouncer([](const std::string& text, bool high) {
-                                                      ui::qt::announce(QString::fromStdString(text), high);
-                                                  }));
+        recorder_ = std::make_shared<AskShortcutRecorder>(
+            shortcut_->chord(), macDefaults_, shortcut_, snapshot_,
+            makeAnnouncer([](const std::string& text, bool high) {
+                ui::qt::announce(QString::fromStdString(text), high);
+            }),
+            std::function<void()>{},
+            LaunchOptions::askCommand(programPath(arguments_.front()),
+                                      Environment::process().get("PATH").value_or("")));
     }
 
     DesktopAppParts makeParts() {
@@ -375,10 +378,7 @@ private:
         // once.
         parts.firstRun =
             std::make_shared<FirstRun>(FirstRun::Parts{macDefaults_, shortcut_, environment_.isDev, snapshot_,
-                                                       [this] { open(DesktopApp::permissionsWindow); },
-                                                       [state = askState_](std::optional<std::string> label) {
-                                                           state->shortcutLabel = std::move(label);
-                                                       }});
+                                                       [this] { open(DesktopApp::permissionsWindow); }});
         return parts;
     }
 

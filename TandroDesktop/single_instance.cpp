@@ -1,6 +1,7 @@
 #include "TandroDesktop/single_instance.hpp"
 
 #include "TandroDesktop/forwarded_message.hpp"
+#include "TandroDesktop/launch_options.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -73,6 +74,10 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
     std::vector<std::string> items;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
+        if (a == LaunchOptions::askOption) {
+            items.push_back(a);
+            continue;
+        }
         if (a.starts_with("-")) {
             ++i; // a launch flag and its value
             continue;

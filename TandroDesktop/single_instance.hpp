@@ -15,12 +15,13 @@ namespace tandro {
 
 /// One running program per person: the first start takes a lock file and listens on a local socket in a
 /// private folder of $XDG_RUNTIME_DIR (mode 0700, a socket only the user can reach, peers of another user
-/// refused); a later start hands its links and files to it and ends. A plain Unix socket under the main
-/// loop's notifiers: no network module is loaded for it.
+/// refused); a later start hands its links, files and the Ask option to it and ends. A plain Unix socket
+/// under the main loop's notifiers: no network module is loaded for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    /// The links and files among the arguments, files made absolute against `cwd`.
+    /// The links, files and Ask options among the arguments, in their order, files made absolute against
+    /// `cwd`.
     static std::vector<std::string> forwardable(const std::vector<std::string>& arguments,
                                                 const std::filesystem::path& cwd);
 

@@ -12,11 +12,11 @@ AskShortcutRecorder::AskShortcutRecorder(std::optional<device::KeyChord> current
                                          std::shared_ptr<SettingsStore> defaults,
                                          std::weak_ptr<device::AskShortcutHost> host, SnapshotSource snapshot,
                                          std::shared_ptr<Announcer> announcer,
-                                         std::function<void()> openKeyboardSettings)
+                                         std::function<void()> openKeyboardSettings, std::string askCommand)
     : machine(ShortcutRecorderMachine::make(device::ShortcutAction::summon, current_, true)),
       current(current_), snapshot_(std::move(snapshot)), defaults_(std::move(defaults)),
       host_(std::move(host)), announcer_(std::move(announcer)),
-      openKeyboardSettings_(std::move(openKeyboardSettings)) {
+      openKeyboardSettings_(std::move(openKeyboardSettings)), askCommand_(std::move(askCommand)) {
     // Where no key can work over other apps, the row says so, whether a key is stored or not.
     if (auto h = host_.lock(); h && !h->takesKeys())
         line = std::string(noGrabLine);

@@ -22,11 +22,13 @@ class AskShortcutRecorder : public rt::Observable {
 public:
     using SnapshotSource = std::function<device::ConflictSnapshot()>;
 
-    /// `host` is not kept alive. `openKeyboardSettings` opens the desktop's keyboard settings.
+    /// `host` is not kept alive. `openKeyboardSettings` opens the desktop's keyboard settings. `askCommand`
+    /// opens Ask in the running program, for a shortcut of the desktop's own where no key works over other
+    /// apps.
     AskShortcutRecorder(std::optional<device::KeyChord> current, std::shared_ptr<SettingsStore> defaults,
                         std::weak_ptr<device::AskShortcutHost> host, SnapshotSource snapshot,
-                        std::shared_ptr<Announcer> announcer,
-                        std::function<void()> openKeyboardSettings = {});
+                        std::shared_ptr<Announcer> announcer, std::function<void()> openKeyboardSettings = {},
+                        std::string askCommand = {});
 
     rt::Prop<device::ShortcutRecorderMachine> machine;
     rt::Prop<std::optional<device::KeyChord>> current;
@@ -35,6 +37,8 @@ public:
     bool isRecording() const { return machine().state.isCapturing(); }
     /// Whether a key can work over other apps here (not on Wayland, which offers no global key grab).
     [[nodiscard]] bool takesKeys() const;
+    /// The command a desktop shortcut runs to open Ask ("tandro --ask"); empty when none is known.
+    [[nodiscard]] const std::string& askCommand() const { return askCommand_; }
     std::optional<device::ShortcutClash> clash() const;
 
     void start();
@@ -49,7 +53,7 @@ public:
     /// Why no key is offered where the desktop takes none over other apps.
     static constexpr const char* noGrabLine =
         "A key over any app works on X11 only. To open Ask tandro with a key here, add a shortcut in your "
-        "desktop’s keyboard settings.";
+        "desktop’s keyboard settings that runs this command:";
 
 private:
     template <class F> void run(F operation);
@@ -61,6 +65,7 @@ private:
     std::weak_ptr<device::AskShortcutHost> host_;
     std::shared_ptr<Announcer> announcer_;
     std::function<void()> openKeyboardSettings_;
+    std::string askCommand_;
     rt::Prop<device::ConflictSnapshot> snap_;
 };
 

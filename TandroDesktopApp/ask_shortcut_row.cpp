@@ -73,6 +73,18 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
         rows.push_back(ui::Empty());
     }
 
+    // The command to paste into the desktop's shortcut settings, where no key of ours works.
+    if (!takesKeys && !model->askCommand().empty()) {
+        auto command = ui::Text(model->askCommand());
+        command.font(ui::Font::of(ui::TextStyle::callout))
+            .fontDesign(ui::FontDesign::monospaced)
+            .textSelection()
+            .testId("askCommand");
+        rows.push_back(std::move(command));
+    } else {
+        rows.push_back(ui::Empty());
+    }
+
     if (clash) {
         auto heading = ui::Text(ui::own(clash->title()));
         heading.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold));

@@ -5,6 +5,7 @@
 #include <boost/url/parse.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace tandro {
@@ -19,8 +20,13 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
+// Whether a launch is queued or running: one at a time.
+struct Browser::MailLaunch {
+    std::atomic<bool> busy = false;
+};
+
 Browser::Browser(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<app::OffMain> runner)
-    : workspace_(std::move(workspace)), runner_(std::move(runner)) {}
+    : workspace_(std::move(workspace)), runner_(std::move(runner)), mail_(std::make_shared<MailLaunch>()) {}
 
 bool Browser::accepts(std::string_view url) {
     const auto parsed = boost::urls::parse_uri(url);
@@ -48,7 +54,40 @@ void Browser::compose(std::string_view text) const {
 }
 
 rt::Task<std::optional<bool>> Browser::openMail() const {
-    return runner_->run(mailLimit, [workspace = workspace_] { return workspace->startHandler("mailto"); });
+    return launchMail(workspace_, runner_, mail_);
+}
+
+rt::Task<std::optional<bool>> Browser::launchMail(std::shared_ptr<platform::Workspace> workspace,
+                                                  std::shared_ptr<app::OffMain> runner,
+                                                  std::shared_ptr<MailLaunch> mail) {
+    bool idle = false;
+    if (!mail->busy.compare_exchange_strong(idle, true))
+        co_return std::nullopt;
+    // Each launch has a ticket of its own, so that a launch given up is told apart from the next one.
+    enum Ticket { queued, begun, givenUp };
+    auto ticket = std::make_shared<std::atomic<int>>(queued);
+    // The caller stops waiting (at the limit, or cancelled): a launch that has not begun never will.
+    struct GiveUp {
+        std::shared_ptr<std::atomic<int>> ticket;
+        std::shared_ptr<MailLaunch> mail;
+        ~GiveUp() {
+            int waiting = queued;
+            if (ticket->compare_exchange_strong(waiting, givenUp))
+                mail->busy = false;
+        }
+    };
+    const GiveUp giveUp{ticket, mail};
+    auto starting = runner->run(mailLimit, [workspace, mail, ticket] {
+        int waiting = queued;
+        if (!ticket->compare_exchange_strong(waiting, begun))
+            return false;
+        struct Ended {
+            MailLaunch& mail;
+            ~Ended() { mail.busy = false; }
+        } const ended{*mail};
+        return workspace->startHandler("mailto");
+    });
+    co_return co_await std::move(starting);
 }
 
 void Browser::openNow(platform::Workspace& workspace, const std::string& url) {

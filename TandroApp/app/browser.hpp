@@ -26,7 +26,10 @@ public:
 
     /// Brings up the person's mail program at its inbox (the desktop's handler of "mailto:" links, started
     /// without one), on the workspace queue: true when it started, false when the desktop has none, none
-    /// when the queue gave no answer within `mailLimit` seconds.
+    /// when the queue gave no answer within `mailLimit` seconds. One launch at a time: a call while one is
+    /// under way starts none and answers none at once. A launch not yet begun when its limit passes is
+    /// given up for good; one already begun may still bring the program up, and is still under way until
+    /// it ends.
     rt::Task<std::optional<bool>> openMail() const;
     static constexpr double mailLimit = 10;
 
@@ -41,8 +44,15 @@ public:
     static void openNow(platform::Workspace& workspace, const std::string& url);
 
 private:
+    struct MailLaunch;
+    static rt::Task<std::optional<bool>> launchMail(std::shared_ptr<platform::Workspace> workspace,
+                                                    std::shared_ptr<app::OffMain> runner,
+                                                    std::shared_ptr<MailLaunch> mail);
+
     std::shared_ptr<platform::Workspace> workspace_;
     std::shared_ptr<app::OffMain> runner_;
+    // Shared with the queue's job, which may end after the caller and the browser are gone.
+    std::shared_ptr<MailLaunch> mail_;
 };
 
 } // namespace tandro

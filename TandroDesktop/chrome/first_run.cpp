@@ -32,11 +32,8 @@ void FirstRun::keep() {
 
 void FirstRun::use(const device::KeyChord& chord) {
     device::AskShortcut::save(chord, *parts_.defaults);
-    if (const auto shortcut = parts_.shortcut.lock()) {
+    if (const auto shortcut = parts_.shortcut.lock())
         (void)shortcut->useShortcut(chord);
-        if (parts_.showLabel)
-            parts_.showLabel(shortcut->label());
-    }
     conflict = std::nullopt;
 }
 

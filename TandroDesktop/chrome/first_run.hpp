@@ -35,8 +35,6 @@ public:
         std::function<device::ConflictSnapshot()> snapshot;
         /// Brings up the permissions window.
         std::function<void()> openPermissions;
-        /// Shows the hot key's label in the Ask panel (none when nothing is registered).
-        std::function<void(std::optional<std::string>)> showLabel;
     };
 
     explicit FirstRun(Parts parts);
@@ -48,7 +46,7 @@ public:
     void check(bool signedIn);
     /// The prompt's Keep: nothing stored changes.
     void keep();
-    /// The prompt's Use: stores the chord, puts it in force and shows its label (stored even when refused).
+    /// The prompt's Use: stores the chord and puts it in force (stored even when refused).
     void use(const device::KeyChord& chord);
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/observe/prop.hpp"
 #include "device/shortcuts/ask_hotkey.hpp"
 #include "device/shortcuts/ask_shortcut_host.hpp"
 #include "platform/hotkey/global_hotkey.hpp"
@@ -27,7 +28,8 @@ public:
     GlobalShortcut& operator=(const GlobalShortcut&) = delete;
 
     /// The registered chord's symbols ("⌥Space"); none while nothing is registered (kept during a pause).
-    const std::optional<std::string>& label() const { return label_; }
+    /// Read live: a view or tray that reads it follows each change.
+    const std::optional<std::string>& label() const { return label_.get(); }
     /// The chord in force or wanted; kept after a refused registration and during a pause.
     const std::optional<device::KeyChord>& chord() const { return key_.chord(); }
     bool paused() const { return key_.paused(); }
@@ -47,7 +49,7 @@ private:
     // Held weakly by the queued events, so an event after the hot key has gone is dropped.
     std::shared_ptr<Actions> actions_;
     // Follows the registration, except that a pause keeps the label of the chord it suspended.
-    std::optional<std::string> label_;
+    rt::Prop<std::optional<std::string>> label_;
 };
 
 } // namespace tandro

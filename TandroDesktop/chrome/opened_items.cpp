@@ -3,6 +3,7 @@
 #include "TandroApp/app/deep_link.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroDesktop/launch_options.hpp"
 #include "base/async/spawn.hpp"
 
 namespace tandro {
@@ -44,6 +45,11 @@ void OpenedItems::open(const std::shared_ptr<SessionModel>& session, const std::
         }
     }
     for (const auto& item : parts.links) {
+        if (item == LaunchOptions::askOption) {
+            if (hooks.openAsk)
+                hooks.openAsk();
+            continue;
+        }
         const auto link = DeepLink::parse(item, session->environment.server);
         if (!link)
             continue;

@@ -30,11 +30,14 @@ struct Hooks {
     std::function<void(const std::string&)> openPage;
     /// Hands files to the Ask panel's chat; none attaches them to the current space's Ask model directly.
     std::function<void(std::vector<std::filesystem::path>)> attach{};
+    /// Opens the quick Ask over the current app, as the Ask hot key does.
+    std::function<void()> openAsk{};
 };
 
 /// The files first, all at once, as attachments of the Ask chat (dropped while signed out, the main window
 /// brought forward instead); then each link through the session, a page it names opening in the browser
-/// and any other link showing in the main window. Links that are not the program's are ignored.
+/// and any other link showing in the main window; the Ask option ("--ask") opens Ask. Links that are not the
+/// program's are ignored.
 void open(const std::shared_ptr<SessionModel>& session, const std::vector<std::string>& items,
           const Hooks& hooks);
 

@@ -13,8 +13,8 @@ namespace tandro {
 
 class SessionModel;
 
-/// What the Ask panel shows for the life of the program: the palette or the chat, the palette of the
-/// current opening and the Ask hot key's label. Main thread only.
+/// What the Ask panel shows for the life of the program: the palette or the chat and the palette of the
+/// current opening. Main thread only.
 class DesktopAskState final : public rt::Observable {
 public:
     enum class Mode { palette, chat };
@@ -25,8 +25,6 @@ public:
 
     rt::Prop<Mode> mode{Mode::palette};
     rt::Prop<std::shared_ptr<PaletteModel>> palette{nullptr};
-    /// The Ask hot key as the person reads it; none while no key is registered.
-    rt::Prop<std::optional<std::string>> shortcutLabel{};
 
     /// A fresh palette for the session's current space (its business's service data, none in the personal
     /// space), and the palette face.

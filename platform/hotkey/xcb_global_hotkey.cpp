@@ -21,6 +21,7 @@ public:
         : connection_(connection), symbols_(xcb_key_symbols_alloc(connection)),
           root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root) {
         useDetectableAutoRepeat();
+        watchGrabEnds();
     }
     ~XcbGlobalHotkeyImpl() override {
         release();
@@ -85,6 +86,16 @@ public:
             xcb_refresh_keyboard_mapping(symbols_, mapping);
             return false;
         }
+        if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+            // While the chord is down the keyboard grab is ours: a grab that ends before the key is let go
+            // (a grab of our own taken and dropped, the focus moved away) takes the key's release elsewhere.
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (down_ && focus->mode == XCB_NOTIFY_MODE_UNGRAB) {
+                down_ = false;
+                fireReleased(0);
+            }
+            return false;
+        }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return false;
         // Press and release share their layout.
@@ -123,6 +134,18 @@ private:
         std::free(xcb_xkb_per_client_flags_reply(
             connection_, xcb_xkb_per_client_flags(connection_, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
             nullptr));
+    }
+
+    // The end of a keyboard grab shows on the root window as a focus change: asked for beside what the root
+    // window's other listeners on this connection asked for.
+    void watchGrabEnds() {
+        auto* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, root_), nullptr);
+        const std::uint32_t mask =
+            (attributes ? attributes->your_event_mask : 0u) | XCB_EVENT_MASK_FOCUS_CHANGE;
+        std::free(attributes);
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
     }
 
     // The modifier that Num Lock sets on this server.

@@ -1,10 +1,13 @@
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroDesktop/chrome/global_shortcut.hpp"
 #include "TandroDesktop/desktop_app.hpp"
 #include "TandroDesktopApp/me/me_importer.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
+#include "device/shortcuts/ask_shortcut.hpp"
+#include "platform/hotkey/fake_global_hotkey.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
 #include "platform/permissions/fake_settings_opener.hpp"
 #include "tests/TandroDesktopApp/me/me_import_fakes.hpp"
@@ -149,6 +152,28 @@ TEST_F(DesktopAppTest, CtrlKOpensAFreshPaletteAndEscapeClearsIt) {
     app.hide(DesktopApp::askPanel);
     app.settle();
     EXPECT_FALSE(session->askOpen.peek());
+}
+
+// The palette's footer names the Ask key in force: after the key is changed (as Settings does) the open
+// palette names the new one, and none once the key is off.
+TEST_F(DesktopAppTest, ThePalettesFooterNamesTheAskKeyInForce) {
+    auto shortcut = std::make_shared<GlobalShortcut>(std::make_shared<platform::hotkey::FakeGlobalHotkey>(),
+                                                     device::AskShortcut::optionSpace, [] {});
+    auto p = parts(false);
+    p.shortcutLabel = [shortcut] { return shortcut->label(); };
+    const auto launched = launch(p);
+    AppHost& app = *launched->app;
+    EXPECT_TRUE(app.press(ui::KeyboardShortcut{ui::Key("k"), ui::KeyModifiers::command}));
+    app.settle();
+    auto& palette = app.window(DesktopApp::askPanel);
+    EXPECT_TRUE(palette.has(by::text("Alt+Space \u00b7 change it in Settings")));
+    EXPECT_TRUE(shortcut->useShortcut(device::AskShortcut::controlOptionSpace));
+    app.settle();
+    EXPECT_TRUE(palette.has(by::text("Alt+Super+Space \u00b7 change it in Settings")));
+    EXPECT_FALSE(palette.has(by::text("Alt+Space \u00b7 change it in Settings")));
+    EXPECT_TRUE(shortcut->useShortcut(std::nullopt));
+    app.settle();
+    EXPECT_FALSE(palette.has(by::textContaining("change it in Settings")));
 }
 
 // In the palette "sett" finds the Settings page, whose Return opens the settings window and hides the panel;

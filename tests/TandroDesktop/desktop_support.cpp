@@ -157,6 +157,35 @@ std::string readLine(int fd) {
     return line;
 }
 
+// Starts a session bus of its own as `daemon`; its address, empty when it did not start.
+std::string startBus(Child& daemon, const std::vector<std::string>& env) {
+    std::string address;
+    int fds[2];
+    if (pipe(fds) == 0) {
+        daemon.start({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, env, fds[1]);
+        close(fds[1]);
+        address = readLine(fds[0]);
+        close(fds[0]);
+    }
+    return address;
+}
+
+// Starts python3-dbusmock with `templ` on the bus of `env`; true once it owns `name` there. python-dbusmock
+// is a Debian package: Debian's own interpreter, whatever python3 is first on PATH.
+bool startStandIn(Child& child, const std::string& templ, const std::vector<std::string>& env,
+                  const std::string& name) {
+    child.start({"/usr/bin/python3", "-m", "dbusmock", "--session", "--template", templ}, env);
+    return waitFor(
+        [&] {
+            std::string said;
+            run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name},
+                env, {}, &said);
+            return said.find("true") != std::string::npos;
+        },
+        10s);
+}
+
 AccessibleNode readNode(AtspiAccessible* a, int depth) {
     AccessibleNode node;
     if (gchar* role = atspi_accessible_get_role_name(a, nullptr)) {
@@ -356,13 +385,7 @@ Desktop::Desktop() : server_("2560x1600x24") {
         return;
     }
 
-    int fds[2];
-    if (pipe(fds) == 0) {
-        busDaemon_.start({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, env, fds[1]);
-        close(fds[1]);
-        bus_ = readLine(fds[0]);
-        close(fds[0]);
-    }
+    bus_ = startBus(busDaemon_, env);
     if (bus_.empty()) {
         a11yMissing_ = "dbus-daemon could not start a session bus";
         return;
@@ -608,7 +631,6 @@ std::string Desktop::showTray() {
     if (trayHome_)
         return {};
     trayHome_ = std::make_unique<TempDir>();
-    // python-dbusmock is a Debian package: Debian's own interpreter, whatever python3 is first on PATH.
     const std::string templ = (trayHome_->path() / "tray_watcher.py").string();
     std::ofstream(templ) << "import dbus\n"
                             "BUS_NAME = 'org.kde.StatusNotifierWatcher'\n"
@@ -622,18 +644,8 @@ std::string Desktop::showTray() {
                             "        'IsStatusNotifierHostRegistered': True,\n"
                             "        'ProtocolVersion': dbus.Int32(0),\n"
                             "        'RegisteredStatusNotifierItems': dbus.Array([], signature='s')})\n";
-    const auto env = environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}});
-    tray_.start({"/usr/bin/python3", "-m", "dbusmock", "--session", "--template", templ}, env);
-    const bool up = waitFor(
-        [&] {
-            std::string said;
-            run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                 "string:org.kde.StatusNotifierWatcher"},
-                env, {}, &said);
-            return said.find("true") != std::string::npos;
-        },
-        10s);
+    const bool up = startStandIn(tray_, templ, environmentWith({{"DBUS_SESSION_BUS_ADDRESS", bus_}}),
+                                 "org.kde.StatusNotifierWatcher");
     return up ? std::string() : "python3-dbusmock's stand-in of the tray did not come up";
 }
 
@@ -1058,6 +1070,43 @@ std::vector<PlacedWindow> WaylandDesktop::windows() const {
         }
     }
     return out;
+}
+
+AppearancePortal::AppearancePortal() {
+    if (::access("/usr/bin/python3", X_OK) != 0) {
+        missing_ = "python3 (for python3-dbusmock's stand-in of the portal) is not installed";
+        return;
+    }
+    address_ = startBus(bus_, environmentWith({}));
+    if (address_.empty()) {
+        missing_ = "dbus-daemon could not start a session bus";
+        return;
+    }
+    // "color-scheme" 2 is light; the portal's first version wraps the value in a second variant.
+    const std::string templ = (dir_.path() / "settings_portal.py").string();
+    std::ofstream(templ) << "import dbus\n"
+                            "BUS_NAME = 'org.freedesktop.portal.Desktop'\n"
+                            "MAIN_OBJ = '/org/freedesktop/portal/desktop'\n"
+                            "MAIN_IFACE = 'org.freedesktop.portal.Settings'\n"
+                            "SYSTEM_BUS = False\n"
+                            "def load(mock, parameters):\n"
+                            "    mock.AddMethod(MAIN_IFACE, 'Read', 'ss', 'v',\n"
+                            "                   'ret = dbus.UInt32(2, variant_level=2)')\n";
+    const bool up = startStandIn(portal_, templ, environmentWith({{"DBUS_SESSION_BUS_ADDRESS", address_}}),
+                                 "org.freedesktop.portal.Desktop");
+    if (!up)
+        missing_ = "python3-dbusmock's stand-in of the portal did not come up";
+}
+
+void AppearancePortal::turnDark() {
+    run({"/usr/bin/python3", "-c",
+         "import dbus\n"
+         "o = dbus.SessionBus().get_object('org.freedesktop.portal.Desktop', "
+         "'/org/freedesktop/portal/desktop')\n"
+         "o.EmitSignal('org.freedesktop.portal.Settings', 'SettingChanged', 'ssv', "
+         "['org.freedesktop.appearance', "
+         "'color-scheme', dbus.UInt32(1, variant_level=1)], dbus_interface='org.freedesktop.DBus.Mock')\n"},
+        environmentWith({{"DBUS_SESSION_BUS_ADDRESS", address_}}), {}, nullptr);
 }
 
 } // namespace tandro::test

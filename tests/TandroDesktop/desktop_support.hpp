@@ -237,4 +237,27 @@ private:
     std::string missing_;
 };
 
+// A session bus of its own with a stand-in of the desktop's settings portal (python3-dbusmock): light at
+// first, until the test turns the desktop dark.
+class AppearancePortal {
+public:
+    AppearancePortal();
+    AppearancePortal(const AppearancePortal&) = delete;
+    AppearancePortal& operator=(const AppearancePortal&) = delete;
+
+    // Why it cannot run (empty when it runs).
+    [[nodiscard]] const std::string& missing() const { return missing_; }
+    // The bus (DBUS_SESSION_BUS_ADDRESS).
+    [[nodiscard]] const std::string& address() const { return address_; }
+    // The desktop prefers dark from now on, and its portal says so.
+    void turnDark();
+
+private:
+    TempDir dir_;
+    Child bus_;
+    Child portal_;
+    std::string address_;
+    std::string missing_;
+};
+
 } // namespace tandro::test

@@ -25,22 +25,20 @@ struct FirstRunTest : ::testing::Test {
     device::ConflictSnapshot inUse;
     int snapshots = 0;
     std::vector<std::string> opened;
-    std::vector<std::optional<std::string>> labels;
 
     std::unique_ptr<FirstRun> make(std::optional<device::KeyChord> chord = optionSpace) {
         shortcut = std::make_shared<GlobalShortcut>(hotkey, chord, [] {});
-        return std::make_unique<FirstRun>(FirstRun::Parts{
-            defaults, shortcut, false,
-            [this] {
-                ++snapshots;
-                return inUse;
-            },
-            [this] {
-                // The flag is already set when the window opens.
-                EXPECT_EQ(defaults->getBool(PermissionChecklist::firstRunKey), true);
-                opened.push_back("permissions");
-            },
-            [this](std::optional<std::string> label) { labels.push_back(std::move(label)); }});
+        return std::make_unique<FirstRun>(
+            FirstRun::Parts{defaults, shortcut, false,
+                            [this] {
+                                ++snapshots;
+                                return inUse;
+                            },
+                            [this] {
+                                // The flag is already set when the window opens.
+                                EXPECT_EQ(defaults->getBool(PermissionChecklist::firstRunKey), true);
+                                opened.push_back("permissions");
+                            }});
     }
 };
 
@@ -90,7 +88,7 @@ TEST_F(FirstRunTest, KeepChangesNothingStored) {
     EXPECT_EQ(firstRun->conflict.peek(), std::nullopt);
     EXPECT_FALSE(defaults->contains(AskShortcut::chordKey));
     EXPECT_EQ(shortcut->chord(), optionSpace);
-    EXPECT_TRUE(labels.empty());
+    EXPECT_EQ(shortcut->label(), "⌥Space");
 }
 
 TEST_F(FirstRunTest, UseStoresRegistersAndShowsTheLabel) {
@@ -101,7 +99,6 @@ TEST_F(FirstRunTest, UseStoresRegistersAndShowsTheLabel) {
     EXPECT_EQ(firstRun->conflict.peek(), std::nullopt);
     EXPECT_EQ(AskShortcut::load(*defaults, false), controlOptionSpace);
     EXPECT_EQ(shortcut->label(), "⌃⌥Space");
-    EXPECT_EQ(labels, (std::vector<std::optional<std::string>>{"⌃⌥Space"}));
 }
 
 TEST_F(FirstRunTest, AChosenChordThatIsRefusedIsStoredAndShowsNoLabel) {
@@ -109,7 +106,7 @@ TEST_F(FirstRunTest, AChosenChordThatIsRefusedIsStoredAndShowsNoLabel) {
     hotkey->refuse({controlOptionSpace.keyCode, controlOptionSpace.modifiers.rawValue});
     firstRun->use(controlOptionSpace);
     EXPECT_EQ(AskShortcut::load(*defaults, false), controlOptionSpace);
-    EXPECT_EQ(labels, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(shortcut->label(), std::nullopt);
 }
 
 TEST_F(FirstRunTest, WithNoFreeAlternativeThePromptHasNoSuggestion) {

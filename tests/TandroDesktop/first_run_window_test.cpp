@@ -58,13 +58,9 @@ struct FirstStart {
         parts.permissionProbe = std::make_shared<platform::FakePermissionProbing>();
         parts.settingsOpener = std::make_shared<platform::FakeSettingsOpener>();
         parts.me = me_test::importer(SettingsStore::inMemory());
-        parts.firstRun =
-            std::make_shared<FirstRun>(FirstRun::Parts{defaults,
-                                                       shortcut,
-                                                       true,
-                                                       [this] { return inUse; },
-                                                       [this] { host->open(DesktopApp::permissionsWindow); },
-                                                       {}});
+        parts.firstRun = std::make_shared<FirstRun>(
+            FirstRun::Parts{defaults, shortcut, true, [this] { return inUse; },
+                            [this] { host->open(DesktopApp::permissionsWindow); }});
     }
 };
 

@@ -177,6 +177,18 @@ TEST_F(HotKeyTest, SignedInTheChordOpensTheAskPanel) {
     EXPECT_TRUE(waitFor([&] { return screen->shown("Ask tandro") != 0; }));
 }
 
+// A desktop shortcut's command: a second start with "--ask" opens the Ask panel of the running program,
+// signed in, and ends.
+TEST_F(HotKeyTest, ASecondStartWithTheAskOptionOpensTheAskPanel) {
+    Program first(home, {"-TandroLaunch", "demo"});
+    ASSERT_TRUE(waitFor([&] { return screen->shown("Home") != 0; })) << "the main window shows";
+    EXPECT_EQ(screen->shown("Ask tandro"), 0u);
+    Program second(home, {"--ask"});
+    EXPECT_EQ(second.exited(20s), 0);
+    EXPECT_TRUE(waitFor([&] { return screen->shown("Ask tandro") != 0; }));
+    EXPECT_FALSE(first.exited(0ms)) << "the first start keeps running";
+}
+
 // Signed out, the chord brings the main window (with the sign-in screen) forward and opens no panel.
 TEST_F(HotKeyTest, SignedOutTheChordBringsTheMainWindowForward) {
     Program program(home, {});

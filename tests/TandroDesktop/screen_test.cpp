@@ -36,6 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using tandro::test::AccessibleNode;
+using tandro::test::AppearancePortal;
 using tandro::test::AreaSeen;
 using tandro::test::Compositing;
 using tandro::test::desktop;
@@ -579,5 +580,49 @@ TEST_P(WaylandScreenTest, EveryWindowReachesTheOutput) {
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandScreenTest, ::testing::ValuesIn(waylandRuns), [](const auto& info) {
     return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param)) + "x";
 });
+
+// Qt draws the title bars on Wayland: when the desktop turns dark while the program runs, the title bar of
+// the open main window turns dark with its contents.
+TEST(WaylandTitleBars, FollowTheDesktopTurningDark) {
+    WaylandDesktop wayland;
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland screen tests need weston and qt6-wayland";
+    AppearancePortal portal;
+    if (!portal.missing().empty())
+        GTEST_SKIP() << portal.missing();
+    Home home;
+    home.env.erase("DISPLAY");
+    home.env["WAYLAND_DISPLAY"] = wayland.display();
+    home.env["QT_QPA_PLATFORM"] = "wayland";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = portal.address();
+    Program program(home, {"-TandroLaunch", "demo"});
+    // The mean lightness (0 to 1) of the left of the main window's title bar, which no other window covers.
+    const auto titleBar = [&]() -> std::optional<double> {
+        for (const auto& w : wayland.windows()) {
+            if (w.pid != program.pid || !contains(w.title, "Home"))
+                continue;
+            const auto out = wayland.output();
+            if (!out || w.place.width < 320 || w.place.y + 20 > out->height)
+                return std::nullopt;
+            double sum = 0;
+            int n = 0;
+            for (int y = w.place.y + 4; y < w.place.y + 20; ++y)
+                for (int x = std::max(0, w.place.x + 10); x < std::min(out->width, w.place.x + 300);
+                     ++x, ++n) {
+                    const std::uint32_t p = out->at(x, y);
+                    sum += (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / (3.0 * 255);
+                }
+            return n ? std::optional(sum / n) : std::nullopt;
+        }
+        return std::nullopt;
+    };
+    std::optional<double> light;
+    ASSERT_TRUE(waitFor([&] { return (light = titleBar()) && *light > 0.7; }, 30s))
+        << "the main window shows with a light title bar: " << light.value_or(-1);
+    portal.turnDark();
+    std::optional<double> dark;
+    EXPECT_TRUE(waitFor([&] { return (dark = titleBar()) && *dark < 0.3; }, 10s))
+        << "its title bar turns dark: " << dark.value_or(-1);
+}
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TandroDesktop/forwarded_message.hpp"
+#include "TandroDesktop/launch_options.hpp"
 #include "TandroDesktop/single_instance.hpp"
 #include "base/paths/app_paths.hpp"
 
@@ -22,6 +23,7 @@ extern char** environ;
 
 namespace {
 
+using tandro::LaunchOptions;
 using tandro::privateFolder;
 using tandro::SingleInstance;
 namespace ForwardedMessage = tandro::ForwardedMessage;
@@ -110,6 +112,36 @@ TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
                                           dir),
               (std::vector<std::string>{"tandro://home", "file://" + (dir / "note.txt").string(),
                                         "https://tandro.example/approve/1"}));
+    // The Ask option takes no value: what follows it is forwarded too.
+    EXPECT_EQ(SingleInstance::forwardable({"tandro", "--ask", "note.txt"}, dir),
+              (std::vector<std::string>{"--ask", "file://" + (dir / "note.txt").string()}));
+}
+
+// The command named for a desktop shortcut starts this very program: by name where the search path finds
+// it first, else by its full path, quoted where the desktop would split it.
+TEST(SingleInstance, TheAskCommandStartsThisProgram) {
+    const fs::path dir = runtimeFolder().parent_path();
+    for (const char* folder : {"bin", "other", "my apps"}) {
+        fs::create_directories(dir / folder);
+        ::close(::open((dir / folder / "tandro").c_str(), O_CREAT | O_WRONLY, 0700));
+    }
+    const fs::path program = dir / "bin" / "tandro";
+    const std::string full = program.string() + " --ask";
+    struct Case {
+        fs::path program;
+        std::string path;
+        std::string command;
+    };
+    const Case cases[] = {
+        {program, "/no/such/folder:" + (dir / "bin").string(), "tandro --ask"},
+        {program, (dir / "other").string() + ":" + (dir / "bin").string(), full},
+        {program, "", full},
+        {program, "bin", full},
+        {dir / "my apps" / "tandro", (dir / "bin").string(),
+         "'" + (dir / "my apps" / "tandro").string() + "' --ask"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LaunchOptions::askCommand(c.program, c.path), c.command) << c.path;
 }
 
 TEST(SingleInstance, TheForwardedMessageIsOneLineOfTexts) {

@@ -145,11 +145,11 @@ TEST_F(RowTest, AChordRefusedOnResumeIsReported) {
 }
 
 // Where the desktop takes no key over other apps (Wayland) the row offers no key and no way to record one,
-// and says why, naming the desktop's own keyboard settings as the way.
+// and says why, naming the desktop's own keyboard settings as the way and the command to give it.
 TEST(AskShortcutRowWithoutGrabs, OffersNoRecorderAndSaysTheKeyWorksOnX11Only) {
     const std::string x11Only =
         "A key over any app works on X11 only. To open Ask tandro with a key here, add a "
-        "shortcut in your desktop\u2019s keyboard settings.";
+        "shortcut in your desktop\u2019s keyboard settings that runs this command:";
     for (const std::optional<KeyChord> stored :
          {std::optional(KeyChord{38, cmd | opt}), std::optional<KeyChord>()}) {
         SCOPED_TRACE(stored ? stored->symbols() : "off");
@@ -159,10 +159,13 @@ TEST(AskShortcutRowWithoutGrabs, OffersNoRecorderAndSaysTheKeyWorksOnX11Only) {
         auto announcer = std::make_shared<RecordingAnnouncer>();
         auto defaults = SettingsStore::inMemory();
         auto recorder = std::make_shared<AskShortcutRecorder>(
-            stored, defaults, host, [] { return device::ConflictSnapshot{}; }, announcer);
+            stored, defaults, host, [] { return device::ConflictSnapshot{}; }, announcer, [] {},
+            "'/opt/my apps/tandro' --ask");
         ui::test::Host ui;
         ui.mount(AskShortcutRow{recorder, false, nullptr});
         EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);
+        EXPECT_EQ(ui.find(by::testId("askCommand")).text(), "'/opt/my apps/tandro' --ask")
+            << "as it came, to be pasted";
         EXPECT_FALSE(ui.has(by::testId("keycap"))) << "a key that does nothing here shows";
         EXPECT_FALSE(ui.has(by::button("Change\u2026")));
         EXPECT_FALSE(ui.has(by::button("Use Alt+Space again")));

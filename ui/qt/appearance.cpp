@@ -1,6 +1,7 @@
 #include "ui/qt/appearance.hpp"
 
 #include "base/async/qt/posted_events.hpp"
+#include "ui/qt/desktop_scheme.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -10,7 +11,9 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -48,7 +51,8 @@ std::optional<ColorScheme> schemeFromPortalValue(const QVariant& value) {
 class SettingsPortal : public QObject, public AppearancePortal {
     Q_OBJECT
 public:
-    explicit SettingsPortal(QDBusConnection bus) : bus_(std::move(bus)) {}
+    SettingsPortal(QDBusConnection bus, std::function<std::optional<ColorScheme>()> stored)
+        : bus_(std::move(bus)), stored_(std::move(stored)) {}
 
     void start(std::function<void(std::optional<ColorScheme>)> answer,
                std::function<void()> notRunning) override {
@@ -63,16 +67,22 @@ public:
                           SLOT(settingChanged(QDBusMessage))))
             qWarning("The desktop's appearance changes cannot be followed: %s",
                      qPrintable(bus_.lastError().message()));
-        // Whether the portal runs now, which the bus says at once; one that it is starting is not waited for.
+        // Whether the portal runs now, which the bus says at once; one that it is starting is not waited for:
+        // what it will answer is read where the desktop keeps it.
         QDBusMessage owned = QDBusMessage::createMethodCall(busService, busPath, busService, "NameHasOwner");
         owned << QString::fromLatin1(portalService);
         auto* owner = new QDBusPendingCallWatcher(bus_.asyncCall(owned), this);
         QObject::connect(owner, &QDBusPendingCallWatcher::finished, this,
-                         [notRunning = std::move(notRunning)](QDBusPendingCallWatcher* w) {
+                         [this, notRunning = std::move(notRunning)](QDBusPendingCallWatcher* w) {
                              w->deleteLater();
                              const QDBusPendingReply<bool> reply = *w;
-                             if (!reply.isValid() || !reply.value())
-                                 notRunning();
+                             if (reply.isValid() && reply.value())
+                                 return;
+                             if (stored_) {
+                                 fallback_ = stored_();
+                                 answer_(fallback_);
+                             }
+                             notRunning();
                          });
         QDBusMessage call =
             QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
@@ -82,8 +92,10 @@ public:
                          [this](QDBusPendingCallWatcher* w) {
                              w->deleteLater();
                              const QDBusMessage reply = w->reply();
+                             // A portal that could not be started (or none) leaves the stored answer
+                             // standing.
                              if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                                 answer_(std::nullopt);
+                                 answer_(fallback_);
                                  return;
                              }
                              answer_(schemeFromPortalValue(reply.arguments().first()));
@@ -100,6 +112,9 @@ private Q_SLOTS:
 
 private:
     QDBusConnection bus_;
+    std::function<std::optional<ColorScheme>()> stored_;
+    // What the desktop keeps, read while the portal was not running; none while it runs.
+    std::optional<ColorScheme> fallback_;
     std::function<void(std::optional<ColorScheme>)> answer_;
 };
 
@@ -110,7 +125,12 @@ std::unique_ptr<AppearancePortal> settingsPortal() {
 }
 
 std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus) {
-    return std::make_unique<SettingsPortal>(bus);
+    return settingsPortal(bus, &storedColorScheme);
+}
+
+std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus,
+                                                 std::function<std::optional<ColorScheme>()> stored) {
+    return std::make_unique<SettingsPortal>(bus, std::move(stored));
 }
 
 AppearanceSetting appearanceSettingFrom(std::string_view text) {
@@ -183,6 +203,20 @@ void AppearanceMonitor::applyOwnPalette(const QPalette& palette) {
     applying_ = true;
     QApplication::setPalette(palette);
     applying_ = false;
+    // Qt's own title bars on Wayland take their colours from the palette once, when they are made: the
+    // open windows' are made anew, without hiding the windows, so that they follow the scheme.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const Qt::WindowFlags flags = window->flags();
+        // Menus, popovers and tool tips have no title bar.
+        const Qt::WindowType type = window->type();
+        if (!window->isVisible() || flags.testFlag(Qt::FramelessWindowHint) ||
+            (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        window->setFlags(flags | Qt::FramelessWindowHint);
+        window->setFlags(flags);
+    }
 }
 
 void AppearanceMonitor::setSetting(AppearanceSetting setting) {

@@ -31,8 +31,12 @@ public:
 
 // The freedesktop settings portal over a bus, the session bus by default ("org.freedesktop.appearance"
 // "color-scheme": 1 dark, 2 light): an asynchronous read and the change signal; nothing waits for its answer.
+// While the portal is not running yet, what it would answer comes at once from `stored` (by default where
+// the desktop keeps it, `storedColorScheme`), and the portal's own answers follow once it is up.
 std::unique_ptr<AppearancePortal> settingsPortal();
 std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus);
+std::unique_ptr<AppearancePortal> settingsPortal(const QDBusConnection& bus,
+                                                 std::function<std::optional<ColorScheme>()> stored);
 
 // A palette whose window colour is dark asks for the dark scheme.
 ColorScheme paletteColorScheme(const QPalette& palette);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
 using namespace tandro;
 using platform::FakeWorkspace;
@@ -124,4 +127,93 @@ TEST(BrowserOnItsQueue, WorkspaceCallsRunOffTheCallingThread) {
         EXPECT_NE(call.thread, std::this_thread::get_id());
     EXPECT_EQ(calls[1].url, "https://a.example/");
     EXPECT_EQ(calls[3].url, "https://b.example/");
+}
+
+namespace {
+
+// A desktop whose mail program takes its time to start: each start waits until the test lets it go.
+struct SlowMail final : platform::Workspace {
+    std::atomic<bool> free = false;
+    std::atomic<int> starts = 0;
+    std::optional<std::string> applicationToOpen(std::string_view) override { return std::nullopt; }
+    std::string ownApplication() const override { return "tandro.desktop"; }
+    void open(std::string_view, std::string_view) override {}
+    bool open(std::string_view) override { return true; }
+    bool startHandler(std::string_view) override {
+        ++starts;
+        rt::clock().park(&free, rt::kNever);
+        return true;
+    }
+    void letGo() {
+        free = true;
+        rt::clock().unpark();
+    }
+};
+
+rt::Task<void> pressOpenMail(const Browser* browser, std::vector<std::optional<bool>>* answers) {
+    auto opening = browser->openMail();
+    answers->push_back(co_await std::move(opening));
+}
+
+} // namespace
+
+// Presses while the mail program is starting start no second one: each answers at once that it has no
+// news, and the launch under way counts until it ends, past its limit too.
+TEST(BrowserMail, OneLaunchAtATime) {
+    rt::test::World world(rt::test::World::Threads::real);
+    auto workspace = std::make_shared<SlowMail>();
+    auto runner = std::make_shared<app::OffMain>(app::OffMain::workspaceLabel);
+    {
+        Browser browser{workspace, runner};
+        std::vector<std::optional<bool>> answers;
+        auto first = rt::spawn(rt::mainQueue(), pressOpenMail(&browser, &answers));
+        world.runUntilIdle();
+        world.waitUntilParked(1);
+        EXPECT_EQ(workspace->starts, 1);
+        for (int i = 0; i < 3; ++i)
+            world.run(pressOpenMail(&browser, &answers));
+        EXPECT_EQ(answers, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt, std::nullopt}));
+        world.advance(rt::secs(Browser::mailLimit));
+        world.runUntilIdle();
+        ASSERT_EQ(answers.size(), 4u) << "the first press is answered at its limit";
+        world.run(pressOpenMail(&browser, &answers));
+        EXPECT_EQ(workspace->starts, 1) << "the launch past its limit still runs";
+        workspace->letGo();
+        world.settle();
+        world.runUntilIdle();
+        EXPECT_EQ(workspace->starts, 1);
+
+        // Once it has ended, the next press launches again.
+        world.run(pressOpenMail(&browser, &answers));
+        EXPECT_EQ(answers.back(), std::optional<bool>(true));
+        EXPECT_EQ(workspace->starts, 2);
+    }
+    runner.reset();
+}
+
+// The queue is held up by other work until after the limit: the launch is given up, and the mail program
+// does not come up later when the queue frees.
+TEST(BrowserMail, ALaunchGivenUpIsNotStartedLate) {
+    rt::test::World world(rt::test::World::Threads::real);
+    auto workspace = std::make_shared<SlowMail>();
+    auto runner = std::make_shared<app::OffMain>(app::OffMain::workspaceLabel);
+    {
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        runner->send([held] { rt::clock().park(held.get(), rt::kNever); });
+        Browser browser{workspace, runner};
+        std::vector<std::optional<bool>> answers;
+        world.run(pressOpenMail(&browser, &answers));
+        EXPECT_EQ(answers, (std::vector<std::optional<bool>>{std::nullopt})) << "given up at the limit";
+        *held = true;
+        rt::clock().unpark();
+        workspace->letGo();
+        world.settle();
+        world.runUntilIdle();
+        EXPECT_EQ(workspace->starts, 0) << "not started once the queue frees";
+
+        world.run(pressOpenMail(&browser, &answers));
+        EXPECT_EQ(answers.back(), std::optional<bool>(true)) << "a later press launches";
+        EXPECT_EQ(workspace->starts, 1);
+    }
+    runner.reset();
 }

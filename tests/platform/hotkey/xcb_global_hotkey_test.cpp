@@ -146,6 +146,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Press{"AltLetGoFirstWithNumLockOn", M::option, XKB_KEY_Alt_L, true, true}),
     [](const ::testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
 
+// The grab that a press starts ends before the key is let go (our own program took the keyboard and let it
+// go, the focus moved away): the release goes elsewhere, the press counts as released, and the next press
+// is a press.
+TEST_F(XcbGlobalHotkeyTest, APressAfterALostReleaseIsAPress) {
+    ASSERT_TRUE(hotkey_->grab({49, M::option}));
+    for (int i = 0; i < 2; ++i) {
+        fake(XCB_KEY_PRESS, XKB_KEY_Alt_L);
+        fake(XCB_KEY_PRESS, XKB_KEY_space);
+        pump();
+        xcb_ungrab_keyboard(ours_->c, XCB_CURRENT_TIME);
+        xcb_flush(ours_->c);
+        fake(XCB_KEY_RELEASE, XKB_KEY_space);
+        fake(XCB_KEY_RELEASE, XKB_KEY_Alt_L);
+        pump();
+    }
+    EXPECT_EQ(events_, (std::vector<std::string>{"pressed@1", "released", "pressed@1", "released"}));
+}
+
 TEST_F(XcbGlobalHotkeyTest, AReleasedKeyIsFreeForOthers) {
     ASSERT_TRUE(hotkey_->grab({40, M::command | M::shift}));
     hotkey_->release();

@@ -14,6 +14,7 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/appearance.hpp"
 #include "ui/qt/color_resolver.hpp"
+#include "ui/qt/desktop_scheme.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
@@ -313,29 +314,99 @@ private:
     uint value_ = 0;
 };
 
-// The first start after login: the bus is still starting the portal, which is not waited for; once it is
-// up, its answer and then each change of the desktop's appearance, either way, reach the program.
+// The first start after login: the bus is still starting the portal, which is not waited for (what the
+// desktop keeps answers meanwhile); once it is up, its answer and then each change of the desktop's
+// appearance, either way, reach the program.
 TEST(Appearance, TheDesktopsPortalIsFollowedWhileTheProgramRunsBothWays) {
     testing::app();
     PortalBus bus;
     if (!bus.up())
         GTEST_SKIP() << "dbus-daemon could not be started";
-    auto portal = settingsPortal(bus.client());
+    auto portal = settingsPortal(bus.client(), [] { return std::optional(ColorScheme::light); });
     bool notRunning = false;
     std::vector<std::optional<ColorScheme>> answers;
     portal->start([&](std::optional<ColorScheme> s) { answers.push_back(s); }, [&] { notRunning = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return notRunning; }, 5000)) << "the portal is not running yet";
-    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(answers, (std::vector<std::optional<ColorScheme>>{ColorScheme::light})) << "what it keeps";
 
     ASSERT_TRUE(bus.startPortal(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.empty(); }, 5000)) << "the started portal answers";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000)) << "the started portal answers";
     EXPECT_EQ(answers.back(), ColorScheme::dark);
     bus.change(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000)) << "to light";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }, 5000)) << "to light";
     EXPECT_EQ(answers.back(), ColorScheme::light);
     bus.change(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }, 5000)) << "and back to dark";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 4; }, 5000)) << "and back to dark";
     EXPECT_EQ(answers.back(), ColorScheme::dark);
+}
+
+// A desktop that prefers dark, with its portal not running yet: the first picture, drawn once the
+// appearance settles, is dark already, read from the desktop's own setting; the portal's answer when it
+// comes up changes nothing.
+TEST(Appearance, TheFirstPictureBeforeThePortalRunsFollowsTheDesktopsSetting) {
+    testing::app();
+    const ColorScheme palette = paletteColorScheme(QApplication::palette());
+    PortalBus bus;
+    if (!bus.up())
+        GTEST_SKIP() << "dbus-daemon could not be started";
+    QTemporaryDir home;
+    const std::string keyfile = home.filePath(QStringLiteral("keyfile")).toStdString();
+    const uint portalValue = palette == ColorScheme::dark ? 2 : 1; // the other scheme
+    QFile file(QString::fromStdString(keyfile));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(portalValue == 1 ? "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n"
+                                : "[org/gnome/desktop/interface]\ncolor-scheme='prefer-light'\n");
+    file.close();
+    if (!gnomeStoredScheme(keyfile))
+        GTEST_SKIP() << "the desktop's interface schema is not installed";
+
+    AppearanceMonitor monitor(AppearanceSetting::system,
+                              settingsPortal(bus.client(), [keyfile] { return gnomeStoredScheme(keyfile); }));
+    std::optional<ColorScheme> atFirstPicture;
+    QObject::connect(&monitor, &AppearanceMonitor::settled, [&] { atFirstPicture = monitor.scheme(); });
+    int switches = 0;
+    QObject::connect(&monitor, &AppearanceMonitor::schemeChanged, [&] { ++switches; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.isSettled(); }, 5000));
+    EXPECT_EQ(atFirstPicture, other(palette)) << "no frame in the palette's scheme";
+    EXPECT_EQ(switches, 1);
+
+    ASSERT_TRUE(bus.startPortal(portalValue));
+    QTest::qWait(200);
+    EXPECT_EQ(monitor.scheme(), other(palette));
+    EXPECT_EQ(switches, 1);
+}
+
+// Where each desktop keeps its preference: GSettings' key (its three values) and KDE's window colour.
+TEST(Appearance, TheDesktopsStoredPreferenceIsRead) {
+    testing::app();
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const std::string gnome = write(QStringLiteral("keyfile"), "").toStdString();
+    if (gnomeStoredScheme(gnome) || !QFile::exists(QStringLiteral("/usr/share/glib-2.0/schemas")))
+        GTEST_SKIP() << "no interface schema with its default";
+    const std::pair<const char*, std::optional<ColorScheme>> gnomeCases[] = {
+        {"prefer-dark", ColorScheme::dark}, {"prefer-light", ColorScheme::light}, {"default", std::nullopt}};
+    for (const auto& [value, scheme] : gnomeCases) {
+        write(QStringLiteral("keyfile"),
+              QByteArray("[org/gnome/desktop/interface]\ncolor-scheme='") + value + "'\n");
+        EXPECT_EQ(gnomeStoredScheme(gnome), scheme) << value;
+    }
+    const QString breezeDark =
+        write(QStringLiteral("dark"), "[General]\nColorScheme=BreezeDark\n\n[Colors:Window]\n"
+                                      "BackgroundNormal=32,35,38\nForegroundNormal=252,252,252\n");
+    const QString breeze = write(QStringLiteral("light"), "[Colors:Window]\nBackgroundNormal=239,240,241\n");
+    const QString none = write(QStringLiteral("none"), "[General]\nName=Custom\n");
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    EXPECT_EQ(kdeStoredScheme({breezeDark}), ColorScheme::dark);
+    EXPECT_EQ(kdeStoredScheme({breeze, breezeDark}), ColorScheme::light) << "the person's file first";
+    EXPECT_EQ(kdeStoredScheme({missing, none, breezeDark}), ColorScheme::dark)
+        << "else the next that sets it";
+    EXPECT_EQ(kdeStoredScheme({none, missing}), std::nullopt);
 }
 
 TEST(Appearance, AForcedSettingNeverAsksThePortal) {
