@@ -1,6 +1,7 @@
 #include "ui/qt/window_fit.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QEvent>
@@ -26,16 +27,12 @@ bool frameless(const QWidget& w) {
 QMargins realFrame(const QWidget& w) {
     if (!w.isVisible() || !w.windowHandle())
         return {};
-    return w.windowHandle()->frameMargins();
-}
-
-// The window's own rectangle and the point its frame is moved to (Qt moves a top level by its frame).
-void apply(QWidget& w, const QRect& r, const QMargins& frame) {
-    if (w.size() != r.size())
-        w.resize(r.size());
-    const QPoint corner = r.topLeft() - QPoint(frame.left(), frame.top());
-    if (w.pos() != corner || !w.testAttribute(Qt::WA_Moved))
-        w.move(corner);
+    QMargins m = w.windowHandle()->frameMargins();
+    // At a fractional scale the frame comes in whole points rounded down: a point more on each side keeps
+    // the last pixel row of the frame on the screen.
+    if (const qreal dpr = w.windowHandle()->devicePixelRatio(); dpr != std::floor(dpr) && !m.isNull())
+        m += QMargins(m.left() > 0, m.top() > 0, m.right() > 0, m.bottom() > 0);
+    return m;
 }
 
 // Sizes and places its window as it shows, and again, once, when the window manager has framed it: the
@@ -67,6 +64,7 @@ protected:
                 place();
             }
             framed_ = false;
+            tries_ = 0;
             watchHandle();
             QMetaObject::invokeMethod(
                 this, [this] { settle(); }, Qt::QueuedConnection);
@@ -120,30 +118,35 @@ private:
         std::optional<QPoint> over;
         if (const QWidget* parent = window_.parentWidget(); parent && parent->window()->isVisible())
             over = parent->window()->frameGeometry().center();
-        const QMargins frame = frameOf(window_);
-        const QRect r = placement(least(), ideal(), frame, area, over);
+        const QRect r = placement(least(), ideal(), frameOf(window_), area, over);
         if (onWayland()) {
             window_.resize(r.size());
             return;
         }
-        apply(window_, r, frame);
+        // By the window's own rectangle: a window not yet framed is put there by its own corner (X11's
+        // static gravity), its frame around it.
+        window_.setGeometry(r);
     }
 
-    // Once the window manager has framed the window: its frame as it is fits the free area.
+    // Once the window manager has framed the window: its frame as it is fits the free area. A window manager
+    // may place the window once more as it frames it, so a window moved back is looked at again, a few
+    // times at most.
     void settle() {
         if (framed_ || !window_.isVisible())
             return;
         const QMargins frame = realFrame(window_);
         if (frame.isNull() && !frameless(window_) && !onWayland())
             return;
-        framed_ = true;
         const QSize room = roomFor(window_);
         if (window_.minimumWidth() > room.width() || window_.minimumHeight() > room.height())
             window_.setMinimumSize(window_.minimumSize().boundedTo(room));
+        const QSize before = window_.size();
+        const QPoint at = window_.pos();
         if (window_.width() > room.width() || window_.height() > room.height())
             window_.resize(window_.size().boundedTo(room));
         if (!onWayland())
             keepOnScreen(window_);
+        framed_ = (window_.size() == before && window_.pos() == at) || ++tries_ >= 3;
     }
 
     QWidget& window_;
@@ -152,6 +155,7 @@ private:
     QSize ideal_;
     bool placed_ = false;
     bool framed_ = false;
+    int tries_ = 0;
 };
 
 } // namespace
