@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +12,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace tandro::ui::qt {
 
@@ -27,12 +32,34 @@ bool frameless(const QWidget& w) {
 QMargins realFrame(const QWidget& w) {
     if (!w.isVisible() || !w.windowHandle())
         return {};
-    QMargins m = w.windowHandle()->frameMargins();
-    // At a fractional scale the frame comes in whole points rounded down: a point more on each side keeps
-    // the last pixel row of the frame on the screen.
-    if (const qreal dpr = w.windowHandle()->devicePixelRatio(); dpr != std::floor(dpr) && !m.isNull())
-        m += QMargins(m.left() > 0, m.top() > 0, m.right() > 0, m.bottom() > 0);
-    return m;
+    // On X11 the window manager says what its frame takes (_NET_FRAME_EXTENTS), in pixels; Qt's own reading
+    // walks the window tree, and reads a frame half made while the window manager is putting it together.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+        static const xcb_atom_t extents = [c] {
+            const char name[] = "_NET_FRAME_EXTENTS";
+            auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+            const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return atom;
+        }();
+        if (extents == XCB_ATOM_NONE)
+            return {};
+        const auto id = static_cast<xcb_window_t>(w.windowHandle()->winId());
+        auto* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        QMargins m;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            // Left, right, top, bottom; a part of a point is a whole one, so that the last pixel row stays.
+            const qreal dpr = w.windowHandle()->devicePixelRatio();
+            const auto points = [dpr](std::uint32_t px) { return static_cast<int>(std::ceil(px / dpr)); };
+            m = QMargins(points(v[0]), points(v[2]), points(v[1]), points(v[3]));
+        }
+        std::free(reply);
+        return m;
+    }
+    return w.windowHandle()->frameMargins();
 }
 
 // Sizes and places its window as it shows, and again, once, when the window manager has framed it: the
@@ -68,6 +95,10 @@ protected:
             watchHandle();
             QMetaObject::invokeMethod(
                 this, [this] { settle(); }, Qt::QueuedConnection);
+            // The window manager says nothing the window hears when it has framed it: it is asked for the
+            // frame a while.
+            looks_ = 0;
+            poll_.start();
         } else if (!framed_ && ((watched == &window_ && (type == QEvent::Move || type == QEvent::Resize)) ||
                                 (watched == handle_ && type == QEvent::Expose))) {
             settle();
@@ -81,6 +112,12 @@ private:
     explicit FitOnScreen(QWidget& window) : QObject(&window), window_(window) {
         setObjectName(name());
         window.installEventFilter(this);
+        poll_.setInterval(50);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] {
+            settle();
+            if (framed_ || ++looks_ >= 40 || !window_.isVisible())
+                poll_.stop();
+        });
     }
 
     void watchHandle() {
@@ -140,13 +177,12 @@ private:
         const QSize room = roomFor(window_);
         if (window_.minimumWidth() > room.width() || window_.minimumHeight() > room.height())
             window_.setMinimumSize(window_.minimumSize().boundedTo(room));
-        const QSize before = window_.size();
-        const QPoint at = window_.pos();
+        const QRect before = window_.geometry();
         if (window_.width() > room.width() || window_.height() > room.height())
             window_.resize(window_.size().boundedTo(room));
         if (!onWayland())
             keepOnScreen(window_);
-        framed_ = (window_.size() == before && window_.pos() == at) || ++tries_ >= 3;
+        framed_ = window_.geometry() == before || ++tries_ >= 6;
     }
 
     QWidget& window_;
@@ -156,6 +192,8 @@ private:
     bool placed_ = false;
     bool framed_ = false;
     int tries_ = 0;
+    QTimer poll_;
+    int looks_ = 0;
 };
 
 } // namespace
@@ -171,12 +209,14 @@ QMargins frameOf(const QWidget& w) {
     if (const QMargins m = realFrame(w); !m.isNull())
         return m;
     // Before the window manager has framed it, a window takes the frame it gave another of the program's
-    // windows, else the style's title bar.
+    // windows, else the style's title bar and thin edges: a guess on the large side, so that the window
+    // has only to move once its frame is known, not to shrink.
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (other != &w && !frameless(*other))
             if (const QMargins m = realFrame(*other); !m.isNull())
                 return m;
-    return {0, w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w), 0, 0};
+    const int edge = 4;
+    return {edge, w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w) + edge, edge, edge * 2};
 }
 
 QSize roomFor(const QWidget& w) {
@@ -212,8 +252,9 @@ void keepOnScreen(QWidget& w) {
     const QRect frame = w.geometry().marginsAdded(m);
     const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
     const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
+    // By the window's own rectangle, not by the frame Qt takes it to have.
     if (x != frame.x() || y != frame.y())
-        w.move(x, y);
+        w.setGeometry(QRect(QPoint(x + m.left(), y + m.top()), w.size()));
 }
 
 void resizeOnScreen(QWidget& w, QSize size) {
