@@ -44,7 +44,10 @@ TEST(FirstWindow, TheDemoOpensTheSignedInShellAtTheDefaultSize) {
     // Kept in build/test-artifacts for a look.
     const QImage light = firstWindow("light", "demo-shell-light.png");
     ASSERT_FALSE(light.isNull());
-    EXPECT_EQ(light.size(), QSize(1100, 720));
+    // The default size is the content's, under the menu bar.
+    EXPECT_EQ(light.width(), 1100);
+    EXPECT_GT(light.height(), 720);
+    EXPECT_LT(light.height(), 720 + 40);
     EXPECT_EQ(light.pixelColor(5, 400).name(), "#f2f3f7");
     EXPECT_EQ(light.pixelColor(1075, 715).name(), "#f2f3f7");      // beside the Home page's scroll bar
     EXPECT_TRUE(somethingNear(light, 34, 97, QColor("#f2f3f7")));  // the business tile

@@ -18,7 +18,6 @@
 
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/color_resolver.hpp"
-#include "ui/qt/content_scroll.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/quit.hpp"
@@ -39,6 +38,16 @@ QSize sizeOf(Size s) {
     return {static_cast<int>(s.width), static_cast<int>(s.height)};
 }
 
+// A scene's sizes are its content's: a window with a menu bar is that much taller.
+QSize withBars(const QWidget& window, QSize content) {
+    if (content.isEmpty())
+        return {};
+    if (const auto* main = qobject_cast<const QMainWindow*>(&window);
+        main && main->menuWidget() && !main->menuWidget()->isHidden())
+        content.rheight() += main->menuWidget()->sizeHint().height();
+    return content;
+}
+
 // The headless platform of the tests: no window stacking, no tray.
 bool offscreen() {
     return QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -53,6 +62,15 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         event->accept();
         scenes_.close(id_);
+    }
+    // A window other than the main one closes from the keyboard too (its title bar may be out of reach).
+    void keyPressEvent(QKeyEvent* event) override {
+        if (id_ != kMainWindow && closesWindow(*event)) {
+            event->accept();
+            close();
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
     }
 
 private:
@@ -100,7 +118,7 @@ protected:
                                    static_cast<double>(event->size().height())});
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (closesWindow(*event)) {
             scenes_.hide(id_);
             event->accept();
             return;
@@ -202,7 +220,8 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
         window = panel;
     } else {
         auto* main = new SceneWindow(scenes_, w.id);
-        main->setCentralWidget(new ContentScroll(host));
+        // The content is the window's whole: what of it scrolls is its own to say.
+        main->setCentralWidget(host);
         commands_.fillMenuBar(*main);
         window = main;
     }
@@ -216,13 +235,9 @@ QWidget* AppWindows::create(SceneRuntime::Window& w) {
     });
     // Key-down handlers of the views tell the app's windows apart by this.
     window->setProperty("tandroWindowId", text(w.id));
-    if (w.minSize.width > 0 || w.minSize.height > 0)
-        window->setMinimumSize(sizeOf(w.minSize).boundedTo(roomFor(*window)));
-    QSize size = sizeOf(w.size);
-    if (size.isEmpty())
-        size = window->sizeHint();
-    centre(*window, size.expandedTo(window->minimumSize()));
-    fitOnScreen(*window);
+    const QSize size = sizeOf(w.size);
+    openOnScreen(*window, withBars(*window, sizeOf(w.minSize)),
+                 size.isEmpty() ? window->sizeHint() : withBars(*window, size));
     shown_[w.id] = Shown{window, host};
     return window;
 }
@@ -240,7 +255,7 @@ void AppWindows::sync() {
             continue;
         if (w->resized) {
             w->resized = false;
-            resizeOnScreen(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
+            resizeOnScreen(*window, withBars(*window, sizeOf(w->size)).expandedTo(window->minimumSize()));
         }
         if (w->activated) {
             w->activated = false;
@@ -253,7 +268,8 @@ void AppWindows::sync() {
         if (w->visible && !window->isVisible() && appearance_.isSettled()) {
             if (w->recentre) {
                 w->recentre = false;
-                centre(*window, sizeOf(w->size).expandedTo(window->minimumSize()));
+                openOnScreen(*window, withBars(*window, sizeOf(w->minSize)),
+                             withBars(*window, sizeOf(w->size)));
             }
             if (w->panel && onWayland())
                 panels_.placeOver(*window, nullptr);

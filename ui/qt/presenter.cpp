@@ -21,9 +21,11 @@
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/quit.hpp"
 #include "ui/qt/shape_path.hpp"
+#include "ui/qt/shortcuts.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/toolbar_strip.hpp"
 #include "ui/qt/view_host.hpp"
+#include "ui/qt/window_fit.hpp"
 
 namespace tandro::ui::qt {
 
@@ -245,13 +247,13 @@ SheetDialog::SheetDialog(RenderContext& ctx, Layer& layer, QWidget* parent)
     // Content shorter than the sheet starts at its top, where its title is.
     layout_->setPlacement(Alignment::top());
     const auto& opts = layer.record.sheet.get();
-    if (opts.minSize)
-        setMinimumSize(static_cast<int>(opts.minSize->width), static_cast<int>(opts.minSize->height));
+    const auto size = [](const std::optional<Size>& s) {
+        return s ? QSize(static_cast<int>(s->width), static_cast<int>(s->height)) : QSize();
+    };
     sync(layer);
-    if (opts.idealSize) {
-        resize(static_cast<int>(opts.idealSize->width), static_cast<int>(opts.idealSize->height));
-        sized_ = true;
-    }
+    // Without an ideal size of its own, a sheet is as large as its content asks, once that is built.
+    openOnScreen(*this, size(opts.minSize), size(opts.idealSize));
+    sized_ = opts.idealSize.has_value();
 }
 
 SheetDialog::~SheetDialog() {
@@ -279,7 +281,7 @@ void SheetDialog::sync(Layer& layer) {
         setWindowTitle(QString::fromStdString(title.value_or(std::string())));
     }
     if (!sized_ && isVisible()) {
-        adjustSize();
+        resizeOnScreen(*this, sizeHint().expandedTo(minimumSize()));
         sized_ = true;
     }
     update();
@@ -303,6 +305,16 @@ void SheetDialog::reject() {
     // The tree decides: a sheet that turns interactive dismissal off stays open.
     if (Layer* l = layerBySerial(ctx_.tree, serial_))
         ctx_.tree.dismissInteractively(*l);
+}
+
+void SheetDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is the dialog's own; the key that closes a window asks the same.
+    if (closesWindow(*event) && event->key() != Qt::Key_Escape) {
+        event->accept();
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SheetDialog::closeEvent(QCloseEvent* event) {
@@ -604,6 +616,7 @@ QWidget* Presenter::open(Layer& layer) {
             if (Layer* l = layerBySerial(host_.tree(), serial))
                 host_.tree().dismissInteractively(*l);
         });
+        openOnScreen(*box, {}, {});
         OverParent::start(box, parent, [box] { box->open(); });
         return box;
     }
@@ -658,6 +671,7 @@ QWidget* Presenter::open(Layer& layer) {
             if (Layer* l = layerBySerial(host_.tree(), serial))
                 host_.tree().dismissInteractively(*l);
         });
+        openOnScreen(*d, {}, {});
         d->open();
         return d;
     }

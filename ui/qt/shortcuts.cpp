@@ -80,4 +80,11 @@ std::optional<QKeySequence> keySequence(const KeyboardShortcut& shortcut) {
     return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(*key)));
 }
 
+bool closesWindow(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Escape && !(event.modifiers() & ~Qt::KeypadModifier))
+        return true;
+    return event.matches(QKeySequence::Close) ||
+           (event.key() == Qt::Key_W && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
 } // namespace tandro::ui::qt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QKeySequence>
 
 #include <optional>
@@ -15,5 +16,9 @@ std::optional<QKeySequence> keySequence(const KeyboardShortcut& shortcut);
 // The other way: a key the desktop reports, as views name it (Ctrl is command, Enter and Return are
 // "return", Shift+Tab is "tab" with shift); nothing for a key without a name here.
 std::optional<KeyboardShortcut> shortcutOf(int key, Qt::KeyboardModifiers modifiers);
+
+// Whether a key closes the window it reaches, where that window has a close: Escape alone, or the desktop's
+// key to close a window (Ctrl+W).
+[[nodiscard]] bool closesWindow(const QKeyEvent& event);
 
 } // namespace tandro::ui::qt

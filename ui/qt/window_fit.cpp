@@ -1,56 +1,199 @@
 #include "ui/qt/window_fit.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace tandro::ui::qt {
 
 namespace {
 
+bool frameless(const QWidget& w) {
+    const Qt::WindowFlags f = w.windowFlags();
+    return (f & Qt::FramelessWindowHint) || (f & Qt::WindowType_Mask) == Qt::Popup ||
+           (f & Qt::WindowType_Mask) == Qt::ToolTip;
+}
+
+// The frame the window manager has given the window, once it has (nothing before it is shown, nor while it
+// is being framed).
+QMargins realFrame(const QWidget& w) {
+    if (!w.isVisible() || !w.windowHandle())
+        return {};
+    // On X11 the window manager says what its frame takes (_NET_FRAME_EXTENTS), in pixels; Qt's own reading
+    // walks the window tree, and reads a frame half made while the window manager is putting it together.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+        static const xcb_atom_t extents = [c] {
+            const char name[] = "_NET_FRAME_EXTENTS";
+            auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+            const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return atom;
+        }();
+        if (extents == XCB_ATOM_NONE)
+            return {};
+        const auto id = static_cast<xcb_window_t>(w.windowHandle()->winId());
+        auto* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        QMargins m;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            // Left, right, top, bottom; a part of a point is a whole one, so that the last pixel row stays.
+            const qreal dpr = w.windowHandle()->devicePixelRatio();
+            const auto points = [dpr](std::uint32_t px) { return static_cast<int>(std::ceil(px / dpr)); };
+            m = QMargins(points(v[0]), points(v[2]), points(v[1]), points(v[3]));
+        }
+        std::free(reply);
+        return m;
+    }
+    return w.windowHandle()->frameMargins();
+}
+
+// Sizes and places its window as it shows, and again, once, when the window manager has framed it: the
+// frame as it is then (not as it was guessed) lies within the screen's free area. A window asked at a spot
+// before the frame is known may be put there by its own corner, its title bar above it.
 class FitOnScreen final : public QObject {
 public:
-    explicit FitOnScreen(QWidget& window) : QObject(&window), window_(window) {
-        window.installEventFilter(this);
+    static FitOnScreen& of(QWidget& window) {
+        // Without a meta-object of its own, it is known by its name.
+        if (QObject* fit = window.findChild<QObject*>(name(), Qt::FindDirectChildrenOnly))
+            return *static_cast<FitOnScreen*>(fit);
+        return *new FitOnScreen(window);
+    }
+
+    void want(QSize least, QSize ideal) {
+        least_ = least;
+        ideal_ = ideal;
+        placed_ = false;
+        size();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &window_)
-            return false;
-        // As soon as the window is on the screen, and again when the window manager has framed it (it moves
-        // then, in a window system that frames windows after they are shown).
-        if (event->type() == QEvent::Show) {
-            armed_ = true;
+        const auto type = event->type();
+        if (watched == &window_ && type == QEvent::Show) {
+            // Before the native window is mapped: where it opens is where it is first seen.
+            if (!placed_) {
+                placed_ = true;
+                place();
+            }
+            framed_ = false;
+            tries_ = 0;
+            watchHandle();
             QMetaObject::invokeMethod(
-                this, [this] { fit(); }, Qt::QueuedConnection);
-        } else if (armed_ && event->type() == QEvent::Move && window_.isVisible()) {
-            armed_ = false;
-            fit();
+                this, [this] { settle(); }, Qt::QueuedConnection);
+            // The window manager says nothing the window hears when it has framed it: it is asked for the
+            // frame a while.
+            looks_ = 0;
+            poll_.start();
+        } else if (!framed_ && ((watched == &window_ && (type == QEvent::Move || type == QEvent::Resize)) ||
+                                (watched == handle_ && type == QEvent::Expose))) {
+            settle();
         }
         return false;
     }
 
 private:
-    void fit() {
+    static QString name() { return QStringLiteral("tandro-fit-on-screen"); }
+
+    explicit FitOnScreen(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(name());
+        window.installEventFilter(this);
+        poll_.setInterval(50);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] {
+            settle();
+            if (framed_ || ++looks_ >= 40 || !window_.isVisible())
+                poll_.stop();
+        });
+    }
+
+    void watchHandle() {
+        QWindow* handle = window_.windowHandle();
+        if (handle == handle_)
+            return;
+        if (handle_)
+            handle_->removeEventFilter(this);
+        handle_ = handle;
+        if (handle_)
+            handle_->installEventFilter(this);
+    }
+
+    [[nodiscard]] QSize least() const {
+        return least_.isValid() ? least_ : window_.minimumSizeHint().expandedTo(window_.minimumSize());
+    }
+    [[nodiscard]] QSize ideal() const { return ideal_.isValid() ? ideal_ : window_.sizeHint(); }
+
+    // The least size is the window's minimum, as much of it as the screen has room for.
+    void size() {
+        const QSize room = roomFor(window_);
+        if (least_.isValid())
+            window_.setMinimumSize(least_.boundedTo(room));
+        else if (window_.minimumWidth() > room.width() || window_.minimumHeight() > room.height())
+            window_.setMinimumSize(window_.minimumSize().boundedTo(room));
         if (!window_.isVisible())
+            window_.resize(ideal().expandedTo(least()).boundedTo(room));
+    }
+
+    void place() {
+        size();
+        const QRect area = freeArea(window_);
+        if (!area.isValid())
+            return;
+        std::optional<QPoint> over;
+        if (const QWidget* parent = window_.parentWidget(); parent && parent->window()->isVisible())
+            over = parent->window()->frameGeometry().center();
+        const QRect r = placement(least(), ideal(), frameOf(window_), area, over);
+        if (onWayland()) {
+            window_.resize(r.size());
+            return;
+        }
+        // By the window's own rectangle: a window not yet framed is put there by its own corner (X11's
+        // static gravity), its frame around it.
+        window_.setGeometry(r);
+    }
+
+    // Once the window manager has framed the window: its frame as it is fits the free area. A window manager
+    // may place the window once more as it frames it, so a window moved back is looked at again, a few
+    // times at most.
+    void settle() {
+        if (framed_ || !window_.isVisible())
+            return;
+        const QMargins frame = realFrame(window_);
+        if (frame.isNull() && !frameless(window_) && !onWayland())
             return;
         const QSize room = roomFor(window_);
         if (window_.minimumWidth() > room.width() || window_.minimumHeight() > room.height())
             window_.setMinimumSize(window_.minimumSize().boundedTo(room));
+        const QRect before = window_.geometry();
         if (window_.width() > room.width() || window_.height() > room.height())
             window_.resize(window_.size().boundedTo(room));
         if (!onWayland())
             keepOnScreen(window_);
+        framed_ = window_.geometry() == before || ++tries_ >= 6;
     }
 
     QWidget& window_;
-    bool armed_ = false;
+    QPointer<QWindow> handle_;
+    QSize least_;
+    QSize ideal_;
+    bool placed_ = false;
+    bool framed_ = false;
+    int tries_ = 0;
+    QTimer poll_;
+    int looks_ = 0;
 };
 
 } // namespace
@@ -61,20 +204,44 @@ QRect freeArea(const QWidget& w) {
 }
 
 QMargins frameOf(const QWidget& w) {
-    if (w.isVisible() && w.windowHandle())
-        if (const QMargins m = w.windowHandle()->frameMargins(); !m.isNull())
-            return m;
-    if (w.windowFlags() & Qt::FramelessWindowHint)
+    if (frameless(w))
         return {};
-    return {0, w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w), 0, 0};
+    if (const QMargins m = realFrame(w); !m.isNull())
+        return m;
+    // Before the window manager has framed it, a window takes the frame it gave another of the program's
+    // windows, else the style's title bar and thin edges: a guess on the large side, so that the window
+    // has only to move once its frame is known, not to shrink.
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &w && !frameless(*other))
+            if (const QMargins m = realFrame(*other); !m.isNull())
+                return m;
+    const int edge = 4;
+    return {edge, w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w) + edge, edge, edge * 2};
 }
 
 QSize roomFor(const QWidget& w) {
     const QRect area = freeArea(w);
     if (!area.isValid())
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    const QMargins m = frameOf(w);
-    return area.size().shrunkBy(m).expandedTo({1, 1});
+    return area.size().shrunkBy(frameOf(w)).expandedTo({1, 1});
+}
+
+QRect placement(QSize least, QSize ideal, const QMargins& frame, const QRect& area,
+                std::optional<QPoint> over) {
+    const QSize room = area.size().shrunkBy(frame).expandedTo({1, 1});
+    const QSize size = ideal.expandedTo(least.boundedTo(room)).boundedTo(room).expandedTo({1, 1});
+    const QSize outer = size.grownBy(frame);
+    const QPoint middle = over.value_or(area.center());
+    const auto along = [](int middle, int length, int start, int room) {
+        return std::clamp(middle - length / 2, start, std::max(start, start + room - length));
+    };
+    const int x = along(middle.x(), outer.width(), area.x(), area.width());
+    const int y = along(middle.y(), outer.height(), area.y(), area.height());
+    return {QPoint(x + frame.left(), y + frame.top()), size};
+}
+
+void openOnScreen(QWidget& w, QSize least, QSize ideal) {
+    FitOnScreen::of(w).want(least, ideal);
 }
 
 void keepOnScreen(QWidget& w) {
@@ -85,20 +252,9 @@ void keepOnScreen(QWidget& w) {
     const QRect frame = w.geometry().marginsAdded(m);
     const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
     const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
+    // By the window's own rectangle, not by the frame Qt takes it to have.
     if (x != frame.x() || y != frame.y())
-        w.move(x, y);
-}
-
-void centre(QWidget& w, QSize size) {
-    const QSize room = roomFor(w);
-    w.resize(size.boundedTo(room));
-    const QRect area = freeArea(w);
-    if (!area.isValid())
-        return;
-    const QMargins m = frameOf(w);
-    const QSize frame = w.size().grownBy(m);
-    w.move(area.x() + std::max(0, (area.width() - frame.width()) / 2),
-           area.y() + std::max(0, (area.height() - frame.height()) / 2));
+        w.setGeometry(QRect(QPoint(x + m.left(), y + m.top()), w.size()));
 }
 
 void resizeOnScreen(QWidget& w, QSize size) {
@@ -114,10 +270,6 @@ void resizeOnScreen(QWidget& w, QSize size) {
         w.hide();
         w.show();
     }
-}
-
-void fitOnScreen(QWidget& window) {
-    new FitOnScreen(window);
 }
 
 bool onWayland() {

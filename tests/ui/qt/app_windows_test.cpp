@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 
 #include <QAction>
 #include <QApplication>
@@ -175,16 +176,18 @@ TEST(AppWindows, APanelStaysOnTopAndClosingItOnlyHidesIt) {
 }
 
 // On a screen smaller than a window and its content (800×800 offscreen): the window opens no larger than the
-// screen's free area, nor is its minimum larger, and its content, taller than that area, scrolls; a panel
-// the program grows stays on the screen.
-TEST(AppWindows, NoWindowIsLargerThanItsScreenAndTallerContentScrolls) {
+// screen's free area, nor is its minimum larger; its content, taller than that area, scrolls where its own
+// scroll view is, never as a whole; a panel the program grows stays on the screen.
+TEST(AppWindows, NoWindowIsLargerThanItsScreenAndTallerContentScrollsInItsScrollView) {
     testing::app();
     App app = demoApp(std::make_shared<Opened>());
     app.windows[0].minSize = Size{720, 1000};
     app.windows[0].content = [] {
-        Node tall = ColorFill(Color::black()).frame(FrameSpec{.minHeight = 1200});
+        Node tall = ColorFill(Color::black()).frame(FrameSpec{.height = 1200});
         tall.testId("tall");
-        return tall;
+        Node heading = Text("Above");
+        heading.testId("heading");
+        return VStack({std::move(heading), ScrollView(std::move(tall))});
     };
     SceneRuntime scenes(app, Environment{});
     AppearanceMonitor appearance(AppearanceSetting::light);
@@ -196,12 +199,21 @@ TEST(AppWindows, NoWindowIsLargerThanItsScreenAndTallerContentScrolls) {
     const QRect room = main->screen()->availableGeometry();
     EXPECT_TRUE(room.contains(main->frameGeometry()));
     EXPECT_LT(main->minimumSizeHint().expandedTo(main->minimumSize()).height(), room.height());
-    auto* scroll = main->findChild<QScrollArea*>();
-    ASSERT_NE(scroll, nullptr);
-    NodeView* tall = windows.host("main")->findTestId("tall");
+    ViewHost* host = windows.host("main");
+    testing::settle(*host);
+    for (QWidget* p = host->parentWidget(); p; p = p->parentWidget())
+        EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(p), nullptr) << "the window scrolls as a whole";
+    NodeView* tall = host->findTestId("tall");
     ASSERT_NE(tall, nullptr);
     EXPECT_GE(tall->height(), 1200);
-    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the content scrolls";
+    QAbstractScrollArea* scroll = nullptr;
+    for (QWidget* p = tall->parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QAbstractScrollArea*>(p);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the content scrolls in its scroll view";
+    NodeView* heading = host->findTestId("heading");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(scroll->isAncestorOf(heading));
 
     scenes.open("ask");
     QWidget* panel = windows.window("ask");
@@ -212,6 +224,74 @@ TEST(AppWindows, NoWindowIsLargerThanItsScreenAndTallerContentScrolls) {
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->size(), QSize(760, 580));
     EXPECT_TRUE(room.contains(panel->frameGeometry()));
+}
+
+// Settings as the program makes it: a tab view in a fixed frame is the window's whole content, under the
+// menu bar; only one pane is a scroll view, of rows padded 14 points on each side. The tab row never
+// scrolls, the tab view has all of its frame, and the rows keep their right padding beside the pane's scroll
+// bar. Escape closes the window, as Ctrl+W does.
+TEST(AppWindows, SettingsTabRowNeverScrollsAndItsRowsKeepTheirPadding) {
+    testing::app();
+    App app = demoApp(std::make_shared<Opened>());
+    SettingsScene settings;
+    settings.minSize = Size{600, 560};
+    settings.content = [] {
+        std::vector<Node> rows;
+        for (int i = 0; i < 14; ++i) {
+            Node state = Text("On");
+            state.testId("state-" + std::to_string(i));
+            Node row = HStack({Text("Notifications"), Spacer(8), std::move(state)});
+            row.padding(Edge::horizontal, 14).frame(FrameSpec{.minHeight = 52});
+            rows.push_back(std::move(row));
+        }
+        Node pane = ScrollView(ScrollOptions{.showsIndicators = true}, VStack(std::move(rows)));
+        std::vector<Tab> tabs{Tab{TabItem{"General", {}, "general"}, [] { return Text("General"); }},
+                              Tab{TabItem{"Permissions", {}, "permissions"}, [pane] { return pane; }}};
+        Node view =
+            TabView(Binding<std::string>{[] { return std::string("permissions"); }, [](std::string) {}},
+                    std::move(tabs));
+        view.frame(600, 560);
+        return view;
+    };
+    app.settings = settings;
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open(kSettingsWindow);
+    auto* window = qobject_cast<QMainWindow*>(windows.window(kSettingsWindow));
+    ASSERT_NE(window, nullptr);
+    ViewHost* host = windows.host(kSettingsWindow);
+    testing::settle(*host);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(host->size(), QSize(600, 560)) << "the tab view has its whole frame under the menu bar";
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
+    auto* tabRow = host->findChild<QTabBar*>();
+    ASSERT_NE(tabRow, nullptr);
+    for (QWidget* p = tabRow->parentWidget(); p; p = p->parentWidget())
+        EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(p), nullptr) << "the tab row is in a scroll view";
+
+    NodeView* state = host->findTestId("state-0");
+    ASSERT_NE(state, nullptr);
+    QAbstractScrollArea* pane = nullptr;
+    for (QWidget* p = state->parentWidget(); p && !pane; p = p->parentWidget())
+        pane = qobject_cast<QAbstractScrollArea*>(p);
+    ASSERT_NE(pane, nullptr);
+    QScrollBar* bar = pane->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the rows are taller than the pane";
+    const int stateRight = state->mapTo(window, QPoint(state->width(), 0)).x();
+    EXPECT_GE(pane->viewport()->mapTo(window, QPoint(pane->viewport()->width(), 0)).x() - stateRight, 14);
+    EXPECT_GE(bar->mapTo(window, QPoint(0, 0)).x() - stateRight, 14) << "the row's padding runs into the bar";
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scenes.isOpen(kSettingsWindow));
+    scenes.open(kSettingsWindow);
+    QWidget* again = windows.window(kSettingsWindow);
+    ASSERT_NE(again, nullptr);
+    QTest::keyClick(again, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scenes.isOpen(kSettingsWindow));
 }
 
 // A resize asked of a shown panel keeps its top-left corner; a key that reaches the panel's window goes to a

@@ -1,0 +1,245 @@
+// Where the program's windows open on small screens and at fractional scales: a private X server of each
+// size with a window manager (openbox) that frames the windows, the program started on it. Each window it
+// shows (the main window, the first-run window, the approvals sheet, Settings, the Ask chat) lies whole on
+// the screen, its frame and title bar too, as the window manager says its frame is (_NET_FRAME_EXTENTS).
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tandro::test::Child;
+using tandro::test::Home;
+using tandro::test::Program;
+using tandro::test::waitFor;
+using tandro::test::XServer;
+
+struct Screen {
+    std::string name;
+    std::string size;
+    std::string scale = "1";
+    int dpi = 0;
+};
+
+void PrintTo(const Screen& s, std::ostream* out) {
+    *out << s.name;
+}
+
+// A managed window of the program: its own rectangle and its frame's.
+struct Framed {
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool framed = false;
+};
+
+class Screenful {
+public:
+    explicit Screenful(const Screen& s) : server_(s.size + "x24") {
+        if (server_.display().empty())
+            return;
+        c_ = xcb_connect(server_.display().c_str(), nullptr);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        if (s.dpi > 0) {
+            const std::string resources = "Xft.dpi:\t" + std::to_string(s.dpi) + "\n";
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
+                                8, static_cast<std::uint32_t>(resources.size()), resources.data());
+            xcb_flush(c_);
+        }
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0)
+                env.emplace_back(*e);
+        env.push_back("DISPLAY=" + server_.display());
+        manager_.start({"openbox", "--sm-disable"}, env);
+        managed_ = waitFor(
+            [&] { return !property(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty(); }, 10s);
+    }
+    ~Screenful() {
+        if (c_)
+            xcb_disconnect(c_);
+    }
+    [[nodiscard]] bool up() const { return managed_; }
+    [[nodiscard]] const std::string& display() const { return server_.display(); }
+    [[nodiscard]] int width() const { return root(2); }
+    [[nodiscard]] int height() const { return root(3); }
+
+    // The program's windows the window manager manages.
+    [[nodiscard]] std::vector<Framed> windows(pid_t pid) const {
+        std::vector<Framed> out;
+        for (const std::uint32_t w : property(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW)) {
+            const auto owner = property(w, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+            if (owner.empty() || owner[0] != static_cast<std::uint32_t>(pid))
+                continue;
+            Framed f;
+            f.title = text(w, "_NET_WM_NAME");
+            auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+            auto* t =
+                xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+            if (g && t) {
+                f.x = t->dst_x;
+                f.y = t->dst_y;
+                f.width = g->width;
+                f.height = g->height;
+            }
+            std::free(g);
+            std::free(t);
+            if (const auto e = property(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL); e.size() == 4) {
+                f.left = static_cast<int>(e[0]);
+                f.right = static_cast<int>(e[1]);
+                f.top = static_cast<int>(e[2]);
+                f.bottom = static_cast<int>(e[3]);
+                f.framed = true;
+            }
+            out.push_back(f);
+        }
+        return out;
+    }
+
+private:
+    [[nodiscard]] int root(int which) const {
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root_), nullptr);
+        const int v = g ? (which == 2 ? g->width : g->height) : 0;
+        std::free(g);
+        return v;
+    }
+    [[nodiscard]] xcb_atom_t atom(const char* name) const {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+    [[nodiscard]] std::vector<std::uint32_t> property(xcb_window_t w, const char* name,
+                                                      xcb_atom_t type) const {
+        std::vector<std::uint32_t> out;
+        auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(name), type, 0, 1024), nullptr);
+        if (p && p->format == 32) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+            out.assign(v, v + xcb_get_property_value_length(p) / 4);
+        }
+        std::free(p);
+        return out;
+    }
+    [[nodiscard]] std::string text(xcb_window_t w, const char* name) const {
+        auto* p = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, atom(name), atom("UTF8_STRING"), 0, 1024), nullptr);
+        std::string out;
+        if (p)
+            out.assign(static_cast<const char*>(xcb_get_property_value(p)),
+                       static_cast<size_t>(xcb_get_property_value_length(p)));
+        std::free(p);
+        return out;
+    }
+
+    XServer server_;
+    Child manager_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    bool managed_ = false;
+};
+
+bool has(const std::vector<Framed>& shown, const std::string& part) {
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](const Framed& w) { return w.title.find(part) != std::string::npos; });
+}
+
+struct PlacementJourney : ::testing::TestWithParam<Screen> {
+    Home home;
+    std::unique_ptr<Screenful> screen;
+    std::unique_ptr<Program> program;
+
+    void SetUp() override {
+        if (std::system("command -v openbox >/dev/null && command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "openbox and xdotool are needed";
+        screen = std::make_unique<Screenful>(GetParam());
+        if (!screen->up())
+            GTEST_SKIP() << "Xvfb with openbox could not be started";
+        home.env["DISPLAY"] = screen->display();
+        home.env["QT_QPA_PLATFORM"] = "xcb";
+        home.env.erase("QT_SCALE_FACTOR");
+        if (GetParam().scale != "1")
+            home.env["QT_SCALE_FACTOR"] = GetParam().scale;
+    }
+
+    // Waits for windows titled with each of `titles`, then for the window manager and the program to have
+    // placed them, and expects each whole on the screen with its frame.
+    void expectWhole(const std::vector<std::string>& titles) {
+        std::vector<Framed> shown;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                shown = screen->windows(program->pid);
+                return std::all_of(titles.begin(), titles.end(),
+                                   [&](const auto& t) { return has(shown, t); });
+            },
+            30s))
+            << GetParam().name << ": the program shows its windows; shown:" << [&] {
+                   std::string all;
+                   for (const Framed& w : shown)
+                       all += " \"" + w.title + "\"";
+                   return all;
+               }();
+        std::this_thread::sleep_for(2s);
+        shown = screen->windows(program->pid);
+        for (const Framed& w : shown) {
+            EXPECT_TRUE(w.framed) << w.title;
+            const int left = w.x - w.left, top = w.y - w.top;
+            const int right = w.x + w.width + w.right, bottom = w.y + w.height + w.bottom;
+            EXPECT_TRUE(left >= 0 && top >= 0 && right <= screen->width() && bottom <= screen->height())
+                << GetParam().name << ": \"" << w.title << "\" framed from (" << left << ", " << top
+                << ") to (" << right << ", " << bottom << ") runs off the " << screen->width() << "x"
+                << screen->height() << " screen";
+        }
+    }
+    // A chord typed into the window titled `part` once it is the active one, as the keyboard would.
+    void key(const std::string& part, const std::string& chord) {
+        const std::string display = "DISPLAY='" + screen->display() + "' ";
+        const std::string command = display + "sh -c 'w=$(xdotool search --onlyvisible --name \"" + part +
+                                    "\" | head -n 1); [ -n \"$w\" ] && xdotool windowactivate --sync $w && "
+                                    "[ \"$(xdotool getactivewindow)\" = \"$w\" ] && xdotool key " +
+                                    chord + "' >/dev/null 2>&1";
+        EXPECT_TRUE(waitFor([&] { return std::system(command.c_str()) == 0; }, 10s)) << command;
+    }
+};
+
+TEST_P(PlacementJourney, EveryWindowOpensWholeOnTheScreen) {
+    program = std::make_unique<Program>(
+        home, std::vector<std::string>{"-TandroLaunch", "demo", "-TandroOpen", "approvals"});
+    expectWhole({"Home", "Let tandro work", "Needs your OK"});
+    // Ctrl+W closes the sheet; Ctrl+, opens Settings.
+    key("Needs your OK", "ctrl+w");
+    EXPECT_TRUE(waitFor([&] { return !has(screen->windows(program->pid), "Needs your OK"); }, 10s))
+        << "Ctrl+W closes the approvals sheet";
+    key("Home", "ctrl+comma");
+    expectWhole({"Settings"});
+    key("Settings", "Escape");
+    EXPECT_TRUE(waitFor([&] { return !has(screen->windows(program->pid), "Settings"); }, 10s))
+        << "Escape closes Settings";
+    program.reset();
+
+    program = std::make_unique<Program>(
+        home, std::vector<std::string>{"-TandroLaunch", "demo", "-TandroOpen", "chat"});
+    expectWhole({"Home", "Ask tandro"});
+}
+
+const Screen screens[] = {
+    {"1024x600", "1024x600"},
+    {"800x480", "800x480"},
+    {"1400x900_at_1_5", "1400x900", "1.5"},
+    {"1400x900_at_DPI_144", "1400x900", "1", 144},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacementJourney, ::testing::ValuesIn(screens),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
