@@ -44,7 +44,12 @@ std::string BookingFormat::dayTitle(WallTime day, const BookingsModel& model) {
 std::vector<std::string> BookingFormat::dayTitles(WallTime day, const BookingsModel& model) {
     // The short form reads as the whole one does, the weekday before the day ("Tue 3"), in any locale.
     const std::string number = pattern(day, "d", model);
-    return {dayTitle(day, model), pattern(day, "EEE", model) + " " + number, number};
+    const std::string weekday = pattern(day, "EEE", model) + " " + number;
+    if (!model.timeZone.get().calendar().isSameDay(day, model.clock()))
+        return {dayTitle(day, model), weekday, number};
+    // Today is named in every form, down to the word alone.
+    const std::string today = "Today \u00b7 ";
+    return {dayTitle(day, model), today + weekday, today + number, "Today"};
 }
 
 } // namespace tandro

@@ -286,12 +286,14 @@ ui::Node DayGrid::body(ui::Context&) const {
         for (const WallTime day : days) {
             const bool today = model->timeZone.get().calendar().isSameDay(day, model->clock());
             // Where the whole title does not fit, a shorter one keeps the day's number; only the last is cut.
+            // A screen reader hears the whole title whichever shows.
+            const auto words = BookingFormat::dayTitles(day, *model);
             std::vector<ui::Node> forms;
-            for (const auto& text : BookingFormat::dayTitles(day, *model)) {
+            for (const auto& text : words) {
                 ui::Node form = kit::Text(text, {.style = ui::TextStyle::caption,
                                                  .weight = ui::Weight::semibold,
                                                  .color = today ? Palette::accentText : Palette::muted});
-                form.lineLimit(1);
+                form.lineLimit(1).accessibilityLabel(words.front());
                 forms.push_back(std::move(form));
             }
             ui::Node title = ui::FirstFitting(ui::Axis::horizontal, std::move(forms));

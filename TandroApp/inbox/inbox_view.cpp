@@ -52,6 +52,8 @@ struct ListRow {
     WallTime minute;
     TimeZone zone;
     text::Locale locale;
+    // The row the list's selection went to without opening it (the same view state at every build).
+    std::optional<ui::Binding<std::optional<std::string>>> walked{};
     bool operator==(const ListRow& other) const {
         return view.model == other.view.model && minute == other.minute && zone == other.zone &&
                locale == other.locale;
@@ -59,6 +61,11 @@ struct ListRow {
     ui::Node operator()(const Row& row) const {
         ui::Node line = InboxRowView{row, minute, zone, locale};
         line.tag(row.threadId).contextMenu([view = view, row] { return view.rowActions(row); });
+        if (walked)
+            line.onTap([m = view.model, walked = *walked, thread = row.threadId] {
+                walked.set(std::nullopt);
+                m->selected = thread;
+            });
         return line;
     }
 };
@@ -304,12 +311,17 @@ ui::Node InboxView::rowView(const Row& row) const {
 }
 
 ui::Node InboxView::list() const {
+    return list(std::nullopt);
+}
+
+ui::Node InboxView::list(std::optional<ui::Binding<std::optional<std::string>>> walked) const {
     const auto m = model;
     if (m->loading() && !m->loaded())
         return loadingLine();
     if (m->loaded() && m->rows().empty() && !m->problem())
         return emptyWords(m->search());
-    const ListRow rows{*this, std::chrono::floor<std::chrono::minutes>(m->clock()), m->zone, m->locale};
+    const ListRow rows{*this, std::chrono::floor<std::chrono::minutes>(m->clock()), m->zone, m->locale,
+                       walked};
     std::vector<ui::Node> sections;
     const auto groups = m->sections();
     const auto& counts = m->counts();
@@ -335,9 +347,12 @@ ui::Node InboxView::list() const {
         paging.id("paging").testId("paging").task([m] { return app::keepingAlive(m, m->loadMore()); });
         sections.push_back(std::move(paging));
     }
-    ui::Binding<std::optional<std::string>> selection{
-        [m] { return m->selected(); },
-        [m](std::optional<std::string> thread) { m->selected = std::move(thread); }};
+    ui::Binding<std::optional<std::string>> selection{[m] { return m->selected(); },
+                                                      [m, walked](std::optional<std::string> thread) {
+                                                          if (walked)
+                                                              walked->set(thread);
+                                                          m->selected = std::move(thread);
+                                                      }};
     ui::Node pane = ui::List(ui::ListOptions{ui::ListStyle::plain, selection}, std::move(sections));
     pane.refreshable([m] { return app::keepingAlive(m, m->load(true)); }).testId("inbox-list");
     return pane;
@@ -374,7 +389,10 @@ ui::Node InboxView::body(ui::Context& context) const {
     if (m->canReply())
         compose = [m, composing] { composing.set(std::make_shared<ComposeModel>(m->client(), m->org())); };
 
-    ui::Node listPane = list();
+    // Where the conversation shows alone, in the list's place, the list's selection (the arrows) only walks
+    // the rows; a click or Return opens the row. Beside the list, choosing a row is opening it.
+    auto walked = context.state<std::optional<std::string>>("walked", std::nullopt);
+    ui::Node listPane = list(walked.binding());
     listPane.frame(ui::FrameSpec{.maxHeight = ui::infinity});
     ui::Node left = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                                {header(m, compose, searching), std::move(listPane)});
@@ -388,10 +406,12 @@ ui::Node InboxView::body(ui::Context& context) const {
         pane.id("conversation-" + *thread);
         columns.conversation = std::move(pane);
         // Alone, the conversation's top bar takes the header's New message, so that Ctrl+N still works.
-        ui::Node alone = ConversationView{conversation, true, searching.get(),
-                                          [m] { m->selected = std::nullopt; }, compose};
-        alone.id("conversation-" + *thread);
-        columns.alone = std::move(alone);
+        if (walked.get() != thread) {
+            ui::Node alone = ConversationView{conversation, true, searching.get(),
+                                              [m] { m->selected = std::nullopt; }, compose};
+            alone.id("conversation-" + *thread);
+            columns.alone = std::move(alone);
+        }
         if (const auto& shown = conversation->conversation()) {
             ui::Node facts = AboutCustomer{shown->about, shown->name, m->zone, m->locale};
             facts.padding(16);

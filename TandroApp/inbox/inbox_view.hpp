@@ -22,6 +22,9 @@ struct InboxView {
 
     /// The list pane: the loading line, the empty words, or the rows in their sections.
     ui::Node list() const;
+    /// The list pane whose selection notes in `walked` the row it moved to; a click or Return on a row opens
+    /// it (`walked` empty, the row selected).
+    ui::Node list(std::optional<ui::Binding<std::optional<std::string>>> walked) const;
     /// One row with its menu.
     ui::Node rowView(const InboxModel::Row& row) const;
     /// Done, Snooze, Mark as read or unread, Star or Unstar.

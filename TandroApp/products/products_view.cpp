@@ -28,6 +28,8 @@ namespace {
 constexpr double listWidth = 360;
 // The least the product detail reads whole in (its panels stacked in one column).
 constexpr double detailWidth = 420;
+// The least the hint beside the list wraps in; narrower, it stands above the list.
+constexpr double hintWidth = 160;
 
 /// A filter chip's item.
 struct FilterChip {
@@ -89,16 +91,23 @@ ui::Node leftColumn(const std::shared_ptr<ProductsModel>& m) {
     return column;
 }
 
+ui::Node hint() {
+    ui::Node words =
+        kit::Text("Pick a product to see its sizes, prices and stock.", {.color = Palette::muted});
+    words.fixedSize(false, true)
+        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
+    return words;
+}
+
+// The open product's detail, or the hint while none is open, which wraps in whatever room is left.
 ui::Node rightColumn(const std::shared_ptr<ProductsModel>& m, const app::WebPage& webPage) {
-    ui::Node content;
-    if (m->selectedId.get()) {
-        content = ProductDetailView{m, webPage};
-    } else {
-        content = kit::Text("Pick a product to see its sizes, prices and stock.", {.color = Palette::muted});
+    const bool open = m->selectedId.get().has_value();
+    ui::Node content = open ? ui::Node(ProductDetailView{m, webPage}) : hint();
+    if (!open)
         content.frame(ui::FrameSpec{.maxWidth = ui::infinity, .minHeight = 200});
-    }
     ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(content));
-    scroll.frame(ui::FrameSpec{.minWidth = detailWidth, .maxWidth = ui::infinity, .maxHeight = ui::infinity});
+    scroll.frame(ui::FrameSpec{
+        .minWidth = open ? detailWidth : hintWidth, .maxWidth = ui::infinity, .maxHeight = ui::infinity});
     return scroll;
 }
 
@@ -109,7 +118,8 @@ ui::Node ProductsView::body(ui::Context& context) const {
     auto counting = context.state<bool>("counting", false);
     // Both columns where the detail gets what it needs beside the list. Narrower, an open product shows
     // alone with its way back to the list, so that its first view reads whole; and where even that is too
-    // narrow, it scrolls sideways, so that every control of the detail can be brought into the window.
+    // narrow, it scrolls sideways, so that every control of the detail can be brought into the window. With
+    // nothing open, the hint takes what the list leaves, and stands above the list where that is too little.
     constexpr double gap = 14;
     const auto scrolled = [](ui::Node content, double least) {
         content.frame(ui::FrameSpec{.minWidth = least,
@@ -121,12 +131,19 @@ ui::Node ProductsView::body(ui::Context& context) const {
         scroll.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
         return scroll;
     };
+    const bool open = m->selectedId.get().has_value();
     ui::Node both = scrolled(
         ui::HStack({.alignment = ui::VAlign::top, .spacing = gap}, {leftColumn(m), rightColumn(m, webPage)}),
-        listWidth + gap + detailWidth);
+        listWidth + gap + (open ? detailWidth : hintWidth));
     both.id("products-both");
     std::optional<ui::Node> alone;
-    if (m->selectedId.get()) {
+    if (!open) {
+        // Too narrow for the hint beside the list: the hint above it, across the room there is.
+        alone =
+            scrolled(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, {hint(), leftColumn(m)}),
+                     listWidth);
+        alone->id("products-hint-above");
+    } else {
         ui::Node toList = ui::Button(ui::Label("Products", std::string(ui::sym::chevron_left)),
                                      [m] { app::start(m, m->select(std::nullopt)); });
         toList.buttonStyle(ui::ButtonStyle::borderless)
@@ -137,8 +154,8 @@ ui::Node ProductsView::body(ui::Context& context) const {
                          detailWidth);
         alone->id("product-alone");
     }
-    ui::Node body = ui::Placed([both = std::move(both), alone = std::move(alone)](ui::Size size) {
-        const bool besideFits = size.width >= listWidth + gap + detailWidth;
+    ui::Node body = ui::Placed([both = std::move(both), alone = std::move(alone), open](ui::Size size) {
+        const bool besideFits = size.width >= listWidth + gap + (open ? detailWidth : hintWidth);
         return std::vector<ui::Placement>{
             {{0, 0, size.width, size.height}, alone && !besideFits ? *alone : both}};
     });

@@ -317,14 +317,19 @@ constexpr double timeWidth = 110, customerWidth = 170, paidWidth = 120, orderWid
 // What a sale was gives way down to this much before the table drops a column.
 constexpr double whatLeast = 90;
 
-// A cell of a fixed width, or (no width) the one that takes what is left and gives way first.
-ui::Node cell(ui::Node content, std::optional<double> width, bool trailing = false) {
-    content.frame(
-        ui::FrameSpec{.width = width,
-                      .minWidth = width ? std::nullopt : std::optional<double>(whatLeast),
-                      .idealWidth = width ? std::nullopt : std::optional<double>(whatLeast),
-                      .maxWidth = width ? std::nullopt : std::optional<double>(ui::infinity),
-                      .alignment = trailing ? ui::Alignment::trailing() : ui::Alignment::leading()});
+// A cell of a fixed width (`atLeast`: of that width or its content's, whichever is wider), or (no width) the
+// one that takes what is left and gives way first.
+ui::Node cell(ui::Node content, std::optional<double> width, bool trailing = false, bool atLeast = false) {
+    const auto alignment = trailing ? ui::Alignment::trailing() : ui::Alignment::leading();
+    if (atLeast) {
+        content.fixedSize(true, false).frame(ui::FrameSpec{.minWidth = width, .alignment = alignment});
+        return content;
+    }
+    content.frame(ui::FrameSpec{.width = width,
+                                .minWidth = width ? std::nullopt : std::optional<double>(whatLeast),
+                                .idealWidth = width ? std::nullopt : std::optional<double>(whatLeast),
+                                .maxWidth = width ? std::nullopt : std::optional<double>(ui::infinity),
+                                .alignment = alignment});
     return content;
 }
 
@@ -359,11 +364,29 @@ ui::Node RecentSales::body(ui::Context&) const {
         numberCells.push_back(head("Order"));
         amountCells.push_back(head("Amount"));
         std::vector<std::string> ids{""}; // the heads, then each sale
+        std::vector<std::string> times;
+        for (const auto& order : recent)
+            if (std::string t = m->time(order.createdAt);
+                std::find(times.begin(), times.end(), t) == times.end())
+                times.push_back(std::move(t));
+        // The time column is as wide as its widest time, so that none wraps ("Dec 29, 11:02 AM"): each cell
+        // holds the column's times unseen under its own.
+        const auto timeCell = [&times](ui::Node shown) {
+            std::vector<ui::Node> layers;
+            for (const auto& t : times) {
+                ui::Node room = muted(t);
+                room.monospacedDigit().lineLimit(1).hidden().accessibilityHidden();
+                layers.push_back(std::move(room));
+            }
+            layers.push_back(std::move(shown));
+            return ui::ZStack(ui::ZStackOptions{ui::Alignment::leading()}, std::move(layers));
+        };
+        whenCells.front() = timeCell(std::move(whenCells.front()));
         for (const auto& order : recent) {
             const std::string name = order.customerName.value_or("Walk-in");
             ui::Node when = muted(m->time(order.createdAt));
-            when.monospacedDigit();
-            whenCells.push_back(std::move(when));
+            when.monospacedDigit().lineLimit(1);
+            whenCells.push_back(timeCell(std::move(when)));
             ui::Node who = kit::Text(name, {.weight = ui::Weight::semibold});
             who.lineLimit(1);
             whoCells.push_back(ui::HStack({.alignment = ui::VAlign::center, .spacing = 8},
@@ -397,7 +420,7 @@ ui::Node RecentSales::body(ui::Context&) const {
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 std::vector<ui::Node> cells;
                 if (shown & time)
-                    cells.push_back(cell(whenCells[i], timeWidth));
+                    cells.push_back(cell(whenCells[i], timeWidth, false, true));
                 if (shown & customer)
                     cells.push_back(cell(whoCells[i], customerWidth));
                 cells.push_back(cell(whatCells[i], std::nullopt));

@@ -371,7 +371,7 @@ public:
         if (r == QAccessible::ListItem || r == QAccessible::Button ||
             (r == QAccessible::Grouping && view().accessibleFacts().combined))
             if (const Instance* inst = view().instance())
-                return QString::fromStdString(plainText(*inst));
+                return QString::fromStdString(spokenWords(*inst));
         return s;
     }
 

@@ -235,7 +235,7 @@ void ButtonContent::sync(Instance& inst, const Inherit& in) {
         expanding_ |= v->expanding();
         box->setAlignment(v, (v->expanding() & Qt::Vertical) ? Qt::Alignment() : Qt::AlignVCenter);
     }
-    const std::string name = plainText(inst);
+    const std::string name = spokenWords(inst);
     button_->setAccessibleName(QString::fromStdString(name));
     button_->setEnabled(env.enabled);
     button_->setCursor(Qt::ArrowCursor);

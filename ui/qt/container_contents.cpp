@@ -209,7 +209,7 @@ void DisclosureContent::sync(Instance& inst, const Inherit& in) {
     expanded_ = props.expanded;
     setExpanded_ = props.setExpanded;
     toggle_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
-    toggle_->setAccessibleName(QString::fromStdString(plainText(*inst.slot(Slot::label))));
+    toggle_->setAccessibleName(QString::fromStdString(spokenWords(*inst.slot(Slot::label))));
     std::vector<Instance*> head;
     if (Instance* l = inst.slot(Slot::label))
         collectLayoutChildren(l, head);

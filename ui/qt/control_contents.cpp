@@ -131,7 +131,7 @@ void ToggleContent::sync(Instance& inst, const Inherit& in) {
     switch_->setColors(ctx_.colors.color(inst.env().tint.value_or(Color(role::accentFill))),
                        ctx_.colors.color(Color(role::switchOff)), QColor(255, 255, 255),
                        ctx_.colors.color(Color(role::border)));
-    shown->setAccessibleName(QString::fromStdString(plainText(inst)));
+    shown->setAccessibleName(QString::fromStdString(spokenWords(inst)));
     place(inst, in, shown, !asSwitch, asSwitch);
 }
 
@@ -285,7 +285,7 @@ void PickerContent::sync(Instance& inst, const Inherit& in) {
     segments_->setVisible(segmented);
     combo_->setFont(fontOf(inst));
     QWidget* shown = segmented ? segments_ : static_cast<QWidget*>(combo_);
-    shown->setAccessibleName(QString::fromStdString(plainText(inst)));
+    shown->setAccessibleName(QString::fromStdString(spokenWords(inst)));
     place(inst, in, shown, false, false);
     syncing_ = false;
 }

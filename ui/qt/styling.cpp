@@ -73,7 +73,13 @@ bool inSectionHeader(const Instance& inst) {
     return false;
 }
 
-std::string plainText(const Instance& inst) {
+namespace {
+
+// `spoken`: a node that carries a label of its own is read by it, in place of its texts.
+std::string wordsOf(const Instance& inst, bool spoken) {
+    if (spoken)
+        if (const auto* l = inst.node().modifier<mod::AccessibilityLabel>())
+            return l->text;
     if (inst.kind() == Kind::Text)
         return inst.data().as<TextProps>().plain();
     std::string out;
@@ -86,7 +92,7 @@ std::string plainText(const Instance& inst) {
             hidden = h->hidden;
         if (hidden)
             continue;
-        std::string part = plainText(*c.instance);
+        std::string part = wordsOf(*c.instance, spoken);
         if (part.empty())
             continue;
         if (!out.empty())
@@ -94,6 +100,16 @@ std::string plainText(const Instance& inst) {
         out += part;
     }
     return out;
+}
+
+} // namespace
+
+std::string plainText(const Instance& inst) {
+    return wordsOf(inst, false);
+}
+
+std::string spokenWords(const Instance& inst) {
+    return wordsOf(inst, true);
 }
 
 } // namespace tandro::ui::qt

@@ -20,6 +20,8 @@ QPalette widgetPalette(ColorResolver& colors);
 QString cased(const QString& text, TextCase c);
 // The text of a label subtree, for controls that show plain text.
 std::string plainText(const Instance& inst);
+// What a screen reader reads of a subtree: its texts, a part with a label of its own read by that label.
+std::string spokenWords(const Instance& inst);
 // Whether a node is a section's header or inside one.
 bool inSectionHeader(const Instance& inst);
 

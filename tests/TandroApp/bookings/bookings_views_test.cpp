@@ -1,3 +1,4 @@
+#include "TandroApp/bookings/booking_format.hpp"
 #include "TandroApp/bookings/bookings_view.hpp"
 #include "tests/TandroApp/bookings/bookings_feature.hpp"
 
@@ -194,6 +195,33 @@ TEST_F(BookingsViews, SubtitlesNameTheDayOrTheWindow) {
     model->mode = Mode::list;
     model->anchor = at("2026-03-01T15:00:00Z");
     EXPECT_EQ(BookingsView::rangeTitle(*model), "March 1 \u2013 March 14");
+}
+
+// Each shorter title of today still says today; other days give way to the weekday and the number. Today is
+// the business's: half past midnight in Toronto is already the next day there.
+TEST_F(BookingsViews, TodaysShorterTitlesKeepToday) {
+    using Titles = std::vector<std::string>;
+    const struct {
+        const char* now;
+        int day;
+        Titles titles;
+    } cases[] = {
+        {"2026-01-15T15:30:00Z",
+         15,
+         {"Today \u00b7 Thu, Jan 15", "Today \u00b7 Thu 15", "Today \u00b7 15", "Today"}},
+        {"2026-01-15T15:30:00Z", 16, {"Fri, Jan 16", "Fri 16", "16"}},
+        {"2026-01-16T05:30:00Z",
+         16,
+         {"Today \u00b7 Fri, Jan 16", "Today \u00b7 Fri 16", "Today \u00b7 16", "Today"}},
+        {"2026-01-16T05:30:00Z", 15, {"Thu, Jan 15", "Thu 15", "15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + std::to_string(c.day));
+        today = at(c.now);
+        const auto day = model->timeZone.peek().calendar().wallTime(2026, 1, c.day, 0, 0);
+        ASSERT_TRUE(day);
+        EXPECT_EQ(BookingFormat::dayTitles(*day, *model), c.titles);
+    }
 }
 
 TEST_F(BookingsViews, TheListGroupsByDayAndTodayIsNamed) {

@@ -106,6 +106,36 @@ TEST_F(InboxViews, TheColumnsGiveWayInOrderAsTheWindowNarrows) {
     }
 }
 
+// Where the conversation shows alone, the arrows walk the list's rows and Return opens the one they are on;
+// a click opens at once.
+TEST_F(InboxViews, WhereTheConversationShowsAloneTheArrowsWalkAndReturnOpens) {
+    demo();
+    auto o = options();
+    o.windowSize = {700, 800};
+    ui::test::Host host(o);
+    host.mount(InboxView{inbox, {}});
+    for (int i = 0; i < 12 && !(host.keyFocus() && host.keyFocus()->modifier<ui::mod::Tag>()); ++i)
+        host.tab();
+    ASSERT_TRUE(host.keyFocus() && host.keyFocus()->modifier<ui::mod::Tag>());
+    std::vector<std::optional<std::string>> walked;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(host.press(ui::Key("downArrow"), ui::KeyModifiers::none));
+        walked.push_back(inbox->selected.peek());
+        EXPECT_TRUE(host.has(by::testId("inbox-list")));
+        EXPECT_FALSE(host.has(by::testId("back-to-list")));
+    }
+    ASSERT_TRUE(walked[0] && walked[1]);
+    EXPECT_NE(walked[0], walked[1]);
+    EXPECT_TRUE(host.press(ui::Key::returnKey(), ui::KeyModifiers::none));
+    EXPECT_EQ(inbox->selected.peek(), walked[1]);
+    EXPECT_FALSE(host.has(by::testId("inbox-list")));
+    host.find(by::testId("back-to-list")).tap();
+    EXPECT_TRUE(host.has(by::testId("inbox-list")));
+    host.find(by::text(inbox->rows.peek()[1].name)).tap();
+    EXPECT_EQ(inbox->selected.peek(), inbox->rows.peek()[1].threadId);
+    EXPECT_TRUE(host.has(by::testId("back-to-list")));
+}
+
 TEST_F(InboxViews, NothingSelectedAsksToPickAndTheLoadingAndEmptyWordsFollowTheModel) {
     transport->enqueue(Step::json(200, listJSON({})).after(1));
     ui::test::Host host(options());

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -148,7 +149,7 @@ TEST(BookingsScreenshot, TheScreenInEachModeAndTheSheets) {
 }
 
 // At every width the week takes, each day's title keeps the day's number: the whole title where it fits,
-// else a shorter one, and only the last is cut.
+// else a shorter one, and only the last is cut; today's keeps "Today" in every form.
 TEST(BookingsScreenshot, EachDayOfTheWeekKeepsItsNumberAtEveryWidth) {
     qt_test::application();
     rt::qt::QtMainExecutor executor;
@@ -169,16 +170,25 @@ TEST(BookingsScreenshot, EachDayOfTheWeekKeepsItsNumberAtEveryWidth) {
         ui::qt::ViewHost window(env, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
         qt_test::showFor(window, BookingsView{model, {}}, width, 800);
         std::set<int> days;
+        int todays = 0;
         for (const auto* t : window.findChildren<ui::qt::TextWidget*>()) {
             if (!t->isVisibleTo(&window))
                 continue;
             const QString text = t->look().text;
             if (text.contains(QChar(0x2013))) // the week's range above the grid
                 continue;
+            // Today's title, whichever form shows, says today and is heard whole.
+            QAccessibleInterface* spoken =
+                QAccessible::queryAccessibleInterface(const_cast<ui::qt::TextWidget*>(t));
+            if (spoken && spoken->text(QAccessible::Name) == QString::fromUtf8("Today \u00b7 Tue, Dec 29")) {
+                ++todays;
+                EXPECT_TRUE(text.startsWith("Today")) << text.toStdString();
+            }
             for (int day = 27; day <= 31; ++day)
                 if (!t->cutNow() && text.contains(QRegularExpression("\\b" + QString::number(day) + "\\b")))
                     days.insert(day);
         }
         EXPECT_EQ(days, (std::set<int>{27, 28, 29, 30, 31}));
+        EXPECT_EQ(todays, 1);
     }
 }

@@ -131,3 +131,29 @@ TEST(ProductsScreenshot, AnOpenProductsFirstViewEndsInsideTheWindow) {
         EXPECT_GT(texts, 10);
     }
 }
+
+// With nothing open, the hint reads whole at every width the section takes (the window's less the
+// sidebar): on lines of its own inside the window, never cut.
+TEST(ProductsScreenshot, TheHintWithNothingOpenWrapsInTheRoomThereIs) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    const QString hint = "Pick a product to see its sizes, prices and stock.";
+    for (const int width : {1152, 752, 652, 552, 472}) {
+        SCOPED_TRACE(width);
+        auto model = std::make_shared<ProductsModel>(nullptr, "demo-1", "CAD");
+        model->showDemo();
+        ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, ProductsView{model, {}}, width, 900);
+        int shown = 0;
+        for (const auto* t : window.findChildren<ui::qt::TextWidget*>()) {
+            if (!t->isVisibleTo(&window) || t->look().text != hint)
+                continue;
+            ++shown;
+            EXPECT_FALSE(t->cutNow());
+            EXPECT_LE(t->mapTo(&window, QPoint(t->width(), 0)).x(), width);
+            EXPECT_GE(t->mapTo(&window, QPoint(0, 0)).x(), 0);
+        }
+        EXPECT_EQ(shown, 1);
+    }
+}

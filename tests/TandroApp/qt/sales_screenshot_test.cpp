@@ -7,6 +7,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/async/spawn.hpp"
 #include "base/log/memory_sink.hpp"
+#include "base/time/iso8601.hpp"
 #include "ui/qt/text_widget.hpp"
 #include "ui/ui.hpp"
 
@@ -155,5 +156,39 @@ TEST(SalesScreenshot, TheRecentSalesAmountsStayOnTheCardAtEveryWidth) {
             const QFontMetrics metrics(amount->look().font);
             EXPECT_GE(r.width(), metrics.horizontalAdvance(amount->look().text)) << order.id;
         }
+    }
+}
+
+// A sale of an earlier day shows its day and time ("Dec 29, 11:02 AM"): on one line and whole at every width
+// the table keeps its time column, the column as wide as its widest time.
+TEST(SalesScreenshot, TheRecentSalesTimesStayOnOneLine) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    auto model = demoModel();
+    const WallTime now = *iso8601::parse("2026-12-30T15:00:00Z");
+    model->clock = [now] { return now; };
+    model->recent.mutate([](auto& list) {
+        ASSERT_GE(list.size(), 2u);
+        list[0].createdAt = "2026-12-29T16:02:00Z";
+        list[1].createdAt = "2026-12-30T14:05:00Z";
+    });
+    for (const int width : {1400, 1100, 900, 760}) {
+        SCOPED_TRACE(width);
+        ui::qt::ViewHost window(environment(), log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, RecentSales{model}, width, 700);
+        int times = 0;
+        for (const auto& order : model->recent()) {
+            const QString time = QString::fromStdString(model->time(order.createdAt));
+            for (const auto* t : window.findChildren<ui::qt::TextWidget*>()) {
+                if (!t->isVisibleTo(&window) || t->look().text != time)
+                    continue;
+                ++times;
+                const QFontMetrics metrics(t->look().font);
+                EXPECT_LT(t->height(), 2 * metrics.lineSpacing()) << time.toStdString();
+                EXPECT_GE(t->width(), metrics.horizontalAdvance(time)) << time.toStdString();
+            }
+        }
+        EXPECT_GE(times, 2);
     }
 }

@@ -227,6 +227,16 @@ std::vector<Row> listRows() {
                 [](Driver&, const Record& r) {
                     EXPECT_EQ(r.events, (Events{"opened", "chose plain", "chose plain"}));
                 }},
+        // The inbox's narrow list: the arrows choose without opening, a click opens; the act comes last, so
+        // that what it sets stands.
+        Row{.name = "a click on a row that acts runs it last",
+            .view = [](const RecordPtr& r) { return Node(ActingRows{r}); },
+            .input = [](Driver& d) { d.click("open"); },
+            .check =
+                [](Driver&, const Record& r) {
+                    ASSERT_FALSE(r.events.empty());
+                    EXPECT_EQ(r.events.back(), "opened");
+                }},
         Row{.name = "Tab stops at a list once at its selected row",
             .view = [](const RecordPtr& r) { return Node(BetweenButtons{r}); },
             .check =

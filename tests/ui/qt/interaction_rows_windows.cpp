@@ -107,6 +107,19 @@ std::vector<Row> windowRows() {
                     EXPECT_FALSE(d.accessibleButton("Dictate"));
                     EXPECT_TRUE(d.accessibleButton("Send"));
                 }},
+        // As a booking's block in the calendar: what it shows, read in the words its content gives.
+        Row{.name = "a button is read by the label its content carries",
+            .view =
+                [](const RecordPtr& r) {
+                    Node shown = HStack({Text("Owen Marsh"), Text("9:00 AM \u00b7 Tune-up")});
+                    shown.accessibilityElement(AccessibilityChildren::combine)
+                        .accessibilityLabel("Owen Marsh, Tune-up, 9:00 AM with Priya");
+                    return Button(std::move(shown), [r] { r->note("opened"); });
+                },
+            .check =
+                [](Driver& d, const Record&) {
+                    EXPECT_TRUE(d.accessibleButton("Owen Marsh, Tune-up, 9:00 AM with Priya"));
+                }},
     };
 }
 
