@@ -410,10 +410,11 @@ private:
         // The maps' base map, kept in the cache folder; the loads name the program as tile servers ask.
         uiEnv.set(ui::mapTilesKey,
                   std::shared_ptr<ui::MapTiles>(std::make_shared<kit::TileServer>(
-                      kit::TileServer::Options{environment_.mapTiles, environment_.userAgent(),
-                                               kit::TileServer::standardCredit(),
+                      kit::TileServer::Options{environment_.mapTiles,
+                                               environment_.userAgent(),
+                                               {environment_.mapCredit, environment_.mapCreditLink},
                                                platform_.paths.cache / "map-tiles"},
-                      platform_.transport, platform_.runners.files)));
+                      platform_.transport, platform_.runners.files, platform_.images)));
         ui::qt::installClipboard(uiEnv);
         scenes_ = std::make_unique<ui::SceneRuntime>(DesktopApp::make(parts), std::move(uiEnv));
 

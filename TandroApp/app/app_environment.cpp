@@ -24,6 +24,13 @@ bool acceptedOverride(std::string_view text) {
     return url->scheme() == "https" || url->encoded_host() == "localhost";
 }
 
+// An https page with a host and no login in it.
+bool creditLink(std::string_view text) {
+    const auto url = boost::urls::parse_absolute_uri(text);
+    return url && url->scheme() == "https" && url->has_authority() && !url->encoded_host().empty() &&
+           !url->has_userinfo();
+}
+
 bool loopbackHost(std::string_view host) {
     return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
@@ -65,8 +72,16 @@ AppEnvironment AppEnvironment::current(const AppInfo& info, const SettingsStore&
     env.passkeys = info.string(AppInfo::TandroPasskeys) == "YES";
     env.signInWithApple = info.string(AppInfo::TandroSignInWithApple) == "YES";
     env.googleClientID = info.string(AppInfo::TandroGoogleClientID);
-    if (auto tiles = defaults.getString("TandroMapTiles"); tiles && tileAddress(*tiles))
+    if (auto tiles = defaults.getString("TandroMapTiles"); tiles && tileAddress(*tiles)) {
         env.mapTiles = *tiles;
+        // Another server's tiles carry the credit that server asks for: its link only when it is a web page.
+        if (auto credit = defaults.getString("TandroMapCredit"); credit && *tiles != standardMapTiles) {
+            env.mapCredit = *credit;
+            env.mapCreditLink = std::nullopt;
+            if (auto link = defaults.getString("TandroMapCreditLink"); link && creditLink(*link))
+                env.mapCreditLink = *link;
+        }
+    }
     return env;
 }
 

@@ -31,6 +31,9 @@ struct AppEnvironment {
     std::string startURL = std::string(startPage);
     /// Where the maps' tiles come from: "{z}", "{x}" and "{y}" stand for a tile's zoom, column and row.
     std::string mapTiles = std::string(standardMapTiles);
+    /// The credit the tiles ask for, drawn on every map, and where it leads (none: nowhere).
+    std::string mapCredit = std::string(standardMapCredit);
+    std::optional<std::string> mapCreditLink = std::string(standardMapCreditLink);
 
     bool operator==(const AppEnvironment&) const = default;
 
@@ -38,10 +41,15 @@ struct AppEnvironment {
     static constexpr std::string_view startPage = "https://tandro.app/start";
     /// OpenStreetMap's standard tiles.
     static constexpr std::string_view standardMapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+    /// The credit OpenStreetMap's tiles ask for.
+    static constexpr std::string_view standardMapCredit = "\u00a9 OpenStreetMap contributors";
+    static constexpr std::string_view standardMapCreditLink = "https://www.openstreetmap.org/copyright";
 
     /// From the build's information keys and the standard defaults (read only in development builds, for
     /// the "TandroServer" override: an https URL, or any URL on "localhost"; in every build for the
-    /// "TandroMapTiles" address, taken when `tileAddress` accepts it).
+    /// "TandroMapTiles" address, taken when `tileAddress` accepts it, and with it its credit: the
+    /// "TandroMapCredit" text and the "TandroMapCreditLink" https address, OpenStreetMap's while unset; the
+    /// standard tiles always carry OpenStreetMap's).
     static AppEnvironment current(const AppInfo& info, const SettingsStore& defaults);
 
     /// A tile address with "{z}", "{x}" and "{y}" that makes an https URL (an http one only on this

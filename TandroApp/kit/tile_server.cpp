@@ -1,10 +1,13 @@
 #include "TandroApp/kit/tile_server.hpp"
 
+#include "TandroApp/app/app_environment.hpp"
 #include "api/client/http_caching.hpp"
 #include "api/client/http_transport.hpp"
 #include "base/async/blocking.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/one_shot.hpp"
+#include "base/async/timeout.hpp"
+#include "platform/image/image_codec.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +18,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <list>
+#include <span>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,8 +32,10 @@ namespace {
 
 /// Seconds a file read may take before the tile is asked of the server instead.
 constexpr double readLimit = 5;
+/// Seconds a tile's decoding may take before it counts as no picture.
+constexpr double decodeLimit = 5;
 /// The longest silence of the server while a tile loads.
-constexpr double loadTimeout = 20;
+constexpr double loadTimeout = 10;
 
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(rt::clock().wall().time_since_epoch()).count();
@@ -57,15 +65,15 @@ std::optional<StoredAnswer> readStored(const std::filesystem::path& file) {
 
 // Writes the whole text to a new file beside `path` and renames it into place, so a reader sees the old
 // file or the new one, never a part.
-void writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
+bool writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error)
-        return;
+        return false;
     std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        return;
+        return false;
     bool ok = ::fchmod(fd, 0600) == 0;
     std::size_t written = 0;
     while (ok && written < bytes.size()) {
@@ -80,24 +88,33 @@ void writeAtomically(const std::filesystem::path& path, const std::string& bytes
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
+    return ok;
 }
 
-/// Keeps the `most` tiles written last and removes the others: only plain files of our own naming.
-void trim(const std::filesystem::path& folder, std::size_t most) {
+// The plain entries of a folder, never through a link.
+template <class Each> void eachEntry(const std::filesystem::path& folder, Each each) {
     std::error_code error;
-    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> tiles;
     for (auto it = std::filesystem::directory_iterator(folder, error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const auto& entry = *it;
-        if (entry.path().extension() != ".tile" || !entry.is_regular_file(error) || entry.is_symlink(error))
-            continue;
-        tiles.emplace_back(entry.last_write_time(error), entry.path());
-    }
-    if (tiles.size() <= most)
-        return;
-    std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t i = most; i < tiles.size(); ++i)
-        std::filesystem::remove(tiles[i].second, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        if (!it->is_symlink(error))
+            each(*it);
+}
+
+/// The picture of a tile's answer: none when it is no picture, or its header says it is larger than a tile
+/// may be (so that a few bytes cannot ask for a huge picture); decoded at most `pictureSide` a side.
+std::optional<ui::MapTiles::Picture> decode(const platform::ImageCodec& codec, const std::string& bytes) {
+    rt::assertBlockingAllowed("decoding a map tile");
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    const auto info = codec.info(file);
+    if (!info || info->width > TileServer::mostSide || info->height > TileServer::mostSide)
+        return std::nullopt;
+    auto image = codec.decoded(file, TileServer::pictureSide);
+    if (!image || image->width <= 0 || image->height <= 0 || image->width > TileServer::pictureSide ||
+        image->height > TileServer::pictureSide ||
+        image->pixels.size() < image->stride * static_cast<std::size_t>(image->height))
+        return std::nullopt;
+    return ui::MapTiles::Picture{image->width, image->height, image->stride, std::move(image->pixels)};
 }
 
 void replaceAll(std::string& text, std::string_view what, const std::string& with) {
@@ -106,6 +123,85 @@ void replaceAll(std::string& text, std::string_view what, const std::string& wit
 }
 
 } // namespace
+
+/// The tiles on disk in the whole folder, every server's, least recently written first: read from the
+/// folder once, at the first write, and counted from then on, so that each write keeps the bound without
+/// looking at the folder again. On the file queue only.
+class TileServer::Shelf {
+public:
+    Shelf(std::filesystem::path folder, std::size_t most) : folder_(std::move(folder)), most_(most) {}
+
+    void put(const std::filesystem::path& file, const std::string& bytes) {
+        rt::assertBlockingAllowed("keeping a map tile");
+        if (!read_) {
+            read_ = true;
+            read();
+        }
+        const bool known = where_.contains(file.string());
+        if (!known) {
+            // Room first, so that the folder never holds more than the bound, not even for a moment.
+            if (most_ == 0)
+                return;
+            trim(most_ - 1);
+        }
+        if (!writeAtomically(file, bytes))
+            return;
+        if (known)
+            order_.splice(order_.end(), order_, where_.at(file.string()));
+        else
+            where_.emplace(file.string(), order_.insert(order_.end(), file));
+    }
+
+private:
+    // Only plain files of our own naming, one folder down; what a write left behind half-done goes, and
+    // so does a server's folder once it is empty.
+    void read() {
+        std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> tiles;
+        std::vector<std::filesystem::path> servers;
+        eachEntry(folder_, [&](const std::filesystem::directory_entry& server) {
+            std::error_code error;
+            if (!server.is_directory(error))
+                return;
+            servers.push_back(server.path());
+            eachEntry(server.path(), [&](const std::filesystem::directory_entry& entry) {
+                std::error_code error;
+                if (!entry.is_regular_file(error))
+                    return;
+                const std::string name = entry.path().filename().string();
+                if (entry.path().extension() == ".tile")
+                    tiles.emplace_back(entry.last_write_time(error), entry.path());
+                else if (name.starts_with(".") && name.find(".tile.") != std::string::npos)
+                    std::filesystem::remove(entry.path(), error);
+            });
+        });
+        std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [time, path] : tiles) {
+            std::string key = path.string();
+            where_.emplace(std::move(key), order_.insert(order_.end(), std::move(path)));
+        }
+        trim(most_);
+        for (const auto& server : servers) {
+            std::error_code error;
+            std::filesystem::remove(server, error); // only when empty
+        }
+    }
+    // The least recently written go until `most` are left.
+    void trim(std::size_t most) {
+        while (order_.size() > most) {
+            std::error_code error;
+            std::filesystem::remove(order_.front(), error);
+            std::filesystem::remove(order_.front().parent_path(), error); // only when it was the last
+            where_.erase(order_.front().string());
+            order_.pop_front();
+        }
+    }
+
+    std::filesystem::path folder_;
+    std::size_t most_;
+    bool read_ = false;
+    std::list<std::filesystem::path> order_;
+    std::unordered_map<std::string, std::list<std::filesystem::path>::iterator> where_;
+};
 
 /// A load's place among the `mostLoads`, given back when it ends however it ends.
 class TileServer::Turn {
@@ -124,13 +220,15 @@ private:
 };
 
 ui::MapTiles::Credit TileServer::standardCredit() {
-    return {"\u00a9 OpenStreetMap contributors", "https://www.openstreetmap.org/copyright"};
+    return {std::string(AppEnvironment::standardMapCredit),
+            std::string(AppEnvironment::standardMapCreditLink)};
 }
 
 TileServer::TileServer(Options options, std::shared_ptr<HttpTransport> transport,
-                       std::shared_ptr<app::OffMain> files)
+                       std::shared_ptr<app::OffMain> files, std::shared_ptr<platform::ImageCodec> codec)
     : options_(std::move(options)), transport_(std::move(transport)), files_(std::move(files)),
-      serverFolder_(options_.folder / hashOf(options_.address)) {}
+      codec_(std::move(codec)), serverFolder_(options_.folder / hashOf(options_.address)),
+      shelf_(std::make_shared<Shelf>(options_.folder, options_.mostFiles)) {}
 
 std::filesystem::path TileServer::fileOf(ui::MapTile tile) const {
     return serverFolder_ / (std::to_string(tile.zoom) + "-" + std::to_string(tile.x) + "-" +
@@ -176,16 +274,23 @@ void TileServer::giveTurn() {
 }
 
 void TileServer::keep(const std::filesystem::path& file, std::string bytes) {
-    const bool trimming = !std::exchange(trimmed_, true);
-    files_->send([file, bytes = std::move(bytes), trimming, folder = serverFolder_] {
-        rt::assertBlockingAllowed("keeping a map tile");
-        writeAtomically(file, bytes);
-        if (trimming)
-            kit::trim(folder, mostFiles);
-    });
+    files_->send([shelf = shelf_, file, bytes = std::move(bytes)] { shelf->put(file, bytes); });
 }
 
-rt::Task<std::optional<std::string>> TileServer::tile(ui::MapTile tile) {
+rt::Task<std::optional<ui::MapTiles::Picture>> TileServer::tile(ui::MapTile tile) {
+    auto getting = answer(tile);
+    auto bytes = co_await std::move(getting);
+    if (!bytes)
+        co_return std::nullopt;
+    auto decoding = files_->run(
+        decodeLimit, [codec = codec_, bytes = std::move(*bytes)] { return decode(*codec, bytes); });
+    auto picture = co_await std::move(decoding);
+    if (!picture || !*picture)
+        co_return std::nullopt;
+    co_return std::move(**picture);
+}
+
+rt::Task<std::optional<std::string>> TileServer::answer(ui::MapTile tile) {
     if (tile.zoom < 0 || tile.zoom > std::min(options_.deepest, 30))
         co_return std::nullopt;
     const std::int64_t count = std::int64_t{1} << tile.zoom;
@@ -210,8 +315,14 @@ rt::Task<std::optional<std::string>> TileServer::tile(ui::MapTile tile) {
         request.setHeader("User-Agent", options_.userAgent);
     if (kept)
         kept->askWhetherItHolds(request);
-    auto loading = loadAtMost(transport_, std::move(request), mostBytes);
-    auto answer = co_await std::move(loading);
+    // The silence limit ends a server that stops; the deadline one that trickles.
+    std::optional<HttpResponse> answer;
+    try {
+        auto loading =
+            rt::withTimeout(rt::secs(loadDeadline), loadAtMost(transport_, std::move(request), mostBytes));
+        answer = co_await std::move(loading);
+    } catch (const rt::TimedOut&) {
+    }
     turn.end();
 
     const std::int64_t now = nowSeconds();

@@ -13,14 +13,17 @@
 
 namespace tandro {
 class HttpTransport;
+namespace platform {
+class ImageCodec;
 }
+} // namespace tandro
 
 namespace tandro::kit {
 
 /// The base map of the program's maps: raster tiles from a tile server, kept on disk for as long as the
 /// server's HTTP caching headers allow and asked about again with their validators after that. Loads run on
-/// the transport's thread and files on the file queue; at most `mostLoads` loads go to the server at once,
-/// the others wait their turn. Main queue only.
+/// the transport's thread, each within `loadDeadline`; files and decoding on the file queue. At most
+/// `mostLoads` loads go to the server at once, the others wait their turn. Main queue only.
 class TileServer final : public ui::MapTiles {
 public:
     struct Options {
@@ -33,6 +36,9 @@ public:
         /// The folder of every server's tiles ("<cache>/map-tiles"); each server's go in a folder of its own.
         std::filesystem::path folder{};
         int deepest = 19;
+        /// Tiles kept on disk in the whole folder, every server's together; past it the least recently
+        /// written go first.
+        std::size_t mostFiles = 5000;
     };
 
     /// The credit OpenStreetMap's tiles ask for.
@@ -40,13 +46,20 @@ public:
     static constexpr std::size_t mostLoads = 2;
     /// The largest tile read; a larger answer is dropped.
     static constexpr std::size_t mostBytes = 1 << 20;
-    /// Tiles kept on disk; past it the least recently written go first.
-    static constexpr std::size_t mostFiles = 5000;
+    /// The widest and tallest picture a tile may be (a double-resolution tile); a larger one is not decoded.
+    static constexpr int mostSide = 512;
+    /// A tile's picture is decoded at most this wide and tall (a standard tile), scaled down when larger.
+    static constexpr int pictureSide = 256;
+    /// Seconds a load may take from its request to its last byte, however the server sends them.
+    static constexpr double loadDeadline = 15;
 
-    TileServer(Options options, std::shared_ptr<HttpTransport> transport,
-               std::shared_ptr<app::OffMain> files);
+    TileServer(Options options, std::shared_ptr<HttpTransport> transport, std::shared_ptr<app::OffMain> files,
+               std::shared_ptr<platform::ImageCodec> codec);
 
-    rt::Task<std::optional<std::string>> tile(ui::MapTile tile) override;
+    /// The tile's picture: its answer, decoded on the file queue once its header says it is small enough.
+    rt::Task<std::optional<Picture>> tile(ui::MapTile tile) override;
+    /// The tile's answer as the server gave it, from the disk while fresh, else from the server.
+    rt::Task<std::optional<std::string>> answer(ui::MapTile tile);
     [[nodiscard]] int deepest() const override { return options_.deepest; }
     [[nodiscard]] const Credit& credit() const override { return options_.credit; }
 
@@ -57,6 +70,7 @@ public:
 
 private:
     class Turn;
+    class Shelf;
     rt::Task<bool> takeTurn();
     void giveTurn();
     void keep(const std::filesystem::path& file, std::string bytes);
@@ -64,10 +78,12 @@ private:
     Options options_;
     std::shared_ptr<HttpTransport> transport_;
     std::shared_ptr<app::OffMain> files_;
+    std::shared_ptr<platform::ImageCodec> codec_;
     std::filesystem::path serverFolder_;
     std::size_t loads_ = 0;
     std::deque<std::shared_ptr<rt::OneShot<>>> waiting_;
-    bool trimmed_ = false;
+    // The files on disk, used on the file queue only.
+    std::shared_ptr<Shelf> shelf_;
 };
 
 } // namespace tandro::kit

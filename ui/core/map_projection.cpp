@@ -41,6 +41,10 @@ LatLng fromView(const MapCamera& camera, Size size, Point point) {
 }
 
 MapCamera fit(const std::vector<LatLng>& places, Size size, double margin) {
+    return fit(places, size, margin, margin);
+}
+
+MapCamera fit(const std::vector<LatLng>& places, Size size, double marginX, double marginY) {
     if (places.empty())
         return {0, 0, 1};
     Point low = project(places.front());
@@ -51,8 +55,8 @@ MapCamera fit(const std::vector<LatLng>& places, Size size, double margin) {
         high = {std::max(high.x, p.x), std::max(high.y, p.y)};
     }
     const LatLng centre = unproject({(low.x + high.x) / 2, (low.y + high.y) / 2});
-    const double roomX = std::max(size.width - 2 * margin, 1.0);
-    const double roomY = std::max(size.height - 2 * margin, 1.0);
+    const double roomX = std::max(size.width - 2 * marginX, 1.0);
+    const double roomY = std::max(size.height - 2 * marginY, 1.0);
     double zoom = maxZoom;
     if (high.x > low.x)
         zoom = std::min(zoom, std::log2(roomX / ((high.x - low.x) * tileSize)));

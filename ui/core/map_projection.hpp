@@ -36,6 +36,9 @@ LatLng fromView(const MapCamera& camera, Size size, Point point);
 // The camera that shows every place inside the viewport, `margin` points in from each edge, as close as
 // `maxZoom`; zoom 1 over the meridian and equator without any place.
 MapCamera fit(const std::vector<LatLng>& places, Size size, double margin);
+// The same with `marginX` points in from the leading and trailing edges and `marginY` from the top and
+// bottom.
+MapCamera fit(const std::vector<LatLng>& places, Size size, double marginX, double marginY);
 
 // The camera moved so that the content slides by `delta` points.
 MapCamera panned(const MapCamera& camera, Point delta);

@@ -4,10 +4,12 @@
 #include "ui/core/environment.hpp"
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tandro::ui {
 
@@ -30,10 +32,20 @@ public:
         bool operator==(const Credit&) const = default;
     };
 
+    // A tile's picture, decoded: 8-bit red, green and blue and a fourth byte of 255 per pixel, rows top to
+    // bottom, `stride` bytes apart.
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::size_t stride = 0;
+        std::vector<std::uint8_t> pixels{};
+        bool operator==(const Picture&) const = default;
+    };
+
     virtual ~MapTiles() = default;
-    // The tile's picture (PNG or JPEG), or none when it cannot be had. Cancelling the task stops the wait;
-    // whoever starts it holds the source until it ends.
-    virtual rt::Task<std::optional<std::string>> tile(MapTile tile) = 0;
+    // The tile's picture, decoded off the main thread, or none when it cannot be had. Cancelling the task
+    // stops the wait; whoever starts it holds the source until it ends.
+    virtual rt::Task<std::optional<Picture>> tile(MapTile tile) = 0;
     // The deepest zoom level there are tiles of.
     [[nodiscard]] virtual int deepest() const = 0;
     [[nodiscard]] virtual const Credit& credit() const = 0;

@@ -1,5 +1,6 @@
 #include "ui/qt/chart_map_contents.hpp"
 
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <map>
 #include <set>
 
+#include "base/async/clock.hpp"
+#include "base/async/sleep.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/core/map_projection.hpp"
 #include "ui/core/map_tiles.hpp"
@@ -219,6 +222,8 @@ public:
             loading_.clear();
             pictures_.clear();
             failed_.clear();
+            retry_ = {};
+            retryAt_ = rt::kNever;
         }
         if (tiles_) {
             const auto& credit = tiles_->credit();
@@ -233,14 +238,27 @@ public:
         place();
     }
 
-    void arrived(MapTile tile, std::optional<std::string> picture) {
-        QPixmap pixmap;
-        if (picture && pixmap.loadFromData(reinterpret_cast<const uchar*>(picture->data()),
-                                           static_cast<uint>(picture->size())))
-            pictures_[tile] = pixmap;
-        else
-            failed_.insert(tile);
+    void arrived(MapTile tile, std::optional<MapTiles::Picture> picture) {
+        loading_.erase(tile);
+        if (picture && picture->width > 0 && picture->height > 0 &&
+            picture->stride >= static_cast<std::size_t>(picture->width) * 4 &&
+            picture->pixels.size() >= picture->stride * static_cast<std::size_t>(picture->height)) {
+            // Converted into a picture of its own: nothing keeps pointing into the tile's bytes.
+            const QImage image(picture->pixels.data(), picture->width, picture->height,
+                               static_cast<qsizetype>(picture->stride), QImage::Format_RGBX8888);
+            pictures_[tile] = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+            failed_.erase(tile);
+        } else {
+            // Asked again after a pause that doubles each time up to the longest, so that the map heals after
+            // an outage of any length without pressing a server that is down.
+            Failure& failure = failed_[tile];
+            const rt::Duration pause =
+                std::min<rt::Duration>(firstPause * (1 << std::min(failure.times, 16)), longestPause);
+            ++failure.times;
+            failure.again = rt::after(rt::clock().now(), pause);
+        }
         showOffline();
+        retryLater();
         update();
     }
 
@@ -291,7 +309,25 @@ private:
         std::vector<mercator::LatLng> places;
         for (const auto& a : props_.annotations)
             places.push_back({a.latitude, a.longitude});
-        return mercator::fit(places, sizeOf(), 36);
+        return mercator::fit(places, sizeOf(), margin, marginY());
+    }
+    // Over a base map, the line at the top and the credit at the bottom keep their room clear of what the
+    // annotations show, however far above and below their places that reaches.
+    double marginY() const {
+        if (!tiles_)
+            return margin;
+        double up = 0, down = 0;
+        for (std::size_t i = 0; i < views_.size() && i < props_.annotations.size(); ++i) {
+            const double h = views_[i]->sizeHint().expandedTo(QSize(1, 1)).height();
+            const double anchor = props_.annotations[i].anchor.y;
+            const double shift = views_[i]->chain() ? views_[i]->chain()->offsets().y() : 0;
+            up = std::max(up, anchor * h - shift);
+            down = std::max(down, (1 - anchor) * h + shift);
+        }
+        const double line = offlineTop + offline_->sizeHint().height() + gap + up;
+        const double credit =
+            credit_->isVisibleTo(this) ? credit_->sizeHint().height() + creditInset + gap + down : 0;
+        return std::max({margin, line, credit});
     }
     std::vector<mercator::TileInView> shownTiles() const {
         if (!tiles_ || width() <= 0 || height() <= 0)
@@ -316,10 +352,10 @@ private:
             views_[i]->show();
         }
         credit_->adjustSize();
-        credit_->move(std::max(0, width() - credit_->width() - 4),
-                      std::max(0, height() - credit_->height() - 4));
+        credit_->move(std::max(0, width() - credit_->width() - creditInset),
+                      std::max(0, height() - credit_->height() - creditInset));
         offline_->adjustSize();
-        offline_->move(std::max(0, (width() - offline_->width()) / 2), 8);
+        offline_->move(std::max(0, (width() - offline_->width()) / 2), offlineTop);
         // Once the layout has settled: the sizes a widget passes through on its way are not asked for.
         if (!fetchQueued_) {
             fetchQueued_ = true;
@@ -333,8 +369,8 @@ private:
         }
         update();
     }
-    // Asks for the tiles in view that are neither here nor on their way, and stops asking for those that
-    // went out of view.
+    // Asks for the tiles in view that are neither here nor on their way (a failed one once its pause is
+    // over), and stops asking for those that went out of view.
     void fetch() {
         if (!isVisible())
             return;
@@ -344,13 +380,36 @@ private:
             wanted.insert(t.tile);
         for (auto it = loading_.begin(); it != loading_.end();)
             it = wanted.contains(it->first) && !it->second.done() ? std::next(it) : loading_.erase(it);
-        for (const auto& tile : wanted)
-            if (!pictures_.contains(tile) && !failed_.contains(tile) && !loading_.contains(tile))
+        const rt::Instant now = rt::clock().now();
+        for (const auto& tile : wanted) {
+            const auto failed = failed_.find(tile);
+            if (!pictures_.contains(tile) && !loading_.contains(tile) &&
+                (failed == failed_.end() || failed->second.again <= now))
                 loading_.emplace(tile, rt::ScopedTask(rt::mainQueue(), load(tiles_, tile, QPointer(this))));
+        }
         // What went out of view is let go once there are many.
         if (pictures_.size() > wanted.size() + 32)
             std::erase_if(pictures_, [&](const auto& kept) { return !wanted.contains(kept.first); });
         showOffline();
+        retryLater();
+    }
+    // One timer, for the failed tile in view whose pause ends first; none when no pause is running.
+    void retryLater() {
+        rt::Instant next = rt::kNever;
+        for (const auto& t : shownTiles())
+            if (auto it = failed_.find(t.tile); it != failed_.end() && !loading_.contains(t.tile))
+                next = std::min(next, it->second.again);
+        if (next == retryAt_)
+            return;
+        retryAt_ = next;
+        retry_ = next == rt::kNever ? rt::ScopedTask() : rt::ScopedTask(rt::mainQueue(), wake(next, this));
+    }
+    static rt::Task<void> wake(rt::Instant at, QPointer<MapWidget> widget) {
+        const bool slept = co_await rt::sleepUntil(at);
+        if (slept && widget) {
+            widget->retryAt_ = rt::kNever;
+            widget->fetch();
+        }
     }
     void showOffline() {
         bool failed = false;
@@ -372,9 +431,24 @@ private:
     QPointF last_;
     std::shared_ptr<MapTiles> tiles_;
     std::function<void(const std::string&)> openURL_;
+    struct Failure {
+        int times = 0;
+        rt::Instant again = rt::kNever;
+    };
+    // The line's place from the top, the credit's from the corner, and the room kept beside either.
+    static constexpr int offlineTop = 8;
+    static constexpr int creditInset = 4;
+    static constexpr double gap = 4;
+    // How far in from the edges the framing keeps the places.
+    static constexpr double margin = 36;
+    static constexpr rt::Duration firstPause = std::chrono::seconds(2);
+    static constexpr rt::Duration longestPause = std::chrono::seconds(256);
+
     std::map<MapTile, QPixmap> pictures_;
-    std::set<MapTile> failed_;
+    std::map<MapTile, Failure> failed_;
     std::map<MapTile, rt::ScopedTask> loading_;
+    rt::ScopedTask retry_;
+    rt::Instant retryAt_ = rt::kNever;
     bool fetchQueued_ = false;
     QLabel* credit_;
     QLabel* offline_;

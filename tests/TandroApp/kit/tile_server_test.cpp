@@ -3,12 +3,15 @@
 #include "api/client/http_transport.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
+#include "platform/image/fake_image_codec.hpp"
 #include "tests/support/loopback_server.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -22,9 +25,49 @@ namespace {
 
 rt::Task<void> loadInto(std::shared_ptr<kit::TileServer> tiles, ui::MapTile t,
                         std::shared_ptr<std::optional<std::string>> out) {
+    auto loading = tiles->answer(t);
+    *out = co_await std::move(loading);
+}
+
+rt::Task<void> pictureInto(std::shared_ptr<kit::TileServer> tiles, ui::MapTile t,
+                           std::shared_ptr<std::optional<ui::MapTiles::Picture>> out) {
     auto loading = tiles->tile(t);
     *out = co_await std::move(loading);
 }
+
+// The real transport, counting the body's bytes as they reach the reader.
+struct CountingTransport final : HttpTransport {
+    std::shared_ptr<HttpTransport> inner = makeCurlTransport();
+    std::shared_ptr<std::atomic<std::size_t>> bytes = std::make_shared<std::atomic<std::size_t>>(0);
+
+    struct Counted final : HttpBodyStream {
+        std::unique_ptr<HttpBodyStream> inner;
+        std::shared_ptr<std::atomic<std::size_t>> bytes;
+        const HttpResponseHead& head() const override { return inner->head(); }
+        rt::Task<std::optional<std::string>> next() override { return read(inner.get(), bytes); }
+        static rt::Task<std::optional<std::string>> read(HttpBodyStream* from,
+                                                         std::shared_ptr<std::atomic<std::size_t>> bytes) {
+            auto reading = from->next();
+            auto piece = co_await std::move(reading);
+            if (piece)
+                *bytes += piece->size();
+            co_return piece;
+        }
+    };
+    rt::Task<HttpResponse> load(HttpRequest request) override { return inner->load(std::move(request)); }
+    rt::Task<std::unique_ptr<HttpBodyStream>> stream(HttpRequest request) override {
+        return open(inner, std::move(request), bytes);
+    }
+    static rt::Task<std::unique_ptr<HttpBodyStream>> open(std::shared_ptr<HttpTransport> inner,
+                                                          HttpRequest request,
+                                                          std::shared_ptr<std::atomic<std::size_t>> bytes) {
+        auto opening = inner->stream(std::move(request));
+        auto stream = std::make_unique<Counted>();
+        stream->inner = co_await std::move(opening);
+        stream->bytes = std::move(bytes);
+        co_return stream;
+    }
+};
 
 // A tile server on 127.0.0.1 whose tiles are their own path, kept for ten minutes with a validator; the
 // tiles it loads go into a folder of their own, through the real transport.
@@ -33,6 +76,7 @@ struct TileServerLoopback : ::testing::Test {
     fs::path folder = fs::temp_directory_path() / ("tandro-tiles-" + std::to_string(std::random_device{}()));
     std::unique_ptr<LoopbackServer> server = std::make_unique<LoopbackServer>();
     std::shared_ptr<app::OffMain> files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);
+    std::shared_ptr<platform::FakeImageCodec> codec = std::make_shared<platform::FakeImageCodec>();
     std::shared_ptr<kit::TileServer> tiles = make(server->url() + "/{z}/{x}/{y}.png");
     std::string cacheControl = "max-age=600";
 
@@ -52,18 +96,37 @@ struct TileServerLoopback : ::testing::Test {
         fs::remove_all(folder, e);
     }
 
-    std::shared_ptr<kit::TileServer> make(std::string address) {
+    std::shared_ptr<kit::TileServer> make(std::string address, std::size_t mostFiles = 5000,
+                                          std::shared_ptr<HttpTransport> transport = makeCurlTransport()) {
         return std::make_shared<kit::TileServer>(
             kit::TileServer::Options{std::move(address), "TandroTest/1.0", kit::TileServer::standardCredit(),
-                                     folder},
-            makeCurlTransport(), files);
+                                     folder, 19, mostFiles},
+            std::move(transport), files, codec);
     }
+    // The tile's answer (its bytes as the server gave them).
     std::optional<std::string> tile(ui::MapTile t) {
         auto out = std::make_shared<std::optional<std::string>>();
         auto handle = rt::spawn(rt::mainQueue(), loadInto(tiles, t, out));
         pumpUntil([&] { return handle.done(); });
         EXPECT_TRUE(handle.done());
         return *out;
+    }
+    // The tile's picture.
+    std::optional<ui::MapTiles::Picture> picture(ui::MapTile t) {
+        auto out = std::make_shared<std::optional<ui::MapTiles::Picture>>();
+        auto handle = rt::spawn(rt::mainQueue(), pictureInto(tiles, t, out));
+        pumpUntil([&] { return handle.done(); });
+        EXPECT_TRUE(handle.done());
+        return *out;
+    }
+    // The tiles on disk, every address's.
+    std::size_t filesKept() const {
+        std::size_t n = 0;
+        std::error_code e;
+        for (auto it = fs::recursive_directory_iterator(folder, e);
+             !e && it != fs::recursive_directory_iterator(); it.increment(e))
+            n += it->is_regular_file() ? 1 : 0;
+        return n;
     }
     // Runs the main queue until `done`, bounded, while the transport's thread answers (time stands still).
     void pumpUntil(const std::function<bool()>& done) {
@@ -169,6 +232,128 @@ TEST_F(TileServerLoopback, AtMostTwoLoadsGoToTheServerAtOnce) {
     EXPECT_EQ(server->requestCount(), 3u);
     EXPECT_EQ(*got[3], "picture /2/3/0.png");
     EXPECT_EQ(*got[2], std::nullopt);
+}
+
+// The bound holds for the whole folder at every write while the program runs: the tiles of an address no
+// longer set count with this one's and go first, being the oldest, and their folder goes with its last.
+TEST_F(TileServerLoopback, TheFileBoundHoldsForTheWholeFolderAtEveryWrite) {
+    tiles = make(server->url() + "/{z}/{x}/{y}.png", 3);
+    const auto before = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    const fs::path old = make("https://old.example/{z}/{x}/{y}.png")->fileOf({1, 0, 0}).parent_path();
+    fs::create_directories(old);
+    for (const char* name : {"1-0-0.tile", "1-1-0.tile"}) {
+        std::ofstream(old / name) << "kept";
+        fs::last_write_time(old / name, before);
+    }
+    std::ofstream(old / ".1-1-1.tile.Ab12Cd") << "half";
+    std::ofstream(old / "notes.txt") << "not ours";
+
+    for (std::int64_t x = 0; x < 5; ++x) {
+        ASSERT_TRUE(tile({3, x, 0}));
+        written();
+        EXPECT_LE(filesKept(), 4u) << x; // three tiles and the file not ours
+    }
+    EXPECT_FALSE(fs::exists(old / "1-0-0.tile"));
+    EXPECT_FALSE(fs::exists(old / "1-1-0.tile"));
+    EXPECT_FALSE(fs::exists(old / ".1-1-1.tile.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(old / "notes.txt"));
+    for (std::int64_t x = 0; x < 5; ++x)
+        EXPECT_EQ(fs::exists(tiles->fileOf({3, x, 0})), x >= 2) << x;
+    // A tile written again is the newest.
+    world.jumpWall(std::chrono::minutes(11));
+    ASSERT_TRUE(tile({3, 2, 0}));
+    written();
+    ASSERT_TRUE(tile({3, 5, 0}));
+    written();
+    EXPECT_TRUE(fs::exists(tiles->fileOf({3, 2, 0})));
+    EXPECT_FALSE(fs::exists(tiles->fileOf({3, 3, 0})));
+    EXPECT_EQ(filesKept(), 4u);
+
+    // Without a file of another kind, a server's folder goes with its last tile.
+    fs::remove(old / "notes.txt");
+    fs::create_directories(old);
+    std::ofstream(old / "1-0-0.tile") << "kept";
+    fs::last_write_time(old / "1-0-0.tile", before);
+    tiles = make(server->url() + "/{z}/{x}/{y}.png", 3);
+    ASSERT_TRUE(tile({3, 6, 0}));
+    written();
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(filesKept(), 3u);
+}
+
+// A tile's answer is decoded off the main thread into a picture no larger than a standard tile; an answer
+// too long, a picture larger than a tile may be, or no picture at all gives none.
+TEST_F(TileServerLoopback, ATileTooLargeInBytesOrPixelsIsNoPicture) {
+    const std::string long_ = "picture 256 256" + std::string(kit::TileServer::mostBytes, ' ');
+    const struct {
+        std::string body;
+        std::optional<std::pair<int, int>> size;
+    } cases[] = {
+        {"picture 256 256", std::pair{256, 256}},
+        {"picture 512 512", std::pair{256, 256}}, // a double-resolution tile, scaled down
+        {"picture 512 256", std::pair{256, 128}},
+        {"picture 513 256", std::nullopt},
+        {"picture 256 40000", std::nullopt},
+        {long_, std::nullopt},
+        {"not a picture", std::nullopt},
+    };
+    std::int64_t x = 0;
+    for (const auto& c : cases) {
+        server->enqueue(Reply{.status = 200, .headers = {{"Cache-Control", "no-store"}}, .body = c.body});
+        const auto got = picture({5, x++, 0});
+        ASSERT_EQ(got.has_value(), c.size.has_value()) << c.body.substr(0, 20);
+        if (!got)
+            continue;
+        EXPECT_EQ(std::pair(got->width, got->height), *c.size);
+        EXPECT_EQ(got->stride, static_cast<std::size_t>(got->width) * 4);
+        EXPECT_EQ(got->pixels.size(), got->stride * static_cast<std::size_t>(got->height));
+    }
+}
+
+// A server that sends a few bytes now and then, never silent for long, is cut at the load's deadline: the
+// tile counts as not had and the next load takes its turn.
+TEST_F(TileServerLoopback, ATricklingServerIsCutAtTheLoadDeadline) {
+    auto transport = std::make_shared<CountingTransport>();
+    tiles = make(server->url() + "/{z}/{x}/{y}.png", 5000, transport);
+    // A byte for each second up to the deadline; then the server holds the answer open, watching for the
+    // client to go.
+    std::vector<std::shared_ptr<test::Gate>> gates;
+    for (int i = 0; i < static_cast<int>(kit::TileServer::loadDeadline); ++i)
+        gates.push_back(std::make_shared<test::Gate>());
+    server->setHandler([gates](const test::RecordedRequest& request) {
+        if (request.target != "/4/0/0.png")
+            return Reply{
+                .status = 200, .headers = {{"Cache-Control", "no-store"}}, .body = "picture 256 256"};
+        Reply answer{.status = 200, .headers = {{"Cache-Control", "max-age=600"}}};
+        answer.chunks = std::vector<Reply::Chunk>{};
+        for (const auto& gate : gates)
+            answer.chunks->push_back({"p", std::chrono::milliseconds(0), gate});
+        answer.holdOpen = true;
+        return answer;
+    });
+    auto got = std::make_shared<std::optional<ui::MapTiles::Picture>>(ui::MapTiles::Picture{});
+    auto load = rt::spawn(rt::mainQueue(), pictureInto(tiles, {4, 0, 0}, got));
+    world.runUntilIdle();
+    ASSERT_TRUE(server->waitForRequests(1));
+    // A byte a second, well inside the silence the transport allows.
+    const double deadline = kit::TileServer::loadDeadline;
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(deadline); ++i) {
+        gates[i]->open();
+        pumpUntil([&] { return *transport->bytes > i; });
+        ASSERT_EQ(*transport->bytes, i + 1);
+        world.advance(std::chrono::seconds(1));
+        ASSERT_FALSE(load.done()) << i;
+    }
+    gates[static_cast<std::size_t>(deadline) - 1]->open();
+    pumpUntil([&] { return *transport->bytes >= static_cast<std::size_t>(deadline); });
+    world.advance(std::chrono::milliseconds(999));
+    EXPECT_FALSE(load.done());
+    world.advance(std::chrono::milliseconds(1));
+    pumpUntil([&] { return load.done(); });
+    EXPECT_TRUE(load.done());
+    EXPECT_EQ(*got, std::nullopt);
+    EXPECT_TRUE(server->waitForPeerClosures(1));
+    EXPECT_TRUE(picture({4, 1, 0}));
 }
 
 } // namespace

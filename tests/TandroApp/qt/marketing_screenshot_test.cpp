@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -27,8 +26,8 @@ namespace {
 // Tiles drawn here: pale ground crossed by streets, each tile named by its numbers.
 struct DrawnTiles : ui::MapTiles {
     Credit credit_{"\u00a9 Drawn streets", std::nullopt};
-    rt::Task<std::optional<std::string>> tile(ui::MapTile t) override {
-        QImage picture(256, 256, QImage::Format_RGB32);
+    rt::Task<std::optional<Picture>> tile(ui::MapTile t) override {
+        QImage picture(256, 256, QImage::Format_RGBX8888);
         picture.fill(QColor(242, 239, 233));
         QPainter p(&picture);
         p.setPen(QPen(QColor(255, 255, 255), 6));
@@ -37,11 +36,9 @@ struct DrawnTiles : ui::MapTiles {
         p.setPen(QColor(170, 160, 150));
         p.drawText(8, 248, QString("%1/%2/%3").arg(t.zoom).arg(t.x).arg(t.y));
         p.end();
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        co_return png.toStdString();
+        co_return Picture{
+            256, 256, static_cast<std::size_t>(picture.bytesPerLine()),
+            std::vector<std::uint8_t>(picture.constBits(), picture.constBits() + picture.sizeInBytes())};
     }
     int deepest() const override { return 19; }
     const Credit& credit() const override { return credit_; }

@@ -128,6 +128,45 @@ TEST(AppEnvironment, TheMapTilesAddressIsASettingWithTheStandardTilesByDefault) 
     }
 }
 
+// The map's credit follows its tile address: OpenStreetMap's for the standard tiles and for another address
+// without a credit of its own; its link only when it is a web page.
+TEST(AppEnvironment, TheMapCreditFollowsTheTileAddress) {
+    const std::string osm(AppEnvironment::standardMapCredit);
+    const std::optional<std::string> osmLink = std::string(AppEnvironment::standardMapCreditLink);
+    const struct {
+        std::optional<std::string> tiles, credit, link;
+        std::string shown;
+        std::optional<std::string> leads;
+    } cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, osm, osmLink},
+        {std::nullopt, "\u00a9 Other maps", "https://other.example/credit", osm, osmLink},
+        {std::string(AppEnvironment::standardMapTiles), "\u00a9 Other maps", std::nullopt, osm, osmLink},
+        {"https://tiles.example/{z}/{x}/{y}.png", std::nullopt, std::nullopt, osm, osmLink},
+        {"https://tiles.example/{z}/{x}/{y}.png", "\u00a9 Other maps", "https://other.example/credit",
+         "\u00a9 Other maps", "https://other.example/credit"},
+        {"https://tiles.example/{z}/{x}/{y}.png", "\u00a9 Other maps", std::nullopt, "\u00a9 Other maps",
+         std::nullopt},
+        {"https://tiles.example/{z}/{x}/{y}.png", "<b>Other</b>", "javascript:alert(1)", "<b>Other</b>",
+         std::nullopt},
+        {"https://tiles.example/{z}/{x}/{y}.png", "Other", "https://me:pw@other.example/", "Other",
+         std::nullopt},
+        {"https://tiles.example/{z}/{x}.png", "\u00a9 Other maps", std::nullopt, osm, osmLink},
+    };
+    for (const auto& c : cases) {
+        auto defaults = SettingsStore::inMemory();
+        if (c.tiles)
+            defaults->setString("TandroMapTiles", *c.tiles);
+        if (c.credit)
+            defaults->setString("TandroMapCredit", *c.credit);
+        if (c.link)
+            defaults->setString("TandroMapCreditLink", *c.link);
+        const auto env = AppEnvironment::current(AppInfo{}, *defaults);
+        SCOPED_TRACE(c.tiles.value_or("-") + " " + c.credit.value_or("-") + " " + c.link.value_or("-"));
+        EXPECT_EQ(env.mapCredit, c.shown);
+        EXPECT_EQ(env.mapCreditLink, c.leads);
+    }
+}
+
 TEST(AppEnvironment, UserAgentAndClientConfiguration) {
     AppEnvironment env;
     env.version = "1.4.2";

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/async/test_world.hpp"
 #include "base/observe/observe.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/core/first_picture.hpp"
@@ -784,17 +784,15 @@ struct PaintedTiles : MapTiles {
     Credit credit_{"\u00a9 Test contributors", "https://example.com/copyright"};
 
     explicit PaintedTiles(std::optional<QColor> c) : colour(c) {}
-    rt::Task<std::optional<std::string>> tile(MapTile t) override {
+    rt::Task<std::optional<Picture>> tile(MapTile t) override {
         asked.push_back(t);
         if (!colour)
             co_return std::nullopt;
-        QImage picture(256, 256, QImage::Format_RGB32);
+        QImage picture(256, 256, QImage::Format_RGBX8888);
         picture.fill(*colour);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        co_return png.toStdString();
+        co_return Picture{
+            256, 256, static_cast<std::size_t>(picture.bytesPerLine()),
+            std::vector<std::uint8_t>(picture.constBits(), picture.constBits() + picture.sizeInBytes())};
     }
     int deepest() const override { return 19; }
     const Credit& credit() const override { return credit_; }
@@ -841,6 +839,94 @@ TEST(Renderer, AMapDrawsItsTilesUnderItsAnnotationsOrSaysTheyCouldNotLoad) {
         EXPECT_EQ(w.view("pin")->content()->widget()->geometry(), QRect(0, 0, 20, 20));
         QWidget* top = surface->childAt(pinRect.center().x(), pinRect.bottom() - 2);
         EXPECT_TRUE(top == w.view("pin") || w.view("pin")->isAncestorOf(top));
+    }
+}
+
+// The map's visible labels: the credit and the line that says the map couldn't load.
+std::pair<QLabel*, QLabel*> mapLabels(QWidget* surface) {
+    QLabel *credit = nullptr, *offline = nullptr;
+    for (auto* label : surface->findChildren<QLabel*>())
+        (label->text().contains("contributors") ? credit : offline) = label;
+    return {credit, offline};
+}
+
+// Tiles that could not be had are asked for again after a pause that grows, and the line that says so goes
+// once they load; nothing more is asked after that.
+TEST(Renderer, AMapAsksAgainForTilesThatFailedAndItsLineGoesWhenTheyLoad) {
+    rt::test::World world;
+    auto tiles = std::make_shared<PaintedTiles>(std::nullopt);
+    MapProps props;
+    props.annotations = {{"mark", 49.28, -123.12, "", UnitPoint::center()}};
+    Node mark(circle());
+    mark.frame(20, 20);
+    Node map = MapView(props, {mark});
+    map.frame(400, 300).testId("map").environment(
+        [tiles](Environment& e) { e.set(mapTilesKey, std::shared_ptr<MapTiles>(tiles)); });
+    Window w(map, {400, 300});
+    const auto turn = [&] {
+        for (int i = 0; i < 3; ++i) {
+            world.runUntilIdle();
+            settle(*w.host);
+        }
+    };
+    turn();
+    QWidget* surface = w.view("map")->content()->widget();
+    const auto [credit, offline] = mapLabels(surface);
+    ASSERT_TRUE(credit && offline);
+    const std::size_t inView = tiles->asked.size();
+    ASSERT_GT(inView, 0u);
+    EXPECT_TRUE(offline->isVisible());
+    const auto after = [&](double seconds) {
+        world.advance(rt::secs(seconds));
+        turn();
+        return tiles->asked.size();
+    };
+    EXPECT_EQ(after(1.9), inView);
+    EXPECT_EQ(after(0.1), 2 * inView);
+    EXPECT_EQ(after(3.9), 2 * inView);
+    EXPECT_EQ(after(0.1), 3 * inView);
+    EXPECT_TRUE(offline->isVisible());
+    // The server is back: the next ask draws the tiles and the line goes.
+    tiles->colour = QColor(10, 200, 30);
+    EXPECT_EQ(after(7.9), 3 * inView);
+    EXPECT_EQ(after(0.1), 4 * inView);
+    EXPECT_FALSE(offline->isVisible());
+    EXPECT_EQ(surface->grab().toImage().pixelColor(5, 5), QColor(10, 200, 30));
+    EXPECT_EQ(after(3600), 4 * inView);
+}
+
+// Over a base map, the framing keeps every mark whole below the line at the top and above the credit at the
+// bottom, whether the line shows or not.
+TEST(Renderer, AMapsFramingKeepsTheLineAndTheCreditClear) {
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "tiles" : "no tiles");
+        auto tiles =
+            std::make_shared<PaintedTiles>(reachable ? std::optional(QColor(10, 200, 30)) : std::nullopt);
+        MapProps props;
+        const double places[][2] = {{49.35, -123.12}, {49.20, -123.10}, {49.27, -123.18}};
+        std::vector<Node> marks;
+        for (std::size_t i = 0; i < std::size(places); ++i) {
+            const std::string id = "mark-" + std::to_string(i);
+            props.annotations.push_back({id, places[i][0], places[i][1], "", UnitPoint::center()});
+            Node mark(circle());
+            mark.frame(34, 34).testId(id);
+            marks.push_back(std::move(mark));
+        }
+        Node map = MapView(props, marks);
+        map.frame(400, 300).testId("map").environment(
+            [tiles](Environment& e) { e.set(mapTilesKey, std::shared_ptr<MapTiles>(tiles)); });
+        Window w(map, {400, 300});
+        QWidget* surface = w.view("map")->content()->widget();
+        const auto [credit, offline] = mapLabels(surface);
+        ASSERT_TRUE(credit && offline);
+        EXPECT_EQ(offline->isVisible(), !reachable);
+        const int top = offline->y() + offline->height(); // where the line ends, shown or not
+        for (std::size_t i = 0; i < std::size(places); ++i) {
+            const QRect mark(w.view("mark-" + std::to_string(i))->mapTo(surface, QPoint()),
+                             w.view("mark-" + std::to_string(i))->size());
+            EXPECT_GE(mark.top(), top) << i;
+            EXPECT_LE(mark.bottom(), credit->y()) << i;
+        }
     }
 }
 
