@@ -62,6 +62,7 @@ struct Border {
     Paint paint{};
     double width = 1;
     ShapeSpec shape{};
+    bool operator==(const Border&) const = default;
 };
 struct ClipShape {
     ShapeSpec shape{};

@@ -307,6 +307,8 @@ void ChainLayout::setGeometry(const QRect& rect) {
                                      room.top() + alignIn(room.height(), h, a.alignment.vertical), w, h)
                                   .toAlignedRect());
     }
+    if (placed_)
+        placed_();
 }
 
 bool ChainLayout::growsToHeight() const {

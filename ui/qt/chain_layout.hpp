@@ -4,6 +4,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     // The holder places the whole widget where its offsets move it (a map's annotation), so they move
     // nothing inside it, where what they move out would be cut at its edge.
     void setMovedByHolder(bool on);
+    // Called each time the steps have been placed (their rectangles may have moved).
+    void onPlaced(std::function<void()> placed) { placed_ = std::move(placed); }
 
     QSize sizeHint() const override;
     QSize minimumSize() const override;
@@ -103,6 +106,7 @@ private:
     bool fillsHeight_ = false;
     bool movedByHolder_ = false;
     Alignment placement_ = Alignment::center();
+    std::function<void()> placed_;
 };
 
 } // namespace tandro::ui::qt

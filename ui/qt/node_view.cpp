@@ -32,6 +32,8 @@ QString text(const std::string& s) {
 }
 
 // Draws the borders of a node over its content, each around the rectangle of the step it was applied at.
+// Lying over the whole node, it draws again only when a border changes or moves: a sync of the node for a
+// change inside it (a key in a field) leaves them be.
 class Decorations : public QWidget {
 public:
     Decorations(NodeView& owner, RenderContext& ctx) : QWidget(&owner), owner_(owner), ctx_(ctx) {
@@ -40,22 +42,50 @@ public:
     struct Border {
         size_t level;
         mod::Border border;
+        bool operator==(const Border&) const = default;
     };
-    std::vector<Border> borders;
+    [[nodiscard]] const std::vector<Border>& borders() const { return borders_; }
+    void setBorders(std::vector<Border> borders) {
+        if (borders == borders_)
+            return;
+        borders_ = std::move(borders);
+        update();
+    }
+    // The node's steps were placed anew.
+    void placed() {
+        if (rects() != drawn_)
+            update();
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        drawn_ = rects();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        for (const auto& b : borders) {
-            const QRectF r = owner_.chain()->levelRect(b.level);
-            strokeInside(p, b.border.shape, r, b.border.paint, b.border.width, ctx_.colors);
+        for (size_t i = 0; i < borders_.size(); ++i) {
+            const mod::Border& b = borders_[i].border;
+            // What is drawn here lies inside the line: only its band is stroked again.
+            const double reach = b.width + b.shape.cornerRadius;
+            const bool round = b.shape.kind == ShapeKind::capsule || b.shape.kind == ShapeKind::circle;
+            if (!round && drawn_[i].adjusted(reach, reach, -reach, -reach).contains(QRectF(event->rect())))
+                continue;
+            strokeInside(p, b.shape, drawn_[i], b.paint, b.width, ctx_.colors);
         }
     }
 
 private:
+    [[nodiscard]] std::vector<QRectF> rects() const {
+        std::vector<QRectF> out;
+        out.reserve(borders_.size());
+        for (const auto& b : borders_)
+            out.push_back(owner_.chain()->levelRect(b.level));
+        return out;
+    }
+
     NodeView& owner_;
     RenderContext& ctx_;
+    std::vector<Border> borders_;
+    std::vector<QRectF> drawn_;
 };
 
 } // namespace
@@ -63,6 +93,10 @@ private:
 NodeView::NodeView(RenderContext& ctx, Kind kind, QWidget* parent)
     : QWidget(parent), ctx_(ctx), kind_(kind), layout_(new ChainLayout(this)) {
     ++ctx_.widgetsChanged;
+    layout_->onPlaced([this] {
+        if (decorations_)
+            static_cast<Decorations*>(decorations_)->placed();
+    });
     content_ = makeContent(ctx_, kind_, *this);
     if (QWidget* w = content_->widget()) {
         w->setParent(this);
@@ -368,11 +402,10 @@ void NodeView::syncDecorations(const Plan& plan) {
         decorations_ = new Decorations(*this, ctx_);
     if (decorations_) {
         auto* d = static_cast<Decorations*>(decorations_);
-        d->borders = plan.borders;
+        d->setBorders(plan.borders);
         d->setGeometry(rect());
         d->raise();
-        d->setVisible(!d->borders.empty());
-        d->update();
+        d->setVisible(!d->borders().empty());
     }
 }
 

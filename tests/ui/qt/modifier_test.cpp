@@ -208,6 +208,51 @@ TEST(Modifiers, AnAnimatedChangeOfScaleMovesOverItsDuration) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return effect->shown().scale == 2; }, 3000));
 }
 
+// A border lies over the whole of its view: a change inside the view (a key in a field) draws only what
+// changed, and the border again only once it changes.
+TEST(Modifiers, ABorderIsDrawnAgainOnlyWhenItChanges) {
+    auto count = std::make_shared<rt::Prop<int>>(0);
+    auto accent = std::make_shared<rt::Prop<bool>>(false);
+    struct Count {
+        std::shared_ptr<rt::Prop<int>> count;
+        Node body(Context&) const { return Text(std::to_string(count->get())); }
+    };
+    struct Framed {
+        std::shared_ptr<rt::Prop<int>> count;
+        std::shared_ptr<rt::Prop<bool>> accent;
+        Node body(Context&) const {
+            Node still = Text("Still");
+            still.testId("still");
+            Node box = VStack({std::move(still), Node(Count{count})});
+            box.padding(8).border(Color(accent->get() ? role::accent : role::border), 1);
+            return box;
+        }
+    };
+    auto host = show(Node(Framed{count, accent}));
+    NodeView* still = byId(*host, "still");
+    ASSERT_NE(still, nullptr);
+    struct Paints final : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    still->installEventFilter(&paints);
+    auto drawn = [&] {
+        paints.n = 0;
+        settle(*host);
+        QTest::qWait(30);
+        QCoreApplication::processEvents();
+        return paints.n;
+    };
+    drawn();
+    *count = 1;
+    EXPECT_EQ(drawn(), 0) << "a change beside it leaves the view under the border alone";
+    *accent = true;
+    EXPECT_GT(drawn(), 0) << "a new border is drawn";
+}
+
 // Presses outside a view's content shape are not its own: the corner of a capsule does not tap.
 TEST(Modifiers, AContentShapeIsTheHitArea) {
     auto taps = std::make_shared<int>(0);
