@@ -604,10 +604,6 @@ struct KeysApp {
     }
 };
 
-Binding<bool> shownUntilDismissed(const std::shared_ptr<bool>& shown) {
-    return Binding<bool>{[shown] { return *shown; }, [shown](bool v) { *shown = v; }};
-}
-
 // Until `done`, or the limit.
 bool settled(const std::function<bool()>& done, int limitMs = 2000) {
     return QTest::qWaitFor(done, limitMs);
