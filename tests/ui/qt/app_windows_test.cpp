@@ -808,6 +808,35 @@ TEST(AppWindows, ASheetOverASheetGivesTheKeyboardBackToTheSheetUnderIt) {
     EXPECT_TRUE(ring) << "which shows that it has it";
 }
 
+// A sheet kept on top to come over a floating panel is kept so no longer once the panel hides: it would stay
+// above every other program.
+TEST(AppWindows, ASheetKeptOverAFloatingPanelIsNoLongerOnTopOnceThePanelHides) {
+    testing::app();
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [] {
+        Binding<bool> open{[] { return true; }, [](bool) {}};
+        return Text("Underneath").sheet(open, [] { return Text("New booking").padding(20); });
+    };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("main");
+    scenes.open("ask");
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    const auto presented = host->presenter().windows();
+    ASSERT_EQ(presented.size(), 1u);
+    QWidget* sheet = presented.front();
+    ASSERT_TRUE(settled([&] { return sheet->isVisible() && sheet->windowHandle(); }));
+    sheet->activateWindow();
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == sheet->windowHandle(); }));
+    ASSERT_TRUE(sheet->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)) << "over the panel";
+    scenes.hide("ask");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 // A window that closes by itself while another program has the keyboard leaves it there.
 TEST(AppWindows, NoWindowTakesTheKeyboardBackWhileAnotherProgramHasIt) {
     testing::app();
