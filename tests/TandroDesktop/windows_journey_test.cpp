@@ -375,6 +375,64 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
     EXPECT_TRUE(chatHasTheKeyboard()) << "and keeps it";
 }
 
+// After the chat's + menu, and after its file dialog, typing goes to the composer, not to the header's
+// buttons (a space there would turn spoken answers on).
+TEST_F(WindowsJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
+    const auto panel = startInTheAskPanel();
+    ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
+    ASSERT_TRUE(desktop().focus(*panel));
+    const auto typedIntoTheComposer = [&](const std::string& text) {
+        desktop().type(text);
+        return waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                return tree && tree->find([&](const AccessibleNode& n) {
+                    return n.role == "text" && n.focused && n.text.find(text) != std::string::npos;
+                });
+            },
+            10s);
+    };
+    ASSERT_TRUE(typedIntoTheComposer("a")) << "the composer has the keyboard as the chat opens";
+    const auto openTheMenu = [&]() -> std::optional<ShownWindow> {
+        const AccessibleNode* add = waitNode([](const AccessibleNode& n) {
+            return n.role == "push button" && n.name == "Add a photo or file";
+        });
+        if (!add)
+            return std::nullopt;
+        click(*add);
+        std::optional<ShownWindow> menu;
+        waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (w.popup)
+                        menu = w;
+                return menu.has_value();
+            },
+            10s);
+        std::this_thread::sleep_for(300ms);
+        return menu;
+    };
+    ASSERT_TRUE(openTheMenu()) << "the + menu opens";
+    desktop().chord({}, XKB_KEY_Escape);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(typedIntoTheComposer("b")) << "after the menu, typing goes to the composer";
+    // Its second item, "Choose a file", is clicked where it is (the items are not on the accessibility bus).
+    const auto menu = openTheMenu();
+    ASSERT_TRUE(menu) << "the + menu opens again";
+    desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+    const auto dialog = [&] {
+        for (const auto& w : desktop().windows(program->pid))
+            if (!w.popup && w.transientFor == panel->id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(dialog, 20s)) << "the file dialog opens over the chat";
+    std::this_thread::sleep_for(500ms);
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
+    EXPECT_TRUE(typedIntoTheComposer("c")) << "after the file dialog, typing goes to the composer";
+}
+
 // With the chat holding the keyboard, the queue chosen in the tray comes over the chat alone, the main window
 // staying under the chat; when the queue closes, the chat has the keyboard again.
 TEST_F(WindowsJourney, TheQueueFromTheTrayComesOverTheChatAloneAndGivesItTheKeyboardBack) {

@@ -279,9 +279,11 @@ void AppWindows::sync() {
         } else if (!w->visible && window->isVisible()) {
             panels_.releasePanels(*window);
             window->hide();
+            if (w->panel)
+                panels_.panelHidden();
         }
     }
-    if (!offscreen() && !open.empty() && open.front()->visible)
+    if (!open.empty() && open.front()->visible)
         if (QWidget* front = window(open.front()->id)) {
             // A floating panel with the keyboard gets it back once what the program brings forward over it
             // (a tray's item) is done with.
@@ -292,8 +294,7 @@ void AppWindows::sync() {
                                                           (panel->windowFlags() & Qt::WindowStaysOnTopHint)) {
                         keyboard_.noteBrought(front->windowHandle(), focus);
                     }
-            front->raise();
-            front->activateWindow();
+            KeyboardReturn::bringForward(*front, bringing);
         }
     syncing_ = false;
 }

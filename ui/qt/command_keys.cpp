@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 
 #include <algorithm>
@@ -45,7 +46,14 @@ void addKeys(QWidget& window, QObject& keys, const std::vector<MenuItem>& items,
         a->setShortcut(*seq);
         a->setEnabled(!item.disabled);
         if (item.action)
-            QObject::connect(a, &QAction::triggered, a, [action = item.action] { action(); });
+            QObject::connect(a, &QAction::triggered, a,
+                             [action = item.action, w = QPointer<QWidget>(&window)] {
+                                 // A popup (a popover) closes first: it would keep the keyboard from what the
+                                 // command brings.
+                                 if (w && w->isWindow() && w->windowType() == Qt::Popup && w->isVisible())
+                                     w->close();
+                                 action();
+                             });
         window.addAction(a);
     }
 }

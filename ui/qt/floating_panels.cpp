@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+#include "ui/qt/keyboard_return.hpp"
+
 namespace tandro::ui::qt {
 
 std::vector<QWidget*> FloatingPanels::shown() const {
@@ -25,9 +27,12 @@ void FloatingPanels::belongToPanel(const SceneRuntime::Window& w, QWidget& windo
     // palette) belongs to it, until it is opened from elsewhere; the program's own windows, which open at
     // launch, never do, as the panel floats over them.
     std::erase_if(fromPanel_, [&window](const QPointer<QWidget>& p) { return p.isNull() || p == &window; });
+    // A dialog of the panel (its file dialog) stands for it.
     QWindow* focus = QGuiApplication::focusWindow();
     if (!focus || opensAtLaunch(w.id))
         return;
+    for (int depth = 0; shownOver(*focus) && depth < 32; ++depth)
+        focus = shownOver(*focus);
     for (QWidget* panel : shown())
         if (panel != &window && (panel->windowFlags() & Qt::WindowStaysOnTopHint) &&
             panel->windowHandle() == focus) {
@@ -68,10 +73,25 @@ void FloatingPanels::floatPanels(QWindow* focus) {
     // A sheet or question of a window the panel floats over comes over the panel alone: the window manager
     // keeps a dialog in its window's layer and raises the window with it, so the dialog floats itself.
     if (dialog && !over && floated && root != focus) {
-        if (!focus->flags().testFlag(Qt::WindowStaysOnTopHint))
+        if (!focus->flags().testFlag(Qt::WindowStaysOnTopHint)) {
             focus->setFlag(Qt::WindowStaysOnTopHint, true);
+            lifted_.emplace_back(focus);
+        }
         focus->raise();
+    } else if (!floated) {
+        panelHidden();
     }
+}
+
+void FloatingPanels::panelHidden() {
+    for (QWidget* panel : shown())
+        if ((panel->windowFlags() & Qt::WindowStaysOnTopHint) && panel->isVisible())
+            return;
+    // Above every other program no longer, once nothing floats to come over.
+    for (const QPointer<QWindow>& w : lifted_)
+        if (w && w->flags().testFlag(Qt::WindowStaysOnTopHint))
+            w->setFlag(Qt::WindowStaysOnTopHint, false);
+    lifted_.clear();
 }
 
 void FloatingPanels::placeOver(QWidget& panel, const QWidget* going) {

@@ -29,6 +29,8 @@ public:
     void belongToPanel(const SceneRuntime::Window& w, QWidget& window);
     // The keyboard went to `focus`: the panels float, or let it come over them.
     void floatPanels(QWindow* focus);
+    // A panel hid: a dialog kept on top to come over the floating panels is kept so no longer.
+    void panelHidden();
 
 private:
     [[nodiscard]] bool opensAtLaunch(const std::string& id) const;
@@ -38,6 +40,7 @@ private:
     SceneRuntime& scenes_;
     std::function<QWidget*(const std::string&)> windowOf_;
     std::vector<QPointer<QWidget>> fromPanel_; // windows opened from a floating panel
+    std::vector<QPointer<QWindow>> lifted_;    // dialogs kept on top over the floating panels
 };
 
 } // namespace tandro::ui::qt

@@ -6,17 +6,23 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QFocusFrame>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleOption>
+#include <QTimer>
+#include <QWindow>
 
 #include <unordered_map>
 #include <vector>
 
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/quit.hpp"
 #include "ui/qt/shape_path.hpp"
 
 namespace tandro::ui::qt {
@@ -63,6 +69,10 @@ protected:
 private:
     QColor color_;
 };
+
+// On a widget: the keyboard was put there by the keyboard or the program, not by a click, so its mark shows
+// when its window comes forward again.
+constexpr const char* kRingShows = "tandroRingShows";
 
 // Fields draw their own focus (their frame and the cursor).
 bool marksItself(const QWidget* w) {
@@ -112,9 +122,14 @@ bool FocusMarks::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    // The keyboard's moves show; a click, a window coming forward or a popup closing put focus quietly.
-    const bool quiet = reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason ||
-                       reason == Qt::PopupFocusReason;
+    // The keyboard's and the program's moves show; a click or a popup closing put focus quietly. A window
+    // coming forward shows it as it was put there.
+    bool quiet = !w->property(kRingShows).toBool();
+    if (reason != Qt::ActiveWindowFocusReason) {
+        quiet = reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason;
+        if (w->property(kRingShows).toBool() == quiet)
+            w->setProperty(kRingShows, !quiet);
+    }
     if (quiet || marksItself(w)) {
         mark(nullptr);
         return false;
@@ -273,6 +288,58 @@ void FocusKeeper::restore() {
     }
     if (now != top)
         top->setFocus(Qt::OtherFocusReason);
+}
+
+void giveKeyboard(QWidget& to) {
+    to.setProperty(kRingShows, true);
+    to.setFocus(Qt::OtherFocusReason);
+}
+
+void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor) {
+    const QPointer<QWidget> had = anchor.window()->focusWidget();
+    QObject::connect(&dialog, &QDialog::finished, &anchor, [a = QPointer<QWidget>(&anchor), had](int) {
+        // Nothing to come back to in a window that goes (its own close, or Quit).
+        if (!a || !a->isVisible() || quitting())
+            return;
+        QWidget* top = a->window();
+        const auto takes = [top](const QWidget* w) {
+            return w && w->isVisibleTo(top) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+        };
+        QWidget* to =
+            takes(had) && had->window() == top && (had == a || a->isAncestorOf(had)) ? had.data() : nullptr;
+        for (QWidget* w = a->nextInFocusChain(); !to && w && w != a; w = w->nextInFocusChain())
+            if (a->isAncestorOf(w) && takes(w) && forTyping(w))
+                to = w;
+        if (!to && takes(a))
+            to = a;
+        if (!to)
+            to = firstShownControl(*a);
+        if (!to && takes(had) && had->window() == top)
+            to = had;
+        if (to)
+            giveKeyboard(*to);
+    });
+}
+
+void returnKeyboardAfterMenu(QMenu& menu, QWidget& owner) {
+    QWidget* top = owner.window();
+    if (!top->isActiveWindow())
+        return;
+    const QPointer<QWidget> window = top, had = top->focusWidget();
+    QObject::connect(&menu, &QMenu::aboutToHide, top, [window, had] {
+        // A press elsewhere (another program's window, perhaps) takes the keyboard where it pressed.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        QTimer::singleShot(0, window, [window, had] {
+            // Unless a window the choice opened has it (a dialog), or the program is going.
+            const QWindow* focus = QGuiApplication::focusWindow();
+            if (!window || !window->isVisible() || (focus && focus->type() != Qt::Popup) || quitting())
+                return;
+            window->activateWindow();
+            if (had && had->window() == window && had->isVisible() && window->focusWidget() != had)
+                had->setFocus(Qt::PopupFocusReason);
+        });
+    });
 }
 
 } // namespace tandro::ui::qt

@@ -8,7 +8,9 @@
 
 #include "ui/qt/render_context.hpp"
 
+class QDialog;
 class QFocusFrame;
+class QMenu;
 class QWidget;
 
 namespace tandro::ui::qt {
@@ -58,5 +60,17 @@ private:
     // The widget with the keyboard, then its parents up to `root`.
     std::vector<QPointer<QWidget>> from_;
 };
+
+// Puts the keyboard on `to` for the person to see: its mark shows, now or when its window comes forward.
+void giveKeyboard(QWidget& to);
+
+// When `dialog`, presented from `anchor`, ends, the keyboard is back on the control it came from: the one
+// that had it in the anchor's window, where that is in the anchor; else the anchor's first control for
+// typing (the chat's composer after its file dialog), else the anchor or its first control. Its mark shows.
+void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor);
+
+// A menu of `owner`, closed by a key or a choice, leaves the keyboard where it was when it opened: the
+// desktop may give it to nothing as the menu goes.
+void returnKeyboardAfterMenu(QMenu& menu, QWidget& owner);
 
 } // namespace tandro::ui::qt

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QDialog>
 #include <QVariant>
 
 #include "ui/qt/quit.hpp"
@@ -11,7 +13,100 @@ namespace tandro::ui::qt {
 namespace {
 // On a window: the program follows its hiding, to give the keyboard back.
 constexpr const char* kFollowed = "tandroFollowed";
+
+QWidget* widgetOf(const QWindow* w) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == w)
+            return top;
+    return nullptr;
+}
+
 } // namespace
+
+QWindow* shownOver(const QWindow& w) {
+    if (QWindow* p = w.transientParent())
+        return p;
+    const QWidget* widget = widgetOf(&w);
+    const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    return parent ? parent->window()->windowHandle() : nullptr;
+}
+
+namespace {
+
+// Whether `ancestor` is among the windows `w` is shown for (its transient parent, theirs, and so on).
+bool shownFor(const QWindow& w, const QWindow& ancestor) {
+    int depth = 0;
+    for (const QWindow* p = shownOver(w); p && depth < 32; p = shownOver(*p), ++depth)
+        if (p == &ancestor)
+            return true;
+    return false;
+}
+
+// As Qt has it: a window-modal window blocks the windows it is shown for; an application-modal one every
+// window but those it is shown for itself.
+bool blocks(const QWindow& modal, const QWindow& w) {
+    if (&modal == &w || !modal.isVisible())
+        return false;
+    switch (modal.modality()) {
+    case Qt::WindowModal:
+        return shownFor(modal, w);
+    case Qt::ApplicationModal:
+        return !shownFor(w, modal);
+    case Qt::NonModal:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+QWindow* KeyboardReturn::blockerOf(QWindow& window) {
+    // From the window to what blocks it, and on to what blocks that, up to the one nothing blocks.
+    std::vector<QWindow*> seen{&window};
+    for (;;) {
+        QWindow* next = nullptr;
+        for (QWindow* m : QGuiApplication::topLevelWindows())
+            if (std::find(seen.begin(), seen.end(), m) == seen.end() && blocks(*m, *seen.back())) {
+                next = m;
+                break;
+            }
+        if (!next)
+            break;
+        seen.push_back(next);
+    }
+    return seen.size() > 1 ? seen.back() : nullptr;
+}
+
+void KeyboardReturn::bringForward(QWidget& front, bool asked) {
+    front.winId();
+    QWindow* handle = front.windowHandle();
+    // A box of another window that holds them all ends first; one that will not stays, and keeps the
+    // keyboard.
+    while (QWindow* box = asked && handle ? blockerOf(*handle) : nullptr) {
+        if (shownFor(*box, *handle))
+            break;
+        QWidget* widget = widgetOf(box);
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->reject();
+        else if (widget)
+            widget->close();
+        if (box->isVisible())
+            break;
+    }
+    // The headless platform of the tests has no stacking, only the keyboard.
+    static const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (stacking)
+        front.raise();
+    QWindow* dialog = handle ? blockerOf(*handle) : nullptr;
+    QWidget* taker = dialog ? widgetOf(dialog) : &front;
+    if (!taker) {
+        dialog->requestActivate();
+        return;
+    }
+    if (stacking && taker != &front)
+        taker->raise();
+    taker->activateWindow();
+}
 
 void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
     brought_ = front;
@@ -19,13 +114,26 @@ void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
 }
 
 void KeyboardReturn::noteFocus(QWindow* focus) {
-    // Menus, tooltips and the program going to the background change nothing.
-    if (!focus || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+    // Menus and tooltips change nothing; the program going to the background leaves it without the keyboard.
+    if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip))
+        return;
+    current_ = focus;
+    if (!focus)
         return;
     std::erase_if(focusOrder_, [focus](const QPointer<QWindow>& w) { return !w || w == focus; });
     focusOrder_.emplace_back(focus);
     if (brought_ && focus != brought_ && focus->transientParent() != brought_)
         brought_ = nullptr;
+    // A window a dialog blocks passes the keyboard on to the dialog: the window manager may give it to the
+    // window under a sheet as the sheet over that one closes.
+    if (QWindow* dialog = blockerOf(*focus); dialog && !quitting())
+        QMetaObject::invokeMethod(
+            this,
+            [this, dialog = QPointer<QWindow>(dialog), from = QPointer<QWindow>(focus)] {
+                if (dialog && from && current_ == from && blockerOf(*from) == dialog && !quitting())
+                    dialog->requestActivate();
+            },
+            Qt::QueuedConnection);
     if (focus->property(kFollowed).toBool())
         return;
     focus->setProperty(kFollowed, true);
@@ -38,8 +146,8 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
 
 void KeyboardReturn::giveKeyboardBack(QWindow& going) {
     // A window that closes with the keyboard gives it back to the window it came from: the main window after
-    // a dialog of the Ask panel.
-    const bool had = !focusOrder_.empty() && focusOrder_.back() == &going;
+    // a dialog of the Ask panel; a sheet to the sheet under it. Not while another program has the keyboard.
+    const bool had = current_ == &going;
     std::erase_if(focusOrder_, [&going](const QPointer<QWindow>& w) { return !w || w == &going; });
     if (!had || quitting())
         return;

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "ui/qt/color_resolver.hpp"
+#include "ui/qt/focus_marks.hpp"
 #include "ui/qt/shortcuts.hpp"
 
 namespace tandro::ui::qt {
@@ -61,6 +62,7 @@ void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages&
                ColorResolver& colors, QPoint at) {
     const QPointer<QMenu> menu = new QMenu(&owner);
     fillMenu(*menu, items, symbols, colors);
+    returnKeyboardAfterMenu(*menu, owner);
     if (!menu->isEmpty())
         menu->exec(at);
     delete menu.data();

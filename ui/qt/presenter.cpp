@@ -591,7 +591,7 @@ QWidget* Presenter::open(Layer& layer) {
         if (destructive) {
             for (QPushButton* b : buttons)
                 b->setAutoDefault(false);
-            cancel->setFocus();
+            giveKeyboard(*cancel);
         }
         QObject* answers = answersFor(*box);
         QObject::connect(box, &QMessageBox::buttonClicked, answers, [this, serial, box](QAbstractButton* b) {
@@ -694,6 +694,8 @@ void Presenter::sync() {
             shown_.erase(it);
         } else {
             w = open(*l);
+            if (auto* dialog = qobject_cast<QDialog*>(w.data()))
+                returnKeyboardOnEnd(*dialog, *anchorFor(*l));
         }
         next[l->serial] = w;
     }

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -712,6 +714,299 @@ TEST(AppWindows, AWindowClosedUnderItsFileDialogsBoxGoesOnceTheBoxsLoopReturns) 
     }
     EXPECT_TRUE(chooser.isNull()) << "the dialog went after";
     EXPECT_TRUE(window.isNull()) << "the window went after";
+}
+
+// The app's commands for the tests of the keyboard: Ctrl+K shows the Ask panel, Ctrl+, the other window;
+// each notes whether a popover still showed as it ran.
+struct KeysApp {
+    std::shared_ptr<std::vector<std::string>> ran = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<SceneRuntime*> scenes = std::make_shared<SceneRuntime*>(nullptr);
+    App app = demoApp(std::make_shared<Opened>());
+
+    KeysApp(std::function<Node()> mainContent, std::function<Node()> panelContent) {
+        app.windows[0].content = std::move(mainContent);
+        app.panels[0].content = std::move(panelContent);
+        WindowScene other;
+        other.id = "other";
+        other.title = "Settings";
+        other.defaultSize = Size{400, 300};
+        other.content = [] { return Text("Settings"); };
+        app.windows.push_back(other);
+        app.commandMenus.push_back(CommandMenu{
+            "File", [ran = ran, scenes = scenes] {
+                const auto command = [ran, scenes](std::string what, std::string opens) {
+                    return [ran, scenes, what, opens] {
+                        QWidget* popup = QApplication::activePopupWidget();
+                        ran->push_back(what + (popup && popup->isVisible() ? " under a popover" : ""));
+                        (*scenes)->open(opens);
+                    };
+                };
+                return std::vector<MenuItem>{
+                    MenuItem::button("Ask", command("Ask", "ask"))
+                        .withShortcut(KeyboardShortcut{Key("k"), KeyModifiers::command}),
+                    MenuItem::button("Settings", command("Settings", "other"))
+                        .withShortcut(KeyboardShortcut{Key(","), KeyModifiers::command})};
+            }});
+    }
+};
+
+// Until `done`, or the limit.
+bool settled(const std::function<bool()>& done, int limitMs = 2000) {
+    return QTest::qWaitFor(done, limitMs);
+}
+
+// The control of `view` that takes the keyboard.
+QWidget* controlOf(NodeView& view) {
+    if (view.focusPolicy() & Qt::TabFocus)
+        return &view;
+    for (QWidget* w : view.findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            return w;
+    return nullptr;
+}
+
+// A command from a popover closes the popover before it runs: what the command brings forward takes the
+// keyboard, which the popover would keep.
+TEST(AppWindows, ACommandFromAPopoverClosesThePopoverFirst) {
+    testing::app();
+    auto dismissed = std::make_shared<bool>(false);
+    // The business switcher, open once the window shows.
+    struct Switcher {
+        std::shared_ptr<bool> dismissed;
+        Node body(Context& ctx) const {
+            auto open = ctx.state<bool>("open", false);
+            Binding<bool> shown{[open] { return open.get(); },
+                                [open, dismissed = dismissed](bool v) {
+                                    *dismissed = *dismissed || !v;
+                                    open.set(v);
+                                }};
+            Node name = Button("Juniper & Salt", [open] { open.set(true); });
+            name.testId("switcher").popover(shown, [] {
+                return VStack({Text("Fern & Petal"), Text("Me")}).padding(12);
+            });
+            return name;
+        }
+    };
+    KeysApp keys([dismissed] { return Node(Switcher{dismissed}); }, [] { return Text("Ask me"); });
+    SceneRuntime scenes(keys.app, Environment{});
+    *keys.scenes = &scenes;
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("main");
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    NodeView* switcher = host->findTestId("switcher");
+    ASSERT_NE(switcher, nullptr);
+    QWidget* button = controlOf(*switcher);
+    ASSERT_NE(button, nullptr);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_TRUE(settled([&] { return !host->presenter().windows().empty(); }));
+    QWidget* popover = host->presenter().windows().front();
+    ASSERT_TRUE(settled([&] { return popover->isVisible() && QApplication::focusWidget(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    testing::settle(*host);
+    EXPECT_EQ(*keys.ran, std::vector<std::string>{"Ask"});
+    EXPECT_TRUE(*dismissed) << "the popover is dismissed";
+    EXPECT_TRUE(host->presenter().windows().empty());
+    EXPECT_TRUE(settled([&] {
+        return QGuiApplication::focusWindow() == windows.window("ask")->windowHandle();
+    })) << "the panel has the keyboard";
+}
+
+// A command from a modal window brings forward only what can take the keyboard: the window a dialog of its
+// own blocks comes with the dialog, which keeps the keyboard; a box that blocks every window (the About box)
+// is done with first; a window opened from a floating panel's dialog comes over the panel.
+TEST(AppWindows, ACommandFromAModalWindowBringsForwardWhatCanTakeTheKeyboard) {
+    testing::app();
+    enum class From { thePanelsDialog, anAboutBox };
+    struct Case {
+        From from;
+        Qt::Key key;
+        std::string takesTheKeyboard; // "dialog", or the window's id
+    };
+    const Case cases[] = {
+        {From::thePanelsDialog, Qt::Key_K, "dialog"},
+        {From::thePanelsDialog, Qt::Key_Comma, "other"},
+        {From::anAboutBox, Qt::Key_K, "ask"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.takesTheKeyboard +
+                     (c.from == From::anAboutBox ? " from the About box" : " from the dialog"));
+        // The chat's file dialog, opened once the chat shows.
+        struct Chat {
+            bool picks;
+            Node body(Context& ctx) const {
+                auto picking = ctx.state<bool>("picking", false);
+                FileImporterOptions files;
+                files.onPicked = [](std::vector<std::string>) {};
+                Node chat = Text("Ask me");
+                chat.fileImporter(picking.binding(), files).onAppear([picking, picks = picks] {
+                    if (picks)
+                        picking.set(true);
+                });
+                return chat;
+            }
+        };
+        KeysApp keys([] { return Text("Home"); },
+                     [picks = c.from == From::thePanelsDialog] { return Node(Chat{picks}); });
+        SceneRuntime scenes(keys.app, Environment{});
+        *keys.scenes = &scenes;
+        AppearanceMonitor appearance(AppearanceSetting::light);
+        AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+        scenes.open("main");
+        scenes.open("ask");
+        ViewHost* host = windows.host("ask");
+        ASSERT_NE(host, nullptr);
+        testing::settle(*host);
+        QPointer<QWidget> modal;
+        if (c.from == From::thePanelsDialog) {
+            const auto presented = host->presenter().windows();
+            ASSERT_EQ(presented.size(), 1u);
+            modal = presented.front();
+        } else {
+            auto* about = new QMessageBox(QMessageBox::NoIcon, "About Shop", "Shop 1.0", QMessageBox::Ok);
+            about->setAttribute(Qt::WA_DeleteOnClose);
+            about->setWindowModality(Qt::ApplicationModal);
+            about->show();
+            modal = about;
+        }
+        modal->activateWindow();
+        ASSERT_TRUE(settled([&] {
+            return QGuiApplication::focusWindow() == modal->windowHandle() && QApplication::focusWidget();
+        }));
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        testing::settle(*host);
+        ASSERT_EQ(keys.ran->size(), 1u);
+        const QWidget* wanted =
+            c.takesTheKeyboard == "dialog" ? modal.data() : windows.window(c.takesTheKeyboard);
+        ASSERT_NE(wanted, nullptr);
+        EXPECT_TRUE(settled([&] { return QGuiApplication::focusWindow() == wanted->windowHandle(); }))
+            << "the keyboard is in " << c.takesTheKeyboard;
+        if (c.from == From::anAboutBox)
+            EXPECT_TRUE(settled([&] { return !modal || !modal->isVisible(); })) << "the box is done with";
+        else
+            EXPECT_TRUE(modal->isVisible()) << "the dialog stays";
+        if (c.takesTheKeyboard == "other") {
+            EXPECT_FALSE(windows.window("ask")->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+                << "the settings come over the panel";
+        }
+        if (c.from == From::anAboutBox)
+            delete modal.data();
+    }
+}
+
+// A sheet over a sheet gives the keyboard back to the sheet under it, even where the window manager gives it
+// to the window under both, and to the control there it came from, which shows that it has it.
+TEST(AppWindows, ASheetOverASheetGivesTheKeyboardBackToTheSheetUnderIt) {
+    testing::app();
+    struct Services {
+        Node body(Context& c) const {
+            auto outer = c.state<bool>("outer", true);
+            auto inner = c.state<bool>("inner", false);
+            return Text("Bookings").sheet(outer.binding(), [inner] {
+                Node edit = Button("Edit hours", [inner] { inner.set(true); });
+                edit.testId("edit");
+                Node body = VStack({Text("Services and hours"), edit});
+                body.padding(20).sheet(inner.binding(), [] { return Text("A service").padding(20); });
+                return body;
+            });
+        }
+    };
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [] { return Node(Services{}); };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("main");
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    ASSERT_EQ(host->presenter().windows().size(), 1u);
+    QWidget* outer = host->presenter().windows().front();
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == outer->windowHandle(); }));
+    NodeView* edit = host->presenter().findTestId("edit");
+    ASSERT_NE(edit, nullptr);
+    QWidget* button = controlOf(*edit);
+    ASSERT_NE(button, nullptr);
+    // The person tabs to "Edit hours" and presses it: the service's sheet opens over the sheet.
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    testing::settle(*host);
+    ASSERT_EQ(host->presenter().windows().size(), 2u);
+    QWidget* service = nullptr;
+    for (QWidget* w : host->presenter().windows())
+        if (w != outer)
+            service = w;
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == service->windowHandle(); }));
+    QTest::keyClick(service, Qt::Key_Escape);
+    testing::settle(*host);
+    ASSERT_EQ(host->presenter().windows().size(), 1u);
+    // As the service's sheet closes, the window manager gives the keyboard to the main window.
+    windows.window("main")->activateWindow();
+    EXPECT_TRUE(settled([&] { return QGuiApplication::focusWindow() == outer->windowHandle(); }))
+        << "the sheet under it has the keyboard";
+    EXPECT_EQ(QApplication::focusWidget(), button) << "on the control it came from";
+    bool ring = false;
+    for (const auto* frame : outer->findChildren<QFocusFrame*>())
+        ring = ring || (frame->isVisible() && frame->widget() == edit);
+    EXPECT_TRUE(ring) << "which shows that it has it";
+}
+
+// A sheet kept on top to come over a floating panel is kept so no longer once the panel hides: it would stay
+// above every other program.
+TEST(AppWindows, ASheetKeptOverAFloatingPanelIsNoLongerOnTopOnceThePanelHides) {
+    testing::app();
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [] {
+        Binding<bool> open{[] { return true; }, [](bool) {}};
+        return Text("Underneath").sheet(open, [] { return Text("New booking").padding(20); });
+    };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("main");
+    scenes.open("ask");
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    const auto presented = host->presenter().windows();
+    ASSERT_EQ(presented.size(), 1u);
+    QWidget* sheet = presented.front();
+    ASSERT_TRUE(settled([&] { return sheet->isVisible() && sheet->windowHandle(); }));
+    sheet->activateWindow();
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == sheet->windowHandle(); }));
+    ASSERT_TRUE(sheet->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)) << "over the panel";
+    scenes.hide("ask");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// A window that closes by itself while another program has the keyboard leaves it there.
+TEST(AppWindows, NoWindowTakesTheKeyboardBackWhileAnotherProgramHasIt) {
+    testing::app();
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "another program has the keyboard" : "the program has it");
+        KeyboardReturn keyboard;
+        QWidget main;
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == main.windowHandle(); }));
+        keyboard.noteFocus(main.windowHandle());
+        QWidget question(&main, Qt::Dialog);
+        question.setWindowModality(Qt::WindowModal);
+        question.show();
+        question.activateWindow();
+        ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == question.windowHandle(); }));
+        keyboard.noteFocus(question.windowHandle());
+        if (elsewhere)
+            keyboard.noteFocus(nullptr);
+        question.hide();
+        const bool back = settled([&] { return QGuiApplication::focusWindow() == main.windowHandle(); },
+                                  elsewhere ? 300 : 2000);
+        EXPECT_EQ(back, !elsewhere);
+    }
 }
 
 TEST(AppWindows, AnAmpersandInAMenuTitleIsShownNotTakenForAMnemonic) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFocusFrame>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -234,6 +236,13 @@ TEST(Presentations, AQuestionWithADestructiveAnswerHasNoDefaultAndStartsOnCancel
             auto* focus = qobject_cast<QPushButton*>(box->focusWidget());
             ASSERT_NE(focus, nullptr) << first;
             EXPECT_EQ(box->buttonRole(focus), QMessageBox::RejectRole) << first << " starts on Cancel";
+            // Its ring shows where the keyboard starts.
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == box->windowHandle(); }, 2000));
+            bool ring = false;
+            for (const auto* frame : box->findChildren<QFocusFrame*>())
+                ring = ring || (frame->isVisible() && frame->widget() == focus);
+            EXPECT_TRUE(ring) << first << " shows that Cancel has the keyboard";
         }
         QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
         settle(*h.host);
