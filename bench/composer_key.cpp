@@ -27,13 +27,13 @@
 #include <vector>
 
 // A key typed into a composer on the Qt renderer (offscreen), from the key event to the widgets settled and
-// painted: the Ask panel beside a chat of 0, 8 and 50 turns, and an Inbox reply beside a conversation of 200
-// messages. Each key is a letter or the backspace that takes it away again, after a first letter (in the
-// Inbox also from an empty reply, the key that starts or clears it). "ms" is
-// processor time per key, "goal" that over 5 ms (below 1 meets it); "bodies" and "widgets" count the view
-// bodies evaluated and the node widgets synced per key. Under callgrind (`valgrind --tool=callgrind
-// --collect-atstart=no`) only the keys are collected: the instructions per key are the total over the keys
-// typed.
+// painted: the Ask panel beside a chat of 0, 8 and 50 turns, the chat of 8 inside the edge the desktop's Ask
+// panel gives it, and an Inbox reply beside a conversation of 200 messages. Each key is a letter or the
+// backspace that takes it away again, after a first letter (in the Inbox also from an empty reply, the key
+// that starts or clears it). "ms" is processor time per key, "goal" that over 5 ms (below 1 meets it);
+// "bodies" and "widgets" count the view bodies evaluated and the node widgets synced per key. Under callgrind
+// (`valgrind --tool=callgrind --collect-atstart=no`) only the keys are collected: the instructions per key
+// are the total over the keys typed.
 
 namespace {
 
@@ -165,6 +165,20 @@ BENCHMARK(BM_KeyInAskComposer)
     ->Arg(50)
     ->Iterations(keysPerRun())
     ->Unit(benchmark::kMillisecond);
+
+// The chat as the desktop's Ask panel shows it, inside the edge it keeps over the windows beneath it: a key
+// draws the composer again, not the whole chat under the edge.
+void BM_KeyInAskChatWithItsEdge(benchmark::State& state) {
+    app();
+    auto model = askModel(static_cast<int>(state.range(0)));
+    ui::qt::ViewHost host(ui::Environment{}, log::Logger("app.tandro.desktop", "bench"), nullptr,
+                          &kit::resolve);
+    ui::Node chat = AskView{model, [](std::string p) { return "https://app.example.com" + p; }};
+    chat.border(ui::Color(ui::role::border), 1);
+    host.mount(std::move(chat));
+    typeKeys(state, host, "composer-field");
+}
+BENCHMARK(BM_KeyInAskChatWithItsEdge)->Arg(8)->Iterations(keysPerRun())->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<ConversationModel> conversation(int messages) {
     auto model =
