@@ -533,6 +533,19 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         if (const auto cake = ProductsDemo::product("p1", story))
             for (const auto& v : cake->variants)
                 prices[ProductsModel::text(cake->name)].insert(v.price);
+        // The sized product is filed under the categories of its kind.
+        if (const auto sized = ProductsDemo::product("p1", story)) {
+            std::map<std::string, std::string> categories;
+            for (const auto& c : ProductsDemo::categories(story))
+                categories[c.id] = ProductsModel::text(c.name);
+            std::vector<std::string> filed;
+            for (const auto& id : sized->categoryIds)
+                filed.push_back(categories[id]);
+            const std::vector<std::string> kind = story == Story::bakery
+                                                      ? std::vector<std::string>{"Cakes"}
+                                                      : std::vector<std::string>{"Parts", "Winter"};
+            EXPECT_EQ(filed, kind);
+        }
         for (const auto& sale : facts.sales)
             for (const auto& sold : sale.sold) {
                 ASSERT_TRUE(catalogue.contains(sold.name)) << sold.name << " is not a product";
