@@ -84,7 +84,7 @@ const Facts& bikeShop() {
                    "Rear rack, two water bottles \u00B7 ships",
                    {{"Rear rack", 1, 4200}, {"Water bottle", 2, 650}}, 2500),
             listed("1044", "online", "card", {0, 8, 55}, 6565, -1, "Lena Ortiz", "sent", "shipping",
-                   "Bike light set, two water bottles \u00B7 ships",
+                   "Bike light set, 2 water bottles \u00B7 ships",
                    {{"Bike light set", 1, 3400}, {"Water bottle", 2, 650}}, 1162),
             earlier("1045", "card_present", {0, 9, 8}, 7280, 500, 0, {{"Winter tyre", 1, 7800}}),
             earlier("1046", "cash", {0, 9, 15}, 2016, 0, 0, {{"Rear rack", 1, 4200}}),

@@ -102,22 +102,16 @@ ui::Binding<bool> placeOf(const std::shared_ptr<SalesModel>& m, SalesModel::Tab 
 
 /// A place of the list: a row leading on to its screen, which is pushed while the model is on the place's
 /// tab (`placeOf`).
-/// A row of a list that leads on to a place: the whole row, with its chevron.
-ui::Node leadingOn(ui::Node label, std::function<void()> action) {
+ui::Node placeRow(const std::shared_ptr<SalesModel>& m, SalesModel::Tab tab, ui::Node label,
+                  std::function<ui::Node()> screen) {
     ui::Node chevron = ui::SymbolImage(std::string(ui::sym::chevron_right));
     chevron.foreground(kit::color(Palette::muted));
     ui::Node row =
         ui::Button(ui::HStack({.alignment = ui::VAlign::center}, {std::move(label), ui::Spacer(), chevron}),
-                   std::move(action));
+                   [m, tab] { m->tab = tab; });
     row.buttonStyle(ui::ButtonStyle::plain)
-        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
-    return row;
-}
-
-ui::Node placeRow(const std::shared_ptr<SalesModel>& m, SalesModel::Tab tab, ui::Node label,
-                  std::function<ui::Node()> screen) {
-    ui::Node row = leadingOn(std::move(label), [m, tab] { m->tab = tab; });
-    row.navigationDestination(placeOf(m, tab), std::move(screen));
+        .frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+        .navigationDestination(placeOf(m, tab), std::move(screen));
     return row;
 }
 
@@ -213,7 +207,8 @@ ui::Node SalesPhoneView::body(ui::Context&) const {
                              std::move(when)}),
                  ui::Spacer(), std::move(total)});
             // Opened in its place, on the Orders tab, as every way into an order opens it.
-            ui::Node row = leadingOn(std::move(label), [m, id = o.id] { app::start(m, showOrder(m, id)); });
+            ui::Node row =
+                ui::NavigationRow(std::move(label), [m, id = o.id] { app::start(m, showOrder(m, id)); });
             row.id(o.id);
             rows.push_back(std::move(row));
         }
@@ -250,7 +245,8 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
                                  "No orders here.", [m] { return loadOrders(m); }});
     for (const auto& o : shown) {
         ui::Node label = OrderRow{m, o, false, {}}.content();
-        ui::Node row = leadingOn(std::move(label), [m, id = o->id] { app::start(m, showOrder(m, id)); });
+        ui::Node row =
+            ui::NavigationRow(std::move(label), [m, id = o->id] { app::start(m, showOrder(m, id)); });
         row.id(o->id);
         rows.push_back(std::move(row));
     }
@@ -300,8 +296,8 @@ ui::Node InvoicesPhoneList::body(ui::Context& context) const {
                             ui::VStack({.alignment = ui::HAlign::trailing, .spacing = 3},
                                        {std::move(total), Pill::server(invoice.statusLabel.label,
                                                                        invoice.statusLabel.tone.rawValue)})});
-            ui::Node row =
-                leadingOn(std::move(label), [m, id = invoice.id] { app::start(m, showInvoice(m, id)); });
+            ui::Node row = ui::NavigationRow(std::move(label),
+                                             [m, id = invoice.id] { app::start(m, showInvoice(m, id)); });
             row.id(invoice.id);
             rows.push_back(std::move(row));
         }
