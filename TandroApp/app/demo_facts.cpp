@@ -78,8 +78,14 @@ const Facts& bikeShop() {
                    {{"Bike light set", 1, 3400}, {"Patch kit", 4, 600}}, 1200),
             listed("1040", "online", "card", {2, 16, 20}, 10752, -1, "Amara Nwosu", "sent", "shipping",
                    "Two bike light sets \u00B7 ships", {{"Bike light set", 2, 3400}}, 2800),
-            earlier("1043", "card", {0, 7, 40}, 8960, 0, -1, {{"Patch kit", 1, 600}}),
-            earlier("1044", "card", {0, 8, 55}, 6565, 0, -1, {{"Patch kit", 1, 600}}),
+            // The website's sales of the early morning are orders like any other, so the orders list
+            // carries what the day's online takings count at any hour; the carrier set the second's delivery.
+            listed("1043", "online", "card", {0, 7, 40}, 8960, -1, "Priya Natarajan", "sent", "shipping",
+                   "Rear rack, two water bottles \u00B7 ships",
+                   {{"Rear rack", 1, 4200}, {"Water bottle", 2, 650}}, 2500),
+            listed("1044", "online", "card", {0, 8, 55}, 6565, -1, "Lena Ortiz", "sent", "shipping",
+                   "Bike light set, 2 water bottles \u00B7 ships",
+                   {{"Bike light set", 1, 3400}, {"Water bottle", 2, 650}}, 1162),
             earlier("1045", "card_present", {0, 9, 8}, 7280, 500, 0, {{"Winter tyre", 1, 7800}}),
             earlier("1046", "cash", {0, 9, 15}, 2016, 0, 0, {{"Rear rack", 1, 4200}}),
             earlier("1047", "card_present", {0, 9, 21}, 3360, 0, 0, {{"Water bottle", 1, 650}}),
@@ -108,7 +114,6 @@ const Facts& bikeShop() {
             {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 86500, 86500, "Maple Ridge Cycling Club",
              "rides@mapleridge.example.org", "Club tune-ups, January", std::nullopt, ""},
         },
-        142000,
         -5000,
         {"Front counter", "Workshop"},
         20000,
@@ -136,7 +141,8 @@ const Facts& bakery() {
                    "shipping", "A dozen sea-salt cookies \u00B7 ships", {{"Sea-salt cookie", 12, 350}}, 1500),
             listed("1040", "online", "card", {2, 16, 20}, 10080, -1, "Nadia Okoro", "sent", "shipping",
                    "Three shortbread tins \u00B7 ships", {{"Juniper shortbread tin", 3, 2400}}, 1800),
-            earlier("1041", "card", {0, 6, 50}, 3920, 0, -1, {{"Rye loaf", 2, 1000}}),
+            listed("1041", "online", "card", {0, 6, 50}, 3920, -1, "Northwind Studio", "sent", "shipping",
+                   "Two rye loaves \u00B7 ships", {{"Rye loaf", 2, 1000}}, 1500),
             earlier("1043", "card_present", {0, 7, 12}, 1008, 0, 0, {{"Sourdough loaf", 1, 900}}),
             earlier("1044", "cash", {0, 7, 25}, 392, 0, 1, {{"Sea-salt cookie", 1, 350}}),
             earlier("1045", "card_present", {0, 7, 48}, 2440, 200, 0, {{"Rye loaf", 2, 1000}}),
@@ -161,7 +167,6 @@ const Facts& bakery() {
             {"i122", "INV-0122", "draft", "Draft", 0, std::nullopt, 54000, 54000, "Green Leaf Co-op",
              "buying@greenleaf.example.org", "Wholesale bread, next month", std::nullopt, ""},
         },
-        61500,
         -1800,
         {"Front counter", "Caf\u00E9 tables"},
         15000,
@@ -275,11 +280,32 @@ Takings cardsSoFar(Story story, const TimeZone& zone, WallTime now) {
     return cardSales(story, [&](const Sale& sale) { return happenedToday(sale.at, zone, now); });
 }
 
+std::int64_t earlierDaysOfMonth(const TimeZone& zone, WallTime now) {
+    return zone.calendar().components(now).day - 1;
+}
+
 Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now) {
-    const std::int64_t earlierDays = zone.calendar().components(now).day - 1;
+    const std::int64_t earlierDays = earlierDaysOfMonth(zone, now);
     const Takings day = cardsOfADay(story), today = cardsSoFar(story, zone, now);
     return {day.amount * earlierDays + today.amount, day.count * earlierDays + today.count,
             day.fees * earlierDays + today.fees, day.tips * earlierDays + today.tips};
+}
+
+std::int64_t paidOfADay(Story story) {
+    std::int64_t paid = 0;
+    for (const auto& sale : facts(story).sales)
+        if (sale.at.daysAgo == 0)
+            paid += sale.total;
+    for (const auto& invoice : facts(story).invoices)
+        if (invoice.paidAt && invoice.paidAt->daysAgo == 0)
+            paid += invoice.total;
+    return paid;
+}
+
+std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now) {
+    const DaySoFar today = daySoFar(story, zone, now);
+    return paidOfADay(story) * earlierDaysOfMonth(zone, now) + today.till.amount + today.invoices.amount +
+           today.website.amount;
 }
 
 OrdersToGetOut ordersToGetOut(Story story) {

@@ -63,8 +63,8 @@ struct Facts {
     std::vector<TeamMember> team;
     std::vector<Sale> sales;
     std::vector<Invoice> invoices;
-    /// What came in on each earlier day of the month, before tax; and a credit note given back on the 4th.
-    std::int64_t paidPerDay, credit;
+    /// A credit note given back on the 4th.
+    std::int64_t credit;
     /// The tills, the drawer's float and what the count found missing at closing.
     std::vector<std::string> registers;
     std::int64_t drawerFloat, drawerShort;
@@ -102,6 +102,15 @@ DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now);
 Takings cardsOfADay(Story story);
 Takings cardsSoFar(Story story, const TimeZone& zone, WallTime now);
 Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now);
+
+/// What came in, at the tills, by invoice and on the website, on the same days: a whole day like the demo's,
+/// and this month so far (each earlier day a whole day, then the day so far). Every month figure counts its
+/// days this way, so a month's running total never falls: at midnight the day so far, by then the whole day,
+/// becomes one more earlier day.
+std::int64_t paidOfADay(Story story);
+std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now);
+/// The days of this month before `now`'s.
+std::int64_t earlierDaysOfMonth(const TimeZone& zone, WallTime now);
 
 /// The orders still to get out, from the orders list: not ready yet (to get ready), ready to deliver (to
 /// send) and ready for pickup.

@@ -4,6 +4,8 @@
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
+#include <cstdio>
+
 namespace tandro {
 
 namespace {
@@ -137,10 +139,18 @@ std::vector<BookingsModel::Person> BookingsModel::demoTeam(demo::Story story) {
 }
 
 std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, WallTime day,
-                                                             const TimeZone& zone) {
+                                                             const TimeZone& zone, WallTime now) {
     const Story& s = storyOf(story);
     const Calendar& cal = zone.calendar();
     const DateComponents date = cal.components(day);
+    // The clock's day keeps the plain ids (the ones the demo opens); another day's carry its date, so that
+    // a week shows each visit once.
+    std::string suffix;
+    if (!cal.isSameDay(day, now)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "-%04d%02d%02d", date.year, date.month, date.day);
+        suffix = text;
+    }
     const auto& members = demo::facts(story).team;
     std::vector<DemoVisit> out;
     for (const auto& v : s.visits) {
@@ -155,11 +165,39 @@ std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, 
         const WallTime start = cal.wallTime(date.year, date.month, date.day, v.hour, v.minute).value_or(day);
         const auto& service = s.services[v.service];
         const auto& host = s.team[with];
-        out.push_back(DemoVisit{v.id, start, start + std::chrono::minutes(v.minutes), v.name, v.email,
-                                booking::Named{service.id, service.name},
+        out.push_back(DemoVisit{v.id + suffix, start, start + std::chrono::minutes(v.minutes), v.name,
+                                v.email, booking::Named{service.id, service.name},
                                 booking::Named{host.id, host.name}});
     }
     return out;
+}
+
+std::vector<BookingsModel::Booking> BookingsModel::demoWindow() const {
+    const auto story = demo::storyOf(org_);
+    const TimeZone& zone = timeZone.peek();
+    const Calendar& cal = zone.calendar();
+    const Range window = rangeOf(mode.peek(), anchor.peek(), zone);
+    const WallTime now = clock();
+    std::vector<Booking> list;
+    for (WallTime day = window.start; day < window.end;) {
+        for (const auto& v : demoDay(story, day, zone, now)) {
+            Booking b{};
+            b.id = v.id;
+            b.status = booking::Status(std::string(booking::Status::confirmed.rawValue));
+            b.startsAt = iso8601::format(v.start);
+            b.endsAt = iso8601::format(v.end);
+            b.name = v.name;
+            b.email = v.email;
+            b.type = v.service;
+            b.host = v.host;
+            list.push_back(std::move(b));
+        }
+        const auto next = cal.addingDays(day, 1);
+        if (!next || *next <= day)
+            break;
+        day = cal.startOfDay(*next).value_or(*next);
+    }
+    return list;
 }
 
 void BookingsModel::showDemo() {
@@ -168,20 +206,7 @@ void BookingsModel::showDemo() {
     const Story& s = storyOf(story);
     team = s.team;
     services = demoServices(story);
-    std::vector<Booking> list;
-    for (const auto& v : demoDay(story, clock(), timeZone.peek())) {
-        Booking b{};
-        b.id = v.id;
-        b.status = booking::Status(std::string(booking::Status::confirmed.rawValue));
-        b.startsAt = iso8601::format(v.start);
-        b.endsAt = iso8601::format(v.end);
-        b.name = v.name;
-        b.email = v.email;
-        b.type = v.service;
-        b.host = v.host;
-        list.push_back(std::move(b));
-    }
-    bookings = std::move(list);
+    bookings = demoWindow();
     loaded = true;
 }
 
@@ -202,8 +227,9 @@ std::optional<BookingsModel::Detail> BookingsModel::demoDetail(const std::option
     d.host = booking->host;
     d.customerTimeZone = device;
     d.timeZone = device;
+    // A visit of any day, by its id on the clock's day.
     for (const auto& v : s.visits)
-        if (booking->id == v.id)
+        if (booking->id == v.id || booking->id.starts_with(std::string(v.id) + "-"))
             d.answers = v.answers;
     d.location = booking::Location(std::string(booking::Location::inPerson.rawValue));
     d.locationDetail = std::optional<std::string>(s.where);

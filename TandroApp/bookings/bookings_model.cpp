@@ -233,6 +233,8 @@ rt::Task<void> BookingsModel::load() {
 
 rt::Task<void> BookingsModel::loadOnce(bool followZone) {
     if (!org_ || demo.peek()) {
+        if (demo.peek())
+            bookings = demoWindow();
         loaded = true;
         co_return;
     }

@@ -5,6 +5,7 @@
 #include "TandroApp/app/time_zone.hpp"
 #include "api/wire/bookings/booking_types.hpp"
 #include "api/wire/bookings/bookings.hpp"
+#include "base/async/clock.hpp"
 #include "base/async/task.hpp"
 #include "base/observe/observe.hpp"
 #include "base/text/locale.hpp"
@@ -97,9 +98,12 @@ public:
         booking::Named service;
         booking::Named host;
     };
-    /// The three visits of a business's story on the calendar day holding `day` in `zone`, at their clock
-    /// times whatever the clocks do that day: Bookings shows the clock's day, Home the day it shows.
-    static std::vector<DemoVisit> demoDay(demo::Story story, WallTime day, const TimeZone& zone);
+    /// The demo's one calendar: the three visits of a business's story on the calendar day holding `day` in
+    /// `zone`, at their clock times whatever the clocks do that day. Every day holds them, so Home's day (the
+    /// next one from 17:00) lists in Bookings what Home names, and the clock's day has its three. The ids
+    /// of a day other than `now`'s carry its date.
+    static std::vector<DemoVisit> demoDay(demo::Story story, WallTime day, const TimeZone& zone,
+                                          WallTime now = rt::clock().wall());
     /// The demo business's bookable services (each offered by its whole team) and its team: the day, the
     /// new-booking sheet and the set-up all show these.
     static std::vector<Service> demoServices(demo::Story story);
@@ -173,6 +177,8 @@ public:
 
 private:
     [[nodiscard]] Range rangeOf(Mode mode, WallTime anchor, const TimeZone& zone) const;
+    /// In demo: the calendar's visits of every day of the window.
+    [[nodiscard]] std::vector<Booking> demoWindow() const;
     rt::Task<void> loadOnce(bool followZone);
     /// The services, once, and both lists of the window; throws the first list's failure first.
     rt::Task<void> fetchWindow(bool followZone);

@@ -25,8 +25,8 @@ std::vector<CustomersModel::Item> owing(std::vector<CustomersModel::Item> custom
 
 } // namespace
 
-// The people of each demo business (the ones its Home, Bookings and Inbox name) under the names its sales
-// demo's invoices are made out to, so a demo customer's invoices show in the detail.
+// The people of each demo business (the ones its Home, Bookings, Inbox, orders and payment links name) under
+// the names its sales demo's invoices are made out to, so a demo customer's invoices show in the detail.
 std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story story) {
     if (story == demo::Story::bakery)
         return owing(
@@ -43,6 +43,8 @@ std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story stor
                 row("c7", "Green Leaf Co-op", "buying@greenleaf.example.org", "+1 613-555-0117",
                     std::nullopt),
                 row("c8", "Hana Sato", "hana.sato@example.com", "+1 514-555-0118", std::nullopt),
+                row("c9", "Grace Whitlock", "grace.whitlock@example.com", std::nullopt, std::nullopt),
+                row("c10", "Leo Martins", "leo.martins@example.org", "+1 416-555-0120", std::nullopt),
             },
             story);
     return owing(
@@ -57,6 +59,8 @@ std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story stor
             row("c7", "Maple Ridge Cycling Club", "rides@mapleridge.example.org", "+1 613-555-0107",
                 std::nullopt),
             row("c8", "Marcus Lee", std::nullopt, "+1 514-555-0108", std::nullopt),
+            row("c9", "Amara Nwosu", "amara.nwosu@example.com", "+1 416-555-0109", std::nullopt),
+            row("c10", "Hannah Schmidt", "hannah.schmidt@example.org", std::nullopt, std::nullopt),
         },
         story);
 }

@@ -2,6 +2,8 @@
 
 #include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/demo_time.hpp"
+#include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/home/today_rules.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <array>
@@ -61,11 +63,13 @@ constexpr std::array<Slot, 8> slots{{
     {"hh", "email", {0, 3}, false, false, false, "waiting", false, "rest"},
 }};
 
-/// Who wrote in and what, slot by slot: the business's own customers.
+/// Who wrote in and what, slot by slot: the business's own customers. A person with a visit on the day Home
+/// shows writes `preview` before it begins and `afterVisit` (when there is one) once it has.
 struct Said {
     const char* name;
     const char* subject;
     const char* preview;
+    const char* afterVisit = nullptr;
 };
 
 // The opened conversation is the second slot's, its latest message that slot's preview.
@@ -80,7 +84,9 @@ struct Story {
     std::string answer;
     const char* answeredBy;
     const char* call;
+    // The draft, and its words once the customer's visit has begun (none: the same).
     const char* draft;
+    const char* draftAfterVisit;
     const char* phone;
     const char* email;
     const char* instagram;
@@ -94,8 +100,10 @@ const Story& storyOf(demo::Story story) {
         {{
             {"Jonah Reyes", "", "Hi! Do you have winter tyres in stock for my commuter bike?"},
             {"Priya Natarajan", "", "Are my wheels ready? Could you send the bill?"},
-            {"Lena Ortiz", "Invoice INV-0119", "Sorry, I missed the invoice. Can I pay it at my fitting?"},
-            {"Sam Whitfield", "", "Could you fit the new tyres when I drop the wheel off?"},
+            {"Lena Ortiz", "Invoice INV-0119", "Sorry, I missed the invoice. Can I pay it at my fitting?",
+             "Sorry, I forgot the invoice at my fitting. Can I pay it online?"},
+            {"Sam Whitfield", "", "Could you fit the new tyres when I drop the wheel off?",
+             "Thanks for truing the wheel! Could you fit the new tyres next time I\u2019m in?"},
             {"Owen Marsh", "Invoice INV-0121",
              "Thanks for the invoice. Does the full service include the new chain?"},
             {"Marcus Lee", "",
@@ -115,6 +123,7 @@ const Story& storyOf(demo::Story story) {
         "tape.",
         "Hi Priya! Your wheels are trued and ready to pick up. I\u2019ll send the invoice for CA$97.00 now: "
         "both wheels trued at CA$30.00 each and new rim tape for both, CA$37.00.",
+        nullptr,
         "+1 416-555-0142",
         "priya.n@example.com",
         "@priya.rides",
@@ -124,9 +133,13 @@ const Story& storyOf(demo::Story story) {
     static const Story bakery{
         {{
             {"Green Leaf Co-op", "", "Hello! Could we order rye loaves by the dozen for our shop?"},
-            {"Nadia Okoro", "", "Could I add a shortbread tin to my rye order?"},
-            {"Ben Castillo", "Cake tasting", "Could you send me the bill for the tasting?"},
-            {"Hana Sato", "", "Could you write Happy Birthday Mia on one of the cakes?"},
+            {"Nadia Okoro", "", "Could I add a shortbread tin to my rye order?",
+             "Could I add a shortbread tin to my next rye order?"},
+            {"Ben Castillo", "Cake tasting",
+             "Could you send me the bill for the tasting? I\u2019d like to pay before I come in.",
+             "Could you send me the bill for the tasting?"},
+            {"Hana Sato", "", "Could you write Happy Birthday Mia on one of the cakes?",
+             "Thank you for the cakes! Could you write Happy Birthday Mia on the next one too?"},
             {"Northwind Studio", "Invoice INV-0121",
              "Could you add next month\u2019s breakfast pastries to the same invoice?"},
             {"Tom Becker", "",
@@ -148,6 +161,7 @@ const Story& storyOf(demo::Story story) {
         R"({"userId":"k1","name":"Ines Moreau"})",
         "tandro answered a 2 minute call. Nadia ordered two rye loaves and asked how long rye keeps.",
         "Hi Nadia! Of course, a shortbread tin is added to your order. See you at pickup!",
+        "Hi Nadia! Of course, a shortbread tin is added to your next order. See you at pickup!",
         "+1 416-555-0101",
         "nadia.okoro@example.com",
         "@nadia.bakes",
@@ -157,14 +171,35 @@ const Story& storyOf(demo::Story story) {
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
-std::string itemJSON(const Slot& s, const Said& said, WallTime now, const TimeZone& zone) {
+/// Whether a message written `at` comes once the visit of its writer on the day Home shows has begun: the
+/// demo's one calendar of visits, which Home and Bookings read too.
+bool afterTheVisit(demo::Story story, const std::string& name, WallTime at, WallTime now,
+                   const TimeZone& zone) {
+    const WallTime shown = TodayRules::shownDay(now, zone).range.lowerBound;
+    for (const auto& visit : BookingsModel::demoDay(story, shown, zone, now))
+        if (visit.name == name)
+            return at >= visit.start;
+    return false;
+}
+
+/// What a slot's writer says at the time the slot gives them.
+std::string wordsOf(demo::Story story, const Slot& s, const Said& said, WallTime now, const TimeZone& zone) {
+    if (!said.afterVisit || s.when.daysAgo > 0)
+        return said.preview;
+    return afterTheVisit(story, said.name, now - std::chrono::seconds(s.when.secondsAgo), now, zone)
+               ? said.afterVisit
+               : said.preview;
+}
+
+std::string itemJSON(const Slot& s, const Said& said, const std::string& preview, WallTime now,
+                     const TimeZone& zone) {
     const std::string key = s.key;
     const std::string thread = "t-" + key;
     const std::string channel = s.channel;
     return R"({"key":")" + key + R"(","threadId":")" + thread + R"(","threadIds":[")" + thread +
            R"("],"customerId":null,"name":")" + said.name + R"(","channel":")" + channel +
            R"(","channels":[")" + channel + R"("],"lastAt":)" + written(s.when, now, zone) +
-           R"(,"preview":")" + said.preview + R"(","subject":)" + quoted(said.subject) + R"(,"unread":)" +
+           R"(,"preview":")" + preview + R"(","subject":)" + quoted(said.subject) + R"(,"unread":)" +
            flag(s.unread) + R"(,"needsReply":)" + flag(s.needsReply) + R"(,"draft":)" +
            (s.draft ? R"({"id":"d-)" + key + R"(","by":"tandro"})" : std::string("null")) + R"(,"status":")" +
            s.status +
@@ -194,7 +229,8 @@ std::optional<InboxListResponse> InboxDemo::list(demo::Story story, WallTime now
         Slot slot = slots[i];
         if (slot.when.daysAgo > 0)
             std::tie(slot.when.hour, slot.when.minute) = told.earlierRows.at(earlier++);
-        items += (items.empty() ? "" : ",") + itemJSON(slot, told.items[i], now, zone);
+        items += (items.empty() ? "" : ",") +
+                 itemJSON(slot, told.items[i], wordsOf(story, slot, told.items[i], now, zone), now, zone);
     }
     // Counts of the whole inbox, more than this one page shows.
     const std::string text =
@@ -221,17 +257,21 @@ std::optional<InboxConversationResponse> InboxDemo::conversation(const std::stri
     const std::string instagram = text + "-ig";
     const std::string customer = "cus-" + key;
     const auto at = [&](const When& when) { return written(when, now, zone); };
-    const std::string messages = messageJSON("m1", instagram, "instagram", "in", "message", "received",
-                                             at(told.asked), "null", false, told.firstAsk) +
-                                 "," +
-                                 messageJSON("m2", instagram, "instagram", "out", "message", "sent",
-                                             at(told.answered), told.answeredBy, false, told.answer) +
-                                 "," +
-                                 messageJSON("m3", "t-call-1", "text", "event", "call", "received",
-                                             at(told.called), "null", true, told.call) +
-                                 "," +
-                                 messageJSON("m4", text, "text", "in", "message", "received", at(slot.when),
-                                             "null", false, opened.preview);
+    const std::string words = wordsOf(story, slot, opened, now, zone);
+    const std::string messages =
+        messageJSON("m1", instagram, "instagram", "in", "message", "received", at(told.asked), "null", false,
+                    told.firstAsk) +
+        "," +
+        messageJSON("m2", instagram, "instagram", "out", "message", "sent", at(told.answered),
+                    told.answeredBy, false, told.answer) +
+        "," +
+        messageJSON("m3", "t-call-1", "text", "event", "call", "received", at(told.called), "null", true,
+                    told.call) +
+        "," +
+        messageJSON("m4", text, "text", "in", "message", "received", at(slot.when), "null", false, words);
+    // The draft answers what the customer said.
+    const std::string draft =
+        told.draftAfterVisit && words == opened.afterVisit ? told.draftAfterVisit : told.draft;
     const std::string phone = told.phone;
     const std::string json =
         R"({"key":")" + key + R"(","name":")" + opened.name + R"(","customerId":")" + customer +
@@ -253,7 +293,7 @@ std::optional<InboxConversationResponse> InboxDemo::conversation(const std::stri
         messages +
         R"(],"more":false,)"
         R"("draft":{"id":"d-)" +
-        key + R"(","threadId":")" + text + R"(","body":")" + told.draft +
+        key + R"(","threadId":")" + text + R"(","body":")" + draft +
         R"(","tandro":true,"editor":null,"held":false,)"
         R"("answersMessageId":"m4"},)"
         R"("about":{"customerId":")" +

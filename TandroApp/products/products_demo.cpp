@@ -41,6 +41,8 @@ struct Catalogue {
     const char* option;
     std::array<Sized, 3> sizes;
     std::array<const char*, 3> categories;
+    /// The categories the first product is filed under, as the service lists their ids.
+    const char* filed;
     platform::Drawing drawing;
 };
 
@@ -73,6 +75,7 @@ const Catalogue& catalogue(demo::Story story) {
           {"m", "27.5 in", "WT-27", 7800, 3},
           {"l", "29 in", "WT-29", 9800, 0}}},
         {"Parts", "Winter", "Accessories"},
+        R"("c1","c2")",
         drawn({0.9, 0.91, 0.93}, {0.16, 0.17, 0.19}, {{108, 108, 24, {0.55, 0.57, 0.6}}})};
     static const Catalogue bakery{
         {{
@@ -91,6 +94,7 @@ const Catalogue& catalogue(demo::Story story) {
           {"m", "8 in", "CC-08", 8400, 3},
           {"l", "10 in", "CC-10", 10600, 0}}},
         {"Breads", "Cakes", "Gifts"},
+        R"("c2")",
         drawn({0.97, 0.93, 0.86}, {0.82, 0.62, 0.38}, {{80, 80, 80, {0.98, 0.96, 0.92}}})};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
@@ -149,7 +153,7 @@ std::string sizedJSON(const Catalogue& c, const std::string& name) {
            "},\"status\":\"active\",\"sellsAt\":\"both\",\"type\":\"physical\",\"taxClass\":\"standard\","
            "\"currency\":\"CAD\",\"options\":[{\"id\":\"size\",\"name\":{\"en\":" +
            quoted(c.option) + "},\"values\":[" + values + "]}],\"variants\":[" + variants + "],\"images\":[" +
-           images + "],\"categoryIds\":[\"c1\",\"c2\"],\"deleted\":false,\"updatedAt\":\"" + demoTime +
+           images + "],\"categoryIds\":[" + c.filed + "],\"deleted\":false,\"updatedAt\":\"" + demoTime +
            "\",\"photoSiteId\":\"site-demo\"}";
 }
 

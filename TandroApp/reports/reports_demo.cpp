@@ -110,12 +110,11 @@ std::string periodJSON(demo::Story story) {
         current += c;
         late += l;
     }
-    // Paid this month: each earlier day of it, and the day so far. Sales before tax: what came in over the
-    // 5% GST and 7% PST, both charged on the same sales; the credit note of the 4th gave back the PST.
-    const int intoMonth = zone.calendar().components(now).day - 1;
-    const demo::DaySoFar day = demo::daySoFar(story, zone, now);
-    const std::int64_t paidThisMonth =
-        told.paidPerDay * intoMonth + day.till.amount + day.invoices.amount + day.website.amount;
+    // Paid this month: each earlier day of it a whole day, and the day so far. Sales before tax: what came in
+    // over the 5% GST and 7% PST, both charged on the same sales; the credit note of the 4th gave back the
+    // PST.
+    const std::int64_t intoMonth = demo::earlierDaysOfMonth(zone, now);
+    const std::int64_t paidThisMonth = demo::paidThisMonth(story, zone, now);
     const std::int64_t net = demo::beforeTax(paidThisMonth), gst = demo::gstOf(net), pst = demo::pstOf(net);
     const std::int64_t credit = intoMonth >= 4 ? told.credit : 0, creditTax = demo::pstOf(credit);
     const Dates d = datesOfToday();

@@ -106,8 +106,7 @@ ui::Node cards(const ReportsModel& m, const SalesReportsResponse& report) {
     return fitted;
 }
 
-ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage& webPage, bool wide,
-                      ui::State<bool> showingDay) {
+ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage& webPage, bool wide) {
     ui::Node calendar = ui::SymbolImage(ui::sym::calendar);
     calendar.foreground(kit::color(Palette::accentText)).accessibilityHidden();
     ui::Node chevron = ui::SymbolImage(ui::sym::chevron_right);
@@ -123,19 +122,22 @@ ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage
              ui::Spacer(8), std::move(chevron)}),
         16);
     label.contentShape(ui::rectangle());
-    ui::Node link = wide ? ui::Button(std::move(label), [showingDay] { showingDay.set(true); })
-                         : ui::NavigationLink(std::move(label), [m, webPage] {
-                               ui::Node day = EndOfDayView{m, webPage, false};
-                               day.padding(16);
-                               ui::Node page = ui::ScrollView(std::move(day));
-                               page.frame(ui::FrameSpec{.maxWidth = ui::infinity,
-                                                        .maxHeight = ui::infinity,
-                                                        .alignment = ui::Alignment::topLeading()})
-                                   .background(kit::color(Palette::bg))
-                                   .navigationTitle("End of day");
-                               return page;
-                           });
+    // The end of day is open in the model, so a change of width keeps it: in place when wide, pushed when
+    // narrow.
+    ui::Node link = ui::Button(std::move(label), [m] { m->showingDay = true; });
     link.buttonStyle(ui::ButtonStyle::plain).testId("end-of-day-link");
+    if (!wide)
+        link.navigationDestination(ui::bind(m, &ReportsModel::showingDay), [m, webPage] {
+            ui::Node day = EndOfDayView{m, webPage, false};
+            day.padding(16);
+            ui::Node page = ui::ScrollView(std::move(day));
+            page.frame(ui::FrameSpec{.maxWidth = ui::infinity,
+                                     .maxHeight = ui::infinity,
+                                     .alignment = ui::Alignment::topLeading()})
+                .background(kit::color(Palette::bg))
+                .navigationTitle("End of day");
+            return page;
+        });
     return link;
 }
 
@@ -146,12 +148,11 @@ ui::Node section(std::vector<ui::Node> parts) {
 
 } // namespace
 
-ui::Node ReportsView::body(ui::Context& context) const {
+ui::Node ReportsView::body(ui::Context&) const {
     const auto m = model;
-    auto showingDay = context.state<bool>("showingDay", false);
-    if (wide && *showingDay) {
+    if (wide && m->showingDay()) {
         ui::Node back =
-            ui::Button(ui::Label("Reports", ui::sym::chevron_left), [showingDay] { showingDay.set(false); });
+            ui::Button(ui::Label("Reports", ui::sym::chevron_left), [m] { m->showingDay = false; });
         back.buttonStyle(ui::ButtonStyle::plain)
             .foreground(kit::color(Palette::accentText))
             .frame(ui::FrameSpec{.minHeight = 28})
@@ -180,7 +181,7 @@ ui::Node ReportsView::body(ui::Context& context) const {
         if (const auto& report = m->report()) {
             items.push_back(cards(*m, *report));
             if (report->can.endOfDay)
-                items.push_back(endOfDayLink(m, webPage, wide, showingDay));
+                items.push_back(endOfDayLink(m, webPage, wide));
             items.push_back(section(owed(*report)));
             items.push_back(section(tax(*report)));
             items.push_back(section(downloads(*report)));

@@ -77,6 +77,18 @@ rt::Task<void> SalesModel::selectOrder(std::optional<std::string> id) {
         orderProblem = got.words(Call::read);
 }
 
+rt::Task<void> SalesModel::showOrder(std::string id) {
+    tab = Tab::orders;
+    auto selecting = selectOrder(std::move(id));
+    co_await std::move(selecting);
+}
+
+rt::Task<void> SalesModel::showInvoice(std::string id) {
+    tab = Tab::invoices;
+    auto selecting = selectInvoice(std::move(id));
+    co_await std::move(selecting);
+}
+
 rt::Task<void> SalesModel::selectInvoice(std::optional<std::string> id) {
     selectedInvoiceId = id;
     invoice = std::nullopt;

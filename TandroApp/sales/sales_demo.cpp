@@ -377,7 +377,7 @@ std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story) {
               R"(d08:00@","status":"pending","breakdown":{"sales":)" + n(day.amount) + R"(,"count":)" +
               n(day.count) + R"(,"refunds":0,"costs":)" + n(day.fees) + R"(}},"onTheWay":)" +
               n(today.amount - today.fees) + R"(,"earlier":)" + told.earlierPayouts +
-              R"(,"month":{"from":"@)" + n(zone.calendar().components(now).day - 1) + R"(d00:00@","sales":)" +
+              R"(,"month":{"from":"@)" + n(demo::earlierDaysOfMonth(zone, now)) + R"(d00:00@","sales":)" +
               n(month.amount) + R"(,"costs":)" + n(month.fees) + R"(,"count":)" + n(month.count) + "}}"));
 }
 

@@ -226,6 +226,12 @@ public:
     // One order or invoice.
     rt::Task<void> selectOrder(std::optional<std::string> id);
     rt::Task<void> selectInvoice(std::optional<std::string> id);
+    /// Where Sales is: the tab, the order or invoice open on it and the reports' end of day, all in the
+    /// model. Every way into an order or invoice opens it in its place (on its tab) through these, and each
+    /// layout shows the place the model holds, the wide one as the tab, the narrow one as the tab's screen
+    /// with the open one pushed over it, so a change of width keeps what is open.
+    rt::Task<void> showOrder(std::string id);
+    rt::Task<void> showInvoice(std::string id);
     /// What can still be refunded: total minus refunded, never below 0.
     static std::int64_t refundable(const OrderResponse& order);
     rt::Task<std::optional<Problem>> refund(std::string orderId, std::int64_t amount, std::string reason,

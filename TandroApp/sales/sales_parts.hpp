@@ -30,6 +30,13 @@ inline rt::Task<void> openOrder(std::shared_ptr<SalesModel> model, std::optional
 inline rt::Task<void> openInvoice(std::shared_ptr<SalesModel> model, std::optional<std::string> id) {
     co_await model->selectInvoice(std::move(id));
 }
+/// Opens an order or invoice in its place, on its tab (`SalesModel::showOrder`).
+inline rt::Task<void> showOrder(std::shared_ptr<SalesModel> model, std::string id) {
+    co_await model->showOrder(std::move(id));
+}
+inline rt::Task<void> showInvoice(std::shared_ptr<SalesModel> model, std::string id) {
+    co_await model->showInvoice(std::move(id));
+}
 /// For a state row that only shows it is loading.
 inline rt::Task<void> nothing() {
     co_return;

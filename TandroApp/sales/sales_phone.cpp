@@ -36,10 +36,49 @@ ui::Node page(ui::Node content, std::string title, std::function<rt::Task<void>(
     return screen;
 }
 
-ui::Node orderPage(const std::shared_ptr<SalesModel>& m, const sales::WebPage& webPage,
-                   const SalesModel::Order& o) {
-    return page(OrderDetailView{m, webPage}, "Order #" + o.number,
-                [m, id = o.id] { return openOrder(m, id); });
+/// The open order's or invoice's title: its number, from the list that showed it, else from its record.
+std::string orderTitle(const SalesModel& m) {
+    const auto& id = m.selectedOrderId();
+    for (const auto& o : m.recent())
+        if (o.id == id)
+            return "Order #" + o.number;
+    for (const auto& o : m.orders())
+        if (o->id == id)
+            return "Order #" + o->number;
+    return m.order() ? "Order #" + m.order()->number : std::string("Order");
+}
+
+std::string invoiceTitle(const SalesModel& m) {
+    const auto& id = m.selectedInvoiceId();
+    if (const auto& list = m.invoices())
+        for (const auto& invoice : list->invoices)
+            if (invoice.id == id)
+                return invoice.number.value_or("Draft");
+    return m.invoice() ? m.invoice()->number.value_or("Draft") : std::string("Draft");
+}
+
+/// Whether the order or invoice open on its tab is pushed over the tab's list: the model's place
+/// (`SalesModel::showOrder`), so what the wide layout has open is pushed here and going back closes it.
+ui::Binding<bool> openOn(const std::shared_ptr<SalesModel>& m, SalesModel::Tab tab) {
+    const auto selected = [m, tab]() -> rt::Prop<std::optional<std::string>>& {
+        return tab == SalesModel::Tab::orders ? m->selectedOrderId : m->selectedInvoiceId;
+    };
+    return {[m, tab, selected] { return m->tab.get() == tab && selected().get().has_value(); },
+            [m, tab, selected](bool open) {
+                if (open || !selected().peek())
+                    return;
+                selected() = std::nullopt;
+                app::start(m, tab == SalesModel::Tab::orders ? openOrder(m, std::nullopt)
+                                                             : openInvoice(m, std::nullopt));
+            }};
+}
+
+ui::Node orderPage(const std::shared_ptr<SalesModel>& m, const sales::WebPage& webPage) {
+    return page(OrderDetailView{m, webPage}, orderTitle(*m), nothing);
+}
+
+ui::Node invoicePage(const std::shared_ptr<SalesModel>& m, const sales::WebPage& webPage) {
+    return page(InvoiceDetailView{m, webPage}, invoiceTitle(*m), nothing);
 }
 
 /// The list's search field, in the bar above the pushed screen where a search goes.
@@ -167,8 +206,9 @@ ui::Node SalesPhoneView::body(ui::Context&) const {
                             {kit::Text(o.customerName.value_or("Walk-in"), {.weight = ui::Weight::semibold}),
                              std::move(when)}),
                  ui::Spacer(), std::move(total)});
-            ui::Node row = ui::NavigationLink(std::move(label),
-                                              [m, webPage = webPage, o] { return orderPage(m, webPage, o); });
+            // Opened in its place, on the Orders tab, as every way into an order opens it.
+            ui::Node row =
+                ui::NavigationRow(std::move(label), [m, id = o.id] { app::start(m, showOrder(m, id)); });
             row.id(o.id);
             rows.push_back(std::move(row));
         }
@@ -205,8 +245,8 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
                                  "No orders here.", [m] { return loadOrders(m); }});
     for (const auto& o : shown) {
         ui::Node label = OrderRow{m, o, false, {}}.content();
-        ui::Node row = ui::NavigationLink(std::move(label),
-                                          [m, webPage = webPage, o] { return orderPage(m, webPage, *o); });
+        ui::Node row =
+            ui::NavigationRow(std::move(label), [m, id = o->id] { app::start(m, showOrder(m, id)); });
         row.id(o->id);
         rows.push_back(std::move(row));
     }
@@ -219,6 +259,8 @@ ui::Node OrdersPhoneList::body(ui::Context&) const {
     }
     ui::Node list = ui::List({ui::Section(std::move(rows))});
     list.toolbar({searchItem(SearchBox{"Name or #", ui::bind(m, &SalesModel::orderSearch), {}})})
+        .navigationDestination(openOn(m, SalesModel::Tab::orders),
+                               [m, webPage = webPage] { return orderPage(m, webPage); })
         .navigationTitle("Orders")
         .refreshable([m] { return loadOrders(m); })
         .task(m->orderFilter(), [m] { return loadOrders(m); })
@@ -254,10 +296,8 @@ ui::Node InvoicesPhoneList::body(ui::Context& context) const {
                             ui::VStack({.alignment = ui::HAlign::trailing, .spacing = 3},
                                        {std::move(total), Pill::server(invoice.statusLabel.label,
                                                                        invoice.statusLabel.tone.rawValue)})});
-            ui::Node row = ui::NavigationLink(std::move(label), [m, webPage = webPage, invoice] {
-                return page(InvoiceDetailView{m, webPage}, invoice.number.value_or("Draft"),
-                            [m, id = invoice.id] { return openInvoice(m, id); });
-            });
+            ui::Node row = ui::NavigationRow(std::move(label),
+                                             [m, id = invoice.id] { app::start(m, showInvoice(m, id)); });
             row.id(invoice.id);
             rows.push_back(std::move(row));
         }
@@ -273,6 +313,8 @@ ui::Node InvoicesPhoneList::body(ui::Context& context) const {
         .toolbar({searchItem(SearchBox{"Search invoices", ui::bind(m, &SalesModel::invoiceSearch),
                                        [m] { app::start(m, loadInvoices(m)); }}),
                   ui::ToolbarItem{ui::ToolbarPlacement::primaryAction, std::move(newInvoice)}})
+        .navigationDestination(openOn(m, SalesModel::Tab::invoices),
+                               [m, webPage = webPage] { return invoicePage(m, webPage); })
         .navigationTitle("Invoices")
         .refreshable([m] { return loadInvoices(m); })
         .task(m->invoiceFilter(), [m] { return loadInvoices(m); })

@@ -395,7 +395,7 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
     const Waiting told = waitingOf(story, now, TimeZone(zone));
     // The bookings of the day Home shows, as Bookings lists them on that day; the next is the first still to
     // come.
-    const auto visits = BookingsModel::demoDay(story, start, TimeZone(zone));
+    const auto visits = BookingsModel::demoDay(story, start, TimeZone(zone), now);
     std::string next = "null";
     for (const auto& v : visits)
         if (v.start >= now) {
@@ -449,7 +449,7 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
 std::vector<DayBooking> Launch::demoDay(rt::WallTime now, const std::string& zoneId, demo::Story story) {
     std::vector<DayBooking> day;
     const std::string zone = knownZone(zoneId);
-    for (auto& v : BookingsModel::demoDay(story, dayStart(zone, now), TimeZone(zone)))
+    for (auto& v : BookingsModel::demoDay(story, dayStart(zone, now), TimeZone(zone), now))
         day.push_back(DayBooking{v.id, v.start, v.end, v.name, v.service.name});
     return day;
 }

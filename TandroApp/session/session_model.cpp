@@ -4,6 +4,7 @@
 #include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/app/model_calls.hpp"
+#include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/section_access.hpp"
 #include "TandroApp/settings/business_details_model.hpp"
@@ -23,6 +24,7 @@
 #include "base/settings/settings_store.hpp"
 #include "base/text/regex.hpp"
 #include "base/text/trim.hpp"
+#include "base/time/calendar.hpp"
 #include "base/time/time_zone.hpp"
 
 #include <boost/url/parse.hpp>
@@ -707,6 +709,69 @@ void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOve
     if (today && space.peek().businessId)
         showDemoHome(*home, *space.peek().businessId, *today);
     sections = demoBusinessSections();
+    demoDatedAt_ = rt::clock().wall();
+    awaitDemoDay();
+}
+
+void SessionModel::awaitDemoDay() {
+    demoDayTurns_.replace(turningDemoDays(weak_from_this()));
+}
+
+rt::Task<void> SessionModel::turningDemoDays(std::weak_ptr<SessionModel> weak) {
+    while (!rt::cancelled()) {
+        rt::Duration wait{};
+        if (auto session = weak.lock())
+            wait = session->untilDemoDayTurns();
+        else
+            co_return;
+        if (!co_await rt::sleepFor(wait))
+            co_return;
+        auto session = weak.lock();
+        if (!session || rt::cancelled())
+            co_return;
+        session->turnDemoDay();
+    }
+}
+
+rt::Duration SessionModel::untilDemoDayTurns() const {
+    const auto& today = demoToday_.peek();
+    const TimeZone zone(today ? today->timeZone : systemTimeZoneId());
+    const WallTime now = rt::clock().wall();
+    const auto shown = TodayRules::shownDay(now, zone);
+    WallTime next = shown.today.upperBound;
+    if (!shown.evening) {
+        const DateComponents d = zone.calendar().components(now);
+        next = zone.calendar().wallTime(d.year, d.month, d.day, 17, 0).value_or(next);
+    }
+    // A second past the turn, so that a timer a little early against the wall clock finds the new day.
+    return std::max<rt::Duration>(next - now, rt::Duration::zero()) + std::chrono::seconds(1);
+}
+
+void SessionModel::turnDemoDay() {
+    const WallTime now = rt::clock().wall();
+    const auto& today = demoToday_.peek();
+    const std::string zoneId = today ? today->timeZone : systemTimeZoneId();
+    demoToday_ = Launch::demoToday(now, zoneId);
+    fillHomeFromDemo();
+    for (const auto& [key, bookings] : bookingModels_) {
+        // A Bookings on the clock's day stays on it.
+        const Calendar& calendar = bookings->timeZone.peek().calendar();
+        if (calendar.isSameDay(bookings->anchor.peek(), demoDatedAt_) &&
+            !calendar.isSameDay(now, demoDatedAt_))
+            bookings->anchor = now;
+        bookings->showDemo();
+    }
+    for (const auto& [key, sales] : salesModels_)
+        sales->showDemo();
+    for (const auto& [key, customers] : customerModels_)
+        customers->showDemo();
+    for (const auto& [key, marketing] : marketingModels_)
+        marketing->showDemo();
+    for (const auto& [key, website] : websiteModels_)
+        website->showDemo();
+    if (me_)
+        me_->showDemo(now);
+    demoDatedAt_ = now;
 }
 
 } // namespace tandro

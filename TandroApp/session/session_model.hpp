@@ -230,9 +230,18 @@ private:
     [[nodiscard]] std::string currencyForModels() const;
     [[nodiscard]] std::string timeZoneForModels() const;
     void fillHomeFromDemo();
+    /// In demo: waits for the next turn of the demo's day (17:00, when Home shows the next day, and
+    /// midnight, when the clock's day changes), then turns it.
+    void awaitDemoDay();
+    static rt::Task<void> turningDemoDays(std::weak_ptr<SessionModel> weak);
+    [[nodiscard]] rt::Duration untilDemoDayTurns() const;
+    /// Every dated section of the demo moves to the day of now at once: Home, Bookings, Sales with its
+    /// reports, Customers, Marketing, Website and Me. The Inbox keeps the times it was made with.
+    void turnDemoDay();
 
     app::OffMainRunners runners_;
     rt::TaskSlot signingOut_;
+    rt::TaskSlot demoDayTurns_;
     Models<AskModel> askModels_;
     Models<LiveVoiceModel> voiceModels_;
     Models<ApprovalsModel> approvalModels_;
@@ -256,6 +265,8 @@ private:
     rt::Prop<std::optional<std::string>> pendingOrg_{};
     rt::Prop<bool> demo_{false};
     rt::Prop<std::optional<TodayOverviewResponse>> demoToday_{};
+    /// When the demo's sections were last dated.
+    WallTime demoDatedAt_{};
     rt::Prop<bool> keepingFresh_{false};
     rt::Prop<bool> refreshing_{false};
     /// Counts sign-ins and sign-outs, so that an answer for an earlier person is recognised as late.

@@ -1,6 +1,6 @@
 // The demo as a person tries it on a real desktop (a private X server with openbox and a session bus, read
 // over AT-SPI): Home writes every amount of money one way, and Bookings books the people Home shows, on the
-// clock's day.
+// clock's day and the next.
 #include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "tests/TandroDesktop/desktop_fixture.hpp"
@@ -166,17 +166,18 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
     ASSERT_TRUE(main) << "Bookings lists Home's people: " << (main ? "" : "nothing read");
     picture(program, "bookings");
 
-    // The next day holds none of them, and says so over its grid.
+    // The next day, of the same calendar of visits, books them again, and says so over its grid.
+    const AccessibleNode* title =
+        main->find([&](const AccessibleNode& n) { return n.showing && contains(n.name, booked); });
+    ASSERT_NE(title, nullptr);
+    const std::string today = title->name;
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_Right);
     main = mainWith(program, [&](const AccessibleNode& top) {
-        return !top.find([&](const AccessibleNode& n) { return n.showing && contains(n.name, booked); });
+        return hasAll(top, people) && top.find([&](const AccessibleNode& n) {
+            return n.showing && contains(n.name, booked) && n.name != today;
+        });
     });
-    ASSERT_TRUE(main);
-    for (const auto& person : people)
-        EXPECT_FALSE(main->find([&](const AccessibleNode& n) {
-            return n.showing && contains(n.name, person);
-        })) << person
-            << " is not booked the next day";
+    ASSERT_TRUE(main) << "the next day books Home's people too";
     picture(program, "bookings-next-day");
 }
 

@@ -2,6 +2,7 @@
 #include "base/time/time_zone.hpp"
 #include "base/time/zone_rules.hpp"
 
+#include "scoped_tz.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -91,29 +92,6 @@ std::optional<double> firstDisagreement(const icu::TimeZone& a, const icu::TimeZ
             return at;
     return std::nullopt;
 }
-
-// $TZ set for a while, put back as it was at the end (and the C library told).
-class ScopedTz {
-public:
-    ScopedTz() {
-        if (const char* before = std::getenv("TZ"))
-            saved_ = before;
-    }
-    ~ScopedTz() {
-        if (saved_)
-            ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    void set(const char* tz) {
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 int minutesEast(const std::string& id, double unixSeconds) {
     return minutesEast(icu_support::timeZone(id).get(), unixSeconds);

@@ -193,6 +193,9 @@ struct TabProps {
 
 struct NavigationLinkProps {
     std::function<Node()> destination;
+    /// A row that leads on through a place held elsewhere: tapping runs this, and a navigation destination
+    /// bound to that place pushes the screen.
+    std::function<void()> leadOn{};
 };
 
 struct WebViewProps {

@@ -67,7 +67,11 @@ Node NavigationStack(Node root) {
     return makeNode(Kind::NavigationStack, NoProps{}, {std::move(root)});
 }
 Node NavigationLink(Node label, std::function<Node()> destination) {
-    return makeNode(Kind::NavigationLink, NavigationLinkProps{std::move(destination)}, {},
+    return makeNode(Kind::NavigationLink, NavigationLinkProps{std::move(destination), {}}, {},
+                    {{Slot::label, std::move(label)}});
+}
+Node NavigationRow(Node label, std::function<void()> leadOn) {
+    return makeNode(Kind::NavigationLink, NavigationLinkProps{{}, std::move(leadOn)}, {},
                     {{Slot::label, std::move(label)}});
 }
 

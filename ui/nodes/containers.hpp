@@ -46,5 +46,8 @@ Node TabView(Binding<std::string> selection, std::vector<Tab> tabs);
 
 Node NavigationStack(Node root);
 Node NavigationLink(Node label, std::function<Node()> destination);
+/// A navigation link's row whose screen is pushed by a navigation destination bound to the place `leadOn`
+/// sets, so that the place outlives the stack (a change of layout rebuilds it where it was).
+Node NavigationRow(Node label, std::function<void()> leadOn);
 
 } // namespace tandro::ui

@@ -269,6 +269,10 @@ void ButtonContent::clicked() {
     }
     case Kind::NavigationLink: {
         const auto& props = inst->data().as<NavigationLinkProps>();
+        if (props.leadOn) {
+            props.leadOn();
+            return;
+        }
         for (Instance* up = inst->parent(); up; up = up->parent())
             if (up->kind() == Kind::NavigationStack) {
                 if (props.destination)

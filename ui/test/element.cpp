@@ -262,6 +262,8 @@ void Element::tap() const {
         if (k == Kind::Button) {
             if (auto action = i->data().as<ButtonProps>().action)
                 action();
+        } else if (k == Kind::NavigationLink && i->data().as<NavigationLinkProps>().leadOn) {
+            i->data().as<NavigationLinkProps>().leadOn();
         } else if (k == Kind::NavigationLink) {
             const auto* stack =
                 upward(i, [](const Instance& s) { return s.kind() == Kind::NavigationStack; });

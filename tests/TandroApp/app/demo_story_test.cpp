@@ -430,9 +430,14 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
             tips += sale.tip;
             cash += sale.channel != "online" && sale.method == "cash";
         }
-        // Orders to get out, from the orders list as it shows them.
-        std::int64_t toGetReady = 0, toSend = 0, waiting = 0;
+        // Orders to get out, from the orders list as it shows them; and its online orders of today.
+        std::int64_t toGetReady = 0, toSend = 0, waiting = 0, webListed = 0, webListedCount = 0;
         for (const auto& o : orders) {
+            if (o.channel.rawValue == "online" &&
+                demo::daysBefore(*iso8601::parse(o.createdAt), zone, now) == 0) {
+                webListed += o.total;
+                ++webListedCount;
+            }
             EXPECT_LE(*iso8601::parse(o.createdAt), now) << o.number;
             const std::string fulfil = o.fulfilmentStatus.rawValue, delivery = o.deliveryMethod.rawValue;
             toGetReady += fulfil == "unfulfilled" && delivery != "none";
@@ -462,6 +467,8 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
             {"in cash, count", m.till.cash, cash},
             {"on the website", m.website.amount, web},
             {"on the website, count", m.website.count, webCount},
+            {"the website's orders of today listed", webListed, web},
+            {"the website's orders of today listed, count", webListedCount, webCount},
             {"today so far", m.total, till + invoiced + web},
             {"fees", m.fees, m.till.fees + m.invoices.fees + m.website.fees},
             {"Home's day is Sales'", home->money->total, m.total},
@@ -508,10 +515,15 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         }
         for (const auto& o : orders) {
             if (o.customerName) {
-                EXPECT_FALSE(customerOf.contains(*o.customerName) && customerOf.at(*o.customerName) != story)
-                    << *o.customerName;
+                EXPECT_TRUE(customerOf.contains(*o.customerName) && customerOf.at(*o.customerName) == story)
+                    << *o.customerName << " is not among its customers";
             }
         }
+        for (const auto& link : SalesDemo::links(story))
+            if (link.name) {
+                EXPECT_TRUE(customerOf.contains(*link.name) && customerOf.at(*link.name) == story)
+                    << *link.name << " is not among its customers";
+            }
         std::map<std::string, std::int64_t> catalogue; // product: lowest price
         std::map<std::string, std::set<std::int64_t>> prices;
         for (const auto& p : ProductsDemo::items(story))
@@ -521,6 +533,19 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
         if (const auto cake = ProductsDemo::product("p1", story))
             for (const auto& v : cake->variants)
                 prices[ProductsModel::text(cake->name)].insert(v.price);
+        // The sized product is filed under the categories of its kind.
+        if (const auto sized = ProductsDemo::product("p1", story)) {
+            std::map<std::string, std::string> categories;
+            for (const auto& c : ProductsDemo::categories(story))
+                categories[c.id] = ProductsModel::text(c.name);
+            std::vector<std::string> filed;
+            for (const auto& id : sized->categoryIds)
+                filed.push_back(categories[id]);
+            const std::vector<std::string> kind = story == Story::bakery
+                                                      ? std::vector<std::string>{"Cakes"}
+                                                      : std::vector<std::string>{"Parts", "Winter"};
+            EXPECT_EQ(filed, kind);
+        }
         for (const auto& sale : facts.sales)
             for (const auto& sold : sale.sold) {
                 ASSERT_TRUE(catalogue.contains(sold.name)) << sold.name << " is not a product";

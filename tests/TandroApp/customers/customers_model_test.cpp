@@ -24,10 +24,10 @@ TEST_F(CustomersModelTest, WithoutABusinessNothingIsSentAndAnAddDoesNotGoThrough
     EXPECT_TRUE(transport->requests().empty());
 }
 
-TEST_F(CustomersModelTest, TheDemoListsEightAndFindsInvoicesByExactNameButAddStillAsks) {
+TEST_F(CustomersModelTest, TheDemoListsItsTenAndFindsInvoicesByExactNameButAddStillAsks) {
     model->showDemo();
     EXPECT_EQ(ids(model->customers.peek()),
-              (std::vector<std::string>{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}));
+              (std::vector<std::string>{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10"}));
     const auto& list = model->customers.peek();
     EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Item& c) { return c.balanceDue > 0; }), 3);
     EXPECT_EQ(list[2].overdueInvoices, 1);

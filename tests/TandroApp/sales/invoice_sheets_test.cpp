@@ -338,6 +338,72 @@ TEST_F(InvoiceSheets, TheOpenPlaceSurvivesGoingBetweenTheNarrowAndWideLayouts) {
     }
 }
 
+// What is open survives a change of width both ways, from every way in: an order opened from Recent sales or
+// from the orders list, in either layout, and the end of day.
+TEST_F(InvoiceSheets, WhatIsOpenSurvivesWidthRoundTripsFromEveryWayIn) {
+    model->showDemo();
+    enum class Open { order1074, order1073, endOfDay };
+    // A text tapped, the last of its kind within a part when one is named; or a part itself.
+    struct Tap {
+        const char* within;
+        const char* text;
+    };
+    const auto tap = [](ui::test::Host& host, const Tap& t) {
+        if (!t.text)
+            return host.find(by::testId(t.within)).tap();
+        (t.within ? host.find(by::testId(t.within)).findAll(by::text(t.text))
+                  : host.findAll(by::text(t.text)))
+            .back()
+            .tap();
+    };
+    struct Way {
+        const char* name;
+        bool narrow;
+        std::vector<Tap> taps; // in turn
+        Open open;
+    };
+    const std::vector<Way> ways{
+        {"narrow Recent sales", true, {{nullptr, "Owen Marsh"}}, Open::order1074},
+        {"narrow Orders list", true, {{nullptr, "Orders"}, {"orders-phone", "Jonah Reyes"}}, Open::order1073},
+        {"wide Recent sales", false, {{nullptr, "#1074"}}, Open::order1074},
+        {"wide Orders list",
+         false,
+         {{"sales-tabs", "Orders"}, {"orders-split", "Jonah Reyes"}},
+         Open::order1073},
+        {"wide End of day", false, {{"sales-tabs", "Reports"}, {"end-of-day-link", nullptr}}, Open::endOfDay},
+        {"narrow End of day", true, {{nullptr, "Reports"}, {"end-of-day-link", nullptr}}, Open::endOfDay},
+    };
+    const auto shows = [](ui::test::Host& host, bool narrow, Open open) {
+        if (open == Open::endOfDay)
+            return host.has(by::testId("end-of-day")) &&
+                   (narrow ? host.title() == "End of day" : host.has(by::testId("reports-back")));
+        const std::string number = open == Open::order1074 ? "Order #1074" : "Order #1073";
+        if (!host.has(by::testId("order-detail")))
+            return false;
+        return narrow ? host.title() == number : host.has(by::testId("orders-split"));
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        model->tab = SalesModel::Tab::overview;
+        run(model->selectOrder(std::nullopt));
+        model->reports()->showingDay = false;
+        ui::test::HostOptions options = feature_test::window({1400, 900});
+        options.environment.layout = way.narrow ? ui::LayoutWidth::narrow : ui::LayoutWidth::wide;
+        ui::test::Host host(options);
+        host.mount(SalesView{model, {}});
+        for (const auto& t : way.taps)
+            tap(host, t);
+        EXPECT_TRUE(shows(host, way.narrow, way.open)) << host.dump();
+        for (const bool narrow : {!way.narrow, way.narrow}) {
+            host.changeEnvironment([narrow](ui::Environment& e) {
+                e.layout = narrow ? ui::LayoutWidth::narrow : ui::LayoutWidth::wide;
+            });
+            host.settle();
+            EXPECT_TRUE(shows(host, narrow, way.open)) << (narrow ? "narrow" : "wide") << "\n" << host.dump();
+        }
+    }
+}
+
 TEST_F(InvoiceSheets, TheNarrowListsSearchFromTheBarAndTheDaysReportsArePushed) {
     model->showDemo();
     ui::test::HostOptions options = feature_test::window();

@@ -54,7 +54,8 @@ TEST(SalesDemo, FixturesReadWithTheServiceTypes) {
         ASSERT_TRUE(SalesDemo::today(story).has_value());
         ASSERT_TRUE(SalesDemo::report(story).has_value());
         ASSERT_TRUE(SalesDemo::payouts().has_value());
-        EXPECT_EQ(SalesDemo::orders(story).size(), 7u);
+        // Every online sale of the day is an order of the list.
+        EXPECT_EQ(SalesDemo::orders(story).size(), story == demo::Story::bakery ? 8u : 9u);
         EXPECT_EQ(SalesDemo::links(story).size(), 3u);
         EXPECT_EQ(SalesDemo::invoices(story)->invoices.size(), 5u);
         const auto paid = SalesDemo::invoice("i118", story);
@@ -104,7 +105,7 @@ TEST_F(SalesDemoModel, TheDemoModelShowsTheDay) {
     for (const auto& o : model.orders.peek())
         numbers.push_back(o->number);
     // Newest first: today's, then yesterday evening's, then the day before's.
-    EXPECT_EQ(numbers, (std::vector<std::string>{"1073", "1071", "1068", "1042", "1040"}));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1073", "1071", "1068", "1044", "1043", "1042", "1040"}));
     EXPECT_EQ(model.links.peek().size(), 3u);
     EXPECT_TRUE(model.payouts.peek().has_value());
     EXPECT_TRUE(model.overviewLoaded.peek() && model.ordersLoaded.peek() && model.invoicesLoaded.peek() &&

@@ -151,7 +151,7 @@ TEST_F(SalesLoopback, ShownOrdersSearchesNamesNumbersAndSummaries) {
     auto all = SalesDemo::orders();
     model->orders = rt::shareEach(all);
     model->orderSearch = "  #10 ";
-    EXPECT_EQ(model->shownOrders().size(), 7u);
+    EXPECT_EQ(model->shownOrders().size(), 9u);
     model->orderSearch = "PACKAGES";
     EXPECT_EQ(ids(model->shownOrders()), (std::vector<std::string>{"o1042"}));
     model->orderSearch = "jONAH";
@@ -159,7 +159,7 @@ TEST_F(SalesLoopback, ShownOrdersSearchesNamesNumbersAndSummaries) {
     model->orderSearch = "1072"; // no customer name
     EXPECT_EQ(ids(model->shownOrders()), (std::vector<std::string>{"o1072"}));
     model->orderSearch = "   ";
-    EXPECT_EQ(model->shownOrders().size(), 7u);
+    EXPECT_EQ(model->shownOrders().size(), 9u);
 }
 
 TEST_F(SalesLoopback, AForbiddenPayoutsOrLinksLoadLeavesItsTab) {

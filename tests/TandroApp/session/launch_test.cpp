@@ -1,5 +1,8 @@
 #include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/home/today_rules.hpp"
+#include "TandroApp/reports/reports_model.hpp"
+#include "TandroApp/sales/sales_model.hpp"
 #include "TandroApp/session/launch.hpp"
 
 #include "TandroApp/session/session_model.hpp"
@@ -10,6 +13,7 @@
 #include "base/settings/settings_store.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
+#include "tests/base/scoped_tz.hpp"
 #include "tests/base/temp_dir.hpp"
 #include "ui/test/host.hpp"
 
@@ -179,9 +183,14 @@ TEST_F(LaunchTest, EachDemoBusinessShowsItsOwnDayOnHomeAndInBookings) {
         ASSERT_TRUE(invoices);
         for (const auto& invoice : invoices->invoices)
             EXPECT_TRUE(customers.contains(invoice.customerName.value_or(""))) << business.name;
-        // The next day of Bookings holds none of them, and its count says so.
+        // Every day of the one calendar holds the story's visits, each under an id of its own.
         world.run(session->bookingsModel()->step(1));
-        EXPECT_TRUE(session->bookingsModel()->shown().empty()) << business.name;
+        const auto next = session->bookingsModel()->shown();
+        ASSERT_EQ(next.size(), day.size()) << business.name;
+        for (std::size_t i = 0; i < next.size(); ++i) {
+            EXPECT_EQ(next[i].name, day[i].name) << business.name;
+            EXPECT_NE(next[i].id, bookings[i].id) << business.name;
+        }
         world.run(session->bookingsModel()->step(-1));
         shelves.push_back(ProductsModel::text(session->productsModel()->items.peek().at(0).name));
     }
@@ -322,6 +331,131 @@ TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsAtAnyHourOfAnyDay) {
                         EXPECT_EQ(calendar.day(visit.start), shown) << visit.id;
                 }
             }
+}
+
+// What one business of a running demo shows: Home's day with the visits it names, those Bookings lists on
+// that day, and the month's figures.
+struct DemoDay {
+    std::string home;
+    std::vector<std::string> named, listed;
+    std::int64_t paidThisMonth = 0, cardsThisMonth = 0;
+    /// Inbox rows whose words do not fit the time of the visit Home names for their writer.
+    std::vector<std::string> misfits;
+};
+
+// What the people with a visit write: words looking ahead to it, or back on it.
+struct Looks {
+    const char* name;
+    const char* ahead;
+    const char* back;
+};
+constexpr Looks looks[] = {
+    {"Lena Ortiz", "pay it at my fitting", "forgot the invoice at my fitting"},
+    {"Sam Whitfield", "when I drop the wheel off", "Thanks for truing the wheel"},
+    {"Nadia Okoro", "to my rye order", "to my next rye order"},
+    {"Ben Castillo", "before I come in", "bill for the tasting?"},
+    {"Hana Sato", "on one of the cakes", "Thank you for the cakes"},
+};
+
+std::vector<std::string> misfitsOf(const std::vector<InboxListResponse::Item>& rows,
+                                   const std::vector<DayBooking>& visits) {
+    std::vector<std::string> out;
+    for (const auto& row : rows)
+        for (const auto& look : looks)
+            for (const auto& visit : visits)
+                if (row.name == look.name && visit.name == look.name) {
+                    const auto at = *iso8601::parse(row.lastAt);
+                    const bool ahead = row.preview.find(look.ahead) != std::string::npos;
+                    const bool back = !ahead && row.preview.find(look.back) != std::string::npos;
+                    if (!(ahead && at < visit.start) && !(back && at >= visit.start))
+                        out.push_back(row.name + " at " + row.lastAt + ": " + row.preview);
+                }
+    return out;
+}
+
+DemoDay demoDayOf(rt::test::World& world, SessionModel& session, const std::string& org) {
+    session.switchTo(Space::business(org));
+    DemoDay out;
+    const TimeZone zone = session.home->zone();
+    const auto shown = TodayRules::shownDay(world.wall(), zone);
+    out.home = iso8601::format(shown.range.lowerBound);
+    const auto visit = [](const std::string& name, const std::string& type, rt::WallTime start) {
+        return name + " · " + type + " · " + iso8601::format(start);
+    };
+    const auto named = session.home->dayBookings.peek().value_or(std::vector<DayBooking>{});
+    for (const auto& v : named)
+        out.named.push_back(visit(v.name, v.type, v.start));
+    out.misfits = misfitsOf(session.inboxModel()->rows.peek(), named);
+    auto bookings = session.bookingsModel();
+    const bool tomorrow =
+        !bookings->timeZone.peek().calendar().isSameDay(bookings->anchor.peek(), shown.range.lowerBound);
+    if (tomorrow)
+        world.run(bookings->step(1));
+    for (const auto& b : bookings->shown())
+        out.listed.push_back(visit(b.name, b.type.name, *iso8601::parse(b.startsAt)));
+    if (tomorrow)
+        world.run(bookings->step(-1));
+    auto sales = session.salesModel();
+    out.paidThisMonth = sales->reports()->report.peek().value().totals.paidThisMonth;
+    out.cardsThisMonth = sales->payouts.peek().value().month.sales;
+    return out;
+}
+
+// One calendar of demo visits at every hour: the day Home shows lists in Bookings the visits Home names, the
+// Inbox's words fit the times of those visits, and the month's money holds the day's. Running from 23:59 past
+// midnight, every section is on the new day together (Home's money and visits, Bookings' day) and no month
+// figure falls.
+TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMidnight) {
+    struct Date {
+        int year, month, day;
+    };
+    const Date days[] = {{2026, 12, 26}, {2026, 12, 27}, {2026, 12, 29}, {2026, 3, 8}};
+    const std::pair<int, int> hours[] = {{0, 5}, {9, 0}, {16, 59}, {18, 0}, {23, 45}, {23, 59}};
+    const std::string orgs[] = {std::string(demo::bikeShopId), std::string(demo::bakeryId)};
+    ScopedTz machine;
+    for (const char* zone : {"America/Toronto", "Asia/Kolkata"}) {
+        machine.set(zone);
+        const TimeZone timeZone(zone);
+        const Calendar& calendar = timeZone.calendar();
+        for (const Date d : days)
+            for (const auto& [hour, minute] : hours) {
+                const auto at = calendar.date(d.year, d.month, d.day, hour, minute);
+                ASSERT_TRUE(at);
+                SCOPED_TRACE(std::string(zone) + " " + iso8601::format(*at));
+                world.jumpWall(*at - world.wall());
+                standard = SettingsStore::inMemory();
+                std::filesystem::remove(folder.path() / "tandro.demo.json");
+                auto session = launch({"-TandroLaunch", "demo"});
+                std::map<std::string, DemoDay> before;
+                for (const auto& org : orgs) {
+                    SCOPED_TRACE(org);
+                    const DemoDay day = demoDayOf(world, *session, org);
+                    EXPECT_EQ(day.named.size(), 3u);
+                    EXPECT_EQ(day.listed, day.named) << day.home;
+                    EXPECT_TRUE(day.misfits.empty()) << ::testing::PrintToString(day.misfits);
+                    before[org] = day;
+                }
+                if (hour != 23 || minute != 59)
+                    continue;
+                // With the program running, past midnight.
+                world.advance(std::chrono::minutes(2));
+                const auto newDay = calendar.startOfDay(world.wall());
+                for (const auto& org : orgs) {
+                    SCOPED_TRACE(org + " at 00:01");
+                    const DemoDay day = demoDayOf(world, *session, org);
+                    EXPECT_EQ(day.home, iso8601::format(*newDay));
+                    EXPECT_EQ(day.listed, day.named);
+                    EXPECT_TRUE(day.misfits.empty()) << ::testing::PrintToString(day.misfits);
+                    EXPECT_TRUE(session->bookingsModel()->isToday());
+                    const auto& today = session->home->today.peek();
+                    ASSERT_TRUE(today);
+                    EXPECT_TRUE(calendar.isSameDay(*iso8601::parse(today->at), world.wall()))
+                        << "Home's money is the new day's";
+                    EXPECT_GE(day.paidThisMonth, before[org].paidThisMonth);
+                    EXPECT_GE(day.cardsThisMonth, before[org].cardsThisMonth);
+                }
+            }
+    }
 }
 
 TEST(LaunchDemo, FromFivePmTheDemoDayIsTomorrow) {
