@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFocusFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -681,7 +682,10 @@ TEST(AppWindows, AWindowClosedUnderItsFileDialogsBoxGoesOnceTheBoxsLoopReturns) 
     const QPointer<QWidget> window = windows.window("main");
     const QTemporaryDir folder;
     chooser->setDirectory(folder.path());
-    chooser->selectFile(folder.filePath(QStringLiteral("missing.png")));
+    // Typed into its name field, as a person does (the field may have the keyboard, which selectFile leaves).
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(folder.filePath(QStringLiteral("missing.png")));
 
     QPointer<QMessageBox> box;
     bool closed = false;
