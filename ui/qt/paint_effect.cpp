@@ -494,70 +494,30 @@ const PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const Pai
 }
 
 void PaintLayer::place(QPainter& painter, QPoint at, const PaintLook& look) const {
+    const QRectF whole(widget_.rect());
+    const QPointF a(whole.width() * look.anchor.x(), whole.height() * look.anchor.y());
+    painter.translate(at);
     painter.setOpacity(painter.opacity() * look.opacity);
     painter.setCompositionMode(look.mode);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setWorldTransform(placement(at, look) * painter.worldTransform());
+    painter.translate(a + look.shift);
+    painter.scale(look.scale, look.scale);
+    painter.translate(-a);
 }
 
-QTransform PaintLayer::placement(QPoint at, const PaintLook& look) const {
-    const QRectF whole(widget_.rect());
-    const QPointF a(whole.width() * look.anchor.x(), whole.height() * look.anchor.y());
-    QTransform t;
-    t.translate(at.x(), at.y());
-    t.translate(a.x() + look.shift.x(), a.y() + look.shift.y());
-    t.scale(look.scale, look.scale);
-    t.translate(-a.x(), -a.y());
-    return t;
-}
-
-void PaintLayer::drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look,
-                            const QTransform& placed, const QRectF& area) const {
-    const qreal ratio = shadow.image.devicePixelRatio();
-    const QPointF origin = shadow.origin + look.shadow.offset;
-    bool invertible = false;
-    const QTransform back = placed.inverted(&invertible);
-    if (!invertible)
-        return;
-    // The image's pixels that land in the area, with two more around them for the smoothing at the cut
-    // (the clip takes those off again).
-    const QRectF local = back.mapRect(area);
-    const QRect pixels = QRectF((local.topLeft() - origin) * ratio, local.size() * ratio)
-                             .toAlignedRect()
-                             .adjusted(-2, -2, 2, 2) &
-                         shadow.image.rect();
-    if (pixels.isEmpty())
-        return;
-    shadowPixels_ += static_cast<qint64>(pixels.width()) * pixels.height();
+void PaintLayer::drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look) const {
     painter.save();
     painter.setOpacity(painter.opacity() * look.shadow.color.alphaF());
-    if (pixels == shadow.image.rect())
-        painter.drawImage(origin, shadow.image);
-    else
-        painter.drawImage(QRectF(origin + QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio),
-                          shadow.image, QRectF(pixels));
+    painter.drawImage(shadow.origin + look.shadow.offset, shadow.image);
     painter.restore();
-}
-
-QRect PaintLayer::seenIn(const QWidget& room) const {
-    QRect seen = widget_.parentWidget()->rect();
-    for (const QWidget* w = widget_.parentWidget(); w && w != &room; w = w->parentWidget())
-        seen = (seen & w->rect()).translated(w->pos());
-    return seen;
 }
 
 void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at, const PaintLook& look) {
     painter.save();
-    const QTransform placed = placement(at, look);
     place(painter, at, look);
     if (look.shadow.shows()) {
         const int blurs = blurs_;
-        const Shadow& shadow = shadowOf(picture, look.shadow);
-        // Where a reach view draws what Qt cuts off, only what Qt shows in the widget's place is drawn here.
-        QRectF area = placed.mapRect(extent(widget_.rect()));
-        if (QWidget* room = reachView_ ? reachView_->parentWidget() : nullptr; room && role_ == Role::host)
-            area = QRectF(seenIn(*room).translated(at - widget_.mapTo(room, QPoint())));
-        drawShadow(painter, shadow, look, placed, area);
+        drawShadow(painter, shadowOf(picture, look.shadow), look);
         if (reachView_ && blurs != blurs_)
             reachView_->update();
     }
@@ -595,24 +555,16 @@ protected:
         // Only what Qt cuts off the widget's own drawing: the rest is drawn there, in its place among the
         // views around it.
         const QWidget& widget = layer_->widget_;
-        const QRegion cut = QRegion(rect()) - QRegion(layer_->seenIn(*parentWidget()).translated(-pos()));
-        const QPoint at = widget.mapTo(parentWidget(), QPoint()) - pos();
-        const QTransform placed = layer_->placement(at, look);
+        QRect seen = widget.parentWidget()->rect();
+        for (const QWidget* w = widget.parentWidget(); w != parentWidget(); w = w->parentWidget())
+            seen = (seen & w->rect()).translated(w->pos());
         QPainter p(this);
+        p.setClipRegion(QRegion(rect()) - QRegion(seen.translated(-pos())));
+        layer_->place(p, widget.mapTo(parentWidget(), QPoint()) - pos(), look);
         if (shadow)
-            // Each piece of what is cut off takes its own part of the shadow.
-            for (const QRect& piece : cut) {
-                p.save();
-                p.setClipRect(piece);
-                layer_->place(p, at, look);
-                layer_->drawShadow(p, layer_->shadow_, look, placed, QRectF(piece));
-                p.restore();
-            }
-        if (body) {
-            p.setClipRegion(cut);
-            layer_->place(p, at, look);
+            layer_->drawShadow(p, layer_->shadow_, look);
+        if (body)
             p.drawPixmap(QPointF(), layer_->reached_);
-        }
     }
 
 private:

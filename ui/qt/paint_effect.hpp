@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QTransform>
 
 #include <optional>
 
@@ -66,9 +65,6 @@ public:
     [[nodiscard]] Role role() const { return role_; }
     // How many times a shadow was blurred for this layer (a new picture, size or colour).
     [[nodiscard]] int shadowBlurs() const { return blurs_; }
-    // How many pixels of its shadow's picture were drawn, over every draw of it, and that picture's own.
-    [[nodiscard]] qint64 shadowPixelsDrawn() const { return shadowPixels_; }
-    [[nodiscard]] QSize shadowSize() const { return shadow_.image.size(); }
     // How many times the layer's widget was pictured afresh.
     [[nodiscard]] int picturesTaken() const { return pictures_; }
     // What a widget shows has changed: the host around it pictures it afresh.
@@ -108,16 +104,7 @@ private:
     [[nodiscard]] bool keepsPicture() const;
     // Moves the look's place and size onto a painter at a widget's corner.
     void place(QPainter& painter, QPoint at, const PaintLook& look) const;
-    // The same as a transform from the widget's coordinates to those of the painter before `place`.
-    [[nodiscard]] QTransform placement(QPoint at, const PaintLook& look) const;
-    // Draws, on a painter placed by `place`, the part of the shadow that lands in `area` (in the painter's
-    // coordinates before it was placed, `placed` the placement): what the painter's clip cuts off is not
-    // drawn at all. The widget's own drawing and its reach view each draw their part, so each pixel once.
-    void drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look, const QTransform& placed,
-                    const QRectF& area) const;
-    // What Qt draws of the widget in its place, in the coordinates of `room` (an ancestor): its parent's
-    // rectangle as far as every widget on the way shows it.
-    [[nodiscard]] QRect seenIn(const QWidget& room) const;
+    void drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look) const;
     // A host's look reaching past what holds its widget (its shadow, its grown body) is drawn there by a
     // view of its own in an ancestor with room for it (Qt clips a widget to its parent); the widget's own
     // effect draws the rest.
@@ -140,7 +127,6 @@ private:
     PaintEffect* effect_ = nullptr;
     Shadow shadow_;
     int blurs_ = 0;
-    mutable qint64 shadowPixels_ = 0;
     // The picture of a breathing host, drawn again at each frame until its content changes; taken afresh
     // now and then all the same, for what changes inside without a sync (a picture loaded late).
     static constexpr int pictureFramesKept = 60;

@@ -197,14 +197,6 @@ TEST(PaintLayers, AShadowIsDrawnOutsideItsViewsFrameAsFarAsItsRadius) {
         EXPECT_NEAR(left, below, 6);
     }
     EXPECT_EQ(layerOf(orb)->shadowBlurs(), 1) << "the shadow is blurred once, wherever it is drawn";
-    // Drawn in its place and, past what holds it, by a view of its own: each of its pixels once a frame.
-    const qint64 before = layerOf(orb)->shadowPixelsDrawn();
-    host->repaint();
-    const QSize shadow = layerOf(orb)->shadowSize();
-    const qint64 drawn = layerOf(orb)->shadowPixelsDrawn() - before;
-    EXPECT_GT(drawn, 0);
-    EXPECT_LT(drawn, static_cast<qint64>(shadow.width()) * shadow.height() * 5 / 4)
-        << "the shadow is drawn once";
     EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 
