@@ -713,6 +713,11 @@ void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOve
     awaitDemoDay();
 }
 
+SessionModel::~SessionModel() {
+    // Its sleep wakes and the task ends on its queue, freeing its frame, rather than sleeping to the turn.
+    demoDayTurns_.cancel();
+}
+
 void SessionModel::awaitDemoDay() {
     demoDayTurns_.replace(turningDemoDays(weak_from_this()));
 }

@@ -216,6 +216,9 @@ public:
     SessionModel(AppEnvironment environment, std::shared_ptr<APIClient> client,
                  std::shared_ptr<SettingsStore> defaults, std::shared_ptr<TodayCaching> todayCache,
                  app::OffMainRunners runners);
+    ~SessionModel();
+    SessionModel(const SessionModel&) = delete;
+    SessionModel& operator=(const SessionModel&) = delete;
 
 private:
     template <class M> using Models = std::map<std::string, std::shared_ptr<M>>;

@@ -108,6 +108,13 @@ eachSource(const char* extension, ECalClientSourceType type,
     return out;
 }
 
+/// libical loads its built-in zones lazily, into tables every thread shares, without a lock of its own: the
+/// calendars' readers take turns at reading their components.
+std::mutex& componentTurns() {
+    static std::mutex turns;
+    return turns;
+}
+
 /// At most this many occurrences from one calendar in one read.
 constexpr std::size_t occurrencesKept = 5000;
 
@@ -128,6 +135,7 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
         g_clear_error(&error);
         return out;
     }
+    const std::lock_guard turn(componentTurns());
     // The starts that detached occurrences replace, by the event's uid.
     std::map<std::string, std::set<time_t>> replaced;
     for (GSList* at = objects; at; at = at->next) {
@@ -200,6 +208,7 @@ public:
                     g_clear_error(&error);
                     return out;
                 }
+                const std::lock_guard turn(componentTurns());
                 for (GSList* at = tasks; at; at = at->next) {
                     auto read = ical::reminder(static_cast<ICalComponent*>(at->data), title, client);
                     if (includeCompleted || !read.completed)
