@@ -458,7 +458,7 @@ void PaintLayer::frame() {
         FrameClock::instance().request(this, nextFrame(now));
 }
 
-const PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const PaintShadow& shadow) {
+PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const PaintShadow& shadow) {
     const QImage image = picture.toImage();
     const qreal ratio = picture.devicePixelRatio();
     if (!shadow_.image.isNull() && shadow_.radius == shadow.radius && shadow_.rgb == shadow.color.rgb() &&
@@ -488,8 +488,8 @@ const PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const Pai
         p.fillRect(blurred.rect(), QColor(shadow.color.rgb()));
     }
     blurred.setDevicePixelRatio(ratio);
-    shadow_ = Shadow{image, shadow.radius,      shadow.color.rgb(),
-                     ratio, std::move(blurred), QPointF(-pad, -pad) / ratio};
+    shadow_ = Shadow{
+        image, shadow.radius, shadow.color.rgb(), ratio, std::move(blurred), QPointF(-pad, -pad) / ratio, {}};
     return shadow_;
 }
 
@@ -505,10 +505,57 @@ void PaintLayer::place(QPainter& painter, QPoint at, const PaintLook& look) cons
     painter.translate(-a);
 }
 
-void PaintLayer::drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look) const {
+void drawBlurred(QPainter& painter, const QImage& image, const QRectF& at, double blur,
+                 std::vector<QImage>& sized) {
+    const QTransform device = painter.deviceTransform();
+    // What the painter's own coordinates map through on to the device (its pixel ratio, a redirection).
+    const QTransform base = painter.worldTransform().inverted() * device;
+    const qreal ratio = base.m11();
+    if (image.isNull() || device.type() > QTransform::TxScale || base.type() > QTransform::TxScale ||
+        device.m11() <= 0 || device.m22() <= 0 || ratio <= 0 || base.m22() != ratio) {
+        painter.drawImage(at, image);
+        return;
+    }
+    const QRectF target = device.mapRect(at);
+    // The width in steps the blur hides, counted from the image's own: a breath draws only a few sizes.
+    const double step = std::max(1.0, blur * device.m11() / 16);
+    const double width = image.width() + std::round((target.width() - image.width()) / step) * step;
+    const double factor = width / image.width();
+    const QSize size(static_cast<int>(std::lround(image.width() * factor)),
+                     static_cast<int>(std::lround(image.height() * factor)));
+    const auto fits = [&](const QImage& i) { return i.size() == size && i.devicePixelRatio() == ratio; };
+    const QImage* drawn = fits(image) ? &image : nullptr;
+    for (const QImage& kept : sized)
+        if (!drawn && fits(kept))
+            drawn = &kept;
+    if (!drawn && sized.size() < blurredSizesKept && !size.isEmpty()) {
+        QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        sized.push_back(std::move(scaled));
+        drawn = &sized.back();
+    }
+    if (!drawn) {
+        painter.drawImage(at, image);
+        return;
+    }
+    // Centred where the scaled image would be, at a whole device pixel, where it is blended as it is.
+    const QPointF corner(std::round(target.center().x() - size.width() / 2.0),
+                         std::round(target.center().y() - size.height() / 2.0));
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    // Without a scale there is nothing to smooth, and Qt blends an unsmoothed image faster.
+    if (ratio == 1)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(base.inverted().map(corner), *drawn);
+    painter.restore();
+}
+
+void PaintLayer::drawShadow(QPainter& painter, Shadow& shadow, const PaintLook& look) const {
     painter.save();
     painter.setOpacity(painter.opacity() * look.shadow.color.alphaF());
-    painter.drawImage(shadow.origin + look.shadow.offset, shadow.image);
+    drawBlurred(painter, shadow.image,
+                QRectF(shadow.origin + look.shadow.offset, shadow.image.deviceIndependentSize()),
+                blurOf(look.shadow.radius), shadow.sized);
     painter.restore();
 }
 
@@ -545,7 +592,8 @@ protected:
         // Until its layer places it anew, it may stand beside its widget's branch rather than above it.
         if (!layer_ || !parentWidget()->isAncestorOf(&layer_->widget_))
             return;
-        const PaintLook look = layer_->lookAt(nowMs());
+        // The look its widget was last drawn with: the two halves of one look, even a moment apart.
+        const PaintLook& look = layer_->drawn_;
         if (look.opacity <= 0 || look.scale <= 0)
             return;
         const bool shadow = look.shadow.shows() && !layer_->shadow_.image.isNull();

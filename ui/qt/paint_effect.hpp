@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 #include "ui/core/animation.hpp"
 #include "ui/core/styles.hpp"
@@ -36,6 +37,15 @@ struct PaintLook {
                !shadow.shows();
     }
 };
+
+// Draws a blurred image into `at` (the painter's coordinates). Scaling it at every frame of a breath costs
+// more than blending it, and a blur `blur` wide (in the painter's coordinates) changes by a few levels of
+// colour at most when the image's size is off by a sixteenth of it: so under a scale it is scaled once for
+// each such step of size, kept in `sized` (at most `blurredSizesKept`; a size beyond them is scaled as it
+// is drawn), and drawn unscaled, on whole device pixels.
+void drawBlurred(QPainter& painter, const QImage& image, const QRectF& at, double blur,
+                 std::vector<QImage>& sized);
+inline constexpr std::size_t blurredSizesKept = 4;
 
 QPainter::CompositionMode compositionOf(BlendMode mode);
 
@@ -84,6 +94,8 @@ private:
         qreal ratio = 1;
         QImage image;
         QPointF origin;
+        // The image at the sizes it is drawn at, for `drawBlurred`.
+        std::vector<QImage> sized;
     };
     class Compositor;
 
@@ -92,7 +104,7 @@ private:
     [[nodiscard]] QRectF extent(const QRectF& rect) const;
     void draw(QPainter& painter, PaintEffect& effect);
     void composite(QPainter& painter, const QPixmap& picture, QPoint at, const PaintLook& look);
-    const Shadow& shadowOf(const QPixmap& picture, const PaintShadow& shadow);
+    Shadow& shadowOf(const QPixmap& picture, const PaintShadow& shadow);
     void drawn(const PaintLook& look);
     [[nodiscard]] qint64 nextFrame(qint64 now) const;
     void frame();
@@ -104,7 +116,7 @@ private:
     [[nodiscard]] bool keepsPicture() const;
     // Moves the look's place and size onto a painter at a widget's corner.
     void place(QPainter& painter, QPoint at, const PaintLook& look) const;
-    void drawShadow(QPainter& painter, const Shadow& shadow, const PaintLook& look) const;
+    void drawShadow(QPainter& painter, Shadow& shadow, const PaintLook& look) const;
     // A host's look reaching past what holds its widget (its shadow, its grown body) is drawn there by a
     // view of its own in an ancestor with room for it (Qt clips a widget to its parent); the widget's own
     // effect draws the rest.

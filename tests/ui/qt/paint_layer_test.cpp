@@ -17,6 +17,9 @@
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 
+void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
+                  int transposed = 0);
+
 namespace tandro::ui::qt {
 namespace {
 
@@ -276,6 +279,70 @@ TEST(PaintLayers, TheDesktopsReduceMotionStopsABreath) {
     ASSERT_NE(still, nullptr);
     EXPECT_FALSE(still->animating());
     EXPECT_EQ(still->target().scale, 1);
+}
+
+// The largest difference of a channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                             std::abs(p.blue() - q.blue())});
+        }
+    return most;
+}
+
+// The orb's glow through a breath, at 1x and 2x: scaled once for each of a few sizes, it looks as the glow
+// scaled anew at each frame does, wherever the breath is.
+TEST(PaintLayers, ABreathsShadowIsScaledForAFewSizesAndLooksAsScaledAtEachFrame) {
+    testing::app();
+    constexpr int side = 88, blur = 88, whole = side + 2 * blur;
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage shape(QSize(whole, whole) * ratio, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(0);
+        {
+            QPainter p(&shape);
+            p.scale(ratio, ratio);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(40, 90, 220));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(blur, blur, side, side));
+        }
+        QImage glow(shape.size(), QImage::Format_ARGB32_Premultiplied);
+        glow.fill(0);
+        {
+            QPainter p(&glow);
+            qt_blurImage(&p, shape, blur * ratio, false, false);
+        }
+        glow.setDevicePixelRatio(ratio);
+        std::vector<QImage> sized;
+        const QRectF at(20, 20, whole, whole);
+        for (double scale = 1; scale <= 1.04; scale += 0.0025) {
+            SCOPED_TRACE(scale);
+            const auto draw = [&](bool kept) {
+                QImage out(QSize(whole + 40, whole + 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+                out.setDevicePixelRatio(ratio);
+                out.fill(Qt::white);
+                QPainter p(&out);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.setOpacity(0.55);
+                p.translate(at.center());
+                p.scale(scale, scale);
+                p.translate(-at.center());
+                if (kept)
+                    drawBlurred(p, glow, at, blur, sized);
+                else
+                    p.drawImage(at, glow);
+                return out;
+            };
+            // Within a few levels of 255, about what the glow changes by from one frame of the breath to the
+            // next.
+            EXPECT_LE(largestDifference(draw(true), draw(false)), 4);
+        }
+        EXPECT_LE(sized.size(), 3U) << "a breath draws only a few sizes";
+    }
 }
 
 } // namespace
