@@ -18,6 +18,7 @@
 
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/focus_marks.hpp"
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/quit.hpp"
 #include "ui/qt/shape_path.hpp"
@@ -209,7 +210,13 @@ private:
             shown_->hide();
         if (QWindow* mine = shown_->windowHandle())
             mine->setTransientParent(window_);
+        // A window presented from the one with the keyboard (a sheet a person's key or click opened) takes
+        // it; the window manager may not give it to a window over one that has only just come.
+        const bool fromFocus = QGuiApplication::focusWindow() == window_.data();
+        keyboardOnShow(*shown_);
         show_();
+        if (QWindow* mine = shown_->windowHandle(); mine && fromFocus && shown_->isVisible())
+            takeKeyboard(*mine);
     }
 
     QWidget* shown_;
