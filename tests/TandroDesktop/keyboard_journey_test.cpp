@@ -73,6 +73,36 @@ struct KeyboardJourney : OnTheTestDesktop {
             return std::nullopt;
         return main;
     }
+    // The main window alone in front with the keyboard: the first-run window closed.
+    std::optional<ShownWindow> mainAlone() {
+        const auto main = frontMain();
+        if (!main)
+            return std::nullopt;
+        if (const auto asking = titled("Let tandro work on this computer"))
+            desktop().closeWindow(*asking);
+        if (!waitFor([&] { return !titled("Let tandro work on this computer"); }, 20s) ||
+            !desktop().activate(*main))
+            return std::nullopt;
+        return main;
+    }
+    // The menu a click on `opener` opens (clicked again while it does not, as a person would).
+    std::optional<ShownWindow> openMenu(const AccessibleNode& opener) {
+        std::optional<ShownWindow> menu;
+        waitFor(
+            [&] {
+                click(opener);
+                return waitFor(
+                    [&] {
+                        for (const auto& w : desktop().windows(program->pid))
+                            if (w.popup)
+                                menu = w;
+                        return menu.has_value();
+                    },
+                    5s);
+            },
+            20s);
+        return menu;
+    }
     // Whether nothing of the program has the keyboard, as a screen reader reads it.
     bool nothingFocused() {
         tree = desktop().accessibleTree(program->pid);
@@ -162,25 +192,15 @@ TEST_F(KeyboardJourney, AMenuClosedAsAnotherProgramTakesTheKeyboardLeavesItThere
     const AccessibleNode* add = waitNode([](const AccessibleNode& n) { return n.name == "Add a photo"; });
     ASSERT_NE(add, nullptr) << "the product shows its photos";
     const AccessibleNode addButton = *add;
-    const auto main = frontMain();
+    const auto main = mainAlone();
     ASSERT_TRUE(main) << "the main window comes to the front";
-    if (const auto asking = titled("Let tandro work on this computer"))
-        desktop().closeWindow(*asking);
-    ASSERT_TRUE(waitFor([&] { return !titled("Let tandro work on this computer"); }, 20s));
-    ASSERT_TRUE(desktop().activate(*main));
+    ASSERT_TRUE(openMenu(addButton)) << "Add opens its menu";
     const auto menuShown = [&] {
         for (const auto& w : desktop().windows(program->pid))
             if (w.popup)
                 return true;
         return false;
     };
-    ASSERT_TRUE(waitFor(
-        [&] {
-            click(addButton);
-            return waitFor(menuShown, 5s);
-        },
-        20s))
-        << "Add opens its menu";
     OtherProgram notes("Notes");
     const auto& other = notes.window();
     ASSERT_TRUE(other && desktop().focus(*other)) << "another program takes the keyboard";
@@ -201,24 +221,10 @@ TEST_F(KeyboardJourney, CtrlKAndCtrlCommaFromTheAboutBoxGiveTheWindowTheyOpenThe
         const AccessibleNode* help =
             waitNode([](const AccessibleNode& n) { return n.role == "menu item" && n.name == "Help"; });
         ASSERT_NE(help, nullptr) << "the menu bar has Help";
-        const AccessibleNode helpItem = *help;
-        ShownWindow menu;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                click(helpItem);
-                return waitFor(
-                    [&] {
-                        for (const auto& w : desktop().windows(program->pid))
-                            if (w.popup)
-                                menu = w;
-                        return menu.id != 0;
-                    },
-                    5s);
-            },
-            20s))
-            << "Help opens its menu";
+        const auto menu = openMenu(*help);
+        ASSERT_TRUE(menu) << "Help opens its menu";
         // About is its last item.
-        desktop().click(menu.x + menu.width / 2, menu.y + menu.height - 14);
+        desktop().click(menu->x + menu->width / 2, menu->y + menu->height - 14);
         const auto about = waitTitled("About tandro");
         ASSERT_TRUE(about) << "the About box opens";
         ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*about); }, 10s))
@@ -253,28 +259,11 @@ TEST_F(KeyboardJourney, AskOverAFileDialogsBoxGivesAskTheKeyboard) {
     const AccessibleNode* add = waitNode([](const AccessibleNode& n) { return n.name == "Add a photo"; });
     ASSERT_NE(add, nullptr) << "the product shows its photos";
     const AccessibleNode addButton = *add;
-    const auto main = frontMain();
-    ASSERT_TRUE(main) << "the main window comes to the front";
-    if (const auto asking = titled("Let tandro work on this computer"))
-        desktop().closeWindow(*asking);
-    ASSERT_TRUE(waitFor([&] { return !titled("Let tandro work on this computer"); }, 20s));
-    ASSERT_TRUE(desktop().activate(*main));
-    ShownWindow menu;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            click(addButton);
-            return waitFor(
-                [&] {
-                    for (const auto& w : desktop().windows(program->pid))
-                        if (w.popup)
-                            menu = w;
-                    return menu.id != 0;
-                },
-                5s);
-        },
-        20s))
-        << "Add opens its menu";
-    desktop().click(menu.x + menu.width / 2, menu.y + menu.height * 3 / 4);
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    const auto menu = openMenu(addButton);
+    ASSERT_TRUE(menu) << "Add opens its menu";
+    // "From a file…", the second of its two items.
+    desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
     ShownWindow chooser;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -300,20 +289,15 @@ TEST_F(KeyboardJourney, AskOverAFileDialogsBoxGivesAskTheKeyboard) {
     typeIntoThePalette();
 }
 
-// A sheet a person's key opens has the keyboard: Return on a service of a setup sheet just shown opens the
-// service's sheet, and Escape there closes it.
+// A sheet a person's key opens has the keyboard: Return on a service of a set-up sheet just shown opens the
+// service's sheet (a sheet of the main window, as the set-up is), and Escape there closes it.
 TEST_F(KeyboardJourney, ASheetOpenedByAKeyOverASheetJustShownHasTheKeyboard) {
     start({"-TandroLaunch", "demo", "-TandroOpen", "bookings"});
     const AccessibleNode* setUp =
         waitNode([](const AccessibleNode& n) { return n.name == "Services and hours"; });
     ASSERT_NE(setUp, nullptr) << "Bookings shows its set-up";
     const AccessibleNode button = *setUp;
-    const auto main = frontMain();
-    ASSERT_TRUE(main) << "the main window comes to the front";
-    if (const auto asking = titled("Let tandro work on this computer"))
-        desktop().closeWindow(*asking);
-    ASSERT_TRUE(waitFor([&] { return !titled("Let tandro work on this computer"); }, 20s));
-    ASSERT_TRUE(desktop().activate(*main));
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
     click(button);
     const auto setup = waitTitled("Services and hours");
     ASSERT_TRUE(setup) << "the set-up sheet opens";
@@ -329,18 +313,16 @@ TEST_F(KeyboardJourney, ASheetOpenedByAKeyOverASheetJustShownHasTheKeyboard) {
     }
     ASSERT_TRUE(onService) << "Tab reaches the first service";
     desktop().chord({}, XKB_KEY_Return);
-    std::optional<ShownWindow> service;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const auto& w : desktop().windows(program->pid))
-                if (w.transientFor == setup->id && !w.popup)
-                    service = w;
-            return service.has_value();
-        },
-        20s))
-        << "Return opens the service's sheet over the set-up";
+    const auto service = waitTitled("Tune-up");
+    ASSERT_TRUE(service) << "Return opens the service's sheet";
     EXPECT_TRUE(waitFor([&] { return desktop().hasKeyboard(*service); }, 10s))
         << "the service's sheet has the keyboard";
+    ASSERT_TRUE(waitNode(
+        [](const AccessibleNode& n) {
+            return n.name.starts_with("Tune-up") && n.find([](const AccessibleNode& x) { return x.focused; });
+        },
+        10s))
+        << "a control of the service's sheet has the keyboard";
     desktop().chord({}, XKB_KEY_Escape);
     EXPECT_TRUE(waitFor(
         [&] {

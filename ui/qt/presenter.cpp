@@ -210,9 +210,14 @@ private:
             shown_->hide();
         if (QWindow* mine = shown_->windowHandle())
             mine->setTransientParent(window_);
-        // A window presented from the one with the keyboard (a sheet a person's key or click opened) takes
-        // it; the window manager may not give it to a window over one that has only just come.
-        const bool fromFocus = QGuiApplication::focusWindow() == window_.data();
+        // A window presented from the one with the keyboard, or from a window under that one (a sheet a
+        // person's key or click in a sheet opened), takes it: the window manager gives it only to a window
+        // over the one that has it.
+        bool fromFocus = false;
+        int depth = 0;
+        for (QWindow* w = QGuiApplication::focusWindow(); w && !fromFocus && depth < 32;
+             w = shownOver(*w), ++depth)
+            fromFocus = w == window_.data();
         keyboardOnShow(*shown_);
         show_();
         if (QWindow* mine = shown_->windowHandle(); mine && fromFocus && shown_->isVisible())
