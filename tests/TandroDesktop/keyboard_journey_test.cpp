@@ -21,58 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tandro::test;
 
-struct KeyboardJourney : OnTheTestDesktop {
-    std::optional<Program> program;
-    std::optional<AccessibleNode> tree;
-
-    void start(std::vector<std::string> args) { program.emplace(home, std::move(args)); }
-    std::optional<ShownWindow> titled(const std::string& prefix) const {
-        for (const auto& w : desktop().windows(program->pid))
-            if (!w.popup && w.title.starts_with(prefix))
-                return w;
-        return std::nullopt;
-    }
-    std::optional<ShownWindow> waitTitled(const std::string& prefix) const {
-        std::optional<ShownWindow> w;
-        waitFor([&] { return (w = titled(prefix)).has_value(); }, 30s);
-        return w;
-    }
-    std::optional<ShownWindow> mainWindow() const {
-        std::optional<ShownWindow> main;
-        waitFor(
-            [&] {
-                for (const auto& w : desktop().windows(program->pid))
-                    if (isMainWindow(w))
-                        main = w;
-                return main.has_value();
-            },
-            30s);
-        return main;
-    }
-    // Reads the tree again until a showing node `match` accepts is in it.
-    const AccessibleNode* waitNode(const std::function<bool(const AccessibleNode&)>& match,
-                                   std::chrono::milliseconds limit = 30s) {
-        const AccessibleNode* found = nullptr;
-        waitFor(
-            [&] {
-                tree = desktop().accessibleTree(program->pid);
-                found = tree ? tree->find([&](const AccessibleNode& n) { return n.showing && match(n); })
-                             : nullptr;
-                return found != nullptr;
-            },
-            limit);
-        return found;
-    }
-    void click(const AccessibleNode& n) const { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
-    // The demo's main window in front with the keyboard, once the first-run window, which comes over it
-    // once, has come.
-    std::optional<ShownWindow> frontMain() {
-        const auto main = mainWindow();
-        waitTitled("Let tandro work on this computer");
-        if (!main || !desktop().activate(*main))
-            return std::nullopt;
-        return main;
-    }
+struct KeyboardJourney : ProgramOnTheTestDesktop {
     // The main window alone in front with the keyboard: the first-run window closed.
     std::optional<ShownWindow> mainAlone() {
         const auto main = frontMain();
@@ -299,7 +248,7 @@ TEST_F(KeyboardJourney, ASheetOpenedByAKeyOverASheetJustShownHasTheKeyboard) {
     const AccessibleNode button = *setUp;
     ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
     click(button);
-    const auto setup = waitTitled("Services and hours");
+    const auto setup = waitTitled("Services and hours \u2014 tandro");
     ASSERT_TRUE(setup) << "the set-up sheet opens";
     ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*setup); }, 10s)) << "the sheet has the keyboard";
     bool onService = false;
@@ -313,7 +262,7 @@ TEST_F(KeyboardJourney, ASheetOpenedByAKeyOverASheetJustShownHasTheKeyboard) {
     }
     ASSERT_TRUE(onService) << "Tab reaches the first service";
     desktop().chord({}, XKB_KEY_Return);
-    const auto service = waitTitled("Tune-up");
+    const auto service = waitTitled("Tune-up \u2014 tandro");
     ASSERT_TRUE(service) << "Return opens the service's sheet";
     EXPECT_TRUE(waitFor([&] { return desktop().hasKeyboard(*service); }, 10s))
         << "the service's sheet has the keyboard";
