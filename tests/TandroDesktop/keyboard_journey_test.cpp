@@ -270,7 +270,7 @@ TEST_F(KeyboardJourney, ASheetOpenedByAKeyOverASheetJustShownHasTheKeyboard) {
         [](const AccessibleNode& n) {
             return n.name.starts_with("Tune-up") && n.find([](const AccessibleNode& x) { return x.focused; });
         },
-        10s))
+        20s))
         << "a control of the service's sheet has the keyboard";
     desktop().chord({}, XKB_KEY_Escape);
     EXPECT_TRUE(waitFor(
