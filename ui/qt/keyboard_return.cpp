@@ -116,11 +116,16 @@ bool blocks(const QWindow& modal, const QWindow& w) {
 
 QWindow* KeyboardReturn::blockerOf(QWindow& window) {
     // From the window to what blocks it, and on to what blocks that, up to the one nothing blocks.
+    // Of two that block it (two sheets of one window), the one shown last, as Qt has it: the one shown
+    // first is blocked itself, and a keyboard given there goes nowhere.
+    QWindow* last = QGuiApplication::modalWindow();
     std::vector<QWindow*> seen{&window};
     for (;;) {
         QWindow* next = nullptr;
+        if (last && std::find(seen.begin(), seen.end(), last) == seen.end() && blocks(*last, *seen.back()))
+            next = last;
         for (QWindow* m : QGuiApplication::topLevelWindows())
-            if (std::find(seen.begin(), seen.end(), m) == seen.end() && blocks(*m, *seen.back())) {
+            if (!next && std::find(seen.begin(), seen.end(), m) == seen.end() && blocks(*m, *seen.back())) {
                 next = m;
                 break;
             }
