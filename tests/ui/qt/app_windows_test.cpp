@@ -28,6 +28,7 @@
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/color_resolver.hpp"
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/menus.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/presenter.hpp"
@@ -980,6 +981,24 @@ TEST(AppWindows, ASheetOverASheetGivesTheKeyboardBackToTheSheetUnderIt) {
     for (const auto* frame : outer->findChildren<QFocusFrame*>())
         ring = ring || (frame->isVisible() && frame->widget() == edit);
     EXPECT_TRUE(ring) << "which shows that it has it";
+}
+
+// Two sheets of one window (a service's sheet opened over the set-up sheet, both the main window's): the one
+// shown last holds the window, and Qt blocks the other, so the keyboard goes to the last.
+TEST(AppWindows, OfTwoSheetsOfOneWindowTheLastShownHoldsIt) {
+    testing::app();
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QDialog first(&main), second(&main);
+    for (QDialog* d : {&first, &second}) {
+        d->setWindowModality(Qt::WindowModal);
+        d->show();
+    }
+    ASSERT_TRUE(main.windowHandle() && second.windowHandle());
+    EXPECT_EQ(KeyboardReturn::blockerOf(*main.windowHandle()), second.windowHandle());
+    second.hide();
+    EXPECT_EQ(KeyboardReturn::blockerOf(*main.windowHandle()), first.windowHandle()) << "once it goes";
 }
 
 // A sheet kept on top to come over a floating panel is kept so no longer once the panel hides: it would stay
