@@ -25,7 +25,7 @@ TANDRO_FUZZ_TARGET(ical_events) {
     for (const auto to : {twoDays, from + std::chrono::hours(24 * 400)}) {
         platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
             const auto found = platform::ical::occurrences(
-                event, "fuzz", from, to, {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}});
+                event, "fuzz", from, to, {.cap = cap, .stop = {}, .zones = nullptr, .spent = {}});
             if (to == twoDays)
                 for (const auto& one : found)
                     read.emplace_back(one.title, one.location, one.notes, one.start, one.end);
@@ -58,7 +58,7 @@ TANDRO_FUZZ_TARGET(ical_events) {
     platform::ical::eachComponent(folded, false, [&](_ICalComponent* event) {
         for (const auto& one :
              platform::ical::occurrences(event, "fuzz", from, twoDays,
-                                         {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}}))
+                                         {.cap = cap, .stop = {}, .zones = nullptr, .spent = {}}))
             readFolded.emplace_back(one.title, one.location, one.notes, one.start, one.end);
     });
     fuzz::require(readFolded == read, "a folded text reads as it does unfolded");

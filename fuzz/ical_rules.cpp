@@ -33,7 +33,7 @@ std::vector<platform::CalendarEvent> occurrences(const std::string& head,
     std::vector<platform::CalendarEvent> out;
     platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
         out = platform::ical::occurrences(event, "fuzz", from, to,
-                                          {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}});
+                                          {.cap = cap, .stop = {}, .zones = nullptr, .spent = {}});
     });
     return out;
 }
