@@ -845,8 +845,8 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     // rule's occurrences up to there are those of the rule without a count: it is read as one ending there.
     // (libical gives a rule with both a count and an end its start alone.)
     if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0 &&
-        plus(windowTo, -zonedSeconds(startValue)) / step.finest > countedWalk) {
-        const std::int64_t reach = plus(zonedSeconds(startValue), times(step.finest, countedWalk));
+        plus(windowTo, -event.origin) / step.finest > countedWalk) {
+        const std::int64_t reach = plus(event.origin, times(step.finest, countedWalk));
         if (!countSpentBy(rule, startValue, reach)) {
             i_cal_recurrence_set_count(rule, 0);
             ownUntil = utcTime(reach);
@@ -862,9 +862,10 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     const std::int64_t piece = counted ? plus(plus(windowTo - windowFrom, length), 1)
                                        : std::max<std::int64_t>(times(step.finest, 500), 1);
     const bool movable = rule && startValue && (step.period || step.years > 0) && !counted;
+    // In a zone the expansion finds (else it is read on its face).
     ICalParameter* startZone =
         startLine ? i_cal_property_get_first_parameter(startLine, I_CAL_TZID_PARAMETER) : nullptr;
-    const bool zonedStart = startZone != nullptr;
+    const bool zonedStart = startZone && event.zones->named(i_cal_parameter_get_tzid(startZone));
     if (startZone)
         g_object_unref(startZone);
     const auto done = [&] {
@@ -904,10 +905,10 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         const std::int64_t pieceEnd = std::min(windowTo, plus(at, piece));
         if (movable) {
             // A day of spare, and two hours: a move on the clock face may land that much later across summer
-            // time, and a year of days is no fixed span.
+            // time (none in UTC), and a year of days is no fixed span.
             constexpr std::int64_t year = 366LL * 86400;
             const std::int64_t period = step.period ? *step.period : times(step.years, year);
-            const std::int64_t spare = step.period ? 7200 : 7200 + 86400;
+            const std::int64_t spare = step.period ? (event.zoned ? 7200 : 0) : 7200 + 86400;
             const std::int64_t ahead = plus(plus(plus(at, -event.origin), -length), -(period + spare));
             const std::int64_t periods = std::max<std::int64_t>(0, ahead / period);
             const std::int64_t by = times(periods, step.period ? *step.period : step.years);

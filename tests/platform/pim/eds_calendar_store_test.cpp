@@ -475,8 +475,9 @@ TEST_F(EdsCalendarStoreTest, CalendarsReadTogetherComeBackWithinTheLimit) {
         never.push_back(vevent(std::string("from-") + frequency, "DTSTART:20261201T080000Z\r\n" + rule));
         expected[titles[1]].insert({std::string("from-") + frequency, "2026-12-01T08:00:00Z"});
     }
-    never.push_back(
-        vevent("seldom", "DTSTART:20251201T000000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29\r\n"));
+    never.push_back(vevent(
+        "seldom",
+        "DTSTART;TZID=Europe/Berlin:20251201T000000\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29\r\n"));
     never.push_back(
         vevent("lunch", "DTSTART:20261201T120000Z\r\nDTEND:20261201T130000Z\r\nRRULE:FREQ=DAILY\r\n"));
     expected[titles[1]].insert({{"lunch", "2026-12-01T12:00:00Z"}, {"lunch", "2026-12-02T12:00:00Z"}});
