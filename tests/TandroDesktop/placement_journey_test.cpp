@@ -233,9 +233,11 @@ TEST_P(PlacementJourney, EveryWindowOpensWholeOnTheScreen) {
     expectWhole({"Home", "Ask tandro"});
 }
 
-// The first-run window, which every demo start shows, on a short screen: its heading lies inside the window
-// and under no row, its rows scroll with the wheel, a click on Done closes it; moved to the screen's corner
-// by the window manager (as a pager or `wmctrl -e` does), its frame stays whole on the screen.
+// The first-run window, which every demo start shows, on a short screen (a desktop of its own: run one
+// screen per start, as ctest does, since the accessibility library keeps the first bus it reads): its heading
+// lies inside the window and under no row, its rows scroll with the wheel, a click on Done closes it; moved
+// to the screen's corner by the window manager (as a pager or `wmctrl -e` does), its frame stays whole on the
+// screen.
 struct FirstRunJourney : ::testing::TestWithParam<std::string> {};
 
 bool overlaps(const tandro::test::AccessibleNode& a, const tandro::test::AccessibleNode& b) {
@@ -267,19 +269,25 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
 
     const std::string title = "Let tandro work on this computer";
     std::optional<AccessibleNode> tree;
+    // The first-run window's own part of the program's tree (the main window shows too).
+    const auto ownTree = [&]() -> const AccessibleNode* {
+        tree = desk.accessibleTree(program.pid);
+        return tree
+                   ? tree->find([&](const AccessibleNode& n) { return n.role == "frame" && n.name == title; })
+                   : nullptr;
+    };
     const AccessibleNode* heading = nullptr;
     std::vector<const AccessibleNode*> labels;
     ASSERT_TRUE(waitFor(
         [&] {
-            tree = desk.accessibleTree(program.pid);
-            heading = tree ? tree->find([&](const AccessibleNode& n) {
+            const AccessibleNode* own = ownTree();
+            heading = own ? own->find([&](const AccessibleNode& n) {
                 return n.name == title && n.showing && n.role != "frame";
             })
-                           : nullptr;
+                          : nullptr;
             labels.clear();
-            if (tree)
-                tree->collect([&](const AccessibleNode& n) { return n.role == "label" && n.showing; },
-                              labels);
+            if (own)
+                own->collect([&](const AccessibleNode& n) { return n.role == "label" && n.showing; }, labels);
             return heading && labels.size() > 4 && desk.picture(*firstRun());
         },
         30s))
@@ -295,21 +303,26 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
         << heading->height << " is not inside the window at " << window.x << "," << window.y << " "
         << window.width << "x" << window.height;
     for (const AccessibleNode* label : labels)
-        if (label->name != title)
+        if (label->name != title) {
             EXPECT_FALSE(overlaps(*heading, *label)) << "the heading lies under \"" << label->name << "\"";
+        }
 
     // The wheel over the rows scrolls them: the last row comes up.
-    const AccessibleNode* last = labels.back();
+    const AccessibleNode* last = nullptr;
+    for (const AccessibleNode* label : labels)
+        if (label->name != "Done" && (!last || label->y > last->y))
+            last = label;
+    ASSERT_NE(last, nullptr);
     const std::string lastName = last->name;
     const int lastY = last->y;
     desk.wheel(window.x + window.width / 2, window.y + window.height / 2, 10);
     EXPECT_TRUE(waitFor(
         [&] {
-            tree = desk.accessibleTree(program.pid);
-            const AccessibleNode* now = tree ? tree->find([&](const AccessibleNode& n) {
+            const AccessibleNode* own = ownTree();
+            const AccessibleNode* now = own ? own->find([&](const AccessibleNode& n) {
                 return n.role == "label" && n.name == lastName;
             })
-                                             : nullptr;
+                                            : nullptr;
             return now && now->y < lastY;
         },
         10s))
@@ -333,14 +346,17 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
     const AccessibleNode* done = nullptr;
     ASSERT_TRUE(waitFor(
         [&] {
-            tree = desk.accessibleTree(program.pid);
-            done = tree ? tree->find([](const AccessibleNode& n) {
+            const AccessibleNode* own = ownTree();
+            done = own ? own->find([](const AccessibleNode& n) {
                 return n.role == "push button" && n.name == "Done" && n.showing;
             })
-                        : nullptr;
+                       : nullptr;
             return done != nullptr && done->width > 0;
         },
         10s));
+    const ShownWindow moved = *firstRun();
+    EXPECT_TRUE(done->y >= moved.y && done->y + done->height <= moved.y + moved.height)
+        << "Done lies outside the window";
     desk.click(done->x + done->width / 2, done->y + done->height / 2);
     EXPECT_TRUE(waitFor([&] { return !firstRun().has_value(); }, 10s)) << "Done closes the first-run window";
 }

@@ -1,4 +1,12 @@
+#include "TandroApp/app/money_confirming.hpp"
+#include "TandroApp/ask/ask_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/session/launch.hpp"
+#include "TandroApp/session/session_model.hpp"
+#include "TandroApp/signin/computer_approval.hpp"
+#include "TandroApp/signin/sign_in_view.hpp"
+#include "TandroDesktopApp/palette/desktop_ask_state.hpp"
+#include "TandroDesktopApp/palette/palette_view.hpp"
 #include "TandroDesktopApp/permissions/permissions_view.hpp"
 #include "TandroDesktopApp/settings/desktop_settings_view.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
@@ -18,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,6 +103,57 @@ struct DesktopWindows {
              },
              ui::Size{PermissionsWindow::width, 760}});
     }
+
+    // With the sign-in windows (its start and its code step) and the sheet that approves a computer's
+    // sign-in, for the audit on short screens.
+    void withSignIn() {
+        for (const char* step : {"none", "code-expired"})
+            screens.push_back({std::string("sign-in-") + step,
+                               [step, session = signedOut.session] {
+                                   auto model = SignInModel::make(session);
+                                   model->showDemo(step);
+                                   return ui::Node(SignInView{model});
+                               },
+                               ui::Size{1100, 720}});
+        scripted.answer(
+            "GET auth/device-link/c0de", 200,
+            R"({"device":"Ada's laptop","place":"Berlin","sameNetwork":true,"status":"waiting","expiresAt":"x"})");
+        const ui::Size sheet = *ComputerApprovalSheet::options().idealSize;
+        screens.push_back({"computer-approval",
+                           [client = scripted.session->client] {
+                               return ui::Node(ComputerApprovalSheet{std::make_shared<ComputerApprovalModel>(
+                                   "c0de", client, std::make_shared<FixedConfirm>(true))});
+                           },
+                           sheet});
+    }
+    pane_test::ScriptedSession signedOut{false};
+
+    // With the Ask panel's chat and its palette, over the demo's session.
+    void withAsk() {
+        AppEnvironment dev;
+        dev.isDev = true;
+        const std::filesystem::path config = folder.path().toStdString();
+        demo = Launch::session(
+            dev, {"tandro", "-TandroLaunch", "demo"}, SettingsStore::inMemory(),
+            LaunchServices{nullptr, std::make_shared<FakeHttpTransport>(), config, config / "cache", {}, {}});
+        askState.openPalette(*demo);
+        screens.push_back({"palette",
+                           [palette = askState.palette.peek()] {
+                               return ui::Node(PaletteView{palette, std::string("Ctrl+Space"),
+                                                           [](PaletteTarget) {}, [] {}});
+                           },
+                           ui::Size{720, 470}});
+        screens.push_back({"chat",
+                           [session = demo] {
+                               return ui::Node(AskView{
+                                   session->askModel(),
+                                   [session](std::string path) { return session->webPage(path); }, [] {}});
+                           },
+                           ui::Size{760, 580}});
+    }
+    QTemporaryDir folder;
+    std::shared_ptr<SessionModel> demo;
+    DesktopAskState askState;
 };
 
 } // namespace
@@ -146,6 +206,8 @@ TEST(DesktopWindowsScreenshot, EveryWindowWholeOnShortScreens) {
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
     DesktopWindows windows;
+    windows.withSignIn();
+    windows.withAsk();
     QDir().mkpath(artifact("short-screens"));
     // What the window manager's title bar and edges take of the screen's height.
     constexpr int frame = 24;
