@@ -73,19 +73,25 @@ void leastWithin(QWidget& w, QSize room) {
         w.setMinimumSize(w.minimumSize().boundedTo(room));
 }
 
-// Puts the window's frame's corner at `corner`, as QWidget::move does for a window not yet made: the
-// window manager is told where the frame goes (north-west gravity), so that its own moves (a pager's, a
-// tiling key's) place the frame too and keep it whole. Qt tells it the window's own corner again (static
-// gravity) after each resize of a mapped window, so a placement after one says it anew.
-void placeFrame(QWidget& w, QPoint corner) {
-    if (QWindow* handle = w.windowHandle(); handle && w.isVisible())
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Puts the window's frame (taking `frame`) with its corner at `corner`. On X11 as QWidget::move does for a
+// window not yet made: the window manager is told where the frame goes (north-west gravity), so that its
+// own moves (a pager's, a tiling key's) place the frame too and keep it whole. Qt tells it the window's own
+// corner again (static gravity) after each resize of a mapped window, so a placement after one says it anew.
+void placeFrame(QWidget& w, QPoint corner, const QMargins& frame) {
+    if (!onX11())
+        w.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), w.size()));
+    else if (QWindow* handle = w.windowHandle(); handle && w.isVisible())
         handle->setFramePosition(corner);
     else
         w.move(corner);
 }
 
 // Moves the window, frame and all, inside its screen's free area, by its frame's corner; one `resized`
-// is placed again where it is. Whether it was asked to move.
+// once framed is placed again where it is. Whether it was asked to move.
 bool keepWhole(QWidget& w, bool resized) {
     const QRect area = freeArea(w);
     if (!area.isValid())
@@ -95,8 +101,8 @@ bool keepWhole(QWidget& w, bool resized) {
     const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
     const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
     const bool moves = x != frame.x() || y != frame.y();
-    if (moves || (resized && w.isVisible()))
-        placeFrame(w, {x, y});
+    if (moves || (resized && w.isVisible() && onX11() && !realFrame(w).isNull()))
+        placeFrame(w, {x, y}, m);
     return moves;
 }
 
@@ -202,12 +208,14 @@ private:
         // Qt maps a window at its own rectangle, whatever it was told before (the frame around it); once it
         // is mapped, the window manager is told where the frame's corner is, the same spot.
         window_.setGeometry(r);
+        if (!onX11())
+            return;
         const QPoint corner = r.topLeft() - QPoint(frame.left(), frame.top());
         QMetaObject::invokeMethod(
             this,
-            [this, corner] {
+            [this, corner, frame] {
                 if (window_.isVisible())
-                    placeFrame(window_, corner);
+                    placeFrame(window_, corner, frame);
             },
             Qt::QueuedConnection);
     }

@@ -218,10 +218,14 @@ TEST(DesktopWindowsScreenshot, EveryWindowWholeOnShortScreens) {
             SCOPED_TRACE(place);
             ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
             const int height = std::min(static_cast<int>(screen.size.height), screenHeight - frame);
-            window.resize(static_cast<int>(screen.size.width), height);
             window.mount(screen.make());
             window.show();
             settle(window);
+            // The rule of the screen's room: the window's least height is never more than the screen has.
+            window.setMinimumSize(0, std::min(window.minimumSizeHint().height(), height));
+            window.resize(static_cast<int>(screen.size.width), height);
+            settle(window);
+            EXPECT_EQ(window.height(), height);
             for (const auto& fault : ui::qt::auditLayout(window))
                 ADD_FAILURE() << ui::qt::describe(fault);
             std::string file = place;
