@@ -480,12 +480,13 @@ public:
 
 } // namespace
 
-// Every section of both demo businesses at the widths a window takes, light and dark: no text is cut where it
-// does not elide by design (a figure never) nor painted outside its view, no control is narrower than its
-// label, out of reach or shown without the view it acts on, no view lies outside what holds it, flexible
-// columns are equal and the focus is in sight; nor on the screens one press away (the pages links push at the
-// least width), nor in the sheets they open. Pictures go to test-artifacts/layout-audit/ (index.txt names
-// each).
+// Every section of both demo businesses at the widths a window takes, light and dark, and on the short
+// screens of small laptops (each sheet too, where it opens higher): no image or control is squeezed, no text
+// is cut where it does not elide by design (a figure never) nor painted outside its view, no control is
+// narrower than its label, out of reach or shown without the view it acts on, no view lies outside what holds
+// it, flexible columns are equal and the focus is in sight; nor on the screens one press away (the pages
+// links push at the least width), nor in the sheets they open. Pictures go to test-artifacts/layout-audit/
+// (index.txt names each).
 TEST(LayoutAudit, EverySectionOfTheDemoAtFiveWidthsLightAndDark) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
