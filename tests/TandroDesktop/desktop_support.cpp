@@ -347,7 +347,7 @@ void AccessibleNode::collect(const std::function<bool(const AccessibleNode&)>& m
 }
 
 // The screen of a desktop at twice the density, so that the windows fit at QT_SCALE_FACTOR=2 too.
-Desktop::Desktop() : server_("2560x1600x24") {
+Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
     if (server_.display().empty()) {
         missing_ = "Xvfb could not be started";
         return;
@@ -862,6 +862,44 @@ void Desktop::click(int x, int y) const {
     xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c_);
+}
+
+void Desktop::wheel(int x, int y, int clicks) const {
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    const std::uint8_t button = clicks > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(c_);
+}
+
+void Desktop::moveByWindowManager(const ShownWindow& w, int x, int y) const {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w.id;
+    e.type = atom("_NET_MOVERESIZE_WINDOW");
+    // The window's own gravity (0), x and y given, from a pager (source 2).
+    e.data.data32[0] = (1u << 8) | (1u << 9) | (2u << 12);
+    e.data.data32[1] = static_cast<std::uint32_t>(x);
+    e.data.data32[2] = static_cast<std::uint32_t>(y);
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c_);
+}
+
+std::vector<std::uint32_t> Desktop::frameExtents(const ShownWindow& w) const {
+    std::vector<std::uint32_t> out;
+    auto* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w.id, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (p && p->format == 32 && xcb_get_property_value_length(p) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+        out.assign(v, v + 4);
+    }
+    std::free(p);
+    return out;
 }
 
 void Desktop::type(const std::string& text) const {

@@ -109,7 +109,8 @@ enum class Compositing {
 
 class Desktop {
 public:
-    Desktop();
+    // A screen of that size ("800x480"); the shared desktop's is large.
+    explicit Desktop(const std::string& screen = "2560x1600");
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -165,6 +166,13 @@ public:
     void resize(const ShownWindow& w, int width, int height) const;
     // A click of the first button at a point of the screen, through XTEST.
     void click(int x, int y) const;
+    // The wheel turned down (`clicks` > 0) or up at a point of the screen, through XTEST.
+    void wheel(int x, int y, int clicks) const;
+    // Asks the window manager to move a window's top-left corner there with its own gravity, as a pager or
+    // `wmctrl -e 0,x,y,-1,-1` does (_NET_MOVERESIZE_WINDOW).
+    void moveByWindowManager(const ShownWindow& w, int x, int y) const;
+    // The window's frame as the window manager says it takes (_NET_FRAME_EXTENTS: left, right, top, bottom).
+    [[nodiscard]] std::vector<std::uint32_t> frameExtents(const ShownWindow& w) const;
     // A chord through XTEST: the modifiers held, the key typed.
     void chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const;
     // Plain text (letters, digits and spaces) typed key by key with nothing in between.

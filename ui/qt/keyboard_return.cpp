@@ -15,10 +15,8 @@ namespace {
 constexpr const char* kFollowed = "tandroFollowed";
 
 QWidget* widgetOf(const QWindow* w) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == w)
-            return top;
-    return nullptr;
+    QWidget* top = w ? QWidget::find(w->winId()) : nullptr;
+    return top && top->windowHandle() == w ? top : nullptr;
 }
 
 } // namespace

@@ -619,7 +619,7 @@ private:
     QPointer<PaintLayer> layer_;
 };
 
-QWidget* PaintLayer::roomFor(const QRect& reach) const {
+QWidget* PaintLayer::holderFor(const QRect& reach) const {
     // Up to what clips: a clipped view, a scroll view's viewport, the window.
     QWidget* room = nullptr;
     QRect r = reach;
@@ -645,7 +645,7 @@ void PaintLayer::placeReachView() {
     if (role_ == Role::host && reachesOut() && parent && widget_.isVisible()) {
         reach = extent(widget_.rect()).toAlignedRect().translated(widget_.pos());
         if (!parent->rect().contains(reach))
-            room = roomFor(reach);
+            room = holderFor(reach);
     }
     if (reachView_ && reachView_->parentWidget() != room) {
         if (QWidget* old = reachView_->parentWidget())

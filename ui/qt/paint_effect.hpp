@@ -123,7 +123,7 @@ private:
     void placeReachView();
     // Whether the look reaches past the widget's rectangle.
     [[nodiscard]] bool reachesOut() const;
-    [[nodiscard]] QWidget* roomFor(const QRect& extent) const;
+    [[nodiscard]] QWidget* holderFor(const QRect& extent) const;
     void queuePlacing();
     bool eventFilter(QObject* watched, QEvent* event) override;
     friend class ReachView;

@@ -29,6 +29,20 @@ void transparentArea(QScrollArea* area) {
     area->setFocusPolicy(Qt::NoFocus);
 }
 
+// A page that scrolls up and down would be as tall as its content, so that a window sized to its content
+// shows all of it and what is around the page keeps its height; given less, the page scrolls. (Qt's own
+// scroll area asks for 24 lines at most.)
+class PageArea final : public QScrollArea {
+public:
+    [[nodiscard]] QSize sizeHint() const override {
+        QSize s = QScrollArea::sizeHint();
+        const QWidget* content = widget();
+        if (content && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            s.setHeight(content->sizeHint().height() + 2 * frameWidth());
+        return s;
+    }
+};
+
 NodeView* findKeyed(QWidget* root, const std::string& key) {
     for (QObject* child : root->children()) {
         auto* w = qobject_cast<QWidget*>(child);
@@ -270,7 +284,7 @@ private:
 };
 
 ScrollContent::ScrollContent(RenderContext& ctx)
-    : area_(new QScrollArea), column_(ctx, Qt::Vertical), ctx_(ctx) {
+    : area_(new PageArea), column_(ctx, Qt::Vertical), ctx_(ctx) {
     transparentArea(area_);
     area_->setWidget(column_.widget());
     // The scroll area paints its content's background otherwise; the views draw their own.
@@ -343,6 +357,11 @@ void ScrollContent::fit() {
     } else {
         before_->hide();
         after_->hide();
+        // The page's ideal height follows its content's.
+        if (const int ideal = content->sizeHint().height(); ideal != idealHeight_) {
+            idealHeight_ = ideal;
+            area_->updateGeometry();
+        }
     }
     if (filled_) {
         const int visible = area_->viewport()->height();
