@@ -1110,12 +1110,15 @@ std::vector<PlacedWindow> WaylandDesktop::windows() const {
     return out;
 }
 
-AppearancePortal::AppearancePortal() {
+AppearancePortal::AppearancePortal() : AppearancePortal(std::string()) {}
+
+AppearancePortal::AppearancePortal(std::string bus) : address_(std::move(bus)) {
     if (::access("/usr/bin/python3", X_OK) != 0) {
         missing_ = "python3 (for python3-dbusmock's stand-in of the portal) is not installed";
         return;
     }
-    address_ = startBus(bus_, environmentWith({}));
+    if (address_.empty())
+        address_ = startBus(bus_, environmentWith({}));
     if (address_.empty()) {
         missing_ = "dbus-daemon could not start a session bus";
         return;

@@ -245,11 +245,13 @@ private:
     std::string missing_;
 };
 
-// A session bus of its own with a stand-in of the desktop's settings portal (python3-dbusmock): light at
-// first, until the test turns the desktop dark.
+// A stand-in of the desktop's settings portal (python3-dbusmock) on a session bus of its own, or on the one
+// given (the test desktop's, where the program's tree is read too): light at first, until the test turns the
+// desktop dark.
 class AppearancePortal {
 public:
     AppearancePortal();
+    explicit AppearancePortal(std::string bus);
     AppearancePortal(const AppearancePortal&) = delete;
     AppearancePortal& operator=(const AppearancePortal&) = delete;
 

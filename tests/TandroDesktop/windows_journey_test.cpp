@@ -9,8 +9,8 @@
 // what they are; signed out, opening the settings stores nothing in the keyring and they offer the sign-in,
 // whose main window comes over them; the palette floats over the main window and Ctrl+K brings it back; one
 // Quit ends the program with the palette open; Return in the sign-out question signs nobody out, and Tab
-// there meets nothing unnamed; and on Wayland, Done in the first-run window leaves the Ask chat (pictures
-// kept in the artifacts).
+// there meets nothing unnamed; Settings › Keyboard opens again after the desktop turned dark; and on
+// Wayland, Done in the first-run window leaves the Ask chat (pictures kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -948,6 +948,93 @@ TEST_F(WindowsJourney, TheSettingsSignedOutOfferTheSignIn) {
         },
         10s))
         << "the main window comes over the settings";
+}
+
+// Settings › Keyboard opened again after the desktop turned dark (its portal says so while the program
+// runs): the pane reads the desktop's keys again, and the program goes on.
+TEST_F(WindowsJourney, TheKeyboardSettingsOpenAgainAfterTheDesktopTurnsDark) {
+    AppearancePortal portal(desktop().busAddress());
+    if (!portal.missing().empty())
+        GTEST_SKIP() << portal.missing();
+    start({"-TandroLaunch", "demo"});
+    const std::string firstRun = "Let tandro work on this computer";
+    const auto welcome = waitTitled(firstRun + " \u2014 tandro");
+    ASSERT_TRUE(welcome) << "the first-run window shows";
+    const AccessibleNode* done = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            done = nullptr;
+            if (tree)
+                for (const auto& top : tree->children)
+                    if (top.name.starts_with(firstRun))
+                        done = top.find([](const AccessibleNode& n) {
+                            return n.showing && n.role == "push button" && n.name == "Done";
+                        });
+            return done != nullptr;
+        },
+        30s))
+        << "the first-run window has its Done";
+    ASSERT_TRUE(desktop().activate(*welcome));
+    click(*done);
+    ASSERT_TRUE(waitFor([&] { return !titled(welcome->title); }, 10s)) << "Done closes the first-run window";
+    const std::string settingsTitle = "Settings \u2014 tandro";
+    const auto openSettings = [&]() -> std::optional<ShownWindow> {
+        std::optional<ShownWindow> main;
+        for (const auto& w : desktop().windows(program->pid))
+            if (isMainWindow(w))
+                main = w;
+        if (!main || !desktop().activate(*main))
+            return std::nullopt;
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+        return waitTitled(settingsTitle);
+    };
+    const auto closeSettings = [&](const ShownWindow& settings) {
+        if (!desktop().focus(settings))
+            return false;
+        desktop().chord({}, XKB_KEY_Escape);
+        return waitFor([&] { return !titled(settingsTitle); }, 10s);
+    };
+    // The Keyboard pane, once its task has read what the Ask key was checked against.
+    const auto keyboardShown = [&] {
+        return waitNode([](const AccessibleNode& n) { return n.name == "Ask or search in tandro"; }) &&
+               waitNode([](const AccessibleNode& n) { return n.name.starts_with("Checked against"); });
+    };
+    auto settings = openSettings();
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    const AccessibleNode* tab =
+        waitNode([](const AccessibleNode& n) { return n.role == "page tab" && n.name == "Keyboard"; });
+    ASSERT_NE(tab, nullptr);
+    click(*tab);
+    ASSERT_TRUE(keyboardShown()) << "the Keyboard tab shows its pane";
+    ASSERT_TRUE(closeSettings(*settings)) << "Escape closes the settings";
+    settings = openSettings();
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings again";
+    ASSERT_TRUE(keyboardShown()) << "they open again on the Keyboard tab";
+    // The mean lightness (0 to 1) of the settings' window.
+    const auto lightness = [&]() -> std::optional<double> {
+        const auto picture = desktop().picture(*settings);
+        if (!picture || picture->pixels.empty() || picture->colours() < 16)
+            return std::nullopt;
+        double sum = 0;
+        for (const std::uint32_t p : picture->pixels)
+            sum += (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / (3.0 * 255);
+        return sum / static_cast<double>(picture->pixels.size());
+    };
+    std::optional<double> light;
+    ASSERT_TRUE(waitFor([&] { return (light = lightness()) && *light > 0.6; }, 10s))
+        << "the settings show light: " << light.value_or(-1);
+    portal.turnDark();
+    std::optional<double> dark;
+    ASSERT_TRUE(waitFor([&] { return (dark = lightness()) && *dark < 0.4; }, 10s))
+        << "the settings turn dark with the desktop: " << dark.value_or(-1);
+    ASSERT_TRUE(closeSettings(*settings)) << "Escape closes the dark settings";
+    settings = openSettings();
+    const bool shown = settings && keyboardShown();
+    const auto ended = program->exited(0ms);
+    ASSERT_FALSE(ended) << "the program ended (status " << *ended << ", -1 for a signal)";
+    EXPECT_TRUE(shown) << "Ctrl+, opens the settings on the Keyboard tab, its pane read again";
+    EXPECT_TRUE(desktop().accessibleTree(program->pid)) << "the program still answers";
 }
 
 // On a Wayland desktop: Done in the first-run window, which came over the Ask chat, leaves the chat open.
