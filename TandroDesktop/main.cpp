@@ -414,7 +414,7 @@ private:
                                                environment_.userAgent(),
                                                {environment_.mapCredit, environment_.mapCreditLink},
                                                platform_.paths.cache / "map-tiles"},
-                      platform_.transport, platform_.runners.files, platform_.images)));
+                      platform_.transport, platform_.runners.maps, platform_.images)));
         ui::qt::installClipboard(uiEnv);
         scenes_ = std::make_unique<ui::SceneRuntime>(DesktopApp::make(parts), std::move(uiEnv));
 
