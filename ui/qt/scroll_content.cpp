@@ -1,5 +1,6 @@
 #include "ui/qt/scroll_content.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,9 @@ namespace tandro::ui::qt {
 
 namespace {
 
+// Room kept around a control scrolled into view, for its focus mark.
+constexpr int focusRoom = 8;
+
 void transparentArea(QScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -27,6 +31,13 @@ void transparentArea(QScrollArea* area) {
     area->viewport()->setAutoFillBackground(false);
     // No stop of Tab of its own: what it holds takes the keyboard (and passes it the paging keys).
     area->setFocusPolicy(Qt::NoFocus);
+    // A control that takes the keyboard is scrolled into view, however the keyboard came (Tab from outside
+    // the area, a shortcut, the program); one taken with a click stays where the person has the page.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (now && now->isVisible() && QGuiApplication::mouseButtons() == Qt::NoButton && area->widget() &&
+            area->widget()->isAncestorOf(now))
+            area->ensureWidgetVisible(now, focusRoom, focusRoom);
+    });
 }
 
 NodeView* findKeyed(QWidget* root, const std::string& key) {
