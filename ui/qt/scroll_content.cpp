@@ -34,9 +34,21 @@ void transparentArea(QScrollArea* area) {
     // A control that takes the keyboard is scrolled into view, however the keyboard came (Tab from outside
     // the area, a shortcut, the program); one taken with a click stays where the person has the page.
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
-        if (now && now->isVisible() && QGuiApplication::mouseButtons() == Qt::NoButton && area->widget() &&
-            area->widget()->isAncestorOf(now))
-            area->ensureWidgetVisible(now, focusRoom, focusRoom);
+        if (!now || !now->isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton || !area->widget() ||
+            !area->widget()->isAncestorOf(now))
+            return;
+        // Only along the axes the view scrolls: a page that scrolls up and down never moves sideways.
+        const QVariant axes = area->property("tandroScrolls");
+        const int along = axes.isValid() ? axes.toInt() : static_cast<int>(Axis::both);
+        QScrollBar* sideways = area->horizontalScrollBar();
+        QScrollBar* upDown = area->verticalScrollBar();
+        const int across = sideways->value();
+        const int down = upDown->value();
+        area->ensureWidgetVisible(now, focusRoom, focusRoom);
+        if (!(along & static_cast<int>(Axis::horizontal)))
+            sideways->setValue(across);
+        if (!(along & static_cast<int>(Axis::vertical)))
+            upDown->setValue(down);
     });
 }
 
