@@ -85,7 +85,7 @@ public:
     };
 
     /// The booking the demo opens: the first of the first business's day.
-    static constexpr std::string_view demoBookingId = "demo-b2";
+    static constexpr std::string_view demoBookingId = "demo-b1";
 
     /// One visit of a demo business's day: Home and the Bookings grid show the same ones on the day each
     /// shows.

@@ -302,7 +302,7 @@ TEST(LaunchDemo, TheDemoDayDecodes) {
     EXPECT_TRUE(Launch::demoProposal());
     const auto day = Launch::demoDay(now, "America/Toronto");
     ASSERT_EQ(day.size(), 3u);
-    EXPECT_EQ(day[0].id, "demo-b2");
+    EXPECT_EQ(day[0].id, "demo-b1");
     EXPECT_EQ(day[0].end - day[0].start, std::chrono::minutes(30));
 }
 
