@@ -1,5 +1,6 @@
 #include "ui/qt/scroll_content.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,9 @@ namespace tandro::ui::qt {
 
 namespace {
 
+// Room kept around a control scrolled into view, for its focus mark.
+constexpr int focusRoom = 8;
+
 void transparentArea(QScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -27,6 +31,25 @@ void transparentArea(QScrollArea* area) {
     area->viewport()->setAutoFillBackground(false);
     // No stop of Tab of its own: what it holds takes the keyboard (and passes it the paging keys).
     area->setFocusPolicy(Qt::NoFocus);
+    // A control that takes the keyboard is scrolled into view, however the keyboard came (Tab from outside
+    // the area, a shortcut, the program); one taken with a click stays where the person has the page.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (!now || !now->isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton || !area->widget() ||
+            !area->widget()->isAncestorOf(now))
+            return;
+        // Only along the axes the view scrolls: a page that scrolls up and down never moves sideways.
+        const QVariant axes = area->property("tandroScrolls");
+        const int along = axes.isValid() ? axes.toInt() : static_cast<int>(Axis::both);
+        QScrollBar* sideways = area->horizontalScrollBar();
+        QScrollBar* upDown = area->verticalScrollBar();
+        const int across = sideways->value();
+        const int down = upDown->value();
+        area->ensureWidgetVisible(now, focusRoom, focusRoom);
+        if (!(along & static_cast<int>(Axis::horizontal)))
+            sideways->setValue(across);
+        if (!(along & static_cast<int>(Axis::vertical)))
+            upDown->setValue(down);
+    });
 }
 
 // A page that scrolls up and down would be as tall as its content, so that a window sized to its content
