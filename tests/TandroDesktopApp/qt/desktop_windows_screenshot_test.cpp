@@ -24,16 +24,6 @@ namespace {
 
 using qt_test::artifact;
 
-void settle(ui::qt::ViewHost& window) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents();
-        window.flushNow();
-    }
-}
-
 } // namespace
 
 // The settings window on each of its panes and the permissions window, in light and in dark, kept under
@@ -102,7 +92,7 @@ TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
             window.resize(static_cast<int>(screen.size.width), static_cast<int>(screen.size.height));
             window.mount(screen.make());
             window.show();
-            settle(window);
+            test::settle();
             const QImage image = ui::qt::renderWindow(window);
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(artifact(screen.name + (dark ? "-dark.png" : "-light.png")), "PNG"));
