@@ -789,17 +789,39 @@ std::vector<ScreenRect> Desktop::above(const ShownWindow& w) const {
     return out;
 }
 
-bool Desktop::focus(const ShownWindow& w) const {
-    sendActivation(w);
+bool Desktop::ready(const ShownWindow& w) const {
+    auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w.id), nullptr);
+    const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    if (!mapped)
+        return false;
+    // Framed: the window manager has taken the window into a frame of its own (with or without decorations).
     const xcb_window_t top = topLevelOf(w.id);
-    return waitFor(
-        [&] {
-            auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-            const bool focused = focus && topLevelOf(focus->focus) == top;
-            std::free(focus);
-            return focused;
-        },
-        5s);
+    if (top == w.id && !w.popup)
+        return false;
+    auto* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool active = p && xcb_get_property_value_length(p) == 4 &&
+                        *static_cast<const xcb_window_t*>(xcb_get_property_value(p)) == w.id;
+    std::free(p);
+    auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    const bool focused = focus && focus->focus != XCB_NONE && topLevelOf(focus->focus) == top;
+    std::free(focus);
+    return active && focused;
+}
+
+bool Desktop::waitReady(const ShownWindow& w, std::chrono::milliseconds limit) const {
+    return waitFor([&] { return ready(w); }, limit);
+}
+
+bool Desktop::focus(const ShownWindow& w) const {
+    // Asked again each second, as `activate` does: a window mapping meanwhile takes the keyboard first.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        sendActivation(w);
+        if (waitReady(w, 1s))
+            return true;
+    }
+    return false;
 }
 
 void Desktop::sendActivation(const ShownWindow& w) const {
@@ -835,10 +857,7 @@ bool Desktop::activate(const ShownWindow& w) const {
             std::free(a);
         }
         std::free(tree);
-        auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-        const bool focused = focus && topLevelOf(focus->focus) == top;
-        std::free(focus);
-        return front == top && focused;
+        return front == top && ready(w);
     };
     // Asked again each second: a window that maps after the request (one just opened, on a busy machine)
     // takes the front and the focus, as it would from a person, who would then click again.
@@ -911,6 +930,18 @@ void Desktop::type(const std::string& text) const {
         else
             chord({}, ch == ' ' ? XKB_KEY_space : key);
     }
+}
+
+bool Desktop::waitFocusedField(pid_t pid, const std::function<bool(const AccessibleNode&)>& match,
+                               std::chrono::milliseconds limit) const {
+    return waitFor(
+        [&] {
+            const auto tree = accessibleTree(pid);
+            return tree && tree->find([&](const AccessibleNode& n) {
+                return n.showing && n.focused && n.role == "text" && (!match || match(n));
+            });
+        },
+        limit);
 }
 
 void Desktop::chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const {

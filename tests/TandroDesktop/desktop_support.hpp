@@ -4,6 +4,7 @@
 // them, the screen as a person sees it, and the program's tree as a screen reader reads it over AT-SPI.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -156,11 +157,17 @@ public:
     [[nodiscard]] std::optional<WindowPicture> screenGrab() const;
     // The windows stacked above the window's top level, as rectangles of the screen.
     [[nodiscard]] std::vector<ScreenRect> above(const ShownWindow& w) const;
+    // Whether keys sent now reach the window: it is mapped, framed by the window manager, and active, the
+    // window manager's _NET_ACTIVE_WINDOW and the X server's input focus agreeing on it.
+    [[nodiscard]] bool ready(const ShownWindow& w) const;
+    // Waits until the window is ready (`ready`), as one just opened is once the window manager has mapped,
+    // framed and activated it; true once it is.
+    bool waitReady(const ShownWindow& w, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     // Asks the window manager to bring a window to the front and give it the keyboard; true once it is the
-    // front one.
+    // front one and ready.
     bool activate(const ShownWindow& w) const;
-    // Asks the window manager to bring a window forward and give it the keyboard; true once it has the
-    // keyboard (a window kept above all others may still cover it).
+    // Asks the window manager to bring a window forward and give it the keyboard; true once it is ready (a
+    // window kept above all others may still cover it).
     bool focus(const ShownWindow& w) const;
     // Asks the window manager to give a window this size, as a person dragging its edge does.
     void resize(const ShownWindow& w, int width, int height) const;
@@ -177,6 +184,10 @@ public:
     void chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const;
     // Plain text (letters, digits and spaces) typed key by key with nothing in between.
     void type(const std::string& text) const;
+    // Waits until a showing field of the program (a text node, as a screen reader reads it, that `match`
+    // takes) has the keyboard, before typing into it; true once one has.
+    bool waitFocusedField(pid_t pid, const std::function<bool(const AccessibleNode&)>& match = {},
+                          std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
     // The accessible tree of the program with this process id, when it has joined the accessibility bus.
     [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;

@@ -190,16 +190,27 @@ struct PlacementJourney : ::testing::TestWithParam<Screen> {
                        all += " \"" + w.title + "\"";
                    return all;
                }();
-        std::this_thread::sleep_for(2s);
-        shown = screen->windows(program->pid);
+        // Placed: each framed (the window manager has given it its frame's extents), and the program has
+        // fitted it to the screen the frame leaves it (a window is moved or made smaller once its frame is
+        // known).
+        const auto whole = [&](const Framed& w) {
+            return w.framed && w.x - w.left >= 0 && w.y - w.top >= 0 &&
+                   w.x + w.width + w.right <= screen->width() &&
+                   w.y + w.height + w.bottom <= screen->height();
+        };
+        waitFor(
+            [&] {
+                shown = screen->windows(program->pid);
+                return std::all_of(shown.begin(), shown.end(), whole);
+            },
+            20s);
         for (const Framed& w : shown) {
             EXPECT_TRUE(w.framed) << w.title;
             const int left = w.x - w.left, top = w.y - w.top;
             const int right = w.x + w.width + w.right, bottom = w.y + w.height + w.bottom;
-            EXPECT_TRUE(left >= 0 && top >= 0 && right <= screen->width() && bottom <= screen->height())
-                << GetParam().name << ": \"" << w.title << "\" framed from (" << left << ", " << top
-                << ") to (" << right << ", " << bottom << ") runs off the " << screen->width() << "x"
-                << screen->height() << " screen";
+            EXPECT_TRUE(whole(w)) << GetParam().name << ": \"" << w.title << "\" framed from (" << left
+                                  << ", " << top << ") to (" << right << ", " << bottom << ") runs off the "
+                                  << screen->width() << "x" << screen->height() << " screen";
         }
     }
     // A chord typed into the window titled `part` once it is the active one, as the keyboard would.

@@ -72,6 +72,8 @@ public:
     // The look as of now.
     [[nodiscard]] PaintLook shown() const;
     [[nodiscard]] bool animating() const;
+    // Whether its animation repeats for as long as the look stays (a breath): its frames never end.
+    [[nodiscard]] bool repeating() const;
     [[nodiscard]] Role role() const { return role_; }
     // How many times a shadow was blurred for this layer (a new picture, size or colour).
     [[nodiscard]] int shadowBlurs() const { return blurs_; }

@@ -43,12 +43,7 @@ QImage draw(ui::Node view, int width, int height) {
     window.resize(width, height);
     window.mount(std::move(view));
     window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 600) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        window.flushNow();
-    }
+    test::settle();
     return ui::qt::renderWindow(window);
 }
 

@@ -4,7 +4,6 @@
 #include "TandroApp/shell/root_view.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
-#include "base/observe/changes_pending.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/settings/settings_writer.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
@@ -70,7 +69,7 @@ void settle(ui::qt::ViewHost& window, int ms = 400) {
         QCoreApplication::sendPostedEvents();
         window.flushNow();
         QCoreApplication::sendPostedEvents();
-        const bool queued = rt::changesPending() || window.flushPending() || window.tree().pending();
+        const bool queued = !test::mainThreadPending().empty();
         std::string now = geometryOf(window);
         for (QWidget* w : window.presenter().windows())
             if (w->isVisible())

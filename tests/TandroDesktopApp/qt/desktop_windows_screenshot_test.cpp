@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -39,16 +38,6 @@ using namespace tandro;
 namespace {
 
 using qt_test::artifact;
-
-void settle(ui::qt::ViewHost& window) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents();
-        window.flushNow();
-    }
-}
 
 // The desktop's own windows as the program makes them: Settings on each of its panes and the first-run
 // window, over a scripted session and fake permissions.
@@ -177,7 +166,7 @@ TEST(DesktopWindowsScreenshot, SettingsPanesAndPermissionsInLightAndDark) {
             window.resize(static_cast<int>(screen.size.width), static_cast<int>(screen.size.height));
             window.mount(screen.make());
             window.show();
-            settle(window);
+            test::settle();
             const QImage image = ui::qt::renderWindow(window);
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(artifact(screen.name + (dark ? "-dark.png" : "-light.png")), "PNG"));
@@ -220,11 +209,11 @@ TEST(DesktopWindowsScreenshot, EveryWindowWholeOnShortScreens) {
             const int height = std::min(static_cast<int>(screen.size.height), screenHeight - frame);
             window.mount(screen.make());
             window.show();
-            settle(window);
+            test::settle();
             // The rule of the screen's room: the window's least height is never more than the screen has.
             window.setMinimumSize(0, std::min(window.minimumSizeHint().height(), height));
             window.resize(static_cast<int>(screen.size.width), height);
-            settle(window);
+            test::settle();
             EXPECT_EQ(window.height(), height);
             for (const auto& fault : ui::qt::auditLayout(window))
                 ADD_FAILURE() << ui::qt::describe(fault);

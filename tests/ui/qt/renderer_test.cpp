@@ -18,6 +18,7 @@
 
 #include "base/async/test_world.hpp"
 #include "base/observe/observe.hpp"
+#include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/core/map_projection.hpp"
@@ -241,6 +242,30 @@ TEST(Renderer, AStacksFlexibleColumnsShareTheRestEqually) {
              QSize(500, 200));
     EXPECT_GE(w.view("kept")->width(), w.view("kept")->minimumSizeHint().width());
     EXPECT_LT(w.view("short")->width(), w.view("kept")->width());
+}
+
+// Flexible columns that lay out what they hold by the room they are given (a week's days) settle at the
+// width they share: each is given its share once a layout, and laid out for it once.
+TEST(Renderer, PlacedColumnsSharingARowSettle) {
+    std::vector<Node> days;
+    for (int i = 0; i < 7; ++i)
+        days.push_back(Node(Placed([i](Size size) {
+                           return std::vector<Placement>{
+                               {{0, 0, size.width, size.height}, Text(std::to_string(size.width))}};
+                       })).testId("day-" + std::to_string(i)));
+    for (const int width : {869, 870, 871, 874}) {
+        SCOPED_TRACE(width);
+        Window w(HStack(HStackOptions{VAlign::top, 0}, std::move(std::vector<Node>(days))),
+                 QSize(width, 200));
+        ASSERT_TRUE(tandro::test::settle(std::chrono::seconds(5)));
+        int total = 0;
+        for (int i = 0; i < 7; ++i) {
+            NodeView* day = w.view("day-" + std::to_string(i));
+            total += day->width();
+            EXPECT_LE(std::abs(day->width() - width / 7), 1);
+        }
+        EXPECT_EQ(total, width);
+    }
 }
 
 // A one-line text that may shrink is whole at every width down to its least scale, whatever rounding the
