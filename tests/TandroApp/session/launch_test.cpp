@@ -462,8 +462,9 @@ std::vector<std::string> timeWordsOf(SessionModel& session, const std::string& o
 // One calendar of demo visits at every hour: the day Home shows lists in Bookings the visits Home names, the
 // Inbox's words fit the times of those visits, and the month's money holds the day's. Bookings holds the
 // visits on the clock's day and, from 17:00, on the next day Home names; no other day of a fortnight holds
-// any. Running from 23:59 past midnight, every section is on the new day together (Home's money and visits,
-// Bookings' day), no month figure falls, and Me and the Inbox read as a fresh start at 00:01 does.
+// any. Running from 23:59 past midnight (and from 16:59 past 17:00), every section is on the new day together
+// (Home's money and visits, Bookings' days), no month figure falls, and Me and the Inbox read as a fresh
+// start then does.
 TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMidnight) {
     struct Date {
         int year, month, day;
@@ -486,11 +487,15 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
                 std::filesystem::remove(folder.path() / "tandro.demo.json");
                 auto session = launch({"-TandroLaunch", "demo"});
                 std::map<std::string, DemoDay> before;
-                const std::string clocksDay = iso8601::format(*calendar.startOfDay(*at));
-                std::vector<std::string> busy{clocksDay + " 3"};
-                if (hour >= 17)
-                    busy.push_back(iso8601::format(*calendar.startOfDay(*calendar.addingDays(*at, 1))) +
-                                   " 3");
+                // The clock's day, and from 17:00 the next.
+                const auto busyAt = [&](rt::WallTime t) {
+                    std::vector<std::string> busy{iso8601::format(*calendar.startOfDay(t)) + " 3"};
+                    if (calendar.components(t).hour >= 17)
+                        busy.push_back(iso8601::format(*calendar.startOfDay(*calendar.addingDays(t, 1))) +
+                                       " 3");
+                    return busy;
+                };
+                const auto busy = busyAt(*at);
                 for (const auto& org : orgs) {
                     SCOPED_TRACE(org);
                     const DemoDay day = demoDayOf(world, *session, org);
@@ -500,18 +505,18 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
                     EXPECT_EQ(day.busyDays, busy);
                     before[org] = day;
                 }
-                if (hour != 23 || minute != 59)
+                if (minute != 59 || (hour != 23 && hour != 16))
                     continue;
-                // Me and a conversation are open before midnight.
+                // Me and a conversation are open before the turn.
                 for (const auto& org : orgs)
                     (void)timeWordsOf(*session, org);
-                // With the program running, past midnight.
-                world.advance(std::chrono::minutes(2));
-                const auto newDay = calendar.startOfDay(world.wall());
+                // With the program running, past midnight or past 17:00: a second after the turn.
+                world.advance(std::chrono::seconds(62));
+                const auto shownDay = TodayRules::shownDay(world.wall(), timeZone).range.lowerBound;
                 for (const auto& org : orgs) {
-                    SCOPED_TRACE(org + " at 00:01");
+                    SCOPED_TRACE(org + " past the turn");
                     const DemoDay day = demoDayOf(world, *session, org);
-                    EXPECT_EQ(day.home, iso8601::format(*newDay));
+                    EXPECT_EQ(day.home, iso8601::format(shownDay));
                     EXPECT_EQ(day.listed, day.named);
                     EXPECT_TRUE(day.misfits.empty()) << ::testing::PrintToString(day.misfits);
                     EXPECT_TRUE(session->bookingsModel()->isToday());
@@ -521,7 +526,7 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
                         << "Home's money is the new day's";
                     EXPECT_GE(day.paidThisMonth, before[org].paidThisMonth);
                     EXPECT_GE(day.cardsThisMonth, before[org].cardsThisMonth);
-                    EXPECT_EQ(day.busyDays, std::vector<std::string>{iso8601::format(*newDay) + " 3"});
+                    EXPECT_EQ(day.busyDays, busyAt(world.wall()));
                 }
                 // Started now, the program reads the same times in Me and the Inbox.
                 standard = SettingsStore::inMemory();
