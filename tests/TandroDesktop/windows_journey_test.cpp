@@ -131,7 +131,11 @@ struct WindowsJourney : OnTheTestDesktop {
             !waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
             return std::nullopt;
         desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-        return waitTitled("Settings \u2014 tandro");
+        // Framed, the window stands where clicks read from its tree land.
+        auto settings = waitTitled("Settings \u2014 tandro");
+        if (!settings || !desktop().waitReady(*settings))
+            return std::nullopt;
+        return settings;
     }
     // The demo with its palette open over the main window, its field holding the keyboard.
     std::optional<ShownWindow> openThePalette() {
@@ -474,6 +478,7 @@ TEST_F(WindowsJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
     ASSERT_TRUE(readyDialogOver(*panel)) << "the file dialog opens over the chat and has the keyboard";
     desktop().chord({}, XKB_KEY_Escape);
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
+    ASSERT_TRUE(desktop().waitReady(*panel)) << "the chat has the keyboard after the dialog";
     EXPECT_TRUE(typedIntoTheComposer("c")) << "after the file dialog, typing goes to the composer";
 }
 
