@@ -87,6 +87,7 @@
 #include "ui/qt/deferred_icons.hpp"
 #include "ui/qt/first_paint.hpp"
 #include "ui/qt/fonts.hpp"
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/quit.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/transfer.hpp"
@@ -323,7 +324,12 @@ private:
     // The Ask hot key opens Ask as "--ask" does. Only a default chord that is taken falls back to the
     // alternatives, in memory only.
     void startShortcut() {
-        shortcut_ = std::make_shared<GlobalShortcut>(platform_.hotKey, std::nullopt, opened_.openAsk);
+        // The hot key is the person's ask, made outside the program's windows.
+        shortcut_ =
+            std::make_shared<GlobalShortcut>(platform_.hotKey, std::nullopt, [open = opened_.openAsk] {
+                ui::qt::notePersonAsked();
+                open();
+            });
         (void)device::AskShortcut::startUp(
             *shortcut_, device::AskShortcut::load(*macDefaults_, environment_.isDev), environment_.isDev);
         // The desktop's keys are GSettings reads: made on the workspace queue, waited for a little.
@@ -481,6 +487,8 @@ private:
         // outlive it.
         instance.onItems([weak = std::weak_ptr<SessionModel>(session_),
                           opened = opened_](const std::vector<std::string>& items) {
+            // A later start (`--ask`, a link) is the person's ask, made outside the program's windows.
+            ui::qt::notePersonAsked();
             if (const auto session = weak.lock())
                 OpenedItems::open(session, items, opened);
         });

@@ -127,4 +127,58 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
 };
 using OnTheTestDesktop = OnTheTestDesktopOf<>;
 
+// One run of the program on the test desktop, with its windows by title and its tree as last read.
+struct ProgramOnTheTestDesktop : OnTheTestDesktop {
+    std::optional<Program> program;
+    std::optional<AccessibleNode> tree;
+
+    void start(std::vector<std::string> args) { program.emplace(home, std::move(args)); }
+    std::optional<ShownWindow> titled(const std::string& title) const {
+        for (const auto& w : desktop().windows(program->pid))
+            if (!w.popup && w.title == title)
+                return w;
+        return std::nullopt;
+    }
+    std::optional<ShownWindow> waitTitled(const std::string& title) const {
+        std::optional<ShownWindow> w;
+        if (!waitFor([&] { return (w = titled(title)).has_value(); }, std::chrono::seconds(30)))
+            for (const auto& shown : desktop().windows(program->pid))
+                ADD_FAILURE() << "no window \"" << title << "\"; one is \"" << shown.title << "\"";
+        return w;
+    }
+    // Reads the tree again until a showing node `match` accepts is in it.
+    const AccessibleNode* waitNode(const std::function<bool(const AccessibleNode&)>& match,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const AccessibleNode* found = nullptr;
+        waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                found = tree ? tree->find([&](const AccessibleNode& n) { return n.showing && match(n); })
+                             : nullptr;
+                return found != nullptr;
+            },
+            limit);
+        return found;
+    }
+    void click(const AccessibleNode& n) const { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
+    // The main window of the program just started, brought to the front once the first-run window, which
+    // comes over the others once, has come.
+    std::optional<ShownWindow> frontMain() const {
+        std::optional<ShownWindow> main;
+        waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (isMainWindow(w))
+                        main = w;
+                return main.has_value();
+            },
+            std::chrono::seconds(30));
+        waitFor([&] { return titled("Let tandro work on this computer").has_value(); },
+                std::chrono::seconds(10));
+        if (!main || !desktop().activate(*main))
+            return std::nullopt;
+        return main;
+    }
+};
+
 } // namespace tandro::test

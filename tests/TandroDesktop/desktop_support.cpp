@@ -824,6 +824,80 @@ bool Desktop::focus(const ShownWindow& w) const {
     return false;
 }
 
+bool Desktop::hasKeyboard(const ShownWindow& w) const {
+    auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    const bool focused =
+        focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT && topLevelOf(focus->focus) == topLevelOf(w.id);
+    std::free(focus);
+    return focused;
+}
+
+xcb_window_t Desktop::activeWindow() const {
+    xcb_window_t active = 0;
+    auto* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (p && xcb_get_property_value_length(p) == 4)
+        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(p));
+    std::free(p);
+    return active;
+}
+
+OtherProgram::OtherProgram(const std::string& title) {
+    if (!desktop().missing().empty())
+        return;
+    int screenNumber = 0;
+    c_ = xcb_connect(desktop().display().c_str(), &screenNumber);
+    if (!c_ || xcb_connection_has_error(c_))
+        return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    const xcb_screen_t* screen = it.data;
+    const xcb_window_t w = xcb_generate_id(c_);
+    const std::uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen->root, 200, 200, 640, 480, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const auto intern = [this](const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, intern("_NET_WM_NAME"), intern("UTF8_STRING"), 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    // It takes the keyboard when the window manager gives it (the input hint), as a plain program does.
+    const std::uint32_t hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    xcb_map_window(c_, w);
+    xcb_flush(c_);
+    const bool framed = waitFor(
+        [&] {
+            auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+            const bool inFrame = tree && tree->parent != tree->root;
+            std::free(tree);
+            return inFrame;
+        },
+        10s);
+    if (!framed)
+        return;
+    ShownWindow shown;
+    shown.id = w;
+    shown.title = title;
+    shown.x = 200;
+    shown.y = 200;
+    shown.width = 640;
+    shown.height = 480;
+    window_ = shown;
+}
+
+OtherProgram::~OtherProgram() {
+    if (c_)
+        xcb_disconnect(c_);
+}
+
 void Desktop::sendActivation(const ShownWindow& w) const {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;

@@ -169,6 +169,10 @@ public:
     // Asks the window manager to bring a window forward and give it the keyboard; true once it is ready (a
     // window kept above all others may still cover it).
     bool focus(const ShownWindow& w) const;
+    // Whether the window (its frame, or a window in it) has the X server's input focus now.
+    [[nodiscard]] bool hasKeyboard(const ShownWindow& w) const;
+    // The window the window manager names as active (_NET_ACTIVE_WINDOW), none when it names none.
+    [[nodiscard]] xcb_window_t activeWindow() const;
     // Asks the window manager to give a window this size, as a person dragging its edge does.
     void resize(const ShownWindow& w, int width, int height) const;
     // A click of the first button at a point of the screen, through XTEST.
@@ -219,6 +223,23 @@ private:
 
 // The one desktop of the test program.
 Desktop& desktop();
+
+// Another program on the desktop: a client of the test's own, on a connection of its own, with one plain
+// window that takes the keyboard as the window manager gives it. Its window goes with it.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& title);
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Its window, once the window manager has framed it (none when it could not be made in 10 s).
+    [[nodiscard]] const std::optional<ShownWindow>& window() const { return window_; }
+
+private:
+    xcb_connection_t* c_ = nullptr;
+    std::optional<ShownWindow> window_;
+};
 
 // A window as a Wayland compositor placed it.
 struct PlacedWindow {

@@ -151,6 +151,7 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
         afterFirstPaint(this, [this] { showTray(); });
     }
     applyPalette();
+    closeBoxesByTheWindowKey(*this);
     QObject::connect(&appearance_, &AppearanceMonitor::schemeChanged, this, [this](ColorScheme scheme) {
         applyPalette();
         for (auto& [id, s] : shown_)
@@ -245,7 +246,9 @@ void AppWindows::sync() {
         return;
     syncing_ = true;
     const auto open = scenes_.windows(); // front first
-    bool bringing = false;               // the front window was asked for
+    // The front window comes forward: asked for (opened, shown again, brought), or showing the first time.
+    // Nothing else moves the keyboard: a window that grows, or one behind it that closes.
+    bool bringing = false;
     for (SceneRuntime::Window* w : open) {
         auto it = shown_.find(w->id);
         QWidget* window = it == shown_.end() ? create(*w) : it->second.window.data();
@@ -273,7 +276,10 @@ void AppWindows::sync() {
                 panels_.placeOver(*window, nullptr);
             else if (!w->panel && !onWayland())
                 panels_.belongToPanel(*w, *window);
+            // The window manager gives a window that maps the keyboard, unless told it came by itself.
+            keyboardOnShow(*window);
             window->show();
+            bringing = bringing || w == open.front();
         } else if (!w->visible && window->isVisible()) {
             panels_.releasePanels(*window);
             window->hide();
@@ -281,18 +287,18 @@ void AppWindows::sync() {
                 panels_.panelHidden();
         }
     }
-    if (!open.empty() && open.front()->visible)
+    if (bringing && open.front()->visible)
         if (QWidget* front = window(open.front()->id)) {
             // A floating panel with the keyboard gets it back once what the program brings forward over it
             // (a tray's item) is done with.
             QWindow* focus = QGuiApplication::focusWindow();
-            if (bringing && focus && front->windowHandle() && focus != front->windowHandle())
+            if (focus && front->windowHandle() && focus != front->windowHandle())
                 for (const auto& [id, s] : shown_)
                     if (QWidget* panel = s.window.data(); panel && panel->windowHandle() == focus &&
                                                           (panel->windowFlags() & Qt::WindowStaysOnTopHint)) {
                         keyboard_.noteBrought(front->windowHandle(), focus);
                     }
-            KeyboardReturn::bringForward(*front, bringing);
+            KeyboardReturn::bringForward(*front);
         }
     syncing_ = false;
 }
@@ -340,8 +346,10 @@ void AppWindows::showTray() {
     QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason r) {
                          if (r == QSystemTrayIcon::Trigger)
-                             if (const auto& tray = scenes_.app().tray; tray && tray->activate)
+                             if (const auto& tray = scenes_.app().tray; tray && tray->activate) {
+                                 notePersonAsked();
                                  tray->activate();
+                             }
                      });
     refresh();
     if (available)
@@ -354,7 +362,20 @@ void AppWindows::rebuildTrayMenu() {
     trayMenu_->clear();
     ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
-    fillMenu(*trayMenu_, scenes_.trayMenu(), symbols_, colors);
+    // An item of the tray's menu is the person's ask, from outside the program's windows.
+    std::vector<MenuItem> items = scenes_.trayMenu();
+    const std::function<void(std::vector<MenuItem>&)> asks = [&asks](std::vector<MenuItem>& list) {
+        for (MenuItem& item : list) {
+            if (item.action)
+                item.action = [done = std::move(item.action)] {
+                    notePersonAsked();
+                    done();
+                };
+            asks(item.items);
+        }
+    };
+    asks(items);
+    fillMenu(*trayMenu_, items, symbols_, colors);
 }
 
 QPixmap AppWindows::trayPixmap(int count) const {

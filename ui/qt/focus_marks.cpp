@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/quit.hpp"
 #include "ui/qt/shape_path.hpp"
@@ -123,8 +124,10 @@ bool FocusMarks::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     // The keyboard's and the program's moves show; a click or a popup closing put focus quietly. A window
-    // coming forward shows it as it was put there.
-    bool quiet = !w->property(kRingShows).toBool();
+    // coming forward shows it as it was put there; where nothing put it (the window had none to give back,
+    // as after the window over it closed), as the keyboard's.
+    const QVariant shown = w->property(kRingShows);
+    bool quiet = shown.isValid() && !shown.toBool();
     if (reason != Qt::ActiveWindowFocusReason) {
         quiet = reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason;
         if (w->property(kRingShows).toBool() == quiet)
@@ -327,15 +330,18 @@ void returnKeyboardAfterMenu(QMenu& menu, QWidget& owner) {
         return;
     const QPointer<QWidget> window = top, had = top->focusWidget();
     QObject::connect(&menu, &QMenu::aboutToHide, top, [window, had] {
-        // A press elsewhere (another program's window, perhaps) takes the keyboard where it pressed.
-        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        // A press elsewhere (another program's window, perhaps) takes the keyboard where it pressed; a menu
+        // that closes as another program takes the keyboard leaves it there.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton || !QGuiApplication::focusWindow())
             return;
         QTimer::singleShot(0, window, [window, had] {
-            // Unless a window the choice opened has it (a dialog), or the program is going.
+            // Unless a window the choice opened has it (a dialog), or the program is going. The menu closed
+            // with the keyboard: "none" now is the desktop's, as the menu went.
             const QWindow* focus = QGuiApplication::focusWindow();
-            if (!window || !window->isVisible() || (focus && focus->type() != Qt::Popup) || quitting())
+            if (!window || !window->isVisible() || (focus && focus->type() != Qt::Popup) || quitting() ||
+                !window->windowHandle())
                 return;
-            window->activateWindow();
+            takeKeyboard(*window->windowHandle(), true);
             if (had && had->window() == window && had->isVisible() && window->focusWidget() != had)
                 had->setFocus(Qt::PopupFocusReason);
         });

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QScopedValueRollback>
 #include <QVariant>
 
 #include "ui/qt/quit.hpp"
@@ -19,7 +21,59 @@ QWidget* widgetOf(const QWindow* w) {
     return top && top->windowHandle() == w ? top : nullptr;
 }
 
+// A person's ask from outside the program's windows, until it is used or runs out.
+QDeadlineTimer& personsAsk() {
+    static QDeadlineTimer until;
+    return until;
+}
+// The program's start is the person's ask until one of its windows first has the keyboard.
+bool launching = true;
+constexpr int kAskHoldsMs = 5000;
+// How many times the program has brought a window forward, and whether it is doing so now: a window that
+// closes as another is brought (a box done with first) leaves the keyboard to that one.
+int brings = 0;
+bool bringing = false;
+
+// The ask was answered: what comes forward next comes by itself.
+void askUsed() {
+    personsAsk() = QDeadlineTimer();
+}
+
 } // namespace
+
+void notePersonAsked() {
+    personsAsk() = QDeadlineTimer(kAskHoldsMs);
+}
+
+bool mayTakeKeyboard() {
+    // A menu of the program has the keyboard too; "none" is another program's, or nobody's.
+    return launching || !personsAsk().hasExpired() || QGuiApplication::focusWindow() != nullptr;
+}
+
+void keyboardOnShow(QWidget& window) {
+    const bool quiet = !mayTakeKeyboard();
+    window.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    // What the X11 platform reads as the window maps (a user time of 0), for a window made before.
+    if (QWindow* handle = window.windowHandle())
+        handle->setProperty("_q_showWithoutActivating", quiet);
+}
+
+void markForAttention(QWidget& window) {
+    if (!window.isActiveWindow())
+        QApplication::alert(&window);
+}
+
+bool takeKeyboard(QWindow& window, bool asked) {
+    if (!asked && !mayTakeKeyboard()) {
+        if (QWidget* widget = widgetOf(&window))
+            markForAttention(*widget);
+        else
+            window.alert(0);
+        return false;
+    }
+    window.requestActivate();
+    return true;
+}
 
 QWindow* shownOver(const QWindow& w) {
     if (QWindow* p = w.transientParent())
@@ -75,12 +129,19 @@ QWindow* KeyboardReturn::blockerOf(QWindow& window) {
     return seen.size() > 1 ? seen.back() : nullptr;
 }
 
-void KeyboardReturn::bringForward(QWidget& front, bool asked) {
+void KeyboardReturn::bringForward(QWidget& front) {
+    if (!mayTakeKeyboard()) {
+        markForAttention(front);
+        return;
+    }
+    askUsed();
+    ++brings;
+    const QScopedValueRollback<bool> now(bringing, true);
     front.winId();
     QWindow* handle = front.windowHandle();
     // A box of another window that holds them all ends first; one that will not stays, and keeps the
     // keyboard.
-    while (QWindow* box = asked && handle ? blockerOf(*handle) : nullptr) {
+    while (QWindow* box = handle ? blockerOf(*handle) : nullptr) {
         if (shownFor(*box, *handle))
             break;
         QWidget* widget = widgetOf(box);
@@ -118,6 +179,7 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     current_ = focus;
     if (!focus)
         return;
+    launching = false;
     std::erase_if(focusOrder_, [focus](const QPointer<QWindow>& w) { return !w || w == focus; });
     focusOrder_.emplace_back(focus);
     if (brought_ && focus != brought_ && focus->transientParent() != brought_)
@@ -129,7 +191,7 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
             this,
             [this, dialog = QPointer<QWindow>(dialog), from = QPointer<QWindow>(focus)] {
                 if (dialog && from && current_ == from && blockerOf(*from) == dialog && !quitting())
-                    dialog->requestActivate();
+                    takeKeyboard(*dialog);
             },
             Qt::QueuedConnection);
     if (focus->property(kFollowed).toBool())
@@ -144,10 +206,11 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
 
 void KeyboardReturn::giveKeyboardBack(QWindow& going) {
     // A window that closes with the keyboard gives it back to the window it came from: the main window after
-    // a dialog of the Ask panel; a sheet to the sheet under it. Not while another program has the keyboard.
+    // a dialog of the Ask panel; a sheet to the sheet under it. Not while another program has the keyboard,
+    // nor once the program brings another window forward (the one a box was done with for).
     const bool had = current_ == &going;
     std::erase_if(focusOrder_, [&going](const QPointer<QWindow>& w) { return !w || w == &going; });
-    if (!had || quitting())
+    if (!had || quitting() || bringing)
         return;
     // A sheet of a window the program brought forward for it (a tray's item) gives the keyboard back to the
     // window that had it before.
@@ -161,9 +224,11 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
             // unless it only went to be shown again.
             QMetaObject::invokeMethod(
                 this,
-                [back = from ? from : QPointer<QWindow>(*it), gone = QPointer<QWindow>(&going)] {
-                    if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting())
-                        back->requestActivate();
+                [back = from ? from : QPointer<QWindow>(*it), gone = QPointer<QWindow>(&going),
+                 since = brings] {
+                    if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting() &&
+                        since == brings)
+                        takeKeyboard(*back, true); // the closing window had it
                 },
                 Qt::QueuedConnection);
             return;

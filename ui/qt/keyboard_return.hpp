@@ -9,6 +9,29 @@
 
 namespace tandro::ui::qt {
 
+// Whose the keyboard is. The program takes it only for a person's request to it (a key or a click in one of
+// its windows, the tray, the hot key, `tandro --ask`, a link) or while one of its windows already has it;
+// otherwise a window of it that opens or comes forward is marked for the person's attention, never raised
+// over the program they are in.
+
+// A person asked the program for something from outside its windows (the tray, the hot key, a later start's
+// `--ask` or link): the next window it brings forward takes the keyboard. The ask holds a few seconds, the
+// time the program takes to bring that window; the program's start counts as one until one of its windows
+// first has the keyboard.
+void notePersonAsked();
+// Whether the program may take the keyboard now: a person asked it for something, or one of its windows has
+// it.
+[[nodiscard]] bool mayTakeKeyboard();
+// Gives `window` the keyboard where the program may take it (or the person `asked` for it: a menu of its own
+// that closed by a key or a choice); else marks it for attention. True when it asked for the keyboard.
+bool takeKeyboard(QWindow& window, bool asked = false);
+// Before `window` shows: the window manager gives it the keyboard as it maps only where the program may take
+// it.
+void keyboardOnShow(QWidget& window);
+// Marks a window for the person's attention (the window manager's "demands attention"), where it has not
+// the keyboard.
+void markForAttention(QWidget& window);
+
 // The window `w` is shown for: its transient parent, else its widget's parent's (the window system may be
 // told of that later).
 [[nodiscard]] QWindow* shownOver(const QWindow& w);
@@ -25,11 +48,11 @@ public:
     // The program brought `front` forward over `from`, which had the keyboard: a sheet of `front` gives the
     // keyboard back to `from`.
     void noteBrought(QWindow* front, QWindow* from);
-    // Brings `front` forward with the keyboard. A dialog of its own that blocks it comes with it and keeps
-    // the keyboard (what brought the window waits for the dialog). A box of another window that blocks
-    // every window (an application-modal one, as the About box) is done with first, as its Cancel would,
-    // when the person `asked` for the window; else it keeps the keyboard.
-    static void bringForward(QWidget& front, bool asked);
+    // Brings `front`, which opens or was asked for, forward with the keyboard, where the program may take
+    // it; else marks it for attention. A dialog of its own that blocks it comes with it and keeps the
+    // keyboard (what brought the window waits for the dialog). A box of another window that blocks every
+    // window (an application-modal one, as the About box) is done with first, as its Cancel would.
+    static void bringForward(QWidget& front);
     // The modal window, over all the others, that blocks `window`; none when nothing blocks it.
     [[nodiscard]] static QWindow* blockerOf(QWindow& window);
 

@@ -18,6 +18,7 @@
 
 #include "ui/qt/accessibility.hpp"
 #include "ui/qt/focus_marks.hpp"
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/quit.hpp"
 #include "ui/qt/shape_path.hpp"
@@ -209,7 +210,18 @@ private:
             shown_->hide();
         if (QWindow* mine = shown_->windowHandle())
             mine->setTransientParent(window_);
+        // A window presented from the one with the keyboard, or from a window under that one (a sheet a
+        // person's key or click in a sheet opened), takes it: the window manager gives it only to a window
+        // over the one that has it.
+        bool fromFocus = false;
+        int depth = 0;
+        for (QWindow* w = QGuiApplication::focusWindow(); w && !fromFocus && depth < 32;
+             w = shownOver(*w), ++depth)
+            fromFocus = w == window_.data();
+        keyboardOnShow(*shown_);
         show_();
+        if (QWindow* mine = shown_->windowHandle(); mine && fromFocus && shown_->isVisible())
+            takeKeyboard(*mine);
     }
 
     QWidget* shown_;

@@ -96,8 +96,11 @@ void quitApplication() {
     }
     afterLoops([] {
         windowsClosing = true;
-        // The windows close first, so their content ends as a closed window's does.
-        QApplication::quit();
+        // The windows close first, so their content ends as a closed window's does: what Qt's quit does,
+        // here also where the loop has already ended (a loop that would not end ended it), and then quit does
+        // nothing.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
         QCoreApplication::exit(0);
     });
 }

@@ -1,5 +1,7 @@
 #include "ui/qt/shortcuts.hpp"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QString>
 
 #include <cstdint>
@@ -85,6 +87,39 @@ bool closesWindow(const QKeyEvent& event) {
         return true;
     return event.matches(QKeySequence::Close) ||
            (event.key() == Qt::Key_W && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
+namespace {
+
+class BoxCloseKey final : public QObject {
+public:
+    explicit BoxCloseKey(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !qobject_cast<QMessageBox*>(widget->window()) || key->key() == Qt::Key_Escape ||
+            !closesWindow(*key))
+            return false;
+        // The box takes the key before any shortcut does, and answers it as it answers Escape.
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return false;
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &escape);
+        return true;
+    }
+};
+
+} // namespace
+
+void closeBoxesByTheWindowKey(QObject& owner) {
+    qApp->installEventFilter(new BoxCloseKey(&owner));
 }
 
 } // namespace tandro::ui::qt

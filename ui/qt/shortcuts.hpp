@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QObject>
 
 #include <optional>
 
@@ -20,5 +21,9 @@ std::optional<KeyboardShortcut> shortcutOf(int key, Qt::KeyboardModifiers modifi
 // Whether a key closes the window it reaches, where that window has a close: Escape alone, or the desktop's
 // key to close a window (Ctrl+W).
 [[nodiscard]] bool closesWindow(const QKeyEvent& event);
+
+// From now on, for as long as `owner` lives: the key that closes a window closes a box of the program (the
+// About box, a question) as Escape does there.
+void closeBoxesByTheWindowKey(QObject& owner);
 
 } // namespace tandro::ui::qt

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -821,7 +823,8 @@ TEST(AppWindows, ACommandFromAPopoverClosesThePopoverFirst) {
 
 // A command from a modal window brings forward only what can take the keyboard: the window a dialog of its
 // own blocks comes with the dialog, which keeps the keyboard; a box that blocks every window (the About box)
-// is done with first; a window opened from a floating panel's dialog comes over the panel.
+// is done with first, whether the window it brings was open or opens now, and what is typed lands there; a
+// window opened from a floating panel's dialog comes over the panel.
 TEST(AppWindows, ACommandFromAModalWindowBringsForwardWhatCanTakeTheKeyboard) {
     testing::app();
     enum class From { thePanelsDialog, anAboutBox };
@@ -829,23 +832,25 @@ TEST(AppWindows, ACommandFromAModalWindowBringsForwardWhatCanTakeTheKeyboard) {
         From from;
         Qt::Key key;
         std::string takesTheKeyboard; // "dialog", or the window's id
+        bool askOpen = true;          // the panel is open before the key
     };
     const Case cases[] = {
-        {From::thePanelsDialog, Qt::Key_K, "dialog"},
-        {From::thePanelsDialog, Qt::Key_Comma, "other"},
-        {From::anAboutBox, Qt::Key_K, "ask"},
+        {From::thePanelsDialog, Qt::Key_K, "dialog"}, {From::thePanelsDialog, Qt::Key_Comma, "other"},
+        {From::anAboutBox, Qt::Key_K, "ask"},         {From::anAboutBox, Qt::Key_K, "ask", false},
+        {From::anAboutBox, Qt::Key_Comma, "other"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.takesTheKeyboard +
+        SCOPED_TRACE(c.takesTheKeyboard + (c.askOpen ? "" : " (opening)") +
                      (c.from == From::anAboutBox ? " from the About box" : " from the dialog"));
         // The chat's file dialog, opened once the chat shows.
         struct Chat {
             bool picks;
             Node body(Context& ctx) const {
                 auto picking = ctx.state<bool>("picking", false);
+                auto typed = ctx.state<std::string>("typed", std::string());
                 FileImporterOptions files;
                 files.onPicked = [](std::vector<std::string>) {};
-                Node chat = Text("Ask me");
+                Node chat = VStack({Text("Ask me"), TextField("Ask", typed.binding())});
                 chat.fileImporter(picking.binding(), files).onAppear([picking, picks = picks] {
                     if (picks)
                         picking.set(true);
@@ -853,15 +858,25 @@ TEST(AppWindows, ACommandFromAModalWindowBringsForwardWhatCanTakeTheKeyboard) {
                 return chat;
             }
         };
+        struct Settings {
+            Node body(Context& ctx) const {
+                auto typed = ctx.state<std::string>("typed", std::string());
+                return VStack({Text("Settings"), TextField("Name", typed.binding())});
+            }
+        };
         KeysApp keys([] { return Text("Home"); },
                      [picks = c.from == From::thePanelsDialog] { return Node(Chat{picks}); });
+        keys.app.windows[1].content = [] { return Node(Settings{}); };
         SceneRuntime scenes(keys.app, Environment{});
         *keys.scenes = &scenes;
         AppearanceMonitor appearance(AppearanceSetting::light);
         AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
         scenes.open("main");
-        scenes.open("ask");
-        ViewHost* host = windows.host("ask");
+        ViewHost* host = windows.host("main");
+        if (c.askOpen) {
+            scenes.open("ask");
+            host = windows.host("ask");
+        }
         ASSERT_NE(host, nullptr);
         testing::settle(*host);
         QPointer<QWidget> modal;
@@ -892,7 +907,16 @@ TEST(AppWindows, ACommandFromAModalWindowBringsForwardWhatCanTakeTheKeyboard) {
             EXPECT_TRUE(settled([&] { return !modal || !modal->isVisible(); })) << "the box is done with";
         else
             EXPECT_TRUE(modal->isVisible()) << "the dialog stays";
-        if (c.takesTheKeyboard == "other") {
+        if (c.takesTheKeyboard != "dialog") {
+            // What the person types next lands in the window's field.
+            if (ViewHost* opened = windows.host(c.takesTheKeyboard))
+                testing::settle(*opened);
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_TRUE(field && field->window() == wanted) << "a field of the window has the keyboard";
+            QTest::keyClicks(field, "hours");
+            EXPECT_EQ(field->text(), QStringLiteral("hours"));
+        }
+        if (c.takesTheKeyboard == "other" && c.from == From::thePanelsDialog) {
             EXPECT_FALSE(windows.window("ask")->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
                 << "the settings come over the panel";
         }
@@ -1011,6 +1035,106 @@ TEST(AppWindows, NoWindowTakesTheKeyboardBackWhileAnotherProgramHasIt) {
                                   elsewhere ? 300 : 2000);
         EXPECT_EQ(back, !elsewhere);
     }
+}
+
+// Only a window that comes forward moves the keyboard: a panel in front that grows (an answer streaming in)
+// or a window behind that closes leaves it in the window the person went to.
+TEST(AppWindows, AWindowThatGrowsOrClosesBehindLeavesTheKeyboardWhereItIs) {
+    testing::app();
+    enum class Change { thePanelGrows, aWindowBehindCloses };
+    for (const Change change : {Change::thePanelGrows, Change::aWindowBehindCloses}) {
+        SCOPED_TRACE(change == Change::thePanelGrows ? "the panel grows" : "a window behind closes");
+        KeysApp keys([] { return Text("Home"); }, [] { return Text("Ask me"); });
+        SceneRuntime scenes(keys.app, Environment{});
+        AppearanceMonitor appearance(AppearanceSetting::light);
+        AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+        scenes.open("main");
+        scenes.open("other");
+        scenes.open("ask");
+        QWidget* main = windows.window("main");
+        ASSERT_TRUE(main && windows.window("ask") && windows.window("other"));
+        ASSERT_TRUE(settled([&] { return windows.window("ask")->isVisible(); }));
+        // The person clicks into the main window, under the panel.
+        main->activateWindow();
+        ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == main->windowHandle(); }));
+        if (change == Change::thePanelGrows)
+            scenes.resize("ask", Size{720, 640});
+        else
+            scenes.close("other");
+        EXPECT_FALSE(settled([&] { return QGuiApplication::focusWindow() != main->windowHandle(); }, 300))
+            << "the keyboard left the main window";
+    }
+}
+
+// The key that closes a window closes a box as Escape does: the About box, and a question, with its Cancel.
+TEST(AppWindows, CtrlWClosesABoxAsEscapeDoes) {
+    testing::app();
+    App app = demoApp(std::make_shared<Opened>());
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    for (const bool question : {false, true}) {
+        SCOPED_TRACE(question ? "the question" : "the About box");
+        QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, "About Shop", "Shop 1.0",
+                                                    question ? QMessageBox::NoButton : QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QAbstractButton* cancel = nullptr;
+        if (question) {
+            box->addButton(QStringLiteral("Sign out"), QMessageBox::DestructiveRole);
+            cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        }
+        box->show();
+        box->activateWindow();
+        ASSERT_TRUE(settled(
+            [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == box; }));
+        QAbstractButton* answered = nullptr;
+        QObject::connect(box, &QMessageBox::buttonClicked, [&answered](QAbstractButton* b) { answered = b; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(settled([&] { return !box || !box->isVisible(); })) << "Ctrl+W closes it";
+        if (question) {
+            EXPECT_EQ(answered, cancel) << "as Cancel";
+        }
+        delete box.data();
+    }
+}
+
+// Where the keyboard lands as a window over another closes, its ring shows, also on a control the window
+// had not given the keyboard to before.
+TEST(AppWindows, WhereTheKeyboardLandsAsAWindowClosesItsRingShows) {
+    testing::app();
+    App app = demoApp(std::make_shared<Opened>());
+    app.windows[0].content = [] {
+        Node switcher = Button("Juniper & Salt", [] {});
+        switcher.testId("switcher");
+        return VStack({switcher, Button("Home", [] {})}).padding(20);
+    };
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.open("main");
+    ViewHost* host = windows.host("main");
+    ASSERT_NE(host, nullptr);
+    testing::settle(*host);
+    QWidget* main = windows.window("main");
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == main->windowHandle(); }));
+    // The window has nowhere of its own to give the keyboard back to (what had it was built anew).
+    if (QWidget* f = QApplication::focusWidget())
+        f->clearFocus();
+    scenes.open("ask");
+    ASSERT_TRUE(
+        settled([&] { return QGuiApplication::focusWindow() == windows.window("ask")->windowHandle(); }));
+    scenes.hide("ask");
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == main->windowHandle(); }));
+    NodeView* switcher = host->findTestId("switcher");
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_TRUE(settled([&] { return QApplication::focusWidget() && QApplication::focusWidget() != main; }));
+    EXPECT_TRUE(switcher == QApplication::focusWidget() ||
+                switcher->isAncestorOf(QApplication::focusWidget()));
+    bool ring = false;
+    for (const auto* frame : main->findChildren<QFocusFrame*>())
+        ring = ring || (frame->isVisible() && frame->widget() &&
+                        (frame->widget() == switcher || switcher->isAncestorOf(frame->widget())));
+    EXPECT_TRUE(ring) << "the control that has the keyboard shows it";
 }
 
 TEST(AppWindows, AnAmpersandInAMenuTitleIsShownNotTakenForAMnemonic) {

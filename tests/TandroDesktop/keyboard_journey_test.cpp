@@ -1,0 +1,287 @@
+// Whose the keyboard is, on the test's desktop (a private X server with openbox and the accessibility bus):
+// while another program has it, a window of the program that closes from the window manager or a menu that
+// closes as the other program takes it leaves it there, the program's windows neither raised nor active; the
+// window a person opens has it, from the About box or over a file dialog's box too, and what they type lands
+// there.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tandro::test;
+
+struct KeyboardJourney : ProgramOnTheTestDesktop {
+    // The main window alone in front with the keyboard: the first-run window closed.
+    std::optional<ShownWindow> mainAlone() {
+        const auto main = frontMain();
+        if (!main)
+            return std::nullopt;
+        if (const auto asking = titled("Let tandro work on this computer"))
+            desktop().closeWindow(*asking);
+        if (!waitFor([&] { return !titled("Let tandro work on this computer"); }, 20s) ||
+            !desktop().activate(*main))
+            return std::nullopt;
+        return main;
+    }
+    // The menu a click on `opener` opens (clicked again while it does not, as a person would).
+    std::optional<ShownWindow> openMenu(const AccessibleNode& opener) {
+        std::optional<ShownWindow> menu;
+        waitFor(
+            [&] {
+                click(opener);
+                return waitFor(
+                    [&] {
+                        for (const auto& w : desktop().windows(program->pid))
+                            if (w.popup)
+                                menu = w;
+                        return menu.has_value();
+                    },
+                    5s);
+            },
+            20s);
+        return menu;
+    }
+    // Whether nothing of the program has the keyboard, as a screen reader reads it.
+    bool nothingFocused() {
+        tree = desktop().accessibleTree(program->pid);
+        return tree && !tree->find([](const AccessibleNode& n) { return n.focused; });
+    }
+    // The other program has the keyboard and the window manager's active window, and no window of the
+    // program is stacked over it.
+    bool keepsTheKeyboard(const ShownWindow& other) const {
+        if (!desktop().hasKeyboard(other) || desktop().activeWindow() != other.id)
+            return false;
+        const auto order = desktop().stacking();
+        const auto at = std::find(order.begin(), order.end(), other.id);
+        if (at == order.end())
+            return false;
+        for (const auto& w : desktop().windows(program->pid))
+            if (std::find(at, order.end(), w.id) != order.end())
+                return false;
+        return true;
+    }
+    // Another program, in front with the keyboard, once the program knows it has lost it.
+    std::optional<ShownWindow> otherInFront(OtherProgram& other, bool overEverything) {
+        const auto& w = other.window();
+        if (!w || !(overEverything ? desktop().activate(*w) : desktop().focus(*w)))
+            return std::nullopt;
+        if (!waitFor([&] { return nothingFocused(); }, 10s))
+            return std::nullopt;
+        return w;
+    }
+    // The palette's field, holding the keyboard.
+    const AccessibleNode* paletteField(std::chrono::milliseconds limit = 30s) {
+        return waitNode(
+            [](const AccessibleNode& n) {
+                return n.role == "text" && n.name == "Ask tandro or search" && n.focused;
+            },
+            limit);
+    }
+    // Typing reaches the palette's field: what is typed reads back from it.
+    void typeIntoThePalette() {
+        ASSERT_NE(paletteField(), nullptr) << "the palette's field has the keyboard";
+        desktop().type("opening hours");
+        EXPECT_NE(waitNode([](const AccessibleNode& n) {
+                      return n.role == "text" && n.name == "Ask tandro or search" &&
+                             n.text == "opening hours";
+                  }),
+                  nullptr)
+            << "what is typed lands in the palette";
+    }
+};
+
+// A window of the program that closes from the window manager (a taskbar's close) while another program has
+// the keyboard brings no other window of the program over that program, and leaves it the keyboard.
+TEST_F(KeyboardJourney, AWindowClosedFromTheWindowManagerLeavesAnotherProgramTheKeyboard) {
+    struct Case {
+        std::string title; // of the window that closes
+        std::uint32_t opens;
+    };
+    const Case cases[] = {
+        {"Let tandro work on this computer", 0},
+        {"Settings \u2014 tandro", XKB_KEY_comma},
+        {"Ask tandro", XKB_KEY_k},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        start({"-TandroLaunch", "demo"});
+        if (c.opens) {
+            ASSERT_TRUE(frontMain()) << "the main window comes to the front";
+            desktop().chord({XKB_KEY_Control_L}, c.opens);
+        }
+        const auto closing = waitTitled(c.title);
+        ASSERT_TRUE(closing) << "the window opens";
+        // The palette floats over every window: the other program takes the keyboard under it.
+        OtherProgram notes("Notes");
+        const auto other = otherInFront(notes, c.opens != XKB_KEY_k);
+        ASSERT_TRUE(other) << "another program has the keyboard";
+        desktop().closeWindow(*closing);
+        ASSERT_TRUE(waitFor([&] { return !titled(c.title); }, 20s)) << "the window closes";
+        EXPECT_FALSE(waitFor([&] { return !keepsTheKeyboard(*other); }, 2s))
+            << "a window of the program came over the other program or took its keyboard";
+        program.reset();
+    }
+}
+
+// A menu of the program that closes because another program took the keyboard leaves it there: the window
+// the menu came from does not take it back.
+TEST_F(KeyboardJourney, AMenuClosedAsAnotherProgramTakesTheKeyboardLeavesItThere) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "products"});
+    const AccessibleNode* add = waitNode([](const AccessibleNode& n) { return n.name == "Add a photo"; });
+    ASSERT_NE(add, nullptr) << "the product shows its photos";
+    const AccessibleNode addButton = *add;
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front";
+    ASSERT_TRUE(openMenu(addButton)) << "Add opens its menu";
+    const auto menuShown = [&] {
+        for (const auto& w : desktop().windows(program->pid))
+            if (w.popup)
+                return true;
+        return false;
+    };
+    OtherProgram notes("Notes");
+    const auto& other = notes.window();
+    ASSERT_TRUE(other && desktop().focus(*other)) << "another program takes the keyboard";
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "the menu closes";
+    EXPECT_FALSE(waitFor([&] { return !desktop().hasKeyboard(*other); }, 2s))
+        << "the program took the keyboard back from the other program";
+    EXPECT_NE(desktop().activeWindow(), main->id);
+}
+
+// Ctrl+K and Ctrl+, from the About box (Help › About) give the window they open the keyboard, and the box is
+// done with.
+TEST_F(KeyboardJourney, CtrlKAndCtrlCommaFromTheAboutBoxGiveTheWindowTheyOpenTheKeyboard) {
+    for (const std::uint32_t key : {XKB_KEY_k, XKB_KEY_comma}) {
+        SCOPED_TRACE(key == XKB_KEY_k ? "Ctrl+K" : "Ctrl+,");
+        start({"-TandroLaunch", "demo"});
+        const auto main = frontMain();
+        ASSERT_TRUE(main) << "the main window comes to the front";
+        const AccessibleNode* help =
+            waitNode([](const AccessibleNode& n) { return n.role == "menu item" && n.name == "Help"; });
+        ASSERT_NE(help, nullptr) << "the menu bar has Help";
+        const auto menu = openMenu(*help);
+        ASSERT_TRUE(menu) << "Help opens its menu";
+        // About is its last item.
+        desktop().click(menu->x + menu->width / 2, menu->y + menu->height - 14);
+        const auto about = waitTitled("About tandro");
+        ASSERT_TRUE(about) << "the About box opens";
+        ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*about); }, 10s))
+            << "the box has the keyboard";
+        desktop().chord({XKB_KEY_Control_L}, key);
+        if (key == XKB_KEY_k) {
+            typeIntoThePalette();
+        } else {
+            const auto settings = waitTitled("Settings \u2014 tandro");
+            ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+            EXPECT_TRUE(waitFor([&] { return desktop().hasKeyboard(*settings); }, 10s))
+                << "the settings have the keyboard";
+            // What is typed there moves in the settings: Tab goes to one of their controls.
+            desktop().chord({}, XKB_KEY_Tab);
+            EXPECT_TRUE(waitNode(
+                [](const AccessibleNode& n) {
+                    return n.name.starts_with("Settings") &&
+                           n.find([](const AccessibleNode& x) { return x.focused; });
+                },
+                10s))
+                << "a control of the settings has the keyboard";
+        }
+        EXPECT_TRUE(waitFor([&] { return !titled("About tandro"); }, 10s)) << "the box is done with";
+        program.reset();
+    }
+}
+
+// `tandro --ask` over a file dialog's "File not found" box gives Ask the keyboard: the box, which holds every
+// window, is done with first.
+TEST_F(KeyboardJourney, AskOverAFileDialogsBoxGivesAskTheKeyboard) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "products"});
+    const AccessibleNode* add = waitNode([](const AccessibleNode& n) { return n.name == "Add a photo"; });
+    ASSERT_NE(add, nullptr) << "the product shows its photos";
+    const AccessibleNode addButton = *add;
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    const auto menu = openMenu(addButton);
+    ASSERT_TRUE(menu) << "Add opens its menu";
+    // "From a file…", the second of its two items.
+    desktop().click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
+    ShownWindow chooser;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.transientFor != 0 && !w.popup)
+                    chooser = w;
+            return chooser.id != 0;
+        },
+        20s))
+        << "the file dialog opens over the window";
+    ASSERT_TRUE(desktop().focus(chooser));
+    const AccessibleNode* name =
+        waitNode([](const AccessibleNode& n) { return n.role == "text" && n.focused; });
+    ASSERT_NE(name, nullptr) << "the dialog's name field has the keyboard";
+    desktop().type("no such photo");
+    desktop().chord({}, XKB_KEY_Return);
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
+        return n.name.find("File not found") != std::string::npos;
+    })) << "the dialog says the file is not there";
+
+    Program ask(home, {"--ask"});
+    EXPECT_EQ(ask.exited(20s), std::optional<int>(0)) << "the second start hands --ask over";
+    typeIntoThePalette();
+}
+
+// A sheet a person's key opens has the keyboard: Return on a service of a set-up sheet just shown opens the
+// service's sheet (a sheet of the main window, as the set-up is), and Escape there closes it.
+TEST_F(KeyboardJourney, ASheetOpenedByAKeyOverASheetJustShownHasTheKeyboard) {
+    start({"-TandroLaunch", "demo", "-TandroOpen", "bookings"});
+    const AccessibleNode* setUp =
+        waitNode([](const AccessibleNode& n) { return n.name == "Services and hours"; });
+    ASSERT_NE(setUp, nullptr) << "Bookings shows its set-up";
+    const AccessibleNode button = *setUp;
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    click(button);
+    const auto setup = waitTitled("Services and hours \u2014 tandro");
+    ASSERT_TRUE(setup) << "the set-up sheet opens";
+    ASSERT_TRUE(waitFor([&] { return desktop().hasKeyboard(*setup); }, 10s)) << "the sheet has the keyboard";
+    bool onService = false;
+    for (int i = 0; i < 8 && !onService; ++i) {
+        desktop().chord({}, XKB_KEY_Tab);
+        onService = waitNode(
+                        [](const AccessibleNode& n) {
+                            return n.focused && n.name.find("Tune-up") != std::string::npos;
+                        },
+                        2s) != nullptr;
+    }
+    ASSERT_TRUE(onService) << "Tab reaches the first service";
+    desktop().chord({}, XKB_KEY_Return);
+    const auto service = waitTitled("Tune-up \u2014 tandro");
+    ASSERT_TRUE(service) << "Return opens the service's sheet";
+    EXPECT_TRUE(waitFor([&] { return desktop().hasKeyboard(*service); }, 10s))
+        << "the service's sheet has the keyboard";
+    ASSERT_TRUE(waitNode(
+        [](const AccessibleNode& n) {
+            return n.name.starts_with("Tune-up") && n.find([](const AccessibleNode& x) { return x.focused; });
+        },
+        20s))
+        << "a control of the service's sheet has the keyboard";
+    desktop().chord({}, XKB_KEY_Escape);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.id == service->id)
+                    return false;
+            return true;
+        },
+        10s))
+        << "Escape closes it";
+}
+
+} // namespace
