@@ -129,6 +129,9 @@ using OnTheTestDesktop = OnTheTestDesktopOf<>;
 
 // One run of the program on the test desktop, with its windows by title and its tree as last read.
 struct ProgramOnTheTestDesktop : OnTheTestDesktop {
+    // The first-run window's title bar, the program's name after the window's own.
+    static constexpr const char* firstRunTitle = "Let tandro work on this computer \u2014 tandro";
+
     std::optional<Program> program;
     std::optional<AccessibleNode> tree;
 
@@ -173,8 +176,7 @@ struct ProgramOnTheTestDesktop : OnTheTestDesktop {
                 return main.has_value();
             },
             std::chrono::seconds(30));
-        waitFor([&] { return titled("Let tandro work on this computer").has_value(); },
-                std::chrono::seconds(10));
+        waitFor([&] { return titled(firstRunTitle).has_value(); }, std::chrono::seconds(10));
         if (!main || !desktop().activate(*main))
             return std::nullopt;
         return main;

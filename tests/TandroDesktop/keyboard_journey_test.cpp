@@ -27,10 +27,9 @@ struct KeyboardJourney : ProgramOnTheTestDesktop {
         const auto main = frontMain();
         if (!main)
             return std::nullopt;
-        if (const auto asking = titled("Let tandro work on this computer"))
+        if (const auto asking = titled(firstRunTitle))
             desktop().closeWindow(*asking);
-        if (!waitFor([&] { return !titled("Let tandro work on this computer"); }, 20s) ||
-            !desktop().activate(*main))
+        if (!waitFor([&] { return !titled(firstRunTitle); }, 20s) || !desktop().activate(*main))
             return std::nullopt;
         return main;
     }
@@ -109,7 +108,7 @@ TEST_F(KeyboardJourney, AWindowClosedFromTheWindowManagerLeavesAnotherProgramThe
         std::uint32_t opens;
     };
     const Case cases[] = {
-        {"Let tandro work on this computer", 0},
+        {firstRunTitle, 0},
         {"Settings \u2014 tandro", XKB_KEY_comma},
         {"Ask tandro", XKB_KEY_k},
     };
