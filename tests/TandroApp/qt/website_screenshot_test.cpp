@@ -175,10 +175,14 @@ TEST(WebsiteScreenshot, TheDemoPagesFitAPhoneAndAPreviewThatTakesNoInputShowsNoS
                     drawn += w->property(ui::qt::drawnControlsProperty).toStringList();
                 return drawn;
             };
-            // The engine tells the page's length after the load, from its own process: a page that takes
-            // input shows its scroll bar once it has.
-            pump(window, 20000,
-                 [&] { return !interactive || drawnControls().contains("vertical scroll bar"); });
+            // The engine tells the page's size after the load, from its own process, and may tell a size
+            // of a layout not yet done first: a page that takes input shows its scroll bar once it has told
+            // its length, and its width once its layout is done.
+            pump(window, 20000, [&] {
+                const QStringList drawn = drawnControls();
+                return !interactive ||
+                       (drawn.contains("vertical scroll bar") && !drawn.contains("horizontal scroll bar"));
+            });
             test::settle();
             const QStringList drawn = drawnControls();
             EXPECT_FALSE(drawn.contains("horizontal scroll bar")) << drawn.join(", ").toStdString();
