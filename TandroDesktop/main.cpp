@@ -176,15 +176,23 @@ std::optional<int> alertOrWait(const LaunchOptions& launch) {
     return std::nullopt;
 }
 
-// One instance per person: a later start hands its links and files over; true when this one should end.
-bool handedOver(SingleInstance& instance, const LinuxPlatform& platform,
-                const std::vector<std::string>& arguments) {
+// One instance per person: a later start hands its links and files over and ends, with its status (a failure,
+// said on the error output, when not all of them reached the running program); none when this one runs.
+std::optional<int> handedOver(SingleInstance& instance, const LinuxPlatform& platform,
+                              const std::vector<std::string>& arguments) {
     const std::string bundleId = AppInfo::main().string(AppInfo::CFBundleIdentifier).value_or("tandro");
     const auto folder = privateFolder(platform.paths.runtime);
     if (!folder)
-        return false;
+        return std::nullopt;
     const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
-    return instance.claim(*folder, bundleId, items) == SingleInstance::Role::forwarded;
+    const auto role = instance.claim(*folder, bundleId, items);
+    if (role != SingleInstance::Role::forwarded && role != SingleInstance::Role::unheard)
+        return std::nullopt;
+    const std::string problem = instance.unsentProblem(role);
+    if (problem.empty())
+        return 0;
+    std::fputs(problem.c_str(), stderr);
+    return 1;
 }
 
 // The application's names, and for the start-up benchmark: say so at the first paint and end.
@@ -420,7 +428,7 @@ private:
                                                environment_.userAgent(),
                                                {environment_.mapCredit, environment_.mapCreditLink},
                                                platform_.paths.cache / "map-tiles"},
-                      platform_.transport, platform_.runners.files, platform_.images)));
+                      platform_.transport, platform_.runners.maps, platform_.images)));
         ui::qt::installClipboard(uiEnv);
         scenes_ = std::make_unique<ui::SceneRuntime>(DesktopApp::make(parts), std::move(uiEnv));
 
@@ -633,8 +641,8 @@ int runDesktop(QApplication& app, FontconfigPreload& fonts, rt::RootTasks& tasks
                std::vector<std::string> arguments, LaunchOptions launch) {
     LinuxPlatform platform = makeLinuxPlatform(AppInfo::main());
     SingleInstance instance;
-    if (handedOver(instance, platform, arguments))
-        return 0;
+    if (const auto ended = handedOver(instance, platform, arguments))
+        return *ended;
     nameApplication(app, displayName());
 
     fonts.wait();

@@ -3,6 +3,7 @@
 #include "TandroDesktop/forwarded_message.hpp"
 #include "TandroDesktop/launch_options.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -22,8 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t maxMessage = 64 * 1024;
 constexpr int connectMs = 1000;
+// How long a later start waits for the running program to say it has the whole message: the program may be
+// busy starting.
+constexpr int heardMs = 10'000;
 // How long a start waits for the lock's holder to listen.
 constexpr int lockWaitMs = 3000;
 
@@ -88,7 +91,7 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
             std::error_code ec;
             const fs::path p = fs::path(a).is_absolute() ? fs::path(a) : cwd / a;
             if (fs::exists(p, ec))
-                items.push_back("file://" + fs::weakly_canonical(p, ec).string());
+                items.push_back(ForwardedMessage::fileItem(fs::weakly_canonical(p, ec)));
         }
     }
     return items;
@@ -96,16 +99,19 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
 
 namespace {
 
-// Hands the items to the instance listening at `path`; false when none answers.
-bool forward(const std::string& path, const std::vector<std::string>& items) {
+enum class Handed { noOne, heard, unheard };
+
+// Hands the items to the instance listening at `path`: heard once it says it has the whole message, none
+// when no one listens.
+Handed forward(const std::string& path, const std::vector<std::string>& items) {
     const auto address = addressOf(path);
     if (!address)
-        return false;
+        return Handed::noOne;
     const Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
     // A listener whose queue is full refuses too (EAGAIN): the caller tries again.
     if (socket.fd < 0 ||
         ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-        return false;
+        return Handed::noOne;
     const std::string message = ForwardedMessage::write(items);
     std::size_t sent = 0;
     while (sent < message.size() && ready(socket.fd, POLLOUT, connectMs)) {
@@ -115,12 +121,26 @@ bool forward(const std::string& path, const std::vector<std::string>& items) {
         if (n > 0)
             sent += static_cast<std::size_t>(n);
     }
-    // Until the primary has read it and hung up (or a little while).
+    if (sent < message.size())
+        return Handed::unheard;
     ::shutdown(socket.fd, SHUT_WR);
-    char rest[64];
-    while (ready(socket.fd, POLLIN, connectMs) && ::recv(socket.fd, rest, sizeof rest, 0) > 0) {
+    // Until the running program says it has it all, or hangs up without a word.
+    std::string answer;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(heardMs);
+    while (answer.size() < ForwardedMessage::heard.size()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !ready(socket.fd, POLLIN, static_cast<int>(left.count())))
+            break;
+        char chunk[16];
+        const auto n = ::recv(socket.fd, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        answer.append(chunk, static_cast<std::size_t>(n));
     }
-    return true;
+    return answer.starts_with(ForwardedMessage::heard) ? Handed::heard : Handed::unheard;
 }
 
 } // namespace
@@ -135,11 +155,18 @@ SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const s
     if (lock_ < 0)
         return Role::alone;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
+    // What does not fit in one message stays with this start, the Ask option always goes.
+    const std::vector<std::string> sending = ForwardedMessage::fitting(items);
     while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-        const bool handed = forward(path, items);
-        if (handed || std::chrono::steady_clock::now() > giveUp) {
+        const Handed handed = forward(path, sending);
+        if (handed != Handed::noOne || std::chrono::steady_clock::now() > giveUp) {
             ::close(std::exchange(lock_, -1));
-            return handed ? Role::forwarded : Role::alone;
+            if (handed == Handed::heard) {
+                unsent_ = items.size() - sending.size();
+                return Role::forwarded;
+            }
+            unsent_ = items.size();
+            return handed == Handed::unheard ? Role::unheard : Role::alone;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -159,6 +186,16 @@ SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const s
     accepting_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
     connect(accepting_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
     return Role::primary;
+}
+
+std::string SingleInstance::unsentProblem(Role role) const {
+    if (role == Role::unheard)
+        return "The running program did not take the " + std::to_string(unsent_) +
+               " links and files handed to it: none was opened.\n";
+    if (role == Role::forwarded && unsent_ > 0)
+        return std::to_string(unsent_) +
+               " of the links and files were not handed to the running program: too many at once.\n";
+    return {};
 }
 
 void SingleInstance::accept() {
@@ -188,12 +225,15 @@ void SingleInstance::receive(int fd) {
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return; // more to come
-        if (n <= 0 || received.size() + static_cast<std::size_t>(n) > maxMessage) {
-            drop(fd); // ended before a whole message, or sends too much
+        if (n <= 0 || received.size() + static_cast<std::size_t>(n) > ForwardedMessage::mostBytes) {
+            drop(fd); // ended before a whole message, or sends too much: not heard
             return;
         }
         received.append(chunk, static_cast<std::size_t>(n));
         if (auto items = ForwardedMessage::read(received)) {
+            // A few bytes into an empty socket buffer: never waits.
+            (void)::send(fd, ForwardedMessage::heard.data(), ForwardedMessage::heard.size(),
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
             drop(fd);
             if (onItems_)
                 onItems_(*items);

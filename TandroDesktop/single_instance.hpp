@@ -15,8 +15,9 @@ namespace tandro {
 
 /// One running program per person: the first start takes a lock file and listens on a local socket in a
 /// private folder of $XDG_RUNTIME_DIR (mode 0700, a socket only the user can reach, peers of another user
-/// refused); a later start hands its links, files and the Ask option to it and ends. A plain Unix socket
-/// under the main loop's notifiers: no network module is loaded for it.
+/// refused); a later start hands its links, files and the Ask option to it and ends once the running program
+/// says it has the whole message. A plain Unix socket under the main loop's notifiers: no network module is
+/// loaded for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -25,13 +26,20 @@ public:
     static std::vector<std::string> forwardable(const std::vector<std::string>& arguments,
                                                 const std::filesystem::path& cwd);
 
-    enum class Role { primary, forwarded, alone };
+    enum class Role { primary, forwarded, unheard, alone };
 
-    /// Connects to a running instance and sends it `items` (then the caller ends: `forwarded`), or starts
-    /// listening (`primary`); `alone` when no lock or socket can be made there (the program runs unguarded).
-    /// `socketFolder` is a private one (`privateFolder`).
+    /// Connects to a running instance and sends it `items` (then the caller ends: `forwarded`, as many as
+    /// fit in one message, `unsent` the others), or starts listening (`primary`); `unheard` when a running
+    /// instance took the connection but never said it had the message (none of the items went); `alone` when
+    /// no lock or socket can be made there (the program runs unguarded). `socketFolder` is a private one
+    /// (`privateFolder`).
     Role claim(const std::filesystem::path& socketFolder, const std::string& name,
                const std::vector<std::string>& items);
+    /// How many of the items given to `claim` did not reach the running instance.
+    [[nodiscard]] std::size_t unsent() const { return unsent_; }
+    /// What a later start says on its error output when not every item reached the running instance; empty
+    /// when they all did.
+    [[nodiscard]] std::string unsentProblem(Role role) const;
 
     /// Called on the main thread with each item another start forwarded.
     void onItems(std::function<void(const std::vector<std::string>&)> f) { onItems_ = std::move(f); }
@@ -52,6 +60,7 @@ private:
     };
     std::map<int, Peer> peers_;
     int lock_ = -1; // the lock file, held while this instance is the primary
+    std::size_t unsent_ = 0;
     std::function<void(const std::vector<std::string>&)> onItems_;
 };
 

@@ -56,9 +56,7 @@ function(tandro_tests folder)
     endif()
     if(ARG_WEB_ENGINE)
         tandro_web_engine_environment(environment)
-        if(environment)
-            list(APPEND common ENVIRONMENT "${environment}")
-        endif()
+        list(APPEND common ${environment})
     endif()
     set(props)
     if(ARG_LABELS OR common)
@@ -127,15 +125,32 @@ function(tandro_library_package path)
 endfunction()
 
 # tandro_web_engine_environment(<variable> [PROGRAM])
-# The environment of a test that can start the web engine, in the sanitizer build (nothing elsewhere). Chromium
-# inside libQt6WebEngineCore frees some of its own objects as another type of a different size when a page
-# goes (in ~WebContentsAdapter): AddressSanitizer's check of that is off. With PROGRAM, for a test whose
+# The test properties (ENVIRONMENT, ENVIRONMENT_MODIFICATION) of a test that can start the web engine, in the
+# sanitizer builds (nothing elsewhere).
+# AddressSanitizer: Chromium inside libQt6WebEngineCore frees some of its own objects as another type of a
+# different size when a page goes (in ~WebContentsAdapter): that check is off. With PROGRAM, for a test whose
 # program (the whole program) shows a web page and is checked for a clean end: at its exit the program also
 # holds allocations of the system libraries it opened (the web engine's, libcurl's LDAP and SASL) that
 # LeakSanitizer cannot name a library for, so its leak check is off too.
+# ThreadSanitizer: the engine starts threads of its own (Chromium's thread pool, made inside
+# libQt6WebEngineCore) that it leaves running, unjoined, as the application ends; they are not ours to join,
+# so its "thread leak" of a thread made there is suppressed, and every other report still counts. The run's
+# own suppressions (scripts/tsan.supp) come first in the file, which replaces theirs; the run's other options
+# stay.
 function(tandro_web_engine_environment variable)
     cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
     set(${variable} "" PARENT_SCOPE)
+    if(TANDRO_TSAN)
+        set(run "${CMAKE_SOURCE_DIR}/scripts/tsan.supp")
+        set(file "${CMAKE_BINARY_DIR}/web_engine_tsan.supp")
+        set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${run}")
+        file(READ "${run}" suppressions)
+        string(APPEND suppressions "# The web engine's own threads, left running as it ends (cmake/TandroTargets.cmake).\n"
+                                   "thread:libQt6WebEngineCore.so\n")
+        file(CONFIGURE OUTPUT "${file}" CONTENT "${suppressions}" @ONLY)
+        set(${variable} ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=string_append::suppressions=${file}" PARENT_SCOPE)
+        return()
+    endif()
     if(NOT TANDRO_SANITIZE)
         return()
     endif()
@@ -143,7 +158,7 @@ function(tandro_web_engine_environment variable)
     if(ARG_PROGRAM)
         string(APPEND options ":detect_leaks=0")
     endif()
-    set(${variable} "ASAN_OPTIONS=${options}" PARENT_SCOPE)
+    set(${variable} ENVIRONMENT "ASAN_OPTIONS=${options}" PARENT_SCOPE)
 endfunction()
 
 # tandro_web_engine_program_tests(<test>...)
@@ -155,6 +170,10 @@ function(tandro_web_engine_program_tests)
         return()
     endif()
     set(file "${CMAKE_CURRENT_BINARY_DIR}/web_engine_program_tests.cmake")
-    file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT \"${environment}\")\n")
+    set(properties)
+    foreach(item ${environment})
+        string(APPEND properties " \"${item}\"")
+    endforeach()
+    file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES${properties})\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

@@ -1,7 +1,9 @@
 // Calendar texts as a calendar service hands them: every occurrence of an event lies in the asked window
-// (two days or 400), comes once and in order, and within the cap, however often the event recurs, its texts
-// UTF-8; a task's due time is an instant or none; the text folded anywhere reads as it does unfolded.
+// (two days or 400), comes once and in order, and within the cap, however often the event recurs (each walked
+// a bounded number of pieces), its texts UTF-8; a task's due time is an instant or none; the text folded
+// anywhere reads as it does unfolded.
 #include "base/text/utf8.hpp"
+#include "fuzz/support/expansion.hpp"
 #include "fuzz/support/target.hpp"
 #include "platform/pim/ical_reading.hpp"
 
@@ -24,8 +26,9 @@ TANDRO_FUZZ_TARGET(ical_events) {
     // Two days, and the longest window the calendar bridge asks for.
     for (const auto to : {twoDays, from + std::chrono::hours(24 * 400)}) {
         platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
-            const auto found = platform::ical::occurrences(
-                event, "fuzz", from, to, {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}});
+            bool cut = false;
+            const auto found =
+                platform::ical::occurrences(event, "fuzz", from, to, fuzz::boundedExpansion(cap, cut));
             if (to == twoDays)
                 for (const auto& one : found)
                     read.emplace_back(one.title, one.location, one.notes, one.start, one.end);
@@ -56,9 +59,9 @@ TANDRO_FUZZ_TARGET(ical_events) {
     }
     std::vector<Read> readFolded;
     platform::ical::eachComponent(folded, false, [&](_ICalComponent* event) {
+        bool cut = false;
         for (const auto& one :
-             platform::ical::occurrences(event, "fuzz", from, twoDays,
-                                         {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}}))
+             platform::ical::occurrences(event, "fuzz", from, twoDays, fuzz::boundedExpansion(cap, cut)))
             readFolded.emplace_back(one.title, one.location, one.notes, one.start, one.end);
     });
     fuzz::require(readFolded == read, "a folded text reads as it does unfolded");

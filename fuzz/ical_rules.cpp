@@ -1,7 +1,9 @@
 // An event's several rules: read together, its occurrences are those of each rule read alone, merged in
-// order, each start once, the first within the cap; inside the window (two days or 400) however often a rule
-// recurs. The input's NUL-separated fields: the DTSTART line after its name, the DTEND or DURATION line (or
-// nothing), then up to three RRULE values.
+// order, each start once, the first within the cap (unless a read was cut short); inside the window (two
+// days or 400) however often a rule recurs, each event walked a bounded number of pieces. The input's
+// NUL-separated fields: the DTSTART line after its name, the DTEND or DURATION line (or nothing), then up to
+// three RRULE values.
+#include "fuzz/support/expansion.hpp"
 #include "fuzz/support/input.hpp"
 #include "fuzz/support/target.hpp"
 #include "platform/pim/ical_reading.hpp"
@@ -23,17 +25,17 @@ std::string oneLine(std::string_view field) {
     return out;
 }
 
+/// `cut` as in `fuzz::boundedExpansion`.
 std::vector<platform::CalendarEvent> occurrences(const std::string& head,
                                                  const std::vector<std::string>& rules, WallTime from,
-                                                 WallTime to, std::size_t cap) {
+                                                 WallTime to, std::size_t cap, bool& cut) {
     std::string text = "BEGIN:VEVENT\r\nUID:fuzz\r\nDTSTAMP:20261201T000000Z\r\n" + head;
     for (const auto& rule : rules)
         text += "RRULE:" + rule + "\r\n";
     text += "END:VEVENT\r\n";
     std::vector<platform::CalendarEvent> out;
     platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
-        out = platform::ical::occurrences(event, "fuzz", from, to,
-                                          {.cap = cap, .stop = {}, .calendarClient = nullptr, .spent = {}});
+        out = platform::ical::occurrences(event, "fuzz", from, to, fuzz::boundedExpansion(cap, cut));
     });
     return out;
 }
@@ -51,7 +53,8 @@ TANDRO_FUZZ_TARGET(ical_rules) {
     const WallTime from{std::chrono::seconds(1796083200)}; // 2026-12-01T00:00:00Z
     constexpr std::size_t cap = 100;
     for (const auto to : {from + std::chrono::hours(48), from + std::chrono::hours(24 * 400)}) {
-        const auto together = occurrences(head, rules, from, to, cap);
+        bool cut = false;
+        const auto together = occurrences(head, rules, from, to, cap, cut);
         fuzz::require(together.size() <= cap, "no more occurrences than the cap");
         for (std::size_t i = 0; i < together.size(); ++i) {
             fuzz::require(together[i].end >= from && together[i].start <= to,
@@ -62,8 +65,11 @@ TANDRO_FUZZ_TARGET(ical_rules) {
             continue;
         std::vector<WallTime> alone;
         for (const auto& rule : rules)
-            for (const auto& one : occurrences(head, {rule}, from, to, cap))
+            for (const auto& one : occurrences(head, {rule}, from, to, cap, cut))
                 alone.push_back(one.start);
+        // Cut short, each read has what it walked by then.
+        if (cut)
+            continue;
         std::sort(alone.begin(), alone.end());
         alone.erase(std::unique(alone.begin(), alone.end()), alone.end());
         alone.resize(std::min(alone.size(), cap));

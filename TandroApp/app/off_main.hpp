@@ -21,6 +21,9 @@ public:
     static constexpr std::string_view keychainLabel = "tandro.offmain.keychain";
     /// The queue of cache files and other file reads and writes.
     static constexpr std::string_view filesLabel = "tandro.offmain.files";
+    /// The map's queue: its tiles' files and their decoding, apart from the file queue so that a slow disk
+    /// or a hostile tile server never holds up Home's copy or the Me import.
+    static constexpr std::string_view mapsLabel = "tandro.offmain.maps";
     /// The queue of product pictures: preparing them and reading picked files.
     static constexpr std::string_view photosLabel = "tandro.offmain.photos";
 
@@ -51,6 +54,7 @@ struct OffMainRunners {
     std::shared_ptr<OffMain> files = std::make_shared<OffMain>(OffMain::filesLabel);
     std::shared_ptr<OffMain> workspace = std::make_shared<OffMain>(OffMain::workspaceLabel);
     std::shared_ptr<OffMain> photos = std::make_shared<OffMain>(OffMain::photosLabel);
+    std::shared_ptr<OffMain> maps = std::make_shared<OffMain>(OffMain::mapsLabel);
 };
 
 } // namespace tandro::app

@@ -93,4 +93,16 @@ void PersonalStore::add(const std::vector<Event>& more) {
     addMissing(events, more);
 }
 
+void PersonalStore::renew(const std::vector<Reminder>& made) {
+    takeSent(
+        reminders, made, [](const Reminder&) { return false; },
+        [](Reminder& held, const Reminder& anew) { held = anew; });
+}
+
+void PersonalStore::renew(const std::vector<Event>& made) {
+    takeSent(
+        events, made, [](const Event&) { return false; },
+        [](Event& held, const Event& anew) { held = anew; });
+}
+
 } // namespace tandro::app

@@ -35,6 +35,9 @@ public:
     void add(const std::vector<Reminder>& more);
     /// Adds the events the list does not hold yet (by id); those it holds stay as they are.
     void add(const std::vector<Event>& more);
+    /// Puts these in place of those held under their ids and adds the others; the rest stay.
+    void renew(const std::vector<Reminder>& made);
+    void renew(const std::vector<Event>& made);
 
     /// Whether the event's span meets [from, to); an event whose times do not read meets none.
     static bool meets(const Event& event, WallTime from, WallTime to);

@@ -47,9 +47,10 @@ std::vector<std::string> BookingFormat::dayTitles(WallTime day, const BookingsMo
     const std::string weekday = pattern(day, "EEE", model) + " " + number;
     if (!model.timeZone.get().calendar().isSameDay(day, model.clock()))
         return {dayTitle(day, model), weekday, number};
-    // Today is named in every form, down to the word alone.
+    // Today is named in every form, and keeps its number down to the tightest form; the word alone is left
+    // only where that does not fit.
     const std::string today = "Today \u00b7 ";
-    return {dayTitle(day, model), today + weekday, today + number, "Today"};
+    return {dayTitle(day, model), today + weekday, today + number, "Today " + number, "Today"};
 }
 
 } // namespace tandro

@@ -15,7 +15,7 @@ std::string time(BookingsModel::Instant date, const BookingsModel& model);
 /// "Tue, Mar 3"; "Today · Tue, Mar 3" on today in the business's zone.
 std::string dayTitle(WallTime day, const BookingsModel& model);
 /// The day title and the shorter forms it gives way to where it does not fit, longest first: "Tue, Mar 3",
-/// "Tue 3", "3"; today's all say so: "Today · Tue, Mar 3", "Today · Tue 3", "Today · 3", "Today".
+/// "Tue 3", "3"; today's all say so: "Today · Tue, Mar 3", "Today · Tue 3", "Today · 3", "Today 3", "Today".
 std::vector<std::string> dayTitles(WallTime day, const BookingsModel& model);
 
 /// `date` with the symbols of an ICU skeleton ("EEEEMMMMd"), in the model's zone and locale.

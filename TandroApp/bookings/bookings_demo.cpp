@@ -1,6 +1,7 @@
 #include "TandroApp/bookings/bookings_model.hpp"
 
 #include "TandroApp/app/demo_facts.hpp"
+#include "TandroApp/home/today_rules.hpp"
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
@@ -59,7 +60,7 @@ const Story& storyOf(demo::Story story) {
         people(demo::Story::bikeShop),
         {demoService("s1", "Tune-up", 30, 0, 8500), demoService("s2", "Bike fitting", 15, 1, 6500),
          demoService("s3", "Wheel truing", 30, 2, 3000)},
-        {{"demo-b2",
+        {{"demo-b1",
           9,
           0,
           30,
@@ -68,7 +69,7 @@ const Story& storyOf(demo::Story story) {
           0,
           0,
           {{"Which bike is it?", "Road bike, 2019"}, {"Anything we should know?", "The gears slip uphill"}}},
-         {"demo-b3",
+         {"demo-b2",
           10,
           30,
           15,
@@ -78,7 +79,7 @@ const Story& storyOf(demo::Story story) {
           1,
           {{"Which bike is it?", "Gravel bike, new this year"},
            {"Anything we should know?", "My knees ache after long rides"}}},
-         {"demo-b4",
+         {"demo-b3",
           16,
           0,
           30,
@@ -142,11 +143,15 @@ std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, 
                                                              const TimeZone& zone, WallTime now) {
     const Story& s = storyOf(story);
     const Calendar& cal = zone.calendar();
+    // The visits fall on the clock's day and, from 17:00, on the next day Home names; other days are free.
+    const auto shown = TodayRules::shownDay(now, zone);
+    const bool clocksDay = cal.isSameDay(day, now);
+    if (!clocksDay && !(shown.evening && cal.isSameDay(day, shown.range.lowerBound)))
+        return {};
     const DateComponents date = cal.components(day);
-    // The clock's day keeps the plain ids (the ones the demo opens); another day's carry its date, so that
-    // a week shows each visit once.
+    // The clock's day keeps the plain ids (the ones the demo opens); the next day's carry its date.
     std::string suffix;
-    if (!cal.isSameDay(day, now)) {
+    if (!clocksDay) {
         char text[16];
         std::snprintf(text, sizeof text, "-%04d%02d%02d", date.year, date.month, date.day);
         suffix = text;

@@ -85,7 +85,7 @@ public:
     };
 
     /// The booking the demo opens: the first of the first business's day.
-    static constexpr std::string_view demoBookingId = "demo-b2";
+    static constexpr std::string_view demoBookingId = "demo-b1";
 
     /// One visit of a demo business's day: Home and the Bookings grid show the same ones on the day each
     /// shows.
@@ -99,9 +99,9 @@ public:
         booking::Named host;
     };
     /// The demo's one calendar: the three visits of a business's story on the calendar day holding `day` in
-    /// `zone`, at their clock times whatever the clocks do that day. Every day holds them, so Home's day (the
-    /// next one from 17:00) lists in Bookings what Home names, and the clock's day has its three. The ids
-    /// of a day other than `now`'s carry its date.
+    /// `zone`, at their clock times whatever the clocks do that day. Only `now`'s day and, from 17:00, the
+    /// next one (the day Home names then) hold them, so Bookings lists what Home names; other days hold none.
+    /// The next day's ids carry its date.
     static std::vector<DemoVisit> demoDay(demo::Story story, WallTime day, const TimeZone& zone,
                                           WallTime now = rt::clock().wall());
     /// The demo business's bookable services (each offered by its whole team) and its team: the day, the

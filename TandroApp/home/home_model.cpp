@@ -75,6 +75,14 @@ HomeModel::HomeModel(std::shared_ptr<APIClient> client, std::shared_ptr<app::Per
 }
 
 void HomeModel::takeMe(std::optional<MeState> state) {
+    storeMe(std::move(state), false);
+}
+
+void HomeModel::showDemoMe(std::optional<MeState> state) {
+    storeMe(std::move(state), true);
+}
+
+void HomeModel::storeMe(std::optional<MeState> state, bool renewing) {
     if (MeDay* day = state ? state->day() : nullptr) {
         std::vector<app::PersonalStore::Reminder> reminders;
         reminders.reserve(day->reminders.size());
@@ -88,7 +96,10 @@ void HomeModel::takeMe(std::optional<MeState> state) {
             reminders.push_back(std::move(stored));
         }
         day->reminders.clear();
-        personal_->takeDay(reminders, TodayRules::shownDay(clock(), day->timeZone).today.upperBound);
+        if (renewing)
+            personal_->renew(reminders);
+        else
+            personal_->takeDay(reminders, TodayRules::shownDay(clock(), day->timeZone).today.upperBound);
         // The day keeps which events it lists, in its order; their values are the store's. The day takes
         // none away: in the evening it lists tomorrow's, and Me's week is read again when it shows.
         std::vector<app::PersonalStore::Event> events;

@@ -103,8 +103,14 @@ public:
     void reset();
     /// The demo's bookings of the day; no request.
     void showDemoDay(std::vector<DayBooking> bookings) { dayBookings = std::move(bookings); }
+    /// The demo's personal day, as `takeMe` shows it but beside the person's other reminders: the demo's
+    /// take their new values whole (`PersonalStore::renew`), and none goes.
+    void showDemoMe(std::optional<MeState> state);
 
 private:
+    /// Puts the open day's reminders and events into the personal store, the rest into `me`; `renewing`
+    /// says how the reminders are taken.
+    void storeMe(std::optional<MeState> state, bool renewing);
     rt::Task<void> loadBusiness(std::string id);
     rt::Task<void> loadMe(std::optional<std::string> keepOrg);
     rt::Task<std::optional<TodayOverviewResponse>> keptCopy(std::string id);

@@ -93,6 +93,8 @@ struct Story {
     const char* ours; // the business's own number
     int visits;
     std::int64_t spent;
+    // The customer's last visit before the day the demo shows.
+    When lastVisit;
 };
 
 const Story& storyOf(demo::Story story) {
@@ -129,7 +131,9 @@ const Story& storyOf(demo::Story story) {
         "@priya.rides",
         "+1 416-555-0100",
         6,
-        41200};
+        41200,
+        // When she dropped the wheels off, just before the call.
+        {0, 4, 15, 20}};
     static const Story bakery{
         {{
             {"Green Leaf Co-op", "", "Hello! Could we order rye loaves by the dozen for our shop?"},
@@ -167,7 +171,8 @@ const Story& storyOf(demo::Story story) {
         "@nadia.bakes",
         "+1 416-555-0190",
         9,
-        18600};
+        18600,
+        {0, 11, 9, 10}};
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
@@ -180,6 +185,19 @@ bool afterTheVisit(demo::Story story, const std::string& name, WallTime at, Wall
         if (visit.name == name)
             return at >= visit.start;
     return false;
+}
+
+/// When the writer last came in: at their visit of the clock's day once it has begun, else at the one their
+/// story tells of.
+std::string lastVisitOf(demo::Story story, const Story& told, const std::string& name, WallTime now,
+                        const TimeZone& zone) {
+    std::optional<WallTime> last;
+    for (const auto& visit : BookingsModel::demoDay(story, now, zone, now))
+        if (visit.name == name && visit.start <= now)
+            last = visit.start;
+    if (!last)
+        return written(told.lastVisit, now, zone);
+    return "\"" + iso8601::format(*last, iso8601::Fraction::milliseconds) + "\"";
 }
 
 /// What a slot's writer says at the time the slot gives them.
@@ -301,8 +319,9 @@ std::optional<InboxConversationResponse> InboxDemo::conversation(const std::stri
         std::to_string(told.visits) +
         R"(,)"
         R"("spent":{"amount":)" +
-        std::to_string(told.spent) +
-        R"(,"currency":"CAD"},"lastVisit":"2026-11-14T18:00:00.000Z",)"
+        std::to_string(told.spent) + R"(,"currency":"CAD"},"lastVisit":)" +
+        lastVisitOf(story, told, opened.name, now, zone) +
+        R"(,)"
         R"("reach":[{"channel":"text","address":")" +
         phone +
         R"("},)"

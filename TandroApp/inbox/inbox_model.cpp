@@ -342,6 +342,9 @@ void InboxModel::showDemo(const InboxListResponse& list, std::optional<WallTime>
     rows = list.items;
     counts = list.counts;
     loaded = true;
+    for (const auto& [threadId, made] : conversations_)
+        if (made->demo.peek())
+            made->conversation = InboxDemo::conversation(threadId, demo::storyOf(org_), demoAt_, zone);
 }
 
 } // namespace tandro

@@ -141,6 +141,7 @@ public:
     /// Puts the model into demo mode with that list; nothing is requested from then on. `madeAt` is the
     /// moment the list's times were measured from (now when not given, as `InboxDemo::list` takes it): the
     /// demo conversation is dated from it too, so that its latest message keeps the time its row shows.
+    /// Shown again (the demo's day turned), the conversations already opened are dated anew with the list.
     void showDemo(const InboxListResponse& list, std::optional<WallTime> madeAt = std::nullopt);
 
 private:

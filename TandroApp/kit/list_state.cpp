@@ -2,6 +2,7 @@
 
 #include "TandroApp/kit/note_view.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "base/async/owning_task.hpp"
 #include "base/async/spawn.hpp"
 #include "ui/ui.hpp"
 
@@ -13,7 +14,7 @@ ui::Node ListState::body(ui::Context&) const {
         content.push_back(keyedNote(*problem));
         ui::Node again = ui::Button("Try again", [retry = retry] {
             if (retry)
-                rt::spawn(rt::mainQueue(), retry());
+                rt::spawn(rt::mainQueue(), rt::taskOwning(retry));
         });
         again.buttonStyle(ui::ButtonStyle::bordered);
         content.push_back(std::move(again));

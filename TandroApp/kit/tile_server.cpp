@@ -8,6 +8,7 @@
 #include "base/async/one_shot.hpp"
 #include "base/async/timeout.hpp"
 #include "platform/image/image_codec.hpp"
+#include "platform/image/picture_shape.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,21 +101,31 @@ template <class Each> void eachEntry(const std::filesystem::path& folder, Each e
             each(*it);
 }
 
-/// The picture of a tile's answer: none when it is no picture, or its header says it is larger than a tile
-/// may be (so that a few bytes cannot ask for a huge picture); decoded at most `pictureSide` a side.
+/// The picture of a tile's answer: none when it is no whole PNG or JPEG (told by its structure before any
+/// reader sees it, then read by that format's reader alone), or its header says it is larger than a tile may
+/// be (so that a few bytes cannot ask for a huge picture); decoded at most `pictureSide` a side.
 std::optional<ui::MapTiles::Picture> decode(const platform::ImageCodec& codec, const std::string& bytes) {
     rt::assertBlockingAllowed("decoding a map tile");
     const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                              bytes.size());
-    const auto info = codec.info(file);
-    if (!info || info->width > TileServer::mostSide || info->height > TileServer::mostSide)
+    const auto shape = platform::pictureShape(file, TileServer::mostSide);
+    if (!shape)
         return std::nullopt;
-    auto image = codec.decoded(file, TileServer::pictureSide);
+    auto image = codec.decodedAs(shape->format, file, TileServer::pictureSide);
     if (!image || image->width <= 0 || image->height <= 0 || image->width > TileServer::pictureSide ||
         image->height > TileServer::pictureSide ||
         image->pixels.size() < image->stride * static_cast<std::size_t>(image->height))
         return std::nullopt;
     return ui::MapTiles::Picture{image->width, image->height, image->stride, std::move(image->pixels)};
+}
+
+/// One part of what a load had.
+template <class Loaded, class Part>
+rt::Task<std::optional<Part>> partOf(rt::Task<std::optional<Loaded>> loading, Part Loaded::*part) {
+    auto loaded = co_await std::move(loading);
+    if (!loaded)
+        co_return std::nullopt;
+    co_return std::move((*loaded).*part);
 }
 
 void replaceAll(std::string& text, std::string_view what, const std::string& with) {
@@ -150,6 +161,17 @@ public:
             order_.splice(order_.end(), order_, where_.at(file.string()));
         else
             where_.emplace(file.string(), order_.insert(order_.end(), file));
+    }
+
+    /// The file goes, as its picture did not read.
+    void drop(const std::filesystem::path& file) {
+        rt::assertBlockingAllowed("dropping a map tile");
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        if (const auto at = where_.find(file.string()); at != where_.end()) {
+            order_.erase(at->second);
+            where_.erase(at);
+        }
     }
 
 private:
@@ -277,20 +299,39 @@ void TileServer::keep(const std::filesystem::path& file, std::string bytes) {
     files_->send([shelf = shelf_, file, bytes = std::move(bytes)] { shelf->put(file, bytes); });
 }
 
+void TileServer::drop(const std::filesystem::path& file) {
+    files_->send([shelf = shelf_, file] { shelf->drop(file); });
+}
+
 rt::Task<std::optional<ui::MapTiles::Picture>> TileServer::tile(ui::MapTile tile) {
-    auto getting = answer(tile);
-    auto bytes = co_await std::move(getting);
-    if (!bytes)
-        co_return std::nullopt;
-    auto decoding = files_->run(
-        decodeLimit, [codec = codec_, bytes = std::move(*bytes)] { return decode(*codec, bytes); });
-    auto picture = co_await std::move(decoding);
-    if (!picture || !*picture)
-        co_return std::nullopt;
-    co_return std::move(**picture);
+    return partOf(load(tile), &Loaded::picture);
 }
 
 rt::Task<std::optional<std::string>> TileServer::answer(ui::MapTile tile) {
+    return partOf(load(tile), &Loaded::body);
+}
+
+rt::Task<std::optional<TileServer::Loaded>> TileServer::load(ui::MapTile tile) {
+    auto getting = fetch(tile);
+    auto fetched = co_await std::move(getting);
+    if (!fetched)
+        co_return std::nullopt;
+    auto decoding =
+        files_->run(decodeLimit, [codec = codec_, bytes = fetched->body] { return decode(*codec, bytes); });
+    auto picture = co_await std::move(decoding);
+    const std::filesystem::path file = fileOf(tile);
+    // What is no picture is never kept, and a kept copy that is none goes: the next load asks the server.
+    if (!picture || !*picture) {
+        if (fetched->stored)
+            drop(file);
+        co_return std::nullopt;
+    }
+    if (fetched->keep)
+        keep(file, std::move(*fetched->keep));
+    co_return Loaded{std::move(fetched->body), std::move(**picture)};
+}
+
+rt::Task<std::optional<TileServer::Fetched>> TileServer::fetch(ui::MapTile tile) {
     if (tile.zoom < 0 || tile.zoom > std::min(options_.deepest, 30))
         co_return std::nullopt;
     const std::int64_t count = std::int64_t{1} << tile.zoom;
@@ -302,7 +343,7 @@ rt::Task<std::optional<std::string>> TileServer::answer(ui::MapTile tile) {
     if (auto read = co_await std::move(reading))
         kept = std::move(*read);
     if (kept && kept->fresh(nowSeconds()))
-        co_return std::move(kept->body);
+        co_return Fetched{std::move(kept->body), std::nullopt, true};
 
     auto taking = takeTurn();
     if (!co_await std::move(taking))
@@ -328,18 +369,22 @@ rt::Task<std::optional<std::string>> TileServer::answer(ui::MapTile tile) {
     const std::int64_t now = nowSeconds();
     // Without the server's word, a stale copy still serves unless its server said it must not.
     const bool staleServes = kept && !kept->mustRevalidate;
-    if (!answer || answer->status >= 500)
-        co_return staleServes ? std::optional(std::move(kept->body)) : std::nullopt;
+    if (!answer || answer->status >= 500) {
+        if (!staleServes)
+            co_return std::nullopt;
+        co_return Fetched{std::move(kept->body), std::nullopt, true};
+    }
     if (answer->status == 304 && kept) {
         kept->revalidated(answer->headers, now);
-        keep(file, kept->file());
-        co_return std::move(kept->body);
+        std::string again = kept->file();
+        co_return Fetched{std::move(kept->body), std::move(again), true};
     }
     if (answer->status != 200 || answer->body.empty())
         co_return std::nullopt;
+    std::optional<std::string> keeping;
     if (auto stored = StoredAnswer::of(*answer, now))
-        keep(file, stored->file());
-    co_return std::move(answer->body);
+        keeping = stored->file();
+    co_return Fetched{std::move(answer->body), std::move(keeping), false};
 }
 
 } // namespace tandro::kit

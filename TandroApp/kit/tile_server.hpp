@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,11 @@ namespace tandro::kit {
 
 /// The base map of the program's maps: raster tiles from a tile server, kept on disk for as long as the
 /// server's HTTP caching headers allow and asked about again with their validators after that. Loads run on
-/// the transport's thread, each within `loadDeadline`; files and decoding on the file queue. At most
-/// `mostLoads` loads go to the server at once, the others wait their turn. Main queue only.
+/// the transport's thread, each within `loadDeadline`; files and decoding on the map's own queue, so that a
+/// slow disk or a hostile server holds up nothing else. An answer is kept only once its picture reads, and a
+/// kept one whose picture does not read goes, so that a server that was wrong (a portal's page) heals at the
+/// next load. At most `mostLoads` loads go to the server at once, the others wait their turn. Main queue
+/// only.
 class TileServer final : public ui::MapTiles {
 public:
     struct Options {
@@ -53,12 +57,15 @@ public:
     /// Seconds a load may take from its request to its last byte, however the server sends them.
     static constexpr double loadDeadline = 15;
 
+    /// `files`: the map's queue (`app::OffMainRunners::maps`), for the tiles' files and their decoding.
     TileServer(Options options, std::shared_ptr<HttpTransport> transport, std::shared_ptr<app::OffMain> files,
                std::shared_ptr<platform::ImageCodec> codec);
 
-    /// The tile's picture: its answer, decoded on the file queue once its header says it is small enough.
+    /// The tile's picture: its answer, decoded on the map's queue once its structure says it is a whole PNG
+    /// or JPEG small enough.
     rt::Task<std::optional<Picture>> tile(ui::MapTile tile) override;
-    /// The tile's answer as the server gave it, from the disk while fresh, else from the server.
+    /// The tile's answer as the server gave it, from the disk while fresh, else from the server; none when
+    /// its picture does not read.
     rt::Task<std::optional<std::string>> answer(ui::MapTile tile);
     [[nodiscard]] int deepest() const override { return options_.deepest; }
     [[nodiscard]] const Credit& credit() const override { return options_.credit; }
@@ -71,9 +78,23 @@ public:
 private:
     class Turn;
     class Shelf;
+    /// An answer as had: its body, what to write to its file once its picture reads, and whether it came
+    /// from the file (which goes when its picture does not read).
+    struct Fetched {
+        std::string body;
+        std::optional<std::string> keep;
+        bool stored = false;
+    };
+    struct Loaded {
+        std::string body;
+        Picture picture;
+    };
+    rt::Task<std::optional<Fetched>> fetch(ui::MapTile tile);
+    rt::Task<std::optional<Loaded>> load(ui::MapTile tile);
     rt::Task<bool> takeTurn();
     void giveTurn();
     void keep(const std::filesystem::path& file, std::string bytes);
+    void drop(const std::filesystem::path& file);
 
     Options options_;
     std::shared_ptr<HttpTransport> transport_;
@@ -82,7 +103,7 @@ private:
     std::filesystem::path serverFolder_;
     std::size_t loads_ = 0;
     std::deque<std::shared_ptr<rt::OneShot<>>> waiting_;
-    // The files on disk, used on the file queue only.
+    // The files on disk, used on the map's queue only.
     std::shared_ptr<Shelf> shelf_;
 };
 

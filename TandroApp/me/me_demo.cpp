@@ -1,5 +1,6 @@
 #include "TandroApp/me/me_model.hpp"
 
+#include "TandroApp/home/today_rules.hpp"
 #include "base/time/calendar.hpp"
 
 #include <chrono>
@@ -28,7 +29,7 @@ void decodeInto(std::vector<Item>& out, const std::string& listKey, const std::s
 
 } // namespace
 
-void MeModel::showDemo(WallTime now) {
+void MeModel::showDemo(WallTime now, bool anew) {
     demo = true;
     gate = Gate{Gate::open{}};
     const Calendar& calendar = zone.calendar();
@@ -60,8 +61,8 @@ void MeModel::showDemo(WallTime now) {
         decodeInto<MeReminderListResponse>(demoReminders, "reminders", object,
                                            &MeReminderListResponse::reminders);
     }
-    // Home's demo day may be in the store already: it stays.
-    personal_->add(demoReminders);
+    // Home's demo day may be in the store already: it stays, unless the day turned.
+    anew ? personal_->renew(demoReminders) : personal_->add(demoReminders);
 
     struct NoteFixture {
         const char* id;
@@ -95,11 +96,12 @@ void MeModel::showDemo(WallTime now) {
         minutes length;
         bool closes;
     };
-    // The person's day is the one Home's demo day shows: the same events under the same ids, so the store
-    // keeps one of each and the week books nothing twice.
+    // The person's day is the one Home's demo day shows (the next from 17:00): the same events under the
+    // same ids, so the store keeps one of each and the week books nothing twice.
+    const WallTime homesDay = TodayRules::shownDay(now, zone).range.lowerBound;
     const EventFixture eventFixtures[] = {
-        {"demo-me1", "Supplier call", today + hours(14), minutes(60), true},
-        {"demo-me2", "Pick up the kids", today + hours(18), minutes(15), false},
+        {"demo-me1", "Supplier call", homesDay + hours(14), minutes(60), true},
+        {"demo-me2", "Pick up the kids", homesDay + hours(18), minutes(15), false},
         {"e3", "Lunch with Sam", today + hours(36) + minutes(30), minutes(60), false},
     };
     std::vector<Event> demoEvents;
@@ -116,8 +118,7 @@ void MeModel::showDemo(WallTime now) {
                                    closed + ",\"opened\":false}";
         decodeInto<MeEventListResponse>(demoEvents, "events", object, &MeEventListResponse::events);
     }
-    // Home's demo day may be in the store already: it stays.
-    personal_->add(demoEvents);
+    anew ? personal_->renew(demoEvents) : personal_->add(demoEvents);
 
     remindersLoaded = true;
     notesLoaded = true;

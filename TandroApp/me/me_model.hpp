@@ -173,8 +173,9 @@ public:
     rt::Task<bool> addEvent(std::string title, WallTime start, int minutes, bool blocks);
     rt::Task<void> setOpen(Event event, bool open);
 
-    /// Fills the model with a small personal space laid out around `now`.
-    void showDemo(WallTime now);
+    /// Fills the model with a small personal space laid out around `now`. Shown `anew` (the demo's day
+    /// turned), what it made before takes the new day's values, as a fresh start lays them out.
+    void showDemo(WallTime now, bool anew = false);
 
     /// Reads a service time stamp, with or without fractional seconds; none when it reads in neither form.
     static std::optional<WallTime> readTime(std::string_view text);

@@ -163,12 +163,12 @@ ui::Node SalesView::body(ui::Context& context) const {
             .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})
         .background(kit::color(Palette::bg))
         .testId("sales-screen");
-    // Too narrow for a list beside its open order or invoice (the least window beside the sidebar), the
-    // screen is the narrow one: the places to go, each pushed with a way back.
+    // Too narrow for a list's least row beside its open order or invoice (its column of 320 points, and the
+    // screen's padding), the screen is the narrow one: the places to go, each pushed with a way back.
     narrow.environment([](ui::Environment& e) { e.layout = ui::LayoutWidth::narrow; }).id("sales-narrow");
     screen.id("sales-wide");
     ui::Node fitted = ui::Placed([wide = std::move(screen), narrow = std::move(narrow)](ui::Size size) {
-        constexpr double least = 760;
+        constexpr double least = 830;
         return std::vector<ui::Placement>{
             {{0, 0, size.width, size.height}, size.width < least ? narrow : wide}};
     });

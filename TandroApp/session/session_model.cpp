@@ -47,9 +47,16 @@ void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewRes
     const TodayOverviewResponse& shown = own ? *own : today;
     home.orgId = id;
     home.today = shown;
-    home.takeMe(MeState::from(shown.me));
+    home.showDemoMe(MeState::from(shown.me));
     home.problem = std::nullopt;
     home.showDemoDay(Launch::demoDay(now, shown.timeZone, story));
+}
+
+// The demo inbox of the model's business, its times measured from now.
+void showInboxDemo(InboxModel& model) {
+    const WallTime now = model.clock();
+    if (auto list = InboxDemo::list(demo::storyOf(model.org()), now, model.zone))
+        model.showDemo(*list, now);
 }
 
 constexpr std::string_view spaceKey = "tandro.space";
@@ -442,7 +449,7 @@ void SessionModel::fillHomeFromDemo() {
         home->orgId = std::nullopt;
         home->today = std::nullopt;
         home->dayBookings = std::nullopt;
-        home->takeMe(today ? MeState::from(today->me) : std::nullopt);
+        home->showDemoMe(today ? MeState::from(today->me) : std::nullopt);
         home->problem = std::nullopt;
         sections = meSections();
     }
@@ -566,11 +573,8 @@ std::shared_ptr<ApprovalsModel> SessionModel::approvalsModel() {
 std::shared_ptr<InboxModel> SessionModel::inboxModel() {
     return lookup(inboxModels_, modelKey(), [&] {
         auto model = std::make_shared<InboxModel>(client, modelOrg());
-        if (demo_.peek()) {
-            const WallTime now = model->clock();
-            if (auto list = InboxDemo::list(demo::storyOf(modelOrg()), now, model->zone))
-                model->showDemo(*list, now);
-        }
+        if (demo_.peek())
+            showInboxDemo(*model);
         return model;
     });
 }
@@ -757,7 +761,11 @@ void SessionModel::turnDemoDay() {
     const auto& today = demoToday_.peek();
     const std::string zoneId = today ? today->timeZone : systemTimeZoneId();
     demoToday_ = Launch::demoToday(now, zoneId);
+    // Every model filled in demo is filled again as it was made, in the order a start makes them, so that
+    // each screen reads as a fresh start now does.
     fillHomeFromDemo();
+    if (me_)
+        me_->showDemo(now, true);
     for (const auto& [key, bookings] : bookingModels_) {
         // A Bookings on the clock's day stays on it.
         const Calendar& calendar = bookings->timeZone.peek().calendar();
@@ -774,8 +782,8 @@ void SessionModel::turnDemoDay() {
         marketing->showDemo();
     for (const auto& [key, website] : websiteModels_)
         website->showDemo();
-    if (me_)
-        me_->showDemo(now);
+    for (const auto& [key, inbox] : inboxModels_)
+        showInboxDemo(*inbox);
     demoDatedAt_ = now;
 }
 

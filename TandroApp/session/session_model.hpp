@@ -239,7 +239,7 @@ private:
     static rt::Task<void> turningDemoDays(std::weak_ptr<SessionModel> weak);
     [[nodiscard]] rt::Duration untilDemoDayTurns() const;
     /// Every dated section of the demo moves to the day of now at once: Home, Bookings, Sales with its
-    /// reports, Customers, Marketing, Website and Me. The Inbox keeps the times it was made with.
+    /// reports, Customers, Marketing, Website, the Inbox and Me (its reminders, notes and calendar).
     void turnDemoDay();
 
     app::OffMainRunners runners_;

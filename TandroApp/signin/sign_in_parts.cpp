@@ -1,6 +1,7 @@
 #include "TandroApp/signin/sign_in_parts.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
+#include "ui/core/node_data.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -94,8 +95,12 @@ std::string GoogleMark::svg(double size) {
 
 Node GoogleMark::body(Context&) const {
     const std::string picture = svg(size);
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(picture.begin(), picture.end());
-    Node mark = BytesImage(std::move(bytes));
+    // Drawn at four times its size, and scaled to its frame.
+    ImageProps props;
+    props.source = ImageProps::Source::bytes;
+    props.bytes = std::make_shared<const std::vector<std::uint8_t>>(picture.begin(), picture.end());
+    props.resizable = true;
+    Node mark = makeNode(Kind::Image, std::move(props));
     mark.frame(size, size).accessibilityHidden().testId("google-mark");
     return mark;
 }

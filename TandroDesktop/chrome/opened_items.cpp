@@ -3,18 +3,18 @@
 #include "TandroApp/app/deep_link.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroDesktop/forwarded_message.hpp"
 #include "TandroDesktop/launch_options.hpp"
 #include "base/async/spawn.hpp"
 
 namespace tandro {
 
 OpenedItems::Split OpenedItems::split(const std::vector<std::string>& items) {
-    constexpr std::string_view file = "file://";
     Split out;
     for (const auto& item : items) {
-        if (item.starts_with(file))
-            out.files.emplace_back(item.substr(file.size()));
-        else
+        if (auto file = ForwardedMessage::fileOf(item))
+            out.files.push_back(std::move(*file));
+        else if (!item.starts_with("file:"))
             out.links.push_back(item);
     }
     return out;

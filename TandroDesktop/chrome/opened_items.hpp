@@ -20,7 +20,8 @@ struct Split {
     std::vector<std::string> links;
     bool operator==(const Split&) const = default;
 };
-/// Keeps the order of each kind; a "file://" item is a file.
+/// Keeps the order of each kind; a "file://" item is a file, its path's percent escapes read as their bytes
+/// (`ForwardedMessage::fileOf`).
 Split split(const std::vector<std::string>& items);
 
 struct Hooks {

@@ -162,8 +162,11 @@ ui::Node PermissionsWindow::body(ui::Context& context) const {
     doneButton.defaultAction().controlSize(ui::ControlSize::large);
     ui::Node footer = ui::HStack({ui::Spacer(), std::move(doneButton)});
     footer.padding(14);
+    // The heading and Done keep their place; the rows scroll where the screen is too short for them all.
+    ui::Node rows = ui::ScrollView(ui::Node(PermissionRows{model, false}));
+    rows.testId("permissions-rows");
     ui::Node content = ui::VStack(ui::VStackOptions{ui::HAlign::center, 0},
-                                  {std::move(header), PermissionRows{model, false}, std::move(footer)});
+                                  {std::move(header), std::move(rows), std::move(footer)});
     content
         .frame(ui::FrameSpec{.width = width})
         // Tied to the window, so that a read still running when it closes (or the program quits) is

@@ -9,6 +9,18 @@
 
 namespace tandro {
 
+namespace {
+
+// The desktop's settings are read on the main thread, as the recorder reads them.
+rt::Task<void> readChecked(std::function<device::ConflictSnapshot()> snapshot,
+                           ui::State<std::string> checked) {
+    if (snapshot)
+        checked.set(device::AskShortcut::checkedLine(snapshot()));
+    co_return;
+}
+
+} // namespace
+
 const std::array<KeyboardPane::FixedKey, 5>& KeyboardPane::fixedKeys() {
     static constexpr std::array<FixedKey, 5> keys{{
         {"Ask or search in tandro", "\u2318K"},
@@ -38,12 +50,7 @@ ui::Node KeyboardPane::body(ui::Context& context) const {
     ui::Node form =
         ui::Form({ui::Section(ui::Text("tandro"), std::move(rows)), ui::Section({std::move(line)})},
                  ui::FormStyle::grouped);
-    form.task([snapshot = snapshot, checked]() -> rt::Task<void> {
-        // The desktop's settings are read on the main thread, as the recorder reads them.
-        if (snapshot)
-            checked.set(device::AskShortcut::checkedLine(snapshot()));
-        co_return;
-    });
+    form.task([snapshot = snapshot, checked] { return readChecked(snapshot, checked); });
     return form;
 }
 

@@ -83,8 +83,9 @@ bool has(const std::vector<std::string>& list, const std::optional<std::string>&
 /// Text as names and labels are read: NFKC, without format characters (U+200B) and accents, lower case, and
 /// in each word whose every letter looks like ASCII letters (by its confusable skeleton), those letters (a
 /// Cyrillic "е" is "e", "ﬀ" is "ff"), taken after the accents went and the case was lowered ("Í" is "i"). A
-/// word with a letter that looks like none keeps its own letters. The gate's tables are compared not with
-/// this reading but by skeletons, which tell no capital I from a small l.
+/// word with a letter that looks like none keeps its own letters. One letter leaves its skeleton: a small
+/// palochka ("ӏ"), whose skeleton is an i, reads as the "l" of the bare stroke it is drawn as. The gate's
+/// tables are compared not with this reading but by skeletons, which tell no capital I from a small l.
 std::string comparableText(std::string_view text);
 /// The comparable text's runs of ASCII letters and digits, apostrophes dropped.
 std::vector<std::string> words(std::string_view text);

@@ -3,6 +3,7 @@
 #include "platform/image/image_codec.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -111,6 +112,24 @@ public:
         return out;
     }
 
+    /// A grey picture of the size a PNG's or JPEG's structure gives, of `format` only. Every call is counted
+    /// in `formatReads`.
+    std::optional<DecodedImage> decodedAs(PictureFormat format, std::span<const std::uint8_t> file,
+                                          int longest) const override {
+        ++formatReads_;
+        if (onFormatRead)
+            onFormatRead();
+        const auto shape = pictureShape(file, std::numeric_limits<int>::max());
+        if (!shape || shape->format != format)
+            return std::nullopt;
+        const std::string text =
+            "picture " + std::to_string(shape->width) + " " + std::to_string(shape->height);
+        return decoded(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), longest);
+    }
+    [[nodiscard]] int formatReads() const { return formatReads_; }
+    /// Called at every read of `decodedAs`, on the reading thread (a test makes reading slow).
+    std::function<void()> onFormatRead;
+
     std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const override {
         if (drawingFails)
             return std::nullopt;
@@ -185,6 +204,7 @@ private:
     }
 
     mutable std::mutex lock_;
+    mutable std::atomic<int> formatReads_ = 0;
     mutable std::vector<Asked> asked_;
     mutable std::vector<Frame> frames_;
     mutable std::optional<DecodedImage> lastFrame_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/geometry/screen_geometry.hpp"
+#include "platform/image/picture_shape.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,10 @@ public:
     pixelSize(std::span<const std::uint8_t> file) const = 0;
     /// The first picture, upright, scaled down so its longest side is at most `longest` (never up).
     virtual std::optional<DecodedImage> decoded(std::span<const std::uint8_t> file, int longest) const = 0;
+    /// The same from a file of one format, read by that format's own reader alone: nothing is told from its
+    /// content, and no other reader sees it. None when it is no picture of that format.
+    virtual std::optional<DecodedImage> decodedAs(PictureFormat format, std::span<const std::uint8_t> file,
+                                                  int longest) const = 0;
     /// The drawing as PNG; none when it cannot be made.
     virtual std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const = 0;
     /// A frame scaled smoothly to `width` × `height` and written as JPEG at `quality` (0 to 1); none when

@@ -2,6 +2,7 @@
 
 #include "base/async/clock.hpp"
 #include "base/async/one_shot.hpp"
+#include "base/text/hex.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,15 +19,7 @@ namespace tandro::platform {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using text::hexValue;
 
 std::optional<std::string> formDecode(std::string_view text) {
     std::string out;

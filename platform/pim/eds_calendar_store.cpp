@@ -19,8 +19,9 @@ namespace tandro::platform {
 
 namespace {
 
-/// One read of the calendars (or task lists) shares this limit, however many there are: they are read at
-/// once, each on its own thread.
+/// One read of the calendars (or task lists) shares this limit, however many there are: each is read on its
+/// own thread, all at once, and they take turns only at libical's own work, a component at a time (see
+/// `Turns`). At the limit the read ends with the sources read by then, without waiting for the others.
 constexpr auto readLimit = std::chrono::seconds(20);
 
 /// What one book read hands back, kept when it ended within the limit.
@@ -37,14 +38,49 @@ struct Reading {
     std::chrono::steady_clock::time_point deadline;
 };
 
+template <class T>
+using Visit = std::function<std::vector<T>(ECalClient*, const std::string& uid, const std::string& title,
+                                           const Reading& reading)>;
+
+/// What one read's threads share; the last of them to end (the caller or a reader) frees it, so that the
+/// caller need not wait for a reader still inside the service or libical at the limit.
+template <class T> struct SourcesRead {
+    SourcesRead(ESourceRegistry* registry, GList* sources, Visit<T> visit,
+                std::chrono::steady_clock::time_point deadline)
+        : registry(registry), sources(sources), cancel(g_cancellable_new()),
+          visit(std::move(visit)), reading{cancel,
+                                           [cancel = cancel, deadline] {
+                                               return g_cancellable_is_cancelled(cancel) ||
+                                                      std::chrono::steady_clock::now() >= deadline;
+                                           },
+                                           deadline},
+          slots(g_list_length(sources)) {}
+    ~SourcesRead() {
+        g_object_unref(cancel);
+        g_list_free_full(sources, g_object_unref);
+        g_object_unref(registry);
+    }
+    SourcesRead(const SourcesRead&) = delete;
+    SourcesRead& operator=(const SourcesRead&) = delete;
+
+    ESourceRegistry* registry;
+    GList* sources;
+    GCancellable* cancel;
+    const Visit<T> visit;
+    const Reading reading;
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<Slot<T>> slots;
+    /// The read has ended: what a reader finds from now on is dropped.
+    bool over = false;
+};
+
 /// Each enabled source of the kind (calendars or task lists), connected, read by `visit` with its uid and
 /// title, all at once; the results in the sources' order. A source that does not connect, or whose read
-/// has not ended when the limit is reached, gives nothing: the read is cancelled and `stop` turns true.
+/// has not ended when the limit is reached, gives nothing: the read is cancelled, `stop` turns true, and
+/// the read ends without waiting for it.
 template <class T>
-std::vector<T>
-eachSource(const char* extension, ECalClientSourceType type,
-           const std::function<std::vector<T>(ECalClient*, const std::string& uid, const std::string& title,
-                                              const Reading& reading)>& visit) {
+std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visit<T> visit) {
     const auto deadline = std::chrono::steady_clock::now() + readLimit;
     GError* error = nullptr;
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
@@ -52,67 +88,145 @@ eachSource(const char* extension, ECalClientSourceType type,
         g_clear_error(&error);
         return {};
     }
-    GList* sources = e_source_registry_list_enabled(registry, extension);
-    GCancellable* cancel = g_cancellable_new();
-    const Reading reading{cancel,
-                          [cancel, deadline] {
-                              return g_cancellable_is_cancelled(cancel) ||
-                                     std::chrono::steady_clock::now() >= deadline;
-                          },
-                          deadline};
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::vector<Slot<T>> slots(g_list_length(sources));
-    std::vector<std::thread> readers;
+    auto read = std::make_shared<SourcesRead<T>>(
+        registry, e_source_registry_list_enabled(registry, extension), std::move(visit), deadline);
     std::size_t index = 0;
-    for (GList* at = sources; at; at = at->next, ++index) {
-        readers.emplace_back([&, source = E_SOURCE(at->data), index] {
+    for (GList* at = read->sources; at; at = at->next, ++index) {
+        std::thread([read, extension, type, source = E_SOURCE(at->data), index] {
             GError* failure = nullptr;
             auto* backend = static_cast<ESourceBackend*>(e_source_get_extension(source, extension));
             const char* name = backend ? e_source_backend_get_backend_name(backend) : nullptr;
             const guint32 wait =
-                eds::connectWait(name ? name : "", deadline - std::chrono::steady_clock::now());
-            EClient* client = e_cal_client_connect_sync(source, type, wait, cancel, &failure);
+                eds::connectWait(name ? name : "", read->reading.deadline - std::chrono::steady_clock::now());
+            EClient* client = e_cal_client_connect_sync(source, type, wait, read->cancel, &failure);
             g_clear_error(&failure);
             std::vector<T> found;
             if (client) {
                 const char* uid = e_source_get_uid(source);
                 const char* title = e_source_get_display_name(source);
-                found = visit(E_CAL_CLIENT(client), uid ? uid : "", title ? title : "", reading);
+                found = read->visit(E_CAL_CLIENT(client), uid ? uid : "", title ? title : "", read->reading);
                 g_object_unref(client);
             }
-            std::lock_guard lock(mutex);
-            if (!g_cancellable_is_cancelled(cancel))
-                slots[index] = {std::move(found), true};
-            ended.notify_all();
-        });
+            std::lock_guard lock(read->mutex);
+            if (!read->over)
+                read->slots[index] = {std::move(found), true};
+            read->ended.notify_all();
+        }).detach();
     }
-    {
-        std::unique_lock lock(mutex);
-        const bool all = ended.wait_until(lock, deadline, [&] {
-            return std::all_of(slots.begin(), slots.end(), [](const Slot<T>& slot) { return slot.done; });
-        });
-        if (!all)
-            g_cancellable_cancel(cancel);
-    }
-    for (auto& reader : readers)
-        reader.join();
     std::vector<T> out;
-    for (auto& slot : slots)
+    std::unique_lock lock(read->mutex);
+    const bool all = read->ended.wait_until(lock, deadline, [&] {
+        return std::all_of(read->slots.begin(), read->slots.end(),
+                           [](const Slot<T>& slot) { return slot.done; });
+    });
+    read->over = true;
+    if (!all)
+        g_cancellable_cancel(read->cancel);
+    for (auto& slot : read->slots)
         if (slot.done)
             out.insert(out.end(), std::make_move_iterator(slot.found.begin()),
                        std::make_move_iterator(slot.found.end()));
-    g_object_unref(cancel);
-    g_list_free_full(sources, g_object_unref);
-    g_object_unref(registry);
     return out;
 }
 
 /// libical loads its built-in zones lazily, into tables every thread shares, without a lock of its own: the
-/// calendars' readers take turns at reading their components.
-std::mutex& componentTurns() {
-    static std::mutex turns;
-    return turns;
+/// calendars' readers take turns at libical's own work, one component at a time and in the order they asked,
+/// so that no calendar waits long behind another's; never across a call into the service.
+class Turns {
+public:
+    /// Waits for the turn until the deadline; false then.
+    bool take(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t ticket = next_++;
+        waiting_.insert(ticket);
+        const bool mine =
+            changed_.wait_until(lock, deadline, [&] { return !held_ && *waiting_.begin() == ticket; });
+        waiting_.erase(ticket);
+        if (!mine) {
+            changed_.notify_all();
+            return false;
+        }
+        held_ = true;
+        return true;
+    }
+    void give() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::uint64_t> waiting_;
+    std::uint64_t next_ = 0;
+    bool held_ = false;
+};
+
+Turns& componentTurns() {
+    // Never destroyed: a reader the read stopped waiting for may still take its turn as the program ends.
+    static Turns* turns = new Turns;
+    return *turns;
+}
+
+/// One turn at libical, given back when it goes; none when the read ended before it came.
+class Turn {
+public:
+    explicit Turn(const Reading& reading) : mine_(componentTurns().take(reading.deadline)) {}
+    ~Turn() {
+        if (mine_)
+            componentTurns().give();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    explicit operator bool() const { return mine_; }
+
+private:
+    bool mine_;
+};
+
+/// The components a calendar gave, released with it.
+class Objects {
+public:
+    Objects(ECalClient* client, const Reading& reading) {
+        GError* error = nullptr;
+        if (!e_cal_client_get_object_list_sync(client, "#t", &list_, reading.cancel, &error))
+            list_ = nullptr;
+        g_clear_error(&error);
+    }
+    ~Objects() { g_slist_free_full(list_, g_object_unref); }
+    Objects(const Objects&) = delete;
+    Objects& operator=(const Objects&) = delete;
+    GSList* list() const { return list_; }
+
+private:
+    GSList* list_ = nullptr;
+};
+
+/// The zones the components name that only the service knows, asked of it once for the read, outside the
+/// turn, each call cancelled with the read; false when the read ended first.
+bool learnZones(ECalClient* client, const Objects& objects, ical::ReadZones& zones, const Reading& reading) {
+    std::vector<std::string> unknown;
+    for (GSList* at = objects.list(); at; at = at->next) {
+        const Turn turn(reading);
+        if (!turn || reading.stop())
+            return false;
+        for (auto& name : zones.unknownNames(static_cast<ICalComponent*>(at->data)))
+            unknown.push_back(std::move(name));
+    }
+    for (const auto& name : unknown) {
+        if (reading.stop())
+            return false;
+        ICalTimezone* zone = nullptr;
+        GError* error = nullptr;
+        if (!e_cal_client_get_timezone_sync(client, name.c_str(), &zone, reading.cancel, &error))
+            zone = nullptr;
+        g_clear_error(&error);
+        zones.learn(name, zone);
+    }
+    return true;
 }
 
 /// At most this many occurrences from one calendar in one read.
@@ -129,45 +243,49 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
                                           WallTime to, const Reading& reading) {
     const auto& stop = reading.stop;
     std::vector<CalendarEvent> out;
-    GSList* objects = nullptr;
-    GError* error = nullptr;
-    if (!e_cal_client_get_object_list_sync(client, "#t", &objects, reading.cancel, &error)) {
-        g_clear_error(&error);
+    const Objects objects(client, reading);
+    ical::ReadZones zones;
+    if (!learnZones(client, objects, zones, reading))
         return out;
-    }
-    const std::lock_guard turn(componentTurns());
-    // The starts that detached occurrences replace, by the event's uid.
+    // The starts that detached occurrences replace, by the event's uid; and the detached components.
     std::map<std::string, std::set<time_t>> replaced;
-    for (GSList* at = objects; at; at = at->next) {
+    std::set<ICalComponent*> detached;
+    for (GSList* at = objects.list(); at; at = at->next) {
         auto* object = static_cast<ICalComponent*>(at->data);
-        if (const auto id = ical::recurrenceSeconds(object, client)) {
+        const Turn turn(reading);
+        if (!turn || stop())
+            return out;
+        if (const auto id = ical::recurrenceSeconds(object, &zones)) {
             const char* uid = i_cal_component_get_uid(object);
             replaced[uid ? uid : ""].insert(static_cast<time_t>(*id));
+            detached.insert(object);
         }
     }
-    for (GSList* at = objects; at && out.size() < occurrencesKept && !stop(); at = at->next) {
+    for (GSList* at = objects.list(); at && out.size() < occurrencesKept && !stop(); at = at->next) {
         auto* object = static_cast<ICalComponent*>(at->data);
+        const Turn turn(reading);
+        if (!turn)
+            break;
         if (i_cal_component_isa(object) != I_CAL_VEVENT_COMPONENT)
             continue;
         const char* uid = i_cal_component_get_uid(object);
         const auto moved = replaced.find(uid ? uid : "");
-        const bool detached = ical::recurrenceSeconds(object, client).has_value();
+        const bool isDetached = detached.contains(object);
         const auto now = std::chrono::steady_clock::now();
         const auto share = now + (std::max(reading.deadline, now) - now) / eventShare;
         auto found = ical::occurrences(
             object, title, from, to,
-            {.cap = occurrencesKept - out.size(), .stop = stop, .calendarClient = client, .spent = [share] {
+            {.cap = occurrencesKept - out.size(), .stop = stop, .zones = &zones, .spent = [share] {
                  return std::chrono::steady_clock::now() >= share;
              }});
         for (auto& event : found) {
             const time_t start =
                 std::chrono::duration_cast<std::chrono::seconds>(event.start.time_since_epoch()).count();
-            if (!detached && moved != replaced.end() && moved->second.contains(start))
+            if (!isDetached && moved != replaced.end() && moved->second.contains(start))
                 continue;
             out.push_back(std::move(event));
         }
     }
-    g_slist_free_full(objects, g_object_unref);
     return out;
 }
 
@@ -181,9 +299,8 @@ public:
     std::vector<CalendarEvent> events(WallTime from, WallTime to) override {
         return eachSource<CalendarEvent>(
             E_SOURCE_EXTENSION_CALENDAR, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
-            [&](ECalClient* client, const std::string&, const std::string& title, const Reading& reading) {
-                return calendarEvents(client, title, from, to, reading);
-            });
+            [from, to](ECalClient* client, const std::string&, const std::string& title,
+                       const Reading& reading) { return calendarEvents(client, title, from, to, reading); });
     }
 
     std::vector<ReminderList> reminderLists() override {
@@ -197,24 +314,23 @@ public:
     std::vector<Reminder> reminders(const std::vector<std::string>& listIds, bool includeCompleted) override {
         return eachSource<Reminder>(
             E_SOURCE_EXTENSION_TASK_LIST, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
-            [&](ECalClient* client, const std::string& uid, const std::string& title,
-                const Reading& reading) {
+            [listIds, includeCompleted](ECalClient* client, const std::string& uid, const std::string& title,
+                                        const Reading& reading) {
                 std::vector<Reminder> out;
                 if (std::find(listIds.begin(), listIds.end(), uid) == listIds.end())
                     return out;
-                GSList* tasks = nullptr;
-                GError* error = nullptr;
-                if (!e_cal_client_get_object_list_sync(client, "#t", &tasks, reading.cancel, &error)) {
-                    g_clear_error(&error);
+                const Objects tasks(client, reading);
+                ical::ReadZones zones;
+                if (!learnZones(client, tasks, zones, reading))
                     return out;
-                }
-                const std::lock_guard turn(componentTurns());
-                for (GSList* at = tasks; at; at = at->next) {
-                    auto read = ical::reminder(static_cast<ICalComponent*>(at->data), title, client);
+                for (GSList* at = tasks.list(); at; at = at->next) {
+                    const Turn turn(reading);
+                    if (!turn || reading.stop())
+                        break;
+                    auto read = ical::reminder(static_cast<ICalComponent*>(at->data), title, &zones);
                     if (includeCompleted || !read.completed)
                         out.push_back(std::move(read));
                 }
-                g_slist_free_full(tasks, g_object_unref);
                 return out;
             });
     }

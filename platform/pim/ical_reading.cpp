@@ -247,6 +247,44 @@ bool written(ICalTime* time) {
 /// The occurrences of a rule with a count that are read at most: its first ones.
 constexpr int countedKept = 10000;
 
+/// How many of its finest steps libical walks a rule with a count at most, from its start: it is walked in
+/// one go (its count runs from its start), and a rule that seldom or never falls would be walked on for
+/// years of seconds.
+constexpr std::int64_t countedWalk = 50000;
+
+/// The days a month has at most (February in a leap year).
+int longestMonth(int month) {
+    return month == 2 ? 29 : month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+}
+
+/// Whether a rule never falls: every day of the month it names is one that none of its months has (a 30
+/// February), and such a day is no occurrence (RFC 5545 3.3.10). libical would search for one day by day,
+/// or second by second.
+bool neverFalls(ICalRecurrence* rule) {
+    if (i_cal_recurrence_get_by_month_day(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX)
+        return false;
+    int longest = 0;
+    if (i_cal_recurrence_get_by_month(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX)
+        longest = 31;
+    for (guint i = 0; i < I_CAL_BY_MONTH_SIZE; ++i) {
+        const gshort month = i_cal_recurrence_get_by_month(rule, i);
+        if (month == I_CAL_RECURRENCE_ARRAY_MAX)
+            break;
+        // A leap month of another calendar: not counted here.
+        if (month < 1 || month > 12)
+            return false;
+        longest = std::max(longest, longestMonth(month));
+    }
+    for (guint i = 0; i < I_CAL_BY_MONTHDAY_SIZE; ++i) {
+        const gshort day = i_cal_recurrence_get_by_month_day(rule, i);
+        if (day == I_CAL_RECURRENCE_ARRAY_MAX)
+            break;
+        if (std::abs(day) <= longest)
+            return false;
+    }
+    return true;
+}
+
 /// The length of the finest step a rule takes (its frequency, or a finer BYHOUR, BYMINUTE or BYSECOND list),
 /// and how far its start may move on at once and recur as before: a whole number of its periods when those
 /// have a fixed length, else (months and years) a whole number of years.
@@ -396,12 +434,70 @@ ICalTimezone* sharedRenamed(ICalTimezone* builtIn) {
     return at->second;
 }
 
+/// The built-in zone a TZID names: by that name, or by its ending after a vendor's prefix; none.
+ICalTimezone* builtInZone(const char* tzid) {
+    ICalTimezone* zone = i_cal_timezone_get_builtin_timezone(tzid);
+    if (!zone && std::string_view(tzid).starts_with('/'))
+        zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
+    // A name under a vendor's prefix ("/mozilla.org/20070129_1/Etc/GMT-10"): the built-in zone its ending
+    // names.
+    for (std::size_t slash = std::string_view(tzid).find('/', 1); !zone && slash != std::string_view::npos;
+         slash = std::string_view(tzid).find('/', slash + 1))
+        if (tzid[slash + 1])
+            zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
+    return zone;
+}
+
+/// A calendar's own zone of the name that recurs at most yearly (the caller releases it); none.
+ICalTimezone* ownZone(ICalComponent* calendar, const char* tzid) {
+    ICalTimezone* zone = calendar ? i_cal_component_get_timezone(calendar, tzid) : nullptr;
+    if (zone && !yearly(zone)) {
+        g_object_unref(zone);
+        zone = nullptr;
+    }
+    return zone;
+}
+
+} // namespace
+
+struct ReadZones::State {
+    /// The service's zone of each name asked of it, lent by it; none: it knows none, or its changes are not
+    /// yearly (`checked` once read).
+    std::map<std::string, ICalTimezone*, std::less<>> service;
+    std::set<std::string, std::less<>> checked;
+    /// The service's zones under names of their own, for the expansion (see `Zones::stepping`).
+    std::map<ICalTimezone*, ICalTimezone*> stepping;
+    ~State() {
+        for (const auto& [zone, copy] : stepping)
+            if (copy)
+                g_object_unref(copy);
+    }
+    ICalTimezone* named(const char* tzid) {
+        const auto at = service.find(tzid);
+        if (at == service.end())
+            return nullptr;
+        if (at->second && checked.insert(at->first).second && !yearly(at->second))
+            at->second = nullptr;
+        return at->second;
+    }
+};
+
+ReadZones::ReadZones() : state_(std::make_unique<State>()) {}
+ReadZones::~ReadZones() = default;
+
+void ReadZones::learn(const std::string& tzid, _ICalTimezone* zone) {
+    state_->service[tzid] = zone;
+    state_->checked.erase(tzid);
+}
+
+namespace {
+
 /// The zones a calendar's TZIDs name: the calendar's own VTIMEZONE of that name, else the built-in zone of
-/// that name (or of its ending, after a vendor's prefix), else the one the calendar service matches to it.
-/// None: the time is read as floating.
+/// that name (or of its ending, after a vendor's prefix), else the one the calendar service matched to it
+/// before the read. None: the time is read as floating.
 class Zones {
 public:
-    Zones(ICalComponent* calendar, ECalClient* client) : calendar_(calendar), client_(client) {}
+    Zones(ICalComponent* calendar, ReadZones::State* read) : calendar_(calendar), read_(read) {}
     ~Zones() {
         for (ICalTimezone* zone : owned_)
             g_object_unref(zone);
@@ -415,38 +511,18 @@ public:
         const auto [at, fresh] = found_.try_emplace(tzid, nullptr);
         if (!fresh)
             return at->second;
-        ICalTimezone* zone = nullptr;
-        if (calendar_ && (zone = i_cal_component_get_timezone(calendar_, tzid))) {
-            owned_.push_back(zone);
-            if (!yearly(zone))
-                zone = nullptr;
-            at->second = zone;
-            if (zone)
-                return zone;
+        if (ICalTimezone* own = ownZone(calendar_, tzid)) {
+            owned_.push_back(own);
+            return at->second = own;
         }
         // The built-in zone before the service's: the service matches a name to the nearest one it knows
         // (Etc/GMT-10, ten hours east, to UTC), before a calendar's own zone of that name.
-        if (!zone)
-            zone = i_cal_timezone_get_builtin_timezone(tzid);
-        if (!zone && std::string_view(tzid).starts_with('/'))
-            zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
-        // A name under a vendor's prefix ("/mozilla.org/20070129_1/Etc/GMT-10"): the built-in zone its
-        // ending names.
-        for (std::size_t slash = std::string_view(tzid).find('/', 1);
-             !zone && slash != std::string_view::npos; slash = std::string_view(tzid).find('/', slash + 1))
-            if (tzid[slash + 1])
-                zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
+        ICalTimezone* zone = builtInZone(tzid);
         if (zone)
             builtIn_.insert(zone);
-        if (!zone && client_) {
-            GError* error = nullptr;
-            zone = e_cal_client_tzlookup_cb(tzid, client_, nullptr, &error);
-            g_clear_error(&error);
-            if (zone && !yearly(zone))
-                zone = nullptr;
-        }
-        at->second = zone;
-        return zone;
+        else if (read_ && (zone = read_->named(tzid)))
+            service_.insert(zone);
+        return at->second = zone;
     }
     /// The zone under a name no zone database knows, for the recurrence expansion; none when it has no
     /// definition to copy (UTC). The rules are stepped (by libical, on ICU) in the zone ICU knows by the
@@ -459,6 +535,13 @@ public:
             return at->second;
         if (builtIn_.contains(zone)) {
             at->second = sharedRenamed(zone);
+        } else if (service_.contains(zone)) {
+            // Made once for the read: every event of a calendar names the same few.
+            const auto [copy, made] = read_->stepping.try_emplace(zone, nullptr);
+            if (made)
+                copy->second = renamed(zone, std::string(steppingPrefix) + "service zone " +
+                                                 std::to_string(read_->stepping.size()));
+            at->second = copy->second;
         } else if ((at->second = renamed(zone, std::string(steppingPrefix) + "zone " +
                                                    std::to_string(owned_.size())))) {
             owned_.push_back(at->second);
@@ -487,10 +570,11 @@ public:
 private:
     static constexpr std::string_view steppingPrefix = "Tandro stepped ";
     ICalComponent* calendar_;
-    ECalClient* client_;
+    ReadZones::State* read_;
     std::map<std::string, ICalTimezone*, std::less<>> found_;
     std::map<ICalTimezone*, ICalTimezone*> stepping_;
     std::set<ICalTimezone*> builtIn_;
+    std::set<ICalTimezone*> service_;
     std::vector<ICalTimezone*> owned_;
 };
 
@@ -678,6 +762,58 @@ struct Event {
     bool zoned;
 };
 
+/// Whether a counted rule's count is spent by `reach` (seconds since 1970), as libical walks it from `start`
+/// (read on its clock face, and so walked a little further, however far east its zone).
+bool countSpentBy(ICalRecurrence* rule, ICalTime* start, std::int64_t reach) {
+    constexpr std::int64_t farthestEast = 16 * 3600;
+    gchar* written = i_cal_recurrence_to_string(rule);
+    ICalRecurrence* probe = i_cal_recurrence_new_from_string(written);
+    g_free(written);
+    ICalTime* until = utcTime(plus(reach, farthestEast));
+    i_cal_recurrence_set_until(probe, until);
+    g_object_unref(until);
+    ICalTime* first = i_cal_time_clone(start);
+    i_cal_time_set_timezone(first, nullptr);
+    ICalRecurIterator* walk = i_cal_recur_iterator_new(probe, first);
+    int found = 0;
+    const int count = i_cal_recurrence_get_count(rule);
+    while (walk && found < count) {
+        ICalTime* next = i_cal_recur_iterator_next(walk);
+        const bool none = !next || i_cal_time_is_null_time(next);
+        if (next)
+            g_object_unref(next);
+        if (none)
+            break;
+        ++found;
+    }
+    if (walk)
+        g_object_unref(walk);
+    g_object_unref(first);
+    g_object_unref(probe);
+    return found >= count;
+}
+
+/// Ends the working copy's rule (`rule`, with `own` its own UNTIL) by `end` (seconds since 1970) at the
+/// latest: libical searches on past the end it is asked for to the rule's next occurrence, however far
+/// (without end for one that never falls). The UNTIL is written as the rule's own is (in UTC, on the clock
+/// face, a day), so that libical compares both alike; a start on the clock face (floating, a day) is ended
+/// on its face, late enough in any zone.
+void endBy(ICalComponent* work, ICalRecurrence* rule, ICalTime* own, ICalTime* start, bool zonedStart,
+           std::int64_t end) {
+    const bool day = i_cal_time_is_date(start) || (own && i_cal_time_is_date(own));
+    const bool faced = day || (!i_cal_time_is_utc(start) && !zonedStart) || (own && !i_cal_time_is_utc(own));
+    const std::int64_t bound =
+        faced ? plus(plus(end, std::max(0, offsetAt(localZone(), end))), day ? 86400 : 0) : end;
+    ICalTime* until = own ? i_cal_time_clone(own) : utcTime(bound);
+    if (own && faceSeconds(own) > bound)
+        setFace(until, bound);
+    i_cal_recurrence_set_until(rule, until);
+    g_object_unref(until);
+    ICalProperty* line = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY);
+    i_cal_property_set_rrule(line, rule);
+    g_object_unref(line);
+}
+
 /// The occurrences of `event.base` with one rule (or none) that overlap [from, to], in order, at most `cap`;
 /// `stopped` turns true when the read or the event's share ended it.
 std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
@@ -699,13 +835,42 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     ICalTime* startValue = startLine ? i_cal_property_get_dtstart(startLine) : nullptr;
     const Steps step =
         rule && startValue ? steps(rule, startValue) : Steps{windowTo - windowFrom, std::nullopt, 0};
+    ICalTime* ownUntil = rule ? i_cal_recurrence_get_until(rule) : nullptr;
+    if (ownUntil && i_cal_time_is_null_time(ownUntil)) {
+        g_object_unref(ownUntil);
+        ownUntil = nullptr;
+    }
+    // A counted rule is walked from its start to the end of its count or of the window. When that may be
+    // more than `countedWalk` of its steps and libical's own walk finds the count unspent that far, the
+    // rule's occurrences up to there are those of the rule without a count: it is read as one ending there.
+    // (libical gives a rule with both a count and an end its start alone.)
+    if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0 &&
+        plus(windowTo, -event.origin) / step.finest > countedWalk) {
+        const std::int64_t reach = plus(event.origin, times(step.finest, countedWalk));
+        if (!countSpentBy(rule, startValue, reach)) {
+            i_cal_recurrence_set_count(rule, 0);
+            ownUntil = utcTime(reach);
+            i_cal_recurrence_set_until(rule, ownUntil);
+            ICalProperty* line = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY);
+            i_cal_property_set_rrule(line, rule);
+            g_object_unref(line);
+        }
+    }
     // A counted rule (its count bounded above) is expanded in one go: each piece would walk it from its
     // start.
     const bool counted = rule && i_cal_recurrence_get_count(rule) > 0;
     const std::int64_t piece = counted ? plus(plus(windowTo - windowFrom, length), 1)
                                        : std::max<std::int64_t>(times(step.finest, 500), 1);
     const bool movable = rule && startValue && (step.period || step.years > 0) && !counted;
+    // In a zone the expansion finds (else it is read on its face).
+    ICalParameter* startZone =
+        startLine ? i_cal_property_get_first_parameter(startLine, I_CAL_TZID_PARAMETER) : nullptr;
+    const bool zonedStart = startZone && event.zones->named(i_cal_parameter_get_tzid(startZone));
+    if (startZone)
+        g_object_unref(startZone);
     const auto done = [&] {
+        if (ownUntil)
+            g_object_unref(ownUntil);
         if (startValue)
             g_object_unref(startValue);
         if (startLine)
@@ -740,10 +905,10 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         const std::int64_t pieceEnd = std::min(windowTo, plus(at, piece));
         if (movable) {
             // A day of spare, and two hours: a move on the clock face may land that much later across summer
-            // time, and a year of days is no fixed span.
+            // time (none in UTC), and a year of days is no fixed span.
             constexpr std::int64_t year = 366LL * 86400;
             const std::int64_t period = step.period ? *step.period : times(step.years, year);
-            const std::int64_t spare = step.period ? 7200 : 7200 + 86400;
+            const std::int64_t spare = step.period ? (event.zoned ? 7200 : 0) : 7200 + 86400;
             const std::int64_t ahead = plus(plus(plus(at, -event.origin), -length), -(period + spare));
             const std::int64_t periods = std::max<std::int64_t>(0, ahead / period);
             const std::int64_t by = times(periods, step.period ? *step.period : step.years);
@@ -766,6 +931,8 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         const std::int64_t spare = plus(event.zoned ? std::min<std::int64_t>(7200, piece) : 0, 1);
         ICalTime* start = utcTime(plus(at, -spare));
         ICalTime* end = utcTime(plus(pieceEnd, spare));
+        if (rule && startValue && !counted)
+            endBy(work, rule, ownUntil, startValue, zonedStart, plus(pieceEnd, spare));
         e_cal_recur_generate_instances_sync(work, start, end, addOccurrence, &expanding, &Zones::lookup,
                                             event.zones, floating, nullptr, nullptr);
         g_object_unref(start);
@@ -793,17 +960,22 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
                                        WallTime to, const Expansion& expansion) {
     std::vector<CalendarEvent> out;
     ICalComponent* read = calendarOf(event);
-    Zones zones(read, static_cast<ECalClient*>(expansion.calendarClient));
+    Zones zones(read, expansion.zones ? &expansion.zones->state() : nullptr);
     ICalComponent* base = i_cal_component_clone(event);
     // Every rule of the event, each expanded on its own within the same window and bounds; a rule without a
     // frequency one can read is no rule.
     std::vector<ICalRecurrence*> rules;
+    bool ruled = false;
     for (ICalProperty* line = i_cal_component_get_first_property(base, I_CAL_RRULE_PROPERTY); line;
          line = i_cal_component_get_next_property(base, I_CAL_RRULE_PROPERTY)) {
         ICalRecurrence* rule = i_cal_property_get_rrule(line);
         g_object_unref(line);
         const auto frequency = rule ? i_cal_recurrence_get_freq(rule) : I_CAL_NO_RECURRENCE;
-        if (frequency >= I_CAL_SECONDLY_RECURRENCE && frequency <= I_CAL_YEARLY_RECURRENCE)
+        const bool readable = frequency >= I_CAL_SECONDLY_RECURRENCE && frequency <= I_CAL_YEARLY_RECURRENCE;
+        ruled = ruled || readable;
+        // A rule that never falls adds nothing to the start (and the RDATEs), as libical reads it, after a
+        // search without end.
+        if (readable && !neverFalls(rule))
             rules.push_back(rule);
         else if (rule)
             g_object_unref(rule);
@@ -848,7 +1020,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     const std::set<WallTime> excluded = takenExceptions(base, zones);
     renameZones(base, zones);
     // A rule needs a start to count from.
-    if (!((!rules.empty() && !started) || endless)) {
+    if (!((ruled && !started) || endless)) {
         const CalendarEvent shared = facts(event, calendar);
         std::size_t walked = 0;
         bool stopped = false;
@@ -895,9 +1067,9 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     return out;
 }
 
-std::optional<std::int64_t> recurrenceSeconds(_ICalComponent* event, void* calendarClient) {
+std::optional<std::int64_t> recurrenceSeconds(_ICalComponent* event, ReadZones* readZones) {
     ICalComponent* read = calendarOf(event);
-    Zones zones(read, static_cast<ECalClient*>(calendarClient));
+    Zones zones(read, readZones ? &readZones->state() : nullptr);
     ICalTime* id = zonedTime(event, I_CAL_RECURRENCEID_PROPERTY, i_cal_property_get_recurrenceid, zones);
     std::optional<std::int64_t> out;
     if (id && !i_cal_time_is_null_time(id))
@@ -909,7 +1081,7 @@ std::optional<std::int64_t> recurrenceSeconds(_ICalComponent* event, void* calen
     return out;
 }
 
-Reminder reminder(_ICalComponent* task, const std::string& list, void* calendarClient) {
+Reminder reminder(_ICalComponent* task, const std::string& list, ReadZones* readZones) {
     Reminder out;
     out.title = text(i_cal_component_get_summary(task));
     out.list = list;
@@ -920,7 +1092,7 @@ Reminder reminder(_ICalComponent* task, const std::string& list, void* calendarC
         g_object_unref(completed);
     }
     ICalComponent* read = calendarOf(task);
-    Zones zones(read, static_cast<ECalClient*>(calendarClient));
+    Zones zones(read, readZones ? &readZones->state() : nullptr);
     if (ICalTime* time = zonedTime(task, I_CAL_DUE_PROPERTY, i_cal_property_get_due, zones)) {
         if (!i_cal_time_is_null_time(time) && i_cal_time_is_valid_time(time))
             out.due = instant(time);
@@ -928,6 +1100,29 @@ Reminder reminder(_ICalComponent* task, const std::string& list, void* calendarC
     }
     if (read)
         g_object_unref(read);
+    return out;
+}
+
+std::vector<std::string> ReadZones::unknownNames(_ICalComponent* component) {
+    std::vector<std::string> out;
+    ICalComponent* calendar = calendarOf(component);
+    for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_ANY_PROPERTY); line;) {
+        if (ICalParameter* tzid = i_cal_property_get_first_parameter(line, I_CAL_TZID_PARAMETER)) {
+            const char* name = i_cal_parameter_get_tzid(tzid);
+            if (name && *name && !state_->service.contains(name) && !builtInZone(name)) {
+                ICalTimezone* own = ownZone(calendar, name);
+                if (own)
+                    g_object_unref(own);
+                else if (state_->service.try_emplace(name, nullptr).second)
+                    out.emplace_back(name);
+            }
+            g_object_unref(tzid);
+        }
+        g_object_unref(line);
+        line = i_cal_component_get_next_property(component, I_CAL_ANY_PROPERTY);
+    }
+    if (calendar)
+        g_object_unref(calendar);
     return out;
 }
 

@@ -4,14 +4,40 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 // The one reading of iCalendar components, shared by the calendar backend and its fake.
 struct _ICalComponent;
+struct _ICalTimezone;
 
 namespace tandro::platform::ical {
+
+/// The time zones one read of a calendar names, found once for the whole read (one thread's): the built-in
+/// ones, and those only the calendar service knows. The service is asked before the reading, outside
+/// libical's turn: `unknownNames` gives what to ask, `learn` keeps the answers, and the reading never waits
+/// on the service.
+class ReadZones {
+public:
+    ReadZones();
+    ~ReadZones();
+    ReadZones(const ReadZones&) = delete;
+    ReadZones& operator=(const ReadZones&) = delete;
+
+    /// The TZIDs the component names that neither its VCALENDAR nor the built-in zones define, each once
+    /// in the read (libical's work: in its turn).
+    std::vector<std::string> unknownNames(_ICalComponent* component);
+    /// The service's zone of a name (none: it knows none), lent for the read's life.
+    void learn(const std::string& tzid, _ICalTimezone* zone);
+
+    struct State;
+    State& state() { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 /// Bounds on expanding an event's recurrences.
 struct Expansion {
@@ -19,9 +45,9 @@ struct Expansion {
     std::size_t cap = 5000;
     /// Asked now and then while the expansion runs; true ends it with what it has.
     std::function<bool()> stop;
-    /// The calendar (an ECalClient) whose time zones the event's TZIDs name; none: the zones of the
-    /// VCALENDAR the event was read in, and the built-in ones.
-    void* calendarClient = nullptr;
+    /// The read's zones (those the service gave too); none: the zones of the VCALENDAR the event was read
+    /// in, and the built-in ones.
+    ReadZones* zones = nullptr;
     /// This event's share of the read: asked after each piece of the expansion (the first is always walked
     /// whole); true ends this event's expansion with the occurrences it found.
     std::function<bool()> spent;
@@ -33,9 +59,9 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
                                        WallTime to, const Expansion& expansion = {});
 /// The seconds since 1970 of a detached occurrence's RECURRENCE-ID, in the zone it names and counted on the
 /// proleptic Gregorian calendar, as occurrences' starts are; none without one.
-std::optional<std::int64_t> recurrenceSeconds(_ICalComponent* event, void* calendarClient);
-/// A task as a reminder of the list; its due time in the zone it names (`calendarClient` as in `Expansion`).
-Reminder reminder(_ICalComponent* task, const std::string& list, void* calendarClient = nullptr);
+std::optional<std::int64_t> recurrenceSeconds(_ICalComponent* event, ReadZones* zones = nullptr);
+/// A task as a reminder of the list; its due time in the zone it names (`zones` as in `Expansion`).
+Reminder reminder(_ICalComponent* task, const std::string& list, ReadZones* zones = nullptr);
 /// The VEVENT or VTODO components of an iCalendar text (a VCALENDAR or a single component), each handed to
 /// `visit`; a text that does not parse gives none.
 void eachComponent(const std::string& text, bool tasks, const std::function<void(_ICalComponent*)>& visit);

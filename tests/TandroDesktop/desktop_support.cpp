@@ -347,7 +347,7 @@ void AccessibleNode::collect(const std::function<bool(const AccessibleNode&)>& m
 }
 
 // The screen of a desktop at twice the density, so that the windows fit at QT_SCALE_FACTOR=2 too.
-Desktop::Desktop() : server_("2560x1600x24") {
+Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
     if (server_.display().empty()) {
         missing_ = "Xvfb could not be started";
         return;
@@ -789,17 +789,39 @@ std::vector<ScreenRect> Desktop::above(const ShownWindow& w) const {
     return out;
 }
 
-bool Desktop::focus(const ShownWindow& w) const {
-    sendActivation(w);
+bool Desktop::ready(const ShownWindow& w) const {
+    auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w.id), nullptr);
+    const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    if (!mapped)
+        return false;
+    // Framed: the window manager has taken the window into a frame of its own (with or without decorations).
     const xcb_window_t top = topLevelOf(w.id);
-    return waitFor(
-        [&] {
-            auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-            const bool focused = focus && topLevelOf(focus->focus) == top;
-            std::free(focus);
-            return focused;
-        },
-        5s);
+    if (top == w.id && !w.popup)
+        return false;
+    auto* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool active = p && xcb_get_property_value_length(p) == 4 &&
+                        *static_cast<const xcb_window_t*>(xcb_get_property_value(p)) == w.id;
+    std::free(p);
+    auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    const bool focused = focus && focus->focus != XCB_NONE && topLevelOf(focus->focus) == top;
+    std::free(focus);
+    return active && focused;
+}
+
+bool Desktop::waitReady(const ShownWindow& w, std::chrono::milliseconds limit) const {
+    return waitFor([&] { return ready(w); }, limit);
+}
+
+bool Desktop::focus(const ShownWindow& w) const {
+    // Asked again each second, as `activate` does: a window mapping meanwhile takes the keyboard first.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        sendActivation(w);
+        if (waitReady(w, 1s))
+            return true;
+    }
+    return false;
 }
 
 bool Desktop::hasKeyboard(const ShownWindow& w) const {
@@ -909,10 +931,7 @@ bool Desktop::activate(const ShownWindow& w) const {
             std::free(a);
         }
         std::free(tree);
-        auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
-        const bool focused = focus && topLevelOf(focus->focus) == top;
-        std::free(focus);
-        return front == top && focused;
+        return front == top && ready(w);
     };
     // Asked again each second: a window that maps after the request (one just opened, on a busy machine)
     // takes the front and the focus, as it would from a person, who would then click again.
@@ -938,6 +957,44 @@ void Desktop::click(int x, int y) const {
     xcb_flush(c_);
 }
 
+void Desktop::wheel(int x, int y, int clicks) const {
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    const std::uint8_t button = clicks > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(c_);
+}
+
+void Desktop::moveByWindowManager(const ShownWindow& w, int x, int y) const {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w.id;
+    e.type = atom("_NET_MOVERESIZE_WINDOW");
+    // The window's own gravity (0), x and y given, from a pager (source 2).
+    e.data.data32[0] = (1u << 8) | (1u << 9) | (2u << 12);
+    e.data.data32[1] = static_cast<std::uint32_t>(x);
+    e.data.data32[2] = static_cast<std::uint32_t>(y);
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c_);
+}
+
+std::vector<std::uint32_t> Desktop::frameExtents(const ShownWindow& w) const {
+    std::vector<std::uint32_t> out;
+    auto* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w.id, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (p && p->format == 32 && xcb_get_property_value_length(p) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+        out.assign(v, v + 4);
+    }
+    std::free(p);
+    return out;
+}
+
 void Desktop::type(const std::string& text) const {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -947,6 +1004,18 @@ void Desktop::type(const std::string& text) const {
         else
             chord({}, ch == ' ' ? XKB_KEY_space : key);
     }
+}
+
+bool Desktop::waitFocusedField(pid_t pid, const std::function<bool(const AccessibleNode&)>& match,
+                               std::chrono::milliseconds limit) const {
+    return waitFor(
+        [&] {
+            const auto tree = accessibleTree(pid);
+            return tree && tree->find([&](const AccessibleNode& n) {
+                return n.showing && n.focused && n.role == "text" && (!match || match(n));
+            });
+        },
+        limit);
 }
 
 void Desktop::chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const {
@@ -1146,12 +1215,15 @@ std::vector<PlacedWindow> WaylandDesktop::windows() const {
     return out;
 }
 
-AppearancePortal::AppearancePortal() {
+AppearancePortal::AppearancePortal() : AppearancePortal(std::string()) {}
+
+AppearancePortal::AppearancePortal(std::string bus) : address_(std::move(bus)) {
     if (::access("/usr/bin/python3", X_OK) != 0) {
         missing_ = "python3 (for python3-dbusmock's stand-in of the portal) is not installed";
         return;
     }
-    address_ = startBus(bus_, environmentWith({}));
+    if (address_.empty())
+        address_ = startBus(bus_, environmentWith({}));
     if (address_.empty()) {
         missing_ = "dbus-daemon could not start a session bus";
         return;

@@ -4,6 +4,7 @@
 // them, the screen as a person sees it, and the program's tree as a screen reader reads it over AT-SPI.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -109,7 +110,8 @@ enum class Compositing {
 
 class Desktop {
 public:
-    Desktop();
+    // A screen of that size ("800x480"); the shared desktop's is large.
+    explicit Desktop(const std::string& screen = "2560x1600");
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -155,11 +157,17 @@ public:
     [[nodiscard]] std::optional<WindowPicture> screenGrab() const;
     // The windows stacked above the window's top level, as rectangles of the screen.
     [[nodiscard]] std::vector<ScreenRect> above(const ShownWindow& w) const;
+    // Whether keys sent now reach the window: it is mapped, framed by the window manager, and active, the
+    // window manager's _NET_ACTIVE_WINDOW and the X server's input focus agreeing on it.
+    [[nodiscard]] bool ready(const ShownWindow& w) const;
+    // Waits until the window is ready (`ready`), as one just opened is once the window manager has mapped,
+    // framed and activated it; true once it is.
+    bool waitReady(const ShownWindow& w, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     // Asks the window manager to bring a window to the front and give it the keyboard; true once it is the
-    // front one.
+    // front one and ready.
     bool activate(const ShownWindow& w) const;
-    // Asks the window manager to bring a window forward and give it the keyboard; true once it has the
-    // keyboard (a window kept above all others may still cover it).
+    // Asks the window manager to bring a window forward and give it the keyboard; true once it is ready (a
+    // window kept above all others may still cover it).
     bool focus(const ShownWindow& w) const;
     // Whether the window (its frame, or a window in it) has the X server's input focus now.
     [[nodiscard]] bool hasKeyboard(const ShownWindow& w) const;
@@ -169,10 +177,21 @@ public:
     void resize(const ShownWindow& w, int width, int height) const;
     // A click of the first button at a point of the screen, through XTEST.
     void click(int x, int y) const;
+    // The wheel turned down (`clicks` > 0) or up at a point of the screen, through XTEST.
+    void wheel(int x, int y, int clicks) const;
+    // Asks the window manager to move a window's top-left corner there with its own gravity, as a pager or
+    // `wmctrl -e 0,x,y,-1,-1` does (_NET_MOVERESIZE_WINDOW).
+    void moveByWindowManager(const ShownWindow& w, int x, int y) const;
+    // The window's frame as the window manager says it takes (_NET_FRAME_EXTENTS: left, right, top, bottom).
+    [[nodiscard]] std::vector<std::uint32_t> frameExtents(const ShownWindow& w) const;
     // A chord through XTEST: the modifiers held, the key typed.
     void chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t key) const;
     // Plain text (letters, digits and spaces) typed key by key with nothing in between.
     void type(const std::string& text) const;
+    // Waits until a showing field of the program (a text node, as a screen reader reads it, that `match`
+    // takes) has the keyboard, before typing into it; true once one has.
+    bool waitFocusedField(pid_t pid, const std::function<bool(const AccessibleNode&)>& match = {},
+                          std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
     // The accessible tree of the program with this process id, when it has joined the accessibility bus.
     [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;
@@ -258,11 +277,13 @@ private:
     std::string missing_;
 };
 
-// A session bus of its own with a stand-in of the desktop's settings portal (python3-dbusmock): light at
-// first, until the test turns the desktop dark.
+// A stand-in of the desktop's settings portal (python3-dbusmock) on a session bus of its own, or on the one
+// given (the test desktop's, where the program's tree is read too): light at first, until the test turns the
+// desktop dark.
 class AppearancePortal {
 public:
     AppearancePortal();
+    explicit AppearancePortal(std::string bus);
     AppearancePortal(const AppearancePortal&) = delete;
     AppearancePortal& operator=(const AppearancePortal&) = delete;
 

@@ -79,7 +79,8 @@ struct FieldsJourney : tandro::test::OnTheTestDesktop {
         if (!panel || !desktop().activate(*panel))
             return std::nullopt;
         // The composer takes the focus when the panel shows.
-        std::this_thread::sleep_for(500ms);
+        if (!desktop().waitFocusedField(program.pid))
+            return std::nullopt;
         return panel;
     }
 

@@ -109,8 +109,16 @@ TEST_F(NarrowWindow, TheProductDetailScrollsSidewaysToItsSaveButtonWhichSaves) {
             return n.showing && n.role == "scroll bar" && n.width > n.height * 4 && inside(n, *main);
         });
         ASSERT_NE(bar, nullptr) << "the detail scrolls sideways";
+        const int was = save->x;
         desktop().click(bar->x + bar->width - bar->height * 2, bar->y + bar->height / 2);
-        std::this_thread::sleep_for(150ms);
+        // The page moves under the click: Save with it.
+        waitFor(
+            [&] {
+                const auto now = desktop().accessibleTree(program.pid);
+                const AccessibleNode* moved = now ? button(*now, "Save") : nullptr;
+                return moved && moved->x != was;
+            },
+            10s);
     }
     tree = treeWhere(program, [&](const AccessibleNode& t) {
         const AccessibleNode* save = button(t, "Save");

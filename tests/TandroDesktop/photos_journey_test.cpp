@@ -89,8 +89,8 @@ TEST_F(PhotosJourney, QuitFromTheFileDialogsFileNotFoundBoxEndsCleanly) {
         20s))
         << "the file dialog opens over the window";
     ASSERT_TRUE(desktop().focus(chooser));
-    // The file name field has the keyboard as the dialog opens.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(desktop().waitFocusedField(program.pid))
+        << "the file name field has the keyboard as the dialog opens";
     desktop().type("no such photo");
     desktop().chord({}, XKB_KEY_Return);
     ASSERT_TRUE(shown(program, [](const AccessibleNode& n) {

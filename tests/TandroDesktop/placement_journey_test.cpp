@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,16 +190,27 @@ struct PlacementJourney : ::testing::TestWithParam<Screen> {
                        all += " \"" + w.title + "\"";
                    return all;
                }();
-        std::this_thread::sleep_for(2s);
-        shown = screen->windows(program->pid);
+        // Placed: each framed (the window manager has given it its frame's extents), and the program has
+        // fitted it to the screen the frame leaves it (a window is moved or made smaller once its frame is
+        // known).
+        const auto whole = [&](const Framed& w) {
+            return w.framed && w.x - w.left >= 0 && w.y - w.top >= 0 &&
+                   w.x + w.width + w.right <= screen->width() &&
+                   w.y + w.height + w.bottom <= screen->height();
+        };
+        waitFor(
+            [&] {
+                shown = screen->windows(program->pid);
+                return std::all_of(shown.begin(), shown.end(), whole);
+            },
+            20s);
         for (const Framed& w : shown) {
             EXPECT_TRUE(w.framed) << w.title;
             const int left = w.x - w.left, top = w.y - w.top;
             const int right = w.x + w.width + w.right, bottom = w.y + w.height + w.bottom;
-            EXPECT_TRUE(left >= 0 && top >= 0 && right <= screen->width() && bottom <= screen->height())
-                << GetParam().name << ": \"" << w.title << "\" framed from (" << left << ", " << top
-                << ") to (" << right << ", " << bottom << ") runs off the " << screen->width() << "x"
-                << screen->height() << " screen";
+            EXPECT_TRUE(whole(w)) << GetParam().name << ": \"" << w.title << "\" framed from (" << left
+                                  << ", " << top << ") to (" << right << ", " << bottom << ") runs off the "
+                                  << screen->width() << "x" << screen->height() << " screen";
         }
     }
     // A chord typed into the window titled `part` once it is the active one, as the keyboard would.
@@ -231,6 +243,137 @@ TEST_P(PlacementJourney, EveryWindowOpensWholeOnTheScreen) {
         home, std::vector<std::string>{"-TandroLaunch", "demo", "-TandroOpen", "chat"});
     expectWhole({"Home", "Ask tandro"});
 }
+
+// The first-run window, which every demo start shows, on a short screen (a desktop of its own: run one
+// screen per start, as ctest does, since the accessibility library keeps the first bus it reads): its heading
+// lies inside the window and under no row, its rows scroll with the wheel, a click on Done closes it; moved
+// to the screen's corner by the window manager (as a pager or `wmctrl -e` does), its frame stays whole on the
+// screen.
+struct FirstRunJourney : ::testing::TestWithParam<std::string> {};
+
+bool overlaps(const tandro::test::AccessibleNode& a, const tandro::test::AccessibleNode& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
+    using tandro::test::AccessibleNode;
+    using tandro::test::ShownWindow;
+    if (std::system("command -v openbox >/dev/null") != 0)
+        GTEST_SKIP() << "openbox is needed";
+    tandro::test::Desktop desk(GetParam());
+    if (!desk.missing().empty() || !desk.accessibilityMissing().empty())
+        GTEST_SKIP() << desk.missing() << desk.accessibilityMissing();
+    Home home;
+    home.env["DISPLAY"] = desk.display();
+    home.env["QT_QPA_PLATFORM"] = "xcb";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desk.busAddress();
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    home.env.erase("QT_SCALE_FACTOR");
+    Program program(home, {"-TandroLaunch", "demo"});
+    const auto firstRun = [&]() -> std::optional<ShownWindow> {
+        for (const ShownWindow& w : desk.windows(program.pid))
+            if (w.title.find("Let tandro work") != std::string::npos)
+                return w;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] { return firstRun().has_value(); }, 30s)) << "the first-run window opens";
+
+    const std::string title = "Let tandro work on this computer";
+    std::optional<AccessibleNode> tree;
+    // The first-run window's own part of the program's tree (the main window shows too).
+    const auto ownTree = [&]() -> const AccessibleNode* {
+        tree = desk.accessibleTree(program.pid);
+        return tree
+                   ? tree->find([&](const AccessibleNode& n) { return n.role == "frame" && n.name == title; })
+                   : nullptr;
+    };
+    const AccessibleNode* heading = nullptr;
+    std::vector<const AccessibleNode*> labels;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const AccessibleNode* own = ownTree();
+            heading = own ? own->find([&](const AccessibleNode& n) {
+                return n.name == title && n.showing && n.role != "frame";
+            })
+                          : nullptr;
+            labels.clear();
+            if (own)
+                own->collect([&](const AccessibleNode& n) { return n.role == "label" && n.showing; }, labels);
+            return heading && labels.size() > 4 && desk.picture(*firstRun());
+        },
+        30s))
+        << "the first-run window's heading is read by a screen reader";
+    const ShownWindow window = *firstRun();
+    if (auto shot = desk.picture(window))
+        shot->savePng(std::string(TANDRO_BINARY_DIR) + "/test-artifacts/journeys/first-run-" + GetParam() +
+                      ".png");
+    EXPECT_TRUE(heading->width > 0 && heading->height > 0 && heading->x >= window.x &&
+                heading->y >= window.y && heading->x + heading->width <= window.x + window.width &&
+                heading->y + heading->height <= window.y + window.height)
+        << "the heading at " << heading->x << "," << heading->y << " " << heading->width << "x"
+        << heading->height << " is not inside the window at " << window.x << "," << window.y << " "
+        << window.width << "x" << window.height;
+    for (const AccessibleNode* label : labels)
+        if (label->name != title) {
+            EXPECT_FALSE(overlaps(*heading, *label)) << "the heading lies under \"" << label->name << "\"";
+        }
+
+    // The wheel over the rows scrolls them: the last row comes up.
+    const AccessibleNode* last = nullptr;
+    for (const AccessibleNode* label : labels)
+        if (label->name != "Done" && (!last || label->y > last->y))
+            last = label;
+    ASSERT_NE(last, nullptr);
+    const std::string lastName = last->name;
+    const int lastY = last->y;
+    desk.wheel(window.x + window.width / 2, window.y + window.height / 2, 10);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const AccessibleNode* own = ownTree();
+            const AccessibleNode* now = own ? own->find([&](const AccessibleNode& n) {
+                return n.role == "label" && n.name == lastName;
+            })
+                                            : nullptr;
+            return now && now->y < lastY;
+        },
+        10s))
+        << "the wheel scrolls the rows (\"" << lastName << "\" stays at " << lastY << ")";
+
+    // Moved to the corner by the window manager, the window keeps its frame on the screen.
+    desk.moveByWindowManager(window, 0, 0);
+    std::vector<std::uint32_t> frame;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto now = firstRun();
+            frame = now ? desk.frameExtents(*now) : std::vector<std::uint32_t>{};
+            return now && frame.size() == 4 && now->x == static_cast<int>(frame[0]) &&
+                   now->y == static_cast<int>(frame[2]);
+        },
+        10s))
+        << "the frame's corner is not at the screen's corner: the window is at " << firstRun()->x << ","
+        << firstRun()->y;
+
+    // A click on Done closes the window.
+    const AccessibleNode* done = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const AccessibleNode* own = ownTree();
+            done = own ? own->find([](const AccessibleNode& n) {
+                return n.role == "push button" && n.name == "Done" && n.showing;
+            })
+                       : nullptr;
+            return done != nullptr && done->width > 0;
+        },
+        10s));
+    const ShownWindow moved = *firstRun();
+    EXPECT_TRUE(done->y >= moved.y && done->y + done->height <= moved.y + moved.height)
+        << "Done lies outside the window";
+    desk.click(done->x + done->width / 2, done->y + done->height / 2);
+    EXPECT_TRUE(waitFor([&] { return !firstRun().has_value(); }, 10s)) << "Done closes the first-run window";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortScreens, FirstRunJourney, ::testing::Values("1024x600", "800x480"),
+                         [](const auto& info) { return info.param; });
 
 const Screen screens[] = {
     {"1024x600", "1024x600"},

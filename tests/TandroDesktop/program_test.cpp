@@ -228,7 +228,9 @@ TEST(Program, AStartLoadsNoTlsHashingOrSoundLibrary) {
             return s.str();
         };
         ASSERT_TRUE(waitFor([&] { return said().find("first paint") != std::string::npos; }, 60s)) << said();
-        // What runs right after the first window (the section, the first reads) is done within a second.
+        // What runs right after the first window (the section, the first reads) is done within a second; the
+        // program marks no end of it (a library opened later would be opened by what the person does), so it
+        // is given two.
         std::this_thread::sleep_for(2s);
         std::ifstream in("/proc/" + std::to_string(program.pid) + "/maps");
         std::stringstream maps;

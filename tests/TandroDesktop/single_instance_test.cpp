@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,13 +34,16 @@ namespace fs = std::filesystem;
 struct Probe {
     pid_t pid = -1;
     int out = -1;
+    int err = -1;
     std::string got;
+    std::string errors;
 
     int in = -1; // the probe's input, when it waits for "go"
 
     explicit Probe(std::vector<std::string> args) {
-        int fds[2], input[2] = {-1, -1};
+        int fds[2], errs[2], input[2] = {-1, -1};
         EXPECT_EQ(::pipe(fds), 0);
+        EXPECT_EQ(::pipe(errs), 0);
         const bool waits = std::find(args.begin(), args.end(), "-go") != args.end();
         if (waits) {
             EXPECT_EQ(::pipe(input), 0);
@@ -48,6 +52,8 @@ struct Probe {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, errs[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, errs[0]);
         if (waits) {
             posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
             posix_spawn_file_actions_addclose(&actions, input[1]);
@@ -60,7 +66,9 @@ struct Probe {
         EXPECT_EQ(::posix_spawn(&pid, TANDRO_PROBE, &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
+        ::close(errs[1]);
         out = fds[0];
+        err = errs[0];
         if (waits) {
             ::close(input[0]);
             in = input[1];
@@ -68,16 +76,19 @@ struct Probe {
     }
     void go() { EXPECT_EQ(::write(in, "g", 1), 1); }
     // Waits (at most 10 s) until the output holds `text`.
-    bool saw(const std::string& text) {
-        pollfd p{out, POLLIN, 0};
-        char buffer[512];
-        while (got.find(text) == std::string::npos && ::poll(&p, 1, 10'000) > 0) {
-            const ssize_t n = ::read(out, buffer, sizeof buffer);
+    bool saw(const std::string& text) { return read(out, got, text); }
+    // The same for the error output.
+    bool said(const std::string& text) { return read(err, errors, text); }
+    static bool read(int fd, std::string& into, const std::string& text) {
+        pollfd p{fd, POLLIN, 0};
+        char buffer[4096];
+        while (into.find(text) == std::string::npos && ::poll(&p, 1, 10'000) > 0) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n <= 0)
                 break;
-            got.append(buffer, static_cast<size_t>(n));
+            into.append(buffer, static_cast<size_t>(n));
         }
-        return got.find(text) != std::string::npos;
+        return into.find(text) != std::string::npos;
     }
     int wait() {
         int status = 0;
@@ -91,6 +102,7 @@ struct Probe {
             wait();
         }
         ::close(out);
+        ::close(err);
         if (in >= 0)
             ::close(in);
     }
@@ -203,7 +215,7 @@ TEST(SingleInstance, APeerThatSendsTooMuchOrHangsUpEarlyIsDroppedAndTheNextIsHea
     const int flood = connected();
     const std::string chunk(4096, 'x');
     bool cut = false;
-    for (int i = 0; i < 128 && !cut; ++i) {
+    for (std::size_t i = 0; i < ForwardedMessage::mostBytes / chunk.size() + 64 && !cut; ++i) {
         pollfd p{flood, POLLOUT, 0};
         cut = ::poll(&p, 1, 10'000) <= 0 || ::send(flood, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0;
     }
@@ -240,6 +252,108 @@ TEST(SingleInstance, TwoStartsAtOnceMakeOnePrimary) {
         EXPECT_TRUE(primary.saw(aFirst ? "got tandro://b\n" : "got tandro://a\n")) << primary.got;
         EXPECT_EQ(primary.wait(), 0);
     }
+}
+
+// A file item is its path percent-encoded, read back byte for byte whatever the name holds; an item that is
+// not UTF-8 goes with its high bytes escaped; a list longer than a message may be is cut, the Ask option
+// kept.
+TEST(SingleInstance, FilesGoByteForByteAndAListIsCutToFitWithTheAskOptionKept) {
+    std::string every = "/";
+    for (int c = 1; c < 256; ++c)
+        every += static_cast<char>(c);
+    const std::pair<fs::path, std::string> files[] = {
+        {"/tmp/caf\xE9 menu.txt", "file:///tmp/caf%E9%20menu.txt"},
+        {"/a%20b/#1?.pdf", "file:///a%2520b/%231%3F.pdf"},
+        {"/\xC3\xA9t\xC3\xA9", "file:///%C3%A9t%C3%A9"},
+        {every, ""},
+    };
+    for (const auto& [path, item] : files) {
+        const std::string written = ForwardedMessage::fileItem(path);
+        if (!item.empty()) {
+            EXPECT_EQ(written, item);
+        }
+        const auto read = ForwardedMessage::read(ForwardedMessage::write({written}));
+        ASSERT_TRUE(read && read->size() == 1u);
+        EXPECT_EQ(ForwardedMessage::fileOf(read->front()), path) << item;
+    }
+    for (const char* notAFile : {"tandro://me", "file://relative", "file:///a%00b", "file:"})
+        EXPECT_EQ(ForwardedMessage::fileOf(notAFile), std::nullopt) << notAFile;
+    EXPECT_EQ(ForwardedMessage::read(ForwardedMessage::write({"tandro://x\xE9"})),
+              (std::vector<std::string>{"tandro://x%E9"}));
+
+    const std::string link = "tandro://home/" + std::string(1000, 'b');
+    const std::vector<std::string> items{link, link, LaunchOptions::askOption.data(), link, link};
+    EXPECT_EQ(ForwardedMessage::fitting(items), items);
+    const std::size_t room = ForwardedMessage::write({link, link, "--ask"}).size();
+    EXPECT_EQ(ForwardedMessage::fitting(items, room), (std::vector<std::string>{link, link, "--ask"}));
+    EXPECT_EQ(ForwardedMessage::fitting(items, room - 1), (std::vector<std::string>{link, "--ask"}));
+    EXPECT_LE(ForwardedMessage::write(ForwardedMessage::fitting(items, room - 1)).size(), room - 1);
+}
+
+// A file whose name is Latin-1, opened while the program runs, reaches it byte for byte.
+TEST(SingleInstance, ALatin1FileNameIsForwardedByteForByte) {
+    const auto folder = privateFolder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    const fs::path file = folder->parent_path() / "Caf\xE9 \xE0 la carte.txt";
+    ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    Probe second({folder->string(), file.string()});
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(first.saw(".txt\n")) << first.got;
+    const std::string line = first.got.substr(first.got.find("got ") + 4);
+    EXPECT_EQ(ForwardedMessage::fileOf(line.substr(0, line.find('\n'))), file) << line;
+    EXPECT_EQ(first.wait(), 0);
+}
+
+// A running program that takes the message and hangs up without saying it has it (one whose bound the
+// message is over): the later start says so and fails. A list longer than a message may be goes cut, with the
+// Ask option, and the later start says what did not go.
+TEST(SingleInstance, ALaterStartThatIsNotHeardOrCutSaysSo) {
+    const auto folder = privateFolder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    {
+        // The lock held and a listener that reads a little and hangs up.
+        const int lock = ::open((*folder / "probe.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        const std::string path = (*folder / "probe.socket").string();
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+        Probe later({folder->string(), "tandro://me", "--ask"});
+        const int peer = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(peer, 0);
+        char some[64];
+        EXPECT_GT(::recv(peer, some, sizeof some, 0), 0);
+        ::close(peer);
+        EXPECT_TRUE(later.saw("unheard\n")) << later.got;
+        EXPECT_TRUE(later.said("did not take the 2 links and files")) << later.errors;
+        EXPECT_EQ(later.wait(), 1);
+        ::close(listener);
+        ::unlink(path.c_str());
+        ::close(lock);
+    }
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    // Each link within what one argument may be, together longer than a message.
+    const std::string link = "tandro://home/" + std::string(120'000, 'b');
+    std::vector<std::string> args{folder->string()};
+    for (int i = 0; i < 10; ++i)
+        args.push_back(link);
+    args.push_back("--ask");
+    Probe second(args);
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_TRUE(second.said("2 of the links and files were not handed")) << second.errors;
+    EXPECT_EQ(second.wait(), 1);
+    std::string want = "got";
+    for (int i = 0; i < 8; ++i)
+        want += " " + link;
+    ASSERT_TRUE(first.saw(want + " --ask\n")) << first.got.size();
+    EXPECT_EQ(first.wait(), 0);
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 // what they are; signed out, opening the settings stores nothing in the keyring and they offer the sign-in,
 // whose main window comes over them; the palette floats over the main window and Ctrl+K brings it back; one
 // Quit ends the program with the palette open; Return in the sign-out question signs nobody out, and Tab
-// there meets nothing unnamed; and on Wayland, Done in the first-run window leaves the Ask chat (pictures
-// kept in the artifacts).
+// there meets nothing unnamed; Settings › Keyboard opens again after the desktop turned dark; and on
+// Wayland, Done in the first-run window leaves the Ask chat (pictures kept in the artifacts).
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -82,7 +82,11 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
             !waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
             return std::nullopt;
         desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
-        return waitTitled("Settings \u2014 tandro");
+        // Framed, the window stands where clicks read from its tree land.
+        auto settings = waitTitled("Settings \u2014 tandro");
+        if (!settings || !desktop().waitReady(*settings))
+            return std::nullopt;
+        return settings;
     }
     // The demo with its palette open over the main window, its field holding the keyboard.
     std::optional<ShownWindow> openThePalette() {
@@ -122,6 +126,60 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
             if (top.name == "Ask tandro" && top.find([](const AccessibleNode& n) { return n.focused; }))
                 return true;
         return false;
+    }
+    // What in the Ask chat has the keyboard ("" when nothing there has it): its role, name, text and place.
+    std::string chatFocus() {
+        tree = desktop().accessibleTree(program->pid);
+        if (tree)
+            for (const auto& top : tree->children)
+                if (top.name == "Ask tandro")
+                    if (const auto* n = top.find([](const AccessibleNode& x) { return x.focused; }))
+                        return n->role + "|" + n->name + "|" + n->text + "|" + std::to_string(n->x) + "," +
+                               std::to_string(n->y);
+        return {};
+    }
+    // The chat has the keyboard and keeps it: a Tab sent now, after whatever would take the keyboard away
+    // was already on its way, moves it within the chat (or into the composer's text).
+    bool chatKeepsTheKeyboard() {
+        std::string was;
+        if (!waitFor([&] { return !(was = chatFocus()).empty(); }, 10s))
+            return false;
+        desktop().chord({}, XKB_KEY_Tab);
+        return waitFor(
+            [&] {
+                const std::string now = chatFocus();
+                return !now.empty() && now != was;
+            },
+            10s);
+    }
+    // The popup menu shown last, once it has drawn its items (they are not on the accessibility bus).
+    std::optional<ShownWindow> drawnMenu() const {
+        std::optional<ShownWindow> menu;
+        waitFor(
+            [&] {
+                menu.reset();
+                for (const auto& w : desktop().windows(program->pid))
+                    if (w.popup)
+                        menu = w;
+                const auto picture = menu ? desktop().picture(*menu) : std::nullopt;
+                return picture && picture->colours() > 2;
+            },
+            10s);
+        return menu;
+    }
+    // The window shown over `owner` (a dialog), once keys sent reach it.
+    std::optional<ShownWindow> readyDialogOver(const ShownWindow& owner) const {
+        std::optional<ShownWindow> dialog;
+        waitFor(
+            [&] {
+                dialog.reset();
+                for (const auto& w : desktop().windows(program->pid))
+                    if (!w.popup && w.transientFor == owner.id)
+                        dialog = w;
+                return dialog && desktop().ready(*dialog);
+            },
+            20s);
+        return dialog;
     }
     void keep(const ShownWindow& w, const std::string& name) const {
         std::optional<WindowPicture> picture;
@@ -277,6 +335,9 @@ TEST_F(WindowsJourney, CtrlCommaFromTheAskPanelBringsOpenSettingsOverIt) {
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
     const auto settings = waitTitled("Settings \u2014 tandro");
     ASSERT_TRUE(settings) << "Ctrl+, from the main window opens the settings";
+    // The window manager gives a new window the keyboard as it maps and frames it: asked before that, the
+    // panel would have it taken away again.
+    ASSERT_TRUE(desktop().waitReady(*settings)) << "the settings are mapped, framed and active";
     ASSERT_TRUE(desktop().focus(*panel)) << "the panel takes the keyboard";
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
     const auto panelCovers = [&] {
@@ -299,17 +360,8 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
     ASSERT_NE(add, nullptr);
     click(*add);
     // The menu's items are not on the accessibility bus: its first, "Photo library", is clicked where it is.
-    std::optional<ShownWindow> menu;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const auto& w : desktop().windows(program->pid))
-                if (w.popup)
-                    menu = w;
-            return menu.has_value();
-        },
-        10s))
-        << "the add menu opens";
-    std::this_thread::sleep_for(300ms);
+    const auto menu = drawnMenu();
+    ASSERT_TRUE(menu) << "the add menu opens";
     desktop().click(menu->x + menu->width / 2, menu->y + menu->height / 4);
     const auto dialog = [&] {
         for (const auto& w : desktop().windows(program->pid))
@@ -317,13 +369,11 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
                 return true;
         return false;
     };
-    ASSERT_TRUE(waitFor(dialog, 20s)) << "the photo dialog opens over the chat";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(readyDialogOver(*panel)) << "the photo dialog opens over the chat and has the keyboard";
     desktop().chord({}, XKB_KEY_Escape);
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
     EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 10s)) << "the chat has the keyboard again";
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(chatHasTheKeyboard()) << "and keeps it";
+    EXPECT_TRUE(chatKeepsTheKeyboard()) << "and keeps it";
 }
 
 // After the chat's + menu, and after its file dialog, typing goes to the composer, not to the header's
@@ -333,6 +383,8 @@ TEST_F(WindowsJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
     ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
     ASSERT_TRUE(desktop().focus(*panel));
     const auto typedIntoTheComposer = [&](const std::string& text) {
+        if (!desktop().waitFocusedField(program->pid))
+            return false;
         desktop().type(text);
         return waitFor(
             [&] {
@@ -351,21 +403,18 @@ TEST_F(WindowsJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
         if (!add)
             return std::nullopt;
         click(*add);
-        std::optional<ShownWindow> menu;
-        waitFor(
-            [&] {
-                for (const auto& w : desktop().windows(program->pid))
-                    if (w.popup)
-                        menu = w;
-                return menu.has_value();
-            },
-            10s);
-        std::this_thread::sleep_for(300ms);
-        return menu;
+        return drawnMenu();
+    };
+    const auto menuShown = [&] {
+        for (const auto& w : desktop().windows(program->pid))
+            if (w.popup)
+                return true;
+        return false;
     };
     ASSERT_TRUE(openTheMenu()) << "the + menu opens";
     desktop().chord({}, XKB_KEY_Escape);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitFor([&] { return !menuShown(); }, 10s)) << "Escape closes the menu";
+    ASSERT_TRUE(desktop().waitReady(*panel)) << "the chat has the keyboard after the menu";
     EXPECT_TRUE(typedIntoTheComposer("b")) << "after the menu, typing goes to the composer";
     // Its second item, "Choose a file", is clicked where it is (the items are not on the accessibility bus).
     const auto menu = openTheMenu();
@@ -377,10 +426,10 @@ TEST_F(WindowsJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
                 return true;
         return false;
     };
-    ASSERT_TRUE(waitFor(dialog, 20s)) << "the file dialog opens over the chat";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(readyDialogOver(*panel)) << "the file dialog opens over the chat and has the keyboard";
     desktop().chord({}, XKB_KEY_Escape);
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
+    ASSERT_TRUE(desktop().waitReady(*panel)) << "the chat has the keyboard after the dialog";
     EXPECT_TRUE(typedIntoTheComposer("c")) << "after the file dialog, typing goes to the composer";
 }
 
@@ -416,6 +465,7 @@ TEST_F(WindowsJourney, TheQueueFromTheTrayComesOverTheChatAloneAndGivesItTheKeyb
         return at(queue->id) != order.end() && at(main->id) < at(panel->id) && at(panel->id) < at(queue->id);
     };
     EXPECT_TRUE(waitFor(stacked, 10s)) << "the queue comes over the chat, the main window stays under it";
+    // Nothing the program shows says a restacking is still to come: the order is watched for a second.
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(stacked()) << "and they stay so";
     desktop().closeWindow(*queue);
@@ -429,8 +479,7 @@ TEST_F(WindowsJourney, TheQueueFromTheTrayComesOverTheChatAloneAndGivesItTheKeyb
         10s))
         << "the queue closes";
     EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 10s)) << "the chat has the keyboard again";
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(chatHasTheKeyboard()) << "and keeps it";
+    EXPECT_TRUE(chatKeepsTheKeyboard()) << "and keeps it";
 }
 
 // A click in the main window leaves the palette floating over it, and Ctrl+K there brings the palette the
@@ -472,7 +521,7 @@ TEST_F(WindowsJourney, ThePaletteFloatsOverTheMainWindowAndCtrlKBringsItBack) {
         },
         10s))
         << "the click gives the main window the keyboard";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(desktop().waitReady(*main)) << "the main window is the active one";
     EXPECT_TRUE(paletteOver()) << "the palette stays over the main window after a click in it";
     keep(*palette, "palette-over-main");
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
@@ -519,18 +568,31 @@ TEST_F(WindowsJourney, ReturnInTheSignOutQuestionDoesNotSignOut) {
     keep(*question, "sign-out-question");
 
     desktop().chord({}, XKB_KEY_Return);
-    std::this_thread::sleep_for(2s);
-    tree = desktop().accessibleTree(program->pid);
-    ASSERT_TRUE(tree);
-    EXPECT_FALSE(tree->find([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
-        << "Return signed out";
-    EXPECT_TRUE(titled("Settings \u2014 tandro")) << "the settings stay";
-    // Tab goes round the answers, and a screen reader meets nothing without a name on the way.
+    // Tab goes round the answers, and a screen reader meets nothing without a name on the way. Each Tab is
+    // seen to move the keyboard, so once the first has, the Return before it has been handled too.
+    const auto focusedNow = [&] {
+        std::string where;
+        tree = desktop().accessibleTree(program->pid);
+        std::vector<const AccessibleNode*> focused;
+        if (tree)
+            tree->collect([](const AccessibleNode& n) { return n.focused; }, focused);
+        for (const auto* n : focused)
+            where += n->role + " " + n->name + " " + std::to_string(n->x) + "," + std::to_string(n->y) + ";";
+        return where;
+    };
+    std::string was = focusedNow();
     for (int i = 0; i < 4; ++i) {
         desktop().chord({}, XKB_KEY_Tab);
-        std::this_thread::sleep_for(300ms);
-        tree = desktop().accessibleTree(program->pid);
+        std::string now;
+        ASSERT_TRUE(waitFor([&] { return !(now = focusedNow()).empty() && now != was; }, 10s))
+            << "Tab " << i + 1 << " moves the keyboard";
+        was = now;
         ASSERT_TRUE(tree);
+        if (i == 0) {
+            EXPECT_FALSE(tree->find([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
+                << "Return signed out";
+            EXPECT_TRUE(titled("Settings \u2014 tandro")) << "the settings stay";
+        }
         std::vector<const AccessibleNode*> focused;
         tree->collect([](const AccessibleNode& n) { return n.focused; }, focused);
         for (const auto* n : focused)
@@ -870,7 +932,9 @@ TEST_F(WindowsJourney, TheSettingsOpenedSignedOutStoreNothingInTheKeyring) {
     const std::string before = keyringItems();
     const auto settings = settingsSignedOut();
     ASSERT_TRUE(settings);
-    std::this_thread::sleep_for(3s);
+    // The settings have read what they show (the account's way in) and drawn it.
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name == "Sign in\u2026"; }))
+        << "the account offers the sign-in";
     keep(*settings, "settings-signed-out");
     EXPECT_EQ(keyringItems(), before);
 }
@@ -901,6 +965,93 @@ TEST_F(WindowsJourney, TheSettingsSignedOutOfferTheSignIn) {
         << "the main window comes over the settings";
 }
 
+// Settings › Keyboard opened again after the desktop turned dark (its portal says so while the program
+// runs): the pane reads the desktop's keys again, and the program goes on.
+TEST_F(WindowsJourney, TheKeyboardSettingsOpenAgainAfterTheDesktopTurnsDark) {
+    AppearancePortal portal(desktop().busAddress());
+    if (!portal.missing().empty())
+        GTEST_SKIP() << portal.missing();
+    start({"-TandroLaunch", "demo"});
+    const std::string firstRun = "Let tandro work on this computer";
+    const auto welcome = waitTitled(firstRun + " \u2014 tandro");
+    ASSERT_TRUE(welcome) << "the first-run window shows";
+    const AccessibleNode* done = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            done = nullptr;
+            if (tree)
+                for (const auto& top : tree->children)
+                    if (top.name.starts_with(firstRun))
+                        done = top.find([](const AccessibleNode& n) {
+                            return n.showing && n.role == "push button" && n.name == "Done";
+                        });
+            return done != nullptr;
+        },
+        30s))
+        << "the first-run window has its Done";
+    ASSERT_TRUE(desktop().activate(*welcome));
+    click(*done);
+    ASSERT_TRUE(waitFor([&] { return !titled(welcome->title); }, 10s)) << "Done closes the first-run window";
+    const std::string settingsTitle = "Settings \u2014 tandro";
+    const auto openSettings = [&]() -> std::optional<ShownWindow> {
+        std::optional<ShownWindow> main;
+        for (const auto& w : desktop().windows(program->pid))
+            if (isMainWindow(w))
+                main = w;
+        if (!main || !desktop().activate(*main))
+            return std::nullopt;
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+        return waitTitled(settingsTitle);
+    };
+    const auto closeSettings = [&](const ShownWindow& settings) {
+        if (!desktop().focus(settings))
+            return false;
+        desktop().chord({}, XKB_KEY_Escape);
+        return waitFor([&] { return !titled(settingsTitle); }, 10s);
+    };
+    // The Keyboard pane, once its task has read what the Ask key was checked against.
+    const auto keyboardShown = [&] {
+        return waitNode([](const AccessibleNode& n) { return n.name == "Ask or search in tandro"; }) &&
+               waitNode([](const AccessibleNode& n) { return n.name.starts_with("Checked against"); });
+    };
+    auto settings = openSettings();
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    const AccessibleNode* tab =
+        waitNode([](const AccessibleNode& n) { return n.role == "page tab" && n.name == "Keyboard"; });
+    ASSERT_NE(tab, nullptr);
+    click(*tab);
+    ASSERT_TRUE(keyboardShown()) << "the Keyboard tab shows its pane";
+    ASSERT_TRUE(closeSettings(*settings)) << "Escape closes the settings";
+    settings = openSettings();
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings again";
+    ASSERT_TRUE(keyboardShown()) << "they open again on the Keyboard tab";
+    // The mean lightness (0 to 1) of the settings' window.
+    const auto lightness = [&]() -> std::optional<double> {
+        const auto picture = desktop().picture(*settings);
+        if (!picture || picture->pixels.empty() || picture->colours() < 16)
+            return std::nullopt;
+        double sum = 0;
+        for (const std::uint32_t p : picture->pixels)
+            sum += (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / (3.0 * 255);
+        return sum / static_cast<double>(picture->pixels.size());
+    };
+    std::optional<double> light;
+    ASSERT_TRUE(waitFor([&] { return (light = lightness()) && *light > 0.6; }, 10s))
+        << "the settings show light: " << light.value_or(-1);
+    portal.turnDark();
+    std::optional<double> dark;
+    ASSERT_TRUE(waitFor([&] { return (dark = lightness()) && *dark < 0.4; }, 10s))
+        << "the settings turn dark with the desktop: " << dark.value_or(-1);
+    ASSERT_TRUE(closeSettings(*settings)) << "Escape closes the dark settings";
+    settings = openSettings();
+    const bool shown = settings && keyboardShown();
+    const auto ended = program->exited(0ms);
+    ASSERT_FALSE(ended) << "the program ended (status " << *ended << ", -1 for a signal)";
+    EXPECT_TRUE(shown) << "Ctrl+, opens the settings on the Keyboard tab, its pane read again";
+    EXPECT_TRUE(desktop().accessibleTree(program->pid)) << "the program still answers";
+}
+
 // On a Wayland desktop: Done in the first-run window, which came over the Ask chat, leaves the chat open.
 TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     if (!desktop().accessibilityMissing().empty())
@@ -927,6 +1078,7 @@ TEST(WaylandJourney, DoneInTheFirstRunWindowLeavesTheAskPanel) {
     ASSERT_TRUE(waitFor([&] { return desktop().press(program.pid, "push button", "Done"); }, 20s))
         << "the first-run window's Done is pressed";
     ASSERT_TRUE(waitFor([&] { return !shown(firstRun); }, 10s)) << "Done closes the first-run window";
+    // The compositor says nothing of a window still to close: the chat is watched for a second.
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(shown("Ask tandro")) << "the chat stays until the person closes it";
     if (const auto out = wayland.output())

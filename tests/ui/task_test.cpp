@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,4 +164,97 @@ TEST(ViewTask, ARowsTaskRunsEachTimeTheRowComesIntoView) {
     host.settle();
     EXPECT_EQ(log->back(), "cancelled more");
     EXPECT_THROW(host.find(by::text("row 1")).parent()->scrollOutOfView(), tandro::ui::test::QueryError);
+}
+
+namespace {
+
+// A task and a refresh whose closures are themselves coroutines: what they capture lives in the closure the
+// view's node keeps, and they read it again after they resume. The runtime keeps each closure for its
+// coroutine's life, whatever replaces the node meanwhile.
+struct Watcher {
+    Log log;
+    std::shared_ptr<std::optional<State<int>>> key;
+    Node body(Context& c) const {
+        auto k = c.state<int>("key", 0);
+        *key = k;
+        // Long enough to live on the heap, so a closure read after it is freed shows.
+        const std::string word = "pane " + std::to_string(*k) + " of a name long enough not to fit inline";
+        auto l = log;
+        // The shape the runtime has to bear, though no view of the program may have it.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-capturing-lambda-coroutines)
+        auto watch = [l, word]() -> rt::Task<void> {
+            l->push_back("start " + word);
+            const bool waited = co_await rt::sleepFor(rt::secs(1));
+            l->push_back((waited ? "done " : "cancelled ") + word);
+        };
+        return List({Text(word).task(*k, watch)}).refreshable(watch);
+    }
+};
+
+std::vector<std::string> of(const Log& log, const std::string& word) {
+    std::vector<std::string> out;
+    for (const auto& line : *log)
+        if (line.ends_with(word))
+            out.push_back(line.substr(0, line.size() - word.size() - 1));
+    return out;
+}
+
+} // namespace
+
+TEST(ViewTask, ARunningTaskKeepsItsClosureWhenTheViewIsBuiltAnew) {
+    const std::string first = "pane 0 of a name long enough not to fit inline";
+    enum class Change : std::uint8_t { environment, key, unmount };
+    struct Case {
+        const char* name;
+        bool started; // suspended in its sleep; else still queued, not started
+        Change change;
+        std::vector<std::string> seen;
+    };
+    const std::vector<Case> cases{
+        {"queued, appearance changed", false, Change::environment, {"start", "done"}},
+        {"suspended, appearance changed", true, Change::environment, {"start", "done"}},
+        {"queued, key changed", false, Change::key, {"start", "cancelled"}},
+        {"suspended, key changed", true, Change::key, {"start", "cancelled"}},
+        {"queued, unmounted", false, Change::unmount, {"start", "cancelled"}},
+        {"suspended, unmounted", true, Change::unmount, {"start", "cancelled"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::test::World world;
+        auto log = std::make_shared<std::vector<std::string>>();
+        auto key = std::make_shared<std::optional<State<int>>>();
+        Host host;
+        world.holdMain(!c.started);
+        host.mount(Watcher{log, key});
+        EXPECT_EQ(of(log, first).size(), c.started ? 1u : 0u);
+        switch (c.change) {
+        case Change::environment:
+            host.changeEnvironment([](Environment& e) { e.colorScheme = ColorScheme::dark; });
+            break;
+        case Change::key:
+            (*key)->set(1);
+            host.settle();
+            break;
+        case Change::unmount:
+            host.mount(Text("gone"));
+            break;
+        }
+        world.holdMain(false);
+        host.advance(rt::secs(1));
+        EXPECT_EQ(of(log, first), c.seen);
+    }
+}
+
+TEST(Rebuild, ARunningRefreshKeepsItsClosureWhenTheViewIsBuiltAnew) {
+    const std::string first = "pane 0 of a name long enough not to fit inline";
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto key = std::make_shared<std::optional<State<int>>>();
+    Host host;
+    host.mount(Watcher{log, key});
+    auto handle = host.find(by::text(first)).refresh();
+    host.settle();
+    host.changeEnvironment([](Environment& e) { e.colorScheme = ColorScheme::dark; });
+    host.advance(rt::secs(1));
+    EXPECT_TRUE(handle.done());
+    EXPECT_EQ(of(log, first), (std::vector<std::string>{"start", "start", "done", "done"}));
 }

@@ -163,10 +163,8 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
         panels_.floatPanels(focus);
         keyboard_.noteFocus(focus);
         // A window with nothing in it that takes the keyboard takes the keys all the same.
-        if (focus)
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->windowHandle() == focus)
-                    commands_.keysFor(w, [this](const QWidget& x) { return isScene(x); });
+        if (QWidget* w = focus ? QWidget::find(focus->winId()) : nullptr; w && w->windowHandle() == focus)
+            commands_.keysFor(w, [this](const QWidget& x) { return isScene(x); });
     });
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         commands_.keysFor(now, [this](const QWidget& x) { return isScene(x); });

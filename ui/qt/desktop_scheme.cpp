@@ -1,7 +1,9 @@
 #include "ui/qt/desktop_scheme.hpp"
 
+#include "ui/core/kde_config.hpp"
+
 #include <QColor>
-#include <QSettings>
+#include <QFile>
 #include <QStandardPaths>
 #include <QString>
 
@@ -10,11 +12,15 @@
 #include <gio/gsettingsbackend.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandro::ui::qt {
 
 namespace {
+
+constexpr qint64 mostSettingsFile = 4 << 20;
 
 bool onKde() {
     const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
@@ -69,20 +75,14 @@ std::optional<ColorScheme> gnomeStoredScheme(const std::string& keyfile) {
 }
 
 std::optional<ColorScheme> kdeStoredScheme(const QStringList& files) {
-    for (const QString& file : files) {
-        const QSettings globals(file, QSettings::IniFormat);
-        const QStringList rgb =
-            globals.value(QStringLiteral("Colors:Window/BackgroundNormal")).toStringList();
-        if (rgb.size() < 3)
-            continue;
-        bool ok[3] = {};
-        const QColor colour(rgb[0].trimmed().toInt(&ok[0]), rgb[1].trimmed().toInt(&ok[1]),
-                            rgb[2].trimmed().toInt(&ok[2]));
-        if (!ok[0] || !ok[1] || !ok[2] || !colour.isValid())
-            continue;
-        return colour.lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
+    std::vector<std::string> texts;
+    for (const QString& name : files) {
+        QFile file(name);
+        // A file of settings is small: a large one is no kdeglobals.
+        if (file.size() <= mostSettingsFile && file.open(QIODevice::ReadOnly))
+            texts.push_back(file.read(mostSettingsFile).toStdString());
     }
-    return std::nullopt;
+    return kdeScheme(texts);
 }
 
 } // namespace tandro::ui::qt

@@ -18,8 +18,8 @@ std::optional<ColorScheme> storedColorScheme();
 // the desktop's own settings backend, or through a key file's when `keyfile` names one.
 std::optional<ColorScheme> gnomeStoredScheme(const std::string& keyfile = {});
 
-// The window background of the first of `files` (kdeglobals, the person's before the system's) that sets one:
-// dark when its colour is dark.
+// The window background `files` give (kdeglobals, the person's before the system's), read as KDE reads them
+// (`ui::KdeConfig`, an immutable entry of the system's winning): dark when its colour is dark.
 std::optional<ColorScheme> kdeStoredScheme(const QStringList& files);
 
 } // namespace tandro::ui::qt

@@ -17,10 +17,8 @@ namespace {
 constexpr const char* kFollowed = "tandroFollowed";
 
 QWidget* widgetOf(const QWindow* w) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == w)
-            return top;
-    return nullptr;
+    QWidget* top = w ? QWidget::find(w->winId()) : nullptr;
+    return top && top->windowHandle() == w ? top : nullptr;
 }
 
 // A person's ask from outside the program's windows, until it is used or runs out.

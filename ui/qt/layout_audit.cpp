@@ -219,6 +219,32 @@ public:
         }
     }
 
+    // An image or a control lower than its least height (a text's height is its lines', above).
+    void visitLeaf(const NodeView& v) {
+        switch (v.kind()) {
+        case Kind::Image:
+        case Kind::Spinner:
+        case Kind::Button:
+        case Kind::TextField:
+        case Kind::SecureField:
+        case Kind::Toggle:
+        case Kind::Picker:
+        case Kind::DatePicker:
+        case Kind::Stepper:
+        case Kind::Menu:
+            break;
+        default:
+            return;
+        }
+        const QWidget* body = v.content() ? v.content()->widget() : nullptr;
+        if (!body || !body->isVisible() || body->width() <= 0)
+            return;
+        if (const int least = body->minimumSizeHint().height(); body->height() + slack < least)
+            add(LayoutFault::Kind::squeezed, &v,
+                textIn(&v).substr(0, 60) + " [" + std::to_string(body->height()) + " high for " +
+                    std::to_string(least) + "]");
+    }
+
     void visit(QWidget* w, bool reached, bool inert = false) {
         if (!w->isVisible())
             return;
@@ -260,6 +286,7 @@ public:
             }
             if (v->kind() == Kind::HStack)
                 visitRow(*v);
+            visitLeaf(*v);
         }
         if (QWidget* parent = w->parentWidget(); parent && !w->isWindow()) {
             const QRect r = w->geometry();
@@ -351,6 +378,8 @@ std::string ruleOf(LayoutFault::Kind kind) {
         return "focus out of sight";
     case LayoutFault::Kind::inertControl:
         return "control that cannot act";
+    case LayoutFault::Kind::squeezed:
+        return "squeezed";
     }
     return "fault";
 }

@@ -26,7 +26,9 @@ namespace tandro::ui::qt {
 //   wheel move, a button that no click reaches), one of Qt's or one a widget draws of its own
 //   (`drawnControlsProperty`, a web page's scroll bars);
 // - focusHidden: the keyboard focus on a view that is hidden or out of sight, or on nothing in an active
-//   window that has something to focus.
+//   window that has something to focus;
+// - squeezed: an image or a control laid out lower than it needs (its least height: its size hint's where it
+//   cannot shrink), as a short screen squeezes a window's stack (a text lower than its lines is a cut text).
 // Each fault reads with the nearest test id (`where`), the test ids from the window down (`path`) and the
 // text concerned.
 struct LayoutFault {
@@ -40,7 +42,8 @@ struct LayoutFault {
         unequalColumns,
         strayControl,
         focusHidden,
-        inertControl
+        inertControl,
+        squeezed
     };
     Kind kind = Kind::textCut;
     std::string where;

@@ -1,5 +1,6 @@
 #include "ui/qt/node_view.hpp"
 
+#include "base/async/owning_task.hpp"
 #include "base/async/qt/posted_events.hpp"
 
 #include <QAccessible>
@@ -578,7 +579,7 @@ void NodeView::syncRefresh(Instance& inst) {
         refresh_->setContext(Qt::WindowShortcut);
         connect(refresh_, &QShortcut::activated, this, [this] {
             if (refreshAction_ && (!refreshing_ || refreshing_.done()))
-                refreshing_ = rt::spawn(rt::mainQueue(), refreshAction_());
+                refreshing_ = rt::spawn(rt::mainQueue(), rt::taskOwning(refreshAction_));
         });
     }
     refresh_->setEnabled(inst.env().enabled);

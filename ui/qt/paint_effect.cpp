@@ -285,6 +285,10 @@ bool PaintLayer::animating() const {
     return runningAt(nowMs());
 }
 
+bool PaintLayer::repeating() const {
+    return motion_ && motion_->animation.repeatForever;
+}
+
 PaintLook PaintLayer::shown() const {
     return lookAt(nowMs());
 }
@@ -570,10 +574,14 @@ void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at,
     }
     painter.drawPixmap(QPointF(), picture);
     painter.restore();
-    // What Qt cuts off of it is drawn by the reach view, from the same picture.
+    // What Qt cuts off of it is drawn by the reach view, from the same picture: drawn again once the
+    // picture shows otherwise. A picture taken afresh of the same pixels leaves it, since the reach view
+    // lies over the widget: drawn again, it would have the widget drawn again under it, for ever.
     if (reachView_ && role_ == Role::host && reached_.cacheKey() != picture.cacheKey()) {
+        const bool same = !reached_.isNull() && reached_.toImage() == picture.toImage();
         reached_ = picture;
-        reachView_->update();
+        if (!same)
+            reachView_->update();
     }
 }
 
@@ -619,7 +627,7 @@ private:
     QPointer<PaintLayer> layer_;
 };
 
-QWidget* PaintLayer::roomFor(const QRect& reach) const {
+QWidget* PaintLayer::holderFor(const QRect& reach) const {
     // Up to what clips: a clipped view, a scroll view's viewport, the window.
     QWidget* room = nullptr;
     QRect r = reach;
@@ -645,7 +653,7 @@ void PaintLayer::placeReachView() {
     if (role_ == Role::host && reachesOut() && parent && widget_.isVisible()) {
         reach = extent(widget_.rect()).toAlignedRect().translated(widget_.pos());
         if (!parent->rect().contains(reach))
-            room = roomFor(reach);
+            room = holderFor(reach);
     }
     if (reachView_ && reachView_->parentWidget() != room) {
         if (QWidget* old = reachView_->parentWidget())
@@ -668,7 +676,9 @@ void PaintLayer::placeReachView() {
         QRect(widget_.mapTo(room, QPoint()) - widget_.pos() + reach.topLeft(), reach.size()) & room->rect();
     if (reachView_->geometry() != place)
         reachView_->setGeometry(place);
-    // Just over the branch that holds the widget, under what comes after it.
+    // Just over the branch that holds the widget, under what comes after it. The reach views of the other
+    // layers of the branch lie there too, in any order: each taking the place right over the branch from
+    // the one before would restack them, and repaint them, for ever.
     QWidget* branch = &widget_;
     while (branch->parentWidget() != room)
         branch = branch->parentWidget();
@@ -677,13 +687,12 @@ void PaintLayer::placeReachView() {
         if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
             order.push_back(w);
     const qsizetype at = order.indexOf(branch);
-    if (order.indexOf(reachView_) != at + 1) {
-        QWidget* next = nullptr;
-        for (qsizetype i = at + 1; i < order.size() && !next; ++i)
-            if (order[i] != reachView_)
-                next = order[i];
-        if (next)
-            reachView_->stackUnder(next);
+    qsizetype next = at + 1;
+    while (next < order.size() && dynamic_cast<ReachView*>(order[next]))
+        ++next;
+    if (const qsizetype mine = order.indexOf(reachView_); mine <= at || mine >= next) {
+        if (next < order.size())
+            reachView_->stackUnder(order[next]);
         else
             reachView_->raise();
     }

@@ -72,6 +72,8 @@ public:
     // The look as of now.
     [[nodiscard]] PaintLook shown() const;
     [[nodiscard]] bool animating() const;
+    // Whether its animation repeats for as long as the look stays (a breath): its frames never end.
+    [[nodiscard]] bool repeating() const;
     [[nodiscard]] Role role() const { return role_; }
     // How many times a shadow was blurred for this layer (a new picture, size or colour).
     [[nodiscard]] int shadowBlurs() const { return blurs_; }
@@ -123,7 +125,7 @@ private:
     void placeReachView();
     // Whether the look reaches past the widget's rectangle.
     [[nodiscard]] bool reachesOut() const;
-    [[nodiscard]] QWidget* roomFor(const QRect& extent) const;
+    [[nodiscard]] QWidget* holderFor(const QRect& extent) const;
     void queuePlacing();
     bool eventFilter(QObject* watched, QEvent* event) override;
     friend class ReachView;

@@ -1,5 +1,6 @@
 #include "ui/qt/scroll_content.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,9 @@ namespace tandro::ui::qt {
 
 namespace {
 
+// Room kept around a control scrolled into view, for its focus mark.
+constexpr int focusRoom = 8;
+
 void transparentArea(QScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -27,7 +31,40 @@ void transparentArea(QScrollArea* area) {
     area->viewport()->setAutoFillBackground(false);
     // No stop of Tab of its own: what it holds takes the keyboard (and passes it the paging keys).
     area->setFocusPolicy(Qt::NoFocus);
+    // A control that takes the keyboard is scrolled into view, however the keyboard came (Tab from outside
+    // the area, a shortcut, the program); one taken with a click stays where the person has the page.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (!now || !now->isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton || !area->widget() ||
+            !area->widget()->isAncestorOf(now))
+            return;
+        // Only along the axes the view scrolls: a page that scrolls up and down never moves sideways.
+        const QVariant axes = area->property("tandroScrolls");
+        const int along = axes.isValid() ? axes.toInt() : static_cast<int>(Axis::both);
+        QScrollBar* sideways = area->horizontalScrollBar();
+        QScrollBar* upDown = area->verticalScrollBar();
+        const int across = sideways->value();
+        const int down = upDown->value();
+        area->ensureWidgetVisible(now, focusRoom, focusRoom);
+        if (!(along & static_cast<int>(Axis::horizontal)))
+            sideways->setValue(across);
+        if (!(along & static_cast<int>(Axis::vertical)))
+            upDown->setValue(down);
+    });
 }
+
+// A page that scrolls up and down would be as tall as its content, so that a window sized to its content
+// shows all of it and what is around the page keeps its height; given less, the page scrolls. (Qt's own
+// scroll area asks for 24 lines at most.)
+class PageArea final : public QScrollArea {
+public:
+    [[nodiscard]] QSize sizeHint() const override {
+        QSize s = QScrollArea::sizeHint();
+        const QWidget* content = widget();
+        if (content && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            s.setHeight(content->sizeHint().height() + 2 * frameWidth());
+        return s;
+    }
+};
 
 NodeView* findKeyed(QWidget* root, const std::string& key) {
     for (QObject* child : root->children()) {
@@ -270,7 +307,7 @@ private:
 };
 
 ScrollContent::ScrollContent(RenderContext& ctx)
-    : area_(new QScrollArea), column_(ctx, Qt::Vertical), ctx_(ctx) {
+    : area_(new PageArea), column_(ctx, Qt::Vertical), ctx_(ctx) {
     transparentArea(area_);
     area_->setWidget(column_.widget());
     // The scroll area paints its content's background otherwise; the views draw their own.
@@ -343,6 +380,11 @@ void ScrollContent::fit() {
     } else {
         before_->hide();
         after_->hide();
+        // The page's ideal height follows its content's.
+        if (const int ideal = content->sizeHint().height(); ideal != idealHeight_) {
+            idealHeight_ = ideal;
+            area_->updateGeometry();
+        }
     }
     if (filled_) {
         const int visible = area_->viewport()->height();

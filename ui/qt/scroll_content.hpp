@@ -52,6 +52,7 @@ private:
     MoreMark* after_;
     bool strip_ = false;
     bool stripIndicators_ = false;
+    int idealHeight_ = -1;
     // The page that fills the visible height, if one asks to.
     QPointer<NodeView> filled_;
     StackContent column_;

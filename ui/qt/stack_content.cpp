@@ -48,36 +48,39 @@ public:
     }
 
     void setGeometry(const QRect& rect) override {
-        QBoxLayout::setGeometry(rect);
-        if (direction() != LeftToRight && direction() != TopToBottom)
-            return;
         const bool horizontal = direction() == LeftToRight;
-        const auto along = [&](QSize s) { return horizontal ? s.width() : s.height(); };
         const std::vector<QLayoutItem*> items = shown();
-        if (items.empty())
-            return;
         const int gap = std::max(0, spacing());
-        if (const auto lengths = horizontal ? shared(items, rect.width()) : std::nullopt) {
+        // The shared widths are the only ones the items are given: a width Qt's box would give first and the
+        // shared one after it would resize each item twice a layout, and a view that reads its size (a
+        // placed layout) would be rebuilt for each, the one pixel Qt's box gives another column each time.
+        if (const auto lengths = horizontal && !items.empty() ? shared(items, rect.width()) : std::nullopt) {
+            QLayout::setGeometry(rect);
             int at = rect.left();
             for (size_t i = 0; i < items.size(); ++i) {
                 QLayoutItem* item = items[i];
                 const int w = (*lengths)[i];
-                QRect g = item->geometry();
-                // Narrower or wider than Qt made it, a wrapping item takes the height of its new width.
+                // The item aligns itself in the row's height; a wrapping one takes the height of its width.
+                QRect g(at, rect.top(), w, rect.height());
                 if (item->hasHeightForWidth() && !(item->expandingDirections() & Qt::Vertical)) {
                     const int h = std::min(rect.height(), item->heightForWidth(w));
                     const Qt::Alignment a = item->alignment();
                     const int top = (a & Qt::AlignBottom)    ? rect.bottom() + 1 - h
                                     : (a & Qt::AlignVCenter) ? rect.top() + (rect.height() - h) / 2
-                                    : (a & Qt::AlignTop)     ? rect.top()
-                                                             : g.top();
-                    g = QRect(g.left(), top, w, h);
+                                                             : rect.top();
+                    g = QRect(at, top, w, h);
                 }
-                item->setGeometry(QRect(at, g.top(), w, g.height()));
-                at += (*lengths)[i] + gap;
+                item->setGeometry(g);
+                at += w + gap;
             }
             return;
         }
+        QBoxLayout::setGeometry(rect);
+        if (direction() != LeftToRight && direction() != TopToBottom)
+            return;
+        const auto along = [&](QSize s) { return horizontal ? s.width() : s.height(); };
+        if (items.empty())
+            return;
         const int room = along(rect.size()) - gap * static_cast<int>(items.size() - 1);
         int kept = 0;
         int giving = 0;

@@ -62,6 +62,50 @@ QMargins realFrame(const QWidget& w) {
     return w.windowHandle()->frameMargins();
 }
 
+// The room an area leaves a window whose frame takes `frame`.
+QSize roomIn(const QRect& area, const QMargins& frame) {
+    return area.size().shrunkBy(frame).expandedTo({1, 1});
+}
+
+// A window's minimum is never more than the room it has.
+void leastWithin(QWidget& w, QSize room) {
+    if (w.minimumWidth() > room.width() || w.minimumHeight() > room.height())
+        w.setMinimumSize(w.minimumSize().boundedTo(room));
+}
+
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Puts the window's frame (taking `frame`) with its corner at `corner`. On X11 as QWidget::move does for a
+// window not yet made: the window manager is told where the frame goes (north-west gravity), so that its
+// own moves (a pager's, a tiling key's) place the frame too and keep it whole. Qt tells it the window's own
+// corner again (static gravity) after each resize of a mapped window, so a placement after one says it anew.
+void placeFrame(QWidget& w, QPoint corner, const QMargins& frame) {
+    if (!onX11())
+        w.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), w.size()));
+    else if (QWindow* handle = w.windowHandle(); handle && w.isVisible())
+        handle->setFramePosition(corner);
+    else
+        w.move(corner);
+}
+
+// Moves the window, frame and all, inside its screen's free area, by its frame's corner; one `resized`
+// once framed is placed again where it is. Whether it was asked to move.
+bool keepWhole(QWidget& w, bool resized) {
+    const QRect area = freeArea(w);
+    if (!area.isValid())
+        return false;
+    const QMargins m = frameOf(w);
+    const QRect frame = w.geometry().marginsAdded(m);
+    const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
+    const bool moves = x != frame.x() || y != frame.y();
+    if (moves || (resized && w.isVisible() && onX11() && !realFrame(w).isNull()))
+        placeFrame(w, {x, y}, m);
+    return moves;
+}
+
 // Sizes and places its window as it shows, and again, once, when the window manager has framed it: the
 // frame as it is then (not as it was guessed) lies within the screen's free area. A window asked at a spot
 // before the frame is known may be put there by its own corner, its title bar above it.
@@ -141,8 +185,8 @@ private:
         const QSize room = roomFor(window_);
         if (least_.isValid())
             window_.setMinimumSize(least_.boundedTo(room));
-        else if (window_.minimumWidth() > room.width() || window_.minimumHeight() > room.height())
-            window_.setMinimumSize(window_.minimumSize().boundedTo(room));
+        else
+            leastWithin(window_, room);
         if (!window_.isVisible())
             window_.resize(ideal().expandedTo(least()).boundedTo(room));
     }
@@ -155,14 +199,25 @@ private:
         std::optional<QPoint> over;
         if (const QWidget* parent = window_.parentWidget(); parent && parent->window()->isVisible())
             over = parent->window()->frameGeometry().center();
-        const QRect r = placement(least(), ideal(), frameOf(window_), area, over);
+        const QMargins frame = frameOf(window_);
+        const QRect r = placement(least(), ideal(), frame, area, over);
         if (onWayland()) {
             window_.resize(r.size());
             return;
         }
-        // By the window's own rectangle: a window not yet framed is put there by its own corner (X11's
-        // static gravity), its frame around it.
+        // Qt maps a window at its own rectangle, whatever it was told before (the frame around it); once it
+        // is mapped, the window manager is told where the frame's corner is, the same spot.
         window_.setGeometry(r);
+        if (!onX11())
+            return;
+        const QPoint corner = r.topLeft() - QPoint(frame.left(), frame.top());
+        QMetaObject::invokeMethod(
+            this,
+            [this, corner, frame] {
+                if (window_.isVisible())
+                    placeFrame(window_, corner, frame);
+            },
+            Qt::QueuedConnection);
     }
 
     // Once the window manager has framed the window: its frame as it is fits the free area. A window manager
@@ -175,14 +230,12 @@ private:
         if (frame.isNull() && !frameless(window_) && !onWayland())
             return;
         const QSize room = roomFor(window_);
-        if (window_.minimumWidth() > room.width() || window_.minimumHeight() > room.height())
-            window_.setMinimumSize(window_.minimumSize().boundedTo(room));
-        const QRect before = window_.geometry();
+        leastWithin(window_, room);
+        const QSize before = window_.size();
         if (window_.width() > room.width() || window_.height() > room.height())
             window_.resize(window_.size().boundedTo(room));
-        if (!onWayland())
-            keepOnScreen(window_);
-        framed_ = window_.geometry() == before || ++tries_ >= 6;
+        const bool moved = !onWayland() && keepWhole(window_, window_.size() != before);
+        framed_ = (!moved && window_.size() == before) || ++tries_ >= 6;
     }
 
     QWidget& window_;
@@ -223,12 +276,12 @@ QSize roomFor(const QWidget& w) {
     const QRect area = freeArea(w);
     if (!area.isValid())
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    return area.size().shrunkBy(frameOf(w)).expandedTo({1, 1});
+    return roomIn(area, frameOf(w));
 }
 
 QRect placement(QSize least, QSize ideal, const QMargins& frame, const QRect& area,
                 std::optional<QPoint> over) {
-    const QSize room = area.size().shrunkBy(frame).expandedTo({1, 1});
+    const QSize room = roomIn(area, frame);
     const QSize size = ideal.expandedTo(least.boundedTo(room)).boundedTo(room).expandedTo({1, 1});
     const QSize outer = size.grownBy(frame);
     const QPoint middle = over.value_or(area.center());
@@ -245,16 +298,7 @@ void openOnScreen(QWidget& w, QSize least, QSize ideal) {
 }
 
 void keepOnScreen(QWidget& w) {
-    const QRect area = freeArea(w);
-    if (!area.isValid())
-        return;
-    const QMargins m = frameOf(w);
-    const QRect frame = w.geometry().marginsAdded(m);
-    const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
-    const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
-    // By the window's own rectangle, not by the frame Qt takes it to have.
-    if (x != frame.x() || y != frame.y())
-        w.setGeometry(QRect(QPoint(x + m.left(), y + m.top()), w.size()));
+    keepWhole(w, false);
 }
 
 void resizeOnScreen(QWidget& w, QSize size) {
@@ -263,7 +307,7 @@ void resizeOnScreen(QWidget& w, QSize size) {
     if (!w.isVisible())
         return;
     if (!onWayland()) {
-        keepOnScreen(w);
+        keepWhole(w, w.size() != before);
         return;
     }
     if (w.width() > before.width() || w.height() > before.height()) {

@@ -31,7 +31,8 @@ namespace tandro::ui::qt {
 // screen, and is placed again, once, when the window manager has framed it. Where the display server places
 // windows itself and does not say where (Wayland), only the size is the program's.
 void openOnScreen(QWidget& w, QSize least, QSize ideal);
-// Keeps a window, frame and all, inside its screen's free area.
+// Keeps a window, frame and all, inside its screen's free area. Windows are placed by their frame's corner,
+// so that the window manager's own moves of them (a pager's, `wmctrl -e`) keep the frame whole too.
 void keepOnScreen(QWidget& w);
 // A window the program resizes keeps its top-left corner (as Qt does) where that keeps it on its screen, and
 // is never larger than the screen's free area. Where the display server places windows and does not say

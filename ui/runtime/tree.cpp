@@ -1,5 +1,6 @@
 #include "ui/runtime/tree.hpp"
 
+#include "base/async/owning_task.hpp"
 #include "ui/runtime/kept.hpp"
 
 #include <algorithm>
@@ -779,7 +780,7 @@ void Tree::startTasks(Instance& inst) {
         return;
     }
     auto start = [](const mod::ViewTask& t) {
-        return t.make ? rt::ScopedTask(rt::mainQueue(), t.make()) : rt::ScopedTask();
+        return t.make ? rt::ScopedTask(rt::mainQueue(), rt::taskOwning(t.make)) : rt::ScopedTask();
     };
     size_t ti = 0;
     for (const auto* t : inst.node_.modifiers<mod::ViewTask>()) {

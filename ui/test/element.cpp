@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/async/owning_task.hpp"
 #include "ui/test/host.hpp"
 #include "ui/test/inspect.hpp"
 #include "ui/test/menu_path.hpp"
@@ -544,7 +545,7 @@ rt::TaskHandle<void> Element::refresh() const {
     const auto* r = nearest<mod::Refreshable>(interactable());
     if (!r || !r->action)
         throw host_->failure("nothing here can be refreshed");
-    return rt::spawn(rt::mainQueue(), r->action());
+    return rt::spawn(rt::mainQueue(), rt::taskOwning(r->action));
 }
 
 void Element::openLink(std::string_view runText) const {

@@ -166,6 +166,10 @@ bool QtMainExecutor::cancel(TimerId id) {
     return impl_->timers.cancel(id);
 }
 
+std::size_t QtMainExecutor::pending() const {
+    return impl_->pending.load(std::memory_order_relaxed);
+}
+
 bool QtMainExecutor::isCurrent() const {
     return QThread::currentThread() == impl_->receiver.thread();
 }

@@ -2,6 +2,7 @@
 
 #include "base/async/executor.hpp"
 
+#include <cstddef>
 #include <memory>
 
 namespace tandro::rt::qt {
@@ -28,6 +29,8 @@ public:
     TimerId at(Instant when, Job job) override;
     bool cancel(TimerId id) override;
     bool isCurrent() const override;
+    /// The jobs posted and not yet run (a test waiting for the main queue to be idle reads it).
+    [[nodiscard]] std::size_t pending() const;
 
     struct Impl;
 

@@ -114,42 +114,69 @@ std::optional<ImageInfo> heifInfo(std::span<const std::uint8_t> file) {
     return out;
 }
 
-/// What `read` makes of a reader over the bytes of the file, which decides the format from the content;
-/// none when the bytes cannot be read at all.
+/// What `read` makes of a reader over the bytes of the file: the reader of `format` alone when one is named,
+/// else the one the content points to; none when the bytes cannot be read at all.
 template <class Read>
-auto withReader(std::span<const std::uint8_t> file, Read&& read)
+auto withReader(std::span<const std::uint8_t> file, Read&& read, const char* format = nullptr)
     -> decltype(read(std::declval<QImageReader&>())) {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
                                                static_cast<qsizetype>(file.size()));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    if (format) {
+        // No other reader is tried when the named one cannot read the bytes.
+        reader.setAutoDetectImageFormat(false);
+        reader.setDecideFormatFromContent(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
     return read(reader);
 }
 
-/// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most `longest`.
-std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter = false) {
+/// The first picture of the file, upright, its longest side (with `shorter`, its shortest) at most `longest`;
+/// read by the reader of `format` alone when one is named.
+std::optional<QImage> readPicture(std::span<const std::uint8_t> file, int longest, bool shorter = false,
+                                  const char* format = nullptr) {
     if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
         return std::nullopt;
-    if (auto heif = readHeif(file, longest, shorter))
-        return heif;
-    return withReader(file, [&](QImageReader& reader) -> std::optional<QImage> {
-        reader.setAllocationLimit(imageReadLimitMB);
-        reader.setAutoTransform(true);
-        const QSize stored = reader.size();
-        // Readers that scale while they decode (JPEG) never hold the full-size picture.
-        if (stored.isValid()) {
-            const QSize target = fitted(stored, longest, shorter);
-            if (target != stored)
-                reader.setScaledSize(target);
-        }
-        QImage image = reader.read();
-        if (image.isNull())
-            return std::nullopt;
-        return scaledDown(std::move(image), longest, shorter);
-    });
+    if (!format)
+        if (auto heif = readHeif(file, longest, shorter))
+            return heif;
+    return withReader(
+        file,
+        [&](QImageReader& reader) -> std::optional<QImage> {
+            reader.setAllocationLimit(imageReadLimitMB);
+            reader.setAutoTransform(true);
+            const QSize stored = reader.size();
+            // Readers that scale while they decode (JPEG) never hold the full-size picture.
+            if (stored.isValid()) {
+                const QSize target = fitted(stored, longest, shorter);
+                if (target != stored)
+                    reader.setScaledSize(target);
+            }
+            QImage image = reader.read();
+            if (image.isNull())
+                return std::nullopt;
+            return scaledDown(std::move(image), longest, shorter);
+        },
+        format);
+}
+
+/// The picture opaque, over white.
+std::optional<DecodedImage> flattened(const QImage& picture) {
+    QImage flat(picture.size(), QImage::Format_RGBX8888);
+    if (flat.isNull())
+        return std::nullopt;
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, picture);
+    }
+    DecodedImage out{flat.width(), flat.height(), static_cast<std::size_t>(flat.bytesPerLine()), {}};
+    out.pixels.assign(flat.constBits(), flat.constBits() + flat.sizeInBytes());
+    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> written(const QImage& image, const char* format, int quality) {
@@ -251,17 +278,15 @@ public:
         auto picture = readPicture(file, longest);
         if (!picture)
             return std::nullopt;
-        QImage flat(picture->size(), QImage::Format_RGBX8888);
-        if (flat.isNull())
+        return flattened(*picture);
+    }
+
+    std::optional<DecodedImage> decodedAs(PictureFormat format, std::span<const std::uint8_t> file,
+                                          int longest) const override {
+        auto picture = readPicture(file, longest, false, format == PictureFormat::png ? "png" : "jpeg");
+        if (!picture)
             return std::nullopt;
-        flat.fill(Qt::white);
-        {
-            QPainter painter(&flat);
-            painter.drawImage(0, 0, *picture);
-        }
-        DecodedImage out{flat.width(), flat.height(), static_cast<std::size_t>(flat.bytesPerLine()), {}};
-        out.pixels.assign(flat.constBits(), flat.constBits() + flat.sizeInBytes());
-        return out;
+        return flattened(*picture);
     }
 
     std::optional<std::vector<std::uint8_t>> draw(const Drawing& drawing) const override {

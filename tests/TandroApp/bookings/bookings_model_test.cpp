@@ -472,19 +472,19 @@ TEST_F(BookingsModelTest, SlotsAskForTheBusinessDayAndKeepOnlyFutureTimes) {
 TEST_F(BookingsModelTest, WritesSendTrimmedBodiesWithTheCallersKeyThenReload) {
     model->showDemo(); // the writes still go out in demo
     routes["bookings"] = [](const HttpRequest&) { return Step::json(201, detailJSON("n")); };
-    routes["bookings/demo-b2/reschedule"] = [](const HttpRequest&) {
-        return Step::json(200, detailJSON("demo-b2"));
+    routes["bookings/demo-b1/reschedule"] = [](const HttpRequest&) {
+        return Step::json(200, detailJSON("demo-b1"));
     };
-    routes["bookings/demo-b2/cancel"] = [](const HttpRequest&) {
-        return Step::json(200, detailJSON("demo-b2"));
+    routes["bookings/demo-b1/cancel"] = [](const HttpRequest&) {
+        return Step::json(200, detailJSON("demo-b1"));
     };
     const BookingsModel::Slot slot{"2026-10-06T09:00:00.000Z", {"h1", "h2"}};
     EXPECT_EQ(run(model->create("s1", slot, " Ann\n", "  Ann@Example.COM\t", "\n\n", std::nullopt, "Key-A")),
               std::nullopt);
     EXPECT_EQ(run(model->create("s1", slot, "Ann", "ann@example.com", " Side door ", "cus-1", "Key-B")),
               std::nullopt);
-    EXPECT_EQ(run(model->move("demo-b2", slot, "Key-C")), std::nullopt);
-    EXPECT_EQ(run(model->cancel("demo-b2", " \n ", "Key-D")), std::nullopt);
+    EXPECT_EQ(run(model->move("demo-b1", slot, "Key-C")), std::nullopt);
+    EXPECT_EQ(run(model->cancel("demo-b1", " \n ", "Key-D")), std::nullopt);
     const auto posts = transport->requests();
     ASSERT_EQ(posts.size(), 4u);
     EXPECT_EQ(
@@ -503,7 +503,7 @@ TEST_F(BookingsModelTest, WritesSendTrimmedBodiesWithTheCallersKeyThenReload) {
         EXPECT_EQ(posts[i].header("Idempotency-Key"), keys[i]);
     EXPECT_FALSE(model->busy.peek());
     // After the move and the cancel the demo detail was made again.
-    EXPECT_EQ(model->selectedId.peek(), "demo-b2");
+    EXPECT_EQ(model->selectedId.peek(), "demo-b1");
     ASSERT_TRUE(model->detail.peek());
 }
 
@@ -572,7 +572,7 @@ TEST_F(BookingsModelTest, TheDemoHoldsThreeBookingsTodayInTheModelsZone) {
     for (const auto& b : days[0].bookings)
         ids.push_back(b.id);
     // Home's demo day: Owen at 9, Lena at 10:30, Sam at 4.
-    EXPECT_EQ(ids, (std::vector<std::string>{"demo-b2", "demo-b3", "demo-b4"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"demo-b1", "demo-b2", "demo-b3"}));
     EXPECT_EQ(model->bookings.peek()[0].startsAt, "2026-10-05T07:00:00.000Z");
     EXPECT_EQ(model->bookings.peek()[1].endsAt, "2026-10-05T08:45:00.000Z");
     EXPECT_TRUE(model->loaded.peek());

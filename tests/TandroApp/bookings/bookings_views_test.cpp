@@ -208,11 +208,11 @@ TEST_F(BookingsViews, TodaysShorterTitlesKeepToday) {
     } cases[] = {
         {"2026-01-15T15:30:00Z",
          15,
-         {"Today \u00b7 Thu, Jan 15", "Today \u00b7 Thu 15", "Today \u00b7 15", "Today"}},
+         {"Today \u00b7 Thu, Jan 15", "Today \u00b7 Thu 15", "Today \u00b7 15", "Today 15", "Today"}},
         {"2026-01-15T15:30:00Z", 16, {"Fri, Jan 16", "Fri 16", "16"}},
         {"2026-01-16T05:30:00Z",
          16,
-         {"Today \u00b7 Fri, Jan 16", "Today \u00b7 Fri 16", "Today \u00b7 16", "Today"}},
+         {"Today \u00b7 Fri, Jan 16", "Today \u00b7 Fri 16", "Today \u00b7 16", "Today 16", "Today"}},
         {"2026-01-16T05:30:00Z", 15, {"Thu, Jan 15", "Thu 15", "15"}},
     };
     for (const auto& c : cases) {

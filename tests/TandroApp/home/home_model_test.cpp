@@ -1,10 +1,20 @@
 #include "tests/TandroApp/home/home_feature.hpp"
 
+#include "TandroApp/kit/tile_server.hpp"
+#include "api/client/http_caching.hpp"
 #include "api/wire/account/me_reminders.hpp"
+#include "base/async/blocking.hpp"
 #include "base/async/clock.hpp"
 #include "base/async/spawn.hpp"
 #include "base/json/json.hpp"
 #include "base/time/iso8601.hpp"
+#include "platform/image/fake_image_codec.hpp"
+#include "tests/support/picture_files.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
 
 using namespace tandro;
 using namespace tandro::home_test;
@@ -287,6 +297,68 @@ TEST(HomeKeptCopy, AReadThatTakesLongerThanTwoSecondsCountsAsNoCopy) {
         world.runUntilIdle();
         EXPECT_FALSE(home->today.peek());
     }
+}
+
+namespace {
+
+rt::Task<void> tileInto(std::shared_ptr<kit::TileServer> tiles, ui::MapTile t,
+                        std::shared_ptr<std::optional<ui::MapTiles::Picture>> out) {
+    auto loading = tiles->tile(t);
+    *out = co_await std::move(loading);
+}
+
+} // namespace
+
+// The map's tiles have a queue of their own: a tile whose decoding hangs keeps Home's copy waiting not at
+// all.
+TEST(HomeKeptCopy, ATileThatHangsInDecodingNeverHoldsUpTheCopy) {
+    rt::test::World world(rt::test::World::Threads::real);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tandro-home-tiles-" + std::to_string(std::random_device{}()));
+    auto transport = std::make_shared<FakeHttpTransport>();
+    transport->setHandler([](const HttpRequest&) { return Step::never(); });
+    auto client =
+        clientOf("https://api.example.com", std::make_shared<MemoryTokenStore>(person(), "dev-1"), transport);
+    // The copy on disk, read on the file queue.
+    auto cache = std::make_shared<FileTodayCache>(folder / "today");
+    cache->save(json::decode<TodayOverviewResponse>(overview("kept")), "org-1");
+    auto codec = std::make_shared<platform::FakeImageCodec>();
+    codec->onFormatRead = [] { rt::blockingSleep(rt::secs(60)); };
+    {
+        app::OffMainRunners runners;
+        auto tiles = std::make_shared<kit::TileServer>(
+            kit::TileServer::Options{"http://127.0.0.1:1/{z}/{x}/{y}.png", "",
+                                     kit::TileServer::standardCredit(), folder / "tiles"},
+            transport, runners.maps, codec);
+        // A fresh tile on disk, read and then decoded for a minute.
+        const StoredAnswer kept{test::pngFile(4, 4), {}, std::numeric_limits<std::int64_t>::max(), false};
+        std::filesystem::create_directories(tiles->fileOf({1, 0, 0}).parent_path());
+        std::ofstream(tiles->fileOf({1, 0, 0}), std::ios::binary) << kept.file();
+        auto picture = std::make_shared<std::optional<ui::MapTiles::Picture>>();
+        auto tile = rt::spawn(rt::mainQueue(), tileInto(tiles, {1, 0, 0}, picture));
+        for (int i = 0; i < 10 && codec->formatReads() == 0; ++i) {
+            world.runUntilIdle();
+            world.settle();
+        }
+        ASSERT_EQ(codec->formatReads(), 1);
+
+        auto home = std::make_shared<HomeModel>(client, std::make_shared<app::PersonalStore>(), cache,
+                                                SettingsStore::inMemory(), runners.files);
+        auto h = rt::spawn(rt::mainQueue(), home->load(Space::business("org-1")));
+        for (int i = 0; i < 10 && !home->today.peek(); ++i) {
+            world.runUntilIdle();
+            world.settle();
+        }
+        EXPECT_TRUE(home->today.peek()); // at once, the clock never moved
+        EXPECT_FALSE(tile.done());
+        h.cancel();
+        world.advance(rt::secs(60)); // the decoding ends, past its limit
+        world.settle();
+        world.runUntilIdle();
+        EXPECT_TRUE(tile.done());
+    }
+    std::error_code e;
+    std::filesystem::remove_all(folder, e);
 }
 
 namespace {

@@ -492,6 +492,29 @@ TEST(InboxDemoData, EarlierDaysKeepTheirOwnTimesWhileTodaysMoveWithTheClock) {
     EXPECT_EQ(later->items[0].key, list->items[0].key);
 }
 
+// The opened conversation's customer last came in as their story tells: Priya when she dropped her wheels
+// off four days before, Nadia at her 8:30 pickup once it has begun, else at her visit before.
+TEST(InboxDemoData, TheLastVisitFollowsTheCustomersStory) {
+    const TimeZone zone("America/Toronto");
+    const struct {
+        demo::Story story;
+        const char* now;
+        const char* lastVisit;
+    } cases[] = {
+        {demo::Story::bikeShop, "2026-12-30T15:00:00Z", "2026-12-26T20:20:00.000Z"},
+        {demo::Story::bikeShop, "2026-12-30T23:30:00Z", "2026-12-26T20:20:00.000Z"},
+        {demo::Story::bakery, "2026-12-30T13:29:00Z", "2026-12-19T14:10:00.000Z"},
+        {demo::Story::bakery, "2026-12-30T13:30:00Z", "2026-12-30T13:30:00.000Z"},
+        {demo::Story::bakery, "2026-12-30T23:30:00Z", "2026-12-30T13:30:00.000Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        const auto conversation = InboxDemo::conversation("", c.story, *iso8601::parse(c.now), zone);
+        ASSERT_TRUE(conversation);
+        EXPECT_EQ(conversation->about.lastVisit.value_or(""), c.lastVisit);
+    }
+}
+
 TEST_F(InboxList, TheDemoConversationOpenedLaterKeepsTheTimeItsRowShows) {
     auto demo = made(std::string("org-1"));
     demo->showDemo(*InboxDemo::list());

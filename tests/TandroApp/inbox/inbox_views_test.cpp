@@ -51,7 +51,8 @@ TEST(InboxViewWords, TheViewMenuEntries) {
 }
 
 TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
-    demo();
+    // On Tuesday, December 8, at 10:00.
+    inbox->showDemo(*InboxDemo::list(demo::Story::bikeShop, now, inbox->zone), now);
     inbox->selected = inbox->rows.peek()[1].threadId;
     ui::test::Host host(options());
     host.mount(InboxView{inbox, {}});
@@ -64,7 +65,8 @@ TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
     EXPECT_TRUE(host.has(by::text("tandro drafted this")));
     EXPECT_TRUE(host.has(by::text("Repeat customer")));
     EXPECT_TRUE(host.has(by::text(MoneyWords::money(41200, "CAD", text::Locale("en_US")))));
-    EXPECT_TRUE(host.has(by::text("Nov 14")));
+    // Priya's last visit is the Friday she dropped her wheels off.
+    EXPECT_TRUE(host.has(by::text("Dec 4")));
     EXPECT_EQ(transport->requestCount(), 0u);
     host.find(by::testId("drafts-banner")).tap();
     EXPECT_EQ(inbox->shown.peek(), InboxShown::drafts);

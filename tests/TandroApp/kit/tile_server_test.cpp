@@ -1,10 +1,12 @@
 #include "TandroApp/kit/tile_server.hpp"
 
+#include "api/client/http_caching.hpp"
 #include "api/client/http_transport.hpp"
 #include "base/async/spawn.hpp"
 #include "base/async/test_world.hpp"
 #include "platform/image/fake_image_codec.hpp"
 #include "tests/support/loopback_server.hpp"
+#include "tests/support/picture_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -22,6 +25,11 @@ using test::LoopbackServer;
 using test::Reply;
 
 namespace {
+
+// The server's tile at this path: a picture named by it.
+std::string tileOf(std::string_view path) {
+    return test::pngFile(1, 1, path);
+}
 
 rt::Task<void> loadInto(std::shared_ptr<kit::TileServer> tiles, ui::MapTile t,
                         std::shared_ptr<std::optional<std::string>> out) {
@@ -88,7 +96,7 @@ struct TileServerLoopback : ::testing::Test {
                          .headers = {{"Content-Type", "image/png"},
                                      {"Cache-Control", cacheControl},
                                      {"ETag", "\"" + request.target + "\""}},
-                         .body = "picture " + request.target};
+                         .body = test::pngFile(1, 1, request.target)};
         });
     }
     void TearDown() override {
@@ -141,7 +149,7 @@ struct TileServerLoopback : ::testing::Test {
 };
 
 TEST_F(TileServerLoopback, ATileIsFetchedIntoTheCacheAndReadFromItWithTheServerGone) {
-    EXPECT_EQ(tile({12, 1294, 2788}), "picture /12/1294/2788.png");
+    EXPECT_EQ(tile({12, 1294, 2788}), tileOf("/12/1294/2788.png"));
     ASSERT_EQ(server->requestCount(), 1u);
     EXPECT_EQ(server->requests()[0].target, "/12/1294/2788.png");
     EXPECT_EQ(server->requests()[0].header("User-Agent"), "TandroTest/1.0");
@@ -151,9 +159,9 @@ TEST_F(TileServerLoopback, ATileIsFetchedIntoTheCacheAndReadFromItWithTheServerG
     const std::string address = server->url() + "/{z}/{x}/{y}.png";
     server.reset();
     // Fresh: straight from the disk, for another server object over the same folder too.
-    EXPECT_EQ(tile({12, 1294, 2788}), "picture /12/1294/2788.png");
+    EXPECT_EQ(tile({12, 1294, 2788}), tileOf("/12/1294/2788.png"));
     tiles = make(address);
-    EXPECT_EQ(tile({12, 1294, 2788}), "picture /12/1294/2788.png");
+    EXPECT_EQ(tile({12, 1294, 2788}), tileOf("/12/1294/2788.png"));
     EXPECT_EQ(tile({12, 1294, 2789}), std::nullopt); // never loaded
     // Another address keeps its tiles apart.
     tiles = make("http://127.0.0.1:1/{z}/{x}/{y}.png");
@@ -161,20 +169,20 @@ TEST_F(TileServerLoopback, ATileIsFetchedIntoTheCacheAndReadFromItWithTheServerG
 }
 
 TEST_F(TileServerLoopback, AStaleTileIsAskedAgainWithItsValidatorAndServesWhenTheServerIsGone) {
-    ASSERT_EQ(tile({3, 1, 2}), "picture /3/1/2.png");
+    ASSERT_EQ(tile({3, 1, 2}), tileOf("/3/1/2.png"));
     written();
     world.jumpWall(std::chrono::minutes(11));
-    EXPECT_EQ(tile({3, 1, 2}), "picture /3/1/2.png");
+    EXPECT_EQ(tile({3, 1, 2}), tileOf("/3/1/2.png"));
     ASSERT_EQ(server->requestCount(), 2u);
     EXPECT_EQ(server->requests()[1].header("If-None-Match"), "\"/3/1/2.png\"");
     written();
     // The 304 made it fresh again: no request for ten minutes.
-    EXPECT_EQ(tile({3, 1, 2}), "picture /3/1/2.png");
+    EXPECT_EQ(tile({3, 1, 2}), tileOf("/3/1/2.png"));
     EXPECT_EQ(server->requestCount(), 2u);
 
     server.reset();
     world.jumpWall(std::chrono::minutes(11));
-    EXPECT_EQ(tile({3, 1, 2}), "picture /3/1/2.png");
+    EXPECT_EQ(tile({3, 1, 2}), tileOf("/3/1/2.png"));
 }
 
 TEST_F(TileServerLoopback, ATileThatMustBeRevalidatedDoesNotServeStaleAndNoStoreIsNotKept) {
@@ -212,8 +220,8 @@ TEST_F(TileServerLoopback, AtMostTwoLoadsGoToTheServerAtOnce) {
     auto gate = std::make_shared<test::Gate>();
     server->setHandler([gate](const test::RecordedRequest& request) {
         Reply answer{.status = 200, .headers = {{"Cache-Control", "max-age=600"}}};
-        answer.chunks =
-            std::vector<Reply::Chunk>{{"picture " + request.target, std::chrono::milliseconds(0), gate}};
+        answer.chunks = std::vector<Reply::Chunk>{
+            {test::pngFile(1, 1, request.target), std::chrono::milliseconds(0), gate}};
         return answer;
     });
     std::vector<std::shared_ptr<std::optional<std::string>>> got;
@@ -230,7 +238,7 @@ TEST_F(TileServerLoopback, AtMostTwoLoadsGoToTheServerAtOnce) {
     gate->open();
     pumpUntil([&] { return loads[0].done() && loads[1].done() && loads[3].done(); });
     EXPECT_EQ(server->requestCount(), 3u);
-    EXPECT_EQ(*got[3], "picture /2/3/0.png");
+    EXPECT_EQ(*got[3], tileOf("/2/3/0.png"));
     EXPECT_EQ(*got[2], std::nullopt);
 }
 
@@ -284,16 +292,18 @@ TEST_F(TileServerLoopback, TheFileBoundHoldsForTheWholeFolderAtEveryWrite) {
 // A tile's answer is decoded off the main thread into a picture no larger than a standard tile; an answer
 // too long, a picture larger than a tile may be, or no picture at all gives none.
 TEST_F(TileServerLoopback, ATileTooLargeInBytesOrPixelsIsNoPicture) {
-    const std::string long_ = "picture 256 256" + std::string(kit::TileServer::mostBytes, ' ');
+    const std::string long_ = test::pngFile(256, 256) + std::string(kit::TileServer::mostBytes, ' ');
     const struct {
         std::string body;
         std::optional<std::pair<int, int>> size;
     } cases[] = {
-        {"picture 256 256", std::pair{256, 256}},
-        {"picture 512 512", std::pair{256, 256}}, // a double-resolution tile, scaled down
-        {"picture 512 256", std::pair{256, 128}},
-        {"picture 513 256", std::nullopt},
-        {"picture 256 40000", std::nullopt},
+        {test::pngFile(256, 256), std::pair{256, 256}},
+        {test::pngFile(512, 512), std::pair{256, 256}}, // a double-resolution tile, scaled down
+        {test::pngFile(512, 256), std::pair{256, 128}},
+        {test::jpegFrame(512, 256), std::pair{256, 128}},
+        {test::pngFile(513, 256), std::nullopt},
+        {test::jpegFrame(256, 513), std::nullopt},
+        {test::pngHead(256, 40000) + test::pngPixels(1, 1) + test::pngChunk("IEND", ""), std::nullopt},
         {long_, std::nullopt},
         {"not a picture", std::nullopt},
     };
@@ -323,7 +333,7 @@ TEST_F(TileServerLoopback, ATricklingServerIsCutAtTheLoadDeadline) {
     server->setHandler([gates](const test::RecordedRequest& request) {
         if (request.target != "/4/0/0.png")
             return Reply{
-                .status = 200, .headers = {{"Cache-Control", "no-store"}}, .body = "picture 256 256"};
+                .status = 200, .headers = {{"Cache-Control", "no-store"}}, .body = test::pngFile(256, 256)};
         Reply answer{.status = 200, .headers = {{"Cache-Control", "max-age=600"}}};
         answer.chunks = std::vector<Reply::Chunk>{};
         for (const auto& gate : gates)
@@ -354,6 +364,96 @@ TEST_F(TileServerLoopback, ATricklingServerIsCutAtTheLoadDeadline) {
     EXPECT_EQ(*got, std::nullopt);
     EXPECT_TRUE(server->waitForPeerClosures(1));
     EXPECT_TRUE(picture({4, 1, 0}));
+}
+
+// Only a whole PNG or JPEG reaches a reader, and only its own: another format's bytes behind a PNG or JPEG
+// type, a picture with bytes past its end or a JPEG of more scans than a picture needs are refused before
+// any reader sees them.
+TEST_F(TileServerLoopback, OnlyAWholePngOrJpegReachesItsReader) {
+    const std::string png = test::pngFile(4, 4);
+    const struct {
+        const char* what;
+        std::string body;
+        const char* type;
+    } cases[] = {
+        {"HEIF",
+         std::string("\0\0\0\x18"
+                     "ftypheic\0\0\0\0mif1heic",
+                     24) +
+             std::string(64, 'x'),
+         "image/png"},
+        {"WebP", std::string("RIFF\x40\0\0\0WEBPVP8 ", 16) + std::string(64, '\0'), "image/png"},
+        {"TIFF", std::string("II*\0\x08\0\0\0", 8) + std::string(64, '\0'), "image/jpeg"},
+        {"SVG",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\"><path d=\"M0 0\"/></svg>",
+         "image/png"},
+        {"GIF", std::string("GIF89a\x04\0\x04\0\0\0\0;", 14), "image/png"},
+        {"BMP", std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14) + std::string(40, '\0'), "image/jpeg"},
+        {"a PNG with bytes past IEND", png + "more", "image/png"},
+        {"a PNG with a second picture past IEND", png + png, "image/png"},
+        {"a PNG cut before IEND", png.substr(0, png.size() - 12), "image/png"},
+        {"a PNG whose data inflates past its picture",
+         test::pngHead(4, 4) + test::pngPixels(4, 40) + test::pngChunk("IEND", ""), "image/png"},
+        {"a JPEG with bytes past its end", test::jpegFrame(4, 4) + "more", "image/jpeg"},
+        {"a JPEG of more scans than a picture needs", test::jpegFrame(4, 4, platform::mostJpegScans + 1),
+         "image/jpeg"},
+        {"an arithmetic-coded JPEG", test::jpegFrame(4, 4, 1, "\xC9"), "image/jpeg"},
+        {"a captive portal's page", "<html><body>Sign in to the Wi-Fi</body></html>", "image/png"},
+    };
+    std::int64_t x = 0;
+    for (const auto& c : cases) {
+        server->enqueue(Reply{.status = 200,
+                              .headers = {{"Content-Type", c.type}, {"Cache-Control", "max-age=86400"}},
+                              .body = c.body});
+        EXPECT_EQ(picture({6, x, 0}), std::nullopt) << c.what;
+        written();
+        EXPECT_FALSE(fs::exists(tiles->fileOf({6, x, 0}))) << c.what; // never kept
+        ++x;
+    }
+    EXPECT_EQ(codec->formatReads(), 0);
+    // A whole PNG and a whole JPEG of as many scans as a picture may have do.
+    server->enqueue(Reply{.status = 200, .headers = {{"Cache-Control", "no-store"}}, .body = png});
+    EXPECT_TRUE(picture({6, x++, 0}));
+    server->enqueue(Reply{.status = 200,
+                          .headers = {{"Cache-Control", "no-store"}},
+                          .body = test::jpegFrame(4, 4, platform::mostJpegScans)});
+    EXPECT_TRUE(picture({6, x++, 0}));
+    EXPECT_EQ(codec->formatReads(), 2);
+}
+
+// A portal's page answered with 200 and a day's freshness is no tile and is not kept, and a kept copy that is
+// no picture goes: once the server answers rightly the tile heals at the next load.
+TEST_F(TileServerLoopback, AServerThatAnsweredAPageHealsAtTheNextLoad) {
+    auto portal = std::make_shared<std::atomic<bool>>(true);
+    server->setHandler([portal](const test::RecordedRequest& request) {
+        if (*portal)
+            return Reply{.status = 200,
+                         .headers = {{"Content-Type", "text/html"}, {"Cache-Control", "max-age=86400"}},
+                         .body = "<html>Sign in first</html>"};
+        return Reply{
+            .status = 200, .headers = {{"Cache-Control", "max-age=86400"}}, .body = tileOf(request.target)};
+    });
+    EXPECT_EQ(tile({2, 1, 1}), std::nullopt);
+    written();
+    EXPECT_FALSE(fs::exists(tiles->fileOf({2, 1, 1})));
+    // A copy kept before, fresh for a day, that is no picture.
+    const StoredAnswer page{
+        "<html>Sign in first</html>", {}, std::numeric_limits<std::int64_t>::max(), false};
+    fs::create_directories(tiles->fileOf({2, 0, 1}).parent_path());
+    std::ofstream(tiles->fileOf({2, 0, 1}), std::ios::binary) << page.file();
+    EXPECT_EQ(tile({2, 0, 1}), std::nullopt);
+    written();
+    EXPECT_FALSE(fs::exists(tiles->fileOf({2, 0, 1})));
+    EXPECT_EQ(server->requestCount(), 1u); // the fresh copy was not asked for
+
+    *portal = false;
+    EXPECT_EQ(tile({2, 1, 1}), tileOf("/2/1/1.png"));
+    EXPECT_EQ(tile({2, 0, 1}), tileOf("/2/0/1.png"));
+    written();
+    EXPECT_TRUE(fs::exists(tiles->fileOf({2, 1, 1})));
+    EXPECT_EQ(server->requestCount(), 3u);
+    EXPECT_EQ(tile({2, 0, 1}), tileOf("/2/0/1.png")); // kept now
+    EXPECT_EQ(server->requestCount(), 3u);
 }
 
 } // namespace

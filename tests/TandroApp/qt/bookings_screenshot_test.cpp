@@ -43,12 +43,7 @@ QImage draw(ui::Node view, int width, int height) {
     window.resize(width, height);
     window.mount(std::move(view));
     window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 600) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        window.flushNow();
-    }
+    test::settle();
     return ui::qt::renderWindow(window);
 }
 
@@ -149,7 +144,8 @@ TEST(BookingsScreenshot, TheScreenInEachModeAndTheSheets) {
 }
 
 // At every width the week takes, each day's title keeps the day's number: the whole title where it fits,
-// else a shorter one, and only the last is cut; today's keeps "Today" in every form.
+// else a shorter one, and only the last is cut; today's keeps "Today" in every form, and its number down to
+// the columns of a 720 window beside the sidebar (the grid's at 480 here).
 TEST(BookingsScreenshot, EachDayOfTheWeekKeepsItsNumberAtEveryWidth) {
     qt_test::application();
     rt::qt::QtMainExecutor executor;
@@ -162,7 +158,12 @@ TEST(BookingsScreenshot, EachDayOfTheWeekKeepsItsNumberAtEveryWidth) {
     model->anchor = now;
     model->showDemo();
     model->mode = BookingsModel::Mode::week;
-    for (const int width : {1400, 900, 720, 560}) {
+    const std::pair<int, const char*> widths[] = {{1400, "Today \u00b7 Tue, Dec 29"},
+                                                  {900, "Today \u00b7 Tue, Dec 29"},
+                                                  {720, "Today \u00b7 Tue 29"},
+                                                  {560, "Today \u00b7 29"},
+                                                  {480, "Today 29"}};
+    for (const auto& [width, todaysForm] : widths) {
         SCOPED_TRACE(width);
         ui::Environment env;
         env.locale = "en_US";
@@ -182,7 +183,7 @@ TEST(BookingsScreenshot, EachDayOfTheWeekKeepsItsNumberAtEveryWidth) {
                 QAccessible::queryAccessibleInterface(const_cast<ui::qt::TextWidget*>(t));
             if (spoken && spoken->text(QAccessible::Name) == QString::fromUtf8("Today \u00b7 Tue, Dec 29")) {
                 ++todays;
-                EXPECT_TRUE(text.startsWith("Today")) << text.toStdString();
+                EXPECT_EQ(text.toStdString(), todaysForm);
             }
             for (int day = 27; day <= 31; ++day)
                 if (!t->cutNow() && text.contains(QRegularExpression("\\b" + QString::number(day) + "\\b")))

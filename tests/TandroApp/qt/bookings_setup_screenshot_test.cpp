@@ -30,12 +30,7 @@ QImage draw(ui::Node view, ui::ColorScheme scheme, int width, int height) {
     window.resize(width, height);
     window.mount(std::move(view));
     window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        window.flushNow();
-    }
+    test::settle();
     return ui::qt::renderWindow(window);
 }
 

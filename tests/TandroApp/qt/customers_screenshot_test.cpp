@@ -29,8 +29,7 @@ QImage draw(ui::Node view, int width, int height) {
     window.resize(width, height);
     window.mount(std::move(view));
     window.show();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    test::settle();
     return ui::qt::renderWindow(window);
 }
 

@@ -4,7 +4,6 @@
 #include "TandroApp/shell/root_view.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
-#include "base/observe/changes_pending.hpp"
 #include "base/settings/settings_store.hpp"
 #include "base/settings/settings_writer.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
@@ -70,7 +69,7 @@ void settle(ui::qt::ViewHost& window, int ms = 400) {
         QCoreApplication::sendPostedEvents();
         window.flushNow();
         QCoreApplication::sendPostedEvents();
-        const bool queued = rt::changesPending() || window.flushPending() || window.tree().pending();
+        const bool queued = !test::mainThreadPending().empty();
         std::string now = geometryOf(window);
         for (QWidget* w : window.presenter().windows())
             if (w->isVisible())
@@ -329,9 +328,24 @@ public:
             report(at + " dark", window);
             window.setColorScheme(ui::ColorScheme::light);
         }
+        // On the short screens of small laptops (1024×600 and 800×480), as high as they leave a window under
+        // its title bar: what does not fit scrolls, nothing is squeezed.
+        for (const auto& [width, height] : shortScreens) {
+            // The rule of the screen's room: the window's least height is never more than the screen has.
+            window.setMinimumSize(0, std::min(window.minimumSizeHint().height(), height - frame.height()));
+            window.resize(width - frame.width(), height - frame.height());
+            settle(window);
+            report(place + " on a " + std::to_string(width) + "×" + std::to_string(height) + " screen",
+                   window);
+        }
+        window.setMinimumSize(0, 0);
         window.resize(exploredAt, 720);
         settle(window);
     }
+
+    // What a window manager's frame takes of a screen (openbox's title bar and edges), and the short screens.
+    static constexpr QSize frame{8, 24};
+    static constexpr std::pair<int, int> shortScreens[] = {{1024, 600}, {800, 480}};
 
     // A sheet at the size it opens at and at its least; a popover as it opens.
     void auditWindow(QWidget& w, const std::string& place, const std::string& opener) {
@@ -346,6 +360,17 @@ public:
             report(place + " \"" + title + "\" at its least " + std::to_string(w.width()) + "×" +
                        std::to_string(w.height()),
                    w);
+            // As high as a short screen leaves it, when it opens higher.
+            for (const auto& [width, height] : shortScreens)
+                if (usual.height() > height - frame.height()) {
+                    // The rule of the screen's room: a minimum is never more than the screen has.
+                    w.setMinimumHeight(std::min(w.minimumHeight(), height - frame.height()));
+                    w.resize(usual.width(), height - frame.height());
+                    settle(window);
+                    report(place + " \"" + title + "\" on a " + std::to_string(width) + "×" +
+                               std::to_string(height) + " screen",
+                           w);
+                }
             w.resize(usual);
         }
     }
@@ -454,12 +479,13 @@ public:
 
 } // namespace
 
-// Every section of both demo businesses at the widths a window takes, light and dark: no text is cut where it
-// does not elide by design (a figure never) nor painted outside its view, no control is narrower than its
-// label, out of reach or shown without the view it acts on, no view lies outside what holds it, flexible
-// columns are equal and the focus is in sight; nor on the screens one press away (the pages links push at the
-// least width), nor in the sheets they open. Pictures go to test-artifacts/layout-audit/ (index.txt names
-// each).
+// Every section of both demo businesses at the widths a window takes, light and dark, and on the short
+// screens of small laptops (each sheet too, where it opens higher): no image or control is squeezed, no text
+// is cut where it does not elide by design (a figure never) nor painted outside its view, no control is
+// narrower than its label, out of reach or shown without the view it acts on, no view lies outside what holds
+// it, flexible columns are equal and the focus is in sight; nor on the screens one press away (the pages
+// links push at the least width), nor in the sheets they open. Pictures go to test-artifacts/layout-audit/
+// (index.txt names each).
 TEST(LayoutAudit, EverySectionOfTheDemoAtFiveWidthsLightAndDark) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;

@@ -5,6 +5,7 @@
 #include "base/async/test_world.hpp"
 #include "platform/image/fake_image_codec.hpp"
 #include "tests/support/loopback_server.hpp"
+#include "tests/support/picture_files.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/ui.hpp"
 
@@ -38,7 +39,8 @@ TEST(MapTiles, TheMapHealsAfterTheTileServerWasDown) {
     server.setHandler([down](const test::RecordedRequest&) {
         if (*down)
             return Reply{.status = 503};
-        return Reply{.status = 200, .headers = {{"Cache-Control", "no-store"}}, .body = "picture 256 256"};
+        return Reply{
+            .status = 200, .headers = {{"Cache-Control", "no-store"}}, .body = test::pngFile(256, 256)};
     });
     {
         auto files = std::make_shared<app::OffMain>(app::OffMain::filesLabel);

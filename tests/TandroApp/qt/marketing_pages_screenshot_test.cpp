@@ -96,10 +96,7 @@ void pump(const std::function<bool()>& done) {
     waited.start();
     while (!done() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::settle();
 }
 
 QImage draw(ui::Node view, int width, int height, const std::function<bool()>& ready) {

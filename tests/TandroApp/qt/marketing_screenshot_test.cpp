@@ -54,12 +54,7 @@ QImage draw(const std::shared_ptr<MarketingModel>& model, ui::ColorScheme scheme
     window.mount(
         MarketingView{model, [](const std::string& path) { return "https://app.example.com" + path; }});
     window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        window.flushNow();
-    }
+    test::settle();
     return ui::qt::renderWindow(window);
 }
 

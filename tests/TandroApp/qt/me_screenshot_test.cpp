@@ -28,8 +28,7 @@ QImage draw(ui::Node view) {
     window.resize(900, 1100);
     window.mount(std::move(view));
     window.show();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    test::settle();
     return ui::qt::renderWindow(window);
 }
 

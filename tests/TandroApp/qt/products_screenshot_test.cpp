@@ -34,8 +34,7 @@ QImage draw(ui::Node view, int width, int height, const std::function<bool()>& r
     // The tiles are drawn off the main thread; wait (bounded) until they are in.
     while (!ready() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    test::settle();
     return ui::qt::renderWindow(window);
 }
 
@@ -94,8 +93,7 @@ TEST(ProductsScreenshot, TheCategoryChipsFollowTheirLabelOnTheFirstLayout) {
         waited.start();
         while (!(find("Categories:") && find("Parts")) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        test::settle();
         QWidget* label = find("Categories:");
         QWidget* chip = find("Parts");
         ASSERT_TRUE(label && chip);

@@ -2,6 +2,7 @@
 
 #include "TandroApp/kit/view_paint.hpp"
 #include "base/log/logger.hpp"
+#include "tests/support/qt_settle.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/qt/web_page.hpp"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 
@@ -53,17 +53,13 @@ inline QString artifact(const std::string& file) {
     return folder + "/" + QString::fromStdString(file);
 }
 
-/// Shows the view in the window and lets its first turns run (about 0.4 s).
+/// Shows the view in the window and runs its turns until it has settled (`test::settle`): laid out and
+/// painted, its tasks started and their first steps run.
 inline void showFor(ui::qt::ViewHost& window, ui::Node view, int width, int height) {
     window.resize(width, height);
     window.mount(std::move(view));
     window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        window.flushNow();
-    }
+    test::settle();
 }
 
 /// A view drawn in a window of this size and environment, after its first turns have run.

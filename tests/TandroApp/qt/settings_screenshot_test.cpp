@@ -80,16 +80,6 @@ std::shared_ptr<SessionModel> demoSession() {
     return session;
 }
 
-void settle(ui::qt::ViewHost& window) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents();
-        window.flushNow();
-    }
-}
-
 } // namespace
 
 // The settings form and each of its pages, drawn in light and in dark and kept under test-artifacts/.
@@ -134,7 +124,7 @@ TEST(SettingsScreenshot, TheFormAndItsPagesInLightAndDark) {
             window.resize(720, 1000);
             window.mount(make());
             window.show();
-            settle(window);
+            test::settle();
             const QImage image = ui::qt::renderWindow(window);
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(artifact(name + (dark ? "-dark.png" : "-light.png")), "PNG"));

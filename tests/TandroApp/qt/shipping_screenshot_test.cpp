@@ -122,8 +122,7 @@ void pumpUntil(const std::function<bool()>& done) {
     waited.start();
     while (!done() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    test::settle();
 }
 
 Drawn draw(const std::string& server, const std::string& orderId,
@@ -157,8 +156,7 @@ Drawn draw(const std::string& server, const std::string& orderId,
     pumpUntil([&] { return model->view.peek().has_value(); });
     if (act) {
         act(window);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        test::settle();
     }
     return {model, ui::qt::renderWindow(window)};
 }

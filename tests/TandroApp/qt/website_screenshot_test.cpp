@@ -101,7 +101,7 @@ TEST(WebsiteScreenshot, TheDemoHomeStudioAndReview) {
         window.resize(shot.width, shot.height);
         window.mount(shot.view());
         window.show();
-        pump(window, 600);
+        test::settle();
         const QImage image = ui::qt::renderWindow(window);
         ASSERT_FALSE(image.isNull());
         EXPECT_GT(colours(image), 30);
@@ -135,7 +135,7 @@ TEST(WebsiteScreenshot, TheDemoPageLoadsInTheWebEngine) {
     pump(window, 20000, [&] { return finished > 0; });
     if (finished == 0)
         GTEST_SKIP() << "Chromium did not finish the page within 20 s here (started " << started << " times)";
-    pump(window, 800);
+    test::settle();
     const QImage image = ui::qt::renderWindow(window);
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(qt_test::artifact("website-demo-page.png"), "PNG"));
@@ -169,10 +169,22 @@ TEST(WebsiteScreenshot, TheDemoPagesFitAPhoneAndAPreviewThatTakesNoInputShowsNoS
             pump(window, 20000, [&] { return finished > 0; });
             if (finished == 0)
                 GTEST_SKIP() << "Chromium did not finish the page within 20 s here";
-            pump(window, 800);
-            QStringList drawn;
-            for (const QWidget* w : window.findChildren<QWidget*>())
-                drawn += w->property(ui::qt::drawnControlsProperty).toStringList();
+            const auto drawnControls = [&] {
+                QStringList drawn;
+                for (const QWidget* w : window.findChildren<QWidget*>())
+                    drawn += w->property(ui::qt::drawnControlsProperty).toStringList();
+                return drawn;
+            };
+            // The engine tells the page's size after the load, from its own process, and may tell a size
+            // of a layout not yet done first: a page that takes input shows its scroll bar once it has told
+            // its length, and its width once its layout is done.
+            pump(window, 20000, [&] {
+                const QStringList drawn = drawnControls();
+                return !interactive ||
+                       (drawn.contains("vertical scroll bar") && !drawn.contains("horizontal scroll bar"));
+            });
+            test::settle();
+            const QStringList drawn = drawnControls();
             EXPECT_FALSE(drawn.contains("horizontal scroll bar")) << drawn.join(", ").toStdString();
             EXPECT_EQ(drawn.contains("vertical scroll bar"), interactive) << drawn.join(", ").toStdString();
             for (const auto& fault : ui::qt::auditLayout(window))
@@ -201,7 +213,7 @@ TEST(WebsiteScreenshot, TheHomeOfEachBusinessHasTheSameColumnsAtTheSameWidth) {
             window.resize(width, 800);
             window.mount(ui::Node(WebsiteView{model, webPage}));
             window.show();
-            pump(window, 600);
+            test::settle();
             const QWidget* preview = window.findTestId("preview-page");
             const QWidget* heading = nullptr;
             for (const auto* text : window.findChildren<ui::qt::TextWidget*>())

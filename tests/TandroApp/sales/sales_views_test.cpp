@@ -24,6 +24,13 @@ namespace {
 struct SalesViews : sales_test::Fixture {
     sales::WebPage webPage = [](const std::string& path) { return "https://app.example.com" + path; };
 
+    // The wide screen: a list beside its open order or invoice.
+    static ui::test::HostOptions wide() {
+        ui::test::HostOptions o;
+        o.windowSize = {1100, 900};
+        return o;
+    }
+
     std::vector<std::string> tabTitles(ui::test::Host& host) {
         std::vector<std::string> out;
         for (auto& button : host.find(by::testId("sales-tabs")).findAll(by::kind(ui::Kind::Button)))
@@ -34,7 +41,7 @@ struct SalesViews : sales_test::Fixture {
 
 TEST_F(SalesViews, TheTabBarOffersWhatTheRoleMaySeeAndTheTitleFollowsTheTab) {
     model->showDemo();
-    ui::test::Host host;
+    ui::test::Host host(wide());
     host.mount(SalesView{model, webPage});
     EXPECT_EQ(tabTitles(host), (std::vector<std::string>{"Overview", "Orders", "Invoices", "Payment links",
                                                          "Payouts", "Reports"}));
@@ -65,7 +72,7 @@ TEST_F(SalesViews, EachOpeningOfThePaymentLinkSheetStartsEmptyUnderANewKey) {
     model->showDemo();
     const std::string made =
         R"({"id":"r","number":"120","url":"https://pay.example.com/120","smsTo":null,"smsBody":null,"emailed":false})";
-    ui::test::Host host;
+    ui::test::Host host(wide());
     host.mount(SalesView{model, webPage});
     std::vector<std::string> keys;
     for (int i = 0; i < 2; ++i) {
@@ -88,7 +95,7 @@ TEST_F(SalesViews, EachOpeningOfThePaymentLinkSheetStartsEmptyUnderANewKey) {
 
 TEST_F(SalesViews, NewInvoiceIsTheProminentButtonOnlyOnTheInvoicesTab) {
     model->showDemo();
-    ui::test::Host host;
+    ui::test::Host host(wide());
     host.mount(SalesView{model, webPage});
     EXPECT_EQ(host.find(by::testId("new-invoice")).hint(), "Opens in your browser");
     model->tab = SalesModel::Tab::invoices;

@@ -1,6 +1,10 @@
 #include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
 #include "TandroApp/home/today_rules.hpp"
+#include "TandroApp/inbox/inbox_model.hpp"
+#include "TandroApp/inbox/inbox_words.hpp"
+#include "TandroApp/kit/today_words.hpp"
+#include "TandroApp/me/me_model.hpp"
 #include "TandroApp/reports/reports_model.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "TandroApp/session/launch.hpp"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace tandro {
@@ -183,15 +188,22 @@ TEST_F(LaunchTest, EachDemoBusinessShowsItsOwnDayOnHomeAndInBookings) {
         ASSERT_TRUE(invoices);
         for (const auto& invoice : invoices->invoices)
             EXPECT_TRUE(customers.contains(invoice.customerName.value_or(""))) << business.name;
-        // Every day of the one calendar holds the story's visits, each under an id of its own.
+        // The next day holds the story's visits, each under an id of its own, only once Home names it (from
+        // 17:00); the day before holds none.
         world.run(session->bookingsModel()->step(1));
         const auto next = session->bookingsModel()->shown();
-        ASSERT_EQ(next.size(), day.size()) << business.name;
-        for (std::size_t i = 0; i < next.size(); ++i) {
-            EXPECT_EQ(next[i].name, day[i].name) << business.name;
-            EXPECT_NE(next[i].id, bookings[i].id) << business.name;
+        if (TodayRules::shownDay(world.wall(), session->home->zone()).evening) {
+            ASSERT_EQ(next.size(), day.size()) << business.name;
+            for (std::size_t i = 0; i < next.size(); ++i) {
+                EXPECT_EQ(next[i].name, day[i].name) << business.name;
+                EXPECT_NE(next[i].id, bookings[i].id) << business.name;
+            }
+        } else {
+            EXPECT_TRUE(next.empty()) << business.name;
         }
-        world.run(session->bookingsModel()->step(-1));
+        world.run(session->bookingsModel()->step(-2));
+        EXPECT_TRUE(session->bookingsModel()->shown().empty()) << business.name;
+        world.run(session->bookingsModel()->step(1));
         shelves.push_back(ProductsModel::text(session->productsModel()->items.peek().at(0).name));
     }
     ASSERT_EQ(people.size(), 2u);
@@ -290,7 +302,7 @@ TEST(LaunchDemo, TheDemoDayDecodes) {
     EXPECT_TRUE(Launch::demoProposal());
     const auto day = Launch::demoDay(now, "America/Toronto");
     ASSERT_EQ(day.size(), 3u);
-    EXPECT_EQ(day[0].id, "demo-b2");
+    EXPECT_EQ(day[0].id, "demo-b1");
     EXPECT_EQ(day[0].end - day[0].start, std::chrono::minutes(30));
 }
 
@@ -338,6 +350,9 @@ TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsAtAnyHourOfAnyDay) {
 struct DemoDay {
     std::string home;
     std::vector<std::string> named, listed;
+    /// The days of a fortnight around the clock's (a week back, a week on) that Bookings lists visits on,
+    /// with their count.
+    std::vector<std::string> busyDays;
     std::int64_t paidThisMonth = 0, cardsThisMonth = 0;
     /// Inbox rows whose words do not fit the time of the visit Home names for their writer.
     std::vector<std::string> misfits;
@@ -395,16 +410,61 @@ DemoDay demoDayOf(rt::test::World& world, SessionModel& session, const std::stri
         out.listed.push_back(visit(b.name, b.type.name, *iso8601::parse(b.startsAt)));
     if (tomorrow)
         world.run(bookings->step(-1));
+    const Calendar& calendar = bookings->timeZone.peek().calendar();
+    const rt::WallTime anchor = bookings->anchor.peek();
+    bookings->mode = BookingsModel::Mode::list;
+    bookings->anchor = *calendar.addingDays(anchor, -7);
+    world.run(bookings->load());
+    for (const auto& day : bookings->days())
+        if (!day.bookings.empty())
+            out.busyDays.push_back(iso8601::format(day.day) + " " + std::to_string(day.bookings.size()));
+    bookings->mode = BookingsModel::Mode::day;
+    bookings->anchor = anchor;
+    world.run(bookings->load());
     auto sales = session.salesModel();
     out.paidThisMonth = sales->reports()->report.peek().value().totals.paidThisMonth;
     out.cardsThisMonth = sales->payouts.peek().value().month.sales;
     return out;
 }
 
+// The times a person reads in Me and the Inbox at the session's clock: each reminder's "asked" line and
+// due day, the events and notes, each inbox row's time, the opened conversation's messages and its
+// customer's last visit.
+std::vector<std::string> timeWordsOf(SessionModel& session, const std::string& org) {
+    session.switchTo(Space::business(org));
+    std::vector<std::string> out;
+    const rt::WallTime now = rt::clock().wall();
+    auto me = session.meModel();
+    for (const auto& r : session.personal->reminders.peek())
+        out.push_back(r.id + " " + r.text + ": " +
+                      TodayRules::asked(*iso8601::parse(r.createdAt), now, me->zone, me->locale) + ", due " +
+                      InboxWords::day(*iso8601::parse(r.dueAt), now, me->zone, me->locale));
+    for (const auto& e : session.personal->events.peek())
+        out.push_back(e.id + " " + e.title + ": " + e.start + " to " + e.end);
+    for (const auto& n : me->notes.peek())
+        out.push_back(n.id + ": " + InboxWords::day(*iso8601::parse(n.updatedAt), now, me->zone, me->locale));
+    auto inbox = session.inboxModel();
+    for (const auto& row : inbox->rows.peek())
+        out.push_back(row.name + ": " + InboxWords::when(row.lastAt, now, inbox->zone, inbox->locale) + " " +
+                      row.preview);
+    const auto opened = inbox->conversation(inbox->rows.peek().at(1).threadId)->conversation.peek();
+    if (opened) {
+        for (const auto& m : opened->messages)
+            out.push_back(m.id + ": " + InboxWords::when(m.at, now, inbox->zone, inbox->locale));
+        out.push_back("last visit " +
+                      TodayWords::fields(*iso8601::parse(opened->about.lastVisit.value_or("")), "MMMd",
+                                         inbox->zone, inbox->locale));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // One calendar of demo visits at every hour: the day Home shows lists in Bookings the visits Home names, the
-// Inbox's words fit the times of those visits, and the month's money holds the day's. Running from 23:59 past
-// midnight, every section is on the new day together (Home's money and visits, Bookings' day) and no month
-// figure falls.
+// Inbox's words fit the times of those visits, and the month's money holds the day's. Bookings holds the
+// visits on the clock's day and, from 17:00, on the next day Home names; no other day of a fortnight holds
+// any. Running from 23:59 past midnight (and from 16:59 past 17:00), every section is on the new day together
+// (Home's money and visits, Bookings' days), no month figure falls, and Me and the Inbox read as a fresh
+// start then does.
 TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMidnight) {
     struct Date {
         int year, month, day;
@@ -427,23 +487,36 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
                 std::filesystem::remove(folder.path() / "tandro.demo.json");
                 auto session = launch({"-TandroLaunch", "demo"});
                 std::map<std::string, DemoDay> before;
+                // The clock's day, and from 17:00 the next.
+                const auto busyAt = [&](rt::WallTime t) {
+                    std::vector<std::string> busy{iso8601::format(*calendar.startOfDay(t)) + " 3"};
+                    if (calendar.components(t).hour >= 17)
+                        busy.push_back(iso8601::format(*calendar.startOfDay(*calendar.addingDays(t, 1))) +
+                                       " 3");
+                    return busy;
+                };
+                const auto busy = busyAt(*at);
                 for (const auto& org : orgs) {
                     SCOPED_TRACE(org);
                     const DemoDay day = demoDayOf(world, *session, org);
                     EXPECT_EQ(day.named.size(), 3u);
                     EXPECT_EQ(day.listed, day.named) << day.home;
                     EXPECT_TRUE(day.misfits.empty()) << ::testing::PrintToString(day.misfits);
+                    EXPECT_EQ(day.busyDays, busy);
                     before[org] = day;
                 }
-                if (hour != 23 || minute != 59)
+                if (minute != 59 || (hour != 23 && hour != 16))
                     continue;
-                // With the program running, past midnight.
-                world.advance(std::chrono::minutes(2));
-                const auto newDay = calendar.startOfDay(world.wall());
+                // Me and a conversation are open before the turn.
+                for (const auto& org : orgs)
+                    (void)timeWordsOf(*session, org);
+                // With the program running, past midnight or past 17:00: a second after the turn.
+                world.advance(std::chrono::seconds(62));
+                const auto shownDay = TodayRules::shownDay(world.wall(), timeZone).range.lowerBound;
                 for (const auto& org : orgs) {
-                    SCOPED_TRACE(org + " at 00:01");
+                    SCOPED_TRACE(org + " past the turn");
                     const DemoDay day = demoDayOf(world, *session, org);
-                    EXPECT_EQ(day.home, iso8601::format(*newDay));
+                    EXPECT_EQ(day.home, iso8601::format(shownDay));
                     EXPECT_EQ(day.listed, day.named);
                     EXPECT_TRUE(day.misfits.empty()) << ::testing::PrintToString(day.misfits);
                     EXPECT_TRUE(session->bookingsModel()->isToday());
@@ -453,6 +526,17 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
                         << "Home's money is the new day's";
                     EXPECT_GE(day.paidThisMonth, before[org].paidThisMonth);
                     EXPECT_GE(day.cardsThisMonth, before[org].cardsThisMonth);
+                    EXPECT_EQ(day.busyDays, busyAt(world.wall()));
+                }
+                // Started now, the program reads the same times in Me and the Inbox.
+                standard = SettingsStore::inMemory();
+                std::filesystem::remove(folder.path() / "tandro.demo.json");
+                auto fresh = launch({"-TandroLaunch", "demo"});
+                for (const auto& org : orgs) {
+                    SCOPED_TRACE(org + " against a fresh start");
+                    const auto running = timeWordsOf(*session, org);
+                    EXPECT_FALSE(running.empty());
+                    EXPECT_EQ(running, timeWordsOf(*fresh, org));
                 }
             }
     }

@@ -681,20 +681,23 @@ TEST_F(RegisterLoopback, RemoveWithNothingKnownSendsNothing) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+// Locks the register with an operator token of the call's own, whatever the service answers.
+rt::Task<void> lockAs(std::shared_ptr<APIClient> client, std::string token) {
+    APIClient::Options<NoQuery> options{.credentials = RegisterCredentials{"dev-token", std::move(token)}};
+    try {
+        auto call = client->send<API::RegisterLock>(RegisterLockBody{}, std::move(options));
+        (void)co_await std::move(call);
+    } catch (const APIError&) {
+    }
+}
+
 // A 401 "operator_required" to a call with its own credentials concerns that token only.
 TEST_F(RegisterLoopback, OwnCredentialsAreRefusedWithoutTellingTheRegister) {
     makeSession();
     std::vector<std::string> reported;
     client->setOnRegisterRefused([&](APIClient::Code code) { reported.push_back(code.rawValue); });
     client->setRegister(RegisterCredentials{"dev-token", "op-now"});
-    auto lockWith = [&](const std::string& token) -> rt::Task<void> {
-        APIClient::Options<NoQuery> options{.credentials = RegisterCredentials{"dev-token", token}};
-        try {
-            auto call = client->send<API::RegisterLock>(RegisterLockBody{}, std::move(options));
-            (void)co_await std::move(call);
-        } catch (const APIError&) {
-        }
-    };
+    auto lockWith = [this](const std::string& token) { return lockAs(client, token); };
     reply("POST register/lock", refusal(401, "operator_required"));
     run(lockWith("op-old"));
     EXPECT_EQ(requests("/register/lock").back().header("X-Korvanel-Operator"), "op-old");

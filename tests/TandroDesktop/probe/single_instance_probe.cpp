@@ -1,5 +1,6 @@
 // A program that claims the single instance like the app does: "primary" and then each forwarded list of
-// items on its own line (it ends after the first), or "forwarded" when another one is running. With "-go x"
+// items on its own line (it ends after the first), or "forwarded" when another one is running and took them
+// ("unheard" when it did not; what did not go on the error output). With "-go x"
 // among the arguments it claims only once a byte comes in on its input, so that a test can start several
 // at the same moment.
 #include "TandroDesktop/single_instance.hpp"
@@ -20,9 +21,12 @@ int main(int argc, char** argv) {
         return 4;
     tandro::SingleInstance instance;
     const auto role = instance.claim(argv[1], "probe", tandro::SingleInstance::forwardable(arguments, "/"));
-    if (role == tandro::SingleInstance::Role::forwarded) {
-        std::puts("forwarded");
-        return 0;
+    if (role == tandro::SingleInstance::Role::forwarded || role == tandro::SingleInstance::Role::unheard) {
+        // As the program does: what did not go is said on the error output, and the start fails.
+        const std::string problem = instance.unsentProblem(role);
+        std::puts(role == tandro::SingleInstance::Role::forwarded ? "forwarded" : "unheard");
+        std::fputs(problem.c_str(), stderr);
+        return problem.empty() ? 0 : 1;
     }
     if (role == tandro::SingleInstance::Role::alone)
         return 3;

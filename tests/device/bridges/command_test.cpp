@@ -56,20 +56,22 @@ TEST(Command, RealChildrenEndToEnd) {
     }
 }
 
+// Runs the tool from a task on the main queue: what it printed, or why it was refused.
+rt::Task<std::string> runOnMain(std::shared_ptr<FakeCommandRunner> runner) {
+    try {
+        (void)Command::run(*runner, "/usr/bin/tool", {}, 5);
+    } catch (const DeviceDataError& error) {
+        co_return error.message;
+    }
+    co_return "ran";
+}
+
 TEST(Command, TheMainThreadIsRefusedButMayAwaitTheOffMainForm) {
     rt::test::World world;
     auto runner = std::make_shared<FakeCommandRunner>();
     runner->answer("counted\n");
     auto offMain = std::make_shared<OffMain>(1);
-    auto onMain = [runner]() -> rt::Task<std::string> {
-        try {
-            (void)Command::run(*runner, "/usr/bin/tool", {}, 5);
-        } catch (const DeviceDataError& error) {
-            co_return error.message;
-        }
-        co_return "ran";
-    };
-    EXPECT_EQ(world.run(onMain()), "That can't run on the main thread.");
+    EXPECT_EQ(world.run(runOnMain(runner)), "That can't run on the main thread.");
     EXPECT_TRUE(runner->calls().empty()) << "nothing started";
     EXPECT_EQ(world.run(Command::output(offMain, runner, "/usr/bin/tool", {"x"}, 5)), "counted\n");
     EXPECT_EQ(runner->calls().at(0).arguments, std::vector<std::string>{"x"});

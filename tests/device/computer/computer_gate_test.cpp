@@ -648,6 +648,14 @@ TEST(ComputerGate, AccentedLatinLettersReadAsTheirOwnLetter) {
     EXPECT_GT(scanned, 400);
 }
 
+// The shown reading takes a small palochka as the stroke it is drawn as, not the i of its skeleton; a capital
+// one, and the gate's decisions, are as the skeletons say.
+TEST(ComputerGate, TheShownReadingTakesASmallPalochkaAsTheStrokeItIsDrawnAs) {
+    EXPECT_EQ(comparableText("p\u04cfn"), "pln");
+    EXPECT_EQ(comparableText("P\u04c0N"), "pln");
+    EXPECT_EQ(comparableText("\u0456"), "i");
+}
+
 // An id that only looks like a protected app's is judged as that app.
 TEST(ComputerGate, ALookAlikeOfAnAppIdIsThatApp) {
     for (const char* id :

@@ -276,4 +276,30 @@ TEST_F(QtImageCodec, AHeicTakenSidewaysComesOutUpright) {
     EXPECT_GT(upright.pixelColor(24, 56).blue(), 180);
 }
 
+// A picture of a named format is read by that format's reader alone: another format's file, which the general
+// reader reads, is none, a HEIC (through libheif) too; and a whole PNG and JPEG read.
+TEST_F(QtImageCodec, APictureOfANamedFormatIsReadByItsReaderAlone) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const auto png = encoded(image, "png");
+    const auto jpeg = encoded(image, "jpeg");
+    ASSERT_TRUE(codec->decodedAs(PictureFormat::png, png, 256));
+    EXPECT_EQ(codec->decodedAs(PictureFormat::png, png, 256)->width, 40);
+    EXPECT_EQ(codec->decodedAs(PictureFormat::jpeg, jpeg, 20)->width, 20);
+    EXPECT_EQ(codec->decodedAs(PictureFormat::jpeg, png, 256), std::nullopt);
+    EXPECT_EQ(codec->decodedAs(PictureFormat::png, jpeg, 256), std::nullopt);
+    std::vector<std::vector<std::uint8_t>> others;
+    for (const char* format : {"webp", "tiff", "gif", "bmp"})
+        if (QImageWriter::supportedImageFormats().contains(format))
+            others.push_back(encoded(image, format));
+    if (const auto heic = heicSideways(image); !heic.empty())
+        others.push_back(heic);
+    ASSERT_GE(others.size(), 2u);
+    for (const auto& other : others) {
+        EXPECT_TRUE(codec->decoded(other, 256)); // what the general reader reads
+        EXPECT_EQ(codec->decodedAs(PictureFormat::png, other, 256), std::nullopt);
+        EXPECT_EQ(codec->decodedAs(PictureFormat::jpeg, other, 256), std::nullopt);
+    }
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <set>
+#include <thread>
 
 namespace tandro::platform {
 namespace {
@@ -430,6 +432,101 @@ TEST_F(EdsCalendarStoreTest, AServersOwnWholeHourZonesAreReadAtTheirOffsets) {
     for (const auto& task : store->reminders(ids, false))
         readDue[task.title.value_or("")] = task.due ? shown(*task.due) : "none";
     EXPECT_EQ(readDue, due);
+}
+
+// Calendars read together, and several reads at once from their own threads: each calendar's readers take
+// turns at libical only, so a calendar whose zones only the service knows (asked of it outside the turn), one
+// whose rules never fall (every second, minute or hour of a 30 February) or seldom fall (every second of a
+// 29 February, walked on its share), and those in built-in zones each loaded on first use, all come back,
+// and every read ends within the limit.
+TEST_F(EdsCalendarStoreTest, CalendarsReadTogetherComeBackWithinTheLimit) {
+    ASSERT_TRUE(computerZone);
+    const char* titles[] = {"tandro together zones", "tandro together never", "tandro together east",
+                            "tandro together west"};
+    std::vector<ESource*> calendars;
+    for (const char* title : titles)
+        if (ESource* made = source(E_SOURCE_EXTENSION_CALENDAR, title))
+            calendars.push_back(made);
+    if (calendars.size() != std::size(titles))
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    const auto vevent = [](const std::string& uid, const std::string& lines) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + uid + "\r\n" +
+               lines + "END:VEVENT\r\n";
+    };
+    // What each calendar should give: each event's title and start.
+    std::map<std::string, std::multiset<std::pair<std::string, std::string>>> expected;
+    // Zones of names no zone database knows, an hour apart from eleven west to twelve east: only the
+    // service can say what they are.
+    std::vector<std::string> zones, zoned;
+    for (int hours = -11; hours <= 12; ++hours) {
+        const std::string name = "Tandro Together " + std::to_string(hours);
+        const std::string offset = std::string(hours < 0 ? "-" : "+") + (std::abs(hours) < 10 ? "0" : "") +
+                                   std::to_string(std::abs(hours)) + "00";
+        zones.push_back(fixedZone(name.c_str(), offset.c_str()));
+        const std::string uid = "zone" + std::to_string(hours);
+        zoned.push_back(vevent(uid, "DTSTART;TZID=\"" + name + "\":20261201T120000\r\nDURATION:PT30M\r\n"));
+        expected[titles[0]].insert({uid, shown(at("2026-12-01T12:00:00Z") - std::chrono::hours(hours))});
+    }
+    ASSERT_TRUE(fill(calendars[0], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, zones, zoned));
+    std::vector<std::string> never;
+    for (const char* frequency : {"SECONDLY", "MINUTELY", "HOURLY"}) {
+        const std::string rule = std::string("RRULE:FREQ=") + frequency + ";BYMONTH=2;BYMONTHDAY=30\r\n";
+        never.push_back(vevent(std::string("since-") + frequency, "DTSTART:20000101T000000Z\r\n" + rule));
+        never.push_back(vevent(std::string("from-") + frequency, "DTSTART:20261201T080000Z\r\n" + rule));
+        expected[titles[1]].insert({std::string("from-") + frequency, "2026-12-01T08:00:00Z"});
+    }
+    never.push_back(vevent(
+        "seldom",
+        "DTSTART;TZID=Europe/Berlin:20251201T000000\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29\r\n"));
+    never.push_back(
+        vevent("lunch", "DTSTART:20261201T120000Z\r\nDTEND:20261201T130000Z\r\nRRULE:FREQ=DAILY\r\n"));
+    expected[titles[1]].insert({{"lunch", "2026-12-01T12:00:00Z"}, {"lunch", "2026-12-02T12:00:00Z"}});
+    ASSERT_TRUE(fill(calendars[1], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, never));
+    // Built-in zones, a different few in each calendar, loaded as the readers first use them.
+    const struct {
+        std::size_t calendar;
+        const char* zone;
+        const char* first;
+    } builtIn[] = {
+        {2, "Europe/Berlin", "2026-12-01T09:00:00Z"},     {2, "Asia/Tokyo", "2026-12-01T01:00:00Z"},
+        {2, "Asia/Kathmandu", "2026-12-01T04:15:00Z"},    {2, "Pacific/Auckland", "2026-12-01T21:00:00Z"},
+        {3, "America/New_York", "2026-12-01T15:00:00Z"},  {3, "America/Sao_Paulo", "2026-12-01T13:00:00Z"},
+        {3, "America/Anchorage", "2026-12-01T19:00:00Z"}, {3, "Pacific/Honolulu", "2026-12-01T20:00:00Z"},
+    };
+    std::map<std::size_t, std::vector<std::string>> inZones;
+    for (const auto& b : builtIn) {
+        const bool dayAhead = std::string(b.zone) == "Pacific/Auckland";
+        inZones[b.calendar].push_back(
+            vevent(b.zone, std::string("DTSTART;TZID=") + b.zone +
+                               (dayAhead ? ":20261202T100000" : ":20261201T100000") +
+                               "\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"));
+        expected[titles[b.calendar]].insert({b.zone, b.first});
+        expected[titles[b.calendar]].insert({b.zone, shown(at(b.first) + std::chrono::hours(24))});
+    }
+    for (const auto& [calendar, events] : inZones)
+        ASSERT_TRUE(fill(calendars[calendar], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, events));
+
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    constexpr int reads = 3;
+    std::vector<std::map<std::string, std::multiset<std::pair<std::string, std::string>>>> read(reads);
+    std::vector<std::chrono::steady_clock::duration> took(reads);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < reads; ++i)
+        readers.emplace_back([&, i] {
+            const auto started = std::chrono::steady_clock::now();
+            for (const auto& event : store->events(from, from + std::chrono::hours(48)))
+                read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
+            took[i] = std::chrono::steady_clock::now() - started;
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (int i = 0; i < reads; ++i) {
+        for (const char* title : titles)
+            EXPECT_EQ(read[i][title], expected[title]) << title << ", read " << i;
+        // The read's limit, and a little for the threads to be started and the results gathered.
+        EXPECT_LT(took[i], std::chrono::seconds(21)) << "read " << i;
+    }
 }
 
 } // namespace

@@ -88,6 +88,20 @@ TEST(ICalReading, FrequentRecurrencesExpandOnlyInsideTheWindow) {
         {"daily at two hours since 1900",
          "DTSTART:19000101T080000Z\r\nDTEND:19000101T083000Z\r\nRRULE:FREQ=DAILY;BYHOUR=8,20\r\n",
          std::chrono::seconds(7 * 86400), std::chrono::seconds(0), 14},
+        // Each piece's rule ends at the piece's end, however far its zone is from UTC, or on the clock face.
+        {"every seven minutes in the farthest east",
+         "DTSTART;TZID=Pacific/"
+         "Kiritimati:20000101T000300\r\nDURATION:PT1M\r\nRRULE:FREQ=MINUTELY;INTERVAL=7\r\n",
+         std::chrono::seconds(86400), std::chrono::seconds(420), 206},
+        {"every seven minutes in the farthest west",
+         "DTSTART;TZID=Etc/GMT+12:20000101T000300\r\nDURATION:PT1M\r\nRRULE:FREQ=MINUTELY;INTERVAL=7\r\n",
+         std::chrono::seconds(86400), std::chrono::seconds(420), 206},
+        {"every seven minutes, floating",
+         "DTSTART:20000101T000300\r\nDURATION:PT1M\r\nRRULE:FREQ=MINUTELY;INTERVAL=7\r\n",
+         std::chrono::seconds(86400), std::chrono::seconds(420), 206},
+        {"every second until ten past",
+         "DTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY;UNTIL=20261201T091000Z\r\n",
+         std::chrono::seconds(1800), std::chrono::seconds(1), 601},
     };
     for (const auto& c : cases) {
         const auto found = read(event(c.lines), from, from + c.window);
@@ -106,17 +120,68 @@ TEST(ICalReading, FrequentRecurrencesExpandOnlyInsideTheWindow) {
     const std::string everySecond =
         event("DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=SECONDLY\r\n");
     EXPECT_EQ(read(everySecond, from, from + std::chrono::hours(24),
-                   {.cap = 100, .stop = {}, .calendarClient = nullptr, .spent = {}})
+                   {.cap = 100, .stop = {}, .zones = nullptr, .spent = {}})
                   .size(),
               100u);
     EXPECT_TRUE(read(everySecond, from, from + std::chrono::hours(24),
-                     {.cap = 5000, .stop = [] { return true; }, .calendarClient = nullptr, .spent = {}})
+                     {.cap = 5000, .stop = [] { return true; }, .zones = nullptr, .spent = {}})
                     .empty());
     // A rule with a count ends where it ends, however long ago.
     const std::string three =
         event("DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=MINUTELY;COUNT=3\r\n");
     EXPECT_TRUE(read(three, from, from + std::chrono::hours(1)).empty());
     EXPECT_EQ(read(three, at("2000-01-01T00:00:00Z"), at("2000-01-01T01:00:00Z")).size(), 3u);
+}
+
+// Mended: a rule that never falls (a day none of its months has: RFC 5545 leaves such days out) gives its
+// start alone, and libical is not left to search for its next occurrence second by second, for ever.
+TEST(ICalReading, ARuleThatNeverFallsGivesItsStartAlone) {
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const char* rules[] = {
+        "FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30",
+        "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30",
+        "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30",
+        "FREQ=SECONDLY;INTERVAL=7;BYMONTH=4,6,9,11;BYMONTHDAY=31,-31;UNTIL=20300101T000000Z",
+        "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=-30",
+        "FREQ=SECONDLY;COUNT=5;BYMONTH=2;BYMONTHDAY=30",
+        "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=31",
+    };
+    for (const char* rule : rules)
+        for (const auto window : {std::chrono::hours(48), std::chrono::hours(24 * 400)}) {
+            const std::string line = std::string("RRULE:") + rule + "\r\n";
+            EXPECT_TRUE(read(event("DTSTART:20000101T000000Z\r\n" + line), from, from + window).empty())
+                << rule;
+            const auto started =
+                read(event("DTSTART;TZID=Europe/Berlin:20261201T090000\r\n" + line), from, from + window);
+            ASSERT_EQ(started.size(), 1u) << rule;
+            EXPECT_EQ(started[0].start, at("2026-12-01T08:00:00Z")) << rule;
+        }
+    // Beside a rule that falls, that one's occurrences.
+    EXPECT_EQ(read(event("DTSTART:20261201T090000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\n"
+                         "RRULE:FREQ=DAILY;COUNT=3\r\n"),
+                   from, from + std::chrono::hours(48))
+                  .size(),
+              2u);
+}
+
+// Mended: a rule that seldom falls (every second of a 29 February) is walked no further than the piece asked
+// for, so an event's share ends it; one with a count is walked a bounded way from its start.
+TEST(ICalReading, ARuleThatSeldomFallsIsWalkedNoFurtherThanAsked) {
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    const ical::Expansion share{.cap = 5000, .stop = {}, .zones = nullptr, .spent = [] { return true; }};
+    EXPECT_TRUE(read(event("DTSTART:20251201T000000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29\r\n"),
+                     from, from + std::chrono::hours(48), share)
+                    .empty());
+    EXPECT_TRUE(
+        read(event("DTSTART:20010101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=3;BYMONTH=2;BYMONTHDAY=29\r\n"),
+             from, from + std::chrono::hours(48))
+            .empty());
+    // Within its walk, a counted rule that seldom falls gives its occurrences.
+    EXPECT_EQ(
+        read(event("DTSTART:20280229T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=3;BYMONTH=2;BYMONTHDAY=29\r\n"),
+             at("2028-02-28T00:00:00Z"), at("2028-03-01T00:00:00Z"))
+            .size(),
+        3u);
 }
 
 /// Counts the warnings and criticals the libraries log (a failed assertion of libecal) while it lives.
@@ -230,7 +295,7 @@ TEST(ICalReading, EveryRuleOfAnEventIsRead) {
     };
     for (const auto& c : cases) {
         const auto found = read(event(times + c.rules), from, from + std::chrono::days(14),
-                                {.cap = c.cap, .stop = {}, .calendarClient = nullptr, .spent = {}});
+                                {.cap = c.cap, .stop = {}, .zones = nullptr, .spent = {}});
         ASSERT_EQ(found.size(), c.count) << c.name;
         for (std::size_t i = 0; i < c.starts.size(); ++i)
             EXPECT_EQ(shown(found[i].start), shown(at(c.starts[i]))) << c.name << " " << i;
@@ -251,7 +316,7 @@ TEST(ICalReading, AnEventOverItsShareKeepsWhatItFound) {
               "16,17,18,19,20,21,22,23\r\n");
     const std::string weekly = event("DTSTART:20260105T090000Z\r\nRRULE:FREQ=WEEKLY\r\n");
     int asked = 0;
-    const ical::Expansion spent{.cap = 5000, .stop = {}, .calendarClient = nullptr, .spent = [&] {
+    const ical::Expansion spent{.cap = 5000, .stop = {}, .zones = nullptr, .spent = [&] {
                                     ++asked;
                                     return true;
                                 }};

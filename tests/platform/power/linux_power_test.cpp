@@ -128,10 +128,13 @@ TEST_F(UPowerBus, TheWatchHearsTheLidChangeAndNothingAfterItEnds) {
     ASSERT_TRUE(waitUntil([&] { return calls.load() >= 2; }));
     EXPECT_FALSE(closedSeen);
 
+    // A watch still on hears the next change: once it has, the ended one would have heard it too.
+    std::atomic<int> laterCalls = 0;
+    auto later = service->watchLid([&] { ++laterCalls; });
     watch.reset();
     const int before = calls;
     setLid(true);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(waitUntil([&] { return laterCalls.load() >= 1; }));
     EXPECT_EQ(calls, before);
     EXPECT_TRUE(service->lidClosed());
 }

@@ -360,8 +360,24 @@ TEST(Appearance, TheFirstPictureBeforeThePortalRunsFollowsTheDesktopsSetting) {
     if (!gnomeStoredScheme(keyfile))
         GTEST_SKIP() << "the desktop's interface schema is not installed";
 
-    AppearanceMonitor monitor(AppearanceSetting::system,
-                              settingsPortal(bus.client(), [keyfile] { return gnomeStoredScheme(keyfile); }));
+    // The portal's answers counted as they reach the monitor.
+    struct Counted : AppearancePortal {
+        std::unique_ptr<AppearancePortal> portal;
+        int answers = 0;
+        void start(std::function<void(std::optional<ColorScheme>)> answer,
+                   std::function<void()> notRunning) override {
+            portal->start(
+                [this, answer = std::move(answer)](std::optional<ColorScheme> s) {
+                    answer(s);
+                    ++answers;
+                },
+                std::move(notRunning));
+        }
+    };
+    auto counting = std::make_unique<Counted>();
+    counting->portal = settingsPortal(bus.client(), [keyfile] { return gnomeStoredScheme(keyfile); });
+    const Counted& counted = *counting;
+    AppearanceMonitor monitor(AppearanceSetting::system, std::move(counting));
     std::optional<ColorScheme> atFirstPicture;
     QObject::connect(&monitor, &AppearanceMonitor::settled, [&] { atFirstPicture = monitor.scheme(); });
     int switches = 0;
@@ -370,8 +386,10 @@ TEST(Appearance, TheFirstPictureBeforeThePortalRunsFollowsTheDesktopsSetting) {
     EXPECT_EQ(atFirstPicture, other(palette)) << "no frame in the palette's scheme";
     EXPECT_EQ(switches, 1);
 
+    const int before = counted.answers;
     ASSERT_TRUE(bus.startPortal(portalValue));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counted.answers > before; }, 10000))
+        << "the portal's answer reaches the program";
     EXPECT_EQ(monitor.scheme(), other(palette));
     EXPECT_EQ(switches, 1);
 }

@@ -11,6 +11,7 @@
 #include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/qt/web_page.hpp"
+#include "ui/symbols.hpp"
 #include "ui/ui.hpp"
 
 namespace tandro::ui::qt {
@@ -172,6 +173,25 @@ TEST(LayoutAudit, FindsEachFaultWhereItIs) {
              return VStack({Button("Send", [] {}).testId("it"), Spacer()});
          },
          Kind::inertControl, false},
+        {"a symbol and a button in a stack lower than they are",
+         [] {
+             return VStack({SymbolImage(sym::bell_badge_fill).font(Font::system(44)).testId("it"),
+                            Button("Done", [] {}).testId("done")})
+                 .frame({.height = 30});
+         },
+         Kind::squeezed, true},
+        {"a button in a stack lower than it",
+         [] {
+             return VStack({SymbolImage(sym::bell_badge_fill).font(Font::system(44)),
+                            Button("Done", [] {}).controlSize(ControlSize::large).testId("it")})
+                 .frame({.height = 30});
+         },
+         Kind::squeezed, true},
+        {"a symbol with the room it needs",
+         [] {
+             return VStack({SymbolImage(sym::bell_badge_fill).font(Font::system(44)).testId("it"), Spacer()});
+         },
+         Kind::squeezed, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

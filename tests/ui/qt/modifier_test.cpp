@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/observe/prop.hpp"
+#include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/modifier_use.hpp"
 #include "ui/qt/node_view.hpp"
@@ -215,7 +216,7 @@ TEST(Modifiers, ABorderIsDrawnAgainOnlyWhenItChanges) {
     auto accent = std::make_shared<rt::Prop<bool>>(false);
     struct Count {
         std::shared_ptr<rt::Prop<int>> count;
-        Node body(Context&) const { return Text(std::to_string(count->get())); }
+        Node body(Context&) const { return Text(std::to_string(count->get())).testId("count"); }
     };
     struct Framed {
         std::shared_ptr<rt::Prop<int>> count;
@@ -230,27 +231,30 @@ TEST(Modifiers, ABorderIsDrawnAgainOnlyWhenItChanges) {
     };
     auto host = show(Node(Framed{count, accent}));
     NodeView* still = byId(*host, "still");
-    ASSERT_NE(still, nullptr);
+    NodeView* counted = byId(*host, "count");
+    ASSERT_TRUE(still && counted);
+    // The paints of a view and what it holds.
     struct Paints final : QObject {
         int n = 0;
+        explicit Paints(QWidget* view) {
+            view->installEventFilter(this);
+            for (QWidget* w : view->findChildren<QWidget*>())
+                w->installEventFilter(this);
+        }
         bool eventFilter(QObject*, QEvent* e) override {
             n += e->type() == QEvent::Paint ? 1 : 0;
             return false;
         }
-    } paints;
-    still->installEventFilter(&paints);
-    auto drawn = [&] {
-        paints.n = 0;
-        settle(*host);
-        QTest::qWait(30);
-        QCoreApplication::processEvents();
-        return paints.n;
-    };
-    drawn();
+    } paints(still), countPaints(counted);
+    ASSERT_TRUE(tandro::test::settle());
+    paints.n = 0;
     *count = 1;
-    EXPECT_EQ(drawn(), 0) << "a change beside it leaves the view under the border alone";
+    // The count drawn anew, and nothing left to draw after it: whatever the change repaints has been painted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countPaints.n > 0; }, 10000)) << "the change is drawn";
+    ASSERT_TRUE(tandro::test::settle());
+    EXPECT_EQ(paints.n, 0) << "a change beside it leaves the view under the border alone";
     *accent = true;
-    EXPECT_GT(drawn(), 0) << "a new border is drawn";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.n > 0; }, 10000)) << "a new border is drawn";
 }
 
 // Presses outside a view's content shape are not its own: the corner of a capsule does not tap.

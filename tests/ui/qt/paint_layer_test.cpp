@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
 #include "ui/qt/node_view.hpp"
@@ -169,6 +170,35 @@ struct Glowing {
         return VStack({std::move(row), Spacer()}).padding(80);
     }
 };
+
+// Glows side by side in a row, each reaching past the row over the others' places.
+struct Glows {
+    Node body(Context&) const {
+        std::vector<Node> orbs;
+        for (int i = 0; i < 4; ++i) {
+            Node orb(circle().fill(Color(role::accentFill)));
+            orb.frame(28, 28)
+                .shadow(Color(role::accentFill).withOpacity(0.55), 14)
+                .testId("orb-" + std::to_string(i));
+            orbs.push_back(std::move(orb));
+        }
+        Node row = HStack({.alignment = VAlign::center, .spacing = 6}, std::move(orbs));
+        row.frame(FrameSpec{.height = 30});
+        return VStack({std::move(row), Spacer()}).padding(40);
+    }
+};
+
+// Still glows are drawn once shown and then left alone: the reach views that draw past the row lie over
+// one another's glows, and none has the others drawn again, nor takes the place over the row from them.
+TEST(PaintLayers, StillGlowsSideBySideSettle) {
+    auto host = show(Node(Glows{}), {320, 200});
+    ASSERT_TRUE(tandro::test::settle(std::chrono::seconds(5)));
+    NodeView* orb = host->findTestId("orb-1");
+    ASSERT_NE(orb, nullptr);
+    const int taken = layerOf(orb)->picturesTaken();
+    ASSERT_TRUE(tandro::test::settle(std::chrono::seconds(5)));
+    EXPECT_EQ(layerOf(orb)->picturesTaken(), taken);
+}
 
 // The glow reaches as far on every side: not cut along the frame of its view or of what holds it.
 TEST(PaintLayers, AShadowIsDrawnOutsideItsViewsFrameAsFarAsItsRadius) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 
 #include "base/async/test_world.hpp"
 #include "base/observe/observe.hpp"
+#include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/core/first_picture.hpp"
 #include "ui/core/map_projection.hpp"
@@ -240,6 +242,30 @@ TEST(Renderer, AStacksFlexibleColumnsShareTheRestEqually) {
              QSize(500, 200));
     EXPECT_GE(w.view("kept")->width(), w.view("kept")->minimumSizeHint().width());
     EXPECT_LT(w.view("short")->width(), w.view("kept")->width());
+}
+
+// Flexible columns that lay out what they hold by the room they are given (a week's days) settle at the
+// width they share: each is given its share once a layout, and laid out for it once.
+TEST(Renderer, PlacedColumnsSharingARowSettle) {
+    std::vector<Node> days;
+    for (int i = 0; i < 7; ++i)
+        days.push_back(Node(Placed([i](Size size) {
+                           return std::vector<Placement>{
+                               {{0, 0, size.width, size.height}, Text(std::to_string(size.width))}};
+                       })).testId("day-" + std::to_string(i)));
+    for (const int width : {869, 870, 871, 874}) {
+        SCOPED_TRACE(width);
+        Window w(HStack(HStackOptions{VAlign::top, 0}, std::move(std::vector<Node>(days))),
+                 QSize(width, 200));
+        ASSERT_TRUE(tandro::test::settle(std::chrono::seconds(5)));
+        int total = 0;
+        for (int i = 0; i < 7; ++i) {
+            NodeView* day = w.view("day-" + std::to_string(i));
+            total += day->width();
+            EXPECT_LE(std::abs(day->width() - width / 7), 1);
+        }
+        EXPECT_EQ(total, width);
+    }
 }
 
 // A one-line text that may shrink is whole at every width down to its least scale, whatever rounding the
@@ -973,6 +999,102 @@ TEST(Renderer, TheKeyboardMovesToWhatShowsWhenItsViewGivesWayOrGoes) {
     w.host->resize(400, 200);
     settle(*w.host);
     EXPECT_EQ(QApplication::focusWidget(), control("second"));
+}
+
+// A page below a button of its own, its first control scrolled out of view, and a control after the page.
+struct PageBelowAHeader {
+    Node body(Context&) const {
+        std::vector<Node> rows{Button("Add a photo", [] {}).testId("photo")};
+        for (int i = 0; i < 40; ++i)
+            rows.push_back(Text("Row " + std::to_string(i)).frame(FrameSpec{.height = 30}).id(i));
+        rows.push_back(Button("Save", [] {}).testId("save"));
+        return VStack({Button("Back to the list", [] {}).testId("back"),
+                       ScrollView(VStack(std::move(rows))).testId("page"),
+                       Button("Done", [] {}).testId("done")});
+    }
+};
+
+// Whether the widget shows whole in its scroll area's viewport.
+bool wholeInView(QScrollArea& area, QWidget& widget) {
+    const QRect shown(widget.mapTo(area.viewport(), QPoint(0, 0)), widget.size());
+    return area.viewport()->rect().contains(shown);
+}
+
+// A control that takes the keyboard is scrolled into view, however the keyboard comes: Tab from outside the
+// page, Shift+Tab from after it, the program; a click leaves the page where it is.
+TEST(Renderer, AControlThatTakesTheKeyboardIsScrolledIntoView) {
+    Window w(PageBelowAHeader{}, QSize(300, 300));
+    auto* area = w.view("page")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto control = [&w](const std::string& id) { return w.view(id)->content()->widget(); };
+    struct Case {
+        const char* from;
+        const char* to;
+        int scrolledTo;
+        std::optional<Qt::Key> key;
+    };
+    const int bottom = area->verticalScrollBar()->maximum();
+    ASSERT_GT(bottom, 500);
+    for (const Case c : {Case{"back", "photo", bottom, Qt::Key_Tab}, Case{"done", "save", 0, Qt::Key_Backtab},
+                         Case{"back", "save", 0, std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        area->verticalScrollBar()->setValue(c.scrolledTo);
+        control(c.from)->setFocus(Qt::OtherFocusReason);
+        settle(*w.host);
+        ASSERT_FALSE(wholeInView(*area, *control(c.to)));
+        if (c.key)
+            QTest::keyClick(QApplication::focusWidget(), *c.key);
+        else
+            control(c.to)->setFocus(Qt::OtherFocusReason);
+        settle(*w.host);
+        ASSERT_EQ(QApplication::focusWidget(), control(c.to));
+        EXPECT_TRUE(wholeInView(*area, *control(c.to)));
+    }
+    area->verticalScrollBar()->setValue(0);
+    settle(*w.host);
+    QWidget* save = control("save");
+    // Half in view: a click takes the keyboard there and the page stays.
+    const int half =
+        save->mapTo(area->viewport(), QPoint(0, 0)).y() - area->viewport()->height() + save->height() / 2;
+    area->verticalScrollBar()->setValue(half);
+    settle(*w.host);
+    const int before = area->verticalScrollBar()->value();
+    QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(save->width() / 2, 2));
+    settle(*w.host);
+    EXPECT_EQ(area->verticalScrollBar()->value(), before);
+}
+
+// A field of several lines, framed and named, is one stop of Tab, and the stop carries its name.
+TEST(Renderer, AFieldOfSeveralLinesIsOneTabStop) {
+    auto text = std::make_shared<std::string>();
+    Binding<std::string> about{[text] { return *text; }, [text](std::string v) { *text = std::move(v); }};
+    Node field = TextField("", about, TextFieldOptions{.minLines = 4, .maxLines = 12});
+    field.textFieldStyle(TextFieldStyle::plain)
+        .padding(6)
+        .frame(FrameSpec{.minHeight = 80, .alignment = Alignment::topLeading()})
+        .background(Color(role::raised), roundedRectangle(8))
+        .border(Color(role::separator), 1, roundedRectangle(8))
+        .accessibilityLabel("About it")
+        .testId("about");
+    Window w(VStack({Button("Before", [] {}).testId("before"), std::move(field),
+                     Button("After", [] {}).testId("after")}),
+             QSize(300, 300));
+    const auto control = [&w](const std::string& id) { return w.view(id)->content()->widget(); };
+    control("before")->setFocus(Qt::OtherFocusReason);
+    settle(*w.host);
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 3 && QApplication::focusWidget() != control("after"); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle(*w.host);
+        stops.push_back(QApplication::focusWidget());
+    }
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[1], control("after"));
+    ASSERT_NE(stops[0], nullptr);
+    EXPECT_TRUE(w.view("about")->isAncestorOf(stops[0]));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(stops[0]);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("About it"));
 }
 
 TEST(Renderer, ALinkInAListIsItsWholeRow) {
