@@ -121,6 +121,9 @@ TEST_F(KeyboardJourney, AWindowClosedFromTheWindowManagerLeavesAnotherProgramThe
         }
         const auto closing = waitTitled(c.title);
         ASSERT_TRUE(closing) << "the window opens";
+        // The program was asked for the window (its start, a key): the other program takes the keyboard
+        // only once the window has it, or the window would take it back, as asked.
+        ASSERT_TRUE(desktop().waitReady(*closing, 30s)) << "the window has the keyboard";
         // The palette floats over every window: the other program takes the keyboard under it.
         OtherProgram notes("Notes");
         const auto other = otherInFront(notes, c.opens != XKB_KEY_k);
