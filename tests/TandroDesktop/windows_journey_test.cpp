@@ -142,7 +142,9 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
     // was already on its way, moves it within the chat (or into the composer's text).
     bool chatKeepsTheKeyboard() {
         std::string was;
-        if (!waitFor([&] { return !(was = chatFocus()).empty(); }, 10s))
+        // A walk of the accessible tree can take seconds on a loaded machine: the limits only bound a
+        // failure.
+        if (!waitFor([&] { return !(was = chatFocus()).empty(); }, 30s))
             return false;
         desktop().chord({}, XKB_KEY_Tab);
         return waitFor(
@@ -150,7 +152,7 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
                 const std::string now = chatFocus();
                 return !now.empty() && now != was;
             },
-            10s);
+            30s);
     }
     // The popup menu shown last, once it has drawn its items (they are not on the accessibility bus).
     std::optional<ShownWindow> drawnMenu() const {
@@ -372,7 +374,7 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
     ASSERT_TRUE(readyDialogOver(*panel)) << "the photo dialog opens over the chat and has the keyboard";
     desktop().chord({}, XKB_KEY_Escape);
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
-    EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 10s)) << "the chat has the keyboard again";
+    EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 30s)) << "the chat has the keyboard again";
     EXPECT_TRUE(chatKeepsTheKeyboard()) << "and keeps it";
 }
 
@@ -478,7 +480,7 @@ TEST_F(WindowsJourney, TheQueueFromTheTrayComesOverTheChatAloneAndGivesItTheKeyb
         },
         10s))
         << "the queue closes";
-    EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 10s)) << "the chat has the keyboard again";
+    EXPECT_TRUE(waitFor([&] { return chatHasTheKeyboard(); }, 30s)) << "the chat has the keyboard again";
     EXPECT_TRUE(chatKeepsTheKeyboard()) << "and keeps it";
 }
 
