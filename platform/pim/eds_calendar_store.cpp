@@ -205,8 +205,8 @@ private:
     GSList* list_ = nullptr;
 };
 
-/// The zones the components name that only the service knows, asked of it once for the read, outside the
-/// turn, each call cancelled with the read; false when the read ended first.
+/// The zones the components name that only the service knows, asked of it once for the read, each call a
+/// turn of its own (never a component's) and cancelled with the read; false when the read ended first.
 bool learnZones(ECalClient* client, const Objects& objects, ical::ReadZones& zones, const Reading& reading) {
     std::vector<std::string> unknown;
     for (GSList* at = objects.list(); at; at = at->next) {
@@ -221,6 +221,11 @@ bool learnZones(ECalClient* client, const Objects& objects, ical::ReadZones& zon
             return false;
         ICalTimezone* zone = nullptr;
         GError* error = nullptr;
+        // The client looks among libical's built-in zones first: one lookup is one turn, cancelled with the
+        // read.
+        const Turn turn(reading);
+        if (!turn)
+            return false;
         if (!e_cal_client_get_timezone_sync(client, name.c_str(), &zone, reading.cancel, &error))
             zone = nullptr;
         g_clear_error(&error);
