@@ -867,9 +867,17 @@ TEST_F(WindowsJourney, TheSettingsSectionsHeadersAndFootersAreNotRows) {
             rows);
         return !rows.empty();
     };
-    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
-        return n.role == "list item" && n.name == "Sign out…";
-    })) << "the General tab shows its sections";
+    // The tab's rows and headers reach the screen reader's tree one after another: wait for all of them.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            return tree && tree->find([](const AccessibleNode& n) {
+                return n.role == "list item" && n.name == "Sign out…";
+            }) && tree->find("heading", "Account") &&
+                   tree->find("heading", "About");
+        },
+        30s))
+        << "the General tab shows its sections";
     for (const char* header : {"Account", "About"}) {
         EXPECT_TRUE(tree->find("heading", header)) << header;
         EXPECT_FALSE(readAsRow(header)) << "the header \"" << header << "\" is read as a row";
