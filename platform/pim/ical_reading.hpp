@@ -16,9 +16,9 @@ struct _ICalTimezone;
 namespace tandro::platform::ical {
 
 /// The time zones one read of a calendar names, found once for the whole read (one thread's): the built-in
-/// ones, and those only the calendar service knows. The service is asked before the reading, outside
-/// libical's turn: `unknownNames` gives what to ask, `learn` keeps the answers, and the reading never waits
-/// on the service.
+/// ones, and those only the calendar service knows. The service is asked before the reading, a lookup at a
+/// time: `unknownNames` gives what to ask, `learn` keeps the answers, and the reading never waits on the
+/// service.
 class ReadZones {
 public:
     ReadZones();
