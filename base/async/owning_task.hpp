@@ -10,6 +10,8 @@ namespace tandro::rt {
 namespace detail {
 
 template <class T> Task<T> keepingWhile(std::unique_ptr<const std::function<Task<T>()>> make, Task<T> task) {
+    // `make` is held by the frame, never read.
+    static_cast<void>(make);
     // A local, so the task's frame goes before the closure it may point into.
     Task<T> running = std::move(task);
     co_return co_await std::move(running);
