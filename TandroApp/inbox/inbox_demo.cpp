@@ -176,28 +176,32 @@ const Story& storyOf(demo::Story story) {
     return story == demo::Story::bakery ? bakery : bikeShop;
 }
 
-/// Whether a message written `at` comes once the visit of its writer on the day Home shows has begun: the
-/// demo's one calendar of visits, which Home and Bookings read too.
-bool afterTheVisit(demo::Story story, const std::string& name, WallTime at, WallTime now,
-                   const TimeZone& zone) {
+/// When the visit of `name` on the day Home shows begins: the demo's one calendar of visits, which Home and
+/// Bookings read too, so that what a person writes and when they last came in tell one story.
+std::optional<WallTime> visitOnTheShownDay(demo::Story story, const std::string& name, WallTime now,
+                                           const TimeZone& zone) {
     const WallTime shown = TodayRules::shownDay(now, zone).range.lowerBound;
     for (const auto& visit : BookingsModel::demoDay(story, shown, zone, now))
         if (visit.name == name)
-            return at >= visit.start;
-    return false;
+            return visit.start;
+    return std::nullopt;
 }
 
-/// When the writer last came in: at their visit of the clock's day once it has begun, else at the one their
-/// story tells of.
+/// Whether a message written `at` comes once its writer's visit of the day Home shows has begun.
+bool afterTheVisit(demo::Story story, const std::string& name, WallTime at, WallTime now,
+                   const TimeZone& zone) {
+    const auto visit = visitOnTheShownDay(story, name, now, zone);
+    return visit && at >= *visit;
+}
+
+/// When the writer last came in: at their visit of the day Home shows once it has begun, else at the one
+/// their story tells of.
 std::string lastVisitOf(demo::Story story, const Story& told, const std::string& name, WallTime now,
                         const TimeZone& zone) {
-    std::optional<WallTime> last;
-    for (const auto& visit : BookingsModel::demoDay(story, now, zone, now))
-        if (visit.name == name && visit.start <= now)
-            last = visit.start;
-    if (!last)
+    const auto visit = visitOnTheShownDay(story, name, now, zone);
+    if (!visit || *visit > now)
         return written(told.lastVisit, now, zone);
-    return "\"" + iso8601::format(*last, iso8601::Fraction::milliseconds) + "\"";
+    return "\"" + iso8601::format(*visit, iso8601::Fraction::milliseconds) + "\"";
 }
 
 /// What a slot's writer says at the time the slot gives them.

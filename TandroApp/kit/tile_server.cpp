@@ -295,14 +295,6 @@ void TileServer::giveTurn() {
     --loads_;
 }
 
-void TileServer::keep(const std::filesystem::path& file, std::string bytes) {
-    files_->send([shelf = shelf_, file, bytes = std::move(bytes)] { shelf->put(file, bytes); });
-}
-
-void TileServer::drop(const std::filesystem::path& file) {
-    files_->send([shelf = shelf_, file] { shelf->drop(file); });
-}
-
 rt::Task<std::optional<ui::MapTiles::Picture>> TileServer::tile(ui::MapTile tile) {
     return partOf(load(tile), &Loaded::picture);
 }
@@ -316,18 +308,22 @@ rt::Task<std::optional<TileServer::Loaded>> TileServer::load(ui::MapTile tile) {
     auto fetched = co_await std::move(getting);
     if (!fetched)
         co_return std::nullopt;
-    auto decoding =
-        files_->run(decodeLimit, [codec = codec_, bytes = fetched->body] { return decode(*codec, bytes); });
+    // The picture's own reading decides on the queue whether its copy is kept: what is no picture is never
+    // kept, and a kept copy that is none goes (the next load asks the server), whether or not the load still
+    // waits for it: a tile panned away or a queue behind its time keeps what it fetched.
+    auto decoding = files_->run(decodeLimit, [codec = codec_, shelf = shelf_, file = fileOf(tile),
+                                              stored = fetched->stored, keep = std::move(fetched->keep),
+                                              bytes = fetched->body] {
+        auto picture = decode(*codec, bytes);
+        if (!picture && stored)
+            shelf->drop(file);
+        else if (picture && keep)
+            shelf->put(file, *keep);
+        return picture;
+    });
     auto picture = co_await std::move(decoding);
-    const std::filesystem::path file = fileOf(tile);
-    // What is no picture is never kept, and a kept copy that is none goes: the next load asks the server.
-    if (!picture || !*picture) {
-        if (fetched->stored)
-            drop(file);
+    if (!picture || !*picture)
         co_return std::nullopt;
-    }
-    if (fetched->keep)
-        keep(file, std::move(*fetched->keep));
     co_return Loaded{std::move(fetched->body), std::move(**picture)};
 }
 

@@ -93,8 +93,6 @@ private:
     rt::Task<std::optional<Loaded>> load(ui::MapTile tile);
     rt::Task<bool> takeTurn();
     void giveTurn();
-    void keep(const std::filesystem::path& file, std::string bytes);
-    void drop(const std::filesystem::path& file);
 
     Options options_;
     std::shared_ptr<HttpTransport> transport_;

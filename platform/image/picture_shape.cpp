@@ -65,9 +65,12 @@ private:
     bool ended_ = false;
 };
 
-bool inflatesWithin(std::span<const std::uint8_t> data, std::size_t most) {
+/// What `data` inflates to when it is one whole zlib stream of at most `most` bytes.
+std::optional<std::size_t> inflatedWithin(std::span<const std::uint8_t> data, std::size_t most) {
     Inflation inflation(most);
-    return inflation.feed(data) && inflation.ended();
+    if (!inflation.feed(data) || !inflation.ended())
+        return std::nullopt;
+    return inflation.inflated();
 }
 
 /// The bytes of a PNG's filtered rows (each with its filter byte), the seven passes' when interlaced.
@@ -154,6 +157,9 @@ std::optional<PictureShape> pngShape(std::span<const std::uint8_t> file, int mos
     std::optional<Inflation> pixels;
     std::size_t expected = 0;
     bool dataSeen = false, dataOver = false;
+    // One bound for all of a file's compressed texts and profiles, so that many small chunks that each
+    // inflate a thousandfold cannot add up.
+    std::size_t textLeft = mostPngText;
     while (at + 12 <= file.size()) {
         const std::uint32_t length = big32(&file[at]);
         const std::string_view type(reinterpret_cast<const char*>(&file[at + 4]), 4);
@@ -195,8 +201,14 @@ std::optional<PictureShape> pngShape(std::span<const std::uint8_t> file, int mos
         if (type == "zTXt" || type == "iTXt" || type == "iCCP") {
             bool bad = false;
             const auto compressed = compressedPart(type, data, bad);
-            if (bad || (compressed && !inflatesWithin(*compressed, mostPngText)))
+            if (bad)
                 return std::nullopt;
+            if (compressed) {
+                const auto inflated = inflatedWithin(*compressed, textLeft);
+                if (!inflated)
+                    return std::nullopt;
+                textLeft -= *inflated;
+            }
         }
     }
     return std::nullopt; // cut before IEND, or bytes too few for a chunk

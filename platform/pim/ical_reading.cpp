@@ -247,9 +247,9 @@ bool written(ICalTime* time) {
 /// The occurrences of a rule with a count that are read at most: its first ones.
 constexpr int countedKept = 10000;
 
-/// How many of its finest steps libical walks a rule with a count at most, from its start: it is walked in
-/// one go (its count runs from its start), and a rule that seldom or never falls would be walked on for
-/// years of seconds.
+/// How many steps of its walk (`walkStep`) libical walks a rule with a count at most, from its start: it is
+/// walked in one go (its count runs from its start), and a rule that seldom or never falls would be walked
+/// on for years of seconds.
 constexpr std::int64_t countedWalk = 50000;
 
 /// The days a month has at most (February in a leap year).
@@ -345,6 +345,63 @@ Steps steps(ICalRecurrence* rule, ICalTime* start) {
     const std::int64_t years =
         frequency == I_CAL_MONTHLY_RECURRENCE ? interval / std::gcd<std::int64_t>(interval, 12) : interval;
     return {finest.count(), std::nullopt, cycle ? 400 * interval : years};
+}
+
+/// The time a rule's walk in libical covers per candidate it tries, at least a second: its period over the
+/// candidates its lists make in each (a finer BYSECOND, BYMINUTE or BYHOUR list's entries, and a week's
+/// listed days, a month's 31 or a year's 366 when it lists days), so that a rule's walk is measured in
+/// libical's own work rather than in its finest list's unit (a weekly meeting at 10:30 walks in weeks).
+std::int64_t walkStep(ICalRecurrence* rule) {
+    constexpr std::int64_t day = 86400;
+    const auto entries = [rule](gshort (*at)(ICalRecurrence*, guint), guint size) {
+        std::int64_t n = 0;
+        while (n < size && at(rule, static_cast<guint>(n)) != I_CAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return std::max<std::int64_t>(n, 1);
+    };
+    const auto listed = [rule](gshort (*at)(ICalRecurrence*, guint)) {
+        return at(rule, 0) != I_CAL_RECURRENCE_ARRAY_MAX;
+    };
+    const auto frequency = i_cal_recurrence_get_freq(rule);
+    std::int64_t unit = 365 * day;
+    std::int64_t candidates = 1;
+    switch (frequency) {
+    case I_CAL_SECONDLY_RECURRENCE:
+        unit = 1;
+        break;
+    case I_CAL_MINUTELY_RECURRENCE:
+        unit = 60;
+        break;
+    case I_CAL_HOURLY_RECURRENCE:
+        unit = 3600;
+        break;
+    case I_CAL_DAILY_RECURRENCE:
+        unit = day;
+        break;
+    case I_CAL_WEEKLY_RECURRENCE:
+        unit = 7 * day;
+        candidates = entries(i_cal_recurrence_get_by_day, I_CAL_BY_DAY_SIZE);
+        break;
+    case I_CAL_MONTHLY_RECURRENCE:
+        unit = 28 * day;
+        if (listed(i_cal_recurrence_get_by_day) || listed(i_cal_recurrence_get_by_month_day))
+            candidates = 31;
+        break;
+    default:
+        if (listed(i_cal_recurrence_get_by_day) || listed(i_cal_recurrence_get_by_month_day) ||
+            listed(i_cal_recurrence_get_by_year_day) || listed(i_cal_recurrence_get_by_week_no) ||
+            listed(i_cal_recurrence_get_by_month))
+            candidates = 366;
+        break;
+    }
+    if (unit > 3600)
+        candidates = times(candidates, entries(i_cal_recurrence_get_by_hour, I_CAL_BY_HOUR_SIZE));
+    if (unit > 60)
+        candidates = times(candidates, entries(i_cal_recurrence_get_by_minute, I_CAL_BY_MINUTE_SIZE));
+    if (unit > 1)
+        candidates = times(candidates, entries(i_cal_recurrence_get_by_second, I_CAL_BY_SECOND_SIZE));
+    const std::int64_t interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
+    return std::max<std::int64_t>(1, times(unit, interval) / candidates);
 }
 
 /// Moves a time by a number of seconds on its own clock face (as the rule's steps move).
@@ -840,13 +897,18 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         g_object_unref(ownUntil);
         ownUntil = nullptr;
     }
-    // A counted rule is walked from its start to the end of its count or of the window. When that may be
-    // more than `countedWalk` of its steps and libical's own walk finds the count unspent that far, the
-    // rule's occurrences up to there are those of the rule without a count: it is read as one ending there.
-    // (libical gives a rule with both a count and an end its start alone.)
-    if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0 &&
-        plus(windowTo, -event.origin) / step.finest > countedWalk) {
-        const std::int64_t reach = plus(event.origin, times(step.finest, countedWalk));
+    // A counted rule is walked from its start, in one go, to the end of its count: libical walks on past the
+    // window to it however far (without end for one that never falls). So its count is first walked, to the
+    // window's end (a day and two hours late, for starts on the clock face) or, when that is more than
+    // `countedWalk` of the walk's steps away, that far; unspent there, the rule's occurrences up to there are
+    // those of the rule without a count, and it is read as one ending there. (libical gives a rule with both
+    // a count and an end its start alone.)
+    if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0) {
+        const std::int64_t walk = walkStep(rule);
+        const std::int64_t windowEnd = plus(windowTo, 86400 + 7200);
+        const std::int64_t reach = plus(windowEnd, -event.origin) / walk > countedWalk
+                                       ? plus(event.origin, times(walk, countedWalk))
+                                       : windowEnd;
         if (!countSpentBy(rule, startValue, reach)) {
             i_cal_recurrence_set_count(rule, 0);
             ownUntil = utcTime(reach);

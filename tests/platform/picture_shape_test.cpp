@@ -70,6 +70,15 @@ TEST(PictureShape, OnlyAWholePngOrJpegWithinItsBoundsHasAShape) {
          std::nullopt},
         {"a colour profile past its bound",
          head + compressed("iCCP", std::string("p\0\0", 3), mostPngText + 1) + pixels + end, std::nullopt},
+        {"texts that reach the bound together",
+         head + compressed("zTXt", std::string("k\0\0", 3), mostPngText / 2) +
+             compressed("iCCP", std::string("p\0\0", 3), mostPngText / 2) + pixels + end,
+         png43},
+        {"texts that pass it together",
+         head + compressed("zTXt", std::string("k\0\0", 3), mostPngText / 2) +
+             compressed("iCCP", std::string("p\0\0", 3), mostPngText / 2) +
+             compressed("iTXt", std::string("k\0\1\0en\0\0", 8), 1) + pixels + end,
+         std::nullopt},
         {"a text without its keyword's end", head + test::pngChunk("zTXt", "k") + pixels + end, std::nullopt},
         {"wider than the bound", test::pngFile(513, 1), std::nullopt},
         {"a JPEG", test::jpegFrame(8, 6), jpeg86},

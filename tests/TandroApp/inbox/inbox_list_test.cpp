@@ -493,7 +493,8 @@ TEST(InboxDemoData, EarlierDaysKeepTheirOwnTimesWhileTodaysMoveWithTheClock) {
 }
 
 // The opened conversation's customer last came in as their story tells: Priya when she dropped her wheels
-// off four days before, Nadia at her 8:30 pickup once it has begun, else at her visit before.
+// off four days before, Nadia at her 8:30 pickup of the day Home shows once it has begun, else at her visit
+// before: from 17:00 Home shows the next day, whose pickup is still to come, as her message says.
 TEST(InboxDemoData, TheLastVisitFollowsTheCustomersStory) {
     const TimeZone zone("America/Toronto");
     const struct {
@@ -505,7 +506,8 @@ TEST(InboxDemoData, TheLastVisitFollowsTheCustomersStory) {
         {demo::Story::bikeShop, "2026-12-30T23:30:00Z", "2026-12-26T20:20:00.000Z"},
         {demo::Story::bakery, "2026-12-30T13:29:00Z", "2026-12-19T14:10:00.000Z"},
         {demo::Story::bakery, "2026-12-30T13:30:00Z", "2026-12-30T13:30:00.000Z"},
-        {demo::Story::bakery, "2026-12-30T23:30:00Z", "2026-12-30T13:30:00.000Z"},
+        {demo::Story::bakery, "2026-12-30T21:59:00Z", "2026-12-30T13:30:00.000Z"},
+        {demo::Story::bakery, "2026-12-30T23:30:00Z", "2026-12-19T14:10:00.000Z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.now);

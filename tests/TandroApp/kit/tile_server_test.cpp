@@ -456,4 +456,45 @@ TEST_F(TileServerLoopback, AServerThatAnsweredAPageHealsAtTheNextLoad) {
     EXPECT_EQ(server->requestCount(), 3u);
 }
 
+// Whether a tile's copy is kept is its picture's own reading's to say, not the load's: a load that stops
+// waiting for its picture (the tile panned away, or its queue behind its time) keeps what it fetched, and a
+// kept copy that reads is not thrown away.
+TEST_F(TileServerLoopback, ATileKeepsItsCopyWhenItsLoadStopsWaitingForItsPicture) {
+    for (const bool fromDisk : {false, true})
+        for (const bool cancelled : {true, false}) {
+            SCOPED_TRACE(std::string(fromDisk ? "a fresh copy on disk" : "the server's answer") +
+                         (cancelled ? ", the load cancelled" : ", the picture read past its limit"));
+            const ui::MapTile at{3, fromDisk ? 1 : 2, cancelled ? 1 : 2};
+            const auto file = tiles->fileOf(at);
+            if (fromDisk) {
+                const StoredAnswer kept{tileOf("kept"), {}, std::numeric_limits<std::int64_t>::max(), false};
+                fs::create_directories(file.parent_path());
+                std::ofstream(file, std::ios::binary) << kept.file();
+            }
+            auto out = std::make_shared<std::optional<std::string>>();
+            std::optional<rt::TaskHandle<void>> handle;
+            codec->onFormatRead = [&] {
+                if (cancelled)
+                    handle->cancel();
+                else
+                    rt::blockingSleep(rt::secs(6));
+            };
+            const int reads = codec->formatReads();
+            handle = rt::spawn(rt::mainQueue(), loadInto(tiles, at, out));
+            pumpUntil([&] { return handle->done(); });
+            codec->onFormatRead = nullptr;
+            ASSERT_TRUE(handle->done());
+            EXPECT_EQ(codec->formatReads(), reads + 1);
+            EXPECT_EQ(*out, std::nullopt);
+            written();
+            EXPECT_TRUE(fs::is_regular_file(file));
+            // The copy serves the next load, with the server not asked again.
+            const auto asked = server->requestCount();
+            EXPECT_EQ(tile(at),
+                      fromDisk ? tileOf("kept")
+                               : tileOf("/3/" + std::to_string(at.x) + "/" + std::to_string(at.y) + ".png"));
+            EXPECT_EQ(server->requestCount(), asked);
+        }
+}
+
 } // namespace

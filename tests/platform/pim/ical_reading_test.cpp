@@ -145,6 +145,9 @@ TEST(ICalReading, ARuleThatNeverFallsGivesItsStartAlone) {
         "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=-30",
         "FREQ=SECONDLY;COUNT=5;BYMONTH=2;BYMONTHDAY=30",
         "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=31",
+        // Counted, and never falling for lists of other days: walked to the window's end, not on.
+        "FREQ=MINUTELY;COUNT=2;BYMONTH=2;BYYEARDAY=1",
+        "FREQ=HOURLY;COUNT=3;BYMONTH=6;BYYEARDAY=1,-1",
     };
     for (const char* rule : rules)
         for (const auto window : {std::chrono::hours(48), std::chrono::hours(24 * 400)}) {
@@ -182,6 +185,23 @@ TEST(ICalReading, ARuleThatSeldomFallsIsWalkedNoFurtherThanAsked) {
              at("2028-02-28T00:00:00Z"), at("2028-03-01T00:00:00Z"))
             .size(),
         3u);
+}
+
+// Mended: a counted rule's walk is measured in the steps libical takes, so a weekly meeting at a listed hour
+// and minute keeps every meeting of its count, not those of its first weeks alone.
+TEST(ICalReading, ACountedRuleWithListedTimesKeepsEveryOccurrenceOfItsCount) {
+    for (const char* rule : {"FREQ=WEEKLY;COUNT=12;BYDAY=TU;BYHOUR=10;BYMINUTE=30",
+                             "FREQ=WEEKLY;COUNT=12;BYDAY=TU;BYHOUR=10;BYMINUTE=30;BYSECOND=0"}) {
+        const std::string lines =
+            std::string("DTSTART;TZID=Europe/Berlin:20261103T103000\r\nRRULE:") + rule + "\r\n";
+        const auto fifth = read(event(lines), at("2026-12-08T00:00:00Z"), at("2026-12-10T00:00:00Z"));
+        ASSERT_EQ(fifth.size(), 1u) << rule;
+        EXPECT_EQ(fifth[0].start, at("2026-12-08T09:30:00Z")) << rule;
+        EXPECT_EQ(read(event(lines), at("2027-01-19T00:00:00Z"), at("2027-01-21T00:00:00Z")).size(), 1u)
+            << rule;
+        EXPECT_TRUE(read(event(lines), at("2027-01-26T00:00:00Z"), at("2027-01-28T00:00:00Z")).empty())
+            << rule;
+    }
 }
 
 /// Counts the warnings and criticals the libraries log (a failed assertion of libecal) while it lives.
