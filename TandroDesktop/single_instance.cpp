@@ -230,12 +230,17 @@ void SingleInstance::receive(int fd) {
             return;
         }
         received.append(chunk, static_cast<std::size_t>(n));
+        // The message ends at its first newline: only a chunk with one can end it.
+        if (std::memchr(chunk, '\n', static_cast<std::size_t>(n)) == nullptr)
+            continue;
         if (auto items = ForwardedMessage::read(received)) {
-            // A few bytes into an empty socket buffer: never waits.
-            (void)::send(fd, ForwardedMessage::heard.data(), ForwardedMessage::heard.size(),
-                         MSG_NOSIGNAL | MSG_DONTWAIT);
+            // A few bytes into an empty socket buffer: never waits. A later start that gave up (it has said
+            // nothing was opened) has hung up, and its items are not opened either.
+            const bool told =
+                ::send(fd, ForwardedMessage::heard.data(), ForwardedMessage::heard.size(),
+                       MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(ForwardedMessage::heard.size());
             drop(fd);
-            if (onItems_)
+            if (told && onItems_)
                 onItems_(*items);
             return;
         }

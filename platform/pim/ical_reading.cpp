@@ -482,9 +482,11 @@ ICalTimezone* renamed(ICalTimezone* zone, const std::string& name) {
 /// `renamed` for a built-in zone, made once for the process: the built-in zones live as long, and a copy
 /// costs more than reading an event (its changes are listed anew).
 ICalTimezone* sharedRenamed(ICalTimezone* builtIn) {
-    static std::mutex mutex;
-    static std::map<ICalTimezone*, ICalTimezone*> copies;
-    std::lock_guard lock(mutex);
+    // Never destroyed: a reader the read stopped waiting for may still ask for a copy as the program ends.
+    static auto* mutex = new std::mutex;
+    static auto* made = new std::map<ICalTimezone*, ICalTimezone*>;
+    auto& copies = *made;
+    std::lock_guard lock(*mutex);
     const auto [at, fresh] = copies.try_emplace(builtIn, nullptr);
     if (fresh)
         at->second = renamed(builtIn, "Tandro stepped built-in zone " + std::to_string(copies.size()));

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -225,6 +226,15 @@ TEST(SingleInstance, APeerThatSendsTooMuchOrHangsUpEarlyIsDroppedAndTheNextIsHea
     const int half = connected();
     EXPECT_EQ(::send(half, "[\"tandro://x", 12, MSG_NOSIGNAL), 12);
     ::close(half);
+    // A whole message whose sender is gone before the answer (a later start that gave up, and said nothing
+    // was opened): not opened. The primary is held meanwhile, so that it reads the message only then.
+    ::kill(first.pid, SIGSTOP);
+    const int gone = connected();
+    const std::string message = ForwardedMessage::write({"tandro://gone"});
+    EXPECT_EQ(::send(gone, message.data(), message.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(message.size()));
+    ::close(gone);
+    ::kill(first.pid, SIGCONT);
 
     Probe second({folder->string(), "tandro://me"});
     ASSERT_TRUE(second.saw("forwarded\n")) << second.got;

@@ -26,9 +26,18 @@ QDeadlineTimer& personsAsk() {
     static QDeadlineTimer until;
     return until;
 }
-// The program's start is the person's ask until one of its windows first has the keyboard.
+// The program's start is the person's ask until one of its windows first has the keyboard, or for a while
+// after the rule is first asked (as the first window shows): a window manager that maps it without the
+// keyboard, the person typing elsewhere by then, must not leave the start an ask for the whole run.
 bool launching = true;
 constexpr int kAskHoldsMs = 5000;
+constexpr int kStartHoldsMs = 30000;
+bool startHolds() {
+    static const QDeadlineTimer until(kStartHoldsMs);
+    if (launching && until.hasExpired())
+        launching = false;
+    return launching;
+}
 // How many times the program has brought a window forward, and whether it is doing so now: a window that
 // closes as another is brought (a box done with first) leaves the keyboard to that one.
 int brings = 0;
@@ -47,7 +56,7 @@ void notePersonAsked() {
 
 bool mayTakeKeyboard() {
     // A menu of the program has the keyboard too; "none" is another program's, or nobody's.
-    return launching || !personsAsk().hasExpired() || QGuiApplication::focusWindow() != nullptr;
+    return startHolds() || !personsAsk().hasExpired() || QGuiApplication::focusWindow() != nullptr;
 }
 
 void keyboardOnShow(QWidget& window) {

@@ -435,10 +435,10 @@ TEST_F(EdsCalendarStoreTest, AServersOwnWholeHourZonesAreReadAtTheirOffsets) {
 }
 
 // Calendars read together, and several reads at once from their own threads: each calendar's readers take
-// turns at libical only, so a calendar whose zones only the service knows (asked of it outside the turn), one
-// whose rules never fall (every second, minute or hour of a 30 February) or seldom fall (every second of a
-// 29 February, walked on its share), and those in built-in zones each loaded on first use, all come back,
-// and every read ends within the limit.
+// turns at libical only, so a calendar whose zones only the service knows (asked of it one lookup at a time,
+// each in a turn of its own), one whose rules never fall (every second, minute or hour of a 30 February) or
+// seldom fall (every second of a 29 February, walked on its share), and those in built-in zones each loaded
+// on first use, all come back, and every read ends within the limit.
 TEST_F(EdsCalendarStoreTest, CalendarsReadTogetherComeBackWithinTheLimit) {
     ASSERT_TRUE(computerZone);
     const char* titles[] = {"tandro together zones", "tandro together never", "tandro together east",
