@@ -1131,7 +1131,8 @@ Desktop& desktop() {
     return d;
 }
 
-WaylandDesktop::WaylandDesktop(int scale) : scale_(scale) {
+WaylandDesktop::WaylandDesktop(int scale, int width, int height)
+    : scale_(scale), width_(width), height_(height) {
     for (const char* needed : {"weston", "weston-screenshooter", "weston-debug"})
         if (!onPath(needed)) {
             missing_ = std::string(needed) + " (weston) is not installed";
@@ -1144,8 +1145,8 @@ WaylandDesktop::WaylandDesktop(int scale) : scale_(scale) {
     }
     // --debug opens the screenshooter and the scene graph to any client.
     weston_.start({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-test",
-                   "--width=1400", "--height=900", "--scale=" + std::to_string(scale), "--debug",
-                   "--idle-time=0"},
+                   "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                   "--scale=" + std::to_string(scale), "--debug", "--idle-time=0"},
                   environmentWith({{"XDG_RUNTIME_DIR", runtime_.path().string()}}));
     // Ready once its desktop shell has drawn the background.
     if (!waitFor([this] { return output() && output()->colours() > 16; }, 20s))

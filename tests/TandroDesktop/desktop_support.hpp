@@ -255,8 +255,8 @@ struct PlacedWindow {
 // open to the tests: the picture of its output, and where it put each window (its scene graph).
 class WaylandDesktop {
 public:
-    // `scale` is the output's: 2 for a screen of twice the density.
-    explicit WaylandDesktop(int scale = 1);
+    // `scale` is the output's: 2 for a screen of twice the density; `width` and `height` its size.
+    explicit WaylandDesktop(int scale = 1, int width = 1400, int height = 900);
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
 
@@ -269,9 +269,12 @@ public:
     // The windows on the output, the one in front first: the clients' and the desktop's own (its panel and
     // background).
     [[nodiscard]] std::vector<PlacedWindow> windows() const;
+    // The output's size, in its pixels.
+    [[nodiscard]] ScreenRect bounds() const { return {0, 0, width_ * scale_, height_ * scale_}; }
 
 private:
     int scale_;
+    int width_, height_;
     TempDir runtime_;
     Child weston_;
     std::string missing_;

@@ -438,6 +438,8 @@ struct WaylandCase {
     std::string name;
     std::vector<std::string> args;
     std::string ready;
+    // The output's size.
+    int width = 1400, height = 900;
 };
 
 void PrintTo(const WaylandCase& c, std::ostream* out) {
@@ -468,7 +470,7 @@ struct WaylandScreenTest : ::testing::TestWithParam<std::tuple<WaylandCase, int>
         if (!desktop().accessibilityMissing().empty())
             GTEST_SKIP() << desktop().accessibilityMissing()
                          << "; the screen tests see the program settle over AT-SPI";
-        wayland = std::make_unique<WaylandDesktop>(scale);
+        wayland = std::make_unique<WaylandDesktop>(scale, screenCase.width, screenCase.height);
         if (!wayland->missing().empty())
             GTEST_SKIP() << wayland->missing() << "; the Wayland screen tests need weston and qt6-wayland";
         empty = wayland->output();
@@ -547,12 +549,14 @@ const WaylandCase waylandCases[] = {
     {"palette", demoWith({"-TandroOpen", "palette"}), "Ask tandro or search"},
     {"ask", demoWith({"-TandroOpen", "chat"}), "Has Priya picked up"},
     {"dark", demoWith({"-TandroOpen", "palette", "-TandroAppearance", "dark"}), "Ask tandro or search"},
+    {"short", demo, firstRun, 1024, 600},
 };
 
-// Each case at the screen's own density; the first window and the palette at twice it as well.
+// Each case at the screen's own density; the first window and the palette at twice it as well; the first
+// window on a short screen.
 const std::tuple<WaylandCase, int> waylandRuns[] = {
-    {waylandCases[0], 1}, {waylandCases[1], 1}, {waylandCases[2], 1},
-    {waylandCases[3], 1}, {waylandCases[0], 2}, {waylandCases[1], 2},
+    {waylandCases[0], 1}, {waylandCases[1], 1}, {waylandCases[2], 1}, {waylandCases[3], 1},
+    {waylandCases[0], 2}, {waylandCases[1], 2}, {waylandCases[4], 1},
 };
 
 TEST_P(WaylandScreenTest, EveryWindowReachesTheOutput) {
@@ -567,10 +571,22 @@ TEST_P(WaylandScreenTest, EveryWindowReachesTheOutput) {
         30s);
     ASSERT_TRUE(ready) << label << ": the program shows \"" << screenCase.ready << "\"";
     std::vector<std::string> titles{"Home", firstRun};
-    if (screenCase.name != "demo")
+    if (screenCase.ready != firstRun)
         titles.emplace_back("Ask tandro");
     const auto mine = windowsWith(titles);
     expectEveryWindowShown(mine);
+    // The compositor says nothing of its panels to a client, and places a window below its top bar: each
+    // window still lies whole on the output, its title bar and its last row (the first-run window's Done).
+    const ScreenRect output = wayland->bounds();
+    for (const auto& w : mine) {
+        if (w.role != "xdg_toplevel")
+            continue;
+        EXPECT_TRUE(w.place.x >= output.x && w.place.y >= output.y &&
+                    w.place.x + w.place.width <= output.x + output.width &&
+                    w.place.y + w.place.height <= output.y + output.height)
+            << label << ": \"" << w.title << "\" at " << w.place.x << "," << w.place.y << " " << w.place.width
+            << "x" << w.place.height << " on an output of " << output.width << "x" << output.height;
+    }
     // The palette and the chat draw on a clear window: the compositor blends it with what lies beneath.
     const auto panel =
         std::find_if(mine.begin(), mine.end(), [](const PlacedWindow& w) { return w.title == "Ask tandro"; });

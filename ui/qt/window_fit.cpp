@@ -253,7 +253,16 @@ private:
 
 QRect freeArea(const QWidget& w) {
     const QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
+    if (!s)
+        return {};
+    QRect area = s->availableGeometry();
+    // A Wayland compositor tells a client nothing of its panels: the whole output reads as free, and a
+    // window that fills it is placed below the top bar, its last row off the screen. Room is kept for a
+    // panel as tall as the common ones (GNOME's top bar, Plasma's panel, weston's).
+    constexpr int panel = 48;
+    if (onWayland() && area == s->geometry() && area.height() > 2 * panel)
+        area.setHeight(area.height() - panel);
+    return area;
 }
 
 QMargins frameOf(const QWidget& w) {
