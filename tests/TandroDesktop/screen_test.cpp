@@ -264,6 +264,9 @@ void typeIntoThePalette(ScreenTest& t) {
         return n.role == "text" && n.showing && n.name == "Ask tandro or search";
     }));
     ASSERT_TRUE(desktop().focus(*palette));
+    ASSERT_TRUE(desktop().waitFocusedField(t.program->pid, [](const AccessibleNode& n) {
+        return n.name == "Ask tandro or search";
+    })) << "the palette's search field has the keyboard";
     for (const char c : std::string("invoice"))
         desktop().chord({}, static_cast<std::uint32_t>(c));
     ASSERT_TRUE(t.treeWithName("\u201cinvoice\u201d")) << "the palette answers the typed query";

@@ -99,7 +99,10 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
                 return n.role == "text" && n.name == "Ask tandro or search";
             }))
             return std::nullopt;
-        if (!desktop().focus(*palette))
+        // Typed into once its field has the keyboard, not only its window.
+        if (!desktop().focus(*palette) ||
+            !desktop().waitFocusedField(
+                program->pid, [](const AccessibleNode& n) { return n.name == "Ask tandro or search"; }))
             return std::nullopt;
         return palette;
     }
