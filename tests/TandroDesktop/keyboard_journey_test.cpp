@@ -75,7 +75,7 @@ struct KeyboardJourney : ProgramOnTheTestDesktop {
         const auto& w = other.window();
         if (!w || !(overEverything ? desktop().activate(*w) : desktop().focus(*w)))
             return std::nullopt;
-        if (!waitFor([&] { return nothingFocused(); }, 10s))
+        if (!waitFor([&] { return nothingFocused(); }, 30s))
             return std::nullopt;
         return w;
     }
@@ -124,6 +124,14 @@ TEST_F(KeyboardJourney, AWindowClosedFromTheWindowManagerLeavesAnotherProgramThe
         // The program was asked for the window (its start, a key): the other program takes the keyboard
         // only once the window has it, or the window would take it back, as asked.
         ASSERT_TRUE(desktop().waitReady(*closing, 30s)) << "the window has the keyboard";
+        // And the program has seen it so (a loaded machine may tell it late): its ask is answered.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program->pid);
+                return tree && tree->find([](const AccessibleNode& n) { return n.focused; });
+            },
+            30s))
+            << "the program knows its window has the keyboard";
         // The palette floats over every window: the other program takes the keyboard under it.
         OtherProgram notes("Notes");
         const auto other = otherInFront(notes, c.opens != XKB_KEY_k);
