@@ -78,14 +78,26 @@ struct WindowsJourney : ProgramOnTheTestDesktop {
     std::optional<ShownWindow> settingsSignedOut() {
         start({});
         const auto window = waitTitled("tandro");
-        if (!window || !desktop().activate(*window) ||
-            !waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }))
+        if (!window)
             return std::nullopt;
+        if (!desktop().activate(*window)) {
+            ADD_FAILURE() << "the sign-in window comes to the front";
+            return std::nullopt;
+        }
+        // A loaded machine may take a while to give the screen reader the window's tree.
+        if (!waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }, 60s)) {
+            ADD_FAILURE() << "the sign-in window offers the email";
+            return std::nullopt;
+        }
         desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
         // Framed, the window stands where clicks read from its tree land.
         auto settings = waitTitled("Settings \u2014 tandro");
-        if (!settings || !desktop().waitReady(*settings))
+        if (!settings)
             return std::nullopt;
+        if (!desktop().waitReady(*settings, 30s)) {
+            ADD_FAILURE() << "the settings have the keyboard";
+            return std::nullopt;
+        }
         return settings;
     }
     // The demo with its palette open over the main window, its field holding the keyboard.
