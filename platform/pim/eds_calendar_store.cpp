@@ -131,7 +131,8 @@ std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visi
 
 /// libical loads its built-in zones lazily, into tables every thread shares, without a lock of its own: the
 /// calendars' readers take turns at libical's own work, one component at a time and in the order they asked,
-/// so that no calendar waits long behind another's; never across a call into the service.
+/// so that no calendar waits long behind another's. A call into the service holds a turn only where the
+/// client itself reads those tables (a zone lookup, one at a time); fetching the components holds none.
 class Turns {
 public:
     /// Waits for the turn until the deadline; false then.

@@ -14,11 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 
 #include <memory>
+#include <string>
 
 using namespace tandro;
 
@@ -154,4 +159,46 @@ TEST(ProductsScreenshot, TheHintWithNothingOpenWrapsInTheRoomThereIs) {
         }
         EXPECT_EQ(shown, 1);
     }
+}
+
+// Where an open product stands alone (720), Tab from its way back walks the page a named stop at a time, the
+// field of several lines one stop, and each stop comes into view as it takes the keyboard.
+TEST(ProductsScreenshot, TabWalksTheOpenProductANamedStopAtATimeEachInView) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    auto model = std::make_shared<ProductsModel>(nullptr, "demo-1", "CAD");
+    model->showDemo();
+    rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select("p1")));
+    ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    qt_test::showFor(window, ProductsView{model, {}}, 720, 600);
+    QAbstractButton* back = nullptr;
+    for (auto* b : window.findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->accessibleName().startsWith(QLatin1String("Back")))
+            back = b;
+    ASSERT_NE(back, nullptr);
+    back->setFocus(Qt::TabFocusReason);
+    test::settle();
+    const auto nameOf = [](QWidget* w) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
+        return spoken ? spoken->text(QAccessible::Name).toStdString() : std::string();
+    };
+    std::string previous = nameOf(back);
+    int about = 0;
+    int stops = 0;
+    for (; stops < 80; ++stops) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        test::settle();
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr) << "after " << previous;
+        if (at == back)
+            break;
+        const std::string name = nameOf(at);
+        EXPECT_FALSE(name.empty()) << "the stop after \"" << previous << "\" has no name";
+        EXPECT_FALSE(at->visibleRegion().isEmpty()) << "\"" << name << "\" took the keyboard out of view";
+        about += name == "About it, on your site" ? 1 : 0;
+        previous = name;
+    }
+    EXPECT_GT(stops, 5);
+    EXPECT_EQ(about, 1);
 }
