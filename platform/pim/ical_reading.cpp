@@ -6,12 +6,14 @@
 #include <libecal/libecal.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <numeric>
 #include <set>
 #include <string_view>
+#include <utility>
 
 namespace tandro::platform::ical {
 
@@ -252,6 +254,14 @@ constexpr int countedKept = 10000;
 /// on for years of seconds.
 constexpr std::int64_t countedWalk = 50000;
 
+/// A rule's list (BYDAY, BYHOUR, …), read entry by entry.
+using RuleList = gshort (*)(ICalRecurrence*, guint);
+
+/// Whether the rule gives the list at all.
+bool listed(ICalRecurrence* rule, RuleList at) {
+    return at(rule, 0) != I_CAL_RECURRENCE_ARRAY_MAX;
+}
+
 /// The days a month has at most (February in a leap year).
 int longestMonth(int month) {
     return month == 2 ? 29 : month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
@@ -261,10 +271,10 @@ int longestMonth(int month) {
 /// February), and such a day is no occurrence (RFC 5545 3.3.10). libical would search for one day by day,
 /// or second by second.
 bool neverFalls(ICalRecurrence* rule) {
-    if (i_cal_recurrence_get_by_month_day(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX)
+    if (!listed(rule, i_cal_recurrence_get_by_month_day))
         return false;
     int longest = 0;
-    if (i_cal_recurrence_get_by_month(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX)
+    if (!listed(rule, i_cal_recurrence_get_by_month))
         longest = 31;
     for (guint i = 0; i < I_CAL_BY_MONTH_SIZE; ++i) {
         const gshort month = i_cal_recurrence_get_by_month(rule, i);
@@ -294,57 +304,48 @@ struct Steps {
     std::int64_t years = 0;
 };
 
-Steps steps(ICalRecurrence* rule, ICalTime* start) {
-    using std::chrono::seconds;
+/// The length in seconds of one period of the rule's frequency (a month's and a year's at their shortest),
+/// and whether every period has it.
+std::pair<std::int64_t, bool> frequencyPeriod(ICalRecurrence* rule) {
     constexpr std::int64_t day = 86400;
-    seconds unit{};
-    bool fixed = true;
-    const auto frequency = i_cal_recurrence_get_freq(rule);
-    switch (frequency) {
+    switch (i_cal_recurrence_get_freq(rule)) {
     case I_CAL_SECONDLY_RECURRENCE:
-        unit = seconds(1);
-        break;
+        return {1, true};
     case I_CAL_MINUTELY_RECURRENCE:
-        unit = seconds(60);
-        break;
+        return {60, true};
     case I_CAL_HOURLY_RECURRENCE:
-        unit = seconds(3600);
-        break;
+        return {3600, true};
     case I_CAL_DAILY_RECURRENCE:
-        unit = seconds(day);
-        break;
+        return {day, true};
     case I_CAL_WEEKLY_RECURRENCE:
-        unit = seconds(7 * day);
-        break;
+        return {7 * day, true};
     case I_CAL_MONTHLY_RECURRENCE:
-        unit = seconds(28 * day);
-        fixed = false;
-        break;
+        return {28 * day, false};
     default:
-        unit = seconds(365 * day);
-        fixed = false;
-        break;
+        return {365 * day, false};
     }
-    const auto listed = [rule](gshort (*at)(ICalRecurrence*, guint)) {
-        return at(rule, 0) != I_CAL_RECURRENCE_ARRAY_MAX;
-    };
-    seconds finest = unit;
-    if (listed(i_cal_recurrence_get_by_hour))
-        finest = std::min(finest, seconds(3600));
-    if (listed(i_cal_recurrence_get_by_minute))
-        finest = std::min(finest, seconds(60));
-    if (listed(i_cal_recurrence_get_by_second))
-        finest = std::min(finest, seconds(1));
+}
+
+Steps steps(ICalRecurrence* rule, ICalTime* start) {
+    const auto [unit, fixed] = frequencyPeriod(rule);
+    std::int64_t finest = unit;
+    if (listed(rule, i_cal_recurrence_get_by_hour))
+        finest = std::min<std::int64_t>(finest, 3600);
+    if (listed(rule, i_cal_recurrence_get_by_minute))
+        finest = std::min<std::int64_t>(finest, 60);
+    if (listed(rule, i_cal_recurrence_get_by_second))
+        finest = std::min<std::int64_t>(finest, 1);
     const std::int64_t interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
     if (fixed)
-        return {finest.count(), unit.count() * interval, 0};
+        return {finest, unit * interval, 0};
     // A year later a month's and a year's days fall as before, but for a 29 February and for week numbers
     // (a week's days fall on other dates): 400 years then, after which the calendar repeats itself whole.
-    const bool cycle = listed(i_cal_recurrence_get_by_week_no) ||
+    const bool cycle = listed(rule, i_cal_recurrence_get_by_week_no) ||
                        (i_cal_time_get_month(start) == 2 && i_cal_time_get_day(start) == 29);
-    const std::int64_t years =
-        frequency == I_CAL_MONTHLY_RECURRENCE ? interval / std::gcd<std::int64_t>(interval, 12) : interval;
-    return {finest.count(), std::nullopt, cycle ? 400 * interval : years};
+    const std::int64_t years = i_cal_recurrence_get_freq(rule) == I_CAL_MONTHLY_RECURRENCE
+                                   ? interval / std::gcd<std::int64_t>(interval, 12)
+                                   : interval;
+    return {finest, std::nullopt, cycle ? 400 * interval : years};
 }
 
 /// The time a rule's walk in libical covers per candidate it tries, at least a second: its period over the
@@ -352,45 +353,34 @@ Steps steps(ICalRecurrence* rule, ICalTime* start) {
 /// listed days, a month's 31 or a year's 366 when it lists days), so that a rule's walk is measured in
 /// libical's own work rather than in its finest list's unit (a weekly meeting at 10:30 walks in weeks).
 std::int64_t walkStep(ICalRecurrence* rule) {
-    constexpr std::int64_t day = 86400;
-    const auto entries = [rule](gshort (*at)(ICalRecurrence*, guint), guint size) {
+    const auto entries = [rule](RuleList at, guint size) {
         std::int64_t n = 0;
         while (n < size && at(rule, static_cast<guint>(n)) != I_CAL_RECURRENCE_ARRAY_MAX)
             ++n;
         return std::max<std::int64_t>(n, 1);
     };
-    const auto listed = [rule](gshort (*at)(ICalRecurrence*, guint)) {
-        return at(rule, 0) != I_CAL_RECURRENCE_ARRAY_MAX;
+    const auto any = [rule](std::initializer_list<RuleList> lists) {
+        return std::any_of(lists.begin(), lists.end(), [rule](RuleList at) { return listed(rule, at); });
     };
-    const auto frequency = i_cal_recurrence_get_freq(rule);
-    std::int64_t unit = 365 * day;
+    const std::int64_t unit = frequencyPeriod(rule).first;
     std::int64_t candidates = 1;
-    switch (frequency) {
-    case I_CAL_SECONDLY_RECURRENCE:
-        unit = 1;
-        break;
-    case I_CAL_MINUTELY_RECURRENCE:
-        unit = 60;
-        break;
-    case I_CAL_HOURLY_RECURRENCE:
-        unit = 3600;
-        break;
-    case I_CAL_DAILY_RECURRENCE:
-        unit = day;
-        break;
+    switch (i_cal_recurrence_get_freq(rule)) {
     case I_CAL_WEEKLY_RECURRENCE:
-        unit = 7 * day;
         candidates = entries(i_cal_recurrence_get_by_day, I_CAL_BY_DAY_SIZE);
         break;
     case I_CAL_MONTHLY_RECURRENCE:
-        unit = 28 * day;
-        if (listed(i_cal_recurrence_get_by_day) || listed(i_cal_recurrence_get_by_month_day))
+        if (any({i_cal_recurrence_get_by_day, i_cal_recurrence_get_by_month_day}))
             candidates = 31;
         break;
+    case I_CAL_SECONDLY_RECURRENCE:
+    case I_CAL_MINUTELY_RECURRENCE:
+    case I_CAL_HOURLY_RECURRENCE:
+    case I_CAL_DAILY_RECURRENCE:
+        break;
     default:
-        if (listed(i_cal_recurrence_get_by_day) || listed(i_cal_recurrence_get_by_month_day) ||
-            listed(i_cal_recurrence_get_by_year_day) || listed(i_cal_recurrence_get_by_week_no) ||
-            listed(i_cal_recurrence_get_by_month))
+        if (any({i_cal_recurrence_get_by_day, i_cal_recurrence_get_by_month_day,
+                 i_cal_recurrence_get_by_year_day, i_cal_recurrence_get_by_week_no,
+                 i_cal_recurrence_get_by_month}))
             candidates = 366;
         break;
     }
