@@ -47,6 +47,10 @@ struct ScreenRect {
     [[nodiscard]] bool contains(int px, int py) const {
         return px >= x && py >= y && px < x + width && py < y + height;
     }
+    // Whether `r` lies whole inside this rectangle.
+    [[nodiscard]] bool holds(const ScreenRect& r) const {
+        return r.x >= x && r.y >= y && r.x + r.width <= x + width && r.y + r.height <= y + height;
+    }
 };
 
 // What a picture of the screen shows of an area, where nothing in `covering` lies over it, pixel by pixel

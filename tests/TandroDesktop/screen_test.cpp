@@ -584,9 +584,7 @@ TEST_P(WaylandScreenTest, EveryWindowReachesTheOutput) {
     for (const auto& w : mine) {
         if (w.role != "xdg_toplevel")
             continue;
-        EXPECT_TRUE(w.place.x >= output.x && w.place.y >= output.y &&
-                    w.place.x + w.place.width <= output.x + output.width &&
-                    w.place.y + w.place.height <= output.y + output.height)
+        EXPECT_TRUE(output.holds(w.place))
             << label << ": \"" << w.title << "\" at " << w.place.x << "," << w.place.y << " " << w.place.width
             << "x" << w.place.height << " on an output of " << output.width << "x" << output.height;
     }
