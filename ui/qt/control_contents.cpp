@@ -8,12 +8,34 @@
 #include <QStyleOptionButton>
 #include <QTimeZone>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "ui/qt/styling.hpp"
 
 #include "base/text/date_formatter.hpp"
 
 namespace tandro::ui::qt {
+
+namespace {
+
+// A control that chooses a value (a pop-up picker, a date or number box): the wheel turned over it belongs
+// to the page under the pointer until the person gives the control the keyboard (a click or Tab), so a page
+// scrolled past it never changes its value.
+template <class Control> class PageControl final : public Control {
+public:
+    explicit PageControl(QWidget* parent) : Control(parent) { this->setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!this->hasFocus()) {
+            event->ignore();
+            return;
+        }
+        Control::wheelEvent(event);
+    }
+};
+
+} // namespace
 
 LabeledControl::LabeledControl(RenderContext& ctx)
     : ctx_(ctx), widget_(new QWidget), box_(new QHBoxLayout(widget_)), label_(ctx, widget_) {
@@ -208,7 +230,7 @@ private:
 } // namespace
 
 PickerContent::PickerContent(RenderContext& ctx)
-    : LabeledControl(ctx), combo_(new QComboBox(widget_)), segments_(new QWidget(widget_)),
+    : LabeledControl(ctx), combo_(new PageControl<QComboBox>(widget_)), segments_(new QWidget(widget_)),
       group_(new QButtonGroup(segments_)) {
     auto* row = new QHBoxLayout(segments_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -396,7 +418,7 @@ QString editorFormat(DateParts parts, const std::string& locale) {
 } // namespace
 
 DatePickerContent::DatePickerContent(RenderContext& ctx)
-    : LabeledControl(ctx), edit_(new QDateTimeEdit(widget_)) {
+    : LabeledControl(ctx), edit_(new PageControl<QDateTimeEdit>(widget_)) {
     QObject::connect(edit_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& d) {
         if (!syncing_ && set_)
             set_(fromQt(d, zone_));
@@ -428,7 +450,8 @@ void DatePickerContent::sync(Instance& inst, const Inherit& in) {
     syncing_ = false;
 }
 
-StepperContent::StepperContent(RenderContext& ctx) : LabeledControl(ctx), spin_(new QSpinBox(widget_)) {
+StepperContent::StepperContent(RenderContext& ctx)
+    : LabeledControl(ctx), spin_(new PageControl<QSpinBox>(widget_)) {
     QObject::connect(spin_, &QSpinBox::valueChanged, this, [this](int v) {
         if (!syncing_ && set_)
             set_(v);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/async/qt/posted_events.hpp"
 #include "ui/qt/child_list.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
@@ -24,6 +27,71 @@ namespace {
 // Room kept around a control scrolled into view, for its focus mark.
 constexpr int focusRoom = 8;
 
+// On a scroll area of the views: it brings into view a control the keyboard moves to inside its window.
+constexpr const char* kFollowsKeyboard = "tandroFollowsKeyboard";
+
+// Scrolls `area` so that `control` shows, along the axes the view scrolls: a page that scrolls up and down
+// never moves sideways.
+void bringIntoView(QScrollArea& area, QWidget& control) {
+    const QVariant axes = area.property("tandroScrolls");
+    const int along = axes.isValid() ? axes.toInt() : static_cast<int>(Axis::both);
+    QScrollBar* sideways = area.horizontalScrollBar();
+    QScrollBar* upDown = area.verticalScrollBar();
+    const int across = sideways->value();
+    const int down = upDown->value();
+    area.ensureWidgetVisible(&control, focusRoom, focusRoom);
+    if (!(along & static_cast<int>(Axis::horizontal)))
+        sideways->setValue(across);
+    if (!(along & static_cast<int>(Axis::vertical)))
+        upDown->setValue(down);
+}
+
+// A control is scrolled into view when the keyboard moves to it inside its window: Tab, Shift+Tab, a
+// shortcut, the program. Its window getting the keyboard back, a menu or popup closing and a click leave the
+// page where the person has it. Qt's focusChanged says none of that, so the reason comes from the event.
+class KeyboardFollower final : public QObject {
+public:
+    static void install() {
+        static KeyboardFollower* const follower = [] {
+            auto* f = new KeyboardFollower(qApp);
+            qApp->installEventFilter(f);
+            return f;
+        }();
+        (void)follower;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event);
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        auto* now = qobject_cast<QWidget*>(watched);
+        if (!now || !now->isVisible() || !movedInside(static_cast<QFocusEvent*>(event)->reason()) ||
+            QGuiApplication::mouseButtons() != Qt::NoButton)
+            return false;
+        for (QWidget* p = now->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p);
+                area && area->property(kFollowsKeyboard).toBool() && area->widget() &&
+                area->widget()->isAncestorOf(now))
+                bringIntoView(*area, *now);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static bool movedInside(Qt::FocusReason reason) {
+        switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 void transparentArea(QScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -31,25 +99,8 @@ void transparentArea(QScrollArea* area) {
     area->viewport()->setAutoFillBackground(false);
     // No stop of Tab of its own: what it holds takes the keyboard (and passes it the paging keys).
     area->setFocusPolicy(Qt::NoFocus);
-    // A control that takes the keyboard is scrolled into view, however the keyboard came (Tab from outside
-    // the area, a shortcut, the program); one taken with a click stays where the person has the page.
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
-        if (!now || !now->isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton || !area->widget() ||
-            !area->widget()->isAncestorOf(now))
-            return;
-        // Only along the axes the view scrolls: a page that scrolls up and down never moves sideways.
-        const QVariant axes = area->property("tandroScrolls");
-        const int along = axes.isValid() ? axes.toInt() : static_cast<int>(Axis::both);
-        QScrollBar* sideways = area->horizontalScrollBar();
-        QScrollBar* upDown = area->verticalScrollBar();
-        const int across = sideways->value();
-        const int down = upDown->value();
-        area->ensureWidgetVisible(now, focusRoom, focusRoom);
-        if (!(along & static_cast<int>(Axis::horizontal)))
-            sideways->setValue(across);
-        if (!(along & static_cast<int>(Axis::vertical)))
-            upDown->setValue(down);
-    });
+    area->setProperty(kFollowsKeyboard, true);
+    KeyboardFollower::install();
 }
 
 // A page that scrolls up and down would be as tall as its content, so that a window sized to its content

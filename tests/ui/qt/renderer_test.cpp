@@ -2,18 +2,24 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/async/test_world.hpp"
@@ -1062,6 +1068,130 @@ TEST(Renderer, AControlThatTakesTheKeyboardIsScrolledIntoView) {
     QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(save->width() / 2, 2));
     settle(*w.host);
     EXPECT_EQ(area->verticalScrollBar()->value(), before);
+}
+
+// A page of controls far apart, each out of view of the others.
+struct ControlsFarApart {
+    Node body(Context&) const {
+        std::vector<Node> rows;
+        for (int c = 0; c < 4; ++c) {
+            rows.push_back(Button("Control " + std::to_string(c), [] {}).testId("c" + std::to_string(c)));
+            for (int i = 0; i < 15; ++i)
+                rows.push_back(Text("Row").frame(FrameSpec{.height = 30}).id(c * 100 + i));
+        }
+        return ScrollView(VStack(std::move(rows))).testId("page");
+    }
+};
+
+// The page stays where the person scrolled it when the keyboard comes back to the control it was on: its
+// window activated again, a popup over it closed. Tab then brings the next control into view.
+TEST(Renderer, APageKeepsItsPlaceAsItsWindowGetsTheKeyboardBackAndTabBringsTheNextControl) {
+    Window w(ControlsFarApart{}, QSize(300, 300));
+    auto* area = w.view("page")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    const auto control = [&w](const std::string& id) { return w.view(id)->content()->widget(); };
+    control("c0")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle(*w.host);
+    ASSERT_EQ(QApplication::focusWidget(), control("c1"));
+    ASSERT_TRUE(wholeInView(*area, *control("c1")));
+    bar->setValue(0);
+    settle(*w.host);
+    ASSERT_FALSE(wholeInView(*area, *control("c1")));
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+    w.host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.host.get(); }));
+    settle(*w.host);
+    EXPECT_EQ(QApplication::focusWidget(), control("c1"));
+    EXPECT_EQ(bar->value(), 0) << "the window getting the keyboard back scrolled the page";
+
+    // A popup closing gives the keyboard back as Qt and the program's menus do.
+    control("c1")->clearFocus();
+    control("c1")->setFocus(Qt::PopupFocusReason);
+    settle(*w.host);
+    EXPECT_EQ(QApplication::focusWidget(), control("c1"));
+    EXPECT_EQ(bar->value(), 0) << "the popup closing scrolled the page";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle(*w.host);
+    ASSERT_EQ(QApplication::focusWidget(), control("c2"));
+    EXPECT_TRUE(wholeInView(*area, *control("c2")));
+}
+
+// The wheel over a pop-up picker, a date or a number box in a page scrolls the page and leaves the value,
+// until the person gives the control the keyboard.
+TEST(Renderer, TheWheelOverAControlInAPageScrollsThePageUntilTheControlHasTheKeyboard) {
+    auto status = std::make_shared<int>(0);
+    auto count = std::make_shared<std::int64_t>(5);
+    auto when = std::make_shared<WallTime>(std::chrono::sys_days{std::chrono::year{2026} / 1 / 15});
+    std::vector<Node> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.push_back(Text("Above").frame(FrameSpec{.height = 30}).id(i));
+    rows.push_back(
+        Picker("Show it", Binding<int>{[status] { return *status; }, [status](int v) { *status = v; }},
+               std::vector<PickerChoice<int>>{{0, "On sale"}, {1, "Draft (hidden)"}, {2, "Archived"}},
+               PickerStyle::menu)
+            .testId("picker"));
+    rows.push_back(
+        DatePicker("Until", Binding<WallTime>{[when] { return *when; }, [when](WallTime t) { *when = t; }})
+            .testId("date"));
+    rows.push_back(
+        Stepper(Text("Seats"),
+                Binding<std::int64_t>{[count] { return *count; }, [count](std::int64_t v) { *count = v; }}, 0,
+                20)
+            .testId("stepper"));
+    for (int i = 10; i < 30; ++i)
+        rows.push_back(Text("Below").frame(FrameSpec{.height = 30}).id(i));
+    Window w(ScrollView(VStack(std::move(rows))).testId("page"), QSize(300, 300));
+    auto* area = w.view("page")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    // The keyboard starts on the window, as in a window that first shows with no field.
+    w.host->setFocus(Qt::OtherFocusReason);
+    struct Case {
+        const char* id;
+        QWidget* control;
+    };
+    const Case cases[] = {{"picker", w.view("picker")->findChild<QComboBox*>()},
+                          {"date", w.view("date")->findChild<QDateTimeEdit*>()},
+                          {"stepper", w.view("stepper")->findChild<QSpinBox*>()}};
+    const auto turn = [](QWidget& over) {
+        const QPointF at(over.width() / 2.0, over.height() / 2.0);
+        QWheelEvent wheel(at, over.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // As the window system's: only those go on to the widgets under the pointer's.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(&over, &wheel);
+    };
+    const auto values = [&] { return std::make_tuple(*status, *count, *when); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.control, nullptr);
+        EXPECT_EQ(c.control->focusPolicy() & Qt::WheelFocus, Qt::StrongFocus)
+            << "the wheel gives it no keyboard";
+        bar->setValue(c.control->parentWidget()->mapTo(area->widget(), QPoint(0, 0)).y() - 100);
+        settle(*w.host);
+        const int before = bar->value();
+        const auto was = values();
+        turn(*c.control);
+        settle(*w.host);
+        EXPECT_GT(bar->value(), before) << "the page scrolls";
+        EXPECT_EQ(values(), was) << "the value stays";
+        EXPECT_FALSE(c.control->hasFocus());
+    }
+    // Given the keyboard, the number box takes the wheel.
+    QWidget* stepper = cases[2].control;
+    stepper->setFocus(Qt::TabFocusReason);
+    settle(*w.host);
+    turn(*stepper);
+    settle(*w.host);
+    EXPECT_EQ(*count, 4);
 }
 
 // A field of several lines, framed and named, is one stop of Tab, and the stop carries its name.
