@@ -62,6 +62,7 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments) {
         if (ec == std::errc() && end == pid->data() + pid->size() && value > 0)
             o.relaunchAfter = value;
     }
+    o.atLogin = std::find(arguments.begin(), arguments.end(), atLoginOption) != arguments.end();
     return o;
 }
 

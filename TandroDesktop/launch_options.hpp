@@ -18,6 +18,8 @@ struct LaunchOptions {
     std::optional<std::string> hangAlert;
     // "-TandroRelaunchAfter <pid>": a restart; wait for that process to end first.
     std::optional<int> relaunchAfter;
+    // Started by the desktop's autostart entry as the person logs in, not by the person.
+    bool atLogin = false;
 
     // The value after the first occurrence of each flag ("-TandroScreenshot", "-TandroAppearance", ...).
     static LaunchOptions parse(const std::vector<std::string>& arguments);
@@ -25,6 +27,9 @@ struct LaunchOptions {
     // Opens the quick Ask over the current app: a later start hands it to the running program, as it does
     // links and files. Takes no value.
     static constexpr std::string_view askOption = "--ask";
+    // What the autostart entry starts the program with: a start nobody asked for just then, whose windows
+    // leave the keyboard where the person has it. Takes no value.
+    static constexpr std::string_view atLoginOption = "--at-login";
     // The command a desktop shortcut runs to open Ask, as it can be pasted into the desktop's keyboard
     // settings: the program's name where `searchPath` (as $PATH) finds this very program, else its full path,
     // quoted for the shell's word rules when it needs to be.

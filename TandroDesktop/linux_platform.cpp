@@ -1,6 +1,7 @@
 #include "TandroDesktop/linux_platform.hpp"
 
 #include "TandroApp/app/money_confirming.hpp"
+#include "TandroDesktop/launch_options.hpp"
 #include "api/client/curl_transport.hpp"
 #include "base/async/serial_queue.hpp"
 #include "base/env/environment.hpp"
@@ -106,7 +107,8 @@ LinuxPlatform makeLinuxPlatform(const AppInfo& appInfo) {
         platform::AutostartEntry{std::string(desktopEntry.substr(0, desktopEntry.rfind(".desktop"))),
                                  name,
                                  programPath(),
-                                 {appInfo.string(AppInfo::CFBundleIdentifier).value_or("tandro")}});
+                                 {appInfo.string(AppInfo::CFBundleIdentifier).value_or("tandro")},
+                                 {std::string(LaunchOptions::atLoginOption)}});
     p.labelPrinting = platform::makeLinuxLabelPrinting();
     p.images = platform::makeQtImageCodec();
     p.processes = platform::makeProcessRunner();

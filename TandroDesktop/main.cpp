@@ -243,6 +243,9 @@ class DesktopProgram {
 public:
     DesktopProgram(LinuxPlatform& platform, std::vector<std::string> arguments, LaunchOptions launch)
         : platform_(platform), arguments_(std::move(arguments)), launch_(std::move(launch)) {
+        // A start at login is nobody's ask: what the person has begun typing keeps the keyboard.
+        if (launch_.atLogin)
+            ui::qt::startIsNoAsk();
         startReporting();
         startSession();
         startShortcut();

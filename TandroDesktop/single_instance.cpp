@@ -81,6 +81,8 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
             items.push_back(a);
             continue;
         }
+        if (a == LaunchOptions::atLoginOption)
+            continue; // a flag without a value
         if (a.starts_with("-")) {
             ++i; // a launch flag and its value
             continue;

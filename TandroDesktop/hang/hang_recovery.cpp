@@ -1,6 +1,7 @@
 #include "TandroDesktop/hang/hang_recovery.hpp"
 
 #include "TandroDesktop/hang/hang_watch.hpp"
+#include "TandroDesktop/launch_options.hpp"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -132,6 +133,9 @@ std::vector<std::string> HangRecovery::relaunchArguments(const std::string& prog
             ++i; // and its value
             continue;
         }
+        // The person asked for the restart: it is no start at login.
+        if (arguments[i] == LaunchOptions::atLoginOption)
+            continue;
         out.push_back(arguments[i]);
     }
     return out;

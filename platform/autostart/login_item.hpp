@@ -32,6 +32,8 @@ struct AutostartEntry {
     /// Ids an earlier version wrote its entry under: such a file counts as this entry until registering
     /// replaces it, and unregistering removes it too, so the program never starts twice at login.
     std::vector<std::string> formerIds{};
+    /// What the program is started with at login, after its path (how it tells such a start from a person's).
+    std::vector<std::string> arguments{};
 };
 
 /// The XDG autostart entry `<configHome>/autostart/<appId>.desktop`: on while the file exists and its

@@ -26,11 +26,11 @@ std::string oneLine(std::string_view text) {
     return out;
 }
 
-// The program as one quoted argument of Exec: the quoting rules escape " ` $ and \ inside the quotes, the
-// string rules then double every backslash, and a field code's % is doubled.
+// A word of Exec (the program, or an argument) as one quoted argument: the quoting rules escape " ` $ and
+// \ inside the quotes, the string rules then double every backslash, and a field code's % is doubled.
 std::string execArgument(const std::string& program) {
     if (program.find_first_of("\n\r") != std::string::npos)
-        throw std::invalid_argument("the program's path holds a line break");
+        throw std::invalid_argument("the program's path or argument holds a line break");
     std::string quoted = "\"";
     for (const char c : program) {
         if (c == '"' || c == '`' || c == '$')
@@ -131,11 +131,14 @@ private:
 } // namespace
 
 std::string autostartFile(const AutostartEntry& entry) {
+    std::string exec = execArgument(entry.program.string());
+    for (const std::string& argument : entry.arguments)
+        exec += " " + execArgument(argument);
     std::ostringstream out;
     out << "[Desktop Entry]\n"
         << "Type=Application\n"
         << "Name=" << oneLine(entry.name) << "\n"
-        << "Exec=" << execArgument(entry.program.string()) << "\n"
+        << "Exec=" << exec << "\n"
         << "X-GNOME-Autostart-enabled=true\n";
     return out.str();
 }

@@ -299,6 +299,9 @@ TEST(HangRecovery, RelaunchArgumentsAreSeparate) {
     // A second restart replaces the earlier flag.
     EXPECT_EQ(HangRecovery::relaunchArguments("/p", {"/p", "-TandroRelaunchAfter", "41", "-x", "y"}, 42),
               (std::vector<std::string>{"/p", "-TandroRelaunchAfter", "42", "-x", "y"}));
+    // The person asked for the restart: it is no start at login.
+    EXPECT_EQ(HangRecovery::relaunchArguments("/p", {"/p", "--at-login", "-x", "y"}, 42),
+              (std::vector<std::string>{"/p", "-TandroRelaunchAfter", "42", "-x", "y"}));
 }
 
 TEST(HangRecovery, TheHelperProcessIsShownAndDismissed) {

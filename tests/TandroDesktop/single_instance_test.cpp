@@ -128,6 +128,11 @@ TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
     // The Ask option takes no value: what follows it is forwarded too.
     EXPECT_EQ(SingleInstance::forwardable({"tandro", "--ask", "note.txt"}, dir),
               (std::vector<std::string>{"--ask", "file://" + (dir / "note.txt").string()}));
+    // Nor does the start at login's, which is the program's own and no item.
+    EXPECT_EQ(SingleInstance::forwardable({"tandro", "--at-login", "note.txt"}, dir),
+              (std::vector<std::string>{"file://" + (dir / "note.txt").string()}));
+    EXPECT_TRUE(LaunchOptions::parse({"tandro", "--at-login"}).atLogin);
+    EXPECT_FALSE(LaunchOptions::parse({"tandro", "--ask"}).atLogin);
 }
 
 // The command named for a desktop shortcut starts this very program: by name where the search path finds

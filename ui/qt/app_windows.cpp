@@ -362,20 +362,8 @@ void AppWindows::rebuildTrayMenu() {
     trayMenu_->clear();
     ColorResolver colors(options_.logger, options_.colors);
     colors.setScheme(appearance_.scheme());
-    // An item of the tray's menu is the person's ask, from outside the program's windows.
-    std::vector<MenuItem> items = scenes_.trayMenu();
-    const std::function<void(std::vector<MenuItem>&)> asks = [&asks](std::vector<MenuItem>& list) {
-        for (MenuItem& item : list) {
-            if (item.action)
-                item.action = [done = std::move(item.action)] {
-                    notePersonAsked();
-                    done();
-                };
-            asks(item.items);
-        }
-    };
-    asks(items);
-    fillMenu(*trayMenu_, items, symbols_, colors);
+    // An item of the tray's menu is the person's ask, from outside the program's windows, as any menu's is.
+    fillMenu(*trayMenu_, scenes_.trayMenu(), symbols_, colors);
 }
 
 QPixmap AppWindows::trayPixmap(int count) const {

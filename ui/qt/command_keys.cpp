@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/shortcuts.hpp"
 
 namespace tandro::ui::qt {
@@ -52,6 +53,8 @@ void addKeys(QWidget& window, QObject& keys, const std::vector<MenuItem>& items,
                                  // command brings.
                                  if (w && w->isWindow() && w->windowType() == Qt::Popup && w->isVisible())
                                      w->close();
+                                 // The key is the person's ask, whatever window has the keyboard after.
+                                 notePersonAsked();
                                  action();
                              });
         window.addAction(a);

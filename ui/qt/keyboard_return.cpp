@@ -42,6 +42,10 @@ bool startHolds() {
 // closes as another is brought (a box done with first) leaves the keyboard to that one.
 int brings = 0;
 bool bringing = false;
+// The window the program last brought forward, until it has the keyboard (a while at most): a window that
+// closes before then (the palette done with as its choice opens a window) leaves the keyboard to that one.
+QPointer<QWindow> awaited;
+QDeadlineTimer awaitedUntil;
 
 // The ask was answered: what comes forward next comes by itself.
 void askUsed() {
@@ -52,6 +56,10 @@ void askUsed() {
 
 void notePersonAsked() {
     personsAsk() = QDeadlineTimer(kAskHoldsMs);
+}
+
+void startIsNoAsk() {
+    launching = false;
 }
 
 bool mayTakeKeyboard() {
@@ -179,6 +187,8 @@ void KeyboardReturn::bringForward(QWidget& front) {
     if (stacking && taker != &front)
         taker->raise();
     taker->activateWindow();
+    awaited = taker->windowHandle();
+    awaitedUntil = QDeadlineTimer(kAskHoldsMs);
 }
 
 void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
@@ -194,6 +204,8 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     if (!focus)
         return;
     launching = false;
+    if (focus == awaited)
+        awaited = nullptr;
     std::erase_if(focusOrder_, [focus](const QPointer<QWindow>& w) { return !w || w == focus; });
     focusOrder_.emplace_back(focus);
     if (brought_ && focus != brought_ && focus->transientParent() != brought_)
@@ -231,22 +243,23 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
     QPointer<QWindow> from;
     if (brought_ && going.transientParent() == brought_ && broughtFrom_ && broughtFrom_->isVisible())
         from = broughtFrom_;
+    if (awaited && awaited != &going && awaited->isVisible() && !awaitedUntil.hasExpired())
+        from = awaited;
     brought_ = nullptr;
-    for (auto it = focusOrder_.rbegin(); it != focusOrder_.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->transientParent() != &going) {
-            // Once the closing window has let go of the window it held (a window-modal dialog its parent),
-            // unless it only went to be shown again.
-            QMetaObject::invokeMethod(
-                this,
-                [back = from ? from : QPointer<QWindow>(*it), gone = QPointer<QWindow>(&going),
-                 since = brings] {
-                    if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting() &&
-                        since == brings)
-                        takeKeyboard(*back, true); // the closing window had it
-                },
-                Qt::QueuedConnection);
-            return;
-        }
+    for (auto it = focusOrder_.rbegin(); !from && it != focusOrder_.rend(); ++it)
+        if ((*it)->isVisible() && (*it)->transientParent() != &going)
+            from = *it;
+    if (!from)
+        return;
+    // Once the closing window has let go of the window it held (a window-modal dialog its parent), unless it
+    // only went to be shown again.
+    QMetaObject::invokeMethod(
+        this,
+        [back = from, gone = QPointer<QWindow>(&going), since = brings] {
+            if (back && back->isVisible() && !(gone && gone->isVisible()) && !quitting() && since == brings)
+                takeKeyboard(*back, true); // the closing window had it
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tandro::ui::qt

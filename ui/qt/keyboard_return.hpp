@@ -19,6 +19,8 @@ namespace tandro::ui::qt {
 // time the program takes to bring that window; the program's start counts as one until one of its windows
 // first has the keyboard.
 void notePersonAsked();
+// The program was started without the person asking for it then (at login): its start is no ask.
+void startIsNoAsk();
 // Whether the program may take the keyboard now: a person asked it for something, or one of its windows has
 // it.
 [[nodiscard]] bool mayTakeKeyboard();

@@ -6,6 +6,7 @@
 
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/focus_marks.hpp"
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/shortcuts.hpp"
 
 namespace tandro::ui::qt {
@@ -50,8 +51,13 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
             if (item.shortcut)
                 if (auto seq = keySequence(*item.shortcut))
                     a->setShortcut(*seq);
+            // A choice in a menu is the person's ask, though the menu, closing, leaves the program without a
+            // window with the keyboard for a moment.
             if (item.action)
-                QObject::connect(a, &QAction::triggered, &menu, [action = item.action] { action(); });
+                QObject::connect(a, &QAction::triggered, &menu, [action = item.action] {
+                    notePersonAsked();
+                    action();
+                });
             break;
         }
         }

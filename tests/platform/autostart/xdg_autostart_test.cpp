@@ -94,6 +94,14 @@ TEST_F(XdgAutostartTest, TheProgramIsQuotedSoItsPathStaysOneArgument) {
     EXPECT_THROW(autostartFile(AutostartEntry{"x", "n", "/bad\npath"}), std::invalid_argument);
 }
 
+// What the program starts with at login follows its path, each argument a word of its own.
+TEST_F(XdgAutostartTest, TheArgumentsFollowTheProgram) {
+    const AutostartEntry atLogin{"x", "tandro", "/opt/tandro/bin/tandro", {}, {"--at-login", "a b"}};
+    const std::string text = autostartFile(atLogin);
+    EXPECT_NE(text.find("Exec=\"/opt/tandro/bin/tandro\" \"--at-login\" \"a b\"\n"), std::string::npos)
+        << text;
+}
+
 TEST_F(XdgAutostartTest, AFolderThatCannotBeWrittenFailsTheRegister) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes anywhere";
