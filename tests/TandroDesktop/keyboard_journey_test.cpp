@@ -87,6 +87,53 @@ struct KeyboardJourney : ProgramOnTheTestDesktop {
             },
             limit);
     }
+    // The item of the menu bar of `window` with this title.
+    const AccessibleNode* barItem(const ShownWindow& window, const std::string& title) {
+        return waitNode([&](const AccessibleNode& n) {
+            return n.role == "menu item" && n.name == title && n.width > 0 &&
+                   ScreenRect{window.x, window.y, window.width, window.height}.contains(n.x + 1, n.y + 1);
+        });
+    }
+    // Chooses the first or the last item of the menu `title` of the window's menu bar: the menu opened with
+    // a click, the item clicked or taken with the menu's keys.
+    bool choose(const ShownWindow& window, const std::string& title, bool last, bool byKeys) {
+        const AccessibleNode* item = barItem(window, title);
+        if (!item)
+            return false;
+        const AccessibleNode opener = *item;
+        const auto menu = openMenu(opener);
+        if (!menu)
+            return false;
+        if (byKeys) {
+            desktop().chord({}, last ? XKB_KEY_Up : XKB_KEY_Down);
+            desktop().chord({}, XKB_KEY_Return);
+        } else {
+            desktop().click(menu->x + menu->width / 2, last ? menu->y + menu->height - 14 : menu->y + 14);
+        }
+        return waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (w.popup)
+                        return false;
+                return true;
+            },
+            10s);
+    }
+    // The window has the keyboard and is the front one of the program's: no window of the program is
+    // stacked over it (the palette, which floats over all, aside).
+    bool inFront(const ShownWindow& w) const {
+        if (!desktop().hasKeyboard(w))
+            return false;
+        const auto order = desktop().stacking();
+        const auto at = std::find(order.begin(), order.end(), w.id);
+        if (at == order.end())
+            return false;
+        for (const auto& other : desktop().windows(program->pid))
+            if (other.id != w.id && !other.popup && other.title != "Ask tandro" &&
+                std::find(std::next(at), order.end(), other.id) != order.end())
+                return false;
+        return true;
+    }
     // Typing reaches the palette's field: what is typed reads back from it.
     void typeIntoThePalette() {
         ASSERT_NE(paletteField(), nullptr) << "the palette's field has the keyboard";
@@ -292,6 +339,164 @@ TEST_F(KeyboardJourney, ASheetOpenedByAKeyOverASheetJustShownHasTheKeyboard) {
         },
         10s))
         << "Escape closes it";
+}
+
+} // namespace
+
+namespace {
+
+// The menu bar's own commands, from the main window's menu bar and from the settings' own, by a click or by
+// the menu's keys, give the window they open the keyboard, in front of the program's others, also when it
+// was open already behind the main window: what is typed lands there, and Escape closes it.
+TEST_F(KeyboardJourney, TheMenuBarsCommandsGiveTheWindowTheyOpenTheKeyboard) {
+    const std::string settingsTitle = "Settings \u2014 tandro";
+    struct Case {
+        const char* name;
+        bool fromSettings; // else from the main window
+        const char* menu;
+        bool last; // the menu's last item, else its first
+        std::string opens;
+        bool openBehind; // the window is open already, behind the main window
+        bool byKeys;
+    };
+    const Case cases[] = {
+        {"File \u203a Ask tandro\u2026", false, "File", false, "Ask tandro", false, false},
+        {"Edit \u203a Settings\u2026", false, "Edit", false, settingsTitle, false, false},
+        {"Edit \u203a Permissions\u2026 by the menu's keys", false, "Edit", true, firstRunTitle, false, true},
+        {"Edit \u203a Settings\u2026 open behind", false, "Edit", false, settingsTitle, true, true},
+        {"Edit \u203a Permissions\u2026 open behind", false, "Edit", true, firstRunTitle, true, false},
+        {"the settings' File \u203a Ask tandro\u2026", true, "File", false, "Ask tandro", false, false},
+        {"the settings' Edit \u203a Permissions\u2026", true, "Edit", true, firstRunTitle, false, false},
+    };
+    start({"-TandroLaunch", "demo"});
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ShownWindow> from = main;
+        ASSERT_TRUE(desktop().activate(*main));
+        if (c.fromSettings) {
+            desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+            from = waitTitled(settingsTitle);
+            ASSERT_TRUE(from && desktop().waitReady(*from)) << "the settings open";
+        }
+        if (c.openBehind) {
+            ASSERT_TRUE(choose(*main, c.menu, c.last, c.byKeys)) << "the menu item is chosen";
+            const auto opened = waitTitled(c.opens);
+            ASSERT_TRUE(opened && desktop().waitReady(*opened)) << "the window opens first";
+            ASSERT_TRUE(desktop().activate(*main)) << "the main window comes over it";
+        }
+        ASSERT_TRUE(choose(*from, c.menu, c.last, c.byKeys)) << "the menu item is chosen";
+        if (c.opens == "Ask tandro") {
+            typeIntoThePalette();
+            desktop().chord({}, XKB_KEY_Escape);
+            EXPECT_TRUE(waitFor([&] { return !titled("Ask tandro"); }, 10s)) << "Escape closes the palette";
+        } else {
+            const auto opened = waitTitled(c.opens);
+            ASSERT_TRUE(opened) << "the window opens";
+            EXPECT_TRUE(waitFor([&] { return inFront(*opened); }, 10s))
+                << "the window is in front with the keyboard";
+            // What is typed moves in the window: Tab goes to one of its controls.
+            desktop().chord({}, XKB_KEY_Tab);
+            const std::string own = c.opens.substr(0, c.opens.find(" \u2014"));
+            EXPECT_TRUE(waitNode(
+                [&](const AccessibleNode& n) {
+                    return n.name.starts_with(own) &&
+                           n.find([](const AccessibleNode& x) { return x.focused; });
+                },
+                10s))
+                << "a control of the window has the keyboard";
+            desktop().chord({}, XKB_KEY_Escape);
+            EXPECT_TRUE(waitFor([&] { return !titled(c.opens); }, 10s)) << "Escape closes it";
+        }
+        for (const std::string& left : {settingsTitle, std::string(firstRunTitle)})
+            if (const auto w = titled(left))
+                desktop().closeWindow(*w);
+        ASSERT_TRUE(waitFor([&] { return !titled(settingsTitle) && !titled(firstRunTitle); }, 10s));
+    }
+}
+
+// The palette's "Permissions" opens the permissions window in front of the main window, with the keyboard.
+TEST_F(KeyboardJourney, ThePalettesPermissionsOpensItsWindowInFront) {
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+    ASSERT_NE(paletteField(), nullptr) << "the palette's field has the keyboard";
+    desktop().type("permissions");
+    const AccessibleNode* row = waitNode([](const AccessibleNode& n) {
+        return n.name.starts_with("Permissions") && n.role.find("button") != std::string::npos && n.width > 0;
+    });
+    ASSERT_NE(row, nullptr) << "the palette offers Permissions";
+    click(*row);
+    const auto opened = waitTitled(firstRunTitle);
+    ASSERT_TRUE(opened) << "the permissions window opens";
+    EXPECT_TRUE(waitFor([&] { return inFront(*opened); }, 10s)) << "it is in front with the keyboard";
+    EXPECT_FALSE(waitFor([&] { return !inFront(*opened); }, 2s))
+        << "another window of the program came over it";
+}
+
+// Started at login by the autostart entry while the person types in another program, the program's windows
+// come without taking the keyboard from it.
+TEST_F(KeyboardJourney, AStartAtLoginLeavesTheKeyboardWhereThePersonTypes) {
+    // A window manager just started may not frame the first window mapped: it is made again.
+    std::optional<OtherProgram> notes;
+    for (int attempt = 0; attempt < 3 && !(notes && notes->window()); ++attempt) {
+        notes.reset();
+        notes.emplace("Notes");
+    }
+    const auto& other = notes->window();
+    ASSERT_TRUE(other && desktop().focus(*other)) << "another program has the keyboard";
+    start({"-TandroLaunch", "demo", "--at-login"});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (isMainWindow(w))
+                    return true;
+            return false;
+        },
+        60s))
+        << "the main window shows";
+    ASSERT_TRUE(waitTitled(firstRunTitle)) << "the first-run window shows";
+    // Where the window manager stacks them is its own: the keyboard stays with the other program.
+    EXPECT_FALSE(
+        waitFor([&] { return !desktop().hasKeyboard(*other) || desktop().activeWindow() != other->id; }, 3s))
+        << "a window of the program took the keyboard from the other program";
+}
+
+// After the sign-out question, opened with a click and closed by Escape or its Cancel, the keyboard is back
+// on "Sign out…", not on another control of the settings.
+TEST_F(KeyboardJourney, AfterTheSignOutQuestionTheKeyboardIsBackOnSignOut) {
+    start({"-TandroLaunch", "demo"});
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings && desktop().waitReady(*settings)) << "the settings open";
+    for (const bool byCancel : {false, true}) {
+        SCOPED_TRACE(byCancel ? "Cancel" : "Escape");
+        const AccessibleNode* signOut = waitNode([](const AccessibleNode& n) {
+            return n.name == "Sign out\u2026" && n.role.find("button") != std::string::npos;
+        });
+        ASSERT_NE(signOut, nullptr) << "General shows Sign out";
+        click(*signOut);
+        const auto question = waitTitled("Sign out of tandro? \u2014 tandro");
+        ASSERT_TRUE(question && desktop().waitReady(*question)) << "the question opens";
+        if (byCancel) {
+            const AccessibleNode* cancel = waitNode([](const AccessibleNode& n) {
+                return n.name == "Cancel" && n.role.find("button") != std::string::npos;
+            });
+            ASSERT_NE(cancel, nullptr);
+            click(*cancel);
+        } else {
+            desktop().chord({}, XKB_KEY_Escape);
+        }
+        ASSERT_TRUE(waitFor([&] { return !titled("Sign out of tandro? \u2014 tandro"); }, 10s))
+            << "the question closes";
+        EXPECT_NE(
+            waitNode([](const AccessibleNode& n) { return n.focused && n.name == "Sign out\u2026"; }, 10s),
+            nullptr)
+            << "the keyboard is on Sign out";
+    }
 }
 
 } // namespace

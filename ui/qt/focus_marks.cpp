@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleOption>
@@ -84,9 +85,68 @@ bool marksItself(const QWidget* w) {
 
 } // namespace
 
+namespace {
+
+// The control the person last pressed with the pointer, until they press a key: a click does not give a
+// button the keyboard, yet it is what a question it opened gives the keyboard back to.
+class PressedControl final : public QObject {
+public:
+    static PressedControl& watch() {
+        static PressedControl* const pressed = [] {
+            auto* p = new PressedControl(qApp);
+            qApp->installEventFilter(p);
+            return p;
+        }();
+        return *pressed;
+    }
+    // The control pressed last in `window`, where the person's last input was that press.
+    [[nodiscard]] QWidget* in(const QWidget& window) const {
+        return control_ && control_->window() == &window ? control_.data() : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress) {
+            control_ = nullptr;
+            return false;
+        }
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        // The same press passed on to a parent of what it reached first.
+        if (receiver_ && w->isAncestorOf(receiver_) && press->timestamp() == stamp_ &&
+            press->globalPosition() == at_)
+            return false;
+        receiver_ = w;
+        stamp_ = press->timestamp();
+        at_ = press->globalPosition();
+        control_ = nullptr;
+        for (QWidget* c = w; c; c = c->isWindow() ? nullptr : c->parentWidget())
+            if ((c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && !c->isWindow()) {
+                control_ = c;
+                break;
+            }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QWidget> control_, receiver_;
+    quint64 stamp_ = 0;
+    QPointF at_;
+};
+
+} // namespace
+
 FocusMarks::FocusMarks(RenderContext& ctx, std::function<bool(const QWidget*)> ours)
     : ctx_(ctx), ours_(std::move(ours)) {
     qApp->installEventFilter(this);
+    PressedControl::watch();
 }
 
 FocusMarks::~FocusMarks() {
@@ -299,7 +359,9 @@ void giveKeyboard(QWidget& to) {
 }
 
 void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor) {
-    const QPointer<QWidget> had = anchor.window()->focusWidget();
+    // What opened it: the control the person pressed, else the one with the keyboard.
+    QWidget* pressed = PressedControl::watch().in(*anchor.window());
+    const QPointer<QWidget> had = pressed ? pressed : anchor.window()->focusWidget();
     QObject::connect(&dialog, &QDialog::finished, &anchor, [a = QPointer<QWidget>(&anchor), had](int) {
         // Nothing to come back to in a window that goes (its own close, or Quit).
         if (!a || !a->isVisible() || quitting())

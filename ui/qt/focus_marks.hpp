@@ -65,7 +65,8 @@ private:
 void giveKeyboard(QWidget& to);
 
 // When `dialog`, presented from `anchor`, ends, the keyboard is back on the control it came from: the one
-// that had it in the anchor's window, where that is in the anchor; else the anchor's first control for
+// the person pressed last in the anchor's window (a click gives a button no keyboard), else the one that had
+// it there, where that is in the anchor; else the anchor's first control for
 // typing (the chat's composer after its file dialog), else the anchor or its first control. Its mark shows.
 void returnKeyboardOnEnd(QDialog& dialog, QWidget& anchor);
 
