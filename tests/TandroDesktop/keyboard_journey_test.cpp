@@ -416,23 +416,31 @@ TEST_F(KeyboardJourney, TheMenuBarsCommandsGiveTheWindowTheyOpenTheKeyboard) {
     }
 }
 
-// The palette's "Permissions" opens the permissions window in front of the main window, with the keyboard.
+// The palette's "Permissions" opens the permissions window in front of the main window, with the keyboard,
+// also when it was open behind the main window.
 TEST_F(KeyboardJourney, ThePalettesPermissionsOpensItsWindowInFront) {
-    start({"-TandroLaunch", "demo"});
-    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
-    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
-    ASSERT_NE(paletteField(), nullptr) << "the palette's field has the keyboard";
-    desktop().type("permissions");
-    const AccessibleNode* row = waitNode([](const AccessibleNode& n) {
-        return n.name.starts_with("Permissions") && n.role.find("button") != std::string::npos && n.width > 0;
-    });
-    ASSERT_NE(row, nullptr) << "the palette offers Permissions";
-    click(*row);
-    const auto opened = waitTitled(firstRunTitle);
-    ASSERT_TRUE(opened) << "the permissions window opens";
-    EXPECT_TRUE(waitFor([&] { return inFront(*opened); }, 10s)) << "it is in front with the keyboard";
-    EXPECT_FALSE(waitFor([&] { return !inFront(*opened); }, 2s))
-        << "another window of the program came over it";
+    for (const bool openBehind : {false, true}) {
+        SCOPED_TRACE(openBehind ? "open behind the main window" : "not open");
+        start({"-TandroLaunch", "demo"});
+        // The first-run window opens at the start; the main window comes over it.
+        ASSERT_TRUE(openBehind ? frontMain() : mainAlone()) << "the main window comes to the front";
+        desktop().chord({XKB_KEY_Control_L}, XKB_KEY_k);
+        ASSERT_NE(paletteField(), nullptr) << "the palette's field has the keyboard";
+        desktop().type("permissions");
+        const AccessibleNode* row = waitNode([](const AccessibleNode& n) {
+            return n.name.starts_with("Permissions") && n.role.find("button") != std::string::npos &&
+                   n.width > 0;
+        });
+        ASSERT_NE(row, nullptr) << "the palette offers Permissions";
+        click(*row);
+        ASSERT_TRUE(waitFor([&] { return !titled("Ask tandro"); }, 10s)) << "the palette closes";
+        const auto opened = waitTitled(firstRunTitle);
+        ASSERT_TRUE(opened) << "the permissions window opens";
+        EXPECT_TRUE(waitFor([&] { return inFront(*opened); }, 10s)) << "it is in front with the keyboard";
+        EXPECT_FALSE(waitFor([&] { return !inFront(*opened); }, 2s))
+            << "another window of the program came over it";
+        program.reset();
+    }
 }
 
 // Started at login by the autostart entry while the person types in another program, the program's windows

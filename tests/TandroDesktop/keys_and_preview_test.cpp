@@ -118,6 +118,15 @@ TEST_F(OnTheDesktop, CtrlCommaOpensTheSettingsAndCtrlShiftLInSalesThePaymentLink
     ASSERT_TRUE(desktop().activate(*main));
     click(*row("Sales"));
     ASSERT_TRUE(readUntil([&] { return row("Sales") && row("Sales")->selected; }, 20s));
+    // Sales has taken the window (titled by it, its keys with it) and the window has the keyboard: a loaded
+    // machine may be late with either.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto sales = titled("Sales \u2014 tandro");
+            return sales && desktop().ready(*sales);
+        },
+        20s))
+        << "the main window shows Sales with the keyboard";
     desktop().chord({XKB_KEY_Control_L, XKB_KEY_Shift_L}, XKB_KEY_l);
     EXPECT_TRUE(readUntil(
         [&] {
