@@ -4,8 +4,10 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFocusFrame>
@@ -25,6 +27,7 @@
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/quit.hpp"
+#include "ui/qt/scroll_content.hpp"
 #include "ui/qt/shape_path.hpp"
 
 namespace tandro::ui::qt {
@@ -103,6 +106,10 @@ public:
     [[nodiscard]] QWidget* in(const QWidget& window) const {
         return control_ && control_->window() == &window ? control_.data() : nullptr;
     }
+    // Whether the person's last input was a press in `window` just now: what changes then is its answer.
+    [[nodiscard]] bool justPressed(const QWidget& window) const {
+        return receiver_ && receiver_->window() == &window && !keyed_ && !since_.hasExpired();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -110,6 +117,7 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress) {
             control_ = nullptr;
+            keyed_ = true;
             return false;
         }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
@@ -123,6 +131,8 @@ protected:
             press->globalPosition() == at_)
             return false;
         receiver_ = w;
+        keyed_ = false;
+        since_ = QDeadlineTimer(kAnswerMs);
         stamp_ = press->timestamp();
         at_ = press->globalPosition();
         control_ = nullptr;
@@ -136,9 +146,13 @@ protected:
 
 private:
     using QObject::QObject;
+    // How long after a press a change of the window counts as its answer.
+    static constexpr int kAnswerMs = 1000;
     QPointer<QWidget> control_, receiver_;
     quint64 stamp_ = 0;
     QPointF at_;
+    bool keyed_ = false;
+    QDeadlineTimer since_;
 };
 
 } // namespace
@@ -317,12 +331,40 @@ QWidget* firstShownControl(QWidget& under) {
     return nullptr;
 }
 
+// The control under `under` that shows as the selected one (the open row of a list), if one does. Widgets a
+// rebuild just made have no room yet: visible is what counts.
+QWidget* selectedControl(QWidget& under) {
+    for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
+        if (under.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(under.window()))
+            // A screen reader reads the control as its view, selected or not.
+            if (QWidget* view = qobject_cast<NodeView*>(w) ? w : ownerOf(w))
+                if (QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(view);
+                    spoken && spoken->state().selected)
+                    return w;
+    return nullptr;
+}
+
 } // namespace
 
+namespace {
+int rebuilds = 0;
+} // namespace
+
+bool viewsRebuilding() {
+    return rebuilds > 0;
+}
+
+FocusKeeper::~FocusKeeper() {
+    --rebuilds;
+}
+
 FocusKeeper::FocusKeeper(QWidget& root) : root_(root) {
+    ++rebuilds;
     QWidget* f = QApplication::focusWidget();
     if (!f || !root.isAncestorOf(f))
         return;
+    byClick_ = PressedControl::watch().justPressed(*root.window());
     for (QWidget* w = f; w && w != &root; w = w->parentWidget())
         from_.emplace_back(w);
     from_.emplace_back(&root);
@@ -333,11 +375,25 @@ void FocusKeeper::restore() {
         return;
     QWidget* top = root_.window();
     QWidget* now = QApplication::focusWidget();
-    // The widget that had it still shows (the window may only have lost the keyboard), another window or
-    // host took it, or where it is now still shows.
-    if ((from_.front() && shows(from_.front())) ||
-        (now && now != top && (!root_.isAncestorOf(now) || shows(now))))
+    // The widget that had it still shows (the window may only have lost the keyboard), or another window or
+    // host took it.
+    if ((from_.front() && shows(from_.front())) || (now && now != top && !root_.isAncestorOf(now)))
         return;
+    // Where it is now still shows (Qt passed it on from the widget that went): it comes into view, as the
+    // program moved it.
+    if (!byClick_ && now && now != top && shows(now)) {
+        bringIntoView(*now);
+        return;
+    }
+    if (byClick_) {
+        // A page a click opened starts at its top with the keyboard on the page itself (Tab then reaches
+        // its first control); a list the click went back to has it on the row that was open.
+        QWidget* to = selectedControl(root_);
+        if (!to && now == top)
+            return;
+        (to ? to : top)->setFocus(Qt::MouseFocusReason);
+        return;
+    }
     for (const auto& place : from_) {
         // Where all of the window's views were built anew, it starts as a window that first shows.
         if (place == &root_)

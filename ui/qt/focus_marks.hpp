@@ -49,17 +49,28 @@ void startFocus(QWidget& root, const Instance* treeRoot);
 // change, it notes the widget with the keyboard there; `restore` afterwards moves the keyboard, when that
 // widget has gone or no longer shows, to the first control that shows in the nearest part of the window
 // that stayed (a column that gave way hands it to what took its place); where nothing but `root` stayed, to
-// the window itself, as where the window first shows.
+// the window itself, as where the window first shows. Where the change answers a click, the page stays
+// where it is: the keyboard goes to the row that shows as selected (the one open before), else to the
+// window itself.
 class FocusKeeper {
 public:
     explicit FocusKeeper(QWidget& root);
+    ~FocusKeeper();
+    FocusKeeper(const FocusKeeper&) = delete;
+    FocusKeeper& operator=(const FocusKeeper&) = delete;
     void restore();
 
 private:
     QWidget& root_;
     // The widget with the keyboard, then its parents up to `root`.
     std::vector<QPointer<QWidget>> from_;
+    // The change answers the person's click.
+    bool byClick_ = false;
 };
+
+// Whether views are being rebuilt now (a FocusKeeper is at work): the keyboard Qt passes on from a widget
+// that goes, as if by Tab, is no Tab of the person's.
+[[nodiscard]] bool viewsRebuilding();
 
 // Puts the keyboard on `to` for the person to see: its mark shows, now or when its window comes forward.
 void giveKeyboard(QWidget& to);

@@ -16,6 +16,7 @@
 
 #include "base/async/qt/posted_events.hpp"
 #include "ui/qt/child_list.hpp"
+#include "ui/qt/focus_marks.hpp"
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/text_content.hpp"
@@ -32,7 +33,7 @@ constexpr const char* kFollowsKeyboard = "tandroFollowsKeyboard";
 
 // Scrolls `area` so that `control` shows, along the axes the view scrolls: a page that scrolls up and down
 // never moves sideways.
-void bringIntoView(QScrollArea& area, QWidget& control) {
+void bringIntoArea(QScrollArea& area, QWidget& control) {
     const QVariant axes = area.property("tandroScrolls");
     const int along = axes.isValid() ? axes.toInt() : static_cast<int>(Axis::both);
     QScrollBar* sideways = area.horizontalScrollBar();
@@ -66,14 +67,15 @@ protected:
         if (event->type() != QEvent::FocusIn)
             return false;
         auto* now = qobject_cast<QWidget*>(watched);
-        if (!now || !now->isVisible() || !movedInside(static_cast<QFocusEvent*>(event)->reason()) ||
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Qt passes the keyboard on "by Tab" from a widget that a rebuild takes away: the rebuild says
+        // where it goes.
+        const bool passedOn =
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && viewsRebuilding();
+        if (!now || !now->isVisible() || !movedInside(reason) || passedOn ||
             QGuiApplication::mouseButtons() != Qt::NoButton)
             return false;
-        for (QWidget* p = now->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p);
-                area && area->property(kFollowsKeyboard).toBool() && area->widget() &&
-                area->widget()->isAncestorOf(now))
-                bringIntoView(*area, *now);
+        bringIntoView(*now);
         return false;
     }
 
@@ -91,6 +93,18 @@ private:
         }
     }
 };
+
+} // namespace
+
+void bringIntoView(QWidget& control) {
+    for (QWidget* p = control.parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->property(kFollowsKeyboard).toBool() &&
+                                                        area->widget() &&
+                                                        area->widget()->isAncestorOf(&control))
+            bringIntoArea(*area, control);
+}
+
+namespace {
 
 void transparentArea(QScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);

@@ -19,6 +19,8 @@ namespace tandro::ui::qt {
 void trackRowsInView(QScrollArea& area, Tree& tree);
 // Calls trackRowsInView after scrolling, resizing and every sync of the area's content.
 void watchRowsInView(QScrollArea& area, Tree& tree);
+// Scrolls the views' scroll areas that hold `control` so that it shows, along the axes each of them scrolls.
+void bringIntoView(QWidget& control);
 
 // A scroll view: its content in a column on a scroll area along the axes asked for. The content widgets
 // live as long as their nodes, so the scroll position stays where the person left it across rebuilds; a

@@ -1194,6 +1194,72 @@ TEST(Renderer, TheWheelOverAControlInAPageScrollsThePageUntilTheControlHasTheKey
     EXPECT_EQ(*count, 4);
 }
 
+// A list of invoices, and in its place the invoice a click on one opens: its one control at its end, far
+// below, and a way back to the list, where the row of the invoice open last shows as selected.
+struct Invoices : rt::Observable {
+    rt::Prop<std::optional<int>> open{};
+    std::optional<int> last;
+};
+
+struct InvoicesPage {
+    std::shared_ptr<Invoices> invoices;
+    Node body(Context&) const {
+        auto m = invoices;
+        std::vector<Node> rows;
+        if (const auto open = m->open()) {
+            rows.push_back(
+                Button("Back to the list", [m] { m->open = std::nullopt; }).testId("back").id("back"));
+            for (int i = 0; i < 30; ++i)
+                rows.push_back(Text("Line " + std::to_string(i)).frame(FrameSpec{.height = 30}).id(i));
+            rows.push_back(Button("Send a reminder", [] {}).testId("remind"));
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                Node row = Button("Invoice " + std::to_string(i),
+                                  [m, i] {
+                                      m->last = i;
+                                      m->open = i;
+                                  })
+                               .testId("invoice" + std::to_string(i))
+                               .id("invoice" + std::to_string(i));
+                if (m->last == i)
+                    row.accessibilityTraits(AccessibilityTrait::selected);
+                rows.push_back(std::move(row));
+            }
+        }
+        return ScrollView(VStack(std::move(rows))).testId("page");
+    }
+};
+
+// A page a click opens, where the keyboard was on something it replaced, opens at its top with the keyboard
+// on the page itself, not on its one control far below; the way back by a click puts it on the row that was
+// open.
+TEST(Renderer, APageAClickOpensStartsAtItsTopAndTheWayBackKeepsTheOpenRow) {
+    auto invoices = std::make_shared<Invoices>();
+    Window w(InvoicesPage{invoices}, QSize(300, 300));
+    const auto control = [&w](const std::string& id) { return w.view(id)->content()->widget(); };
+    // The keyboard on the first row; the click is on another.
+    control("invoice0")->setFocus(Qt::TabFocusReason);
+    settle(*w.host);
+    QWidget* row = control("invoice1");
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    settle(*w.host);
+    ASSERT_EQ(invoices->open.peek(), std::optional<int>(1));
+    auto* area = w.view("page")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "the invoice opens at its top";
+    EXPECT_NE(QApplication::focusWidget(), control("remind"));
+    EXPECT_EQ(QApplication::focusWidget(), w.host.get()) << "the keyboard is on the page itself";
+    QTest::keyClick(w.host.get(), Qt::Key_Tab);
+    settle(*w.host);
+    EXPECT_EQ(QApplication::focusWidget(), control("back")) << "Tab goes to its first control";
+
+    QWidget* back = control("back");
+    QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(back->width() / 2, back->height() / 2));
+    settle(*w.host);
+    ASSERT_EQ(invoices->open.peek(), std::nullopt);
+    EXPECT_EQ(QApplication::focusWidget(), control("invoice1")) << "the keyboard is on the row that was open";
+}
+
 // A field of several lines, framed and named, is one stop of Tab, and the stop carries its name.
 TEST(Renderer, AFieldOfSeveralLinesIsOneTabStop) {
     auto text = std::make_shared<std::string>();
