@@ -334,6 +334,8 @@ QWidget* firstShownControl(QWidget& under) {
 // The control under `under` that shows as the selected one (the open row of a list), if one does. Widgets a
 // rebuild just made have no room yet: visible is what counts.
 QWidget* selectedControl(QWidget& under) {
+    // The last of them: a sidebar's row of the section shown comes before the rows of its list.
+    QWidget* found = nullptr;
     for (QWidget* w = under.nextInFocusChain(); w && w != &under; w = w->nextInFocusChain())
         if (under.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
             w->isVisibleTo(under.window()))
@@ -341,8 +343,8 @@ QWidget* selectedControl(QWidget& under) {
             if (QWidget* view = qobject_cast<NodeView*>(w) ? w : ownerOf(w))
                 if (QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(view);
                     spoken && spoken->state().selected)
-                    return w;
-    return nullptr;
+                    found = w;
+    return found;
 }
 
 } // namespace
@@ -388,7 +390,12 @@ void FocusKeeper::restore() {
     if (byClick_) {
         // A page a click opened starts at its top with the keyboard on the page itself (Tab then reaches
         // its first control); a list the click went back to has it on the row that was open.
-        QWidget* to = selectedControl(root_);
+        QWidget* to = nullptr;
+        for (const auto& place : from_)
+            if (place && place != &root_ && place->isVisibleTo(top)) {
+                to = selectedControl(*place);
+                break;
+            }
         if (!to && now == top)
             return;
         (to ? to : top)->setFocus(Qt::MouseFocusReason);
