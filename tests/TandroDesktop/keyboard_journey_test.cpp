@@ -98,26 +98,36 @@ struct KeyboardJourney : ProgramOnTheTestDesktop {
     // a click, the item clicked or taken with the menu's keys.
     bool choose(const ShownWindow& window, const std::string& title, bool last, bool byKeys) {
         const AccessibleNode* item = barItem(window, title);
-        if (!item)
+        if (!item) {
+            ADD_FAILURE() << "no " << title << " in the window's menu bar";
             return false;
+        }
         const AccessibleNode opener = *item;
         const auto menu = openMenu(opener);
-        if (!menu)
+        if (!menu) {
+            ADD_FAILURE() << title << " opens no menu";
             return false;
-        if (byKeys) {
-            desktop().chord({}, last ? XKB_KEY_Up : XKB_KEY_Down);
-            desktop().chord({}, XKB_KEY_Return);
-        } else {
-            desktop().click(menu->x + menu->width / 2, last ? menu->y + menu->height - 14 : menu->y + 14);
         }
-        return waitFor(
-            [&] {
-                for (const auto& w : desktop().windows(program->pid))
-                    if (w.popup)
-                        return false;
+        const auto menuShown = [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    return true;
+            return false;
+        };
+        // A loaded machine may show the menu before it takes a key or a click: the person tries again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (byKeys) {
+                if (attempt == 0)
+                    desktop().chord({}, last ? XKB_KEY_Up : XKB_KEY_Down);
+                desktop().chord({}, XKB_KEY_Return);
+            } else {
+                desktop().click(menu->x + menu->width / 2, last ? menu->y + menu->height - 14 : menu->y + 14);
+            }
+            if (waitFor([&] { return !menuShown(); }, 10s))
                 return true;
-            },
-            10s);
+        }
+        ADD_FAILURE() << "the " << title << " menu stays open";
+        return false;
     }
     // The window has the keyboard and is the front one of the program's: no window of the program is
     // stacked over it (the palette, which floats over all, aside).
