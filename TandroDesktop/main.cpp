@@ -78,6 +78,7 @@
 #include "platform/audio/audio_backend.hpp"
 #include "platform/crypto/crypto_backend.hpp"
 #include "platform/filesearch/home_file_search.hpp"
+#include "platform/permissions/settings_opener.hpp"
 #include "platform/print/qt/print_backend.hpp"
 #include "platform/workspace/workspace.hpp"
 #include "ui/core/first_picture.hpp"
@@ -347,9 +348,24 @@ private:
             makeAnnouncer([](const std::string& text, bool high) {
                 ui::qt::announce(QString::fromStdString(text), high);
             }),
-            std::function<void()>{},
+            keyboardSettings(),
             LaunchOptions::askCommand(programPath(arguments_.front()),
                                       Environment::process().get("PATH").value_or("")));
+    }
+
+    // The desktop's own keyboard shortcuts panel: looked for as the keys in use are read, and started on
+    // the workspace queue.
+    AskShortcutRecorder::KeyboardSettings keyboardSettings() {
+        const std::string address(platform::keyboardSettingsAddress);
+        return {[opener = platform_.settingsOpener, queue = platform_.runners.workspace, address] {
+                    return queue->queue()
+                        .syncFor(rt::secs(desktopKeysLimit),
+                                 [opener, address] { return opener->canOpen(address); })
+                        .value_or(false);
+                },
+                [opener = platform_.settingsOpener, queue = platform_.runners.workspace, address] {
+                    queue->send([opener, address] { opener->open(address); });
+                }};
     }
 
     DesktopAppParts makeParts() {

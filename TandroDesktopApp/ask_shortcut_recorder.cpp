@@ -3,6 +3,8 @@
 #include "base/settings/settings_store.hpp"
 #include "device/shortcuts/ask_shortcut.hpp"
 
+#include <algorithm>
+
 namespace tandro {
 
 using device::ShortcutRecorderMachine;
@@ -12,14 +14,20 @@ AskShortcutRecorder::AskShortcutRecorder(std::optional<device::KeyChord> current
                                          std::shared_ptr<SettingsStore> defaults,
                                          std::weak_ptr<device::AskShortcutHost> host, SnapshotSource snapshot,
                                          std::shared_ptr<Announcer> announcer,
-                                         std::function<void()> openKeyboardSettings, std::string askCommand)
+                                         KeyboardSettings keyboardSettings, std::string askCommand)
     : machine(ShortcutRecorderMachine::make(device::ShortcutAction::summon, current_, true)),
-      current(current_), snapshot_(std::move(snapshot)), defaults_(std::move(defaults)),
-      host_(std::move(host)), announcer_(std::move(announcer)),
-      openKeyboardSettings_(std::move(openKeyboardSettings)), askCommand_(std::move(askCommand)) {
+      snapshot_(std::move(snapshot)), defaults_(std::move(defaults)), host_(std::move(host)),
+      announcer_(std::move(announcer)), keyboardSettings_(std::move(keyboardSettings)),
+      askCommand_(std::move(askCommand)), own_(current_) {
     // Where no key can work over other apps, the row says so, whether a key is stored or not.
     if (auto h = host_.lock(); h && !h->takesKeys())
         line = std::string(noGrabLine);
+}
+
+std::optional<device::KeyChord> AskShortcutRecorder::current() const {
+    if (const auto h = host_.lock())
+        return h->chord();
+    return own_();
 }
 
 bool AskShortcutRecorder::takesKeys() const {
@@ -31,6 +39,16 @@ std::optional<device::ShortcutClash> AskShortcutRecorder::clash() const {
     if (const auto* c = machine().state.as<ShortcutRecorderMachine::State::Clash>())
         return c->clash;
     return std::nullopt;
+}
+
+std::vector<device::ClashChoice> AskShortcutRecorder::choices() const {
+    const auto c = clash();
+    if (!c)
+        return {};
+    auto out = c->choices(current().has_value());
+    if (!keyboardSettingsFound_())
+        std::erase(out, device::ClashChoice::openKeyboardShortcuts);
+    return out;
 }
 
 std::string AskShortcutRecorder::refusedLine(const device::KeyChord& chord, bool takesKeys) {
@@ -51,8 +69,16 @@ void AskShortcutRecorder::start() {
     if (!takesKeys())
         return;
     snap_ = snapshot_();
+    keyboardSettingsFound_ = keyboardSettings_.available && keyboardSettings_.available();
     line = std::nullopt;
-    run([](ShortcutRecorderMachine& m) { return m.start(); });
+    // The key may have been changed elsewhere since the last recording; typing it again changes nothing.
+    const auto now = current();
+    run([&now](ShortcutRecorderMachine& m) {
+        if (now && (m.state.is<ShortcutRecorderMachine::State::Idle>() ||
+                    m.state.is<ShortcutRecorderMachine::State::Saved>()))
+            m.oldKey = now;
+        return m.start();
+    });
 }
 void AskShortcutRecorder::cancel() {
     run([](ShortcutRecorderMachine& m) { return m.cancel(); });
@@ -67,7 +93,7 @@ void AskShortcutRecorder::confirmOff(bool yes) {
     run([&](ShortcutRecorderMachine& m) { return m.confirmOff(yes); });
 }
 void AskShortcutRecorder::key(std::int64_t keyCode, device::ChordModifiers modifiers) {
-    const auto now = current.peek();
+    const auto now = current();
     const auto snap = snap_.peek();
     const auto check = [now, snap](const device::KeyChord& candidate) {
         return device::AskShortcut::check(candidate, now, snap);
@@ -77,7 +103,7 @@ void AskShortcutRecorder::key(std::int64_t keyCode, device::ChordModifiers modif
 
 void AskShortcutRecorder::take(const device::KeyChord& chord) {
     device::AskShortcut::save(chord, *defaults_);
-    current = chord;
+    own_ = chord;
     if (auto host = host_.lock())
         if (!host->useShortcut(chord))
             line = refusedLine(chord, host->takesKeys());
@@ -117,19 +143,19 @@ void AskShortcutRecorder::apply(const ShortcutRecorderMachine::Effects& effects)
             case Effect::Simple::resumeHotkeys:
                 // A chord taken while paused is registered only now; say so when it was refused.
                 if (auto host = host_.lock())
-                    if (!host->resumeShortcut() && current.peek())
-                        line = refusedLine(*current.peek(), host->takesKeys());
+                    if (!host->resumeShortcut() && current())
+                        line = refusedLine(*current(), host->takesKeys());
                 break;
             case Effect::Simple::turnOff:
                 defaults_->setBool(device::AskShortcut::offKey, true);
-                current = std::nullopt;
+                own_ = std::nullopt;
                 if (auto host = host_.lock())
                     host->useShortcut(std::nullopt);
                 line = std::string("Off. Open Ask tandro from the menu bar or with ⌘K in tandro.");
                 break;
             case Effect::Simple::openKeyboardShortcuts:
-                if (openKeyboardSettings_)
-                    openKeyboardSettings_();
+                if (keyboardSettingsFound_.peek() && keyboardSettings_.open)
+                    keyboardSettings_.open();
                 break;
             case Effect::Simple::shake:
                 if (const auto* invalid = machine.peek().state.as<ShortcutRecorderMachine::State::Invalid>())
@@ -138,8 +164,15 @@ void AskShortcutRecorder::apply(const ShortcutRecorderMachine::Effects& effects)
             }
         }
     }
-    if (const auto c = clash())
-        line = c->body(device::ShortcutAction::summon, current.peek());
+    if (const auto c = clash()) {
+        // The body sends the person to the desktop's keyboard settings; where there are none, it says so.
+        const auto offered = c->choices(current().has_value());
+        const bool sendsToSettings = std::find(offered.begin(), offered.end(),
+                                               device::ClashChoice::openKeyboardShortcuts) != offered.end();
+        line = sendsToSettings && !keyboardSettingsFound_.peek()
+                   ? std::string(noKeyboardSettingsLine)
+                   : c->body(device::ShortcutAction::summon, current());
+    }
 }
 
 } // namespace tandro

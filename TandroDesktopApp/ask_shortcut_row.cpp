@@ -89,7 +89,7 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
         auto heading = ui::Text(ui::own(clash->title()));
         heading.font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold));
         std::vector<ui::Node> items{std::move(heading), ui::Spacer()};
-        for (const auto choice : clash->choices(current.has_value())) {
+        for (const auto choice : model->choices()) {
             auto button =
                 ui::Button(ui::own(device::title(choice)), [model, choice] { model->choose(choice); });
             button.id(static_cast<int>(choice));

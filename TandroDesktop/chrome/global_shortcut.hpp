@@ -31,7 +31,7 @@ public:
     /// Read live: a view or tray that reads it follows each change.
     const std::optional<std::string>& label() const { return label_.get(); }
     /// The chord in force or wanted; kept after a refused registration and during a pause.
-    const std::optional<device::KeyChord>& chord() const { return key_.chord(); }
+    [[nodiscard]] const std::optional<device::KeyChord>& chord() const override { return key_.chord(); }
     bool paused() const { return key_.paused(); }
 
     void pauseShortcut() override;

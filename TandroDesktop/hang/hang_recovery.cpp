@@ -3,8 +3,12 @@
 #include "TandroDesktop/hang/hang_watch.hpp"
 #include "TandroDesktop/launch_options.hpp"
 
+#include "ui/qt/window_fit.hpp"
+
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <signal.h>
 #include <spawn.h>
@@ -110,18 +114,28 @@ std::unique_ptr<HangRecovery::Alert> HangRecovery::spawnAlert(const std::string&
     return std::make_unique<ProcessAlert>(pid);
 }
 
-int HangRecovery::runAlert(const std::string& appName) {
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(header(appName)),
-                    QString::fromStdString(header(appName)));
-    box.setInformativeText(QString::fromStdString(message()));
+std::unique_ptr<QMessageBox> HangRecovery::alertBox(const std::string& appName) {
+    const QString title = QString::fromStdString(header(appName));
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, title);
+    box->setInformativeText(QString::fromStdString(message()));
     QPushButton* restart =
-        box.addButton(QString::fromStdString(restartButton(appName)), QMessageBox::AcceptRole);
-    QPushButton* wait = box.addButton(QStringLiteral("Wait"), QMessageBox::RejectRole);
-    box.setDefaultButton(restart);
-    box.setEscapeButton(wait);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-    return box.clickedButton() == restart ? restartStatus : 1;
+        box->addButton(QString::fromStdString(restartButton(appName)), QMessageBox::AcceptRole);
+    QPushButton* wait = box->addButton(QStringLiteral("Wait"), QMessageBox::RejectRole);
+    box->setDefaultButton(restart);
+    box->setEscapeButton(wait);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The window manager's title bar is as wide as the box: the box leaves room for its whole title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(
+            new QSpacerItem(ui::qt::titleRoom(*box, title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+int HangRecovery::runAlert(const std::string& appName) {
+    const auto box = alertBox(appName);
+    box->exec();
+    return box->clickedButton() == box->defaultButton() ? restartStatus : 1;
 }
 
 std::vector<std::string> HangRecovery::relaunchArguments(const std::string& program,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class QMessageBox;
+
 namespace tandro {
 
 class HangWatch;
@@ -54,6 +56,8 @@ struct HangRecovery {
 
     /// The helper's own work: shows the alert with a Qt message box; answers its exit status.
     static int runAlert(const std::string& appName);
+    /// That message box: Restart (the default) and Wait, wide enough for its title.
+    static std::unique_ptr<QMessageBox> alertBox(const std::string& appName);
 
     /// The arguments of the new instance: the program, the relaunch flag with this process's id, then the
     /// old arguments (without a previous relaunch flag).

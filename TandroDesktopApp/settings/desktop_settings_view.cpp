@@ -102,7 +102,8 @@ ui::Node DesktopSettingsView::body(ui::Context& context) const {
         return ui::Node(MePane{me, fullDisk});
     });
     tab(Pane::permissions, [model] { return ui::Node(PermissionsPane{model}); });
-    if (session->phase() == SessionModel::Phase::signedIn)
+    const bool signedIn = session->phase() == SessionModel::Phase::signedIn;
+    if (signedIn)
         tab(Pane::devices, [session] { return ui::Node(DevicesPane{session}); });
 
     ui::Binding<std::string> chosen{[selection] { return rawValue(selection->pane()); },
@@ -112,6 +113,11 @@ ui::Node DesktopSettingsView::body(ui::Context& context) const {
                                     }};
     ui::Node view = ui::TabView(std::move(chosen), std::move(tabs));
     view.frame(width, height);
+    // Signing out takes the Devices pane away: the choice moves to General, which the tab view shows.
+    view.onChange(signedIn, [selection](const bool& now) {
+        if (!now && selection->pane.peek() == Pane::devices)
+            selection->pane = Pane::general;
+    });
     return view;
 }
 

@@ -63,8 +63,10 @@ std::string ShortcutConflictPrompt::message(const std::optional<device::KeyChord
 }
 
 ui::Node ShortcutConflictPrompt::body(ui::Context&) const {
+    // The headline says what the prompt is about, and titles its window.
     ui::Node title = ui::Text(ui::own(clash.title()));
-    title.font(ui::Font::of(ui::TextStyle::title3, ui::Weight::semibold));
+    title.font(ui::Font::of(ui::TextStyle::title3, ui::Weight::semibold))
+        .accessibilityTraits(ui::AccessibilityTrait::header);
     ui::Node text = ui::Text(ui::own(message(suggestion)));
     text.foreground(kit::color(Palette::muted));
     std::vector<ui::Node> buttons{ui::Spacer(), ui::Button(ui::own("Keep " + clash.chord.symbols()), keep)};

@@ -26,6 +26,8 @@ constexpr std::array kPhrases{
     Words{"System Settings \u203a General \u203a Login Items", "your desktop\u2019s startup applications"},
     Words{"System Settings", "Settings"},
     Words{"Touch ID", "your password"},
+    // Its own keys and shortcuts are the desktop's, whichever desktop runs on Linux.
+    Words{"macOS\u2019s", "the desktop\u2019s"},
     Words{"macOS", "Linux"},
     Words{"Finder", "Files"},
     // The photo library's app: the desktop's photos are the pictures folder.

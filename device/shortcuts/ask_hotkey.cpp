@@ -13,10 +13,11 @@ void AskHotkey::unregister() {
 
 bool AskHotkey::registerChord() {
     // A chord that does not fit a registration is refused as a failed one, never narrowed.
-    registered_ = chord_ && chord_->fitsUnsigned32() &&
-                  hotkey_->grab(platform::hotkey::StoredKey{chord_->keyCode, chord_->modifiers.rawValue});
+    const auto& chord = chord_.peek();
+    registered_ = chord && chord->fitsUnsigned32() &&
+                  hotkey_->grab(platform::hotkey::StoredKey{chord->keyCode, chord->modifiers.rawValue});
     if (registered_)
-        label_ = chord_->symbols();
+        label_ = chord->symbols();
     else
         label_.reset();
     return registered_;
@@ -25,7 +26,7 @@ bool AskHotkey::registerChord() {
 bool AskHotkey::useShortcut(std::optional<KeyChord> chord) {
     unregister();
     chord_ = chord;
-    if (!chord_ || paused_)
+    if (!chord_.peek() || paused_)
         return true;
     return registerChord();
 }
@@ -37,7 +38,7 @@ void AskHotkey::pauseShortcut() {
 
 bool AskHotkey::resumeShortcut() {
     paused_ = false;
-    if (!chord_ || registered_)
+    if (!chord_.peek() || registered_)
         return true;
     return registerChord();
 }

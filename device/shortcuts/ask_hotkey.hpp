@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/observe/prop.hpp"
 #include "device/shortcuts/ask_shortcut_host.hpp"
 #include "platform/hotkey/global_hotkey.hpp"
 
@@ -17,8 +18,8 @@ public:
 
     /// The registered chord's symbols; none while nothing is registered.
     const std::optional<std::string>& label() const { return label_; }
-    /// The chord it is to hold, registered or not.
-    const std::optional<KeyChord>& chord() const { return chord_; }
+    /// The chord it is to hold, registered or not; observed.
+    [[nodiscard]] const std::optional<KeyChord>& chord() const override { return chord_.get(); }
     bool paused() const { return paused_; }
 
     void pauseShortcut() override;
@@ -32,7 +33,7 @@ private:
 
     std::shared_ptr<platform::hotkey::GlobalHotkey> hotkey_;
     std::optional<std::string> label_;
-    std::optional<KeyChord> chord_;
+    rt::Prop<std::optional<KeyChord>> chord_;
     bool registered_ = false;
     bool paused_ = false;
 };

@@ -18,6 +18,9 @@ public:
     /// The chord becomes the hot key (none turns it off); false when another program holds it. While paused
     /// it only records the chord and answers true.
     virtual bool useShortcut(std::optional<KeyChord> chord) = 0;
+    /// The chord it is to hold, registered or not; none while turned off. The one Ask key: read live (a
+    /// view that reads it follows each change), whoever changed it.
+    [[nodiscard]] virtual const std::optional<KeyChord>& chord() const = 0;
     /// False where the desktop takes no key over other programs (Wayland): every chord is refused there.
     [[nodiscard]] virtual bool takesKeys() const { return true; }
 };

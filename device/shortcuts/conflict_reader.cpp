@@ -18,7 +18,9 @@ std::vector<SystemHotkey> ConflictReader::systemHotkeys(hk::DesktopShortcutSourc
                 continue;
             KeyChord chord{stored->keyCode, ChordModifiers{stored->modifiers}};
             chord.modifiers.remove(ChordModifiers::function);
-            out.push_back(SystemHotkey{std::nullopt, chord, true});
+            // The desktop's name of it, so that a clash says which of its shortcuts has the key.
+            out.push_back(SystemHotkey{std::nullopt, chord, true,
+                                       shortcut.name.empty() ? std::nullopt : std::optional(shortcut.name)});
         }
     }
     return out;

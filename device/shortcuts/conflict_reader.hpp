@@ -16,8 +16,8 @@ namespace ConflictReader {
 /// false, every other field as in the empty snapshot.
 ConflictSnapshot snapshot(platform::hotkey::DesktopShortcutSource& source);
 
-/// Every readable accelerator of every desktop shortcut, in the source's order; unreadable ones are
-/// skipped. They have no identity of the original system's hot keys.
+/// Every readable accelerator of every desktop shortcut, in the source's order, named as the desktop names
+/// the shortcut; unreadable ones are skipped. They have no identity of the original system's hot keys.
 std::vector<SystemHotkey> systemHotkeys(platform::hotkey::DesktopShortcutSource& source);
 
 /// Always empty on this desktop.

@@ -23,13 +23,13 @@ bool isUppercaseLetter(std::string_view character) {
 
 std::optional<std::string> SystemHotkey::name() const {
     if (!id) {
-        return std::nullopt;
+        return title;
     }
     const auto& names = SystemHotkeyNames::table();
     if (const auto it = names.find(*id); it != names.end()) {
         return it->second;
     }
-    return std::nullopt;
+    return title;
 }
 
 std::optional<KeyChord> UserKeyEquivalent::parse(std::string_view text) {

@@ -20,7 +20,10 @@ struct SystemHotkey {
     std::optional<std::int64_t> id;
     KeyChord chord;
     bool enabled = true;
+    /// The desktop's own name of it, where the desktop gives one and there is no `id`.
+    std::optional<std::string> title{};
 
+    /// The name of the original system's hot key of `id`, else `title`.
     std::optional<std::string> name() const;
     bool operator==(const SystemHotkey&) const = default;
 };

@@ -14,6 +14,9 @@ struct DesktopShortcut {
     std::string schema;
     std::string key;
     std::vector<std::string> accelerators;
+    /// What the desktop calls it ("Switch input source"), in the session's language; empty where it gives
+    /// no name.
+    std::string name{};
     bool operator==(const DesktopShortcut&) const = default;
 };
 

@@ -64,6 +64,17 @@ std::optional<std::vector<std::string>> accelerators(GVariant* value) {
     return out;
 }
 
+// The key's summary, the name the schema gives it (translated where the schema's domain is).
+std::string summary(GSettingsSchema* schema, const std::string& key) {
+    GSettingsSchemaKey* k = g_settings_schema_get_key(schema, key.c_str());
+    if (!k)
+        return {};
+    const gchar* text = g_settings_schema_key_get_summary(k);
+    std::string out = text ? text : "";
+    g_settings_schema_key_unref(k);
+    return out;
+}
+
 class GSettingsShortcutSource final : public DesktopShortcutSource {
 public:
     explicit GSettingsShortcutSource(std::optional<std::filesystem::path> folder)
@@ -97,7 +108,7 @@ public:
             for (const auto& key : keys) {
                 Owned<GVariant, unrefVariant> value{g_settings_get_value(settings.p, key.c_str())};
                 if (auto accels = accelerators(value.p))
-                    out.push_back(DesktopShortcut{id, key, std::move(*accels)});
+                    out.push_back(DesktopShortcut{id, key, std::move(*accels), summary(schema, key)});
             }
             g_settings_schema_unref(schema);
         }

@@ -1,5 +1,10 @@
 #include "platform/permissions/settings_opener.hpp"
 
+#include "base/error.hpp"
+#include "platform/hotkey/desktop_shortcuts.hpp"
+
+#include <gio/gdesktopappinfo.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,15 +55,42 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+// Whether the program a desktop entry runs is there (an entry left behind by a removed program is no panel).
+bool runs(const apps::InstalledApp& app) {
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(app.file.c_str());
+    if (!info)
+        return false;
+    const char* program = g_app_info_get_executable(G_APP_INFO(info));
+    gchar* found = program && *program ? g_find_program_in_path(program) : nullptr;
+    const bool there = found != nullptr;
+    g_free(found);
+    g_object_unref(info);
+    return there;
+}
+
 class ControlCenterOpener final : public SystemSettingsOpener {
 public:
-    explicit ControlCenterOpener(std::string program) : program_(std::move(program)) {}
+    ControlCenterOpener(std::string program, std::shared_ptr<apps::AppLauncher> launcher)
+        : program_(std::move(program)), launcher_(std::move(launcher)) {}
 
     bool canOpen(const std::string& address) const override {
+        if (address == keyboardSettingsAddress)
+            return keyboardPanel().has_value();
         return controlCenterPanel(address).has_value() && onPath(program_);
     }
 
     void open(const std::string& address) override {
+        if (address == keyboardSettingsAddress) {
+            // Started from its desktop entry as the desktop's launcher would, never through a shell.
+            if (const auto panel = keyboardPanel(); panel && launcher_) {
+                try {
+                    launcher_->launch(*panel, true);
+                } catch (const Error&) {
+                    // Nothing more to do than the desktop did: the panel did not start.
+                }
+            }
+            return;
+        }
         const auto panel = controlCenterPanel(address);
         if (!panel || !onPath(program_))
             return;
@@ -80,6 +112,7 @@ public:
 
 private:
     std::string program_;
+    std::shared_ptr<apps::AppLauncher> launcher_;
 };
 
 } // namespace
@@ -94,8 +127,32 @@ std::optional<std::string> controlCenterPanel(std::string_view address) {
     return std::nullopt;
 }
 
-std::unique_ptr<SystemSettingsOpener> makeControlCenterOpener(std::string program) {
-    return std::make_unique<ControlCenterOpener>(std::move(program));
+std::optional<std::string> keyboardPanelEntry(std::string_view currentDesktop) {
+    if (hotkey::gnomeShortcutsApply(currentDesktop))
+        return "gnome-keyboard-panel";
+    for (std::string_view rest = currentDesktop; !rest.empty();) {
+        const auto colon = rest.find(':');
+        if (rest.substr(0, colon) == "KDE")
+            return "kcm_keys";
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<apps::InstalledApp> keyboardPanel() {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const auto entry = keyboardPanelEntry(desktop ? desktop : "");
+    if (!entry)
+        return std::nullopt;
+    auto app = apps::installedApp(*entry);
+    if (!app || !runs(*app))
+        return std::nullopt;
+    return app;
+}
+
+std::unique_ptr<SystemSettingsOpener> makeControlCenterOpener(std::string program,
+                                                              std::shared_ptr<apps::AppLauncher> launcher) {
+    return std::make_unique<ControlCenterOpener>(std::move(program), std::move(launcher));
 }
 
 } // namespace tandro::platform

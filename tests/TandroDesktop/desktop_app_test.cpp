@@ -406,6 +406,31 @@ TEST_F(DesktopAppTest, NoScreenOfTheDemoNamesTheOriginalPlatform) {
     EXPECT_TRUE(found.empty()) << all;
 }
 
+// Signing out while Settings shows Devices takes the Devices pane away: the choice moves to General, whose
+// form shows, and signing in again does not bring Devices back as the chosen pane.
+TEST_F(DesktopAppTest, SigningOutWithDevicesChosenShowsGeneral) {
+    AppHost app(DesktopApp::make(parts(false)));
+    host = &app;
+    app.launch();
+    world.runUntilIdle();
+    app.open(ui::kSettingsWindow);
+    app.settle();
+    auto& settings = app.window(ui::kSettingsWindow);
+    const auto tabView = [&] { return settings.find(by::kind(ui::Kind::TabView)).props<ui::TabProps>(); };
+    tabView().select("devices");
+    settings.settle();
+    ASSERT_EQ(tabView().selected, "devices");
+    ASSERT_FALSE(settings.has(by::button("Sign in\u2026")));
+
+    session->signOutSoon(false);
+    app.advance(rt::secs(1));
+    ASSERT_EQ(session->phase.peek(), SessionModel::Phase::signedOut);
+    EXPECT_EQ(tabView().tabs.size(), 5u);
+    EXPECT_EQ(tabView().selected, "general");
+    EXPECT_TRUE(settings.has(by::button("Sign in\u2026"))) << "General's form shows\n" << settings.dump();
+    EXPECT_TRUE(settings.has(by::text("Version")));
+}
+
 // Ctrl+, opens the settings window, from any window that has the menu bar.
 TEST_F(DesktopAppTest, CtrlCommaOpensTheSettings) {
     AppHost app(DesktopApp::make(parts(false)));

@@ -4,10 +4,12 @@
 
 #include "TandroApp/session/launch.hpp"
 #include "TandroApp/session/session_model.hpp"
+#include "TandroDesktopApp/ask_shortcut_recorder.hpp"
 #include "TandroDesktopApp/me/me_importer.hpp"
 #include "api/client/fake_http_transport.hpp"
 #include "base/async/test_world.hpp"
 #include "base/settings/settings_store.hpp"
+#include "base/text/platform_words.hpp"
 #include "device/shortcuts/ask_shortcut.hpp"
 #include "platform/hotkey/fake_global_hotkey.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
@@ -89,6 +91,36 @@ TEST(FirstRunWindow, TheFirstSignedInStartOpensPermissionsAndPromptsForAClash) {
     app.settle();
     EXPECT_FALSE(parts.firstRun->conflict.peek());
     EXPECT_FALSE(defaults->contains(device::AskShortcut::chordKey)) << "keeping stores nothing";
+}
+
+// The prompt's Use gives the Ask key the suggestion everywhere it shows: the hot key, the store and the
+// Keyboard pane's row, whose recorder was made before; the prompt's window is titled by the clash.
+TEST(FirstRunWindow, UseInThePromptShowsTheNewKeyInTheKeyboardPane) {
+    FirstStart start;
+    auto& parts = start.parts;
+    parts.recorder = std::make_shared<AskShortcutRecorder>(
+        start.shortcut->chord(), start.defaults, start.shortcut, [&start] { return start.inUse; }, nullptr);
+    ui::test::AppHost app(DesktopApp::make(parts));
+    start.host = &app;
+    app.launch();
+    app.settle();
+    auto& main = app.window(DesktopApp::mainWindow);
+    EXPECT_EQ(main.title(), "Alt+Space is a Linux shortcut") << "the prompt's window says what it holds";
+    const auto suggestion = parts.firstRun->conflict.peek()->suggestion;
+    ASSERT_TRUE(suggestion);
+    const std::string key = text::platformWords(suggestion->symbols());
+    main.sheet().find(by::text("Use " + key)).tap();
+    app.settle();
+    EXPECT_EQ(start.shortcut->chord(), suggestion);
+    EXPECT_EQ(device::AskShortcut::load(*start.defaults, true), suggestion);
+
+    app.open(ui::kSettingsWindow);
+    app.settle();
+    auto& settings = app.window(ui::kSettingsWindow);
+    settings.find(by::kind(ui::Kind::TabView)).props<ui::TabProps>().select("keyboard");
+    settings.settle();
+    EXPECT_EQ(settings.find(by::testId("keycap")).text(), key);
+    EXPECT_FALSE(settings.has(by::text("Alt+Space"))) << settings.dump();
 }
 
 // The checks wait for the main window's first picture, so that the permissions window is neither built nor

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -302,6 +308,25 @@ TEST(HangRecovery, RelaunchArgumentsAreSeparate) {
     // The person asked for the restart: it is no start at login.
     EXPECT_EQ(HangRecovery::relaunchArguments("/p", {"/p", "--at-login", "-x", "y"}, 42),
               (std::vector<std::string>{"/p", "-TandroRelaunchAfter", "42", "-x", "y"}));
+}
+
+// The offer's title bar shows its whole title: the box is at least as wide as the title in a bold title
+// font with the window manager's icon and buttons beside it.
+TEST(HangRecovery, TheOfferIsWideEnoughForItsTitle) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "tandro";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const auto box = HangRecovery::alertBox("tandro");
+    box->show();
+    QApplication::processEvents();
+    EXPECT_EQ(box->windowTitle(), "tandro stopped responding");
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * bar);
+    EXPECT_EQ(box->defaultButton()->text(), "Restart tandro");
 }
 
 TEST(HangRecovery, TheHelperProcessIsShownAndDismissed) {

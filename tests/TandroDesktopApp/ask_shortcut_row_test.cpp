@@ -33,6 +33,9 @@ struct RowTest : ::testing::Test {
     std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
     device::ConflictSnapshot keysInUse;
     int snapshots = 0;
+    // The desktop's keyboard settings: whether it has them, and how often they were opened.
+    bool keyboardPanel = false;
+    int keyboardOpened = 0;
     std::shared_ptr<AskShortcutRecorder> recorder;
     ui::test::Host ui;
 
@@ -44,7 +47,9 @@ struct RowTest : ::testing::Test {
                 ++snapshots;
                 return keysInUse;
             },
-            announcer);
+            announcer,
+            AskShortcutRecorder::KeyboardSettings{[this] { return keyboardPanel; },
+                                                  [this] { ++keyboardOpened; }});
         ui.mount(AskShortcutRow{recorder, false, nullptr});
     }
     std::string keycap() { return ui.find(by::testId("keycap")).text(); }
@@ -110,6 +115,54 @@ TEST_F(RowTest, AClashShowsItsChoicesAndUseAnywayStoresTheChord) {
     EXPECT_FALSE(host->paused());
 }
 
+// A clash with the desktop's own shortcut offers its keyboard settings where the desktop has them, and
+// says it has none where it has not.
+TEST_F(RowTest, OpenKeyboardShortcutsOpensTheDesktopsPanelOnlyWhereThereIsOne) {
+    const KeyChord taken{49, ctrl | shift};
+    keysInUse.systemHotkeys = {device::SystemHotkey{std::nullopt, taken, true, "Switch input source"}};
+    for (const bool panel : {true, false}) {
+        keyboardPanel = panel;
+        keyboardOpened = 0;
+        ui.find(by::button("Change…")).tap();
+        press(taken.keyCode, taken.modifiers);
+        ASSERT_TRUE(recorder->clash()) << panel;
+        EXPECT_TRUE(
+            ui.has(by::text("Shift+Super+Space is the desktop\u2019s \u201cSwitch input source\u201d")))
+            << panel;
+        EXPECT_TRUE(ui.has(by::button("Use anyway")));
+        EXPECT_TRUE(ui.has(by::button("Pick another")));
+        if (panel) {
+            EXPECT_EQ(
+                ui.find(by::testId("status")).text(),
+                text::platformWords(recorder->clash()->body(device::ShortcutAction::summon, optionSpace)));
+            ui.find(by::button("Open Keyboard Shortcuts")).tap();
+            EXPECT_EQ(keyboardOpened, 1);
+            EXPECT_TRUE(host->paused()) << "still recording, for when the person comes back";
+        } else {
+            EXPECT_FALSE(ui.has(by::button("Open Keyboard Shortcuts"))) << "nothing to open is offered";
+            EXPECT_EQ(ui.find(by::testId("status")).text(), AskShortcutRecorder::noKeyboardSettingsLine);
+        }
+        ui.find(by::button("Cancel")).tap();
+        EXPECT_FALSE(host->paused());
+    }
+    EXPECT_EQ(keyboardOpened, 0);
+}
+
+// The row shows the Ask key in force, also after it was changed elsewhere (the first-run prompt's Use), and
+// typing that key again changes nothing.
+TEST_F(RowTest, AKeyChangedElsewhereShowsInTheRow) {
+    const KeyChord chosen{49, ctrl | opt};
+    host->useShortcut(chosen);
+    ui.settle();
+    EXPECT_EQ(keycap(), "Alt+Super+Space");
+    EXPECT_EQ(recorder->current(), chosen);
+    ui.find(by::button("Change…")).tap();
+    press(chosen.keyCode, chosen.modifiers);
+    EXPECT_FALSE(host->paused());
+    EXPECT_TRUE(defaults->keys().empty()) << "the same key again is no change";
+    EXPECT_EQ(keycap(), "Alt+Super+Space");
+}
+
 TEST_F(RowTest, TurningOffAndUsingTheDefaultAgain) {
     ui.find(by::button("Change…")).tap();
     press(device::KeyCode::delete_);
@@ -159,8 +212,8 @@ TEST(AskShortcutRowWithoutGrabs, OffersNoRecorderAndSaysTheKeyWorksOnX11Only) {
         auto announcer = std::make_shared<RecordingAnnouncer>();
         auto defaults = SettingsStore::inMemory();
         auto recorder = std::make_shared<AskShortcutRecorder>(
-            stored, defaults, host, [] { return device::ConflictSnapshot{}; }, announcer, [] {},
-            "'/opt/my apps/tandro' --ask");
+            stored, defaults, host, [] { return device::ConflictSnapshot{}; }, announcer,
+            AskShortcutRecorder::KeyboardSettings{}, "'/opt/my apps/tandro' --ask");
         ui::test::Host ui;
         ui.mount(AskShortcutRow{recorder, false, nullptr});
         EXPECT_EQ(ui.find(by::testId("status")).text(), x11Only);

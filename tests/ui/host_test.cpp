@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/observe/observable.hpp"
+#include "base/observe/prop.hpp"
 #include "ui/test/host.hpp"
 #include "ui/ui.hpp"
 
@@ -323,6 +325,31 @@ TEST(HostLayout, OnlyTheSelectedTabIsBuilt) {
     tabs.select("inbox");
     host.settle();
     EXPECT_TRUE(host.has(by::text("inbox page")));
+}
+
+// A chosen tab that goes (Devices on signing out) gives way to the first, which shows and is marked.
+TEST(HostLayout, WhenTheChosenTabGoesTheFirstShows) {
+    struct Shown : tandro::rt::Observable {
+        tandro::rt::Prop<bool> devices{true};
+    };
+    struct Screen {
+        std::shared_ptr<Shown> shown;
+        Node body(Context& c) const {
+            auto tab = c.state<std::string>("tab", "devices");
+            std::vector<Tab> tabs{{{"General", "gear", "general"}, [] { return Text("general page"); }}};
+            if (shown->devices())
+                tabs.push_back({{"Devices", "laptop", "devices"}, [] { return Text("devices page"); }});
+            return TabView(tab.binding(), std::move(tabs));
+        }
+    };
+    auto shown = std::make_shared<Shown>();
+    Host host;
+    host.mount(Screen{shown});
+    EXPECT_TRUE(host.has(by::text("devices page")));
+    shown->devices = false;
+    host.settle();
+    EXPECT_TRUE(host.has(by::text("general page")));
+    EXPECT_EQ(host.find(by::kind(Kind::TabView)).props<TabProps>().selected, "general");
 }
 
 TEST(HostAction, ScrollRequestsAndTextLinks) {

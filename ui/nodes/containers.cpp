@@ -2,6 +2,8 @@
 
 #include "ui/nodes/content.hpp"
 
+#include <algorithm>
+
 namespace tandro::ui {
 
 Node List(ListOptions o, std::vector<Node> rows) {
@@ -54,6 +56,11 @@ Node TabView(Binding<std::string> selection, std::vector<Tab> tabs) {
     TabProps p;
     p.selected = selection.get();
     p.select = selection.set;
+    // A chosen tab that is no longer there gives way to the first: it shows and is marked, so that the row
+    // and the pane agree.
+    if (!tabs.empty() &&
+        std::none_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.item.tag == p.selected; }))
+        p.selected = tabs.front().item.tag;
     std::vector<Node> shown;
     for (auto& t : tabs) {
         p.tabs.push_back(t.item);

@@ -41,7 +41,7 @@ struct Tab {
     TabItem item{};
     std::function<Node()> content;
 };
-// Only the selected tab's content is built.
+// Only the selected tab's content is built; a selection that names no tab shows the first.
 Node TabView(Binding<std::string> selection, std::vector<Tab> tabs);
 
 Node NavigationStack(Node root);

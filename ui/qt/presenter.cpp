@@ -60,37 +60,6 @@ void syncColumn(StackContent& column, ChainLayout& layout, Layer& layer) {
     layout.setBody(column.widget(), column.expanding());
 }
 
-// The words of the first text at or under `inst`, in reading order.
-std::optional<std::string> firstText(const Instance& inst) {
-    if (inst.kind() == Kind::Text)
-        return inst.data().as<TextProps>().plain();
-    for (const auto& c : inst.childrenInOrder())
-        if (c.place != Place::attachment)
-            if (auto t = firstText(*c.instance))
-                return t;
-    return std::nullopt;
-}
-
-// What a sheet holds, to title its window by: its navigation title, else its first heading (a sheet that
-// puts its title in its content).
-std::optional<std::string> sheetTitle(const Instance& inst) {
-    if (auto t = navigationTitle(inst))
-        return t;
-    const std::function<std::optional<std::string>(const Instance&)> heading =
-        [&](const Instance& at) -> std::optional<std::string> {
-        for (const auto* t : at.node().modifiers<mod::AccessibilityTraits>())
-            if (has(t->add, AccessibilityTrait::header))
-                if (auto words = firstText(at); words && !words->empty())
-                    return words;
-        for (const auto& c : at.childrenInOrder())
-            if (c.place != Place::attachment)
-                if (auto found = heading(*c.instance))
-                    return found;
-        return std::nullopt;
-    };
-    return heading(inst);
-}
-
 // Where a popover of `length` starts along one axis: centred on the anchor's span, kept within the room.
 int alongSide(int anchorStart, int anchorLength, int length, int roomStart, int roomLength) {
     const int centred = anchorStart + (anchorLength - length) / 2;
@@ -289,8 +258,11 @@ void SheetDialog::sync(Layer& layer) {
     if (layer.root) {
         toolbar_->sync(ToolbarStrip::collect(*layer.root));
         // The dialog's title bar says what the sheet is ("New message", "Record a payment").
-        const auto title = sheetTitle(*layer.root);
-        setWindowTitle(QString::fromStdString(title.value_or(std::string())));
+        const QString title = QString::fromStdString(sheetTitle(*layer.root).value_or(std::string()));
+        setWindowTitle(title);
+        // A screen reader names the window as its title bar does.
+        if (accessibleName() != title)
+            setAccessibleName(title);
     }
     if (!sized_ && isVisible()) {
         resizeOnScreen(*this, sizeHint().expandedTo(minimumSize()));
@@ -585,7 +557,9 @@ QWidget* Presenter::open(Layer& layer) {
             if (a.role == ButtonRole::cancel) {
                 role = QMessageBox::RejectRole;
             } else if (a.role == ButtonRole::destructive) {
-                role = QMessageBox::DestructiveRole;
+                // Answers that cannot be undone keep the view's order on every desktop, before Cancel: the
+                // desktops' button orders reverse the destructive role (GNOME's), never the action role.
+                role = QMessageBox::ActionRole;
                 destructive = true;
             }
             buttons.push_back(box->addButton(QString::fromStdString(a.title), role));

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
@@ -279,6 +280,16 @@ QMargins frameOf(const QWidget& w) {
                 return m;
     const int edge = 4;
     return {edge, w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w) + edge, edge, edge * 2};
+}
+
+int titleRoom(const QWidget& w, const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(title);
+    const int bar = std::max(w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w), 24);
+    // A desktop's title font may be a little larger than the program's; the icon and three buttons each take
+    // about a square of the bar's height.
+    return text + text / 5 + 4 * bar;
 }
 
 QSize roomFor(const QWidget& w) {

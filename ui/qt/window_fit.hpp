@@ -19,6 +19,10 @@ namespace tandro::ui::qt {
 // What the window manager's frame takes around a window: as it is once the window manager has framed it,
 // else the style's title bar.
 [[nodiscard]] QMargins frameOf(const QWidget& w);
+// The least width of a window whose title bar shows `title` whole: the title in a bold title-bar font, with
+// room on the large side for the window manager's icon and buttons. The title bar is only as wide as the
+// window, and a window manager cuts a longer title in its middle.
+[[nodiscard]] int titleRoom(const QWidget& w, const QString& title);
 // The largest a window can be on its screen, its frame included.
 [[nodiscard]] QSize roomFor(const QWidget& w);
 // Where a window of `size` whose frame takes `frame` opens in `area`: between `least` and `ideal` (the

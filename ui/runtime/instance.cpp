@@ -128,4 +128,37 @@ std::optional<std::string> navigationTitle(const Instance& inst) {
     return std::nullopt;
 }
 
+namespace {
+
+// The words of the first text at or under `inst`, in reading order.
+std::optional<std::string> firstText(const Instance& inst) {
+    if (inst.kind() == Kind::Text)
+        return inst.data().as<TextProps>().plain();
+    for (const auto& c : inst.childrenInOrder())
+        if (c.place != Place::attachment)
+            if (auto t = firstText(*c.instance))
+                return t;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> sheetTitle(const Instance& inst) {
+    if (auto t = navigationTitle(inst))
+        return t;
+    const std::function<std::optional<std::string>(const Instance&)> heading =
+        [&](const Instance& at) -> std::optional<std::string> {
+        for (const auto* t : at.node().modifiers<mod::AccessibilityTraits>())
+            if (has(t->add, AccessibilityTrait::header))
+                if (auto words = firstText(at); words && !words->empty())
+                    return words;
+        for (const auto& c : at.childrenInOrder())
+            if (c.place != Place::attachment)
+                if (auto found = heading(*c.instance))
+                    return found;
+        return std::nullopt;
+    };
+    return heading(inst);
+}
+
 } // namespace tandro::ui

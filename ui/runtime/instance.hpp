@@ -161,5 +161,8 @@ private:
 // The navigation title a view shows: the outermost one set on it or on what it shows (its children and slots,
 // and of a navigation stack only the page on top), none when nothing sets one.
 [[nodiscard]] std::optional<std::string> navigationTitle(const Instance& inst);
+// What a sheet holds, to title its window by: its navigation title, else its first heading (a sheet that
+// puts its title in its content).
+[[nodiscard]] std::optional<std::string> sheetTitle(const Instance& inst);
 
 } // namespace tandro::ui

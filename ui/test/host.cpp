@@ -197,7 +197,9 @@ std::string Host::title() const {
     const Layer* top = live().topLayer();
     const Instance* shown =
         top && top->kind == mod::PresentationKind::sheet ? top->root.get() : live().root();
-    return shown ? navigationTitle(*shown).value_or(std::string()) : std::string();
+    if (!shown)
+        return {};
+    return (shown == live().root() ? navigationTitle(*shown) : sheetTitle(*shown)).value_or(std::string());
 }
 
 bool Host::dismiss() {

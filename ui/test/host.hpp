@@ -55,8 +55,8 @@ public:
     [[nodiscard]] bool presenting(mod::PresentationKind kind) const;
     // The content of the top sheet or popover.
     [[nodiscard]] Element sheet();
-    // The title the top sheet's title bar shows, else the window's: the navigation title of what it shows
-    // (empty when none is set).
+    // The title the top sheet's title bar shows (its navigation title, else its first heading), else the
+    // window's navigation title (empty when none is set).
     [[nodiscard]] std::string title() const;
     // Closes the top presentation as the person would; false when it does not let them.
     bool dismiss();

@@ -22,7 +22,7 @@ protected:
         std::ofstream(folder_ / "test.gschema.xml") << R"(<schemalist>
   <schema id="org.gnome.desktop.wm.keybindings" path="/org/gnome/desktop/wm/keybindings/">
     <key name="switch-windows" type="as"><default>['&lt;Alt&gt;Tab', '&lt;Super&gt;Tab']</default></key>
-    <key name="close" type="as"><default>['&lt;Alt&gt;F4']</default></key>
+    <key name="close" type="as"><default>['&lt;Alt&gt;F4']</default><summary>Close window</summary></key>
     <key name="count" type="i"><default>3</default></key>
   </schema>
   <schema id="org.gnome.settings-daemon.plugins.media-keys" path="/org/gnome/settings-daemon/plugins/media-keys/">
@@ -42,12 +42,13 @@ protected:
     bool available_ = false;
 };
 
+// Each shortcut carries the schema's name of it (its summary), so that a clash can say which one has a key.
 TEST_F(GSettingsShortcutSourceTest, ReadsTheKnownSchemasKeysOfAccelerators) {
     if (!available_)
         GTEST_SKIP() << "glib-compile-schemas is not available";
     const auto source = makeGSettingsShortcutSource(folder_);
     const std::vector<DesktopShortcut> expected{
-        {"org.gnome.desktop.wm.keybindings", "close", {"<Alt>F4"}},
+        {"org.gnome.desktop.wm.keybindings", "close", {"<Alt>F4"}, "Close window"},
         {"org.gnome.desktop.wm.keybindings", "switch-windows", {"<Alt>Tab", "<Super>Tab"}},
         {"org.gnome.settings-daemon.plugins.media-keys", "screensaver", {"<Super>l"}},
     };

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace tandro::platform {
 namespace {
@@ -128,6 +132,86 @@ TEST(SettingsOpener, RunsTheProgramWithThePanelAsItsArgument) {
     std::string args((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(args, "[sound]\n");
     EXPECT_FALSE(makeControlCenterOpener((dir.path() / "missing").string())->canOpen(address));
+}
+
+// Sets environment variables for one test and puts them back after it.
+class Environment {
+public:
+    void set(const char* name, const std::string& value) {
+        keep(name);
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+
+private:
+    void keep(const char* name) {
+        for (const auto& kept : saved_)
+            if (kept.first == name)
+                return;
+        const char* now = std::getenv(name);
+        saved_.emplace_back(name, now ? std::optional<std::string>(now) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(KeyboardPanel, EachDesktopHasItsOwnPanelOrNone) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"GNOME", "gnome-keyboard-panel"},
+        {"ubuntu:GNOME", "gnome-keyboard-panel"},
+        {"KDE", "kcm_keys"},
+        {"XFCE", std::nullopt},
+        {"", std::nullopt},
+        {"kde", std::nullopt},
+    };
+    for (const auto& [desktop, entry] : cases)
+        EXPECT_EQ(keyboardPanelEntry(desktop), entry) << desktop;
+}
+
+// The desktop's keyboard panel is found by its desktop entry in the XDG application folders, and started
+// from it; where there is none (or its program is gone) the keyboard settings cannot be opened.
+TEST(KeyboardPanel, TheDesktopEntryOfTheKeyboardPanelIsStarted) {
+    TempDir dir;
+    const auto applications = dir.path() / "share" / "applications";
+    std::filesystem::create_directories(applications);
+    const auto program = dir.path() / "keyboard-panel";
+    const auto out = dir.path() / "args";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" << out.string() << ".tmp'\nmv '"
+               << out.string() << ".tmp' '" << out.string() << "'\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const auto entry = [&](const std::string& id, const std::string& exec) {
+        std::ofstream(applications / (id + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=Keyboard\nNoDisplay=true\nExec=" << exec << "\n";
+    };
+    Environment env;
+    env.set("XDG_DATA_HOME", (dir.path() / "home").string());
+    env.set("XDG_DATA_DIRS", (dir.path() / "share").string());
+    env.set("XDG_CURRENT_DESKTOP", "GNOME");
+    const std::string keyboard(keyboardSettingsAddress);
+    auto opener = makeControlCenterOpener((dir.path() / "missing").string());
+
+    EXPECT_FALSE(opener->canOpen(keyboard)) << "no entry: this desktop has none to open";
+    entry("gnome-keyboard-panel", (dir.path() / "gone").string() + " keyboard");
+    EXPECT_FALSE(opener->canOpen(keyboard)) << "an entry whose program is gone";
+    entry("gnome-keyboard-panel", program.string() + " keyboard");
+    EXPECT_TRUE(opener->canOpen(keyboard));
+    env.set("XDG_CURRENT_DESKTOP", "KDE");
+    EXPECT_FALSE(opener->canOpen(keyboard)) << "GNOME's panel is not KDE's";
+    env.set("XDG_CURRENT_DESKTOP", "GNOME");
+
+    opener->open(keyboard);
+    // The panel is a process of its own: wait (bounded) for what it wrote.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::string args((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(args, "[keyboard]\n") << "started with the entry's own arguments";
 }
 
 } // namespace

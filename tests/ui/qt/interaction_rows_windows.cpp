@@ -22,6 +22,20 @@ struct Composer {
     }
 };
 
+// A button that presents a prompt whose content starts with its heading, and no navigation title.
+struct Prompt {
+    Node body(Context& c) const {
+        auto open = c.state<bool>("open", false);
+        Node button = Button("Check", [open] { open.set(true); });
+        button.testId("check");
+        return button.sheet(open.binding(), [] {
+            Node heading = Text("Alt+Space is the desktop\u2019s \u201cSwitch input source\u201d");
+            heading.accessibilityTraits(AccessibilityTrait::header);
+            return VStack({heading, Text("Use another key?"), Button("Keep", [] {})});
+        });
+    }
+};
+
 // A navigation stack whose button pushes a page titled "What tandro knows".
 struct Pages {
     Node body(Context& c) const {
@@ -60,6 +74,13 @@ std::vector<Row> windowRows() {
             .view = [](const RecordPtr&) { return Node(Composer{}); },
             .input = [](Driver& d) { d.click("compose"); },
             .check = [](Driver& d, const Record&) { EXPECT_EQ(d.title(), "New message"); }},
+        Row{.name = "a sheet without a navigation title is titled by its heading",
+            .view = [](const RecordPtr&) { return Node(Prompt{}); },
+            .input = [](Driver& d) { d.click("check"); },
+            .check =
+                [](Driver& d, const Record&) {
+                    EXPECT_EQ(d.title(), "Alt+Space is the desktop\u2019s \u201cSwitch input source\u201d");
+                }},
         Row{.name = "a pushed page shows its navigation title",
             .view = [](const RecordPtr&) { return Node(Pages{}); },
             .input = [](Driver& d) { d.click("memory"); },

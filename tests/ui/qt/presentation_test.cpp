@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFocusFrame>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/qt/qt_app.hpp"
@@ -227,10 +230,11 @@ TEST(Presentations, AQuestionWithADestructiveAnswerHasNoDefaultAndStartsOnCancel
         for (auto* b : box->buttons()) {
             auto* push = qobject_cast<QPushButton*>(b);
             ASSERT_NE(push, nullptr);
-            if (box->buttonRole(b) == QMessageBox::DestructiveRole) {
-                destructive = true;
-                EXPECT_FALSE(push->isDefault() || push->autoDefault()) << b->text().toStdString();
-            }
+            for (const auto& a : c.actions)
+                if (a.role == ButtonRole::destructive && a.title.str() == b->text().toStdString()) {
+                    destructive = true;
+                    EXPECT_FALSE(push->isDefault() || push->autoDefault()) << b->text().toStdString();
+                }
         }
         if (destructive) {
             auto* focus = qobject_cast<QPushButton*>(box->focusWidget());
@@ -250,6 +254,57 @@ TEST(Presentations, AQuestionWithADestructiveAnswerHasNoDefaultAndStartsOnCancel
     }
 }
 
+// The desktops' own orders of a question's buttons.
+class ButtonLayout final : public QProxyStyle {
+public:
+    explicit ButtonLayout(int layout) : layout_(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == QStyle::SH_DialogButtonLayout)
+            return layout_;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+private:
+    int layout_;
+};
+
+// Answers that cannot be undone stand in the view's order, then Cancel, whichever desktop's button order
+// the question is laid out in.
+TEST(Presentations, AQuestionsDestructiveAnswersKeepTheirOrderOnEveryDesktop) {
+    const std::vector<DialogAction> actions{
+        DialogAction{"Sign out on this computer", ButtonRole::destructive, {}},
+        DialogAction{"Sign out on all devices", ButtonRole::destructive, {}},
+        DialogAction{"Cancel", ButtonRole::cancel, {}}};
+    for (const int layout : {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout,
+                             QDialogButtonBox::KdeLayout, QDialogButtonBox::GnomeLayout}) {
+        auto said = std::make_shared<std::vector<std::string>>();
+        Host h(Asking{actions, said});
+        auto windows = h.host->presenter().windows();
+        ASSERT_EQ(windows.size(), 1u);
+        auto* box = qobject_cast<QMessageBox*>(windows.front());
+        ASSERT_NE(box, nullptr);
+        auto* answers = box->findChild<QDialogButtonBox*>();
+        ASSERT_NE(answers, nullptr);
+        ButtonLayout style(layout);
+        answers->setStyle(&style);
+        settle(*h.host);
+        std::vector<QAbstractButton*> buttons;
+        for (auto* b : box->buttons())
+            buttons.push_back(b);
+        std::sort(buttons.begin(), buttons.end(), [answers](QAbstractButton* a, QAbstractButton* b) {
+            return a->mapTo(answers, QPoint()).x() < b->mapTo(answers, QPoint()).x();
+        });
+        std::vector<std::string> order;
+        for (auto* b : buttons)
+            order.push_back(b->text().toStdString());
+        EXPECT_EQ(order, (std::vector<std::string>{"Sign out on this computer", "Sign out on all devices",
+                                                   "Cancel"}))
+            << "layout " << layout;
+        answers->setStyle(nullptr);
+    }
+}
+
 // A sheet that puts its title in its content, as a heading, is titled by it.
 TEST(Presentations, ASheetIsTitledByItsHeadingWithoutANavigationTitle) {
     Binding<bool> open{[] { return true; }, [](bool) {}};
@@ -261,6 +316,7 @@ TEST(Presentations, ASheetIsTitledByItsHeadingWithoutANavigationTitle) {
     SheetDialog* sheet = h.sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), "Record a payment");
+    EXPECT_EQ(sheet->accessibleName(), "Record a payment") << "a screen reader names it so too";
 }
 
 TEST(Presentations, ThePhotoPickerOpensInThePicturesFolderAndTakesNoMoreThanItsCount) {
