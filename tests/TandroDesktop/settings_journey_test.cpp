@@ -1,0 +1,189 @@
+// The settings as a new person on a GNOME desktop meets them, whose "Switch input source" has the Ask key's
+// default (read from a schema of the test's own): the first-run key prompt is titled by the clash, its Use
+// gives the Ask key the suggestion in Settings › Keyboard too; the sign-out question lists this computer,
+// then all devices, then Cancel; and signing out from the account menu while Settings shows Devices leaves
+// them on General, drawn.
+#include "tests/TandroDesktop/desktop_fixture.hpp"
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tandro::test;
+
+struct SettingsJourney : ProgramOnTheTestDesktop {
+    void SetUp() override {
+        ProgramOnTheTestDesktop::SetUp();
+        if (IsSkipped())
+            return;
+        const auto schemas = home.dir.path() / "schemas";
+        std::filesystem::create_directories(schemas);
+        std::ofstream(schemas / "keys.gschema.xml") << R"(<schemalist>
+  <schema id="org.gnome.desktop.wm.keybindings" path="/org/gnome/desktop/wm/keybindings/">
+    <key name="switch-input-source" type="as">
+      <default>['&lt;Super&gt;space', '&lt;Alt&gt;space']</default>
+      <summary>Switch input source</summary>
+    </key>
+  </schema>
+</schemalist>
+)";
+        if (std::system(("glib-compile-schemas " + schemas.string()).c_str()) != 0)
+            GTEST_SKIP() << "glib-compile-schemas is not available";
+        home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
+        home.env["GSETTINGS_SCHEMA_DIR"] = schemas.string();
+        home.env["GSETTINGS_BACKEND"] = "memory";
+    }
+
+    // A page tab of the settings, once it shows.
+    const AccessibleNode* tab(const std::string& name) {
+        return waitNode([&](const AccessibleNode& n) { return n.role == "page tab" && n.name == name; });
+    }
+    // The program's window whose title ends so, once there.
+    std::optional<ShownWindow> waitTitleEnding(const std::string& end) const {
+        std::optional<ShownWindow> found;
+        waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (!w.popup && w.title.ends_with(end))
+                        found = w;
+                return found.has_value();
+            },
+            30s);
+        return found;
+    }
+};
+
+// A chord's text ("Alt+Super+Space") as the keycap's accessible name says it.
+std::string spoken(std::string keys) {
+    std::replace(keys.begin(), keys.end(), '+', ' ');
+    return "Shortcut: " + keys;
+}
+
+TEST_F(SettingsJourney, TheKeyPromptTheSignOutQuestionAndSigningOutWithDevicesChosen) {
+    start({"-TandroLaunch", "demo"});
+    const std::string clash = " is the desktop\u2019s \u201cSwitch input source\u201d \u2014 tandro";
+    const auto prompt = waitTitleEnding(clash);
+    ASSERT_TRUE(prompt) << "the key prompt's window names the desktop's shortcut";
+    const AccessibleNode* use = waitNode([](const AccessibleNode& n) {
+        return n.role == "push button" && n.name.starts_with("Use ") && n.name.size() > 4;
+    });
+    ASSERT_NE(use, nullptr) << "the prompt offers a free key";
+    const std::string key = use->name.substr(4);
+    ASSERT_TRUE(desktop().activate(*prompt));
+    click(*use);
+    ASSERT_TRUE(waitFor([&] { return !titled(prompt->title); }, 20s)) << "Use closes the prompt";
+
+    std::optional<ShownWindow> main;
+    for (const auto& w : desktop().windows(program->pid))
+        if (isMainWindow(w))
+            main = w;
+    ASSERT_TRUE(main && desktop().activate(*main));
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings) << "Ctrl+, opens the settings";
+    ASSERT_TRUE(desktop().waitReady(*settings, 30s));
+
+    // The sign-out question, on GNOME too: this computer, then all devices, then Cancel.
+    const AccessibleNode* signOut = waitNode([](const AccessibleNode& n) {
+        return (n.role == "push button" || n.role == "list item") && n.name == "Sign out\u2026";
+    });
+    ASSERT_NE(signOut, nullptr) << "General shows Sign out…";
+    click(*signOut);
+    const auto question = waitTitled("Sign out of tandro? \u2014 tandro");
+    ASSERT_TRUE(question) << "Sign out… asks";
+    std::vector<std::pair<int, std::string>> answers;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            answers.clear();
+            tree = desktop().accessibleTree(program->pid);
+            std::vector<const AccessibleNode*> buttons;
+            if (tree)
+                tree->collect(
+                    [](const AccessibleNode& n) {
+                        return n.showing && n.role == "push button" &&
+                               (n.name.starts_with("Sign out on") || n.name == "Cancel");
+                    },
+                    buttons);
+            for (const auto* b : buttons)
+                answers.emplace_back(b->x, b->name);
+            return answers.size() == 3;
+        },
+        30s))
+        << "the question shows its three answers";
+    std::sort(answers.begin(), answers.end());
+    std::vector<std::string> order;
+    for (const auto& a : answers)
+        order.push_back(a.second);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Sign out on this computer", "Sign out on all devices", "Cancel"}));
+    ASSERT_TRUE(desktop().waitReady(*question, 20s));
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !titled(question->title); }, 10s)) << "Escape answers Cancel";
+
+    // The Keyboard pane shows the key the prompt gave.
+    ASSERT_TRUE(desktop().activate(*settings));
+    const AccessibleNode* keyboard = tab("Keyboard");
+    ASSERT_NE(keyboard, nullptr);
+    click(*keyboard);
+    EXPECT_TRUE(waitNode([&](const AccessibleNode& n) { return n.name == spoken(key); }))
+        << "the Ask key row shows " << key;
+
+    // Devices, then signing out from the main window's account menu.
+    const AccessibleNode* devices = tab("Devices");
+    ASSERT_NE(devices, nullptr) << "signed in, Settings has Devices";
+    click(*devices);
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) {
+        return n.role == "page tab" && n.name == "Devices" && n.selected;
+    })) << "Devices is chosen";
+    ASSERT_TRUE(desktop().activate(*main));
+    const AccessibleNode* account =
+        waitNode([](const AccessibleNode& n) { return n.name.starts_with("Your account:"); });
+    ASSERT_NE(account, nullptr) << "the main window has its account menu";
+    click(*account);
+    std::optional<ShownWindow> menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            menu.reset();
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    menu = w;
+            const auto picture = menu ? desktop().picture(*menu) : std::nullopt;
+            return picture && picture->colours() > 2;
+        },
+        10s))
+        << "the account menu opens";
+    // Its items are not on the accessibility bus: the first of its two, "Sign out on this computer".
+    desktop().click(menu->x + menu->width / 2, menu->y + menu->height / 4);
+
+    ASSERT_TRUE(waitNode([](const AccessibleNode& n) { return n.name == "Continue with email"; }, 60s))
+        << "signed out, the main window offers the sign-in";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            if (!tree)
+                return false;
+            const auto* general = tree->find(
+                [](const AccessibleNode& n) { return n.role == "page tab" && n.name == "General"; });
+            const auto* gone = tree->find(
+                [](const AccessibleNode& n) { return n.role == "page tab" && n.name == "Devices"; });
+            const auto* form =
+                tree->find([](const AccessibleNode& n) { return n.showing && n.name == "Sign in\u2026"; });
+            return general && general->selected && !gone && form;
+        },
+        30s))
+        << "the settings show General, chosen and drawn, without Devices";
+}
+
+} // namespace
