@@ -66,12 +66,12 @@ public:
     void reset(bool isDev);
 
     static std::string refusedLine(const device::KeyChord& chord, bool takesKeys = true);
-    /// Why no key is offered where the desktop takes none over other apps.
     /// The status line of a clash with the desktop's own shortcut where the desktop has no settings of its
     /// keys to open.
     static constexpr const char* noKeyboardSettingsLine =
         "The desktop wins when both want it, and this desktop has no keyboard shortcuts settings to open. "
         "Pick another key, or use this one anyway.";
+    /// Why no key is offered where the desktop takes none over other apps.
     static constexpr const char* noGrabLine =
         "A key over any app works on X11 only. To open Ask tandro with a key here, add a shortcut in your "
         "desktop’s keyboard settings that runs this command:";
