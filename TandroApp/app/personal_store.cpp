@@ -1,5 +1,6 @@
 #include "TandroApp/app/personal_store.hpp"
 
+#include "TandroApp/app/demo_refill.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <algorithm>
@@ -94,9 +95,20 @@ void PersonalStore::add(const std::vector<Event>& more) {
 }
 
 void PersonalStore::renew(const std::vector<Reminder>& made) {
-    takeSent(
-        reminders, made, [](const Reminder&) { return false; },
-        [](Reminder& held, const Reminder& anew) { held = anew; });
+    reminders.mutate([&](std::vector<Reminder>& list) {
+        for (const auto& anew : made) {
+            const auto before = madeReminders_.find(anew.id);
+            const auto held =
+                std::find_if(list.begin(), list.end(), [&](const Reminder& r) { return r.id == anew.id; });
+            if (held != list.end())
+                *held =
+                    before == madeReminders_.end() ? anew : demo::keptChanges(anew, *held, before->second);
+            else if (before == madeReminders_.end())
+                list.push_back(anew);
+        }
+    });
+    for (const auto& anew : made)
+        madeReminders_.insert_or_assign(anew.id, anew);
 }
 
 void PersonalStore::renew(const std::vector<Event>& made) {

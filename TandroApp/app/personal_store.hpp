@@ -5,6 +5,7 @@
 #include "base/observe/observe.hpp"
 #include "base/time/wall_time.hpp"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ public:
     void add(const std::vector<Reminder>& more);
     /// Adds the events the list does not hold yet (by id); those it holds stay as they are.
     void add(const std::vector<Event>& more);
-    /// Puts these in place of those held under their ids and adds the others; the rest stay.
+    /// The demo's reminders made again: each held one takes the new making with what the person changed
+    /// since the last making kept (done, moved, edited), one the person deleted stays away, the others are
+    /// added; the rest stay.
     void renew(const std::vector<Reminder>& made);
+    /// Puts these in place of those held under their ids and adds the others; the rest stay.
     void renew(const std::vector<Event>& made);
 
     /// Whether the event's span meets [from, to); an event whose times do not read meets none.
@@ -52,7 +56,12 @@ public:
     void clear() {
         reminders = std::vector<Reminder>{};
         events = std::vector<Event>{};
+        madeReminders_.clear();
     }
+
+private:
+    /// The demo's last making of each reminder it made, by id.
+    std::map<std::string, Reminder> madeReminders_;
 };
 
 } // namespace tandro::app

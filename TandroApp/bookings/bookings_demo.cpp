@@ -5,7 +5,7 @@
 #include "base/time/calendar.hpp"
 #include "base/time/iso8601.hpp"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace tandro {
 
@@ -60,7 +60,7 @@ const Story& storyOf(demo::Story story) {
         people(demo::Story::bikeShop),
         {demoService("s1", "Tune-up", 30, 0, 8500), demoService("s2", "Bike fitting", 15, 1, 6500),
          demoService("s3", "Wheel truing", 30, 2, 3000)},
-        {{"demo-b1",
+        {{"demo-b2",
           9,
           0,
           30,
@@ -69,7 +69,7 @@ const Story& storyOf(demo::Story story) {
           0,
           0,
           {{"Which bike is it?", "Road bike, 2019"}, {"Anything we should know?", "The gears slip uphill"}}},
-         {"demo-b2",
+         {"demo-b3",
           10,
           30,
           15,
@@ -79,7 +79,7 @@ const Story& storyOf(demo::Story story) {
           1,
           {{"Which bike is it?", "Gravel bike, new this year"},
            {"Anything we should know?", "My knees ache after long rides"}}},
-         {"demo-b3",
+         {"demo-b4",
           16,
           0,
           30,
@@ -143,19 +143,11 @@ std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, 
                                                              const TimeZone& zone, WallTime now) {
     const Story& s = storyOf(story);
     const Calendar& cal = zone.calendar();
-    // The visits fall on the clock's day and, from 17:00, on the next day Home names; other days are free.
-    const auto shown = TodayRules::shownDay(now, zone);
-    const bool clocksDay = cal.isSameDay(day, now);
-    if (!clocksDay && !(shown.evening && cal.isSameDay(day, shown.range.lowerBound)))
+    // The visits fall on the one day Home names (the clock's day until 17:00, the next from then); other days
+    // are free.
+    if (!cal.isSameDay(day, TodayRules::shownDay(now, zone).range.lowerBound))
         return {};
     const DateComponents date = cal.components(day);
-    // The clock's day keeps the plain ids (the ones the demo opens); the next day's carry its date.
-    std::string suffix;
-    if (!clocksDay) {
-        char text[16];
-        std::snprintf(text, sizeof text, "-%04d%02d%02d", date.year, date.month, date.day);
-        suffix = text;
-    }
     const auto& members = demo::facts(story).team;
     std::vector<DemoVisit> out;
     for (const auto& v : s.visits) {
@@ -170,8 +162,8 @@ std::vector<BookingsModel::DemoVisit> BookingsModel::demoDay(demo::Story story, 
         const WallTime start = cal.wallTime(date.year, date.month, date.day, v.hour, v.minute).value_or(day);
         const auto& service = s.services[v.service];
         const auto& host = s.team[with];
-        out.push_back(DemoVisit{v.id + suffix, start, start + std::chrono::minutes(v.minutes), v.name,
-                                v.email, booking::Named{service.id, service.name},
+        out.push_back(DemoVisit{v.id, start, start + std::chrono::minutes(v.minutes), v.name, v.email,
+                                booking::Named{service.id, service.name},
                                 booking::Named{host.id, host.name}});
     }
     return out;
@@ -213,6 +205,20 @@ void BookingsModel::showDemo() {
     services = demoServices(story);
     bookings = demoWindow();
     loaded = true;
+    // A refill takes the open visit again from the new list: its detail made anew, or the pane closed when
+    // the list no longer holds it.
+    if (const auto open = selectedId.peek()) {
+        const auto& list = bookings.peek();
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&](const Booking& b) { return b.id == *open; });
+        if (found == list.end()) {
+            selectedId = std::nullopt;
+            detail = std::nullopt;
+        } else {
+            detail = demoDetail(*found, story);
+        }
+        detailProblem = std::nullopt;
+    }
 }
 
 std::optional<BookingsModel::Detail> BookingsModel::demoDetail(const std::optional<Booking>& booking,
@@ -232,9 +238,8 @@ std::optional<BookingsModel::Detail> BookingsModel::demoDetail(const std::option
     d.host = booking->host;
     d.customerTimeZone = device;
     d.timeZone = device;
-    // A visit of any day, by its id on the clock's day.
     for (const auto& v : s.visits)
-        if (booking->id == v.id || booking->id.starts_with(std::string(v.id) + "-"))
+        if (booking->id == v.id)
             d.answers = v.answers;
     d.location = booking::Location(std::string(booking::Location::inPerson.rawValue));
     d.locationDetail = std::optional<std::string>(s.where);

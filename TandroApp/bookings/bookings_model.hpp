@@ -85,7 +85,7 @@ public:
     };
 
     /// The booking the demo opens: the first of the first business's day.
-    static constexpr std::string_view demoBookingId = "demo-b1";
+    static constexpr std::string_view demoBookingId = "demo-b2";
 
     /// One visit of a demo business's day: Home and the Bookings grid show the same ones on the day each
     /// shows.
@@ -99,9 +99,9 @@ public:
         booking::Named host;
     };
     /// The demo's one calendar: the three visits of a business's story on the calendar day holding `day` in
-    /// `zone`, at their clock times whatever the clocks do that day. Only `now`'s day and, from 17:00, the
-    /// next one (the day Home names then) hold them, so Bookings lists what Home names; other days hold none.
-    /// The next day's ids carry its date.
+    /// `zone`, at their clock times whatever the clocks do that day, under the same ids whatever the day.
+    /// Only the day Home names at `now` (the clock's day, the next one from 17:00) holds them; other days
+    /// hold none.
     static std::vector<DemoVisit> demoDay(demo::Story story, WallTime day, const TimeZone& zone,
                                           WallTime now = rt::clock().wall());
     /// The demo business's bookable services (each offered by its whole team) and its team: the day, the
@@ -163,6 +163,8 @@ public:
     static Problem words(std::exception_ptr failure, bool picking);
 
     // Demo.
+    /// Fills the model with the demo's visits of the window; again later, it takes the open visit again
+    /// from the new list.
     void showDemo();
     static std::optional<Detail> demoDetail(const std::optional<Booking>& booking,
                                             demo::Story story = demo::Story::bikeShop);

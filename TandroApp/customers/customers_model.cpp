@@ -1,5 +1,6 @@
 #include "TandroApp/customers/customers_model.hpp"
 
+#include "TandroApp/app/demo_refill.hpp"
 #include "TandroApp/kit/money_words.hpp"
 #include "TandroApp/sales/sales_demo.hpp"
 #include "TandroApp/sales/sales_model.hpp"
@@ -100,13 +101,7 @@ rt::Task<void> CustomersModel::select(std::optional<Item> customer) {
     if (!customer || !org_)
         co_return;
     if (demo.peek()) {
-        std::vector<Invoice> theirs;
-        if (const auto list = SalesDemo::invoices(demo::storyOf(org_)))
-            for (const auto& invoice : list->invoices)
-                if (invoice.customerName && *invoice.customerName == customer->name)
-                    theirs.push_back(invoice);
-        invoices = std::move(theirs);
-        invoicesLoaded = true;
+        showDemoInvoices(*customer);
         co_return;
     }
     const std::string id = customer->id;
@@ -176,9 +171,36 @@ rt::Task<CustomersModel::Added> CustomersModel::create(CustomerCreateBody body, 
 }
 
 void CustomersModel::showDemo() {
+    auto made = demoCustomers(demo::storyOf(org_));
+    customers = demo.peek() ? demo::refilled(customers.peek(), demoMade_, made) : made;
+    demoMade_ = std::move(made);
     demo = true;
-    customers = demoCustomers(demo::storyOf(org_));
     loaded = true;
+    // A refill takes the open customer again: as listed now, or closed when no longer listed.
+    if (const auto open = selected.peek()) {
+        const auto& list = customers.peek();
+        const auto fresh =
+            std::find_if(list.begin(), list.end(), [&](const Item& c) { return c.id == open->id; });
+        if (fresh == list.end()) {
+            selected = std::nullopt;
+            invoices = std::vector<Invoice>{};
+            invoicesLoaded = false;
+        } else {
+            selected = *fresh;
+            showDemoInvoices(*fresh);
+        }
+        invoicesProblem = std::nullopt;
+    }
+}
+
+void CustomersModel::showDemoInvoices(const Item& customer) {
+    std::vector<Invoice> theirs;
+    if (const auto list = SalesDemo::invoices(demo::storyOf(org_)))
+        for (const auto& invoice : list->invoices)
+            if (invoice.customerName && *invoice.customerName == customer.name)
+                theirs.push_back(invoice);
+    invoices = std::move(theirs);
+    invoicesLoaded = true;
 }
 
 std::string CustomersModel::money(std::int64_t amount, const std::optional<std::string>& currencyCode) const {

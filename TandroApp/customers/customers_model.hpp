@@ -75,7 +75,8 @@ public:
     rt::Task<std::variant<Added, Problem>> add(std::string name, std::string email, std::string phone,
                                                std::string company, bool business, std::string key);
 
-    /// Fills the model with the built-in customers.
+    /// Fills the model with the built-in customers; again later, it keeps the customers the person added and
+    /// takes the open customer again from the new list.
     void showDemo();
     /// A demo business's built-in customers c1 to c8.
     static std::vector<Item> demoCustomers(demo::Story story = demo::Story::bikeShop);
@@ -86,6 +87,11 @@ public:
 
 private:
     rt::Task<Added> create(CustomerCreateBody body, std::string key);
+    /// In demo: the open customer's invoices, from the demo's.
+    void showDemoInvoices(const Item& customer);
+
+    /// In demo: the customers as the demo last made them.
+    std::vector<Item> demoMade_;
 
     std::shared_ptr<APIClient> client_;
     std::optional<std::string> org_;

@@ -51,7 +51,7 @@ TodayRules::ShownDay TodayRules::shownDay(WallTime now, const TimeZone& zone) {
     const int m = minuteOfDay(now, zone);
     ShownDay shown;
     shown.today = {dayPoint(now, zone, 0, 0), dayPoint(now, zone, 1, 0)};
-    if (m >= 1020) {
+    if (m >= eveningMinute) {
         shown.evening = true;
         shown.range = {dayPoint(now, zone, 1, 0), dayPoint(now, zone, 2, 0)};
     } else {
@@ -60,8 +60,18 @@ TodayRules::ShownDay TodayRules::shownDay(WallTime now, const TimeZone& zone) {
     return shown;
 }
 
+WallTime TodayRules::shownDayTurns(WallTime now, const TimeZone& zone) {
+    const ShownDay shown = shownDay(now, zone);
+    if (shown.evening)
+        return shown.today.upperBound;
+    const DateComponents d = zone.calendar().components(now);
+    return zone.calendar()
+        .wallTime(d.year, d.month, d.day, eveningMinute / 60, eveningMinute % 60)
+        .value_or(shown.today.upperBound);
+}
+
 TodayRules::Snooze TodayRules::snoozeTo(WallTime now, const TimeZone& zone, int briefHour) {
-    if (minuteOfDay(now, zone) >= 1020)
+    if (minuteOfDay(now, zone) >= eveningMinute)
         return {dayPoint(now, zone, 1, briefHour * 60), RemindWhen::tomorrow};
     return {dayPoint(now, zone, 0, 1080), RemindWhen::evening};
 }
@@ -81,7 +91,7 @@ TodayRules::ReminderSplit TodayRules::splitReminders(const std::vector<MeDay::Re
             split.later.push_back(std::move(r));
         }
     }
-    if (minuteOfDay(now, zone) >= 1020)
+    if (minuteOfDay(now, zone) >= eveningMinute)
         split.when = "tonight";
     else
         split.when = beforeSix ? "today" : "this evening";

@@ -77,6 +77,9 @@ struct Lane {
     bool operator==(const Lane&) const = default;
 };
 
+/// The minute of the day (17:00) from which the day's evening runs and Home shows the next day.
+inline constexpr int eveningMinute = 17 * 60;
+
 /// Hour × 60 + minute of the instant in the zone (0 to 1439); seconds are ignored.
 int minuteOfDay(WallTime date, const TimeZone& zone);
 /// The calendar date in the zone as "yyyy-mm-dd".
@@ -86,6 +89,9 @@ std::string ymd(WallTime date, const TimeZone& zone);
 WallTime dayPoint(WallTime now, const TimeZone& zone, int days, int minutes);
 
 ShownDay shownDay(WallTime now, const TimeZone& zone);
+/// The first instant after `now` at which `shownDay` turns: 17:00 of the day (the next instant that exists
+/// when the clocks skip it), else the start of the next day.
+WallTime shownDayTurns(WallTime now, const TimeZone& zone);
 Snooze snoozeTo(WallTime now, const TimeZone& zone, int briefHour);
 ReminderSplit splitReminders(const std::vector<MeDay::Reminder>& reminders, WallTime now,
                              const TimeZone& zone, WallTime todayEnd);

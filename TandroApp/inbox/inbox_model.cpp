@@ -345,6 +345,16 @@ void InboxModel::showDemo(const InboxListResponse& list, std::optional<WallTime>
     for (const auto& [threadId, made] : conversations_)
         if (made->demo.peek())
             made->conversation = InboxDemo::conversation(threadId, demo::storyOf(org_), demoAt_, zone);
+    // A refill takes the open conversation again: made anew above while the list holds it, else closed.
+    if (const auto open = selected.peek()) {
+        const auto& listed = rows.peek();
+        const bool held = std::any_of(listed.begin(), listed.end(), [&](const Row& row) {
+            return row.threadId == *open ||
+                   std::find(row.threadIds.begin(), row.threadIds.end(), *open) != row.threadIds.end();
+        });
+        if (!held)
+            selected = std::nullopt;
+    }
 }
 
 } // namespace tandro

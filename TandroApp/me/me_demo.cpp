@@ -61,8 +61,8 @@ void MeModel::showDemo(WallTime now, bool anew) {
         decodeInto<MeReminderListResponse>(demoReminders, "reminders", object,
                                            &MeReminderListResponse::reminders);
     }
-    // Home's demo day may be in the store already: it stays, unless the day turned.
-    anew ? personal_->renew(demoReminders) : personal_->add(demoReminders);
+    // Made again (at a turn of the day), each keeps what the person did to it.
+    personal_->renew(demoReminders);
 
     struct NoteFixture {
         const char* id;

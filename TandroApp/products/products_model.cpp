@@ -175,7 +175,8 @@ rt::Task<void> ProductsModel::select(std::optional<std::string> id) {
     const std::string lang = draftLanguage();
     if (demo.peek()) {
         product = ProductsDemo::product(*id, demo::storyOf(org_));
-        if (const auto& found = product.peek()) {
+        // An edited draft of the product opened again is kept, with what it was built from.
+        if (const auto& found = product.peek(); found && !(same && edited())) {
             ProductDraft made(*found, lang);
             draft = made;
             draftWas = std::move(made);

@@ -267,11 +267,36 @@ std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story) {
     return page ? std::move(page->items) : std::vector<PaymentLinksResponse::Item>{};
 }
 
-std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story) {
+namespace {
+
+// The business's invoices with the payments the person recorded: a sent one paid in full is paid, at the
+// time of its last payment.
+std::vector<DemoInvoice> invoicesOf(demo::Story story, const SalesDemo::Payments& payments) {
+    std::vector<DemoInvoice> out = demo::facts(story).invoices;
+    const TimeZone zone = TimeZone::current();
+    const WallTime now = rt::clock().wall();
+    for (auto& i : out) {
+        const auto payment = payments.find(i.id);
+        if (payment == payments.end() || i.status != "sent")
+            continue;
+        i.balance = std::max<std::int64_t>(0, i.balance - payment->second.amount);
+        if (i.balance == 0) {
+            const DateComponents at = zone.calendar().components(payment->second.at);
+            i.status = "paid";
+            i.paidAt =
+                demo::When{std::max(0, demo::daysBefore(payment->second.at, zone, now)), at.hour, at.minute};
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story, const Payments& payments) {
     std::string items;
     int drafts = 0, unpaid = 0, late = 0, paid = 0, all = 0;
     std::int64_t owed = 0, overdue = 0;
-    for (const auto& i : demo::facts(story).invoices) {
+    for (const auto& i : invoicesOf(story, payments)) {
         if (!items.empty())
             items += ",";
         items += "{" + invoiceHead(i) + "}";
@@ -294,13 +319,15 @@ std::optional<InvoicesResponse> SalesDemo::invoices(demo::Story story) {
         std::to_string(owed) + R"(,"overdue":)" + std::to_string(overdue) + R"(,"currency":"CAD"})");
 }
 
-std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Story story) {
+std::optional<InvoiceResponse> SalesDemo::invoice(std::string_view id, demo::Story story,
+                                                  const Payments& payments) {
     // Built from the list, so the detail always matches the row it opens from.
-    const auto list = invoices(story);
+    const auto list = invoices(story, payments);
     if (!list)
         return std::nullopt;
+    const auto held = invoicesOf(story, payments);
     const DemoInvoice* fixture = nullptr;
-    for (const auto& i : demo::facts(story).invoices)
+    for (const auto& i : held)
         if (id == i.id)
             fixture = &i;
     const bool listed = std::any_of(list->invoices.begin(), list->invoices.end(),
@@ -390,7 +417,6 @@ void SalesModel::showDemo() {
     recent = std::vector<Order>(all.begin(), all.begin() + std::min<std::size_t>(6, all.size()));
     std::erase_if(all, [](const Order& o) { return o.fulfilmentStatus.rawValue == "picked_up"; });
     orders = rt::shareEach(std::move(all));
-    invoices = SalesDemo::invoices(story);
     overviewLoaded = true;
     ordersLoaded = true;
     invoicesLoaded = true;
@@ -399,6 +425,25 @@ void SalesModel::showDemo() {
     linksLoaded = true;
     payoutsLoaded = true;
     reports_->showDemo();
+    showDemoInvoices();
+    // A refill takes the open order again: made anew while the demo lists it, else closed.
+    if (const auto open = selectedOrderId.peek()) {
+        order = SalesDemo::order(*open, story);
+        orderProblem = std::nullopt;
+        if (!order.peek())
+            selectedOrderId = std::nullopt;
+    }
+}
+
+void SalesModel::showDemoInvoices() {
+    const auto story = demo::storyOf(org_);
+    invoices = SalesDemo::invoices(story, demoPaid_);
+    if (const auto open = selectedInvoiceId.peek()) {
+        invoice = SalesDemo::invoice(*open, story, demoPaid_);
+        invoiceProblem = std::nullopt;
+        if (!invoice.peek())
+            selectedInvoiceId = std::nullopt;
+    }
 }
 
 } // namespace tandro

@@ -13,6 +13,7 @@
 #include "base/json/json.hpp"
 #include "base/time/wall_time.hpp"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,20 @@ std::optional<TodayOverviewResponse> today(demo::Story story = demo::Story::bike
 std::optional<TodayReportResponse> report(demo::Story story = demo::Story::bikeShop);
 std::vector<OrdersResponse::Order> orders(demo::Story story = demo::Story::bikeShop);
 std::vector<PaymentLinksResponse::Item> links(demo::Story story = demo::Story::bikeShop);
-std::optional<InvoicesResponse> invoices(demo::Story story = demo::Story::bikeShop);
-std::optional<InvoiceResponse> invoice(std::string_view id, demo::Story story = demo::Story::bikeShop);
+/// What the person recorded as paid on a demo invoice: in all, and when last.
+struct Payment {
+    std::int64_t amount = 0;
+    WallTime at{};
+    bool operator==(const Payment&) const = default;
+};
+/// The payments recorded in the demo, by invoice id.
+using Payments = std::map<std::string, Payment>;
+
+/// The invoices, with what `paid` records taken off their balances (paid in full, an invoice is paid).
+std::optional<InvoicesResponse> invoices(demo::Story story = demo::Story::bikeShop,
+                                         const Payments& paid = {});
+std::optional<InvoiceResponse> invoice(std::string_view id, demo::Story story = demo::Story::bikeShop,
+                                       const Payments& paid = {});
 std::optional<OrderResponse> order(std::string_view id, demo::Story story = demo::Story::bikeShop);
 std::optional<PayoutsResponse> payouts(demo::Story story = demo::Story::bikeShop);
 

@@ -191,6 +191,13 @@ rt::Task<std::optional<Problem>> SalesModel::recordPayment(std::string invoiceId
                                                            PaymentMethod method, WallTime paidOn,
                                                            std::optional<std::string> reference,
                                                            bool sendReceipt, std::string key) {
+    if (demo.peek() && org_ && amount > 0) {
+        // The demo sends nothing, but the invoice shows what the person recorded.
+        auto& paid = demoPaid_[invoiceId];
+        paid.amount += amount;
+        paid.at = paidOn;
+        showDemoInvoices();
+    }
     RecordPaymentBody body{};
     body.amount = amount;
     body.method = RecordPaymentBody::Method(std::string(rawValue(method)));

@@ -5,6 +5,7 @@
 #include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/kit/pill.hpp"
 #include "TandroApp/reports/reports_model.hpp"
+#include "TandroApp/sales/sales_demo.hpp"
 #include "api/wire/invoices/credit_preview.hpp"
 #include "api/wire/invoices/invoice_delivery.hpp"
 #include "api/wire/invoices/invoice_record.hpp"
@@ -201,7 +202,8 @@ public:
     query(OrderFilter filter);
     static std::pair<InvoicesQuery::Kind, InvoicesQuery::Tab> query(InvoiceFilter filter);
 
-    /// Fills the model from the built-in demo data.
+    /// Fills the model from the built-in demo data, keeping the payments recorded in it; again later, it
+    /// takes the open order and invoice again from the new data.
     void showDemo();
 
     // The overview.
@@ -309,6 +311,10 @@ private:
     std::optional<std::string> org_;
     std::shared_ptr<MoneyConfirming> confirm_;
     std::shared_ptr<ReportsModel> reports_;
+    /// In demo: the payments the person recorded, which every refill keeps.
+    SalesDemo::Payments demoPaid_;
+    /// In demo: the invoices with those payments, and the open one made anew or closed.
+    void showDemoInvoices();
 };
 
 /// The status and payment words of an order, shared by every sales view.

@@ -270,6 +270,12 @@ void Launch::applyOpenTarget(const std::shared_ptr<SessionModel>& session, const
     if (target == "bookings") {
         session->section = AppSection::bookings;
         auto bookings = session->bookingsModel();
+        // The demo's visits lie on the day Home names: from 17:00 the next one, where the calendar opens.
+        const TimeZone zone = bookings->timeZone.peek();
+        if (const auto shown = TodayRules::shownDay(bookings->clock(), zone); shown.evening) {
+            bookings->anchor = shown.range.lowerBound;
+            bookings->showDemo();
+        }
         rt::spawn(main,
                   app::keepingAlive(bookings, bookings->select(std::string(BookingsModel::demoBookingId))));
     }

@@ -746,12 +746,7 @@ rt::Duration SessionModel::untilDemoDayTurns() const {
     const auto& today = demoToday_.peek();
     const TimeZone zone(today ? today->timeZone : systemTimeZoneId());
     const WallTime now = rt::clock().wall();
-    const auto shown = TodayRules::shownDay(now, zone);
-    WallTime next = shown.today.upperBound;
-    if (!shown.evening) {
-        const DateComponents d = zone.calendar().components(now);
-        next = zone.calendar().wallTime(d.year, d.month, d.day, 17, 0).value_or(next);
-    }
+    const WallTime next = TodayRules::shownDayTurns(now, zone);
     // A second past the turn, so that a timer a little early against the wall clock finds the new day.
     return std::max<rt::Duration>(next - now, rt::Duration::zero()) + std::chrono::seconds(1);
 }
@@ -762,7 +757,8 @@ void SessionModel::turnDemoDay() {
     const std::string zoneId = today ? today->timeZone : systemTimeZoneId();
     demoToday_ = Launch::demoToday(now, zoneId);
     // Every model filled in demo is filled again as it was made, in the order a start makes them, so that
-    // each screen reads as a fresh start now does.
+    // each screen's dates read as a fresh start's now do; each keeps what the person did in it and takes its
+    // open item again from its new list.
     fillHomeFromDemo();
     if (me_)
         me_->showDemo(now, true);

@@ -239,7 +239,8 @@ private:
     static rt::Task<void> turningDemoDays(std::weak_ptr<SessionModel> weak);
     [[nodiscard]] rt::Duration untilDemoDayTurns() const;
     /// Every dated section of the demo moves to the day of now at once: Home, Bookings, Sales with its
-    /// reports, Customers, Marketing, Website, the Inbox and Me (its reminders, notes and calendar).
+    /// reports, Customers, Marketing, Website, the Inbox and Me (its reminders, notes and calendar). What the
+    /// person did stays done, and each open item is taken again from its section's new list.
     void turnDemoDay();
 
     app::OffMainRunners runners_;

@@ -3,6 +3,7 @@
 // clock's day and the next.
 #include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/home/today_rules.hpp"
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -61,10 +62,14 @@ std::int64_t takingsAt(const std::string& zone) {
                                             std::chrono::system_clock::now());
     return day.till.amount + day.invoices.amount + day.website.amount;
 }
+// The day Home names (the next one from 17:00): the one day the demo's visits lie on.
+tandro::TodayRules::ShownDay homesDayAt(const std::string& zone) {
+    return tandro::TodayRules::shownDay(std::chrono::system_clock::now(), tandro::TimeZone(zone));
+}
 std::vector<std::string> bookedAt(const std::string& zone) {
     std::vector<std::string> names;
     for (const auto& v : tandro::BookingsModel::demoDay(
-             tandro::demo::Story::bikeShop, std::chrono::system_clock::now(), tandro::TimeZone(zone)))
+             tandro::demo::Story::bikeShop, homesDayAt(zone).range.lowerBound, tandro::TimeZone(zone)))
         names.push_back(v.name);
     return names;
 }
@@ -151,7 +156,9 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
                             }))
         << "the day's takings so far: " << moneyText(takingsAfter);
 
-    // Bookings, from the sidebar, opens on the clock's day with the same people.
+    // Bookings, from the sidebar, opens on the clock's day: Home's people are on it until 17:00, and from
+    // then on the next day, the one Home names; the other day books no one.
+    const bool evening = homesDayAt(zone).evening;
     const AccessibleNode* item = main->find(
         [](const AccessibleNode& n) { return n.role == "list item" && n.name == "Bookings" && n.showing; });
     ASSERT_NE(item, nullptr);
@@ -159,25 +166,35 @@ TEST_F(DemoJourney, HomeWritesMoneyOneWayAndBookingsShowsHomesDay) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(desktop().activate(*window));
     desktop().click(item->x + item->width / 2, item->y + item->height / 2);
-    main = mainWith(program, [&](const AccessibleNode& top) {
+    const auto booking = [&](const AccessibleNode& top) -> bool {
         return hasAll(top, people) &&
-               top.find([&](const AccessibleNode& n) { return contains(n.name, booked); });
-    });
-    ASSERT_TRUE(main) << "Bookings lists Home's people: " << (main ? "" : "nothing read");
+               top.find([&](const AccessibleNode& n) { return contains(n.name, booked); }) != nullptr;
+    };
+    // The title of a free day, other than `other`.
+    const auto free = [](const AccessibleNode& top, const std::string& other) -> bool {
+        return top.find([&](const AccessibleNode& n) {
+            return n.showing && contains(n.name, " 0 bookings") && n.name != other;
+        }) != nullptr;
+    };
+    main =
+        mainWith(program, [&](const AccessibleNode& top) { return evening ? free(top, "") : booking(top); });
+    ASSERT_TRUE(main) << (evening ? "Bookings opens on a free day from 17:00"
+                                  : "Bookings lists Home's people");
     picture(program, "bookings");
 
-    // The next day, of the same calendar of visits, books them again, and says so over its grid.
-    const AccessibleNode* title =
-        main->find([&](const AccessibleNode& n) { return n.showing && contains(n.name, booked); });
+    // The next day says what it holds over its grid.
+    const AccessibleNode* title = main->find([&](const AccessibleNode& n) {
+        return n.showing && (evening ? contains(n.name, " 0 bookings") : contains(n.name, booked));
+    });
     ASSERT_NE(title, nullptr);
     const std::string today = title->name;
     desktop().chord({XKB_KEY_Control_L}, XKB_KEY_Right);
     main = mainWith(program, [&](const AccessibleNode& top) {
-        return hasAll(top, people) && top.find([&](const AccessibleNode& n) {
-            return n.showing && contains(n.name, booked) && n.name != today;
-        });
+        return evening ? booking(top) && !top.find([&](const AccessibleNode& n) { return n.name == today; })
+                       : free(top, today);
     });
-    ASSERT_TRUE(main) << "the next day books Home's people too";
+    ASSERT_TRUE(main) << (evening ? "the next day, Home's, books Home's people"
+                                  : "the next day books no one");
     picture(program, "bookings-next-day");
 }
 

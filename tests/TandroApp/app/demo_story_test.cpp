@@ -224,7 +224,9 @@ TEST_P(DemoStory, ItsFixturesAgree) {
                         : std::nullopt);
     }
     std::set<std::map<std::string, std::string>> answers;
-    const auto day = BookingsModel::demoDay(story, wall, TimeZone::current());
+    const auto day = BookingsModel::demoDay(
+        story, TodayRules::shownDay(wall, TimeZone::current()).range.lowerBound, TimeZone::current());
+    ASSERT_EQ(day.size(), 3u);
     for (const auto& visit : day) {
         EXPECT_TRUE(emails.contains(visit.name) || !others.contains(visit.name)) << visit.name;
         bool offered = false;
@@ -577,10 +579,9 @@ TEST_P(DemoClock, EveryFigureAgreesWithTheFactsAndTheClock) {
             ASSERT_TRUE(from && to);
             closed.emplace_back(*from, *to);
         }
-        std::vector<BookingsModel::DemoVisit> visits = BookingsModel::demoDay(story, now, zone);
-        const auto homes =
+        const auto visits =
             BookingsModel::demoDay(story, TodayRules::shownDay(now, zone).range.lowerBound, zone);
-        visits.insert(visits.end(), homes.begin(), homes.end());
+        EXPECT_EQ(visits.size(), 3u);
         for (const auto& visit : visits) {
             SCOPED_TRACE(visit.name);
             const auto day = calendar.components(visit.start);

@@ -472,19 +472,19 @@ TEST_F(BookingsModelTest, SlotsAskForTheBusinessDayAndKeepOnlyFutureTimes) {
 TEST_F(BookingsModelTest, WritesSendTrimmedBodiesWithTheCallersKeyThenReload) {
     model->showDemo(); // the writes still go out in demo
     routes["bookings"] = [](const HttpRequest&) { return Step::json(201, detailJSON("n")); };
-    routes["bookings/demo-b1/reschedule"] = [](const HttpRequest&) {
-        return Step::json(200, detailJSON("demo-b1"));
+    routes["bookings/demo-b2/reschedule"] = [](const HttpRequest&) {
+        return Step::json(200, detailJSON("demo-b2"));
     };
-    routes["bookings/demo-b1/cancel"] = [](const HttpRequest&) {
-        return Step::json(200, detailJSON("demo-b1"));
+    routes["bookings/demo-b2/cancel"] = [](const HttpRequest&) {
+        return Step::json(200, detailJSON("demo-b2"));
     };
     const BookingsModel::Slot slot{"2026-10-06T09:00:00.000Z", {"h1", "h2"}};
     EXPECT_EQ(run(model->create("s1", slot, " Ann\n", "  Ann@Example.COM\t", "\n\n", std::nullopt, "Key-A")),
               std::nullopt);
     EXPECT_EQ(run(model->create("s1", slot, "Ann", "ann@example.com", " Side door ", "cus-1", "Key-B")),
               std::nullopt);
-    EXPECT_EQ(run(model->move("demo-b1", slot, "Key-C")), std::nullopt);
-    EXPECT_EQ(run(model->cancel("demo-b1", " \n ", "Key-D")), std::nullopt);
+    EXPECT_EQ(run(model->move("demo-b2", slot, "Key-C")), std::nullopt);
+    EXPECT_EQ(run(model->cancel("demo-b2", " \n ", "Key-D")), std::nullopt);
     const auto posts = transport->requests();
     ASSERT_EQ(posts.size(), 4u);
     EXPECT_EQ(
@@ -503,7 +503,7 @@ TEST_F(BookingsModelTest, WritesSendTrimmedBodiesWithTheCallersKeyThenReload) {
         EXPECT_EQ(posts[i].header("Idempotency-Key"), keys[i]);
     EXPECT_FALSE(model->busy.peek());
     // After the move and the cancel the demo detail was made again.
-    EXPECT_EQ(model->selectedId.peek(), "demo-b1");
+    EXPECT_EQ(model->selectedId.peek(), "demo-b2");
     ASSERT_TRUE(model->detail.peek());
 }
 
@@ -572,7 +572,7 @@ TEST_F(BookingsModelTest, TheDemoHoldsThreeBookingsTodayInTheModelsZone) {
     for (const auto& b : days[0].bookings)
         ids.push_back(b.id);
     // Home's demo day: Owen at 9, Lena at 10:30, Sam at 4.
-    EXPECT_EQ(ids, (std::vector<std::string>{"demo-b1", "demo-b2", "demo-b3"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"demo-b2", "demo-b3", "demo-b4"}));
     EXPECT_EQ(model->bookings.peek()[0].startsAt, "2026-10-05T07:00:00.000Z");
     EXPECT_EQ(model->bookings.peek()[1].endsAt, "2026-10-05T08:45:00.000Z");
     EXPECT_TRUE(model->loaded.peek());
@@ -593,6 +593,46 @@ TEST_F(BookingsModelTest, TheDemoHoldsThreeBookingsTodayInTheModelsZone) {
     b.customerId = std::optional<std::string>("c1");
     EXPECT_FALSE(BookingsModel::demoDetail(b)->customerId);
     EXPECT_FALSE(BookingsModel::demoDetail(std::nullopt));
+}
+
+// The visits lie on the day Home names alone, under the same ids whatever the day; a refill takes the open
+// visit again from the new list.
+TEST_F(BookingsModelTest, TheDemoDayIsHomesAndARefillTakesTheOpenVisitAgain) {
+    const auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& b : model->shown())
+            out.push_back(b.id);
+        return out;
+    };
+    const std::vector<std::string> three{"demo-b2", "demo-b3", "demo-b4"};
+    today = at("2026-10-05T15:30:00Z"); // 16:30 in London
+    model->anchor = today;
+    model->showDemo();
+    run(model->select("demo-b2"));
+    ASSERT_TRUE(model->detail.peek());
+    EXPECT_EQ(model->detail.peek()->startsAt, "2026-10-05T08:00:00.000Z");
+    // From 17:00 the visits are the next day's: the clock's day holds none, and the open one closes.
+    today = at("2026-10-05T16:00:00Z");
+    model->showDemo();
+    EXPECT_TRUE(ids().empty());
+    EXPECT_FALSE(model->selectedId.peek());
+    EXPECT_FALSE(model->detail.peek());
+    run(model->step(1));
+    EXPECT_EQ(ids(), three);
+    run(model->select("demo-b3"));
+    // Past midnight the calendar's day is the clock's: the same visit, made anew on it.
+    today = at("2026-10-06T00:00:01Z");
+    model->showDemo();
+    EXPECT_EQ(ids(), three);
+    EXPECT_EQ(model->selectedId.peek(), "demo-b3");
+    ASSERT_TRUE(model->detail.peek());
+    EXPECT_EQ(model->detail.peek()->startsAt, "2026-10-06T09:30:00.000Z");
+    EXPECT_FALSE(model->detail.peek()->answers.empty());
+    run(model->step(1));
+    EXPECT_TRUE(ids().empty());
+    run(model->step(-2));
+    EXPECT_TRUE(ids().empty());
+    EXPECT_EQ(transport->requestCount(), 0u);
 }
 
 TEST_F(BookingsModelTest, TheDemoKeepsItsClockTimesOnTheDayTheClocksGoForward) {

@@ -51,6 +51,37 @@ TEST_F(CustomersModelTest, TheDemoListsItsTenAndFindsInvoicesByExactNameButAddSt
     EXPECT_EQ(sent("customers").size(), 1u);
 }
 
+// The demo filled again keeps the customers the person added, first, and takes the open customer again from
+// the new list, or closes it when no longer listed.
+TEST_F(CustomersModelTest, ADemoRefillKeepsTheAddedCustomersAndTakesTheOpenOneAgain) {
+    model->showDemo();
+    answer("customers", Step::json(201, created(someone("n9"))));
+    ASSERT_TRUE(
+        std::holds_alternative<CustomersModel::Added>(run(model->add("Ann", "a@b.co", "", "", false, "k1"))));
+    auto ids10 = ids(CustomersModel::demoCustomers());
+    ids10.insert(ids10.begin(), "n9");
+    EXPECT_EQ(ids(model->customers.peek()), ids10);
+    model->showDemo();
+    EXPECT_EQ(ids(model->customers.peek()), ids10);
+    EXPECT_EQ(model->selected.peek(), someone("n9"));
+    EXPECT_TRUE(model->invoicesLoaded.peek());
+
+    const Item lena = model->customers.peek()[3];
+    run(model->select(lena));
+    model->invoices = std::vector<CustomersModel::Invoice>{};
+    model->showDemo();
+    EXPECT_EQ(model->selected.peek(), lena);
+    EXPECT_EQ(model->invoices.peek().size(), 1u) << "made anew";
+
+    Item gone = lena;
+    gone.id = "c99";
+    model->selected = gone;
+    model->showDemo();
+    EXPECT_FALSE(model->selected.peek());
+    EXPECT_TRUE(model->invoices.peek().empty());
+    EXPECT_EQ(sent("customers").size(), 1u);
+}
+
 TEST_F(CustomersModelTest, TheSearchIsSentTrimmedAndOnlySpacesSendNoQuery) {
     answer("customers", Step::json(200, page({"c1"})));
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases{

@@ -47,26 +47,28 @@ TEST(TodayRules, ShownDayTurnsToTomorrowAtMinute1020AlsoOnShortAndLongDays) {
         const char* todayTo;
         const char* rangeFrom;
         const char* rangeTo;
+        /// When the shown day next turns: 17:00, or midnight in the evening.
+        const char* turns;
     };
     const Case cases[] = {
         // an ordinary day, 16:59 and 17:00 EST
         {"2026-01-15T21:59:00Z", false, "2026-01-15T05:00:00Z", "2026-01-16T05:00:00Z",
-         "2026-01-15T05:00:00Z", "2026-01-16T05:00:00Z"},
+         "2026-01-15T05:00:00Z", "2026-01-16T05:00:00Z", "2026-01-15T22:00:00Z"},
         {"2026-01-15T22:00:00Z", true, "2026-01-15T05:00:00Z", "2026-01-16T05:00:00Z", "2026-01-16T05:00:00Z",
-         "2026-01-17T05:00:00Z"},
+         "2026-01-17T05:00:00Z", "2026-01-16T05:00:00Z"},
         // the 23-hour day: 16:59 and 17:00 EDT
         {"2026-03-08T20:59:00Z", false, "2026-03-08T05:00:00Z", "2026-03-09T04:00:00Z",
-         "2026-03-08T05:00:00Z", "2026-03-09T04:00:00Z"},
+         "2026-03-08T05:00:00Z", "2026-03-09T04:00:00Z", "2026-03-08T21:00:00Z"},
         {"2026-03-08T21:00:00Z", true, "2026-03-08T05:00:00Z", "2026-03-09T04:00:00Z", "2026-03-09T04:00:00Z",
-         "2026-03-10T04:00:00Z"},
+         "2026-03-10T04:00:00Z", "2026-03-09T04:00:00Z"},
         // the 25-hour day: 16:59 and 17:00 EST
         {"2026-11-01T21:59:00Z", false, "2026-11-01T04:00:00Z", "2026-11-02T05:00:00Z",
-         "2026-11-01T04:00:00Z", "2026-11-02T05:00:00Z"},
+         "2026-11-01T04:00:00Z", "2026-11-02T05:00:00Z", "2026-11-01T22:00:00Z"},
         {"2026-11-01T22:00:00Z", true, "2026-11-01T04:00:00Z", "2026-11-02T05:00:00Z", "2026-11-02T05:00:00Z",
-         "2026-11-03T05:00:00Z"},
+         "2026-11-03T05:00:00Z", "2026-11-02T05:00:00Z"},
         // the night before the 23-hour day, at 23:30 EST
         {"2026-03-08T04:30:00Z", true, "2026-03-07T05:00:00Z", "2026-03-08T05:00:00Z", "2026-03-08T05:00:00Z",
-         "2026-03-09T04:00:00Z"},
+         "2026-03-09T04:00:00Z", "2026-03-08T05:00:00Z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.now);
@@ -76,6 +78,10 @@ TEST(TodayRules, ShownDayTurnsToTomorrowAtMinute1020AlsoOnShortAndLongDays) {
         EXPECT_EQ(iso(shown.today.upperBound), c.todayTo);
         EXPECT_EQ(iso(shown.range.lowerBound), c.rangeFrom);
         EXPECT_EQ(iso(shown.range.upperBound), c.rangeTo);
+        const WallTime turns = TodayRules::shownDayTurns(at(c.now), toronto);
+        EXPECT_EQ(iso(turns), c.turns);
+        EXPECT_EQ(TodayRules::shownDay(turns - std::chrono::seconds(1), toronto), shown);
+        EXPECT_NE(TodayRules::shownDay(turns, toronto), shown);
     }
 }
 

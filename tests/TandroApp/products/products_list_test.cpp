@@ -140,6 +140,27 @@ TEST_F(ProductsList, OpeningAProductMakesItsDraftsAndALateAnswerForAnotherIsDrop
                  model->saveProblem.peek() || model->selectedId.peek());
 }
 
+// In the demo too: the open product's own row keeps its edited draft; another product's opens its own.
+TEST_F(ProductsList, InTheDemoOpeningTheOpenProductAgainKeepsItsEditedDraft) {
+    model->showDemo();
+    ASSERT_GE(model->items.peek().size(), 2u);
+    const std::string first = model->items.peek()[0].id, second = model->items.peek()[1].id;
+    run(model->select(first));
+    ASSERT_TRUE(model->draft.peek());
+    const ProductDraft built = *model->draft.peek();
+    model->draft.mutate([](auto& d) { d->name += "s"; });
+    run(model->select(first));
+    ASSERT_TRUE(model->product.peek());
+    EXPECT_EQ(model->draft.peek()->name, built.name + "s");
+    EXPECT_EQ(model->draftWas.peek(), built);
+    EXPECT_TRUE(model->edited());
+    run(model->select(second));
+    ASSERT_TRUE(model->draft.peek());
+    EXPECT_EQ(model->product.peek()->id, second);
+    EXPECT_FALSE(model->edited());
+    EXPECT_EQ(transport->requestCount(), 0u);
+}
+
 TEST_F(ProductsList, NamesAreShownInThePersonsLanguage) {
     const product_record::Texts names{{"fr", "Couronne"}, {"de", "Kranz"}};
     EXPECT_EQ(ProductsModel::text(names), "Kranz");

@@ -115,4 +115,54 @@ TEST_F(SalesDemoModel, TheDemoModelShowsTheDay) {
     EXPECT_EQ(model.timeZone.peek().identifier(), "Europe/Zurich");
 }
 
+// A payment recorded in the demo sends nothing, shows on the invoice and its row, and a refill keeps it; the
+// open order and invoice are made again, or closed once the demo no longer lists them.
+TEST_F(SalesDemoModel, ARecordedPaymentStaysAndARefillTakesTheOpenItemsAgain) {
+    auto model = make("org-1", "CAD", "America/Toronto");
+    model->showDemo();
+    const std::string id(SalesModel::demoInvoiceId);
+    run(model->showInvoice(id));
+    ASSERT_TRUE(model->invoice.peek());
+    const auto owed = model->invoice.peek()->balance;
+    ASSERT_GT(owed, 1);
+    const auto counts = model->invoices.peek()->counts;
+    const auto pay = [&](std::int64_t amount) {
+        return run(model->recordPayment(id, amount, SalesModel::PaymentMethod::cash, world.wall(),
+                                        std::nullopt, false, "key"));
+    };
+    const auto row = [&] {
+        for (const auto& i : model->invoices.peek()->invoices)
+            if (i.id == id)
+                return i;
+        return InvoicesResponse::Invoice{};
+    };
+    // Part of it: still owed, by less.
+    EXPECT_EQ(pay(1), std::nullopt);
+    EXPECT_EQ(model->invoice.peek()->balance, owed - 1);
+    EXPECT_EQ(model->invoice.peek()->status.rawValue, "sent");
+    EXPECT_EQ(pay(owed - 1), std::nullopt);
+    EXPECT_EQ(model->invoice.peek()->status.rawValue, "paid");
+    EXPECT_EQ(model->invoice.peek()->balance, 0);
+    EXPECT_EQ(row().status.rawValue, "paid");
+    EXPECT_EQ(model->invoices.peek()->counts.paid, counts.paid + 1);
+    EXPECT_EQ(model->invoices.peek()->counts.unpaid, counts.unpaid - 1);
+    run(model->showOrder(std::string(SalesModel::demoOrderId)));
+    // A day later, filled again.
+    world.jumpWall(std::chrono::hours(24));
+    model->showDemo();
+    ASSERT_TRUE(model->invoice.peek());
+    EXPECT_EQ(model->selectedInvoiceId.peek(), id);
+    EXPECT_EQ(model->invoice.peek()->status.rawValue, "paid");
+    EXPECT_EQ(row().status.rawValue, "paid");
+    EXPECT_EQ(model->selectedOrderId.peek(), std::string(SalesModel::demoOrderId));
+    ASSERT_TRUE(model->order.peek());
+    EXPECT_EQ(*model->order.peek(), *SalesDemo::order(SalesModel::demoOrderId));
+    // An order the demo does not list closes.
+    model->selectedOrderId = std::string("o9");
+    model->showDemo();
+    EXPECT_FALSE(model->selectedOrderId.peek());
+    EXPECT_FALSE(model->order.peek());
+    EXPECT_EQ(transport->requestCount(), 0u);
+}
+
 } // namespace

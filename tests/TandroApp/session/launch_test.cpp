@@ -1,5 +1,6 @@
 #include "TandroApp/app/demo_business.hpp"
 #include "TandroApp/bookings/bookings_model.hpp"
+#include "TandroApp/customers/customers_model.hpp"
 #include "TandroApp/home/today_rules.hpp"
 #include "TandroApp/inbox/inbox_model.hpp"
 #include "TandroApp/inbox/inbox_words.hpp"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <set>
+#include <variant>
 
 namespace tandro {
 namespace {
@@ -143,7 +145,14 @@ TEST_F(LaunchTest, EachDemoBusinessShowsItsOwnDayOnHomeAndInBookings) {
         session->switchTo(Space::business(business.id));
         ASSERT_TRUE(session->home->dayBookings.peek()) << business.name;
         const auto& day = *session->home->dayBookings.peek();
-        const auto bookings = session->bookingsModel()->shown();
+        // Bookings opens on the clock's day; the visits lie on Home's, the next one from 17:00.
+        const auto model = session->bookingsModel();
+        const bool evening = TodayRules::shownDay(world.wall(), session->home->zone()).evening;
+        if (evening) {
+            EXPECT_TRUE(model->shown().empty()) << business.name;
+            world.run(model->step(1));
+        }
+        const auto bookings = model->shown();
         ASSERT_EQ(bookings.size(), day.size()) << business.name;
         ASSERT_FALSE(day.empty());
         people.emplace_back();
@@ -188,22 +197,17 @@ TEST_F(LaunchTest, EachDemoBusinessShowsItsOwnDayOnHomeAndInBookings) {
         ASSERT_TRUE(invoices);
         for (const auto& invoice : invoices->invoices)
             EXPECT_TRUE(customers.contains(invoice.customerName.value_or(""))) << business.name;
-        // The next day holds the story's visits, each under an id of its own, only once Home names it (from
-        // 17:00); the day before holds none.
-        world.run(session->bookingsModel()->step(1));
-        const auto next = session->bookingsModel()->shown();
-        if (TodayRules::shownDay(world.wall(), session->home->zone()).evening) {
-            ASSERT_EQ(next.size(), day.size()) << business.name;
-            for (std::size_t i = 0; i < next.size(); ++i) {
-                EXPECT_EQ(next[i].name, day[i].name) << business.name;
-                EXPECT_NE(next[i].id, bookings[i].id) << business.name;
+        if (business.id == demo::bikeShopId) {
+            for (std::size_t i = 0; i < bookings.size(); ++i) {
+                EXPECT_EQ(bookings[i].id, "demo-b" + std::to_string(i + 2));
             }
-        } else {
-            EXPECT_TRUE(next.empty()) << business.name;
         }
-        world.run(session->bookingsModel()->step(-2));
-        EXPECT_TRUE(session->bookingsModel()->shown().empty()) << business.name;
-        world.run(session->bookingsModel()->step(1));
+        // The days around Home's hold none.
+        world.run(model->step(1));
+        EXPECT_TRUE(model->shown().empty()) << business.name;
+        world.run(model->step(-2));
+        EXPECT_TRUE(model->shown().empty()) << business.name;
+        world.run(model->step(evening ? 0 : 1));
         shelves.push_back(ProductsModel::text(session->productsModel()->items.peek().at(0).name));
     }
     ASSERT_EQ(people.size(), 2u);
@@ -267,11 +271,38 @@ TEST_F(LaunchTest, OpenTargetsSelectWhatTheyName) {
         if (c.target == "notes") {
             EXPECT_EQ(session->tab.peek(), SessionModel::PhoneTab::mine(AppSection::notes));
         }
+        if (c.target == "bookings") {
+            // On the day Home names, whatever the hour.
+            EXPECT_EQ(session->bookingsModel()->selectedId.peek(), std::string(BookingsModel::demoBookingId));
+            EXPECT_TRUE(session->bookingsModel()->detail.peek());
+        }
         if (c.target == "inbox") {
             // The demo list's second item: the reply thread of the demo conversation.
             EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::list()->items.at(1).threadId);
             EXPECT_EQ(session->inboxModel()->selected.peek(), InboxDemo::conversation("")->replyThreadId);
         }
+    }
+}
+
+// In the evening too, the bookings target opens its visit on the day Home names.
+TEST_F(LaunchTest, TheBookingsTargetOpensItsVisitOnHomesDayAtAnyHour) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    for (const int hour : {9, 18}) {
+        const auto at = zone.calendar().date(2026, 12, 30, hour, 0);
+        ASSERT_TRUE(at);
+        world.jumpWall(*at - world.wall());
+        standard = SettingsStore::inMemory();
+        std::filesystem::remove(folder.path() / "tandro.demo.json");
+        auto session = launch({"-TandroLaunch", "demo", "-TandroOpen", "bookings"});
+        world.runUntilIdle();
+        const auto bookings = session->bookingsModel();
+        EXPECT_EQ(bookings->selectedId.peek(), std::string(BookingsModel::demoBookingId)) << hour;
+        ASSERT_TRUE(bookings->detail.peek()) << hour;
+        EXPECT_TRUE(zone.calendar().isSameDay(*iso8601::parse(bookings->detail.peek()->startsAt),
+                                              TodayRules::shownDay(*at, zone).range.lowerBound))
+            << hour;
     }
 }
 
@@ -302,13 +333,18 @@ TEST(LaunchDemo, TheDemoDayDecodes) {
     EXPECT_TRUE(Launch::demoProposal());
     const auto day = Launch::demoDay(now, "America/Toronto");
     ASSERT_EQ(day.size(), 3u);
-    EXPECT_EQ(day[0].id, "demo-b1");
-    EXPECT_EQ(day[0].end - day[0].start, std::chrono::minutes(30));
+    const std::pair<std::string, std::chrono::minutes> visits[] = {{"demo-b2", std::chrono::minutes(30)},
+                                                                   {"demo-b3", std::chrono::minutes(15)},
+                                                                   {"demo-b4", std::chrono::minutes(30)}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(day[i].id, visits[i].first);
+        EXPECT_EQ(day[i].end - day[i].start, visits[i].second);
+    }
 }
 
 // At any hour of any day, in any zone, each demo business's Bookings opens at the current instant on the
-// clock's day with its three bookings, and Home shows the three of the day it shows: tomorrow's from 17:00.
-TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsAtAnyHourOfAnyDay) {
+// clock's day, and its three visits lie on the day Home shows alone: tomorrow from 17:00.
+TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsOnHomesDayAtAnyHourOfAnyDay) {
     struct Date {
         int year, month, day;
     };
@@ -336,7 +372,10 @@ TEST(LaunchDemo, BookingsAndHomeShowTheirThreeBookingsAtAnyHourOfAnyDay) {
                     EXPECT_TRUE(bookings->isToday());
                     const auto listed = bookings->days();
                     ASSERT_EQ(listed.size(), 1u);
-                    EXPECT_EQ(listed[0].bookings.size(), 3u);
+                    EXPECT_EQ(listed[0].bookings.size(), hour >= 17 ? 0u : 3u);
+                    bookings->anchor = *tomorrow;
+                    bookings->showDemo();
+                    EXPECT_EQ(bookings->shown().size(), hour >= 17 ? 3u : 0u);
                     const auto home = Launch::demoDay(*now, zone, demo::storyOf(std::string(org)));
                     ASSERT_EQ(home.size(), 3u);
                     for (const auto& visit : home)
@@ -461,8 +500,8 @@ std::vector<std::string> timeWordsOf(SessionModel& session, const std::string& o
 
 // One calendar of demo visits at every hour: the day Home shows lists in Bookings the visits Home names, the
 // Inbox's words fit the times of those visits, and the month's money holds the day's. Bookings holds the
-// visits on the clock's day and, from 17:00, on the next day Home names; no other day of a fortnight holds
-// any. Running from 23:59 past midnight (and from 16:59 past 17:00), every section is on the new day together
+// visits on the day Home names alone (the next one from 17:00); no other day of a fortnight holds any.
+// Running from 23:59 past midnight (and from 16:59 past 17:00), every section is on the new day together
 // (Home's money and visits, Bookings' days), no month figure falls, and Me and the Inbox read as a fresh
 // start then does.
 TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMidnight) {
@@ -487,13 +526,10 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
                 std::filesystem::remove(folder.path() / "tandro.demo.json");
                 auto session = launch({"-TandroLaunch", "demo"});
                 std::map<std::string, DemoDay> before;
-                // The clock's day, and from 17:00 the next.
+                // Home's day alone: the clock's until 17:00, the next from then.
                 const auto busyAt = [&](rt::WallTime t) {
-                    std::vector<std::string> busy{iso8601::format(*calendar.startOfDay(t)) + " 3"};
-                    if (calendar.components(t).hour >= 17)
-                        busy.push_back(iso8601::format(*calendar.startOfDay(*calendar.addingDays(t, 1))) +
-                                       " 3");
-                    return busy;
+                    return std::vector<std::string>{
+                        iso8601::format(TodayRules::shownDay(t, timeZone).range.lowerBound) + " 3"};
                 };
                 const auto busy = busyAt(*at);
                 for (const auto& org : orgs) {
@@ -539,6 +575,109 @@ TEST_F(LaunchTest, HomesDayListsInBookingsTheVisitsHomeNamesAtAnyHourAndAcrossMi
                     EXPECT_EQ(running, timeWordsOf(*fresh, org));
                 }
             }
+    }
+}
+
+// Across 17:00 and midnight with the program running: the visits move to Home's new day under the same ids,
+// every open item is one the new lists hold (made anew) or is closed, and what the person did stays done.
+TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    for (const int hour : {16, 23}) {
+        const auto at = zone.calendar().date(2026, 12, 30, hour, 59);
+        ASSERT_TRUE(at);
+        SCOPED_TRACE(iso8601::format(*at));
+        world.jumpWall(*at - world.wall());
+        standard = SettingsStore::inMemory();
+        std::filesystem::remove(folder.path() / "tandro.demo.json");
+        transport = std::make_shared<FakeHttpTransport>();
+        auto session = launch({"-TandroLaunch", "demo"});
+        auto bookings = session->bookingsModel();
+        if (!zone.calendar().isSameDay(bookings->anchor.peek(),
+                                       TodayRules::shownDay(world.wall(), zone).range.lowerBound))
+            world.run(bookings->step(1));
+        world.run(bookings->select("demo-b2"));
+        ASSERT_TRUE(bookings->detail.peek());
+        auto sales = session->salesModel();
+        const std::string paid(SalesModel::demoInvoiceId);
+        world.run(sales->showInvoice(paid));
+        ASSERT_TRUE(sales->invoice.peek());
+        EXPECT_EQ(world.run(sales->recordPayment(paid, sales->invoice.peek()->balance,
+                                                 SalesModel::PaymentMethod::cash, world.wall(), std::nullopt,
+                                                 false, "key")),
+                  std::nullopt);
+        ASSERT_EQ(sales->invoice.peek()->status.rawValue, "paid");
+        world.run(sales->showOrder(std::string(SalesModel::demoOrderId)));
+        // Adding a customer still asks the service, even in the demo; nothing else does.
+        EXPECT_EQ(transport->requestCount(), 0u);
+        auto customers = session->customersModel();
+        transport->setHandler([](const HttpRequest&) {
+            return FakeHttpTransport::Step::json(
+                201, R"({"customer":{"id":"n1","name":"Ada Quill","email":"ada@example.com","phone":null,)"
+                     R"("company":null,"overdueInvoices":0,"balanceDue":0},"created":true})");
+        });
+        const auto added = world.run(customers->add("Ada Quill", "ada@example.com", "", "", false, "key"));
+        ASSERT_TRUE(std::holds_alternative<CustomersModel::Added>(added));
+        const std::string addedId = std::get<CustomersModel::Added>(added).customer.id;
+        auto me = session->meModel();
+        const auto reminder = session->personal->reminders.peek().at(0);
+        world.run(me->setDone(reminder, true));
+        auto inbox = session->inboxModel();
+        inbox->selected = inbox->rows.peek().at(1).threadId;
+        const auto asked = transport->requestCount();
+        EXPECT_EQ(asked, 1u);
+
+        world.advance(std::chrono::seconds(62));
+
+        const auto shown = TodayRules::shownDay(world.wall(), zone).range.lowerBound;
+        const std::vector<std::string> three{"demo-b2", "demo-b3", "demo-b4"};
+        std::vector<std::string> named;
+        for (const auto& v : session->home->dayBookings.peek().value_or(std::vector<DayBooking>{})) {
+            named.push_back(v.id);
+            EXPECT_TRUE(zone.calendar().isSameDay(v.start, shown)) << v.id;
+        }
+        EXPECT_EQ(named, three);
+        // The open visit is one the list holds, as it lists it now, or the pane is closed.
+        const auto listed = bookings->shown();
+        if (const auto open = bookings->selectedId.peek()) {
+            const auto found = std::find_if(listed.begin(), listed.end(),
+                                            [&](const BookingsModel::Booking& b) { return b.id == *open; });
+            ASSERT_NE(found, listed.end()) << *open;
+            ASSERT_TRUE(bookings->detail.peek());
+            EXPECT_EQ(bookings->detail.peek()->startsAt, found->startsAt);
+        } else {
+            EXPECT_FALSE(bookings->detail.peek());
+        }
+        if (hour == 23) {
+            EXPECT_EQ(bookings->selectedId.peek(), "demo-b2") << "the visit is listed on the new day";
+        }
+        for (const auto& b : listed)
+            EXPECT_TRUE(zone.calendar().isSameDay(*iso8601::parse(b.startsAt), shown)) << b.id;
+        // The invoice is still paid, in the list and open; the order is still open.
+        ASSERT_TRUE(sales->invoice.peek());
+        EXPECT_EQ(sales->invoice.peek()->status.rawValue, "paid");
+        for (const auto& row : sales->invoices.peek()->invoices)
+            if (row.id == paid) {
+                EXPECT_EQ(row.status.rawValue, "paid");
+            }
+        EXPECT_EQ(sales->selectedOrderId.peek(), std::string(SalesModel::demoOrderId));
+        ASSERT_TRUE(sales->order.peek());
+        EXPECT_EQ(sales->order.peek()->id, std::string(SalesModel::demoOrderId));
+        // The added customer is still listed and open.
+        const auto& people = customers->customers.peek();
+        EXPECT_TRUE(
+            std::any_of(people.begin(), people.end(), [&](const auto& c) { return c.id == addedId; }));
+        ASSERT_TRUE(customers->selected.peek());
+        EXPECT_EQ(customers->selected.peek()->id, addedId);
+        // The reminder is still done, the open conversation still open.
+        const auto& reminders = session->personal->reminders.peek();
+        const auto done = std::find_if(reminders.begin(), reminders.end(),
+                                       [&](const auto& r) { return r.id == reminder.id; });
+        ASSERT_NE(done, reminders.end());
+        EXPECT_TRUE(done->doneAt);
+        EXPECT_EQ(inbox->selected.peek(), inbox->rows.peek().at(1).threadId);
+        EXPECT_EQ(transport->requestCount(), asked);
     }
 }
 
