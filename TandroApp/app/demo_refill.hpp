@@ -23,33 +23,40 @@ template <class T> T keptChanges(T anew, const T& held, const T& made) {
     return anew;
 }
 
-/// A list filled again by the demo, items matched by `id`: the ones the person added (not in `made`) first,
-/// as `held` has them; then `anew`'s, each with the person's changes kept. One the person took away stays
-/// away; one the demo no longer makes goes.
-template <class T>
-std::vector<T> refilled(const std::vector<T>& held, const std::vector<T>& made, const std::vector<T>& anew) {
-    const auto byId = [](const std::vector<T>& list) {
+/// A list filled again by the demo, items matched by `keyOf`: the ones the person added (not in `made`)
+/// first, as `held` has them; then `anew`'s, each with the person's changes kept. One the person took away
+/// stays away; one the demo no longer makes goes.
+template <class T, class KeyOf>
+std::vector<T> refilled(const std::vector<T>& held, const std::vector<T>& made, const std::vector<T>& anew,
+                        KeyOf keyOf) {
+    const auto byKey = [&](const std::vector<T>& list) {
         std::map<std::string, const T*> out;
         for (const auto& item : list)
-            out.emplace(item.id, &item);
+            out.emplace(keyOf(item), &item);
         return out;
     };
-    const auto heldIds = byId(held), madeIds = byId(made);
+    const auto heldKeys = byKey(held), madeKeys = byKey(made);
     std::vector<T> out;
     for (const auto& item : held)
-        if (!madeIds.contains(item.id))
+        if (!madeKeys.contains(keyOf(item)))
             out.push_back(item);
     for (const auto& item : anew) {
-        const auto before = madeIds.find(item.id);
-        const auto now = heldIds.find(item.id);
-        if (before == madeIds.end()) {
-            if (now == heldIds.end())
+        const auto before = madeKeys.find(keyOf(item));
+        const auto now = heldKeys.find(keyOf(item));
+        if (before == madeKeys.end()) {
+            if (now == heldKeys.end())
                 out.push_back(item);
-        } else if (now != heldIds.end()) {
+        } else if (now != heldKeys.end()) {
             out.push_back(keptChanges(item, *now->second, *before->second));
         }
     }
     return out;
+}
+
+/// As above, items matched by their `id`.
+template <class T>
+std::vector<T> refilled(const std::vector<T>& held, const std::vector<T>& made, const std::vector<T>& anew) {
+    return refilled(held, made, anew, [](const T& item) { return item.id; });
 }
 
 } // namespace tandro::demo

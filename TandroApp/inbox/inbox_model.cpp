@@ -1,5 +1,6 @@
 #include "TandroApp/inbox/inbox_model.hpp"
 
+#include "TandroApp/app/demo_refill.hpp"
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/app/put_back.hpp"
 #include "TandroApp/inbox/poll_every.hpp"
@@ -338,8 +339,10 @@ std::shared_ptr<ConversationModel> InboxModel::conversation(const std::string& t
 
 void InboxModel::showDemo(const InboxListResponse& list, std::optional<WallTime> madeAt) {
     demoAt_ = madeAt ? *madeAt : rt::clock().wall();
+    // Filled again, the list keeps what the person did: a conversation filed away stays away.
+    rows = demo.peek() ? demo::refilled(rows.peek(), demoRows_, list.items, keyOf) : list.items;
+    demoRows_ = list.items;
     demo = true;
-    rows = list.items;
     counts = list.counts;
     loaded = true;
     for (const auto& [threadId, made] : conversations_)

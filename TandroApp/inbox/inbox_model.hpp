@@ -163,6 +163,8 @@ private:
     std::map<std::string, std::shared_ptr<rt::OneShot<bool>>> acting_;
     std::map<std::string, std::shared_ptr<ConversationModel>> conversations_;
     WallTime demoAt_{};
+    /// In demo: the rows as the demo last made them.
+    std::vector<Row> demoRows_;
 };
 
 /// The built-in demo inbox of each demo business.

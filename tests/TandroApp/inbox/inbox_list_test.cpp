@@ -353,6 +353,27 @@ TEST_F(InboxList, OnlyTheLastRemovalCanBeUndoneAndADemoUndoPutsTheRowFirst) {
     EXPECT_EQ(transport->requestCount(), 0u);
 }
 
+// Filled again later, the demo inbox keeps what the person filed away, and the open conversation while the
+// list holds it.
+TEST_F(InboxList, ADemoRefillKeepsWhatWasFiledAwayAndTheOpenConversationWhileListed) {
+    inbox->showDemo(*InboxDemo::list());
+    const auto rows = inbox->rows.peek();
+    run(inbox->act(rows[2], InboxActionBody::Op::done));
+    inbox->selected = rows[1].threadId;
+    world.advance(std::chrono::hours(1));
+    inbox->showDemo(*InboxDemo::list());
+    std::vector<std::string> left;
+    for (const auto& r : rows)
+        if (r.key != rows[2].key)
+            left.push_back(r.key);
+    EXPECT_EQ(keys(), left);
+    EXPECT_EQ(inbox->selected.peek(), rows[1].threadId);
+    inbox->selected = rows[2].threadId;
+    inbox->showDemo(*InboxDemo::list());
+    EXPECT_FALSE(inbox->selected.peek());
+    EXPECT_EQ(transport->requestCount(), 0u);
+}
+
 TEST_F(InboxList, ConversationsAreKeptPerThreadAndDemoOnesShowTheDemoConversation) {
     EXPECT_EQ(inbox->conversation("t1"), inbox->conversation("t1"));
     EXPECT_NE(inbox->conversation("t1"), inbox->conversation("t2"));

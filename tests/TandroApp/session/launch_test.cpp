@@ -625,6 +625,8 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         world.run(me->setDone(reminder, true));
         auto inbox = session->inboxModel();
         inbox->selected = inbox->rows.peek().at(1).threadId;
+        const std::string filed = inbox->rows.peek().at(2).key;
+        world.run(inbox->act(inbox->rows.peek().at(2), InboxActionBody::Op::done));
         const auto asked = transport->requestCount();
         EXPECT_EQ(asked, 1u);
 
@@ -670,13 +672,16 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
             std::any_of(people.begin(), people.end(), [&](const auto& c) { return c.id == addedId; }));
         ASSERT_TRUE(customers->selected.peek());
         EXPECT_EQ(customers->selected.peek()->id, addedId);
-        // The reminder is still done, the open conversation still open.
+        // The reminder is still done; the open conversation is still open, the one filed away still away.
         const auto& reminders = session->personal->reminders.peek();
         const auto done = std::find_if(reminders.begin(), reminders.end(),
                                        [&](const auto& r) { return r.id == reminder.id; });
         ASSERT_NE(done, reminders.end());
         EXPECT_TRUE(done->doneAt);
         EXPECT_EQ(inbox->selected.peek(), inbox->rows.peek().at(1).threadId);
+        const auto& rows = inbox->rows.peek();
+        EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == filed; }))
+            << "a conversation filed away stays away";
         EXPECT_EQ(transport->requestCount(), asked);
     }
 }
