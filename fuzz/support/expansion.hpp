@@ -11,11 +11,16 @@ namespace tandro::fuzz {
 /// is walked piece by piece across the whole window). `cut` turns true when the event had all its pieces.
 inline platform::ical::Expansion boundedExpansion(std::size_t cap, bool& cut) {
     constexpr int piecesWalked = 16;
-    return {.cap = cap, .stop = {}, .zones = nullptr, .spent = [&cut, pieces = std::make_shared<int>(0)] {
-                const bool spent = ++*pieces >= piecesWalked;
-                cut = cut || spent;
-                return spent;
-            }};
+    return {.cap = cap,
+            .stop = {},
+            .zones = nullptr,
+            .spent =
+                [&cut, pieces = std::make_shared<int>(0)] {
+                    const bool spent = ++*pieces >= piecesWalked;
+                    cut = cut || spent;
+                    return spent;
+                },
+            .pause = {}};
 }
 
 } // namespace tandro::fuzz

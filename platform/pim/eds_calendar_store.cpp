@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 
 namespace tandro::platform {
@@ -130,14 +131,36 @@ std::vector<T> eachSource(const char* extension, ECalClientSourceType type, Visi
 }
 
 /// libical loads its built-in zones lazily, into tables every thread shares, without a lock of its own: the
-/// calendars' readers take turns at libical's own work, one component at a time and in the order they asked,
-/// so that no calendar waits long behind another's. A call into the service holds a turn only where the
-/// client itself reads those tables (a zone lookup, one at a time); fetching the components holds none.
+/// calendars' readers take turns at libical's own work, one component (or one piece of an event's expansion)
+/// at a time and in the order they asked, so that no calendar waits long behind another's, and each read
+/// keeps its own share of its limit whatever other reads do. Calls into the service hold no turn.
 class Turns {
 public:
     /// Waits for the turn until the deadline; false then.
     bool take(std::chrono::steady_clock::time_point deadline) {
         std::unique_lock lock(mutex_);
+        return wait(lock, deadline);
+    }
+    void give() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+    /// Gives the turn held to those waiting, if any, and waits for it again behind them; false when the
+    /// deadline came first (the turn is then not held).
+    bool pass(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        if (waiting_.empty())
+            return true;
+        held_ = false;
+        changed_.notify_all();
+        return wait(lock, deadline);
+    }
+
+private:
+    bool wait(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline) {
         const std::uint64_t ticket = next_++;
         waiting_.insert(ticket);
         const bool mine =
@@ -150,15 +173,7 @@ public:
         held_ = true;
         return true;
     }
-    void give() {
-        {
-            std::lock_guard lock(mutex_);
-            held_ = false;
-        }
-        changed_.notify_all();
-    }
 
-private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::set<std::uint64_t> waiting_;
@@ -183,6 +198,11 @@ public:
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
     explicit operator bool() const { return mine_; }
+    /// Lets the readers waiting go first, and takes the turn again; false when the read ended first.
+    bool pass(const Reading& reading) {
+        mine_ = mine_ && componentTurns().pass(reading.deadline);
+        return mine_;
+    }
 
 private:
     bool mine_;
@@ -206,29 +226,112 @@ private:
     GSList* list_ = nullptr;
 };
 
-/// The zones the components name that only the service knows, asked of it once for the read, each call a
-/// turn of its own (never a component's) and cancelled with the read; false when the read ended first.
+/// How long one zone lookup waits for the service: a zone not answered by then reads as unknown.
+constexpr auto zoneLookupLimit = std::chrono::seconds(2);
+
+/// Whether the zone lookups' part and the readers' built-in zone lookups may go on at once: the client looks
+/// among libical's built-in zones before it asks the service (outside any turn), and libical rewrites a
+/// built-in zone's names when it first loads it, and lengthens its list for an old name it finds on the
+/// system. So every built-in zone is loaded once, before the first lookup; and a reader's search of the
+/// names its components give (which may lengthen the list) waits for the lookups in flight, and they for it.
+std::shared_timed_mutex& builtInList() {
+    // Never destroyed, as the turns.
+    static auto* mutex = new std::shared_timed_mutex;
+    return *mutex;
+}
+
+/// Loads every built-in zone, once for the process (in a turn).
+void loadBuiltInZones() {
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        ICalArray* zones = i_cal_timezone_get_builtin_timezones();
+        const gint count = zones ? i_cal_array_size(zones) : 0;
+        for (gint i = 0; i < count; ++i) {
+            ICalTimezone* zone = i_cal_timezone_array_element_at(zones, static_cast<guint>(i));
+            if (!zone)
+                continue;
+            if (ICalComponent* definition = i_cal_timezone_get_component(zone))
+                g_object_unref(definition);
+            g_object_unref(zone);
+        }
+    });
+}
+
+/// A cancellable of one call into the service: cancelled with the read, or at its own bound.
+class BoundedCall {
+public:
+    BoundedCall(const Reading& reading, std::chrono::steady_clock::duration bound)
+        : readCancel_(reading.cancel), cancel_(g_cancellable_new()) {
+        linked_ = g_cancellable_connect(readCancel_, G_CALLBACK(+[](GCancellable*, gpointer own) {
+                                            g_cancellable_cancel(G_CANCELLABLE(own));
+                                        }),
+                                        cancel_, nullptr);
+        const auto until = std::min(reading.deadline, std::chrono::steady_clock::now() + bound);
+        watch_ = std::thread([this, until] {
+            std::unique_lock lock(mutex_);
+            if (!ended_.wait_until(lock, until, [this] { return done_; }))
+                g_cancellable_cancel(cancel_);
+        });
+    }
+    ~BoundedCall() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        watch_.join();
+        g_cancellable_disconnect(readCancel_, linked_);
+        g_object_unref(cancel_);
+    }
+    BoundedCall(const BoundedCall&) = delete;
+    BoundedCall& operator=(const BoundedCall&) = delete;
+    GCancellable* cancellable() const { return cancel_; }
+
+private:
+    GCancellable* readCancel_;
+    GCancellable* cancel_;
+    gulong linked_ = 0;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watch_;
+};
+
+/// The zones the components name that only the service knows, asked of it once for the read, each lookup
+/// outside the turns and bounded by `zoneLookupLimit` (and the read); false when the read ended first.
 bool learnZones(ECalClient* client, const Objects& objects, ical::ReadZones& zones, const Reading& reading) {
     std::vector<std::string> unknown;
     for (GSList* at = objects.list(); at; at = at->next) {
         const Turn turn(reading);
         if (!turn || reading.stop())
             return false;
+        const std::unique_lock names(builtInList(), reading.deadline);
+        if (!names)
+            return false;
         for (auto& name : zones.unknownNames(static_cast<ICalComponent*>(at->data)))
             unknown.push_back(std::move(name));
+    }
+    if (unknown.empty())
+        return true;
+    {
+        const Turn turn(reading);
+        if (!turn)
+            return false;
+        loadBuiltInZones();
     }
     for (const auto& name : unknown) {
         if (reading.stop())
             return false;
         ICalTimezone* zone = nullptr;
         GError* error = nullptr;
-        // The client looks among libical's built-in zones first: one lookup is one turn, cancelled with the
-        // read.
-        const Turn turn(reading);
-        if (!turn)
-            return false;
-        if (!e_cal_client_get_timezone_sync(client, name.c_str(), &zone, reading.cancel, &error))
-            zone = nullptr;
+        {
+            const std::shared_lock names(builtInList(), reading.deadline);
+            if (!names)
+                return false;
+            const BoundedCall call(reading, zoneLookupLimit);
+            if (!e_cal_client_get_timezone_sync(client, name.c_str(), &zone, call.cancellable(), &error))
+                zone = nullptr;
+        }
         g_clear_error(&error);
         zones.learn(name, zone);
     }
@@ -269,7 +372,7 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
     }
     for (GSList* at = objects.list(); at && out.size() < occurrencesKept && !stop(); at = at->next) {
         auto* object = static_cast<ICalComponent*>(at->data);
-        const Turn turn(reading);
+        Turn turn(reading);
         if (!turn)
             break;
         if (i_cal_component_isa(object) != I_CAL_VEVENT_COMPONENT)
@@ -279,11 +382,13 @@ std::vector<CalendarEvent> calendarEvents(ECalClient* client, const std::string&
         const bool isDetached = detached.contains(object);
         const auto now = std::chrono::steady_clock::now();
         const auto share = now + (std::max(reading.deadline, now) - now) / eventShare;
-        auto found = ical::occurrences(
-            object, title, from, to,
-            {.cap = occurrencesKept - out.size(), .stop = stop, .zones = &zones, .spent = [share] {
-                 return std::chrono::steady_clock::now() >= share;
-             }});
+        auto found =
+            ical::occurrences(object, title, from, to,
+                              {.cap = occurrencesKept - out.size(),
+                               .stop = stop,
+                               .zones = &zones,
+                               .spent = [share] { return std::chrono::steady_clock::now() >= share; },
+                               .pause = [&turn, &reading] { return turn.pass(reading); }});
         for (auto& event : found) {
             const time_t start =
                 std::chrono::duration_cast<std::chrono::seconds>(event.start.time_since_epoch()).count();

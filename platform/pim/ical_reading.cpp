@@ -1,5 +1,7 @@
 #include "platform/pim/ical_reading.hpp"
 
+#include "platform/pim/rule_walk.hpp"
+
 #include "base/text/utf8.hpp"
 #include "base/time/time_zone.hpp"
 
@@ -262,37 +264,83 @@ bool listed(ICalRecurrence* rule, RuleList at) {
     return at(rule, 0) != I_CAL_RECURRENCE_ARRAY_MAX;
 }
 
-/// The days a month has at most (February in a leap year).
-int longestMonth(int month) {
-    return month == 2 ? 29 : month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
-}
-
-/// Whether a rule never falls: every day of the month it names is one that none of its months has (a 30
-/// February), and such a day is no occurrence (RFC 5545 3.3.10). libical would search for one day by day,
-/// or second by second.
-bool neverFalls(ICalRecurrence* rule) {
-    if (!listed(rule, i_cal_recurrence_get_by_month_day))
-        return false;
-    int longest = 0;
-    if (!listed(rule, i_cal_recurrence_get_by_month))
-        longest = 31;
-    for (guint i = 0; i < I_CAL_BY_MONTH_SIZE; ++i) {
-        const gshort month = i_cal_recurrence_get_by_month(rule, i);
-        if (month == I_CAL_RECURRENCE_ARRAY_MAX)
-            break;
-        // A leap month of another calendar: not counted here.
-        if (month < 1 || month > 12)
-            return false;
-        longest = std::max(longest, longestMonth(month));
+/// A rule's parts as the walk of its own reads them; none for a rule of another calendar's (RSCALE, a leap
+/// month) or of no frequency the walk knows.
+std::optional<RuleParts> partsOf(ICalRecurrence* rule) {
+    RuleParts out;
+    switch (i_cal_recurrence_get_freq(rule)) {
+    case I_CAL_SECONDLY_RECURRENCE:
+        out.frequency = Frequency::secondly;
+        break;
+    case I_CAL_MINUTELY_RECURRENCE:
+        out.frequency = Frequency::minutely;
+        break;
+    case I_CAL_HOURLY_RECURRENCE:
+        out.frequency = Frequency::hourly;
+        break;
+    case I_CAL_DAILY_RECURRENCE:
+        out.frequency = Frequency::daily;
+        break;
+    case I_CAL_WEEKLY_RECURRENCE:
+        out.frequency = Frequency::weekly;
+        break;
+    case I_CAL_MONTHLY_RECURRENCE:
+        out.frequency = Frequency::monthly;
+        break;
+    case I_CAL_YEARLY_RECURRENCE:
+        out.frequency = Frequency::yearly;
+        break;
+    default:
+        return std::nullopt;
     }
-    for (guint i = 0; i < I_CAL_BY_MONTHDAY_SIZE; ++i) {
-        const gshort day = i_cal_recurrence_get_by_month_day(rule, i);
+    gchar* written = i_cal_recurrence_to_string(rule);
+    const bool otherCalendar = written && std::string_view(written).find("RSCALE") != std::string_view::npos;
+    g_free(written);
+    if (otherCalendar)
+        return std::nullopt;
+    out.interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
+    const auto list = [rule](RuleList at, guint size, std::vector<int>& into) {
+        for (guint i = 0; i < size; ++i) {
+            const gshort value = at(rule, i);
+            if (value == I_CAL_RECURRENCE_ARRAY_MAX)
+                break;
+            into.push_back(value);
+        }
+    };
+    list(i_cal_recurrence_get_by_second, I_CAL_BY_SECOND_SIZE, out.bySecond);
+    list(i_cal_recurrence_get_by_minute, I_CAL_BY_MINUTE_SIZE, out.byMinute);
+    list(i_cal_recurrence_get_by_hour, I_CAL_BY_HOUR_SIZE, out.byHour);
+    list(i_cal_recurrence_get_by_month_day, I_CAL_BY_MONTHDAY_SIZE, out.byMonthDay);
+    list(i_cal_recurrence_get_by_year_day, I_CAL_BY_YEARDAY_SIZE, out.byYearDay);
+    list(i_cal_recurrence_get_by_week_no, I_CAL_BY_WEEKNO_SIZE, out.byWeekNo);
+    list(i_cal_recurrence_get_by_month, I_CAL_BY_MONTH_SIZE, out.byMonth);
+    list(i_cal_recurrence_get_by_set_pos, I_CAL_BY_SETPOS_SIZE, out.bySetPos);
+    // A leap month of another calendar.
+    if (std::any_of(out.byMonth.begin(), out.byMonth.end(),
+                    [](int month) { return month < 1 || month > 12; }))
+        return std::nullopt;
+    // libical's weekdays run from Sunday (1); the walk's from Monday (0).
+    const auto weekday = [](ICalRecurrenceWeekday day) { return (static_cast<int>(day) + 5) % 7; };
+    for (guint i = 0; i < I_CAL_BY_DAY_SIZE; ++i) {
+        const gshort day = i_cal_recurrence_get_by_day(rule, i);
         if (day == I_CAL_RECURRENCE_ARRAY_MAX)
             break;
-        if (std::abs(day) <= longest)
-            return false;
+        const ICalRecurrenceWeekday named = i_cal_recurrence_day_day_of_week(day);
+        if (named == I_CAL_NO_WEEKDAY)
+            return std::nullopt;
+        out.byDay.push_back({weekday(named), i_cal_recurrence_day_position(day)});
     }
-    return true;
+    const ICalRecurrenceWeekday start = i_cal_recurrence_get_week_start(rule);
+    out.weekStart = start == I_CAL_NO_WEEKDAY ? 0 : weekday(start);
+    return out;
+}
+
+/// Whether a rule never falls: no day of any year passes its lists of months, days of the month and days
+/// of the year (a 30 February, a 366th day in January, a 1 March that is no 100th day), and such a day is
+/// no occurrence (RFC 5545 3.3.10). libical would search for one day by day, or second by second.
+bool neverFalls(ICalRecurrence* rule) {
+    const auto parts = partsOf(rule);
+    return parts && noDayPasses(*parts);
 }
 
 /// The length of the finest step a rule takes (its frequency, or a finer BYHOUR, BYMINUTE or BYSECOND list),
@@ -809,6 +857,8 @@ struct Event {
     const std::set<WallTime>* excluded;
     /// Its times are in a zone whose clocks may change (not in UTC).
     bool zoned;
+    /// Its start in the zone its TZID names.
+    ICalTime* first;
 };
 
 /// Whether a counted rule's count is spent by `reach` (seconds since 1970), as libical walks it from `start`
@@ -863,10 +913,207 @@ void endBy(ICalComponent* work, ICalRecurrence* rule, ICalTime* own, ICalTime* s
     g_object_unref(line);
 }
 
+/// What the walk of a rule's own may look at (days, periods) to find where to move its start, and to find
+/// where a count ends: far more than any rule that falls needs, a few milliseconds.
+constexpr std::int64_t walkBudget = 400000;
+
+/// What the walk of a rule of its own form (`readOtherwiseByTheLibrary`) looks at in one piece.
+constexpr std::int64_t pieceBudget = 20000;
+
+/// Faces lie less than this from the instants they name, in any zone and across summer time.
+constexpr std::int64_t faceSpare = 2 * 86400;
+
+/// The first occurrence of a rule at or after a face (none: no more before the year 9999); `decided` false
+/// when the walk's budget ran out first.
+struct FirstFrom {
+    std::optional<std::int64_t> face;
+    bool decided = false;
+};
+
+FirstFrom firstFrom(const RuleParts& parts, std::int64_t startFace, std::int64_t face) {
+    RuleWalk walk(parts, startFace);
+    walk.seek(face);
+    std::int64_t budget = walkBudget;
+    while (const auto next = walk.next(budget))
+        if (*next >= face)
+            return {next, true};
+    return {std::nullopt, !walk.spent()};
+}
+
+/// Where a counted rule's count ends as RFC 5545 counts it (its start the first), walked no further than
+/// `lastFace`: the face of its last occurrence and of the one after it (none past the year 9999). Not
+/// `spent` when the count outlasts `lastFace`; not `decided` when the walk's budget ran out first.
+struct CountEnd {
+    bool decided = false;
+    bool spent = false;
+    std::int64_t last = 0;
+    std::optional<std::int64_t> after;
+};
+
+CountEnd countEnd(const RuleParts& parts, std::int64_t startFace, int count, std::int64_t lastFace) {
+    RuleWalk walk(parts, startFace);
+    std::int64_t budget = walkBudget;
+    CountEnd out{.decided = false, .spent = false, .last = startFace, .after = std::nullopt};
+    for (int counted = 1; counted < count;) {
+        const auto face = walk.next(budget);
+        if (!face) {
+            out.decided = !walk.spent();
+            return out;
+        }
+        if (*face == startFace)
+            continue;
+        if (*face > lastFace) {
+            out.decided = true;
+            return out;
+        }
+        ++counted;
+        out.last = *face;
+    }
+    out.decided = out.spent = true;
+    auto after = walk.next(budget);
+    if (after && *after <= out.last)
+        after = walk.next(budget);
+    out.after = after;
+    return out;
+}
+
+/// An UNTIL for the working copy's rule at a face of its start: a day for a day, on the face for a start
+/// read on its face, else the instant in UTC.
+ICalTime* untilAt(const Event& event, ICalTime* startValue, bool zonedStart, std::int64_t face) {
+    if (i_cal_time_is_date(startValue) || (!i_cal_time_is_utc(startValue) && !zonedStart)) {
+        ICalTime* out = i_cal_time_clone(startValue);
+        i_cal_time_set_timezone(out, nullptr);
+        setFace(out, face);
+        return out;
+    }
+    ICalTime* at = i_cal_time_clone(event.first);
+    setFace(at, face);
+    const std::int64_t seconds = zonedSeconds(at);
+    g_object_unref(at);
+    return utcTime(seconds);
+}
+
+/// The days whole-day EXDATEs leave out, as faces' days.
+std::set<std::int64_t> excludedDays(ICalComponent* component) {
+    std::set<std::int64_t> out;
+    for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY); line;
+         line = i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY)) {
+        if (ICalTime* time = i_cal_property_get_exdate(line)) {
+            if (i_cal_time_is_date(time) && written(time))
+                out.insert(faceSeconds(time) / 86400);
+            g_object_unref(time);
+        }
+        g_object_unref(line);
+    }
+    return out;
+}
+
+std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
+                                    std::size_t cap, bool& stopped);
+
+/// The occurrences of `event.base` with a rule of a form libical reads otherwise than RFC 5545, walked here
+/// piece by piece within `expanded`'s bounds and shares; its start and RDATEs are still libical's.
+std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, const RuleParts& parts,
+                                      WallTime from, WallTime to, std::size_t cap, bool& stopped) {
+    std::vector<CalendarEvent> out = expanded(event, nullptr, from, to, cap, stopped);
+    const int count = std::min(i_cal_recurrence_get_count(rule), countedKept);
+    ICalTime* until = i_cal_recurrence_get_until(rule);
+    if (until && i_cal_time_is_null_time(until)) {
+        g_object_unref(until);
+        until = nullptr;
+    }
+    // Read as libical reads it: a rule with both a count and an end gives its start alone.
+    if (stopped || (count > 0 && until)) {
+        if (until)
+            g_object_unref(until);
+        return out;
+    }
+    // The last face an UNTIL leaves (a day's: its whole day), or in UTC the last instant.
+    std::optional<std::int64_t> untilFace;
+    std::optional<std::int64_t> untilInstant;
+    if (until && i_cal_time_is_date(until))
+        untilFace = faceSeconds(until) + 86399;
+    else if (until && i_cal_time_is_utc(until))
+        untilInstant = faceSeconds(until);
+    else if (until)
+        untilFace = faceSeconds(until);
+    if (until)
+        g_object_unref(until);
+    const std::int64_t startFace = faceSeconds(event.first);
+    RuleWalk walk(parts, startFace);
+    const std::int64_t windowFrom = toTimeT(from);
+    const std::int64_t lastFace = plus(toTimeT(to), faceSpare);
+    // A count runs from the start; else the walk goes straight to the window.
+    if (count == 0)
+        walk.seek(plus(plus(windowFrom, -event.length.total()), -faceSpare));
+    const std::set<std::int64_t> days = excludedDays(event.base);
+    std::int64_t left = count > 0 ? count - 1 : std::numeric_limits<std::int64_t>::max();
+    std::vector<CalendarEvent> found;
+    bool over = false;
+    for (bool first = true; !over; first = false) {
+        // Its first piece is always walked, whatever its share.
+        const Expansion& bounds = *event.expansion;
+        if ((bounds.stop && bounds.stop()) ||
+            (!first && ((bounds.spent && bounds.spent()) || (bounds.pause && !bounds.pause())))) {
+            stopped = true;
+            break;
+        }
+        std::int64_t budget = pieceBudget;
+        while (true) {
+            const auto face = walk.next(budget);
+            if (!face) {
+                over = !walk.spent();
+                break;
+            }
+            // The start is libical's, and counts as the first.
+            if (*face == startFace)
+                continue;
+            if (left-- == 0 || *face > lastFace || (untilFace && *face > *untilFace)) {
+                over = true;
+                break;
+            }
+            ICalTime* at = i_cal_time_clone(event.first);
+            setFace(at, *face);
+            auto one = occurrenceAt(*event.shared, at, event.length);
+            g_object_unref(at);
+            ++*event.walked;
+            if (one && untilInstant && toTimeT(one->start) > *untilInstant) {
+                over = true;
+                break;
+            }
+            if (!one || one->end < from || one->start > to || event.excluded->contains(one->start) ||
+                days.contains(*face / 86400))
+                continue;
+            found.push_back(std::move(*one));
+            if (found.size() >= cap) {
+                over = true;
+                break;
+            }
+        }
+    }
+    std::vector<CalendarEvent> both;
+    both.reserve(out.size() + found.size());
+    std::merge(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()),
+               std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
+               std::back_inserter(both),
+               [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+    both.erase(std::unique(both.begin(), both.end(),
+                           [](const CalendarEvent& a, const CalendarEvent& b) { return a.start == b.start; }),
+               both.end());
+    if (both.size() > cap)
+        both.resize(cap);
+    return both;
+}
+
 /// The occurrences of `event.base` with one rule (or none) that overlap [from, to], in order, at most `cap`;
 /// `stopped` turns true when the read or the event's share ended it.
 std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
                                     std::size_t cap, bool& stopped) {
+    // The walk of the rule's own reads it as RFC 5545 does; libical reads a few forms otherwise, and those
+    // are walked here.
+    const auto parts = rule && event.first ? partsOf(rule) : std::nullopt;
+    if (parts && readOtherwiseByTheLibrary(*parts))
+        return walkedHere(event, rule, *parts, from, to, cap, stopped);
     std::vector<CalendarEvent> out;
     ICalComponent* work = i_cal_component_clone(event.base);
     if (rule) {
@@ -889,22 +1136,37 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         g_object_unref(ownUntil);
         ownUntil = nullptr;
     }
-    // A counted rule is walked from its start, in one go, to the end of its count: libical walks on past the
-    // window to it however far (without end for one that never falls). So its count is first walked, to the
-    // window's end (a day and two hours late, for starts on the clock face) or, when that is more than
-    // `countedWalk` of the walk's steps away, that far; unspent there, the rule's occurrences up to there are
-    // those of the rule without a count, and it is read as one ending there. (libical gives a rule with both
-    // a count and an end its start alone.)
+    // In a zone the expansion finds (else it is read on its face).
+    ICalParameter* startZone =
+        startLine ? i_cal_property_get_first_parameter(startLine, I_CAL_TZID_PARAMETER) : nullptr;
+    const bool zonedStart = startZone && event.zones->named(i_cal_parameter_get_tzid(startZone));
+    if (startZone)
+        g_object_unref(startZone);
+    // A counted rule is walked by libical from its start, in one go, to the end of its count, however far
+    // past the window (without end for one that never falls). So the count is first walked here, to the
+    // window's end: spent, the rule is read as one without a count ending at its last occurrence; unspent,
+    // as one without a count (libical gives a rule with both a count and an end its start alone). A walk
+    // that cannot tell is done by libical: its count to the window's end or, when that is more than
+    // `countedWalk` of libical's steps away, that far; unspent there, read as a rule ending there.
     if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0) {
+        const auto end = parts ? countEnd(*parts, faceSeconds(event.first), i_cal_recurrence_get_count(rule),
+                                          plus(windowTo, faceSpare))
+                               : CountEnd{};
         const std::int64_t walk = walkStep(rule);
         const std::int64_t windowEnd = plus(windowTo, 86400 + 7200);
         const std::int64_t reach = plus(windowEnd, -event.origin) / walk > countedWalk
                                        ? plus(event.origin, times(walk, countedWalk))
                                        : windowEnd;
-        if (!countSpentBy(rule, startValue, reach)) {
+        if (end.decided || !countSpentBy(rule, startValue, reach)) {
             i_cal_recurrence_set_count(rule, 0);
-            ownUntil = utcTime(reach);
-            i_cal_recurrence_set_until(rule, ownUntil);
+            // Halfway to the next occurrence: libical reads a time the clocks skip an hour off.
+            if (!end.decided)
+                ownUntil = utcTime(reach);
+            else if (end.spent)
+                ownUntil = untilAt(event, startValue, zonedStart,
+                                   end.after ? end.last + (*end.after - end.last) / 2 : end.last);
+            if (ownUntil)
+                i_cal_recurrence_set_until(rule, ownUntil);
             ICalProperty* line = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY);
             i_cal_property_set_rrule(line, rule);
             g_object_unref(line);
@@ -916,12 +1178,6 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     const std::int64_t piece = counted ? plus(plus(windowTo - windowFrom, length), 1)
                                        : std::max<std::int64_t>(times(step.finest, 500), 1);
     const bool movable = rule && startValue && (step.period || step.years > 0) && !counted;
-    // In a zone the expansion finds (else it is read on its face).
-    ICalParameter* startZone =
-        startLine ? i_cal_property_get_first_parameter(startLine, I_CAL_TZID_PARAMETER) : nullptr;
-    const bool zonedStart = startZone && event.zones->named(i_cal_parameter_get_tzid(startZone));
-    if (startZone)
-        g_object_unref(startZone);
     const auto done = [&] {
         if (ownUntil)
             g_object_unref(ownUntil);
@@ -946,11 +1202,19 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     // Two hours to spare for days on the clock face: one may be that much longer across summer time.
     std::int64_t at = plus(windowFrom, -plus(length, event.length.face > 0 ? 7200 : 0));
     std::int64_t moved = 0;
+    // Where the start stands, on its face.
+    const std::int64_t startFace = startValue ? faceSeconds(startValue) : 0;
+    std::int64_t standsAt = startFace;
+    ICalProperty* rdate = i_cal_component_get_first_property(work, I_CAL_RDATE_PROPERTY);
+    const bool dated = rdate;
+    if (rdate)
+        g_object_unref(rdate);
     bool first = true;
     while (at <= windowTo && !expanding.stopped && expanding.left > 0) {
         // Its first piece is always walked, whatever its share: what it gives is kept.
         if ((event.expansion->stop && event.expansion->stop()) ||
-            (!first && event.expansion->spent && event.expansion->spent())) {
+            (!first && ((event.expansion->spent && event.expansion->spent()) ||
+                        (event.expansion->pause && !event.expansion->pause())))) {
             expanding.stopped = true;
             break;
         }
@@ -967,15 +1231,49 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
             const std::int64_t periods = std::max<std::int64_t>(0, ahead / period);
             const std::int64_t by = times(periods, step.period ? *step.period : step.years);
             if (by > moved) {
-                if (step.period)
-                    move(startValue, by - moved);
-                else
-                    i_cal_time_set_date(startValue,
-                                        static_cast<int>(std::min<std::int64_t>(
-                                            9999, i_cal_time_get_year(startValue) + (by - moved))),
-                                        i_cal_time_get_month(startValue), i_cal_time_get_day(startValue));
+                using namespace std::chrono;
+                const year_month_day startDay{
+                    sys_days(days(startFace >= 0 ? startFace / 86400 : -((-startFace + 86399) / 86400)))};
+                const std::int64_t movedYear =
+                    std::min<std::int64_t>(9999, static_cast<int>(startDay.year()) + (step.period ? 0 : by));
+                // Whole periods on, or the first day of as many years on.
+                const std::int64_t target =
+                    step.period ? plus(startFace, by)
+                                : static_cast<std::int64_t>(
+                                      sys_days(std::chrono::year(static_cast<int>(movedYear)) / 1 / 1)
+                                          .time_since_epoch()
+                                          .count()) *
+                                      86400;
+                // Moved only onto one of its own occurrences: libical reads its start as one, and walks on
+                // from there as if the rule had started there.
+                // (A walk that cannot tell moves it by whole periods, as a rule of other calendars is.)
+                const FirstFrom found =
+                    parts && target > standsAt ? firstFrom(*parts, startFace, target) : FirstFrom{};
+                if (found.decided) {
+                    // None left: the start goes past the window.
+                    standsAt = found.face ? *found.face : plus(windowTo, faceSpare + 86400);
+                    setFace(startValue, standsAt);
+                } else if (target > standsAt) {
+                    if (step.period)
+                        setFace(startValue, target);
+                    else
+                        i_cal_time_set_date(startValue, static_cast<int>(movedYear),
+                                            static_cast<int>(static_cast<unsigned>(startDay.month())),
+                                            static_cast<int>(static_cast<unsigned>(startDay.day())));
+                    standsAt = faceSeconds(startValue);
+                }
                 i_cal_property_set_dtstart(startLine, startValue);
                 moved = by;
+            }
+            // Its next occurrence is pieces away (a rule that seldom falls): without RDATEs, nothing comes
+            // before it.
+            const std::int64_t next = plus(standsAt, -faceSpare);
+            if (moved > 0 && !dated && next > pieceEnd) {
+                if (next > windowTo)
+                    break;
+                at = next;
+                expanding.seenBefore = heldInstant(at);
+                continue;
             }
         }
         expanding.seenFrom = pieceEnd < windowTo ? std::optional(heldInstant(pieceEnd)) : std::nullopt;
@@ -1080,7 +1378,8 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
         bool stopped = false;
         const Event expanding{base,    &zones,    &shared,
                               length,  origin,    &expansion,
-                              &walked, &excluded, first && !i_cal_time_is_utc(first)};
+                              &walked, &excluded, first && !i_cal_time_is_utc(first),
+                              first};
         if (rules.empty())
             out = expanded(expanding, nullptr, from, to, expansion.cap, stopped);
         WallTime bound = to;

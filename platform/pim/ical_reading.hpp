@@ -51,6 +51,9 @@ struct Expansion {
     /// This event's share of the read: asked after each piece of the expansion (the first is always walked
     /// whole); true ends this event's expansion with the occurrences it found.
     std::function<bool()> spent;
+    /// Asked between two pieces of the expansion, outside the library: lets the other reads waiting have
+    /// their turn first; false ends the expansion with what it has (the read ended meanwhile).
+    std::function<bool()> pause;
 };
 /// The occurrences of one event (every one of its rules expanded) that overlap [from, to], in order, each
 /// start once, within the bounds; each time in the zone its TZID names, floating times in the system's time

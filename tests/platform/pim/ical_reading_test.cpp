@@ -120,11 +120,11 @@ TEST(ICalReading, FrequentRecurrencesExpandOnlyInsideTheWindow) {
     const std::string everySecond =
         event("DTSTART:20000101T000000Z\r\nDTEND:20000101T000001Z\r\nRRULE:FREQ=SECONDLY\r\n");
     EXPECT_EQ(read(everySecond, from, from + std::chrono::hours(24),
-                   {.cap = 100, .stop = {}, .zones = nullptr, .spent = {}})
+                   {.cap = 100, .stop = {}, .zones = nullptr, .spent = {}, .pause = {}})
                   .size(),
               100u);
     EXPECT_TRUE(read(everySecond, from, from + std::chrono::hours(24),
-                     {.cap = 5000, .stop = [] { return true; }, .zones = nullptr, .spent = {}})
+                     {.cap = 5000, .stop = [] { return true; }, .zones = nullptr, .spent = {}, .pause = {}})
                     .empty());
     // A rule with a count ends where it ends, however long ago.
     const std::string three =
@@ -171,7 +171,8 @@ TEST(ICalReading, ARuleThatNeverFallsGivesItsStartAlone) {
 // for, so an event's share ends it; one with a count is walked a bounded way from its start.
 TEST(ICalReading, ARuleThatSeldomFallsIsWalkedNoFurtherThanAsked) {
     const WallTime from = at("2026-12-01T00:00:00Z");
-    const ical::Expansion share{.cap = 5000, .stop = {}, .zones = nullptr, .spent = [] { return true; }};
+    const ical::Expansion share{
+        .cap = 5000, .stop = {}, .zones = nullptr, .spent = [] { return true; }, .pause = {}};
     EXPECT_TRUE(read(event("DTSTART:20251201T000000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29\r\n"),
                      from, from + std::chrono::hours(48), share)
                     .empty());
@@ -315,7 +316,7 @@ TEST(ICalReading, EveryRuleOfAnEventIsRead) {
     };
     for (const auto& c : cases) {
         const auto found = read(event(times + c.rules), from, from + std::chrono::days(14),
-                                {.cap = c.cap, .stop = {}, .zones = nullptr, .spent = {}});
+                                {.cap = c.cap, .stop = {}, .zones = nullptr, .spent = {}, .pause = {}});
         ASSERT_EQ(found.size(), c.count) << c.name;
         for (std::size_t i = 0; i < c.starts.size(); ++i)
             EXPECT_EQ(shown(found[i].start), shown(at(c.starts[i]))) << c.name << " " << i;
@@ -336,10 +337,15 @@ TEST(ICalReading, AnEventOverItsShareKeepsWhatItFound) {
               "16,17,18,19,20,21,22,23\r\n");
     const std::string weekly = event("DTSTART:20260105T090000Z\r\nRRULE:FREQ=WEEKLY\r\n");
     int asked = 0;
-    const ical::Expansion spent{.cap = 5000, .stop = {}, .zones = nullptr, .spent = [&] {
-                                    ++asked;
-                                    return true;
-                                }};
+    const ical::Expansion spent{.cap = 5000,
+                                .stop = {},
+                                .zones = nullptr,
+                                .spent =
+                                    [&] {
+                                        ++asked;
+                                        return true;
+                                    },
+                                .pause = {}};
     // The first piece: 500 of the rule's hours, the first day of January.
     const auto some = read(everyHour, from, to, spent);
     ASSERT_EQ(some.size(), 24u);
@@ -565,6 +571,282 @@ TEST(ICalReading, OldStartsCountDaysAsTheGregorianCalendarDoes) {
         starts.push_back(found.start);
     EXPECT_EQ(starts, (std::vector<WallTime>{at("1700-02-27T09:00:00Z"), at("1700-02-28T09:00:00Z"),
                                              at("1700-03-01T09:00:00Z"), at("1700-03-02T09:00:00Z")}));
+}
+
+/// The instant of a clock face in New York, as the reader reads a start there.
+WallTime inNewYork(const std::string& face) {
+    const auto found = read(event("DTSTART;TZID=America/New_York:" + face + "\r\n"),
+                            at("1900-01-01T00:00:00Z"), at("2200-01-01T00:00:00Z"));
+    EXPECT_EQ(found.size(), 1u) << face;
+    return found.empty() ? WallTime{} : found[0].start;
+}
+
+/// One rule against RFC 5545's answer: its occurrences, as faces in New York; those of a rule that ends are
+/// all of them (read on for two years more), the others those up to the last one named.
+struct RuleCase {
+    const char* rule;
+    const char* start;
+    std::vector<const char*> faces;
+    bool ends;
+    const char* more = "";
+};
+
+void expectRead(const RuleCase& c) {
+    const std::string lines =
+        std::string("DTSTART;TZID=America/New_York:") + c.start + "\r\nRRULE:" + c.rule + "\r\n" + c.more;
+    const WallTime from = inNewYork(c.start);
+    const WallTime last = inNewYork(c.faces.back());
+    const auto found = read(event(lines), from, c.ends ? last + std::chrono::days(730) : last);
+    std::vector<std::string> starts;
+    for (const auto& one : found)
+        starts.push_back(shown(one.start));
+    std::vector<std::string> expected;
+    for (const char* face : c.faces)
+        expected.push_back(shown(inNewYork(face)));
+    EXPECT_EQ(starts, expected) << c.rule;
+}
+
+// RFC 5545's own examples (3.8.5.3), each read as the RFC reads it, whether libical or the walk of the
+// rule's own expands it.
+TEST(ICalReading, RulesReadAsRfc5545ReadsThem) {
+    const RuleCase cases[] = {
+        {"FREQ=DAILY;COUNT=10",
+         "19970902T090000",
+         {"19970902T090000", "19970903T090000", "19970904T090000", "19970905T090000", "19970906T090000",
+          "19970907T090000", "19970908T090000", "19970909T090000", "19970910T090000", "19970911T090000"},
+         true},
+        {"FREQ=DAILY;INTERVAL=10;COUNT=5",
+         "19970902T090000",
+         {"19970902T090000", "19970912T090000", "19970922T090000", "19971002T090000", "19971012T090000"},
+         true},
+        {"FREQ=WEEKLY;UNTIL=19971007T000000Z;WKST=SU;BYDAY=TU,TH",
+         "19970902T090000",
+         {"19970902T090000", "19970904T090000", "19970909T090000", "19970911T090000", "19970916T090000",
+          "19970918T090000", "19970923T090000", "19970925T090000", "19970930T090000", "19971002T090000"},
+         true},
+        {"FREQ=MONTHLY;COUNT=10;BYDAY=1FR",
+         "19970905T090000",
+         {"19970905T090000", "19971003T090000", "19971107T090000", "19971205T090000", "19980102T090000",
+          "19980206T090000", "19980306T090000", "19980403T090000", "19980501T090000", "19980605T090000"},
+         true},
+        {"FREQ=MONTHLY;COUNT=6;BYDAY=-2MO",
+         "19970922T090000",
+         {"19970922T090000", "19971020T090000", "19971117T090000", "19971222T090000", "19980119T090000",
+          "19980216T090000"},
+         true},
+        {"FREQ=MONTHLY;BYMONTHDAY=-3",
+         "19970928T090000",
+         {"19970928T090000", "19971029T090000", "19971128T090000", "19971229T090000", "19980129T090000",
+          "19980226T090000"},
+         false},
+        {"FREQ=MONTHLY;COUNT=10;BYMONTHDAY=1,-1",
+         "19970930T090000",
+         {"19970930T090000", "19971001T090000", "19971031T090000", "19971101T090000", "19971130T090000",
+          "19971201T090000", "19971231T090000", "19980101T090000", "19980131T090000", "19980201T090000"},
+         true},
+        {"FREQ=MONTHLY;INTERVAL=18;COUNT=10;BYMONTHDAY=10,11,12,13,14,15",
+         "19970910T090000",
+         {"19970910T090000", "19970911T090000", "19970912T090000", "19970913T090000", "19970914T090000",
+          "19970915T090000", "19990310T090000", "19990311T090000", "19990312T090000", "19990313T090000"},
+         true},
+        {"FREQ=YEARLY;INTERVAL=2;COUNT=10;BYMONTH=1,2,3",
+         "19970310T090000",
+         {"19970310T090000", "19990110T090000", "19990210T090000", "19990310T090000", "20010110T090000",
+          "20010210T090000", "20010310T090000", "20030110T090000", "20030210T090000", "20030310T090000"},
+         true},
+        {"FREQ=YEARLY;INTERVAL=3;COUNT=10;BYYEARDAY=1,100,200",
+         "19970101T090000",
+         {"19970101T090000", "19970410T090000", "19970719T090000", "20000101T090000", "20000409T090000",
+          "20000718T090000", "20030101T090000", "20030410T090000", "20030719T090000", "20060101T090000"},
+         true},
+        {"FREQ=YEARLY;BYDAY=20MO",
+         "19970519T090000",
+         {"19970519T090000", "19980518T090000", "19990517T090000"},
+         false},
+        {"FREQ=YEARLY;BYWEEKNO=20;BYDAY=MO",
+         "19970512T090000",
+         {"19970512T090000", "19980511T090000", "19990517T090000"},
+         false},
+        {"FREQ=YEARLY;BYMONTH=3;BYDAY=TH",
+         "19970313T090000",
+         {"19970313T090000", "19970320T090000", "19970327T090000", "19980305T090000", "19980312T090000",
+          "19980319T090000", "19980326T090000"},
+         false},
+        {"FREQ=MONTHLY;BYDAY=FR;BYMONTHDAY=13",
+         "19970902T090000",
+         {"19980213T090000", "19980313T090000", "19981113T090000", "19990813T090000", "20001013T090000"},
+         false,
+         "EXDATE;TZID=America/New_York:19970902T090000\r\n"},
+        {"FREQ=MONTHLY;BYDAY=SA;BYMONTHDAY=7,8,9,10,11,12,13",
+         "19970913T090000",
+         {"19970913T090000", "19971011T090000", "19971108T090000", "19971213T090000", "19980110T090000"},
+         false},
+        {"FREQ=YEARLY;INTERVAL=4;BYMONTH=11;BYDAY=TU;BYMONTHDAY=2,3,4,5,6,7,8",
+         "19961105T090000",
+         {"19961105T090000", "20001107T090000", "20041102T090000"},
+         false},
+        {"FREQ=MONTHLY;COUNT=3;BYDAY=TU,WE,TH;BYSETPOS=3",
+         "19970904T090000",
+         {"19970904T090000", "19971007T090000", "19971106T090000"},
+         true},
+        {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-2",
+         "19970929T090000",
+         {"19970929T090000", "19971030T090000", "19971127T090000", "19971230T090000", "19980129T090000",
+          "19980226T090000", "19980330T090000"},
+         false},
+        {"FREQ=MINUTELY;INTERVAL=15;COUNT=6",
+         "19970902T090000",
+         {"19970902T090000", "19970902T091500", "19970902T093000", "19970902T094500", "19970902T100000",
+          "19970902T101500"},
+         true},
+        {"FREQ=MINUTELY;INTERVAL=90;COUNT=4",
+         "19970902T090000",
+         {"19970902T090000", "19970902T103000", "19970902T120000", "19970902T133000"},
+         true},
+        {"FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU,SU;WKST=MO",
+         "19970805T090000",
+         {"19970805T090000", "19970810T090000", "19970819T090000", "19970824T090000"},
+         true},
+        {"FREQ=WEEKLY;INTERVAL=2;COUNT=4;BYDAY=TU,SU;WKST=SU",
+         "19970805T090000",
+         {"19970805T090000", "19970817T090000", "19970819T090000", "19970831T090000"},
+         true},
+        {"FREQ=MONTHLY;BYMONTHDAY=15,30;COUNT=5",
+         "20070115T090000",
+         {"20070115T090000", "20070130T090000", "20070215T090000", "20070315T090000", "20070330T090000"},
+         true},
+    };
+    for (const auto& c : cases)
+        expectRead(c);
+    // Every 20 minutes from 9:00 to 16:40, each day: as a daily rule and as one of minutes.
+    std::vector<const char*> day;
+    static const std::vector<std::string> faces = [] {
+        std::vector<std::string> out;
+        for (const char* date : {"19970902", "19970903"})
+            for (int hour = 9; hour <= 16; ++hour)
+                for (int minute = 0; minute < 60; minute += 20)
+                    out.push_back(std::string(date) + "T" + (hour < 10 ? "0" : "") + std::to_string(hour) +
+                                  (minute ? std::to_string(minute) : "00") + "00");
+        return out;
+    }();
+    for (const auto& face : faces)
+        day.push_back(face.c_str());
+    expectRead({"FREQ=DAILY;BYHOUR=9,10,11,12,13,14,15,16;BYMINUTE=0,20,40", "19970902T090000", day, false});
+    expectRead({"FREQ=MINUTELY;INTERVAL=20;BYHOUR=9,10,11,12,13,14,15,16", "19970902T090000", day, false});
+}
+
+// The forms libical reads otherwise than RFC 5545 are walked as the RFC reads them: BYSETPOS in a weekly,
+// daily or hourly rule, a yearly BYMONTHDAY without BYMONTH, BYWEEKNO, BYYEARDAY with BYMONTH, and a
+// BYMONTHDAY from the month's end in a daily or finer rule.
+TEST(ICalReading, FormsTheLibraryReadsOtherwiseAreReadAsRfc5545ReadsThem) {
+    const RuleCase cases[] = {
+        {"FREQ=WEEKLY;BYDAY=MO,WE,FR;BYSETPOS=2",
+         "20261202T090000",
+         {"20261202T090000", "20261209T090000", "20261216T090000", "20261223T090000"},
+         false},
+        {"FREQ=WEEKLY;COUNT=3;BYDAY=MO,WE,FR;BYSETPOS=-1",
+         "20261204T090000",
+         {"20261204T090000", "20261211T090000", "20261218T090000"},
+         true},
+        {"FREQ=DAILY;BYHOUR=9,17;BYMINUTE=0;BYSETPOS=-1",
+         "20261201T170000",
+         {"20261201T170000", "20261202T170000", "20261203T170000"},
+         false},
+        {"FREQ=HOURLY;INTERVAL=2;BYMINUTE=0,20,40;BYSETPOS=2;COUNT=4",
+         "20261201T092000",
+         {"20261201T092000", "20261201T112000", "20261201T132000", "20261201T152000"},
+         true},
+        {"FREQ=YEARLY;BYDAY=FR;BYMONTHDAY=13",
+         "20260113T090000",
+         {"20260213T090000", "20260313T090000", "20261113T090000", "20270813T090000", "20281013T090000"},
+         false,
+         "EXDATE;TZID=America/New_York:20260113T090000\r\n"},
+        {"FREQ=YEARLY;BYMONTHDAY=-1;COUNT=4",
+         "20261130T090000",
+         {"20261130T090000", "20261231T090000", "20270131T090000", "20270228T090000"},
+         true},
+        // Week 1 of 2027 starts on Monday 4 January; of 2026, on Monday 29 December 2025.
+        {"FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO",
+         "20251230T090000",
+         {"20251230T090000", "20270104T090000", "20280103T090000", "20290101T090000"},
+         false},
+        // The last week of 2026 ends on Sunday 3 January 2027.
+        {"FREQ=YEARLY;BYWEEKNO=-1;BYDAY=SU;WKST=MO",
+         "20261227T090000",
+         {"20261227T090000", "20270103T090000", "20280102T090000", "20281231T090000"},
+         false},
+        {"FREQ=YEARLY;BYWEEKNO=53",
+         "20260101T090000",
+         {"20260101T090000", "20261231T090000", "20321230T090000"},
+         false},
+        // The 60th day is 1 March, and 29 February in a leap year.
+        {"FREQ=YEARLY;BYYEARDAY=32,60;BYMONTH=2",
+         "20270201T090000",
+         {"20270201T090000", "20280201T090000", "20280229T090000", "20290201T090000"},
+         false},
+        {"FREQ=HOURLY;INTERVAL=12;BYYEARDAY=-1;BYMONTH=12;COUNT=3",
+         "20261231T090000",
+         {"20261231T090000", "20261231T210000", "20271231T090000"},
+         true},
+        {"FREQ=DAILY;BYMONTHDAY=-1",
+         "20261130T090000",
+         {"20261130T090000", "20261231T090000", "20270131T090000", "20270228T090000"},
+         false},
+        {"FREQ=HOURLY;INTERVAL=6;BYMONTHDAY=-2;COUNT=5",
+         "20261129T030000",
+         {"20261129T030000", "20261129T090000", "20261129T150000", "20261129T210000", "20261230T030000"},
+         true},
+    };
+    for (const auto& c : cases)
+        expectRead(c);
+}
+
+// Rules of minutes or seconds limited by the hour keep every occurrence: the start moves on only onto one of
+// the rule's own occurrences. A counted rule whose occurrences lie far after its start is read on to them.
+TEST(ICalReading, RulesLimitedByTheHourAndFarCountsKeepTheirOccurrences) {
+    const RuleCase cases[] = {
+        {"FREQ=MINUTELY;BYHOUR=9;BYMINUTE=0",
+         "20261201T090000",
+         {"20261201T090000", "20261202T090000", "20261203T090000", "20261214T090000"},
+         false},
+        {"FREQ=HOURLY;BYHOUR=9;BYMINUTE=15",
+         "20261201T091500",
+         {"20261201T091500", "20261202T091500", "20261203T091500", "20261214T091500"},
+         false},
+        {"FREQ=DAILY;BYDAY=MO",
+         "20261201T090000",
+         {"20261201T090000", "20261207T090000", "20261214T090000"},
+         false},
+    };
+    for (auto c : cases) {
+        // Every one of the days between, the first and last named ones too.
+        std::vector<std::string> all;
+        const std::string time = std::string(c.faces.front()).substr(8);
+        if (std::string(c.rule).find("BYDAY") == std::string::npos) {
+            for (int day = 1; day <= 14; ++day)
+                all.push_back(std::string("202612") + (day < 10 ? "0" : "") + std::to_string(day) + time);
+            c.faces.clear();
+            for (const auto& face : all)
+                c.faces.push_back(face.c_str());
+        }
+        expectRead(c);
+    }
+    // Started years before: 12 a day for 14 days, every quarter of an hour from 9 to 12.
+    const auto quarters =
+        read(event("DTSTART:20200101T090000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=15;BYHOUR=9,10,11\r\n"),
+             at("2026-12-01T00:00:00Z"), at("2026-12-15T00:00:00Z"));
+    ASSERT_EQ(quarters.size(), 168u);
+    EXPECT_EQ(shown(quarters.front().start), "2026-12-01T09:00:00Z");
+    EXPECT_EQ(shown(quarters.back().start), "2026-12-14T11:45:00Z");
+    // The start counts as the first; the next two are the first seconds of the next 29 February.
+    const auto leap =
+        read(event("DTSTART:20270101T000000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;COUNT=3\r\n"),
+             at("2027-01-01T00:00:00Z"), at("2029-01-01T00:00:00Z"));
+    std::vector<std::string> starts;
+    for (const auto& one : leap)
+        starts.push_back(shown(one.start));
+    EXPECT_EQ(starts, (std::vector<std::string>{"2027-01-01T00:00:00Z", "2028-02-29T00:00:00Z",
+                                                "2028-02-29T00:00:01Z"}));
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A recurrence rule walked as RFC 5545 3.3.10 reads it (its table of expanding and limiting parts), on the
+// clock face: times are seconds since 1970 of a date and time of day read as if in UTC, on the proleptic
+// Gregorian calendar. No library is asked, so any period can be reached at once.
+namespace tandro::platform::ical {
+
+enum class Frequency { secondly, minutely, hourly, daily, weekly, monthly, yearly };
+
+/// One BYDAY entry: the weekday (0 Monday … 6 Sunday) and its ordinal within the month or year (0: every
+/// one).
+struct WeekdayEntry {
+    int weekday = 0;
+    int ordinal = 0;
+};
+
+struct RuleParts {
+    Frequency frequency = Frequency::daily;
+    std::int64_t interval = 1;
+    std::vector<int> bySecond, byMinute, byHour, byMonthDay, byYearDay, byWeekNo, byMonth, bySetPos;
+    std::vector<WeekdayEntry> byDay;
+    /// 0 Monday … 6 Sunday.
+    int weekStart = 0;
+};
+
+/// The rule forms one library reads otherwise than RFC 5545: BYSETPOS in a weekly, daily or hourly rule, a
+/// yearly BYMONTHDAY without BYMONTH, BYWEEKNO, BYYEARDAY with BYMONTH, a negative BYMONTHDAY in a daily or
+/// finer rule.
+bool readOtherwiseByTheLibrary(const RuleParts& rule);
+
+/// Whether no day of any year passes the rule's day lists (its months, days of the month and of the year):
+/// such a rule never falls.
+bool noDayPasses(const RuleParts& rule);
+
+/// The occurrences of a rule from its start's face, in order (the start itself only where the rule gives
+/// it). Each step of work (a day looked at, a period filled) spends one of the budget handed to `next`.
+class RuleWalk {
+public:
+    RuleWalk(RuleParts rule, std::int64_t startFace);
+
+    /// Goes on from the period that holds `face` (never before the start's); occurrences before `face` in
+    /// that period still come.
+    void seek(std::int64_t face);
+    /// The next occurrence; none when the budget ran out first (`spent` then), or when the rule has no more
+    /// (past the year 9999).
+    std::optional<std::int64_t> next(std::int64_t& budget);
+    /// The budget ran out before the last `next` found one.
+    bool spent() const { return spent_; }
+
+private:
+    void fill(std::int64_t& budget);
+    void fillDays(std::int64_t& budget);
+    void fillWithinDay(std::int64_t& budget);
+    bool dayPasses(std::int64_t day) const;
+    void addDay(std::int64_t day, const std::vector<int>& hours, const std::vector<int>& minutes,
+                const std::vector<int>& seconds);
+
+    RuleParts rule_;
+    std::int64_t start_;
+    std::int64_t startDay_;
+    std::vector<int> hours_, minutes_, seconds_;
+    std::vector<int> impliedMonths_, impliedMonthDays_;
+    std::vector<WeekdayEntry> impliedDays_;
+    std::int64_t period_ = 0;
+    std::vector<std::int64_t> found_;
+    std::size_t at_ = 0;
+    bool over_ = false;
+    bool spent_ = false;
+};
+
+} // namespace tandro::platform::ical
