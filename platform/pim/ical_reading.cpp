@@ -913,9 +913,12 @@ void endBy(ICalComponent* work, ICalRecurrence* rule, ICalTime* own, ICalTime* s
     g_object_unref(line);
 }
 
-/// What the walk of a rule's own may look at (days, periods) to find where to move its start, and to find
-/// where a count ends: far more than any rule that falls needs, a few milliseconds.
+/// What the walk of a rule's own may look at (days, periods) to find where a count ends: far more than any
+/// rule that falls needs, a few milliseconds.
 constexpr std::int64_t walkBudget = 400000;
+
+/// And to find where to move its start, each piece: centuries of days.
+constexpr std::int64_t searchBudget = 100000;
 
 /// What the walk of a rule of its own form (`readOtherwiseByTheLibrary`) looks at in one piece.
 constexpr std::int64_t pieceBudget = 20000;
@@ -933,7 +936,7 @@ struct FirstFrom {
 FirstFrom firstFrom(const RuleParts& parts, std::int64_t startFace, std::int64_t face) {
     RuleWalk walk(parts, startFace);
     walk.seek(face);
-    std::int64_t budget = walkBudget;
+    std::int64_t budget = searchBudget;
     while (const auto next = walk.next(budget))
         if (*next >= face)
             return {next, true};
@@ -1111,7 +1114,9 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
                                     std::size_t cap, bool& stopped) {
     // The walk of the rule's own reads it as RFC 5545 does; libical reads a few forms otherwise, and those
     // are walked here.
-    const auto parts = rule && event.first ? partsOf(rule) : std::nullopt;
+    auto parts = rule && event.first ? partsOf(rule) : std::nullopt;
+    if (parts && !walkable(*parts))
+        parts.reset();
     if (parts && readOtherwiseByTheLibrary(*parts))
         return walkedHere(event, rule, *parts, from, to, cap, stopped);
     std::vector<CalendarEvent> out;

@@ -116,8 +116,20 @@ std::int64_t periodSeconds(Frequency frequency) {
 
 } // namespace
 
+bool walkable(const RuleParts& rule) {
+    const Frequency f = rule.frequency;
+    const bool ordinals = std::any_of(rule.byDay.begin(), rule.byDay.end(),
+                                      [](const WeekdayEntry& entry) { return entry.ordinal != 0; });
+    const bool days = f == Frequency::daily || f == Frequency::weekly || f == Frequency::monthly;
+    return (rule.byWeekNo.empty() || f == Frequency::yearly) && (rule.byYearDay.empty() || !days) &&
+           (rule.byMonthDay.empty() || f != Frequency::weekly) &&
+           (!ordinals || f == Frequency::monthly || (f == Frequency::yearly && rule.byWeekNo.empty()));
+}
+
 bool readOtherwiseByTheLibrary(const RuleParts& rule) {
     const Frequency f = rule.frequency;
+    if (!walkable(rule))
+        return false;
     const bool setPosition =
         !rule.bySetPos.empty() && (f == Frequency::weekly || f == Frequency::daily || f == Frequency::hourly);
     const bool yearlyMonthDay = f == Frequency::yearly && !rule.byMonthDay.empty() && rule.byMonth.empty();

@@ -27,6 +27,11 @@ struct RuleParts {
     int weekStart = 0;
 };
 
+/// Whether every part the rule lists means something at its frequency (RFC 5545 3.3.10's table): no
+/// BYWEEKNO but in a yearly rule, no BYYEARDAY in a daily, weekly or monthly one, no BYMONTHDAY in a weekly
+/// one, an ordinal BYDAY only in a monthly or yearly one (without BYWEEKNO). The walk reads only those.
+bool walkable(const RuleParts& rule);
+
 /// The rule forms one library reads otherwise than RFC 5545: BYSETPOS in a weekly, daily or hourly rule, a
 /// yearly BYMONTHDAY without BYMONTH, BYWEEKNO, BYYEARDAY with BYMONTH, a negative BYMONTHDAY in a daily or
 /// finer rule.

@@ -529,5 +529,82 @@ TEST_F(EdsCalendarStoreTest, CalendarsReadTogetherComeBackWithinTheLimit) {
     }
 }
 
+// Six reads at once, through the device layer's calendar bridge as its tools ask: a calendar whose rules
+// never fall (told before any walk) or seldom fall (every second of a 29 February, walked on each event's
+// share) beside seven ordinary ones. Each read has turns of its own at libical, a piece of an expansion at a
+// time, so every ordinary calendar comes back whole, within the limit, whatever the other reads walk.
+TEST_F(EdsCalendarStoreTest, SixReadsAtOnceEachGetEveryOrdinaryCalendarWhole) {
+    ASSERT_TRUE(computerZone);
+    std::vector<std::string> titles = {"tandro six never"};
+    for (int i = 1; i <= 7; ++i)
+        titles.push_back("tandro six " + std::to_string(i));
+    std::vector<ESource*> calendars;
+    for (const auto& title : titles)
+        if (ESource* made = source(E_SOURCE_EXTENSION_CALENDAR, title.c_str()))
+            calendars.push_back(made);
+    if (calendars.size() != titles.size())
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    const auto vevent = [](const std::string& uid, const std::string& lines) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + uid + "\r\n" +
+               lines + "END:VEVENT\r\n";
+    };
+    // Rules the quick test tells (the 366th day is in December), and more whose walks each take their whole
+    // share.
+    std::vector<std::string> never;
+    for (int i = 0; i < 4; ++i)
+        never.push_back(
+            vevent("never" + std::to_string(i),
+                   "DTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY;BYYEARDAY=366;BYMONTH=1\r\n"));
+    for (int i = 0; i < 8; ++i)
+        never.push_back(
+            vevent("seldom" + std::to_string(i),
+                   "DTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=-1TH\r\n"));
+    ASSERT_TRUE(fill(calendars[0], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, never));
+    std::map<std::string, std::multiset<std::pair<std::string, std::string>>> expected;
+    for (std::size_t c = 1; c < calendars.size(); ++c) {
+        std::vector<std::string> events;
+        auto& mine = expected[titles[c]];
+        for (int copy = 0; copy < 4; ++copy) {
+            const std::string n = std::to_string(c) + "-" + std::to_string(copy);
+            events.push_back(vevent("lunch" + n, "DTSTART:20261201T120000Z\r\nDTEND:20261201T130000Z\r\n"
+                                                 "RRULE:FREQ=DAILY;COUNT=2\r\n"));
+            events.push_back(vevent(
+                "berlin" + n, "DTSTART;TZID=Europe/Berlin:20261201T100000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"));
+            events.push_back(vevent(
+                "second" + n,
+                "DTSTART:20261202T090000Z\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR;BYSETPOS=2;COUNT=3\r\n"));
+            for (const char* start : {"2026-12-01T12:00:00Z", "2026-12-02T12:00:00Z"})
+                mine.insert({"lunch" + n, start});
+            for (const char* start : {"2026-12-01T09:00:00Z", "2026-12-08T09:00:00Z", "2026-12-15T09:00:00Z"})
+                mine.insert({"berlin" + n, start});
+            for (const char* start : {"2026-12-02T09:00:00Z", "2026-12-09T09:00:00Z", "2026-12-16T09:00:00Z"})
+                mine.insert({"second" + n, start});
+        }
+        ASSERT_TRUE(fill(calendars[c], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, events));
+    }
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    constexpr int reads = 6;
+    std::vector<std::map<std::string, std::multiset<std::pair<std::string, std::string>>>> read(reads);
+    std::vector<std::chrono::steady_clock::duration> took(reads);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < reads; ++i)
+        readers.emplace_back([&, i] {
+            const auto started = std::chrono::steady_clock::now();
+            for (const auto& event : store->events(from, from + std::chrono::days(400)))
+                read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
+            took[i] = std::chrono::steady_clock::now() - started;
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (int i = 0; i < reads; ++i) {
+        for (std::size_t c = 1; c < titles.size(); ++c)
+            EXPECT_EQ(read[i][titles[c]], expected[titles[c]]) << titles[c] << ", read " << i;
+        EXPECT_TRUE(read[i][titles[0]].empty()) << "read " << i;
+        // The read's limit, and a little for the threads to be started and the results gathered.
+        EXPECT_LT(took[i], std::chrono::seconds(21)) << "read " << i;
+    }
+}
+
 } // namespace
 } // namespace tandro::platform

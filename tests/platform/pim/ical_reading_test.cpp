@@ -148,6 +148,14 @@ TEST(ICalReading, ARuleThatNeverFallsGivesItsStartAlone) {
         // Counted, and never falling for lists of other days: walked to the window's end, not on.
         "FREQ=MINUTELY;COUNT=2;BYMONTH=2;BYYEARDAY=1",
         "FREQ=HOURLY;COUNT=3;BYMONTH=6;BYYEARDAY=1,-1",
+        // A day of the year none of its months holds: the 366th is in December, the 59th in February, the
+        // 366th from the end on 1 January.
+        "FREQ=SECONDLY;BYYEARDAY=366;BYMONTH=1",
+        "FREQ=HOURLY;BYMONTH=3;BYYEARDAY=59",
+        "FREQ=SECONDLY;BYYEARDAY=-366;BYMONTH=12",
+        // A day of the month against a day of the year: the first of the year is no 2nd, the 32nd no 2nd.
+        "FREQ=MINUTELY;BYYEARDAY=1;BYMONTHDAY=2",
+        "FREQ=YEARLY;BYYEARDAY=32;BYMONTHDAY=2,-1",
     };
     for (const char* rule : rules)
         for (const auto window : {std::chrono::hours(48), std::chrono::hours(24 * 400)}) {
