@@ -730,6 +730,8 @@ struct Expanding {
     const std::set<WallTime>* excluded;
     /// The read is over, or the event has had its share.
     bool stopped = false;
+    /// A start moved on that is no occurrence.
+    std::optional<WallTime> notOne;
 };
 
 /// The occurrence starting at `start` (zoned as the expansion gives it); none when no instant holds either
@@ -765,7 +767,7 @@ gboolean addOccurrence(ICalComponent*, ICalTime* start, ICalTime*, gpointer data
         return TRUE;
     if ((expanding->seenBefore && found->start < *expanding->seenBefore) ||
         (expanding->seenFrom && found->start >= *expanding->seenFrom) ||
-        expanding->excluded->contains(found->start))
+        expanding->excluded->contains(found->start) || found->start == expanding->notOne)
         return TRUE;
     expanding->out->push_back(std::move(*found));
     --expanding->left;
@@ -1119,6 +1121,9 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
         parts.reset();
     if (parts && readOtherwiseByTheLibrary(*parts))
         return walkedHere(event, rule, *parts, from, to, cap, stopped);
+    // Where the walk reads the rule as libical does, it tells where a count ends and where the start may
+    // move; elsewhere it tells only a time that is no occurrence at all.
+    const bool alike = parts && readAlikeByTheLibrary(*parts);
     std::vector<CalendarEvent> out;
     ICalComponent* work = i_cal_component_clone(event.base);
     if (rule) {
@@ -1154,7 +1159,7 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     // that cannot tell is done by libical: its count to the window's end or, when that is more than
     // `countedWalk` of libical's steps away, that far; unspent there, read as a rule ending there.
     if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0) {
-        const auto end = parts ? countEnd(*parts, faceSeconds(event.first), i_cal_recurrence_get_count(rule),
+        const auto end = alike ? countEnd(*parts, faceSeconds(event.first), i_cal_recurrence_get_count(rule),
                                           plus(windowTo, faceSpare))
                                : CountEnd{};
         const std::int64_t walk = walkStep(rule);
@@ -1202,10 +1207,21 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     if (!floating)
         floating = localZone();
     Expanding expanding{
-        event.shared, event.length,    &out,         from,          to, std::nullopt, std::nullopt,
-        cap,          event.expansion, event.walked, event.excluded};
+        event.shared, event.length,    &out,         from,           to,    std::nullopt, std::nullopt,
+        cap,          event.expansion, event.walked, event.excluded, false, std::nullopt};
     // Two hours to spare for days on the clock face: one may be that much longer across summer time.
     std::int64_t at = plus(windowFrom, -plus(length, event.length.face > 0 ? 7200 : 0));
+    // Whether a face of the start's lies past the rule's own end (libical would read a start moved there as
+    // an occurrence all the same).
+    const auto pastEnd = [&](std::int64_t face) {
+        if (!ownUntil)
+            return false;
+        ICalTime* at = i_cal_time_clone(event.first);
+        setFace(at, face);
+        const std::int64_t seconds = zonedSeconds(at);
+        g_object_unref(at);
+        return seconds > plus(zonedSeconds(ownUntil), i_cal_time_is_date(ownUntil) ? 86400 : 0);
+    };
     std::int64_t moved = 0;
     // Where the start stands, on its face.
     const std::int64_t startFace = startValue ? faceSeconds(startValue) : 0;
@@ -1253,10 +1269,11 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
                 // from there as if the rule had started there.
                 // (A walk that cannot tell moves it by whole periods, as a rule of other calendars is.)
                 const FirstFrom found =
-                    parts && target > standsAt ? firstFrom(*parts, startFace, target) : FirstFrom{};
+                    alike && target > standsAt ? firstFrom(*parts, startFace, target) : FirstFrom{};
                 if (found.decided) {
-                    // None left: the start goes past the window.
-                    standsAt = found.face ? *found.face : plus(windowTo, faceSpare + 86400);
+                    // None left (before the year 9999, or the rule's end): the start goes past the window.
+                    standsAt =
+                        found.face && !pastEnd(*found.face) ? *found.face : plus(windowTo, faceSpare + 86400);
                     setFace(startValue, standsAt);
                 } else if (target > standsAt) {
                     if (step.period)
@@ -1266,6 +1283,14 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
                                             static_cast<int>(static_cast<unsigned>(startDay.month())),
                                             static_cast<int>(static_cast<unsigned>(startDay.day())));
                     standsAt = faceSeconds(startValue);
+                    // libical reads its start as an occurrence: one no reading of the rule gives is none.
+                    expanding.notOne.reset();
+                    if ((parts && !passesLists(*parts, standsAt)) || pastEnd(standsAt)) {
+                        ICalTime* moved = i_cal_time_clone(event.first);
+                        setFace(moved, standsAt);
+                        expanding.notOne = fromTimeT(static_cast<time_t>(zonedSeconds(moved)));
+                        g_object_unref(moved);
+                    }
                 }
                 i_cal_property_set_dtstart(startLine, startValue);
                 moved = by;

@@ -139,7 +139,34 @@ bool readOtherwiseByTheLibrary(const RuleParts& rule) {
     const bool fromMonthEnd =
         f <= Frequency::daily &&
         std::any_of(rule.byMonthDay.begin(), rule.byMonthDay.end(), [](int day) { return day < 0; });
-    return setPosition || yearlyMonthDay || weekNumber || yearDayInMonths || fromMonthEnd;
+    const bool byTheClock = (f <= Frequency::hourly && !rule.byHour.empty()) ||
+                            (f <= Frequency::minutely && !rule.byMinute.empty()) ||
+                            (f == Frequency::secondly && !rule.bySecond.empty());
+    return setPosition || yearlyMonthDay || weekNumber || yearDayInMonths || fromMonthEnd || byTheClock;
+}
+
+bool readAlikeByTheLibrary(const RuleParts& rule) {
+    return walkable(rule) && !readOtherwiseByTheLibrary(rule) && rule.bySetPos.empty() &&
+           !(rule.frequency == Frequency::weekly && rule.interval > 1);
+}
+
+bool passesLists(const RuleParts& rule, std::int64_t face) {
+    const std::int64_t day = floorDiv(face, daySeconds);
+    const std::int64_t clock = face - day * daySeconds;
+    const auto listedOrAny = [](const std::vector<int>& list, int value) {
+        return list.empty() || holds(list, value);
+    };
+    if (!listedOrAny(rule.byHour, static_cast<int>(clock / 3600)) ||
+        !listedOrAny(rule.byMinute, static_cast<int>(clock / 60 % 60)) ||
+        !listedOrAny(rule.bySecond, static_cast<int>(clock % 60)))
+        return false;
+    RuleParts lists = rule;
+    lists.bySetPos.clear();
+    for (auto& entry : lists.byDay)
+        entry.ordinal = 0;
+    // Walked from this very day, without what it would take from a start of its own.
+    RuleWalk walk(lists, day * daySeconds);
+    return walk.dayPasses(day);
 }
 
 bool noDayPasses(const RuleParts& rule) {

@@ -34,8 +34,17 @@ bool walkable(const RuleParts& rule);
 
 /// The rule forms one library reads otherwise than RFC 5545: BYSETPOS in a weekly, daily or hourly rule, a
 /// yearly BYMONTHDAY without BYMONTH, BYWEEKNO, BYYEARDAY with BYMONTH, a negative BYMONTHDAY in a daily or
-/// finer rule.
+/// finer rule; and, as the calendar service expands it (from where it is asked, not from its start), a rule
+/// of hours, minutes or seconds limited by BYHOUR, BYMINUTE or BYSECOND.
 bool readOtherwiseByTheLibrary(const RuleParts& rule);
+
+/// Whether the walk and libical read the rule alike: a form libical reads otherwise, BYSETPOS, and a weekly
+/// rule of more than a week's interval (whose first weeks libical counts otherwise) are not.
+bool readAlikeByTheLibrary(const RuleParts& rule);
+
+/// Whether a face passes every list of the rule (its months, days, weeks, hours, minutes and seconds),
+/// ordinals and BYSETPOS aside: one that does not is no occurrence however the rule is read.
+bool passesLists(const RuleParts& rule, std::int64_t face);
 
 /// Whether no day of any year passes the rule's day lists (its months, days of the month and of the year):
 /// such a rule never falls.
@@ -55,12 +64,13 @@ public:
     std::optional<std::int64_t> next(std::int64_t& budget);
     /// The budget ran out before the last `next` found one.
     bool spent() const { return spent_; }
+    /// Whether a day passes the rule's day lists (and what the start gives where the rule says nothing).
+    bool dayPasses(std::int64_t day) const;
 
 private:
     void fill(std::int64_t& budget);
     void fillDays(std::int64_t& budget);
     void fillWithinDay(std::int64_t& budget);
-    bool dayPasses(std::int64_t day) const;
     void addDay(std::int64_t day, const std::vector<int>& hours, const std::vector<int>& minutes,
                 const std::vector<int>& seconds);
 

@@ -809,6 +809,27 @@ TEST(ICalReading, FormsTheLibraryReadsOtherwiseAreReadAsRfc5545ReadsThem) {
         expectRead(c);
 }
 
+// Rules of hours, minutes or seconds limited by their lists fall on the rule's own grid, every day.
+TEST(ICalReading, RulesLimitedByTheClockFallOnTheirGridEveryDay) {
+    const RuleCase cases[] = {
+        {"FREQ=HOURLY;BYHOUR=2,23",
+         "20261130T090000",
+         {"20261130T090000", "20261130T230000", "20261201T020000", "20261201T230000", "20261202T020000"},
+         false},
+        // Every second hour from 9: midnight is none of them.
+        {"FREQ=HOURLY;INTERVAL=2;BYHOUR=0,9,21",
+         "20261201T090000",
+         {"20261201T090000", "20261201T210000", "20261202T090000", "20261202T210000"},
+         false},
+        {"FREQ=SECONDLY;INTERVAL=20;BYMINUTE=0;BYHOUR=12;COUNT=5",
+         "20261201T115940",
+         {"20261201T115940", "20261201T120000", "20261201T120020", "20261201T120040", "20261202T120000"},
+         true},
+    };
+    for (const auto& c : cases)
+        expectRead(c);
+}
+
 // Rules of minutes or seconds limited by the hour keep every occurrence: the start moves on only onto one of
 // the rule's own occurrences. A counted rule whose occurrences lie far after its start is read on to them.
 TEST(ICalReading, RulesLimitedByTheHourAndFarCountsKeepTheirOccurrences) {
