@@ -998,6 +998,11 @@ ICalTime* untilAt(const Event& event, ICalTime* startValue, bool zonedStart, std
     return utcTime(seconds);
 }
 
+/// The day of a face (days since 1970, counted down before it).
+std::int64_t dayOfFace(std::int64_t face) {
+    return face >= 0 ? face / 86400 : -((-face + 86399) / 86400);
+}
+
 /// The days whole-day EXDATEs leave out, as faces' days.
 std::set<std::int64_t> excludedDays(ICalComponent* component) {
     std::set<std::int64_t> out;
@@ -1005,7 +1010,7 @@ std::set<std::int64_t> excludedDays(ICalComponent* component) {
          line = i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY)) {
         if (ICalTime* time = i_cal_property_get_exdate(line)) {
             if (i_cal_time_is_date(time) && written(time))
-                out.insert(faceSeconds(time) / 86400);
+                out.insert(dayOfFace(faceSeconds(time)));
             g_object_unref(time);
         }
         g_object_unref(line);
@@ -1087,7 +1092,7 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
                 break;
             }
             if (!one || one->end < from || one->start > to || event.excluded->contains(one->start) ||
-                days.contains(*face / 86400))
+                days.contains(dayOfFace(*face)))
                 continue;
             found.push_back(std::move(*one));
             if (found.size() >= cap) {
@@ -1253,8 +1258,7 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
             const std::int64_t by = times(periods, step.period ? *step.period : step.years);
             if (by > moved) {
                 using namespace std::chrono;
-                const year_month_day startDay{
-                    sys_days(days(startFace >= 0 ? startFace / 86400 : -((-startFace + 86399) / 86400)))};
+                const year_month_day startDay{sys_days(days(dayOfFace(startFace)))};
                 const std::int64_t movedYear =
                     std::min<std::int64_t>(9999, static_cast<int>(startDay.year()) + (step.period ? 0 : by));
                 // Whole periods on, or the first day of as many years on.

@@ -529,7 +529,7 @@ TEST_F(EdsCalendarStoreTest, CalendarsReadTogetherComeBackWithinTheLimit) {
     }
 }
 
-// Six reads at once, through the device layer's calendar bridge as its tools ask: a calendar whose rules
+// Six reads at once (as the device layer's calendar bridge makes them for its tools): a calendar whose rules
 // never fall (told before any walk) or seldom fall (every second of a 29 February, walked on each event's
 // share) beside seven ordinary ones. Each read has turns of its own at libical, a piece of an expansion at a
 // time, so every ordinary calendar comes back whole, within the limit, whatever the other reads walk.
