@@ -101,8 +101,8 @@ public:
     /// False, for the life of the model, once the service refused the period report to the role.
     rt::Prop<bool> allowed{true};
     // The end-of-day side.
-    /// The end of day is open in place of the reports: part of where Sales is, so the wide layout shows it in
-    /// place and the narrow one pushes it, whichever opened it.
+    /// The wide layout's end of day is open in place of the reports. The narrow screen keeps a flag of its
+    /// own, false each time it is pushed.
     rt::Prop<bool> showingDay{false};
     /// The day last asked for; none asks for the business's today.
     rt::Prop<std::optional<std::string>> day{};

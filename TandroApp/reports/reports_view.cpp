@@ -106,7 +106,9 @@ ui::Node cards(const ReportsModel& m, const SalesReportsResponse& report) {
     return fitted;
 }
 
-ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage& webPage, bool wide) {
+// `pushed` is the narrow screen's own flag, which the wide layout's end of day never sets.
+ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage& webPage, bool wide,
+                      const ui::State<bool>& pushed) {
     ui::Node calendar = ui::SymbolImage(ui::sym::calendar);
     calendar.foreground(kit::color(Palette::accentText)).accessibilityHidden();
     ui::Node chevron = ui::SymbolImage(ui::sym::chevron_right);
@@ -122,12 +124,17 @@ ui::Node endOfDayLink(const std::shared_ptr<ReportsModel>& m, const app::WebPage
              ui::Spacer(8), std::move(chevron)}),
         16);
     label.contentShape(ui::rectangle());
-    // The end of day is open in the model, so a change of width keeps it: in place when wide, pushed when
-    // narrow.
-    ui::Node link = ui::Button(std::move(label), [m] { m->showingDay = true; });
+    // Wide, the end of day opens in place, as the model's; narrow, it is pushed by this screen's own flag,
+    // so a screen pushed afresh starts at the reports whatever the wide tab left open.
+    ui::Node link = ui::Button(std::move(label), [m, wide, pushed] {
+        if (wide)
+            m->showingDay = true;
+        else
+            pushed.set(true);
+    });
     link.buttonStyle(ui::ButtonStyle::plain).testId("end-of-day-link");
     if (!wide)
-        link.navigationDestination(ui::bind(m, &ReportsModel::showingDay), [m, webPage] {
+        link.navigationDestination(pushed.binding(), [m, webPage] {
             ui::Node day = EndOfDayView{m, webPage, false};
             day.padding(16);
             ui::Node page = ui::ScrollView(std::move(day));
@@ -148,8 +155,9 @@ ui::Node section(std::vector<ui::Node> parts) {
 
 } // namespace
 
-ui::Node ReportsView::body(ui::Context&) const {
+ui::Node ReportsView::body(ui::Context& context) const {
     const auto m = model;
+    const auto dayPushed = context.state<bool>("showingDay", false);
     if (wide && m->showingDay()) {
         ui::Node back =
             ui::Button(ui::Label("Reports", ui::sym::chevron_left), [m] { m->showingDay = false; });
@@ -181,7 +189,7 @@ ui::Node ReportsView::body(ui::Context&) const {
         if (const auto& report = m->report()) {
             items.push_back(cards(*m, *report));
             if (report->can.endOfDay)
-                items.push_back(endOfDayLink(m, webPage, wide));
+                items.push_back(endOfDayLink(m, webPage, wide, dayPushed));
             items.push_back(section(owed(*report)));
             items.push_back(section(tax(*report)));
             items.push_back(section(downloads(*report)));

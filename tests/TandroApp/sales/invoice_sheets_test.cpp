@@ -339,10 +339,11 @@ TEST_F(InvoiceSheets, TheOpenPlaceSurvivesGoingBetweenTheNarrowAndWideLayouts) {
 }
 
 // What is open survives a change of width both ways, from every way in: an order opened from Recent sales or
-// from the orders list, in either layout, and the end of day.
+// from the orders list, in either layout. The end of day is the wide layout's: the narrow reports screen
+// starts at the reports each time it is pushed, whatever the wide tab left open.
 TEST_F(InvoiceSheets, WhatIsOpenSurvivesWidthRoundTripsFromEveryWayIn) {
     model->showDemo();
-    enum class Open { order1074, order1073, endOfDay };
+    enum class Open { order1074, order1073, endOfDay, reports };
     // A text tapped, the last of its kind within a part when one is named; or a part itself.
     struct Tap {
         const char* within;
@@ -361,6 +362,8 @@ TEST_F(InvoiceSheets, WhatIsOpenSurvivesWidthRoundTripsFromEveryWayIn) {
         bool narrow;
         std::vector<Tap> taps; // in turn
         Open open;
+        // What each layout shows after a change of width, when not what was open.
+        std::optional<Open> thenWide{}, thenNarrow{};
     };
     const std::vector<Way> ways{
         {"narrow Recent sales", true, {{nullptr, "Owen Marsh"}}, Open::order1074},
@@ -370,13 +373,26 @@ TEST_F(InvoiceSheets, WhatIsOpenSurvivesWidthRoundTripsFromEveryWayIn) {
          false,
          {{"sales-tabs", "Orders"}, {"orders-split", "Jonah Reyes"}},
          Open::order1073},
-        {"wide End of day", false, {{"sales-tabs", "Reports"}, {"end-of-day-link", nullptr}}, Open::endOfDay},
-        {"narrow End of day", true, {{nullptr, "Reports"}, {"end-of-day-link", nullptr}}, Open::endOfDay},
+        {"wide End of day",
+         false,
+         {{"sales-tabs", "Reports"}, {"end-of-day-link", nullptr}},
+         Open::endOfDay,
+         {},
+         Open::reports},
+        {"narrow End of day",
+         true,
+         {{nullptr, "Reports"}, {"end-of-day-link", nullptr}},
+         Open::endOfDay,
+         Open::reports,
+         Open::reports},
     };
     const auto shows = [](ui::test::Host& host, bool narrow, Open open) {
         if (open == Open::endOfDay)
             return host.has(by::testId("end-of-day")) &&
                    (narrow ? host.title() == "End of day" : host.has(by::testId("reports-back")));
+        if (open == Open::reports)
+            return host.has(by::testId("reports")) && !host.has(by::testId("end-of-day")) &&
+                   !host.has(by::testId("reports-back")) && (!narrow || host.title() == "Reports");
         const std::string number = open == Open::order1074 ? "Order #1074" : "Order #1073";
         if (!host.has(by::testId("order-detail")))
             return false;
@@ -399,7 +415,8 @@ TEST_F(InvoiceSheets, WhatIsOpenSurvivesWidthRoundTripsFromEveryWayIn) {
                 e.layout = narrow ? ui::LayoutWidth::narrow : ui::LayoutWidth::wide;
             });
             host.settle();
-            EXPECT_TRUE(shows(host, narrow, way.open)) << (narrow ? "narrow" : "wide") << "\n" << host.dump();
+            const Open now = (narrow ? way.thenNarrow : way.thenWide).value_or(way.open);
+            EXPECT_TRUE(shows(host, narrow, now)) << (narrow ? "narrow" : "wide") << "\n" << host.dump();
         }
     }
 }
@@ -433,6 +450,27 @@ TEST_F(InvoiceSheets, TheNarrowListsSearchFromTheBarAndTheDaysReportsArePushed) 
     EXPECT_EQ(host.find(by::testId("invoices-phone")).modifier<ui::mod::Toolbar>()->items.size(), 2U);
     host.find(by::placeholder("Search invoices")).type("Ada");
     EXPECT_EQ(model->invoiceSearch(), "Ada");
+}
+
+// The wide tab's end of day stays the wide tab's: the narrow "Reports" row and the day's summary open the
+// reports, and the end of day only from its own link there.
+TEST_F(InvoiceSheets, TheNarrowReportsOpenOnTheReportsWhateverTheWideTabLeftOpen) {
+    model->showDemo();
+    model->reports()->showingDay = true;
+    ui::test::HostOptions options = feature_test::window();
+    options.environment.layout = ui::LayoutWidth::narrow;
+    auto& host = mount(SalesView{model, {}}, options);
+    for (const size_t which : {0, 1}) {
+        host.findAll(by::text("Reports")).at(which).tap();
+        EXPECT_TRUE(host.has(by::testId("reports")));
+        EXPECT_FALSE(host.has(by::testId("end-of-day")));
+        EXPECT_EQ(host.title(), "Reports");
+        EXPECT_TRUE(host.back());
+    }
+    host.findAll(by::text("Reports")).back().tap();
+    host.find(by::testId("end-of-day-link")).tap();
+    EXPECT_TRUE(host.has(by::testId("end-of-day")));
+    EXPECT_EQ(host.title(), "End of day");
 }
 
 TEST_F(InvoiceSheets, TheNarrowNotesFollowTheDay) {
