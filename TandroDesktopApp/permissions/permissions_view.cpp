@@ -43,7 +43,10 @@ ui::Node control(const std::shared_ptr<PermissionsModel>& model, const Permissio
     case PermissionRow::Action::openSettings: {
         if (!model->canOpenSettings(row.permission)) {
             ui::Node state = ui::Text(ui::own(DesktopPermissions::outside(row.permission, row.status).state));
-            state.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+            // A word or two: it keeps its line, and the row's words beside it wrap instead.
+            state.font(ui::Font::of(ui::TextStyle::callout))
+                .foreground(kit::color(Palette::muted))
+                .fixedSize();
             return state;
         }
         return ui::Button(ui::own(row.label),
@@ -59,7 +62,7 @@ ui::Node control(const std::shared_ptr<PermissionsModel>& model, const Permissio
         return on;
     }
     ui::Node text = ui::Text(ui::own(row.label));
-    text.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+    text.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted)).fixedSize();
     return text;
 }
 
@@ -74,13 +77,17 @@ ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const Permissio
     ui::Node title = ui::Text(ui::own(DesktopPermissions::title(row.permission)));
     title.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
     ui::Node why = ui::Text(ui::own(DesktopPermissions::why(row.permission)));
-    why.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted));
+    why.font(ui::Font::of(ui::TextStyle::callout))
+        .foreground(kit::color(Palette::muted))
+        .fixedSize(false, true);
     std::vector<ui::Node> words{std::move(title), std::move(why)};
     // Where the desktop's settings cannot change it, the row says what to do instead.
     if (row.explained ||
         (row.action == PermissionRow::Action::openSettings && !model->canOpenSettings(row.permission))) {
         ui::Node help = ui::Text(ui::own(DesktopPermissions::outside(row.permission, row.status).help));
-        help.font(ui::Font::of(ui::TextStyle::caption)).foreground(kit::color(Palette::muted));
+        help.font(ui::Font::of(ui::TextStyle::caption))
+            .foreground(kit::color(Palette::muted))
+            .fixedSize(false, true);
         words.push_back(std::move(help));
     }
     ui::Node line =

@@ -18,12 +18,14 @@
 #include "tests/TandroDesktopApp/pane_support.hpp"
 #include "ui/qt/layout_audit.hpp"
 #include "ui/qt/screenshot.hpp"
+#include "ui/qt/text_widget.hpp"
 #include "ui/qt/view_host.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -220,6 +222,15 @@ TEST(DesktopWindowsScreenshot, EveryWindowWholeOnShortScreens) {
             std::string file = place;
             std::replace(file.begin(), file.end(), ' ', '-');
             EXPECT_TRUE(ui::qt::renderWindow(window).save(artifact("short-screens/" + file + ".png"), "PNG"));
+            // A permission's state beside its row's words keeps its line: the longer words wrap instead.
+            for (const auto* text : window.findChildren<ui::qt::TextWidget*>()) {
+                const QString& words = text->look().text;
+                if (text->isVisible() &&
+                    (words == "Set up when you need it" || words == "Not needed" || words == "Off")) {
+                    EXPECT_LT(text->height(), 2 * QFontMetrics(text->look().font).lineSpacing())
+                        << words.toStdString() << " on lines of its own";
+                }
+            }
         }
     }
 }
