@@ -543,6 +543,34 @@ std::vector<ShownWindow> Desktop::windows(pid_t pid) const {
     return out;
 }
 
+std::optional<ShownWindow> Desktop::managedTitled(const std::string& start) const {
+    const xcb_atom_t nameAtom = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    for (const xcb_window_t w : stacking()) {
+        ShownWindow s;
+        s.id = w;
+        if (auto* p =
+                xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, nameAtom, utf8, 0, 1024), nullptr)) {
+            s.title.assign(static_cast<const char*>(xcb_get_property_value(p)),
+                           static_cast<size_t>(xcb_get_property_value_length(p)));
+            std::free(p);
+        }
+        if (!s.title.starts_with(start))
+            continue;
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        if (g && t) {
+            s.x = t->dst_x;
+            s.y = t->dst_y;
+            s.width = g->width;
+            s.height = g->height;
+        }
+        std::free(g);
+        std::free(t);
+        return s;
+    }
+    return std::nullopt;
+}
+
 std::vector<xcb_window_t> Desktop::stacking() const {
     std::vector<xcb_window_t> out;
     auto* p = xcb_get_property_reply(
@@ -1131,7 +1159,7 @@ Desktop& desktop() {
     return d;
 }
 
-WaylandDesktop::WaylandDesktop(int scale, int width, int height)
+WaylandDesktop::WaylandDesktop(int scale, int width, int height, Output where)
     : scale_(scale), width_(width), height_(height) {
     for (const char* needed : {"weston", "weston-screenshooter", "weston-debug"})
         if (!onPath(needed)) {
@@ -1143,14 +1171,28 @@ WaylandDesktop::WaylandDesktop(int scale, int width, int height)
         missing_ = "Qt's Wayland platform (qt6-wayland) is not installed";
         return;
     }
+    const bool onX = where == Output::onTheTestDesktop;
+    if (onX && !desktop().missing().empty()) {
+        missing_ = desktop().missing();
+        return;
+    }
     // --debug opens the screenshooter and the scene graph to any client.
-    weston_.start({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-test",
-                   "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                   "--scale=" + std::to_string(scale), "--debug", "--idle-time=0"},
-                  environmentWith({{"XDG_RUNTIME_DIR", runtime_.path().string()}}));
+    weston_.start({"weston", onX ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
+                   "--use-pixman", "--socket=wayland-test", "--width=" + std::to_string(width),
+                   "--height=" + std::to_string(height), "--scale=" + std::to_string(scale), "--debug",
+                   "--idle-time=0"},
+                  environmentWith({{"XDG_RUNTIME_DIR", runtime_.path().string()},
+                                   {"DISPLAY", onX ? desktop().display() : std::string()}}));
     // Ready once its desktop shell has drawn the background.
     if (!waitFor([this] { return output() && output()->colours() > 16; }, 20s))
         missing_ = "weston did not start";
+}
+
+bool WaylandDesktop::takeKeyboard() const {
+    // Its X11 backend titles the output's window "Weston Compositor".
+    std::optional<ShownWindow> output;
+    waitFor([&] { return (output = desktop().managedTitled("Weston Compositor")).has_value(); }, 10s);
+    return output && desktop().activate(*output);
 }
 
 std::string WaylandDesktop::display() const {

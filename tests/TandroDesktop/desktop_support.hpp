@@ -26,6 +26,7 @@ public:
     ~Child();
     // Starts `args` in a process group of its own; `out` (if not -1) becomes its standard output.
     bool start(const std::vector<std::string>& args, const std::vector<std::string>& env, int out = -1);
+    [[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;
@@ -149,6 +150,8 @@ public:
     // The program's shown top-level windows (the clients the window manager framed, and its menus and
     // popovers), by process id.
     [[nodiscard]] std::vector<ShownWindow> windows(pid_t pid) const;
+    // The first window the window manager manages whose title starts so, whoever made it.
+    [[nodiscard]] std::optional<ShownWindow> managedTitled(const std::string& start) const;
     // The windows the window manager manages, bottom first (_NET_CLIENT_LIST_STACKING).
     [[nodiscard]] std::vector<xcb_window_t> stacking() const;
     // The window's own contents, whatever covers it (the X server keeps each top level off screen).
@@ -259,8 +262,12 @@ struct PlacedWindow {
 // open to the tests: the picture of its output, and where it put each window (its scene graph).
 class WaylandDesktop {
 public:
+    // Where its output is: on no display, or as a window of the test's X desktop (weston's X11 backend),
+    // where the keys typed through XTEST while it has the keyboard reach the Wayland client that has it.
+    enum class Output { headless, onTheTestDesktop };
     // `scale` is the output's: 2 for a screen of twice the density; `width` and `height` its size.
-    explicit WaylandDesktop(int scale = 1, int width = 1400, int height = 900);
+    explicit WaylandDesktop(int scale = 1, int width = 1400, int height = 900,
+                            Output where = Output::headless);
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
 
@@ -275,6 +282,9 @@ public:
     [[nodiscard]] std::vector<PlacedWindow> windows() const;
     // The output's size, in its pixels.
     [[nodiscard]] ScreenRect bounds() const { return {0, 0, width_ * scale_, height_ * scale_}; }
+    // On the test's X desktop: brings the output's window to the front with the keyboard; true once it
+    // has it.
+    bool takeKeyboard() const;
 
 private:
     int scale_;

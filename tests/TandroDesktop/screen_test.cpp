@@ -598,6 +598,53 @@ INSTANTIATE_TEST_SUITE_P(Wayland, WaylandScreenTest, ::testing::ValuesIn(wayland
     return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param)) + "x";
 });
 
+// On Wayland the Ask panel grows where the compositor has it: a question asked in the palette (typed, then
+// Ctrl+Return) turns it to the chat, taller, its top-left corner where it was. The output is a window of the
+// test's X desktop, so that the keys reach the panel.
+TEST(WaylandAskPanel, GrowsWhereTheCompositorHasIt) {
+    if (!desktop().accessibilityMissing().empty())
+        GTEST_SKIP() << desktop().accessibilityMissing()
+                     << "; the test waits for the palette's field over AT-SPI";
+    WaylandDesktop wayland(1, 1400, 900, WaylandDesktop::Output::onTheTestDesktop);
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland screen tests need weston and qt6-wayland";
+    Home home;
+    home.env.erase("DISPLAY");
+    home.env["WAYLAND_DISPLAY"] = wayland.display();
+    home.env["QT_QPA_PLATFORM"] = "wayland";
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+    home.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    Program program(home, demoWith({"-TandroOpen", "palette"}));
+    const auto panel = [&]() -> std::optional<ScreenRect> {
+        for (const auto& w : wayland.windows())
+            if (w.pid == program.pid && w.role == "xdg_toplevel" && w.title == "Ask tandro")
+                return w.place;
+        return std::nullopt;
+    };
+    std::optional<ScreenRect> before;
+    ASSERT_TRUE(waitFor([&] { return (before = panel()) && before->height > 0; }, 30s))
+        << "the palette opens";
+    ASSERT_TRUE(wayland.takeKeyboard()) << "the output's window has the keyboard";
+    ASSERT_TRUE(desktop().waitFocusedField(program.pid)) << "the palette's field has the keyboard";
+    desktop().type("What is due this week");
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_Return);
+    std::optional<ScreenRect> after;
+    ASSERT_TRUE(waitFor([&] { return (after = panel()) && after->height > before->height; }, 20s))
+        << "the question turns the panel to the chat, taller: " << before->width << "x" << before->height;
+    // Settled: the same place on two readings.
+    waitFor([&] {
+        const auto again = panel();
+        const bool same = again && again->x == after->x && again->y == after->y &&
+                          again->width == after->width && again->height == after->height;
+        after = again;
+        return same;
+    });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->x, before->x) << "it keeps its left edge";
+    EXPECT_EQ(after->y, before->y) << "it keeps its top edge";
+    EXPECT_GE(after->width, before->width);
+}
+
 // Qt draws the title bars on Wayland: when the desktop turns dark while the program runs, the title bar of
 // the open main window turns dark with its contents.
 TEST(WaylandTitleBars, FollowTheDesktopTurningDark) {

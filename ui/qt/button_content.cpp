@@ -263,8 +263,8 @@ void ButtonContent::clicked() {
         }
         if (!props.items)
             return;
-        popUpMenu(*button_, props.items(), ctx_.symbols, ctx_.colors,
-                  button_->mapToGlobal(QPoint(0, button_->height())));
+        popUpMenuFrom(*button_, props.items(), ctx_.symbols, ctx_.colors,
+                      QRect(button_->mapToGlobal(QPoint(0, 0)), button_->size()));
         return;
     }
     case Kind::NavigationLink: {

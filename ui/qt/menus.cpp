@@ -4,10 +4,14 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <algorithm>
+#include <functional>
+
 #include "ui/qt/color_resolver.hpp"
 #include "ui/qt/focus_marks.hpp"
 #include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/shortcuts.hpp"
+#include "ui/qt/window_fit.hpp"
 
 namespace tandro::ui::qt {
 
@@ -64,14 +68,47 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
     }
 }
 
-void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
-               ColorResolver& colors, QPoint at) {
+namespace {
+
+// Opens the menu at the point `at` gives for its size, until it closes.
+void runMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols, ColorResolver& colors,
+             const std::function<QPoint(QSize)>& at) {
     const QPointer<QMenu> menu = new QMenu(&owner);
     fillMenu(*menu, items, symbols, colors);
     returnKeyboardAfterMenu(*menu, owner);
     if (!menu->isEmpty())
-        menu->exec(at);
+        menu->exec(at(menu->sizeHint()));
     delete menu.data();
+}
+
+} // namespace
+
+void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
+               ColorResolver& colors, QPoint at) {
+    runMenu(owner, items, symbols, colors, [at](QSize) { return at; });
+}
+
+void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
+                   ColorResolver& colors, const QRect& anchor) {
+    runMenu(owner, items, symbols, colors, [&](QSize size) {
+        // A Wayland client is not told where its window is on the output: there the room it knows of is its
+        // window's own.
+        const QWidget* window = owner.window();
+        const QRect room =
+            onWayland() ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : freeArea(owner);
+        return menuPlace(size, anchor, room);
+    });
+}
+
+QPoint menuPlace(QSize menu, const QRect& anchor, const QRect& room) {
+    const QPoint below(anchor.left(), anchor.top() + anchor.height());
+    if (!room.isValid())
+        return below;
+    const int roomBelow = room.top() + room.height() - below.y();
+    const int roomAbove = anchor.top() - room.top();
+    if (menu.height() <= roomBelow || roomAbove <= roomBelow)
+        return below;
+    return {anchor.left(), std::max(room.top(), anchor.top() - menu.height())};
 }
 
 } // namespace tandro::ui::qt

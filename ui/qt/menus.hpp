@@ -20,6 +20,14 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
 void popUpMenu(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
                ColorResolver& colors, QPoint at);
 
+// Opens a menu of `items` under `anchor` (a button's rectangle on the screen), or above it where there is
+// no room below, as `popUpMenu` does.
+void popUpMenuFrom(QWidget& owner, const std::vector<MenuItem>& items, SymbolImages& symbols,
+                   ColorResolver& colors, const QRect& anchor);
+// Where a menu of `menu`'s size opens from `anchor` in `room`: under it, its left edges together; above it
+// where it does not fit below and has no less room above (from the top of the room where even that is short).
+[[nodiscard]] QPoint menuPlace(QSize menu, const QRect& anchor, const QRect& room);
+
 // A menu title as Qt shows it: titles come from data (a business called "Juniper & Salt"), so an "&" is
 // shown, never read as the mark of a mnemonic.
 QString menuTitle(const std::string& title);

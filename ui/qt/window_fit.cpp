@@ -326,14 +326,10 @@ void resizeOnScreen(QWidget& w, QSize size) {
     w.resize(size.boundedTo(roomFor(w)));
     if (!w.isVisible())
         return;
-    if (!onWayland()) {
+    // A Wayland compositor keeps a resized window where it has it, as X11 keeps its corner; hidden and shown
+    // again, the window would be placed anew, away from where the person had it.
+    if (!onWayland())
         keepWhole(w, w.size() != before);
-        return;
-    }
-    if (w.width() > before.width() || w.height() > before.height()) {
-        w.hide();
-        w.show();
-    }
 }
 
 bool onWayland() {

@@ -40,7 +40,7 @@ void openOnScreen(QWidget& w, QSize least, QSize ideal);
 void keepOnScreen(QWidget& w);
 // A window the program resizes keeps its top-left corner (as Qt does) where that keeps it on its screen, and
 // is never larger than the screen's free area. Where the display server places windows and does not say
-// where (Wayland), a shown window that grows is placed by it again, whole on its screen.
+// where (Wayland), it grows in place: the compositor keeps a resized window where it is.
 void resizeOnScreen(QWidget& w, QSize size);
 
 // A Wayland compositor puts every window together with its alpha channel, and places top-level windows

@@ -23,6 +23,7 @@
 #include "base/observe/prop.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
+#include "ui/qt/menus.hpp"
 #include "ui/qt/presenter.hpp"
 #include "ui/qt/view_host.hpp"
 #include "ui/qt/window_fit.hpp"
@@ -250,6 +251,33 @@ TEST(WindowPlacement, BetweenTheLeastAndTheIdealWithinTheFreeArea) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(placement(c.least, c.ideal, frame, c.area, c.over), c.expected) << c.name;
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// A menu opens under its button, and above it where the room below is too short for it and the room above
+// is not shorter.
+TEST(WindowPlacement, AMenuOpensUpwardWhereThereIsNoRoomBelow) {
+    const QRect room(0, 0, 800, 480);
+    const QSize menu(180, 120);
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room below", {40, 100, 30, 30}, {40, 130}},
+        {"just room below", {40, 330, 30, 30}, {40, 360}},
+        {"no room below", {40, 400, 30, 30}, {40, 280}},
+        {"too little either way, more below", {40, 40, 30, 380}, {40, 420}},
+        {"too little either way, more above: from the top", {40, 60, 30, 380}, {40, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(menuPlace(menu, c.anchor, room), c.expected) << c.name;
 }
 
 } // namespace
