@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace {
@@ -280,6 +281,77 @@ void expectOnItsWindow(const tandro::test::AccessibleNode& window, const tandro:
     walk(window);
     for (const auto& role : expected)
         EXPECT_TRUE(roles.contains(role)) << "a " << role << " among the controls";
+}
+
+// A screen reader is told which of the palette's rows are in view, at the screen's density and at twice it:
+// a row wholly below the edge of the palette's list is offscreen, not showing, and a row in the list shows
+// where it is drawn, inside the list and the panel.
+TEST_F(ScreenReaders, ThePalettesRowsBelowItsEdgeAreOffscreenAndThoseInViewShowWhereTheyAre) {
+    using Node = tandro::test::AccessibleNode;
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("at ") + scale + "x");
+        home.env["QT_SCALE_FACTOR"] = scale;
+        Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "palette"});
+        std::optional<tandro::test::ShownWindow> panel;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program.pid))
+                    if (w.title == "Ask tandro")
+                        panel = w;
+                return panel.has_value();
+            },
+            60s))
+            << "the palette opens";
+        // The list of rows: what shows of the palette's results, which scroll taller than it.
+        std::function<const Node*(const Node&)> viewportOf = [&](const Node& n) -> const Node* {
+            for (const Node& c : n.children) {
+                if (c.height > n.height + 20 &&
+                    c.find([](const Node& r) { return r.role == "radio button"; }))
+                    return &n;
+                if (const Node* v = viewportOf(c))
+                    return v;
+            }
+            return nullptr;
+        };
+        const auto listOf = [&](const Node& tree) -> const Node* {
+            const Node* frame =
+                tree.find([](const Node& n) { return n.role == "frame" && n.name == "Ask tandro"; });
+            return frame ? viewportOf(*frame) : nullptr;
+        };
+        std::optional<Node> tree;
+        std::vector<const Node*> below, inView;
+        const Node* list = nullptr;
+        const bool read = waitFor(
+            [&] {
+                tree = desktop().accessibleTree(program.pid);
+                list = tree ? listOf(*tree) : nullptr;
+                if (!list)
+                    return false;
+                below.clear();
+                inView.clear();
+                std::vector<const Node*> rows;
+                list->collect([](const Node& n) { return n.role == "radio button" && n.height > 0; }, rows);
+                for (const Node* row : rows) {
+                    if (row->y >= list->y + list->height)
+                        below.push_back(row);
+                    else if (row->y >= list->y && row->y + row->height <= list->y + list->height)
+                        inView.push_back(row);
+                }
+                return !below.empty() && !inView.empty();
+            },
+            60s);
+        ASSERT_TRUE(read) << "the palette lists more rows than it shows";
+        for (const Node* row : below)
+            EXPECT_FALSE(row->showing) << "\"" << row->name << "\" at y " << row->y
+                                       << ", below the list's edge at " << list->y + list->height;
+        for (const Node* row : inView) {
+            EXPECT_TRUE(row->showing) << "\"" << row->name << "\" in view";
+            EXPECT_GE(row->x, panel->x);
+            EXPECT_LE(row->x + row->width, panel->x + panel->width) << row->name;
+            EXPECT_GE(row->y, panel->y);
+            EXPECT_LE(row->y + row->height, panel->y + panel->height) << row->name;
+        }
+    }
 }
 
 // At twice the density a screen reader finds a control where it is on the screen: the window's frame covers

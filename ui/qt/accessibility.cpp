@@ -61,6 +61,35 @@ bool hiddenFromAssistive(const QWidget* w) {
     return false;
 }
 
+// Whether the widget lies wholly outside what an ancestor shows of it (a scroll view's viewport, the
+// window): scrolled out of sight, it is offscreen for assistive technology, as Qt's own item views report a
+// cell scrolled away. A widget partly in view is showing.
+bool clippedAway(const QWidget* w) {
+    if (!w || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
+        return false;
+    QRect seen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        seen &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        if (seen.isEmpty())
+            return true;
+        if (p->isWindow())
+            break;
+    }
+    return false;
+}
+
+// The state Qt gives a widget, with what the tree says of it: left out for assistive technology, or
+// clipped away by its scroll view.
+QAccessible::State seenState(QAccessible::State s, const QWidget* w) {
+    if (hiddenFromAssistive(w))
+        s.invisible = true;
+    if (clippedAway(w)) {
+        s.offscreen = true;
+        s.invisible = true;
+    }
+    return s;
+}
+
 // A node's description: its value (the bridge has no text value of its own for the screen reader to read),
 // then its hint.
 QString describe(const NodeView& node) {
@@ -348,9 +377,7 @@ public:
         }
         if (has(f.traits, AccessibilityTrait::selected))
             s.selected = true;
-        if (hiddenFromAssistive(widget()))
-            s.invisible = true;
-        return s;
+        return seenState(s, widget());
     }
 
     QString text(QAccessible::Text t) const override {
@@ -421,9 +448,7 @@ public:
             s.checkable = true;
             s.checked = marked(*owner, AccessibilityTrait::selected);
         }
-        if (hiddenFromAssistive(widget()))
-            s.invisible = true;
-        return s;
+        return seenState(s, widget());
     }
 
     QStringList actionNames() const override {
@@ -456,12 +481,7 @@ public:
                    : QAccessible::StaticText;
     }
 
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (hiddenFromAssistive(widget()))
-            s.invisible = true;
-        return s;
-    }
+    QAccessible::State state() const override { return seenState(QAccessibleWidget::state(), widget()); }
 };
 
 // The application, with its open popovers among its windows: Qt leaves popup windows out, and a popover's
