@@ -26,8 +26,9 @@ namespace tandro {
 namespace {
 
 constexpr double listWidth = 360;
-// The least the product detail reads whole in (its panels stacked in one column).
-constexpr double detailWidth = 420;
+// The least the product detail reads whole in (its panels stacked in one column): less than the page has
+// beside the sections at the window's least width, its scroll bar apart.
+constexpr double detailWidth = 380;
 // The least the hint beside the list wraps in; narrower, it stands above the list.
 constexpr double hintWidth = 160;
 
@@ -99,16 +100,16 @@ ui::Node hint() {
     return words;
 }
 
-// The open product's detail, or the hint while none is open, which wraps in whatever room is left.
+// The open product's detail, or the hint while none is open, which wraps in whatever room is left. It
+// scrolls with the page: a scroll of its own inside the page's would take the wheel first.
 ui::Node rightColumn(const std::shared_ptr<ProductsModel>& m, const app::WebPage& webPage) {
     const bool open = m->selectedId.get().has_value();
     ui::Node content = open ? ui::Node(ProductDetailView{m, webPage}) : hint();
-    if (!open)
-        content.frame(ui::FrameSpec{.maxWidth = ui::infinity, .minHeight = 200});
-    ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(content));
-    scroll.frame(ui::FrameSpec{
-        .minWidth = open ? detailWidth : hintWidth, .maxWidth = ui::infinity, .maxHeight = ui::infinity});
-    return scroll;
+    content.frame(ui::FrameSpec{.minWidth = open ? detailWidth : hintWidth,
+                                .maxWidth = ui::infinity,
+                                .minHeight = open ? std::optional<double>() : std::optional<double>(200),
+                                .alignment = ui::Alignment::topLeading()});
+    return content;
 }
 
 } // namespace
@@ -117,17 +118,16 @@ ui::Node ProductsView::body(ui::Context& context) const {
     const auto m = model;
     auto counting = context.state<bool>("counting", false);
     // Both columns where the detail gets what it needs beside the list. Narrower, an open product shows
-    // alone with its way back to the list, so that its first view reads whole; and where even that is too
-    // narrow, it scrolls sideways, so that every control of the detail can be brought into the window. With
-    // nothing open, the hint takes what the list leaves, and stands above the list where that is too little.
+    // alone with its way back to the list, across the room there is. With nothing open, the hint takes what
+    // the list leaves, and stands above the list where that is too little. Either way the page scrolls up and
+    // down, once.
     constexpr double gap = 14;
     const auto scrolled = [](ui::Node content, double least) {
         content.frame(ui::FrameSpec{.minWidth = least,
                                     .maxWidth = ui::infinity,
                                     .minHeight = 240,
                                     .alignment = ui::Alignment::topLeading()});
-        ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::both, .showsIndicators = true},
-                                         std::move(content));
+        ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(content));
         scroll.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
         return scroll;
     };

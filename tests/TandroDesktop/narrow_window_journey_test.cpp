@@ -1,8 +1,9 @@
-// Products and Bookings on a real desktop in a window 720 px wide, its least: the open product shows alone
-// (scrolling sideways where even that is too narrow), so that its Save button is in the window, clicked and
-// saves; an open
-// booking takes the calendar's place with a way back, and Escape closes it. Pictures:
-// test-artifacts/desktop/products-720.png, products-720-saved.png, bookings-720.png, bookings-720-closed.png.
+// The program on a real desktop in a window at its least width (720 points), at the screen's density and at
+// one and a half times it: each open item (a product, an invoice, an order, a customer, a booking, a
+// campaign) is one page that scrolls up and down only, its header's buttons whole in the window; the open
+// product's Save is reached by scrolling that page and saves; an open booking takes the calendar's place with
+// a way back, and Escape closes it. Pictures: test-artifacts/desktop/<item>-720[-1_5x].png,
+// products-720-saved.png, bookings-720.png, bookings-720-closed.png.
 #include "tests/TandroDesktop/desktop_fixture.hpp"
 #include "tests/TandroDesktop/desktop_support.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -44,14 +49,46 @@ void clickOn(const AccessibleNode& n) {
     desktop().click(n.x + n.width / 2, n.y + n.height / 2);
 }
 
+// The scroll bars showing in a window, each lying in it: sideways and upright, and what they are.
+struct Bars {
+    std::vector<const AccessibleNode*> sideways, upright;
+    std::string said;
+};
+
+Bars barsOf(const AccessibleNode& tree, const ShownWindow& w) {
+    Bars bars;
+    std::vector<const AccessibleNode*> all;
+    tree.collect([&](const AccessibleNode& n) { return n.showing && n.role == "scroll bar" && inside(n, w); },
+                 all);
+    for (const AccessibleNode* bar : all) {
+        (bar->width > bar->height ? bars.sideways : bars.upright).push_back(bar);
+        bars.said += "\n  " + std::to_string(bar->width) + "x" + std::to_string(bar->height) + " at " +
+                     std::to_string(bar->x - w.x) + "," + std::to_string(bar->y - w.y);
+    }
+    return bars;
+}
+
 struct NarrowWindow : OnTheTestDesktop {
-    // The main window, opened at 1,100 px, taken to its least width.
-    static std::optional<ShownWindow> narrowed(const Program& program) {
-        auto main = mainAt(program, 1100);
+    // The main window, once open (it opens at 1,100 points), taken to its least width, 720 points at
+    // `scale`.
+    static std::optional<ShownWindow> narrowed(const Program& program, double scale = 1) {
+        // A loaded machine starts it slowly.
+        const int opened = static_cast<int>(1100 * scale);
+        std::optional<ShownWindow> main;
+        waitFor(
+            [&] {
+                main.reset();
+                for (const auto& w : desktop().windows(program.pid))
+                    if (isMainWindow(w) && w.width == opened)
+                        main = w;
+                return main.has_value();
+            },
+            60s);
         if (!main)
             return std::nullopt;
-        desktop().resize(*main, 720, 720);
-        main = mainAt(program, 720);
+        const int least = static_cast<int>(720 * scale);
+        desktop().resize(*main, least, least);
+        main = mainAt(program, least);
         if (main)
             // The first-run window opens over the main one at launch; the keys and clicks are for the main
             // one.
@@ -60,7 +97,62 @@ struct NarrowWindow : OnTheTestDesktop {
     }
 };
 
-TEST_F(NarrowWindow, TheProductDetailScrollsSidewaysToItsSaveButtonWhichSaves) {
+// One open item of the demo: what opens it, and the buttons of its header (the first names it shows open).
+struct OpenItem {
+    std::string name;
+    std::string target;
+    std::vector<std::string> header;
+};
+
+void PrintTo(const OpenItem& item, std::ostream* out) {
+    *out << item.name;
+}
+
+struct NarrowItem : NarrowWindow, ::testing::WithParamInterface<std::tuple<OpenItem, double>> {};
+
+// At the window's least width, at the screen's density and at 1.5 times it, each open item fits its width:
+// no sideways bar, at most one upright bar (the page's), and its header's buttons whole in the window.
+TEST_P(NarrowItem, FitsItsWidthAndScrollsOnceUpAndDown) {
+    const auto& [item, scale] = GetParam();
+    if (scale != 1)
+        home.env["QT_SCALE_FACTOR"] = "1.5";
+    Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", item.target});
+    const auto main = narrowed(program, scale);
+    ASSERT_TRUE(main) << "the window takes its least width";
+    const auto whole = [&](const AccessibleNode& t) {
+        return std::all_of(item.header.begin(), item.header.end(), [&](const std::string& name) {
+            const AccessibleNode* b = button(t, name);
+            return b && inside(*b, *main);
+        });
+    };
+    const auto tree = treeWhere(program, whole);
+    if (auto picture = desktop().picture(*main))
+        picture->savePng(picturePath(item.name + "-720" + (scale == 1 ? "" : "-1_5x")));
+    ASSERT_TRUE(tree) << "the header's buttons are whole in the window";
+    // The page beside the sections: the bars right of the first header button's left edge.
+    const int left = button(*tree, item.header.front())->x;
+    Bars bars = barsOf(*tree, *main);
+    std::erase_if(bars.upright, [&](const AccessibleNode* bar) { return bar->x < left; });
+    EXPECT_TRUE(bars.sideways.empty()) << "no sideways bar:" << bars.said;
+    EXPECT_LE(bars.upright.size(), 1U) << "one upright bar at most:" << bars.said;
+}
+
+const OpenItem openItems[] = {
+    {"product", "products", {"Back to the list", "Save"}},
+    {"invoice", "invoices", {"Back", "Send a reminder", "Record a payment", "Cancel invoice"}},
+    {"order", "orders", {"Back", "Mark ready"}},
+    {"customer", "customers", {"Back to the list", "Book", "Invoice", "Charge", "Full profile"}},
+    {"booking", "bookings", {"Back to the calendar", "Open in your browser"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, NarrowItem,
+                         ::testing::Combine(::testing::ValuesIn(openItems), ::testing::Values(1.0, 1.5)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) == 1 ? "_1x" : "_1_5x");
+                         });
+
+TEST_F(NarrowWindow, TheProductDetailHasNoSidewaysBarAndOneUprightBarToItsSaveButtonWhichSaves) {
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", "products"});
     const auto nameField = [](const AccessibleNode& t) {
         return t.find([](const AccessibleNode& n) { return n.showing && n.text == "Winter tyre"; });
@@ -70,12 +162,12 @@ TEST_F(NarrowWindow, TheProductDetailScrollsSidewaysToItsSaveButtonWhichSaves) {
     const auto main = narrowed(program);
     ASSERT_TRUE(main) << "the window takes 720 px";
 
-    // An edit of the name, typed where the field shows at the window's right edge.
+    // An edit of the name, typed where the field shows.
     auto tree = treeWhere(program, [&](const AccessibleNode& t) {
         const AccessibleNode* field = nameField(t);
-        return field && field->x + 8 < main->x + main->width;
+        return field && inside(*field, *main);
     });
-    ASSERT_TRUE(tree) << "the name field starts inside the window";
+    ASSERT_TRUE(tree) << "the name field is inside the window";
     const AccessibleNode* field = nameField(*tree);
     desktop().click(field->x + 8, field->y + field->height / 2);
     ASSERT_TRUE(treeWhere(program, [&](const AccessibleNode& t) {
@@ -96,27 +188,25 @@ TEST_F(NarrowWindow, TheProductDetailScrollsSidewaysToItsSaveButtonWhichSaves) {
     ASSERT_TRUE(tree) << "the edit is there to save";
     if (auto picture = desktop().picture(*main))
         picture->savePng(picturePath("products-720"));
+    const Bars bars = barsOf(*tree, *main);
+    EXPECT_TRUE(bars.sideways.empty()) << "no sideways bar:" << bars.said;
+    EXPECT_EQ(bars.upright.size(), 1U) << "one upright bar, the page's:" << bars.said;
 
-    // Save is in the window, or the sideways bar brings it there, a page at a click.
-    for (int click = 0; click < 8; ++click) {
+    // Save is in the window, or the page's bar brings it there, a page at a click below its thumb.
+    for (int click = 0; click < 8 && !bars.upright.empty(); ++click) {
         tree = desktop().accessibleTree(program.pid);
         ASSERT_TRUE(tree);
         const AccessibleNode* save = button(*tree, "Save");
-        ASSERT_NE(save, nullptr);
-        if (inside(*save, *main))
+        if (save && inside(*save, *main))
             break;
-        const AccessibleNode* bar = tree->find([&](const AccessibleNode& n) {
-            return n.showing && n.role == "scroll bar" && n.width > n.height * 4 && inside(n, *main);
-        });
-        ASSERT_NE(bar, nullptr) << "the detail scrolls sideways";
-        const int was = save->x;
-        desktop().click(bar->x + bar->width - bar->height * 2, bar->y + bar->height / 2);
-        // The page moves under the click: Save with it.
+        const AccessibleNode& bar = *bars.upright.front();
+        const int was = save ? save->y : -1;
+        desktop().click(bar.x + bar.width / 2, bar.y + bar.height - bar.width * 2);
         waitFor(
             [&] {
                 const auto now = desktop().accessibleTree(program.pid);
                 const AccessibleNode* moved = now ? button(*now, "Save") : nullptr;
-                return moved && moved->x != was;
+                return moved && moved->y != was;
             },
             10s);
     }
@@ -124,7 +214,7 @@ TEST_F(NarrowWindow, TheProductDetailScrollsSidewaysToItsSaveButtonWhichSaves) {
         const AccessibleNode* save = button(t, "Save");
         return save && inside(*save, *main);
     });
-    ASSERT_TRUE(tree) << "Save is brought wholly into the window";
+    ASSERT_TRUE(tree) << "Save is wholly in the window";
     clickOn(*button(*tree, "Save"));
 
     // Saved: nothing left to discard, and the field keeps the new name.
