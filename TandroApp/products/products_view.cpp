@@ -155,7 +155,9 @@ ui::Node ProductsView::body(ui::Context& context) const {
         alone->id("product-alone");
     }
     ui::Node body = ui::Placed([both = std::move(both), alone = std::move(alone), open](ui::Size size) {
-        const bool besideFits = size.width >= listWidth + gap + (open ? detailWidth : hintWidth);
+        // The page's upright bar takes its width from the columns.
+        constexpr double bar = 16;
+        const bool besideFits = size.width >= listWidth + gap + (open ? detailWidth : hintWidth) + bar;
         return std::vector<ui::Placement>{
             {{0, 0, size.width, size.height}, alone && !besideFits ? *alone : both}};
     });

@@ -260,8 +260,15 @@ TEST_F(Journey, AFailedReminderKeepsItsText) {
     const AccessibleNode* note =
         await([](const AccessibleNode& n) { return contains(n.name, "That didn\u2019t save"); }, 30s);
     EXPECT_NE(note, nullptr) << "the failure is said";
-    EXPECT_TRUE(
-        await([](const AccessibleNode& n) { return n.name == "Remind me" && n.role == "push button"; }, 5s))
+    // Still there, in view or scrolled below the note the page shows above it.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            tree = desktop().accessibleTree(program->pid);
+            return tree && tree->find([](const AccessibleNode& n) {
+                return n.name == "Remind me" && n.role == "push button";
+            });
+        },
+        5s))
         << "the composer stays open";
     picture(main, "reminder-refused");
     EXPECT_TRUE(await([&](const AccessibleNode& n) { return n.text == typed; }, 5s))

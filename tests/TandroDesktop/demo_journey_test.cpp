@@ -40,7 +40,8 @@ bool contains(const std::string& s, const std::string& part) {
 std::vector<std::string> names(const AccessibleNode& top,
                                const std::function<bool(const std::string&)>& match) {
     std::vector<const AccessibleNode*> found;
-    top.collect([&](const AccessibleNode& n) { return n.showing && match(n.name); }, found);
+    // In view or scrolled out of it.
+    top.collect([&](const AccessibleNode& n) { return match(n.name); }, found);
     std::vector<std::string> out;
     for (const auto* n : found)
         out.push_back(n->name);

@@ -62,8 +62,8 @@ bool hiddenFromAssistive(const QWidget* w) {
 }
 
 // Whether the widget lies wholly outside what an ancestor shows of it (a scroll view's viewport, the
-// window): scrolled out of sight, it is offscreen for assistive technology, as Qt's own item views report a
-// cell scrolled away. A widget partly in view is showing.
+// window): scrolled out of sight, it is offscreen for assistive technology (visible, not showing), as Qt's
+// own item views report a cell scrolled away. A widget partly in view is showing.
 bool clippedAway(const QWidget* w) {
     if (!w || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
         return false;
@@ -83,10 +83,8 @@ bool clippedAway(const QWidget* w) {
 QAccessible::State seenState(QAccessible::State s, const QWidget* w) {
     if (hiddenFromAssistive(w))
         s.invisible = true;
-    if (clippedAway(w)) {
+    if (clippedAway(w))
         s.offscreen = true;
-        s.invisible = true;
-    }
     return s;
 }
 
