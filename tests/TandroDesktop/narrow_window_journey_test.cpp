@@ -125,7 +125,11 @@ TEST_P(NarrowItem, FitsItsWidthAndScrollsOnceUpAndDown) {
             return b && inside(*b, *main);
         });
     };
-    const auto tree = treeWhere(program, whole);
+    // A loaded machine lays the narrowed window out again slowly.
+    std::optional<AccessibleNode> tree;
+    waitFor([&] { return (tree = desktop().accessibleTree(program.pid)) && whole(*tree); }, 60s);
+    if (tree && !whole(*tree))
+        tree.reset();
     if (auto picture = desktop().picture(*main))
         picture->savePng(picturePath(item.name + "-720" + (scale == 1 ? "" : "-1_5x")));
     ASSERT_TRUE(tree) << "the header's buttons are whole in the window";
