@@ -69,6 +69,66 @@ TEST(KdeConfig, KdeglobalsReadsAsKdeReadsIt) {
         EXPECT_EQ(kdeScheme(c.files), c.scheme) << c.what;
 }
 
+// A group or a whole file made immutable locks it against every more important file, the keys it does not
+// set included; a lock reaches no other group, and a file before the lock still counts.
+TEST(KdeConfig, AnImmutableGroupOrFileLocksWhatItDoesNotSet) {
+    const std::string person = "k=p\n[G]\na=p\nb=p\n[H]\nc=p\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        // The entries of the default group's "k", "G"'s "a" and "b", and "H"'s "c".
+        std::optional<std::string> k, a, b, c;
+    } cases[] = {
+        {"no lock", {person, "[G]\na=s\n"}, "p", "p", "p", "p"},
+        {"a locked group", {person, "[G][$i]\na=s\n"}, "p", "s", std::nullopt, "p"},
+        {"a locked group that sets nothing", {person, "[G][$i]\n"}, "p", std::nullopt, std::nullopt, "p"},
+        {"a locked group keeps what came before it",
+         {person, "[G][$i]\na=m\n", "[G]\nb=s\nc=s\n"},
+         "p",
+         "m",
+         "s",
+         "p"},
+        {"a deletion in a locked group",
+         {"[G]\na[$d]\n", "[G][$i]\na=s\n"},
+         std::nullopt,
+         "s",
+         std::nullopt,
+         std::nullopt},
+        {"a locked file", {person, "[$i]\n[G]\na=s\n"}, std::nullopt, "s", std::nullopt, std::nullopt},
+        {"a locked file keeps what came before it",
+         {person, "[$i]\n[G]\na=m\n", "[H]\nc=s\n"},
+         std::nullopt,
+         "m",
+         std::nullopt,
+         "s"},
+        {"a locked file after a comment",
+         {person, "# kiosk\n[$i]\n"},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {"the person's lock binds no one else",
+         {"[$i]\n[G][$i]\na=p\n", "[G]\nb=s\n"},
+         std::nullopt,
+         "p",
+         "s",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const KdeConfig config(c.files);
+        EXPECT_EQ(config.entry("", "k"), c.k) << c.what;
+        EXPECT_EQ(config.entry("G", "a"), c.a) << c.what;
+        EXPECT_EQ(config.entry("G", "b"), c.b) << c.what;
+        EXPECT_EQ(config.entry("H", "c"), c.c) << c.what;
+    }
+    // The window colour the person set in a group the system locked without setting it.
+    EXPECT_EQ(kdeScheme({"[Colors:Window]\nBackgroundNormal=49,54,59\n",
+                         "[Colors:Window][$i]\nForegroundNormal=0,0,0\n"}),
+              std::nullopt);
+    EXPECT_EQ(kdeScheme({"[Colors:Window]\nBackgroundNormal=49,54,59\n", "[$i]\n[General]\nName=x\n"}),
+              std::nullopt);
+}
+
 TEST(KdeConfig, EscapesAndColours) {
     const KdeConfig config({"[A\\sB]\nkey\\x3d=\\svalue\\t\\\\x\\q\n[A][B]\nk=v\n"});
     EXPECT_EQ(config.entry("A B", "key="), " value\t\\x\\q");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 namespace tandro::ui {
 
@@ -85,13 +86,18 @@ std::optional<GroupLine> groupLine(std::string_view line) {
 } // namespace
 
 KdeConfig::KdeConfig(const std::vector<std::string>& files) {
-    // From the least important file to the most, each overriding what is not locked.
+    // Groups a less important file made immutable: no later file sets anything in them, keys they do not
+    // hold included.
+    std::set<std::string, std::less<>> lockedGroups;
+    // From the least important file to the most, each overriding what is not locked; a file made immutable
+    // as a whole is the last that counts.
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
         std::string_view rest(*file);
         std::optional<std::string> group = std::string(); // entries before any group: the default group
         bool fileImmutable = false, groupImmutable = false, beforeGroups = true;
         // What this file sets, the last of each key counting, before it is laid over the others.
         std::map<std::pair<std::string, std::string>, Entry, std::less<>> mine;
+        std::set<std::string, std::less<>> locking;
         while (!rest.empty()) {
             const auto nl = rest.find('\n');
             const std::string_view line = trimmed(rest.substr(0, nl));
@@ -108,6 +114,8 @@ KdeConfig::KdeConfig(const std::vector<std::string>& files) {
                 // Entries under a line that is no group belong to none.
                 group = parsed ? std::optional(parsed->name) : std::nullopt;
                 groupImmutable = parsed && parsed->immutable;
+                if (groupImmutable)
+                    locking.insert(parsed->name);
                 continue;
             }
             if (!group)
@@ -139,11 +147,16 @@ KdeConfig::KdeConfig(const std::vector<std::string>& files) {
             entry.locked = entry.locked || immutable || groupImmutable || fileImmutable;
         }
         for (auto& [name, entry] : mine) {
+            if (lockedGroups.contains(name.first))
+                continue;
             Entry& kept = entries_[name];
             if (kept.locked)
                 continue;
             kept = std::move(entry);
         }
+        if (fileImmutable)
+            break;
+        lockedGroups.merge(locking);
     }
 }
 

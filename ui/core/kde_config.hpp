@@ -19,9 +19,10 @@ namespace tandro::ui {
 /// parts joined by U+001D. A key's options follow it in brackets: a locale ("Name[de]", an entry of its own)
 /// and flags ("[$i]" immutable, "[$d]" deleted, "[$e]" expanded from the environment, which is never done
 /// here: the text stays as written). Values are the rest of the line, trimmed; quotes are part of them. A
-/// more important file overrides a less important one, except where the less important one made the entry,
-/// its group ("[Group][$i]") or the whole file (a "[$i]" line before any group) immutable; within one file
-/// the last entry of a key counts. Lines of any other form are skipped.
+/// more important file overrides a less important one, except where the less important one made the entry
+/// immutable, or its group ("[Group][$i]": no later file sets anything in that group, keys it does not set
+/// included) or the whole file (a "[$i]" line before any group: no later file counts at all); within one
+/// file the last entry of a key counts. Lines of any other form are skipped.
 class KdeConfig {
 public:
     explicit KdeConfig(const std::vector<std::string>& files);
