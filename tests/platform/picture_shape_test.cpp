@@ -29,8 +29,8 @@ std::string interlaced(std::size_t bytes) {
            test::pngChunk("IEND", "");
 }
 
-// A whole PNG or JPEG is told by its structure, walked to its end: its pixel data exactly what its header
-// gives, compressed texts within their bound, no bytes after it, a frame of few enough scans.
+// A whole PNG or JPEG is told by its structure, walked to its end: its pixel data one run of chunks (not
+// inflated), compressed texts within their bound, no bytes after it, a frame of few enough scans.
 TEST(PictureShape, OnlyAWholePngOrJpegWithinItsBoundsHasAShape) {
     const std::string png = test::pngFile(4, 3);
     const std::string head = test::pngHead(4, 3);
@@ -50,7 +50,9 @@ TEST(PictureShape, OnlyAWholePngOrJpegWithinItsBoundsHasAShape) {
     } cases[] = {
         {"a whole PNG", png, png43},
         {"an interlaced one", interlaced(15), PictureShape{PictureFormat::png, 3, 3}},
-        {"an interlaced one with a byte more", interlaced(16), std::nullopt},
+        // The pixel data is the reader's to inflate: one that does not make the picture is its to report.
+        {"an interlaced one with a byte more", interlaced(16), PictureShape{PictureFormat::png, 3, 3}},
+        {"too little pixel data", head + test::pngPixels(4, 2) + end, png43},
         {"its data in two chunks",
          head + test::pngChunk("IDAT", idat.substr(0, 5)) + test::pngChunk("IDAT", idat.substr(5)) + end,
          png43},
@@ -61,7 +63,7 @@ TEST(PictureShape, OnlyAWholePngOrJpegWithinItsBoundsHasAShape) {
         {"bytes after IEND", png + "x", std::nullopt},
         {"cut before IEND", head + pixels, std::nullopt},
         {"no pixel data", head + end, std::nullopt},
-        {"too little pixel data", head + test::pngPixels(4, 2) + end, std::nullopt},
+        {"pixel data after IEND", head + end + pixels, std::nullopt},
         {"a compressed text", head + compressed("zTXt", std::string("k\0\0", 3), 100) + pixels + end, png43},
         {"one that inflates past its bound",
          head + compressed("zTXt", std::string("k\0\0", 3), mostPngText + 1) + pixels + end, std::nullopt},

@@ -13,6 +13,7 @@
 #include <libheif/heif.h>
 
 #include "tests/platform/image/gui_application.hpp"
+#include "tests/support/picture_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,33 @@ TEST_F(QtImageCodec, APictureOfANamedFormatIsReadByItsReaderAlone) {
         EXPECT_EQ(codec->decodedAs(PictureFormat::png, other, 256), std::nullopt);
         EXPECT_EQ(codec->decodedAs(PictureFormat::jpeg, other, 256), std::nullopt);
     }
+}
+
+// A PNG whose pixel data does not make its picture never reads as a wrong one: too little is none, and more
+// than the rows take reads as the picture its rows make.
+TEST_F(QtImageCodec, APngWhoseDataDoesNotMakeItsPictureIsNoWrongPicture) {
+    const auto bytes = [](const std::string& text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    const std::string head = tandro::test::pngHead(4, 3);
+    const std::string end = tandro::test::pngChunk("IEND", "");
+    std::string rows;
+    for (int y = 0; y < 3; ++y)
+        rows += std::string(1, '\0') + std::string(4, '\x80');
+    const auto whole = codec->decodedAs(PictureFormat::png, bytes(tandro::test::pngFile(4, 3)), 256);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->width, 4);
+    EXPECT_EQ(whole->pixels[0], 0x80);
+    const auto withRows = [&](const std::string& data) {
+        return bytes(head + tandro::test::pngChunk("IDAT", tandro::test::picture_detail::zlibStored(data)) +
+                     end);
+    };
+    // Rows too few, and the last row a byte short.
+    for (const auto& shorter : {withRows(rows.substr(0, 10)), withRows(rows.substr(0, rows.size() - 1))})
+        EXPECT_EQ(codec->decodedAs(PictureFormat::png, shorter, 256), std::nullopt);
+    const auto longer = codec->decodedAs(PictureFormat::png, withRows(rows + "\x10\x20"), 256);
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(*longer, *whole);
 }
 
 } // namespace
