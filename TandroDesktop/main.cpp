@@ -182,10 +182,13 @@ std::optional<int> alertOrWait(const LaunchOptions& launch) {
 std::optional<int> handedOver(SingleInstance& instance, const LinuxPlatform& platform,
                               const std::vector<std::string>& arguments) {
     const std::string bundleId = AppInfo::main().string(AppInfo::CFBundleIdentifier).value_or("tandro");
+    // Every start names what it cannot open, whichever instance would have opened it.
+    std::vector<std::string> ignored;
+    const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path(), &ignored);
+    std::fputs(SingleInstance::ignoredProblem(ignored).c_str(), stderr);
     const auto folder = privateFolder(platform.paths.runtime);
     if (!folder)
         return std::nullopt;
-    const auto items = SingleInstance::forwardable(arguments, std::filesystem::current_path());
     const auto role = instance.claim(*folder, bundleId, items);
     if (role != SingleInstance::Role::forwarded && role != SingleInstance::Role::unheard)
         return std::nullopt;

@@ -3,9 +3,11 @@
 #include "TandroDesktop/forwarded_message.hpp"
 #include "TandroDesktop/launch_options.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -23,15 +25,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int connectMs = 1000;
-// How long a later start waits for the running program to say it has the whole message: the program may be
-// busy starting.
-constexpr int heardMs = 10'000;
 // How long a start waits for the lock's holder to listen.
 constexpr int lockWaitMs = 3000;
 
-bool isLink(const std::string& a) {
-    return a.starts_with("tandro:") || a.starts_with("https://") || a.starts_with("http://");
+// The program's own links in any letter case (a scheme is case-insensitive), and web pages.
+bool isLink(std::string_view a) {
+    const auto colon = a.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
+    std::string scheme;
+    for (const char c : a.substr(0, colon)) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && (scheme.empty() || !other))
+            return false;
+        scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    const std::string_view rest = a.substr(colon + 1);
+    return scheme == "tandro" || ((scheme == "https" || scheme == "http") && rest.starts_with("//"));
 }
 
 // The peer of a local socket is this user.
@@ -73,7 +84,7 @@ struct Descriptor {
 } // namespace
 
 std::vector<std::string> SingleInstance::forwardable(const std::vector<std::string>& arguments,
-                                                     const fs::path& cwd) {
+                                                     const fs::path& cwd, std::vector<std::string>* ignored) {
     std::vector<std::string> items;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -94,6 +105,8 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
             const fs::path p = fs::path(a).is_absolute() ? fs::path(a) : cwd / a;
             if (fs::exists(p, ec))
                 items.push_back(ForwardedMessage::fileItem(fs::weakly_canonical(p, ec)));
+            else if (ignored)
+                ignored->push_back(a);
         }
     }
     return items;
@@ -104,7 +117,8 @@ namespace {
 enum class Handed { noOne, heard, unheard };
 
 // Hands the items to the instance listening at `path`: heard once it says it has the whole message, none
-// when no one listens.
+// when no one listens. One deadline covers the sending and the answer: a busy program may take its time to
+// read a long list, and every wait here counts against the same bound.
 Handed forward(const std::string& path, const std::vector<std::string>& items) {
     const auto address = addressOf(path);
     if (!address)
@@ -114,9 +128,16 @@ Handed forward(const std::string& path, const std::vector<std::string>& items) {
     if (socket.fd < 0 ||
         ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return Handed::noOne;
+    const auto giveUp = std::chrono::steady_clock::now() + SingleInstance::handOverLimit;
+    const auto left = [&giveUp] {
+        return static_cast<int>(std::max<std::int64_t>(
+            0,
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now())
+                .count()));
+    };
     const std::string message = ForwardedMessage::write(items);
     std::size_t sent = 0;
-    while (sent < message.size() && ready(socket.fd, POLLOUT, connectMs)) {
+    while (sent < message.size() && ready(socket.fd, POLLOUT, left())) {
         const auto n = ::send(socket.fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             break;
@@ -128,11 +149,8 @@ Handed forward(const std::string& path, const std::vector<std::string>& items) {
     ::shutdown(socket.fd, SHUT_WR);
     // Until the running program says it has it all, or hangs up without a word.
     std::string answer;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(heardMs);
     while (answer.size() < ForwardedMessage::heard.size()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !ready(socket.fd, POLLIN, static_cast<int>(left.count())))
+        if (!ready(socket.fd, POLLIN, left()))
             break;
         char chunk[16];
         const auto n = ::recv(socket.fd, chunk, sizeof chunk, 0);
@@ -190,6 +208,13 @@ SingleInstance::Role SingleInstance::claim(const fs::path& socketFolder, const s
     return Role::primary;
 }
 
+std::string SingleInstance::ignoredProblem(const std::vector<std::string>& ignored) {
+    std::string out;
+    for (const auto& a : ignored)
+        out += "\"" + a + "\" is neither a file nor a link: not opened.\n";
+    return out;
+}
+
 std::string SingleInstance::unsentProblem(Role role) const {
     if (role == Role::unheard)
         return "The running program did not take the " + std::to_string(unsent_) +
@@ -212,6 +237,11 @@ void SingleInstance::accept() {
         Peer& peer = peers_[fd];
         peer.readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(peer.readable.get(), &QSocketNotifier::activated, this, [this, fd] { receive(fd); });
+        // A peer that connects and never sends (or stops halfway) is not kept for ever.
+        peer.deadline = std::make_unique<QTimer>();
+        peer.deadline->setSingleShot(true);
+        connect(peer.deadline.get(), &QTimer::timeout, this, [this, fd] { drop(fd); });
+        peer.deadline->start(peerLimit_);
     }
 }
 
@@ -242,7 +272,8 @@ void SingleInstance::receive(int fd) {
                 ::send(fd, ForwardedMessage::heard.data(), ForwardedMessage::heard.size(),
                        MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(ForwardedMessage::heard.size());
             drop(fd);
-            if (told && onItems_)
+            // An empty message (any program of the user may send one) asks for nothing.
+            if (told && onItems_ && !items->empty())
                 onItems_(*items);
             return;
         }
@@ -253,10 +284,13 @@ void SingleInstance::drop(int fd) {
     const auto found = peers_.find(fd);
     if (found == peers_.end())
         return;
-    // Its notifier may be the one whose signal is being handled: it goes once that returns.
+    // Its notifier or timer may be the one whose signal is being handled: they go once that returns.
     QSocketNotifier* notifier = found->second.readable.release();
     notifier->setEnabled(false);
     notifier->deleteLater();
+    QTimer* deadline = found->second.deadline.release();
+    deadline->stop();
+    deadline->deleteLater();
     peers_.erase(found);
     ::close(fd);
 }
@@ -264,6 +298,7 @@ void SingleInstance::drop(int fd) {
 SingleInstance::~SingleInstance() {
     for (auto& [fd, peer] : peers_) {
         peer.readable.reset();
+        peer.deadline.reset();
         ::close(fd);
     }
     accepting_.reset();

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,10 +23,22 @@ namespace tandro {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    /// How long a later start waits, in all, to hand its message over and hear that it was taken (the running
+    /// program may be busy starting); and how long the running program keeps a connection that has not sent
+    /// it a whole message.
+    static constexpr std::chrono::milliseconds handOverLimit{10'000};
+
+    /// `peerLimit`: how long a connection may take to send its whole message before it is dropped.
+    explicit SingleInstance(std::chrono::milliseconds peerLimit = handOverLimit) : peerLimit_(peerLimit) {}
+
     /// The links, files and Ask options among the arguments, in their order, files made absolute against
-    /// `cwd`.
+    /// `cwd`. A link is one in the program's scheme ("tandro:", in any letter case) or a web page's; the
+    /// arguments that are neither an existing file nor a link go to `ignored`.
     static std::vector<std::string> forwardable(const std::vector<std::string>& arguments,
-                                                const std::filesystem::path& cwd);
+                                                const std::filesystem::path& cwd,
+                                                std::vector<std::string>* ignored = nullptr);
+    /// What a start says on its error output of the arguments `forwardable` did not take; empty for none.
+    static std::string ignoredProblem(const std::vector<std::string>& ignored);
 
     enum class Role { primary, forwarded, unheard, alone };
 
@@ -41,7 +55,8 @@ public:
     /// when they all did.
     [[nodiscard]] std::string unsentProblem(Role role) const;
 
-    /// Called on the main thread with each item another start forwarded.
+    /// Called on the main thread with the items of each message another start forwarded; a message with no
+    /// items asks for nothing and calls nothing.
     void onItems(std::function<void(const std::vector<std::string>&)> f) { onItems_ = std::move(f); }
 
     ~SingleInstance() override;
@@ -57,7 +72,9 @@ private:
     struct Peer {
         std::string received;
         std::unique_ptr<QSocketNotifier> readable;
+        std::unique_ptr<QTimer> deadline; // the connection goes when it has not sent its message by then
     };
+    std::chrono::milliseconds peerLimit_;
     std::map<int, Peer> peers_;
     int lock_ = -1; // the lock file, held while this instance is the primary
     std::size_t unsent_ = 0;

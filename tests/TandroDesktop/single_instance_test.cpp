@@ -16,9 +16,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -76,20 +80,26 @@ struct Probe {
         }
     }
     void go() { EXPECT_EQ(::write(in, "g", 1), 1); }
-    // Waits (at most 10 s) until the output holds `text`.
-    bool saw(const std::string& text) { return read(out, got, text); }
+    // Waits (at most 10 s) until the output holds `text` (`times` times).
+    bool saw(const std::string& text, int times = 1) { return read(out, got, text, times); }
     // The same for the error output.
     bool said(const std::string& text) { return read(err, errors, text); }
-    static bool read(int fd, std::string& into, const std::string& text) {
+    static bool read(int fd, std::string& into, const std::string& text, int times = 1) {
+        const auto count = [&] {
+            int n = 0;
+            for (auto at = into.find(text); at != std::string::npos; at = into.find(text, at + text.size()))
+                ++n;
+            return n;
+        };
         pollfd p{fd, POLLIN, 0};
         char buffer[4096];
-        while (into.find(text) == std::string::npos && ::poll(&p, 1, 10'000) > 0) {
+        while (count() < times && ::poll(&p, 1, 10'000) > 0) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             into.append(buffer, static_cast<size_t>(n));
         }
-        return into.find(text) != std::string::npos;
+        return count() >= times;
     }
     int wait() {
         int status = 0;
@@ -120,11 +130,29 @@ TEST(SingleInstance, ForwardsLinksAndExistingFiles) {
     const fs::path dir = runtimeFolder().parent_path();
     fs::create_directories(dir);
     ::close(::open((dir / "note.txt").c_str(), O_CREAT | O_WRONLY, 0600));
+    std::vector<std::string> ignored;
     EXPECT_EQ(SingleInstance::forwardable({"tandro", "-TandroLaunch", "demo", "tandro://home", "note.txt",
                                            "missing.txt", "https://tandro.example/approve/1"},
-                                          dir),
+                                          dir, &ignored),
               (std::vector<std::string>{"tandro://home", "file://" + (dir / "note.txt").string(),
                                         "https://tandro.example/approve/1"}));
+    EXPECT_EQ(ignored, std::vector<std::string>{"missing.txt"});
+    // A scheme is read in any letter case; what is no scheme, or another one, is a file name.
+    const std::pair<std::string, bool> links[] = {
+        {"Tandro://me", true},           {"TANDRO:me", true},      {"HTTPS://tandro.example/x", true},
+        {"Http://tandro.example", true}, {"tandro-x://me", false}, {"https:tandro.example", false},
+        {"mailto:a@b.example", false},   {"1tandro://me", false},  {":tandro", false},
+    };
+    for (const auto& [argument, link] : links) {
+        ignored.clear();
+        EXPECT_EQ(SingleInstance::forwardable({"tandro", argument}, dir, &ignored),
+                  link ? std::vector<std::string>{argument} : std::vector<std::string>{})
+            << argument;
+        EXPECT_EQ(ignored.empty(), link) << argument;
+    }
+    EXPECT_EQ(SingleInstance::ignoredProblem({"missing.txt"}),
+              "\"missing.txt\" is neither a file nor a link: not opened.\n");
+    EXPECT_EQ(SingleInstance::ignoredProblem({}), "");
     // The Ask option takes no value: what follows it is forwarded too.
     EXPECT_EQ(SingleInstance::forwardable({"tandro", "--ask", "note.txt"}, dir),
               (std::vector<std::string>{"--ask", "file://" + (dir / "note.txt").string()}));
@@ -245,6 +273,78 @@ TEST(SingleInstance, APeerThatSendsTooMuchOrHangsUpEarlyIsDroppedAndTheNextIsHea
     ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
     EXPECT_EQ(second.wait(), 0);
     ASSERT_TRUE(first.saw("got tandro://me\n")) << first.got;
+    EXPECT_EQ(first.wait(), 0);
+}
+
+// A message with no items asks for nothing, a peer that connects and never sends is dropped at its deadline,
+// and a link written with capitals still goes; an argument that is neither a file nor a link is named.
+TEST(SingleInstance, AnEmptyMessageAsksForNothingAndASilentPeerIsDropped) {
+    const auto folder = privateFolder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    Probe first({folder->string(), "-limit", "300"});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    const std::string path = (*folder / "probe.socket").string();
+    auto connected = [&path] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    };
+    // What the primary says before it hangs up (within 10 s).
+    auto answer = [](int fd) {
+        std::string got;
+        char buffer[64];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 10'000) > 0) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return std::optional(got);
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return std::optional<std::string>();
+    };
+    const int silent = connected();
+    EXPECT_EQ(answer(silent), "") << "a silent peer is dropped";
+    ::close(silent);
+    const int empty = connected();
+    EXPECT_EQ(::send(empty, "[]\n", 3, MSG_NOSIGNAL), 3);
+    EXPECT_EQ(answer(empty), std::string(ForwardedMessage::heard));
+    ::close(empty);
+
+    Probe second({folder->string(), "Tandro://me", "missing.txt"});
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_TRUE(second.said("\"missing.txt\" is neither a file nor a link")) << second.errors;
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(first.saw("\n", 2)) << first.got;
+    EXPECT_EQ(first.got, "primary\ngot Tandro://me\n") << "the empty message opened nothing";
+    EXPECT_EQ(first.wait(), 0);
+}
+
+// A running program busy for longer than a moment while a later start's long list fills the socket: the
+// later start waits its one deadline, not a moment a chunk, and the list is taken whole.
+TEST(SingleInstance, ALaterStartWaitsForABusyProgramWithinOneDeadline) {
+    const auto folder = privateFolder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    const std::string link = "tandro://home/" + std::string(100'000, 'b');
+    std::vector<std::string> args{folder->string()};
+    for (int i = 0; i < 8; ++i)
+        args.push_back(link);
+    // Held for a second and a half: longer than one chunk used to wait, well within the deadline. No state
+    // of the later start tells that it is waiting; only time does.
+    ::kill(first.pid, SIGSTOP);
+    Probe second(args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(first.pid, SIGCONT);
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_EQ(second.wait(), 0) << second.errors;
+    std::string want = "got";
+    for (int i = 0; i < 8; ++i)
+        want += " " + link;
+    ASSERT_TRUE(first.saw(want + "\n")) << first.got.size();
     EXPECT_EQ(first.wait(), 0);
 }
 

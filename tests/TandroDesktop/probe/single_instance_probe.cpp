@@ -1,6 +1,7 @@
 // A program that claims the single instance like the app does: "primary" and then each forwarded list of
 // items on its own line (it ends after the first), or "forwarded" when another one is running and took them
-// ("unheard" when it did not; what did not go on the error output). With "-go x"
+// ("unheard" when it did not; what did not go on the error output, with the arguments it cannot open). With
+// "-limit ms" a connection that has not sent its message by then is dropped. With "-go x"
 // among the arguments it claims only once a byte comes in on its input, so that a test can start several
 // at the same moment.
 #include "TandroDesktop/single_instance.hpp"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,8 +21,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc); // the folder stands where the program would
     if (std::find(arguments.begin(), arguments.end(), "-go") != arguments.end() && std::getchar() == EOF)
         return 4;
-    tandro::SingleInstance instance;
-    const auto role = instance.claim(argv[1], "probe", tandro::SingleInstance::forwardable(arguments, "/"));
+    // "-limit ms": how long a connection may take to send its message.
+    std::chrono::milliseconds limit = tandro::SingleInstance::handOverLimit;
+    if (const auto at = std::find(arguments.begin(), arguments.end(), "-limit");
+        at != arguments.end() && at + 1 != arguments.end())
+        limit = std::chrono::milliseconds(std::stoi(*(at + 1)));
+    tandro::SingleInstance instance(limit);
+    std::vector<std::string> ignored;
+    const auto items = tandro::SingleInstance::forwardable(arguments, "/", &ignored);
+    std::fputs(tandro::SingleInstance::ignoredProblem(ignored).c_str(), stderr);
+    const auto role = instance.claim(argv[1], "probe", items);
     if (role == tandro::SingleInstance::Role::forwarded || role == tandro::SingleInstance::Role::unheard) {
         // As the program does: what did not go is said on the error output, and the start fails.
         const std::string problem = instance.unsentProblem(role);
