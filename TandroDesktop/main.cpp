@@ -263,7 +263,13 @@ public:
             takeScreenshot(app, *launch_.screenshot);
         if (qEnvironmentVariableIsSet("TANDRO_CHECK_MODULES"))
             checkModules(app);
-        return ui::qt::runApplication();
+        // A sign-out hands the keychain clear to its queue, and settings are written behind their changes:
+        // however the program ends, its windows close first (what their content writes as it ends is among
+        // the changes), then the end waits a little for both.
+        return ui::qt::runApplication([session = session_, writer = platform_.settingsWriter] {
+            (void)session->finishKeychainWork(quitLimit);
+            (void)writer->flush(quitLimit);
+        });
     }
 
 private:
@@ -519,13 +525,6 @@ private:
                          [session = session_](Qt::ApplicationState state) {
                              if (state == Qt::ApplicationActive)
                                  rt::spawn(rt::mainQueue(), refreshSession(session));
-                         });
-        // A sign-out hands the keychain clear to its queue, and settings are written behind their changes;
-        // quitting waits a little for both.
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &connections_,
-                         [session = session_, writer = platform_.settingsWriter] {
-                             (void)session->finishKeychainWork(quitLimit);
-                             (void)writer->flush(quitLimit);
                          });
     }
 

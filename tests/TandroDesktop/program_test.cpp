@@ -83,6 +83,47 @@ TEST(Program, QuittingEndsEveryThreadItStarted) {
         EXPECT_EQ(threads->find(own), std::string::npos) << *threads;
 }
 
+// The settings files a run left, each with what it holds.
+std::map<std::string, std::string> settingsOf(const Home& home) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home.dir.path() / "config", ec))
+        if (e.is_regular_file()) {
+            std::stringstream bytes;
+            bytes << std::ifstream(e.path()).rdbuf();
+            files[std::filesystem::relative(e.path(), home.dir.path()).string()] = bytes.str();
+        }
+    return files;
+}
+
+// SIGTERM (how the desktop session's end reaches a program) ends the program as its own end does: its
+// windows close, what it keeps is written, and it exits with success rather than dying of the signal.
+TEST(Program, SigtermEndsTheProgramAsItsOwnEndDoes) {
+    std::map<std::string, std::string> kept[2];
+    for (const bool signalled : {false, true}) {
+        Home home;
+        home.env["QT_QPA_PLATFORM"] = "offscreen";
+        home.env["TANDRO_EXIT_AFTER_FIRST_PAINT"] = "1";
+        if (signalled)
+            home.env["TANDRO_STAY_AFTER_FIRST_PAINT"] = "1";
+        Program program(home, {"-TandroLaunch", "demo"});
+        if (signalled) {
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    std::stringstream out;
+                    out << std::ifstream(home.output()).rdbuf();
+                    return out.str().find("first paint\n") != std::string::npos;
+                },
+                60s));
+            ::kill(program.pid, SIGTERM);
+        }
+        EXPECT_EQ(program.exited(60s), 0) << (signalled ? "ended by SIGTERM" : "ended by itself");
+        kept[signalled ? 1 : 0] = settingsOf(home);
+    }
+    EXPECT_FALSE(kept[0].empty());
+    EXPECT_EQ(kept[1], kept[0]);
+}
+
 // The windows of the private X server, as a person's window manager would see them.
 struct Screen {
     xcb_connection_t* c;

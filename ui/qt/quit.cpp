@@ -3,13 +3,20 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace tandro::ui::qt {
 
@@ -70,14 +77,85 @@ void endLoops() {
                 dialog->done(QDialog::Rejected);
 }
 
+// The windows' close as at the end of a session: a panel or a sheet refuses nothing then.
+void closeWindows() {
+    windowsClosing = true;
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+}
+
+// The signals that end a program from outside reach the loop through a pipe, the only thing a handler may
+// safely do; a second one ends the process at once, as when the first found the loop stuck.
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
+
+void onEndSignal(int signal) {
+    if (signalled) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    signalled = 1;
+    const int saved = errno;
+    const char byte = 1;
+    (void)!::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// A quit that did not come through quitApplication (the session manager's end of the session, the last
+// window closed) takes its path, so that every end ends the same way.
+class QuitRouter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit && !windowsClosing) {
+            quitApplication();
+            return true;
+        }
+        return false;
+    }
+};
+
+void followEnds() {
+    static QuitRouter* router = nullptr;
+    if (!router) {
+        router = new QuitRouter;
+        router->setParent(qApp);
+        qApp->installEventFilter(router);
+    }
+    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        quitApplication();
+    });
+    struct sigaction action {};
+    action.sa_handler = &onEndSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
-int runApplication() {
+int runApplication(const std::function<void()>& atEnd) {
+    followEnds();
     outermost = QThread::currentThread()->loopLevel() + 1;
     const int code = QApplication::exec();
     outermost = QThread::currentThread()->loopLevel();
     // A loop that did not end when asked ended with the program's: what waited for it goes now.
     runWaiting();
+    // A loop ended without quitApplication (a mode of the program that ends by itself): its windows get
+    // their close all the same.
+    if (!windowsClosing) {
+        quittingNow = true;
+        closeWindows();
+    }
+    if (atEnd)
+        atEnd();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
 }
@@ -95,12 +173,10 @@ void quitApplication() {
         });
     }
     afterLoops([] {
-        windowsClosing = true;
         // The windows close first, so their content ends as a closed window's does: what Qt's quit does,
         // here also where the loop has already ended (a loop that would not end ended it), and then quit does
         // nothing.
-        QEvent quit(QEvent::Quit);
-        QCoreApplication::sendEvent(qApp, &quit);
+        closeWindows();
         QCoreApplication::exit(0);
     });
 }

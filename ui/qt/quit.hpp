@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace tandro::ui::qt {
 
 // Runs the program's event loop, the outermost one, until quitApplication ends it; returns its code. What
-// waited for the loops to return goes before this does.
-int runApplication();
+// waited for the loops to return goes before this does. A forced end (SIGTERM, SIGINT or SIGHUP, or the
+// desktop session ending) quits as quitApplication does, a second signal then ending the process at once.
+// However the loop ended, every window has had its close before `atEnd` runs: what the program keeps (the
+// keychain's work, the settings files) is written after the windows' content has ended, in one order for
+// every end.
+int runApplication(const std::function<void()>& atEnd = {});
 
 // Ends the program, once: every loop over the outermost ends first (each popup menu and modal dialog is
 // closed, so that its exec returns to the code that ran it); then, from the outermost loop, every window is
