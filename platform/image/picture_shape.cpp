@@ -73,6 +73,30 @@ std::optional<std::size_t> inflatedWithin(std::span<const std::uint8_t> data, st
     return inflation.inflated();
 }
 
+/// The bytes of a PNG's filtered rows (each with its filter byte), the seven passes' when interlaced.
+std::size_t pngDataSize(std::int64_t width, std::int64_t height, int bitsPerPixel, bool interlaced) {
+    const auto rows = [&](std::int64_t w, std::int64_t h) -> std::int64_t {
+        if (w <= 0 || h <= 0)
+            return 0;
+        return h * (1 + (w * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced)
+        return static_cast<std::size_t>(rows(width, height));
+    static constexpr int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::int64_t total = 0;
+    for (const auto& [x0, y0, dx, dy] : passes)
+        total += rows((width - x0 + dx - 1) / dx, (height - y0 + dy - 1) / dy);
+    return static_cast<std::size_t>(total);
+}
+
+/// The most compressed bytes the rows can take in any encoding a writer makes: stored, even a block a row,
+/// or in fixed codes (at most nine bits a byte), with the stream's header and check. More is data past the
+/// picture, which the reader would inflate to its end only to drop it.
+std::size_t mostPngData(std::size_t rows, std::int64_t height) {
+    return rows + rows / 8 + 5 * (2 * static_cast<std::size_t>(height) + 16) + 6;
+}
+
 /// Bits a pixel takes for a colour type and bit depth PNG allows; 0 for any other pair.
 int pngBits(int colourType, int depth) {
     const bool small = depth == 1 || depth == 2 || depth == 4;
@@ -137,6 +161,7 @@ std::optional<std::span<const std::uint8_t>> compressedPart(std::string_view typ
 std::optional<PictureShape> pngShape(std::span<const std::uint8_t> file, int mostSide) {
     std::size_t at = 8;
     std::optional<PictureShape> shape;
+    std::size_t pixelBytes = 0, mostPixelBytes = 0;
     bool dataSeen = false, dataOver = false;
     // One bound for all of a file's compressed texts and profiles, so that many small chunks that each
     // inflate a thousandfold cannot add up.
@@ -159,18 +184,20 @@ std::optional<PictureShape> pngShape(std::span<const std::uint8_t> file, int mos
                 data[10] != 0 || data[11] != 0 || data[12] > 1)
                 return std::nullopt;
             shape = PictureShape{PictureFormat::png, width, height};
+            mostPixelBytes = mostPngData(pngDataSize(width, height, bits, data[12] == 1), height);
             continue;
         }
         if (type == "IEND") {
-            // The last chunk, after the pixel data. The data is not inflated here: the reader inflates only
-            // what the header's rows take, and reports data that does not make them.
+            // The last chunk, after the pixel data. The data is not inflated here: the reader inflates it
+            // and reports data that does not make the header's rows.
             if (length != 0 || at != file.size() || !dataSeen)
                 return std::nullopt;
             return shape;
         }
         if (type == "IDAT") {
-            // One run of IDAT chunks, one stream.
-            if (dataOver)
+            // One run of IDAT chunks, one stream, no longer than its rows can be.
+            pixelBytes += length;
+            if (dataOver || pixelBytes > mostPixelBytes)
                 return std::nullopt;
             dataSeen = true;
             continue;

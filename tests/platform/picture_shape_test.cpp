@@ -53,6 +53,8 @@ TEST(PictureShape, OnlyAWholePngOrJpegWithinItsBoundsHasAShape) {
         // The pixel data is the reader's to inflate: one that does not make the picture is its to report.
         {"an interlaced one with a byte more", interlaced(16), PictureShape{PictureFormat::png, 3, 3}},
         {"too little pixel data", head + test::pngPixels(4, 2) + end, png43},
+        // Data longer than its rows could be written in any encoding holds more than the picture.
+        {"pixel data past its picture", head + test::pngPixels(4, 40) + end, std::nullopt},
         {"its data in two chunks",
          head + test::pngChunk("IDAT", idat.substr(0, 5)) + test::pngChunk("IDAT", idat.substr(5)) + end,
          png43},
