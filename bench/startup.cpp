@@ -2,7 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEasingCurve>
+#include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <poll.h>
@@ -30,6 +35,10 @@
 // the processor time they use in the 5 s after that, while nothing changes.
 
 extern char** environ;
+
+// What QGraphicsDropShadowEffect blurs with; QtWidgets exports it.
+void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
+                  int transposed = 0);
 
 namespace {
 
@@ -59,6 +68,96 @@ private:
 int bareWindow(int argc, char** argv, bool stay) {
     QApplication app(argc, argv);
     BareWindow window(stay);
+    window.resize(1100, 720);
+    window.show();
+    return QApplication::exec();
+}
+
+// The floor of a breathing orb: a bare window that animates one circle of the orb's size (28 with a glow
+// of radius 14) the way a careful Qt program would: the glow blurred once for its size and pixel ratio and
+// drawn at each frame's opacity and scale, and only the circle's rectangle repainted. An ease-in-out of
+// 0.9 s, repeating and reversing: the glow's opacity from 0.3 to 0.55, the scale from 1 to 1.04.
+class BreathingWindow : public BareWindow {
+public:
+    BreathingWindow() : BareWindow(true) {
+        breath_.setStartValue(0.0);
+        breath_.setEndValue(1.0);
+        breath_.setDuration(900);
+        breath_.setEasingCurve(QEasingCurve::InOutQuad);
+        QObject::connect(&breath_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            t_ = v.toDouble();
+            update(area());
+        });
+        QObject::connect(&breath_, &QVariantAnimation::finished, this, [this] {
+            breath_.setDirection(breath_.direction() == QAbstractAnimation::Forward
+                                     ? QAbstractAnimation::Backward
+                                     : QAbstractAnimation::Forward);
+            breath_.start();
+        });
+        breath_.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        BareWindow::paintEvent(event);
+        const qreal ratio = devicePixelRatioF();
+        if (glow_.isNull() || glow_.devicePixelRatio() != ratio)
+            glow_ = blurred(ratio);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF centre = QRectF(area()).center();
+        const double scale = 1 + 0.04 * t_;
+        p.translate(centre);
+        p.scale(scale, scale);
+        p.translate(-centre);
+        p.setOpacity(0.3 + 0.25 * t_);
+        p.drawImage(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), glow_);
+        p.setOpacity(1);
+        QRadialGradient fill(centre - QPointF(side / 6, side / 6), side / 2);
+        fill.setColorAt(0, QColor(120, 170, 255));
+        fill.setColorAt(1, QColor(40, 90, 220));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(centre, side / 2, side / 2);
+    }
+
+private:
+    static constexpr double side = 28, blur = 28, reach = side / 2 + blur;
+    // The circle with its glow at the largest scale, on whole pixels.
+    QRect area() const {
+        const double r = reach * 1.04 + 1;
+        return QRectF(QPointF(200, 200) - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
+    }
+    static QImage blurred(qreal ratio) {
+        const QSize size = (QSizeF(2 * reach, 2 * reach) * ratio).toSize();
+        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(0);
+        {
+            QPainter p(&shape);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(ratio, ratio);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 90, 220));
+            p.drawEllipse(QPointF(reach, reach), side / 2, side / 2);
+        }
+        QImage glow(size, QImage::Format_ARGB32_Premultiplied);
+        glow.fill(0);
+        {
+            QPainter p(&glow);
+            qt_blurImage(&p, shape, blur * ratio, false, false);
+        }
+        glow.setDevicePixelRatio(ratio);
+        return glow;
+    }
+    QVariantAnimation breath_;
+    QImage glow_;
+    double t_ = 0;
+};
+
+int breathingWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    BreathingWindow window;
     window.resize(1100, 720);
     window.show();
     return QApplication::exec();
@@ -347,6 +446,8 @@ int main(int argc, char** argv) {
         return bareWindow(argc, argv, false);
     if (argc > 1 && std::string(argv[1]) == "--bare-window-stay")
         return bareWindow(argc, argv, true);
+    if (argc > 1 && std::string(argv[1]) == "--breathing-window")
+        return breathingWindow(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

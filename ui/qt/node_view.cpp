@@ -419,7 +419,10 @@ void NodeView::syncEffects(const Plan& plan) {
     std::optional<Animation> animation;
     if (plan.animate && (plan.animate->value.empty() || plan.animate->value != animatedValue_))
         animation = plan.animate->animation;
+    // The same animation on the same value: a breath it set going goes on.
+    const bool held = plan.animate && !animation && plan.animate->animation == heldAnimation_;
     animatedValue_ = plan.animate ? plan.animate->value : AnyValue();
+    heldAnimation_ = plan.animate ? std::optional<Animation>(plan.animate->animation) : std::nullopt;
     // A view that comes into a window already on screen moves in with its transition.
     const bool arriving = plan.transition && !appeared_ && parentWidget() && parentWidget()->isVisible();
     appeared_ = true;
@@ -441,7 +444,7 @@ void NodeView::syncEffects(const Plan& plan) {
         animation = plan.animate ? plan.animate->animation : Animation{};
         animation->repeatForever = false;
     }
-    layer_->setLook(look, animation);
+    layer_->setLook(look, animation, held);
 }
 
 QPointF NodeView::edgeShift(Edge edge, bool slide) const {

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/async/spawn.hpp"
@@ -141,6 +142,7 @@ private:
     size_t contentShapeLevel_ = 0;
     double priority_ = 0;
     AnyValue animatedValue_;
+    std::optional<Animation> heldAnimation_;
     bool appeared_ = false;
     std::bitset<std::variant_size_v<Modifier>> seen_;
     bool pressed_ = false;

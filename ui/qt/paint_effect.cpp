@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // What QGraphicsDropShadowEffect blurs with; QtWidgets exports it.
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
@@ -81,7 +82,14 @@ double blurOf(double radius) {
     return std::max(radius, 0.0) * 2;
 }
 
+std::function<qint64()>& testClock() {
+    static std::function<qint64()> clock;
+    return clock;
+}
+
 qint64 nowMs() {
+    if (testClock())
+        return testClock()();
     static QElapsedTimer clock = [] {
         QElapsedTimer c;
         c.start();
@@ -166,8 +174,8 @@ protected:
         arm();
     }
 
-private:
-    explicit FrameClock(QObject* parent) : QObject(parent) {}
+public:
+    // Asks for the earliest frame waiting (at once for one already due).
     void arm() {
         qint64 next = -1;
         for (const auto& [layer, due] : waiting_)
@@ -177,6 +185,9 @@ private:
             return;
         timer_.start(static_cast<int>(std::max<qint64>(0, next - nowMs())), Qt::PreciseTimer, this);
     }
+
+private:
+    explicit FrameClock(QObject* parent) : QObject(parent) {}
     static constexpr qint64 slackMs = 4;
     QBasicTimer timer_;
     QList<std::pair<QPointer<PaintLayer>, qint64>> waiting_;
@@ -306,7 +317,40 @@ PaintLook PaintLayer::lookAt(qint64 ms) const {
     return between(from_, to_, t);
 }
 
-void PaintLayer::setLook(const PaintLook& look, const std::optional<Animation>& animation) {
+namespace {
+
+// The near end of a breath that swung from `rest` to `far` and now swings to `now`: what takes the far end's
+// value again swings from where it rested (a scale given back), anything else changed stands at its new
+// value (a colour of another appearance, a scale reduce motion takes).
+PaintLook swingFrom(const PaintLook& rest, const PaintLook& far, const PaintLook& now) {
+    PaintLook out = now;
+    if (now.opacity == far.opacity)
+        out.opacity = rest.opacity;
+    if (now.scale == far.scale)
+        out.scale = rest.scale;
+    if (now.shift == far.shift)
+        out.shift = rest.shift;
+    if (now.shadow.offset == far.shadow.offset)
+        out.shadow.offset = rest.shadow.offset;
+    // A colour's strength and its hue apart: the glow breathes in strength whatever its hue.
+    if (now.shadow.color.alpha() == far.shadow.color.alpha())
+        out.shadow.color.setAlpha(rest.shadow.color.alpha());
+    return out;
+}
+
+} // namespace
+
+void PaintLayer::setLook(const PaintLook& look, const std::optional<Animation>& animation, bool held) {
+    // The breath goes on through a new look that brings no motion of its own: only its ends move.
+    if (held && !animation && motion_ && motion_->animation.repeatForever) {
+        if (look == to_)
+            return;
+        const QRectF before = extent(widget_.rect());
+        to_ = look;
+        from_ = swingFrom(motion_->rest, motion_->far, look);
+        changed(before);
+        return;
+    }
     if (look == to_ && (animating() || !animation || !animation->repeatForever))
         return;
     const qint64 now = nowMs();
@@ -316,7 +360,7 @@ void PaintLayer::setLook(const PaintLook& look, const std::optional<Animation>& 
     to_ = look;
     motion_.reset();
     if (animation && animation->duration > 0 && !(from_ == to_))
-        motion_ = Motion{*animation, now};
+        motion_ = Motion{*animation, now, from_, to_};
     else
         from_ = to_;
     changed(before);
@@ -428,8 +472,21 @@ void PaintLayer::repaint(const QRectF& area) {
 
 void PaintLayer::drawn(const PaintLook& look) {
     drawn_ = look;
-    // The branch may have moved in the room its shadow is drawn in.
-    queuePlacing();
+    // The branch may have moved in the room its shadow is drawn in: placed anew only then, not at every
+    // frame of a breath.
+    const QRect placedAt(widget_.mapTo(widget_.window(), QPoint()), widget_.size());
+    // How much of what holds it shows, in the window: what its reach view leaves to it.
+    QRect seen;
+    if (const QWidget* parent = widget_.parentWidget()) {
+        seen = parent->rect();
+        for (const QWidget* w = parent; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+            seen = (seen & w->rect()).translated(w->pos());
+    }
+    if (placedAt != placedAt_ || seen != placedIn_) {
+        placedAt_ = placedAt;
+        placedIn_ = seen;
+        queuePlacing();
+    }
     // The next frame, or the end of the motion.
     if (motion_)
         FrameClock::instance().request(this, nextFrame(nowMs()));
@@ -574,14 +631,12 @@ void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at,
     }
     painter.drawPixmap(QPointF(), picture);
     painter.restore();
-    // What Qt cuts off of it is drawn by the reach view, from the same picture: drawn again once the
-    // picture shows otherwise. A picture taken afresh of the same pixels leaves it, since the reach view
-    // lies over the widget: drawn again, it would have the widget drawn again under it, for ever.
+    // What Qt cuts off of it is drawn by the reach view, from the same picture: drawn again with each new
+    // picture. The reach view covers only what it draws, none of the widget, so drawing it again does not
+    // have the widget drawn again under it.
     if (reachView_ && role_ == Role::host && reached_.cacheKey() != picture.cacheKey()) {
-        const bool same = !reached_.isNull() && reached_.toImage() == picture.toImage();
         reached_ = picture;
-        if (!same)
-            reachView_->update();
+        reachView_->update();
     }
 }
 
@@ -611,11 +666,8 @@ protected:
         // Only what Qt cuts off the widget's own drawing: the rest is drawn there, in its place among the
         // views around it.
         const QWidget& widget = layer_->widget_;
-        QRect seen = widget.parentWidget()->rect();
-        for (const QWidget* w = widget.parentWidget(); w != parentWidget(); w = w->parentWidget())
-            seen = (seen & w->rect()).translated(w->pos());
         QPainter p(this);
-        p.setClipRegion(QRegion(rect()) - QRegion(seen.translated(-pos())));
+        p.setClipRegion(layer_->cutOff(*this));
         layer_->place(p, widget.mapTo(parentWidget(), QPoint()) - pos(), look);
         if (shadow)
             layer_->drawShadow(p, layer_->shadow_, look);
@@ -626,6 +678,13 @@ protected:
 private:
     QPointer<PaintLayer> layer_;
 };
+
+QRegion PaintLayer::cutOff(const QWidget& view) const {
+    QRect seen = widget_.parentWidget()->rect();
+    for (const QWidget* w = widget_.parentWidget(); w && w != view.parentWidget(); w = w->parentWidget())
+        seen = (seen & w->rect()).translated(w->pos());
+    return QRegion(view.rect()) - QRegion(seen.translated(-view.pos()));
+}
 
 QWidget* PaintLayer::holderFor(const QRect& reach) const {
     // Up to what clips: a clipped view, a scroll view's viewport, the window.
@@ -676,6 +735,9 @@ void PaintLayer::placeReachView() {
         QRect(widget_.mapTo(room, QPoint()) - widget_.pos() + reach.topLeft(), reach.size()) & room->rect();
     if (reachView_->geometry() != place)
         reachView_->setGeometry(place);
+    // It covers only what it draws: drawn again, it has none of its widget drawn again under it.
+    if (const QRegion mask = cutOff(*reachView_); reachView_->mask() != mask)
+        reachView_->setMask(mask);
     // Just over the branch that holds the widget, under what comes after it. The reach views of the other
     // layers of the branch lie there too, in any order: each taking the place right over the branch from
     // the one before would restack them, and repaint them, for ever.
@@ -765,6 +827,14 @@ bool PaintLayer::keepsPicture() const {
         if (w->focusPolicy() != Qt::NoFocus || w->hasMouseTracking() || w->testAttribute(Qt::WA_Hover))
             return false;
     return true;
+}
+
+void PaintLayer::useClock(std::function<qint64()> clock) {
+    testClock() = std::move(clock);
+}
+
+void PaintLayer::clockMoved() {
+    FrameClock::instance().arm();
 }
 
 void PaintLayer::contentChanged(QWidget& widget) {

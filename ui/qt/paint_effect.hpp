@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,7 +68,10 @@ public:
     explicit PaintLayer(QWidget& widget);
     ~PaintLayer() override;
 
-    void setLook(const PaintLook& look, const std::optional<Animation>& animation);
+    // `held`: the animation that set a breath going still holds (it is given again with the value it
+    // followed), so a new look without one of its own moves the breath's ends and neither restarts nor
+    // stops it.
+    void setLook(const PaintLook& look, const std::optional<Animation>& animation, bool held = false);
     [[nodiscard]] const PaintLook& target() const { return to_; }
     // The look as of now.
     [[nodiscard]] PaintLook shown() const;
@@ -81,6 +85,10 @@ public:
     [[nodiscard]] int picturesTaken() const { return pictures_; }
     // What a widget shows has changed: the host around it pictures it afresh.
     static void contentChanged(QWidget& widget);
+    // The clock the looks move by, in milliseconds: a test's own, or (when empty) the wall clock.
+    static void useClock(std::function<qint64()> clock);
+    // A test's clock has moved on: the frames that fall due are drawn at the next turn.
+    static void clockMoved();
 
 private:
     friend class PaintEffect;
@@ -88,6 +96,8 @@ private:
     struct Motion {
         Animation animation;
         qint64 startMs = 0;
+        // The looks it set out between.
+        PaintLook rest, far;
     };
     struct Shadow {
         QImage source;
@@ -126,6 +136,8 @@ private:
     // Whether the look reaches past the widget's rectangle.
     [[nodiscard]] bool reachesOut() const;
     [[nodiscard]] QWidget* holderFor(const QRect& extent) const;
+    // The part of a reach view that Qt cuts off the widget's own drawing, in the view's coordinates.
+    [[nodiscard]] QRegion cutOff(const QWidget& view) const;
     void queuePlacing();
     bool eventFilter(QObject* watched, QEvent* event) override;
     friend class ReachView;
@@ -135,6 +147,9 @@ private:
     // The picture last drawn, for the reach view to draw the part of it that Qt cuts off.
     QPixmap reached_;
     bool placing_ = false;
+    // Where the widget was in its window, and how much of what holds it showed there, when it was last
+    // placed.
+    QRect placedAt_, placedIn_;
     PaintLook from_, to_, drawn_;
     std::optional<Motion> motion_;
     Role role_ = Role::none;

@@ -1,5 +1,5 @@
 // What draws opacity, scale, blend and shadow: one graphics effect per branch, with the looks inside it
-// drawn by it; a breath that blurs its shadow once; and the desktop's reduce motion stopping a breath.
+// drawn by it; a breath that blurs its shadow once; and the desktop's reduce motion taking a breath's scale.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -270,7 +270,9 @@ TEST(PaintLayers, AGrownBodyIsDrawnPastWhatHoldsItOnEverySide) {
     EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 
-TEST(PaintLayers, TheDesktopsReduceMotionStopsABreath) {
+// Reduce motion reaches every window: a breath under way keeps its glow and loses its scale, and one that
+// starts later does not breathe.
+TEST(PaintLayers, TheDesktopsReduceMotionTakesABreathsScaleAndStartsNoOther) {
     testing::app();
     App app;
     app.name = "Shop";
@@ -294,8 +296,9 @@ TEST(PaintLayers, TheDesktopsReduceMotionStopsABreath) {
 
     windows.changeEnvironment([](Environment& e) { e.reduceMotion = true; });
     settle(*host);
-    EXPECT_FALSE(layer->animating()) << "the breath stops at once";
-    EXPECT_EQ(layer->shown().scale, 1);
+    EXPECT_TRUE(layer->animating()) << "the glow breathes on";
+    EXPECT_EQ(layer->target().scale, 1);
+    EXPECT_EQ(layer->shown().scale, 1) << "the scale goes at once";
     EXPECT_TRUE(scenes.window("main")->tree->environment().reduceMotion);
 
     // A window opened later reads it too: its orb does not start breathing.
