@@ -159,7 +159,7 @@ bool glowChangesOverASecond(FrameClock& clock, ui::qt::ViewHost& window) {
 } // namespace
 
 // Reduce motion turned on while the orb breathes takes its scale back to 1 and leaves the glow breathing;
-// turned off, the breath goes on with its scale. Neither restarts it.
+// turned off, the breath goes on with its scale; another appearance leaves it breathing too.
 TEST(OrbBreath, ReduceMotionChangedWhileItBreathesKeepsTheGlowBreathing) {
     qt_test::application();
     FrameClock clock;
@@ -199,4 +199,11 @@ TEST(OrbBreath, ReduceMotionChangedWhileItBreathesKeepsTheGlowBreathing) {
     }
     EXPECT_LT(low, 1.01);
     EXPECT_GT(high, 1.03) << "the scale breathes again";
+
+    // Another appearance changes the glow's colour and keeps it breathing.
+    window.setColorScheme(ui::ColorScheme::dark);
+    window.flushNow();
+    clock.advance(0);
+    EXPECT_TRUE(view->paintLayer()->animating());
+    EXPECT_TRUE(glowChangesOverASecond(clock, window)) << "in the other appearance";
 }
