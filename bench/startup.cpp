@@ -2,12 +2,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTimer>
-#include <QVariantAnimation>
+#include <QTimerEvent>
 #include <QWidget>
 
 #include <poll.h>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,29 +76,15 @@ int bareWindow(int argc, char** argv, bool stay) {
     return QApplication::exec();
 }
 
-// The floor of a breathing orb: a bare window that animates one circle of the orb's size (28 with a glow
-// of radius 14) the way a careful Qt program would: the glow blurred once for its size and pixel ratio and
-// drawn at each frame's opacity and scale, and only the circle's rectangle repainted. An ease-in-out of
-// 0.9 s, repeating and reversing: the glow's opacity from 0.3 to 0.55, the scale from 1 to 1.04.
+// The floor of a breathing orb: a bare window that animates one circle of the orb's size (28, its glow a
+// blur 28 wide) the way a careful Qt program would: the glow blurred once for its pixel ratio and drawn at
+// each frame's opacity and scale, and only the circle's rectangle repainted. An ease-in-out of 0.9 s,
+// repeating and reversing: the glow's opacity from 0.3 to 0.55, the scale from 1 to 1.04. Frames are paced
+// as the program paces a breath: on a 16 ms grid, a frame only when the glow's strength has moved by 8/255
+// or the circle's edge by an eighth of a pixel since the last one drawn, on one precise timer.
 class BreathingWindow : public BareWindow {
 public:
-    BreathingWindow() : BareWindow(true) {
-        breath_.setStartValue(0.0);
-        breath_.setEndValue(1.0);
-        breath_.setDuration(900);
-        breath_.setEasingCurve(QEasingCurve::InOutQuad);
-        QObject::connect(&breath_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            t_ = v.toDouble();
-            update(area());
-        });
-        QObject::connect(&breath_, &QVariantAnimation::finished, this, [this] {
-            breath_.setDirection(breath_.direction() == QAbstractAnimation::Forward
-                                     ? QAbstractAnimation::Backward
-                                     : QAbstractAnimation::Forward);
-            breath_.start();
-        });
-        breath_.start();
-    }
+    BreathingWindow() : BareWindow(true) { clock_.start(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -103,16 +92,19 @@ protected:
         const qreal ratio = devicePixelRatioF();
         if (glow_.isNull() || glow_.devicePixelRatio() != ratio)
             glow_ = blurred(ratio);
+        const qint64 now = clock_.elapsed();
+        const double t = at(now);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPointF centre = QRectF(area()).center();
-        const double scale = 1 + 0.04 * t_;
+        const double scale = 1 + 0.04 * t;
         p.translate(centre);
         p.scale(scale, scale);
         p.translate(-centre);
-        p.setOpacity(0.3 + 0.25 * t_);
-        p.drawImage(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), glow_);
+        p.setOpacity(glowAt(t));
+        p.drawPixmap(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), glow_,
+                     QRectF(glow_.rect()));
         p.setOpacity(1);
         QRadialGradient fill(centre - QPointF(side / 6, side / 6), side / 2);
         fill.setColorAt(0, QColor(120, 170, 255));
@@ -120,16 +112,43 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(centre, side / 2, side / 2);
+        drawn_ = t;
+        if (!timer_.isActive())
+            timer_.start(static_cast<int>(next(now) - now), Qt::PreciseTimer, this);
+    }
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != timer_.timerId())
+            return BareWindow::timerEvent(event);
+        timer_.stop();
+        update(area());
     }
 
 private:
     static constexpr double side = 28, blur = 28, reach = side / 2 + blur;
+    // Where the breath stands, 0 to 1: an ease-in-out swing each 0.9 s, every other one going back.
+    static double at(qint64 ms) {
+        const double phase = static_cast<double>(ms) / 900;
+        const double swing = std::floor(phase);
+        const double t = QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(phase - swing);
+        return static_cast<long long>(swing) % 2 == 1 ? 1 - t : t;
+    }
+    static double glowAt(double t) { return 0.3 + 0.25 * t; }
+    static bool showsDifferently(double a, double b) {
+        return std::abs(glowAt(a) - glowAt(b)) >= 8.0 / 255 || std::abs(0.04 * (a - b)) * side / 2 >= 0.125;
+    }
+    // The first moment on the grid that draws other pixels than the last frame.
+    qint64 next(qint64 now) const {
+        for (qint64 t = now + 16; t < now + 500; t += 16)
+            if (showsDifferently(at(t), drawn_))
+                return t;
+        return now + 500;
+    }
     // The circle with its glow at the largest scale, on whole pixels.
     QRect area() const {
         const double r = reach * 1.04 + 1;
         return QRectF(QPointF(200, 200) - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
     }
-    static QImage blurred(qreal ratio) {
+    static QPixmap blurred(qreal ratio) {
         const QSize size = (QSizeF(2 * reach, 2 * reach) * ratio).toSize();
         QImage shape(size, QImage::Format_ARGB32_Premultiplied);
         shape.fill(0);
@@ -147,12 +166,14 @@ private:
             QPainter p(&glow);
             qt_blurImage(&p, shape, blur * ratio, false, false);
         }
-        glow.setDevicePixelRatio(ratio);
-        return glow;
+        QPixmap out = QPixmap::fromImage(glow);
+        out.setDevicePixelRatio(ratio);
+        return out;
     }
-    QVariantAnimation breath_;
-    QImage glow_;
-    double t_ = 0;
+    QElapsedTimer clock_;
+    QBasicTimer timer_;
+    QPixmap glow_;
+    double drawn_ = -1;
 };
 
 int breathingWindow(int argc, char** argv) {
