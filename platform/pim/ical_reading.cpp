@@ -531,8 +531,22 @@ ICalTimezone* sharedRenamed(ICalTimezone* builtIn) {
     return at->second;
 }
 
+/// Whether a TZID climbs out of a folder: libical reads a name its list lacks as a file under the system's
+/// zone folder, and a calendar's name must never reach another file (a pipe there would hold the reader).
+bool climbsOut(std::string_view tzid) {
+    for (std::size_t from = 0; from <= tzid.size();) {
+        const std::size_t slash = std::min(tzid.find('/', from), tzid.size());
+        if (tzid.substr(from, slash - from) == "..")
+            return true;
+        from = slash + 1;
+    }
+    return false;
+}
+
 /// The built-in zone a TZID names: by that name, or by its ending after a vendor's prefix; none.
 ICalTimezone* builtInZone(const char* tzid) {
+    if (climbsOut(tzid))
+        return nullptr;
     ICalTimezone* zone = i_cal_timezone_get_builtin_timezone(tzid);
     if (!zone && std::string_view(tzid).starts_with('/'))
         zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);

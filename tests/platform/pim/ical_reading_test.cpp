@@ -2,8 +2,10 @@
 
 #include "base/time/iso8601.hpp"
 
+#include <filesystem>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tandro::platform {
 namespace {
@@ -525,6 +527,30 @@ TEST(ICalReading, TimesAreReadInTheZonesTheirCalendarDefines) {
         dues.push_back(task.due ? shown(*task.due) : "none");
     EXPECT_EQ(dues, (std::vector<std::string>{"2026-03-10T21:00:00Z", "2026-03-10T07:00:00Z",
                                               "2007-11-04T05:30:00Z", "2007-04-01T07:30:00Z"}));
+}
+
+// A TZID is a zone's name, never a path: libical reads a name it does not list as a file under the zone
+// folder, so a name that climbs out of it would have another file read as a zone (or a pipe hold the read).
+TEST(ICalReading, AZoneNameThatClimbsOutOfTheZonesFolderIsNoZone) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tandro-zone-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Tokyo", folder / "Elsewhere",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string climbing = "../../../../../../../../.." + (folder / "Elsewhere").string();
+    const auto startsIn = [](const std::string& zone) {
+        const auto found = read(event("DTSTART;TZID=" + zone + ":20260310T090000\r\n"),
+                                at("2026-03-01T00:00:00Z"), at("2026-03-20T00:00:00Z"));
+        std::vector<std::string> starts;
+        for (const auto& one : found)
+            starts.push_back(shown(one.start));
+        return starts;
+    };
+    const auto unknown = startsIn("No/Such_Zone");
+    EXPECT_EQ(startsIn(climbing), unknown);
+    EXPECT_EQ(startsIn("/vendor.example/1/" + climbing), unknown);
+    EXPECT_NE(startsIn("Asia/Tokyo"), unknown);
+    std::filesystem::remove_all(folder);
 }
 
 // A text folded anywhere (between a backslash and what it escapes too) reads as the same text unfolded.
