@@ -87,8 +87,15 @@ struct NarrowWindow : OnTheTestDesktop {
         if (!main)
             return std::nullopt;
         const int least = static_cast<int>(720 * scale);
-        desktop().resize(*main, least, least);
-        main = mainAt(program, least);
+        // A loaded machine may lay the window out at its opening size after the resize came: ask again until
+        // it holds.
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        std::optional<ShownWindow> narrow;
+        while (!narrow && std::chrono::steady_clock::now() < until) {
+            desktop().resize(*main, least, least);
+            narrow = mainAt(program, least);
+        }
+        main = narrow;
         if (main)
             // The first-run window opens over the main one at launch; the keys and clicks are for the main
             // one.
