@@ -1,15 +1,18 @@
 #include "ui/qt/paint_effect.hpp"
 
+#include <QBackingStore>
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTimerEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +131,11 @@ QRectF footprint(const PaintLook& l, const QRectF& rect, const QRectF& whole) {
     return out;
 }
 
+// Draws a part of a widget with its corner at `at`: Qt puts the part's own corner at the offset it is given.
+void renderAt(QWidget& w, QPainter& painter, QPoint at, const QRegion& part, QWidget::RenderFlags flags) {
+    w.render(&painter, at + part.boundingRect().topLeft(), part, flags);
+}
+
 } // namespace
 
 // Every animating layer's next frame, on one timer: each layer asks for the moment its look next shows
@@ -193,6 +201,60 @@ private:
     QList<std::pair<QPointer<PaintLayer>, qint64>> waiting_;
 };
 
+// Tells a layer that keeps a backdrop when Qt paints anything in its square: what lies there has changed,
+// or is drawn anew with the look. One filter for the application, there while such a layer breathes.
+class BackdropWatch final : public QObject {
+public:
+    static BackdropWatch& instance() {
+        static QPointer<BackdropWatch> watch;
+        if (!watch)
+            watch = new BackdropWatch(QCoreApplication::instance());
+        return *watch;
+    }
+    void add(PaintLayer* layer) {
+        if (layers_.contains(layer))
+            return;
+        if (layers_.isEmpty())
+            QCoreApplication::instance()->installEventFilter(this);
+        layers_.push_back(layer);
+    }
+    void remove(PaintLayer* layer) {
+        if (layers_.removeAll(layer) > 0 && layers_.isEmpty())
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+    [[nodiscard]] bool watches(const PaintLayer* layer) const {
+        return layers_.contains(const_cast<PaintLayer*>(layer));
+    }
+    // While set, the paints are the backdrop's own pictures.
+    bool taking = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || taking || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        // Where the widget lies in its window, found on one way up.
+        QPoint offset;
+        const QWidget* window = w;
+        for (; !window->isWindow() && window->parentWidget(); window = window->parentWidget())
+            offset += window->pos();
+        QRect painted;
+        for (PaintLayer* layer : QList<PaintLayer*>(layers_)) {
+            if (layer->widget_.window() != window)
+                continue;
+            if (painted.isNull())
+                painted = static_cast<QPaintEvent*>(event)->region().boundingRect().translated(offset);
+            if (painted.intersects(layer->watched_))
+                layer->disturbed(painted);
+        }
+        return false;
+    }
+
+private:
+    explicit BackdropWatch(QObject* parent) : QObject(parent) {}
+    QList<PaintLayer*> layers_;
+};
+
 // Pictures a host's widget with the inner layers under it each drawn with its own look: what holds no inner
 // layer is drawn by Qt whole; the widgets on the way to one are drawn one by one.
 class PaintLayer::Compositor {
@@ -222,10 +284,10 @@ public:
 private:
     void paint(QPainter& p, QWidget& w, QPoint at, const QRegion& clip) {
         if (!onPath_.contains(&w)) {
-            w.render(&p, at, clip, QWidget::DrawChildren);
+            renderAt(w, p, at, clip, QWidget::DrawChildren);
             return;
         }
-        w.render(&p, at, clip, {});
+        renderAt(w, p, at, clip, {});
         QRegion inside = clip;
         if (!w.mask().isEmpty())
             inside &= w.mask();
@@ -279,6 +341,7 @@ PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {
 
 // The widget goes with its effect; nothing here touches it. Its reach view goes with it.
 PaintLayer::~PaintLayer() {
+    BackdropWatch::instance().remove(this);
     if (reachView_) {
         reachView_->hide();
         reachView_->deleteLater();
@@ -505,6 +568,7 @@ qint64 PaintLayer::nextFrame(qint64 now) const {
 void PaintLayer::frame() {
     const qint64 now = nowMs();
     if (motion_ && !runningAt(now)) {
+        forgetBackdrop();
         const QRectF before = extent(widget_.rect());
         motion_.reset();
         from_ = to_;
@@ -513,18 +577,32 @@ void PaintLayer::frame() {
     }
     if (!motion_)
         return;
-    if (showsDifferently(lookAt(now), drawn_, widget_.size()))
-        repaint(extent(widget_.rect()));
-    else
+    // While Qt paints the breath along with much that changes around it (a scroll), it goes on in those
+    // paints, and what lies there is pictured again once they stop.
+    if (now - paintedByQtMs_ < rideMs && role_ == Role::host && mostlyStale() && keepsPicture()) {
+        FrameClock::instance().request(this, paintedByQtMs_ + rideMs);
+        return;
+    }
+    if (const PaintLook look = lookAt(now); showsDifferently(look, drawn_, widget_.size())) {
+        if (!drawInPlace(look)) {
+            paintingFrame_ = true;
+            repaint(extent(widget_.rect()));
+        }
+    } else
         FrameClock::instance().request(this, nextFrame(now));
 }
 
 PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const PaintShadow& shadow) {
-    const QImage image = picture.toImage();
     const qreal ratio = picture.devicePixelRatio();
-    if (!shadow_.image.isNull() && shadow_.radius == shadow.radius && shadow_.rgb == shadow.color.rgb() &&
-        shadow_.ratio == ratio && shadow_.source == image)
+    const bool same = !shadow_.image.isNull() && shadow_.radius == shadow.radius &&
+                      shadow_.rgb == shadow.color.rgb() && shadow_.ratio == ratio;
+    if (same && shadow_.pictureKey == picture.cacheKey())
         return shadow_;
+    const QImage image = picture.toImage();
+    if (same && shadow_.source == image) {
+        shadow_.pictureKey = picture.cacheKey();
+        return shadow_;
+    }
     ++blurs_;
     const int pad = static_cast<int>(std::ceil(blurOf(shadow.radius) * ratio));
     QImage shape(image.size() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
@@ -549,8 +627,9 @@ PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const PaintShad
         p.fillRect(blurred.rect(), QColor(shadow.color.rgb()));
     }
     blurred.setDevicePixelRatio(ratio);
-    shadow_ = Shadow{
-        image, shadow.radius, shadow.color.rgb(), ratio, std::move(blurred), QPointF(-pad, -pad) / ratio, {}};
+    shadow_ = Shadow{image, shadow.radius,      shadow.color.rgb(),
+                     ratio, std::move(blurred), QPointF(-pad, -pad) / ratio,
+                     {},    picture.cacheKey()};
     return shadow_;
 }
 
@@ -626,17 +705,18 @@ void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at,
     if (look.shadow.shows()) {
         const int blurs = blurs_;
         drawShadow(painter, shadowOf(picture, look.shadow), look);
-        if (reachView_ && blurs != blurs_)
+        if (reachView_ && blurs != blurs_ && !paintingFrame_)
             reachView_->update();
     }
     painter.drawPixmap(QPointF(), picture);
     painter.restore();
     // What Qt cuts off of it is drawn by the reach view, from the same picture: drawn again with each new
     // picture. The reach view covers only what it draws, none of the widget, so drawing it again does not
-    // have the widget drawn again under it.
+    // have the widget drawn again under it. A frame of a breath has it drawn later in the same paint.
     if (reachView_ && role_ == Role::host && reached_.cacheKey() != picture.cacheKey()) {
         reached_ = picture;
-        reachView_->update();
+        if (!paintingFrame_)
+            reachView_->update();
     }
 }
 
@@ -790,6 +870,12 @@ void PaintLayer::queuePlacing() {
 
 void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
     const qint64 now = nowMs();
+    // The rest of this paint is the frame's too.
+    if (paintingFrame_)
+        QMetaObject::invokeMethod(
+            this, [this] { paintingFrame_ = false; }, Qt::QueuedConnection);
+    else
+        paintedByQtMs_ = now;
     const PaintLook look = lookAt(now);
     if (look.opacity > 0 && look.scale > 0) {
         const qreal ratio =
@@ -817,6 +903,243 @@ void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
         }
     }
     drawn(look);
+}
+
+namespace {
+
+// Pictures what a window draws in a square, each widget alone and in the order Qt draws them, apart from one
+// host's look: where the look shows (the host's effect and its reach view), what is drawn before it goes
+// under and what after it over.
+class BackdropPainter {
+public:
+    // Draws the part `clip` of the pictures anew; the pictures' corner lies at `origin` in the window.
+    BackdropPainter(QPixmap& under, QPixmap& over, QPoint origin, const QRegion& clip, const QWidget& host,
+                    const QRect& hostReach, const QWidget* reach)
+        : clip_(clip), host_(host), hostReach_(hostReach), reach_(reach), underPainter_(&under),
+          overPainter_(&over) {
+        for (QPainter* p : {&underPainter_, &overPainter_}) {
+            p->translate(-origin);
+            p->setClipRegion(clip);
+            p->setCompositionMode(QPainter::CompositionMode_Clear);
+            p->fillRect(clip.boundingRect(), Qt::transparent);
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p->setClipping(false);
+        }
+    }
+
+    // False where a widget there cannot be drawn alone (a graphics effect of its own, a native window).
+    bool paint(QWidget& window) {
+        walk(window, QPoint(), clip_);
+        underPainter_.end();
+        overPainter_.end();
+        return !fails_;
+    }
+    // Where the look shows, of `clip`.
+    [[nodiscard]] QRegion look() const { return look_; }
+
+private:
+    void walk(QWidget& w, QPoint at, const QRegion& clip) {
+        if (fails_)
+            return;
+        // Qt clips a widget's effect to what holds the widget, not to the widget.
+        if (&w == &host_) {
+            look_ += clip & hostReach_.translated(at);
+            return;
+        }
+        QRegion mine = clip & QRect(at, w.size());
+        if (!w.mask().isEmpty())
+            mine &= w.mask().translated(at);
+        if (mine.isEmpty())
+            return;
+        if (&w == reach_) {
+            look_ += mine;
+            return;
+        }
+        if (w.graphicsEffect() || (!w.isWindow() && w.internalWinId())) {
+            fails_ = true;
+            return;
+        }
+        const QWidget::RenderFlags flags =
+            w.isWindow() ? QWidget::RenderFlags(QWidget::DrawWindowBackground) : QWidget::RenderFlags();
+        if (const QRegion below = mine - look_; !below.isEmpty())
+            renderAt(w, underPainter_, at, below.translated(-at), flags);
+        if (const QRegion above = mine & look_; !above.isEmpty())
+            renderAt(w, overPainter_, at, above.translated(-at), flags);
+        for (QObject* o : w.children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible())
+                walk(*c, at + c->pos(), mine);
+    }
+
+    QRegion clip_;
+    const QWidget& host_;
+    QRect hostReach_;
+    const QWidget* reach_;
+    QPainter underPainter_, overPainter_;
+    QRegion look_;
+    bool fails_ = false;
+};
+
+} // namespace
+
+namespace {
+
+// The fewest window points that make whole device pixels at a ratio (1 at 1x and 2x, 2 at 1.5x), or 0.
+int pixelGrid(qreal ratio) {
+    for (int n = 1; n <= 8; ++n)
+        if (const double px = n * ratio; std::abs(px - std::round(px)) < 1e-6)
+            return n;
+    return 0;
+}
+
+// A rectangle grown (or, at a negative grid, shrunk) to whole steps of the grid.
+QRect onGrid(const QRect& r, int grid) {
+    if (grid == 0)
+        return r;
+    const int g = std::abs(grid);
+    const auto down = [g](int v) { return static_cast<int>(std::floor(static_cast<double>(v) / g)) * g; };
+    const auto up = [g](int v) { return static_cast<int>(std::ceil(static_cast<double>(v) / g)) * g; };
+    const int x1 = r.left(), y1 = r.top(), x2 = r.left() + r.width(), y2 = r.top() + r.height();
+    return grid > 0 ? QRect(QPoint(down(x1), down(y1)), QPoint(up(x2) - 1, up(y2) - 1))
+                    : QRect(QPoint(up(x1), up(y1)), QPoint(down(x2) - 1, down(y2) - 1));
+}
+
+} // namespace
+
+bool PaintLayer::takeBackdrop(QWidget& window, const QRect& square, qreal ratio) {
+    const bool whole = !backdrop_ || backdrop_->square != square || backdrop_->ratio != ratio ||
+                       backdrop_->windowSize != window.size();
+    if (whole) {
+        const auto picture = [&] {
+            QPixmap p((QSizeF(square.size()) * ratio).toSize());
+            p.setDevicePixelRatio(ratio);
+            // With an alpha channel: over is clear where nothing lies over the look.
+            p.fill(Qt::transparent);
+            return p;
+        };
+        backdrop_ = Backdrop{square, window.size(), ratio, picture(), picture(), {}, QRegion(square)};
+    }
+    Backdrop& b = *backdrop_;
+    const QRegion part = b.stale & square;
+    b.stale = {};
+    if (part.isEmpty())
+        return true;
+    BackdropPainter painter(b.under, b.over, square.topLeft(), part, widget_,
+                            extent(widget_.rect()).toAlignedRect(), reachView_);
+    BackdropWatch& watch = BackdropWatch::instance();
+    watch.taking = true;
+    const bool painted = painter.paint(window);
+    watch.taking = false;
+    if (!painted) {
+        backdrop_.reset();
+        return false;
+    }
+    b.look = (b.look - part) | painter.look();
+    watched_ = square;
+    watch.add(this);
+    return true;
+}
+
+void PaintLayer::disturbed(const QRect& painted) {
+    if (backdrop_)
+        backdrop_->stale += painted & backdrop_->square;
+}
+
+void PaintLayer::forgetBackdrop() {
+    backdrop_.reset();
+    watched_ = {};
+    paintingFrame_ = false;
+    if (BackdropWatch::instance().watches(this))
+        BackdropWatch::instance().remove(this);
+}
+
+namespace {
+
+// What shows of a widget through what holds it, in its window.
+QRect shownInWindow(const QWidget& w) {
+    QRect r = w.rect();
+    for (const QWidget* p = &w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
+        r = r.translated(p->pos()) & p->parentWidget()->rect();
+    return r;
+}
+
+qint64 areaOf(const QRegion& region) {
+    qint64 area = 0;
+    for (const QRect& r : region)
+        area += static_cast<qint64>(r.width()) * r.height();
+    return area;
+}
+
+} // namespace
+
+bool PaintLayer::mostlyStale() const {
+    return !backdrop_ || areaOf(backdrop_->stale) * 2 >= areaOf(QRegion(backdrop_->square));
+}
+
+bool PaintLayer::repicture(qreal ratio) {
+    BackdropWatch& watch = BackdropWatch::instance();
+    watch.taking = true;
+    Compositor compositor(innerLayers(), widget_, ratio, nowMs());
+    const QPixmap picture = compositor.picture(widget_);
+    watch.taking = false;
+    if (picture.isNull())
+        return false;
+    picture_ = picture;
+    // The reach view draws the same picture when Qt paints it.
+    reached_ = picture;
+    pictureFrames_ = 0;
+    ++pictures_;
+    return true;
+}
+
+bool PaintLayer::drawInPlace(const PaintLook& look) {
+    if (role_ != Role::host || placing_ || picture_.isNull() || !keepsPicture() || !widget_.isVisible() ||
+        look.opacity <= 0 || look.scale <= 0)
+        return false;
+    QWidget* window = widget_.window();
+    QWindow* handle = window->windowHandle();
+    QBackingStore* store = window->backingStore();
+    const qreal ratio = picture_.devicePixelRatio();
+    // A window whose widgets are composed with textures is drawn by Qt alone.
+    if (!handle || !store || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface ||
+        window->devicePixelRatio() != ratio)
+        return false;
+    // Only what shows of the look, on whole device pixels so that the pictures land where Qt draws. What
+    // is scrolled out of sight is left to Qt, which does not paint it, so the breath rests.
+    const QPoint at = widget_.mapTo(window, QPoint());
+    const QWidget& room = reachView_ ? *reachView_->parentWidget() : *widget_.parentWidget();
+    const int grid = pixelGrid(ratio);
+    const QRect shown = extent(widget_.rect()).toAlignedRect().translated(at) & shownInWindow(room);
+    const QRect square = onGrid(shown, grid) & onGrid(window->rect(), -grid);
+    if (grid == 0 || shown.isEmpty() || square.isEmpty())
+        return false;
+    // The picture kept is taken afresh now and then all the same.
+    if (pictureFrames_ + 1 > pictureFramesKept && !repicture(ratio))
+        return false;
+    if (!takeBackdrop(*window, square, ratio))
+        return false;
+    ++pictureFrames_;
+    Shadow* glow = look.shadow.shows() ? &shadowOf(picture_, look.shadow) : nullptr;
+    const QRegion region(square);
+    store->beginPaint(region);
+    {
+        QPainter p(store->paintDevice());
+        p.setClipRegion(region);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawPixmap(square.topLeft(), backdrop_->under);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.save();
+        p.setClipRegion(backdrop_->look, Qt::IntersectClip);
+        place(p, at, look);
+        if (glow)
+            drawShadow(p, *glow, look);
+        p.drawPixmap(QPointF(), picture_);
+        p.restore();
+        p.drawPixmap(square.topLeft(), backdrop_->over);
+    }
+    store->endPaint();
+    store->flush(region, handle);
+    drawn(look);
+    return true;
 }
 
 bool PaintLayer::keepsPicture() const {

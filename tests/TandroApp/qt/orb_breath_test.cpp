@@ -1,4 +1,4 @@
-// The orb's breath on the renderer: a frame repaints the orb's own rectangle and nothing else, its glow
+// The orb's breath on the renderer: a frame shows in the orb's own square and paints no widget, its glow
 // blurred once; and reduce motion, changed while it breathes, neither stops nor restarts the glow.
 #include "TandroApp/home/home_view.hpp"
 #include "TandroApp/kit/orb.hpp"
@@ -9,6 +9,7 @@
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/settings/settings_store.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
+#include "tests/support/paint_clock.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/paint_effect.hpp"
 #include "ui/qt/view_host.hpp"
@@ -18,7 +19,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -28,45 +30,8 @@ using namespace tandro;
 
 namespace {
 
-// The frames' clock, moved by the test: the breath goes on only as far as it is told.
-struct FrameClock {
-    FrameClock() {
-        ui::qt::PaintLayer::useClock([this] { return ms; });
-    }
-    ~FrameClock() { ui::qt::PaintLayer::useClock({}); }
-    FrameClock(const FrameClock&) = delete;
-    FrameClock& operator=(const FrameClock&) = delete;
-    // Moves the clock on and lets the frame that falls due be drawn.
-    void advance(qint64 by) {
-        ms += by;
-        ui::qt::PaintLayer::clockMoved();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    qint64 ms = 1'000'000;
-};
-
-// Every paint of a widget of one window, as the window's rectangles.
-struct Paints : QObject {
-    explicit Paints(QWidget& window) : window_(window) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~Paints() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == &window_) {
-                const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
-                area |= r.translated(w->mapTo(&window_, QPoint()));
-                ++count;
-            }
-        return QObject::eventFilter(watched, event);
-    }
-    QRect area;
-    int count = 0;
-
-private:
-    QWidget& window_;
-};
+using FrameClock = test::PaintClock;
+using Paints = test::WindowPaints;
 
 // The widget of the breathing orb in a window.
 ui::qt::NodeView* breathing(QWidget& window) {
@@ -87,9 +52,10 @@ std::shared_ptr<SessionModel> demoSession(const QTemporaryDir& folder) {
 
 } // namespace
 
-// Home's greeting orb breathes in frames that repaint its own square (the glow at its largest) and no other
-// part of the page, drawing its picture and its blurred glow again rather than making them anew.
-TEST(OrbBreath, AFrameOfHomesOrbRepaintsTheOrbsSquareAlone) {
+// Home's greeting orb breathes in frames that paint no widget, none of the page around it, and show only in
+// its own square (the glow at its largest), drawing its picture and its blurred glow again rather than
+// making them anew.
+TEST(OrbBreath, AFrameOfHomesOrbShowsInTheOrbsSquareAloneAndPaintsNoWidget) {
     qt_test::application();
     rt::qt::QtMainExecutor mainQueue;
     mainQueue.install();
@@ -101,30 +67,39 @@ TEST(OrbBreath, AFrameOfHomesOrbRepaintsTheOrbsSquareAlone) {
     qt_test::showFor(window, HomeView{session->home, session}, 1100, 860);
     ui::qt::NodeView* orb = breathing(window);
     ASSERT_NE(orb, nullptr) << "Home's orb breathes";
-    // Its first frames, which picture it and blur its glow.
-    for (int i = 0; i < 10; ++i)
+    // Its first frames, which picture it and blur its glow, and a while with nothing else changing.
+    for (int i = 0; i < 20; ++i)
         clock.advance(50);
     const int blurs = orb->paintLayer()->shadowBlurs();
     const int pictures = orb->paintLayer()->picturesTaken();
 
-    Paints paints(window);
-    int frames = 0;
-    for (int i = 0; i < 36; ++i) {
-        const int before = paints.count;
-        clock.advance(50);
-        frames += paints.count > before ? 1 : 0;
-    }
-    EXPECT_GE(frames, 10) << "it breathes";
     // The orb's square: its size with the glow's reach (twice its radius, half the size) on every side, at
     // the breath's largest scale.
     const QRectF body(orb->mapTo(&window, QPoint()), orb->size());
     const double reach = (body.width() / 2 + body.width()) * 1.04 + 2;
     const QRect square =
         QRectF(body.center() - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect();
-    EXPECT_TRUE(square.contains(paints.area))
-        << "painted " << paints.area.x() << "," << paints.area.y() << " " << paints.area.width() << "x"
-        << paints.area.height() << " beyond " << square.x() << "," << square.y() << " " << square.width()
-        << "x" << square.height();
+    // The window as shown, with the square blanked out.
+    const auto shownAround = [&] {
+        QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        const qreal ratio = shown.width() / static_cast<qreal>(window.width());
+        QPainter(&shown).fillRect(QRectF(square.topLeft() * ratio, QSizeF(square.size()) * ratio), Qt::black);
+        return shown;
+    };
+    const QImage around = shownAround();
+    Paints paints(window);
+    QImage last = window.screen()->grabWindow(window.winId()).toImage();
+    int frames = 0;
+    for (int i = 0; i < 36; ++i) {
+        clock.advance(50);
+        const QImage now = window.screen()->grabWindow(window.winId()).toImage();
+        frames += now != last ? 1 : 0;
+        last = now;
+    }
+    EXPECT_GE(frames, 10) << "it breathes";
+    EXPECT_EQ(paints.count, 0) << "painted " << paints.area.x() << "," << paints.area.y() << " "
+                               << paints.area.width() << "x" << paints.area.height();
+    EXPECT_TRUE(shownAround() == around) << "what is shown beyond the square stays";
     EXPECT_EQ(orb->paintLayer()->shadowBlurs(), blurs) << "the glow is blurred once";
     EXPECT_EQ(orb->paintLayer()->picturesTaken(), pictures) << "the orb is pictured once";
 }

@@ -5,11 +5,14 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/paint_clock.hpp"
 #include "tests/support/qt_settle.hpp"
 #include "tests/ui/qt/qt_app.hpp"
 #include "ui/qt/app_windows.hpp"
@@ -376,6 +379,95 @@ TEST(PaintLayers, ABreathsShadowIsScaledForAFewSizesAndLooksAsScaledAtEachFrame)
         }
         EXPECT_LE(sized.size(), 3U) << "a breath draws only a few sizes";
     }
+}
+
+// Words that change when tapped, alone: the views around them are not built again.
+struct ChangingWords {
+    Node body(Context& c) const {
+        const auto words = c.state<std::string>("words", "Before");
+        Node text = Text(*words);
+        text.onTap([words] { words.set("After, and longer"); }).testId("words");
+        return text;
+    }
+};
+
+// A breathing glow over words beside it, in a page that scrolls.
+struct BreathBeside {
+    Node body(Context& c) const {
+        const auto pulse = c.state<bool>("pulse", false);
+        Node orb(circle().fill(Color(role::accentFill)));
+        orb.frame(36, 36)
+            .shadow(Color(role::accentFill).withOpacity(*pulse ? 0.55 : 0.3), 18)
+            .scale(*pulse ? 1.04 : 1)
+            .testId("orb");
+        if (*pulse)
+            orb.animation(Animation::easeInOut(0.9).repeatingForever(true), *pulse);
+        orb.onAppear([pulse] { pulse.set(true); });
+        Node words = Node(ChangingWords{});
+        words.frame(FrameSpec{.width = 160, .alignment = Alignment::leading()});
+        Node row = HStack({.alignment = VAlign::center, .spacing = 6}, {std::move(orb), std::move(words)});
+        row.padding(60);
+        return ScrollView(VStack({.alignment = HAlign::leading},
+                                 {std::move(row), Spacer().frame(FrameSpec{.height = 600})}));
+    }
+};
+
+// A breath's frames are drawn in place, with no widget painted again, and look as Qt draws the window at
+// that moment: after the words beside it change, the page scrolls and the appearance turns dark too.
+TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesAroundIt) {
+    QtWarnings warnings;
+    tandro::test::PaintClock clock;
+    auto host = show(Node(BreathBeside{}), {320, 300});
+    NodeView* orb = host->findTestId("orb");
+    ASSERT_NE(orb, nullptr);
+    ASSERT_TRUE(layerOf(orb)->repeating());
+    const auto shown = [&] { return host->screen()->grabWindow(host->winId()).toImage(); };
+    // On to the next frame drawn: the window then shows the breath as of the clock's moment.
+    const auto nextFrame = [&] {
+        const QImage before = shown();
+        for (int waited = 0; waited < 1000 && shown() == before; waited += 4)
+            clock.advance(4);
+    };
+    // The window as shown, beside the window drawn anew by its widgets at the same moment.
+    const auto differs = [&] {
+        const QImage drawn = host->grab().toImage();
+        const QImage now = shown().convertToFormat(drawn.format());
+        return now.size() == drawn.size() ? largestDifference(now, drawn) : 255;
+    };
+    // Frames for a while with nothing else painted: the breath is then drawn in place.
+    const auto still = [&] {
+        for (const qint64 until = clock.ms + 700; clock.ms < until;)
+            nextFrame();
+    };
+    still();
+    tandro::test::WindowPaints paints(*host);
+    int frames = 0;
+    for (; frames < 12; ++frames) {
+        const QImage before = shown();
+        nextFrame();
+        if (shown() == before)
+            break;
+    }
+    EXPECT_EQ(frames, 12) << "it breathes";
+    EXPECT_EQ(paints.count, 0) << "a frame paints no widget";
+    EXPECT_LE(differs(), 4);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"the words", [&] { host->findTestId("words")->tap(); }},
+        {"a scroll", [&] { host->findChild<QScrollArea*>()->verticalScrollBar()->setValue(25); }},
+        {"dark", [&] { host->setColorScheme(ColorScheme::dark); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        settle(*host);
+        nextFrame();
+        EXPECT_LE(differs(), 4) << "while it changes";
+        still();
+        nextFrame();
+        EXPECT_LE(differs(), 4) << "once still again";
+    }
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/qt/paint_effect.hpp"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QWidget>
+
+// The clock animations move by, and the paints of a window, for the renderer's tests.
+namespace tandro::test {
+
+// The frames' clock, moved by the test: an animation goes on only as far as it is told.
+struct PaintClock {
+    PaintClock() {
+        ui::qt::PaintLayer::useClock([this] { return ms; });
+    }
+    ~PaintClock() { ui::qt::PaintLayer::useClock({}); }
+    PaintClock(const PaintClock&) = delete;
+    PaintClock& operator=(const PaintClock&) = delete;
+    // Moves the clock on and lets the frame that falls due be drawn.
+    void advance(qint64 by) {
+        ms += by;
+        ui::qt::PaintLayer::clockMoved();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    qint64 ms = 1'000'000;
+};
+
+// Every paint of a widget of one window: how many, and what they covered in the window.
+struct WindowPaints : QObject {
+    explicit WindowPaints(QWidget& window) : window_(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~WindowPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == &window_) {
+                const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
+                area |= r.translated(w->mapTo(&window_, QPoint()));
+                ++count;
+            }
+        return QObject::eventFilter(watched, event);
+    }
+    QRect area;
+    int count = 0;
+
+private:
+    QWidget& window_;
+};
+
+} // namespace tandro::test
