@@ -1,5 +1,8 @@
 #include "ui/qt/paint_effect.hpp"
 
+#include "ui/qt/node_view.hpp"
+
+#include <QAbstractScrollArea>
 #include <QBackingStore>
 #include <QBasicTimer>
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 
 // What QGraphicsDropShadowEffect blurs with; QtWidgets exports it.
 void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
@@ -869,6 +873,10 @@ void PaintLayer::queuePlacing() {
 }
 
 void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
+    if (repicturing_) {
+        effect.drawSource(&painter);
+        return;
+    }
     const qint64 now = nowMs();
     // The rest of this paint is the frame's too.
     if (paintingFrame_)
@@ -961,13 +969,27 @@ private:
         }
         const QWidget::RenderFlags flags =
             w.isWindow() ? QWidget::RenderFlags(QWidget::DrawWindowBackground) : QWidget::RenderFlags();
-        if (const QRegion below = mine - look_; !below.isEmpty())
-            renderAt(w, underPainter_, at, below.translated(-at), flags);
-        if (const QRegion above = mine & look_; !above.isEmpty())
-            renderAt(w, overPainter_, at, above.translated(-at), flags);
+        // Rendering a widget first brings its whole branch's geometry up to date: only what draws is.
+        if (!drawsNothing(w)) {
+            if (const QRegion below = mine - look_; !below.isEmpty())
+                renderAt(w, underPainter_, at, below.translated(-at), flags);
+            if (const QRegion above = mine & look_; !above.isEmpty())
+                renderAt(w, overPainter_, at, above.translated(-at), flags);
+        }
         for (QObject* o : w.children())
             if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible())
                 walk(*c, at + c->pos(), mine);
+    }
+
+    // A plain container or node view paints nothing of its own, unless it fills its background or is what
+    // a scroll view draws its content in.
+    static bool drawsNothing(const QWidget& w) {
+        // The widget's own class: one of Qt's meta objects may stand for a class that paints.
+        const std::type_info& kind = typeid(w);
+        const bool plain = kind == typeid(QWidget) || kind == typeid(NodeView);
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(w.parentWidget());
+        return plain && !w.isWindow() && !w.autoFillBackground() &&
+               !w.testAttribute(Qt::WA_StyledBackground) && !(area && area->viewport() == &w);
     }
 
     QRegion clip_;
@@ -1078,8 +1100,12 @@ bool PaintLayer::mostlyStale() const {
 bool PaintLayer::repicture(qreal ratio) {
     BackdropWatch& watch = BackdropWatch::instance();
     watch.taking = true;
+    // Qt draws the widget through its effect when it is rendered outside a paint: the effect then draws
+    // the widget alone.
+    repicturing_ = true;
     Compositor compositor(innerLayers(), widget_, ratio, nowMs());
     const QPixmap picture = compositor.picture(widget_);
+    repicturing_ = false;
     watch.taking = false;
     if (picture.isNull())
         return false;

@@ -196,6 +196,7 @@ private:
     QRect watched_;
     qint64 paintedByQtMs_ = std::numeric_limits<qint64>::min() / 2;
     bool paintingFrame_ = false;
+    bool repicturing_ = false;
     static constexpr qint64 rideMs = 100;
     int pictureFrames_ = 0;
     int pictures_ = 0;

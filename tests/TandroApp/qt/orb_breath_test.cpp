@@ -102,6 +102,29 @@ TEST(OrbBreath, AFrameOfHomesOrbShowsInTheOrbsSquareAloneAndPaintsNoWidget) {
     EXPECT_TRUE(shownAround() == around) << "what is shown beyond the square stays";
     EXPECT_EQ(orb->paintLayer()->shadowBlurs(), blurs) << "the glow is blurred once";
     EXPECT_EQ(orb->paintLayer()->picturesTaken(), pictures) << "the orb is pictured once";
+
+    // On to the next frame: it shows the square as the widgets draw it at that moment, the card under the
+    // orb and the words beside it.
+    const QImage before = window.screen()->grabWindow(window.winId()).toImage();
+    for (int waited = 0; waited < 1000 && window.screen()->grabWindow(window.winId()).toImage() == before;
+         waited += 4)
+        clock.advance(4);
+    const QImage shown =
+        window.screen()
+            ->grabWindow(window.winId(), square.x(), square.y(), square.width(), square.height())
+            .toImage();
+    const QImage drawn = window.grab(square).toImage().convertToFormat(shown.format());
+    ASSERT_EQ(shown.size(), drawn.size());
+    int off = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            off += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())}) > 4
+                       ? 1
+                       : 0;
+        }
+    EXPECT_EQ(off, 0) << "pixels of the square shown otherwise than drawn";
 }
 
 namespace {

@@ -451,6 +451,14 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
     EXPECT_EQ(frames, 12) << "it breathes";
     EXPECT_EQ(paints.count, 0) << "a frame paints no widget";
     EXPECT_LE(differs(), 4);
+    // Over a while its picture is taken afresh, as it was first taken: its glow needs no new blur.
+    const int taken = layerOf(orb)->picturesTaken();
+    const int blurs = layerOf(orb)->shadowBlurs();
+    for (int i = 0; i < 70; ++i)
+        nextFrame();
+    EXPECT_GT(layerOf(orb)->picturesTaken(), taken);
+    EXPECT_EQ(layerOf(orb)->shadowBlurs(), blurs);
+    EXPECT_LE(differs(), 4);
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
         {"the words", [&] { host->findTestId("words")->tap(); }},
