@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWidget>
 
 // The clock animations move by, and the paints of a window, for the renderer's tests.
@@ -24,6 +26,14 @@ struct PaintClock {
         ui::qt::PaintLayer::clockMoved();
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+    }
+    // Moves the clock on a few milliseconds at a time until the window shows another picture (a second at
+    // most): it then shows its animations as of the clock's moment.
+    void toNextFrame(QWidget& window) {
+        const auto shown = [&] { return window.screen()->grabWindow(window.winId()).toImage(); };
+        const QImage before = shown();
+        for (int waited = 0; waited < 1000 && shown() == before; waited += 4)
+            advance(4);
     }
     qint64 ms = 1'000'000;
 };

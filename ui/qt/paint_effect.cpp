@@ -135,6 +135,23 @@ QRectF footprint(const PaintLook& l, const QRectF& rect, const QRectF& whole) {
     return out;
 }
 
+// What shows of a widget through what holds it, in its window.
+QRect shownInWindow(const QWidget& w) {
+    QRect r = w.rect();
+    for (const QWidget* p = &w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
+        r = r.translated(p->pos()) & p->parentWidget()->rect();
+    return r;
+}
+
+// A clear picture of a size in points, at a pixel ratio: with an alpha channel, so that what is not drawn
+// on it stays clear.
+QPixmap clearPicture(QSizeF size, qreal ratio) {
+    QPixmap p((size * ratio).toSize());
+    p.setDevicePixelRatio(ratio);
+    p.fill(Qt::transparent);
+    return p;
+}
+
 // Draws a part of a widget with its corner at `at`: Qt puts the part's own corner at the offset it is given.
 void renderAt(QWidget& w, QPainter& painter, QPoint at, const QRegion& part, QWidget::RenderFlags flags) {
     w.render(&painter, at + part.boundingRect().topLeft(), part, flags);
@@ -210,10 +227,14 @@ private:
 class BackdropWatch final : public QObject {
 public:
     static BackdropWatch& instance() {
-        static QPointer<BackdropWatch> watch;
-        if (!watch)
-            watch = new BackdropWatch(QCoreApplication::instance());
-        return *watch;
+        if (!existing())
+            existing() = new BackdropWatch(QCoreApplication::instance());
+        return *existing();
+    }
+    // Forgets a layer, where there is a watch at all.
+    static void forget(PaintLayer* layer) {
+        if (existing())
+            existing()->remove(layer);
     }
     void add(PaintLayer* layer) {
         if (layers_.contains(layer))
@@ -225,9 +246,6 @@ public:
     void remove(PaintLayer* layer) {
         if (layers_.removeAll(layer) > 0 && layers_.isEmpty())
             QCoreApplication::instance()->removeEventFilter(this);
-    }
-    [[nodiscard]] bool watches(const PaintLayer* layer) const {
-        return layers_.contains(const_cast<PaintLayer*>(layer));
     }
     // While set, the paints are the backdrop's own pictures.
     bool taking = false;
@@ -248,7 +266,7 @@ protected:
                 continue;
             if (painted.isNull())
                 painted = static_cast<QPaintEvent*>(event)->region().boundingRect().translated(offset);
-            if (painted.intersects(layer->watched_))
+            if (layer->backdrop_ && painted.intersects(layer->backdrop_->square))
                 layer->disturbed(painted);
         }
         return false;
@@ -256,6 +274,10 @@ protected:
 
 private:
     explicit BackdropWatch(QObject* parent) : QObject(parent) {}
+    static QPointer<BackdropWatch>& existing() {
+        static QPointer<BackdropWatch> watch;
+        return watch;
+    }
     QList<PaintLayer*> layers_;
 };
 
@@ -277,9 +299,7 @@ public:
     QPixmap picture(QWidget& w) {
         if (w.size().isEmpty())
             return {};
-        QPixmap pixmap((QSizeF(w.size()) * ratio_).toSize());
-        pixmap.setDevicePixelRatio(ratio_);
-        pixmap.fill(Qt::transparent);
+        QPixmap pixmap = clearPicture(QSizeF(w.size()), ratio_);
         QPainter p(&pixmap);
         paint(p, w, QPoint(), QRegion(w.rect()));
         return pixmap;
@@ -345,7 +365,7 @@ PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {
 
 // The widget goes with its effect; nothing here touches it. Its reach view goes with it.
 PaintLayer::~PaintLayer() {
-    BackdropWatch::instance().remove(this);
+    BackdropWatch::forget(this);
     if (reachView_) {
         reachView_->hide();
         reachView_->deleteLater();
@@ -543,12 +563,8 @@ void PaintLayer::drawn(const PaintLook& look) {
     // frame of a breath.
     const QRect placedAt(widget_.mapTo(widget_.window(), QPoint()), widget_.size());
     // How much of what holds it shows, in the window: what its reach view leaves to it.
-    QRect seen;
-    if (const QWidget* parent = widget_.parentWidget()) {
-        seen = parent->rect();
-        for (const QWidget* w = parent; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
-            seen = (seen & w->rect()).translated(w->pos());
-    }
+    const QWidget* parent = widget_.parentWidget();
+    const QRect seen = parent ? shownInWindow(*parent) : QRect();
     if (placedAt != placedAt_ || seen != placedIn_) {
         placedAt_ = placedAt;
         placedIn_ = seen;
@@ -1031,14 +1047,13 @@ bool PaintLayer::takeBackdrop(QWidget& window, const QRect& square, qreal ratio)
     const bool whole = !backdrop_ || backdrop_->square != square || backdrop_->ratio != ratio ||
                        backdrop_->windowSize != window.size();
     if (whole) {
-        const auto picture = [&] {
-            QPixmap p((QSizeF(square.size()) * ratio).toSize());
-            p.setDevicePixelRatio(ratio);
-            // With an alpha channel: over is clear where nothing lies over the look.
-            p.fill(Qt::transparent);
-            return p;
-        };
-        backdrop_ = Backdrop{square, window.size(), ratio, picture(), picture(), {}, QRegion(square)};
+        backdrop_ = Backdrop{square,
+                             window.size(),
+                             ratio,
+                             clearPicture(QSizeF(square.size()), ratio),
+                             clearPicture(QSizeF(square.size()), ratio),
+                             {},
+                             QRegion(square)};
     }
     Backdrop& b = *backdrop_;
     const QRegion part = b.stale & square;
@@ -1056,7 +1071,6 @@ bool PaintLayer::takeBackdrop(QWidget& window, const QRect& square, qreal ratio)
         return false;
     }
     b.look = (b.look - part) | painter.look();
-    watched_ = square;
     watch.add(this);
     return true;
 }
@@ -1068,21 +1082,11 @@ void PaintLayer::disturbed(const QRect& painted) {
 
 void PaintLayer::forgetBackdrop() {
     backdrop_.reset();
-    watched_ = {};
     paintingFrame_ = false;
-    if (BackdropWatch::instance().watches(this))
-        BackdropWatch::instance().remove(this);
+    BackdropWatch::forget(this);
 }
 
 namespace {
-
-// What shows of a widget through what holds it, in its window.
-QRect shownInWindow(const QWidget& w) {
-    QRect r = w.rect();
-    for (const QWidget* p = &w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
-        r = r.translated(p->pos()) & p->parentWidget()->rect();
-    return r;
-}
 
 qint64 areaOf(const QRegion& region) {
     qint64 area = 0;

@@ -191,9 +191,8 @@ private:
     static constexpr int pictureFramesKept = 60;
     QPixmap picture_;
     std::optional<Backdrop> backdrop_;
-    // Where the last backdrop lay in the window; when Qt last drew the layer in a paint of its own (not a
-    // frame's); and whether a frame Qt paints is under way.
-    QRect watched_;
+    // When Qt last drew the layer in a paint of its own (not a frame's), and whether a frame Qt paints is
+    // under way.
     qint64 paintedByQtMs_ = std::numeric_limits<qint64>::min() / 2;
     bool paintingFrame_ = false;
     bool repicturing_ = false;

@@ -105,10 +105,7 @@ TEST(OrbBreath, AFrameOfHomesOrbShowsInTheOrbsSquareAloneAndPaintsNoWidget) {
 
     // On to the next frame: it shows the square as the widgets draw it at that moment, the card under the
     // orb and the words beside it.
-    const QImage before = window.screen()->grabWindow(window.winId()).toImage();
-    for (int waited = 0; waited < 1000 && window.screen()->grabWindow(window.winId()).toImage() == before;
-         waited += 4)
-        clock.advance(4);
+    clock.toNextFrame(window);
     const QImage shown =
         window.screen()
             ->grabWindow(window.winId(), square.x(), square.y(), square.width(), square.height())

@@ -422,12 +422,7 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
     ASSERT_NE(orb, nullptr);
     ASSERT_TRUE(layerOf(orb)->repeating());
     const auto shown = [&] { return host->screen()->grabWindow(host->winId()).toImage(); };
-    // On to the next frame drawn: the window then shows the breath as of the clock's moment.
-    const auto nextFrame = [&] {
-        const QImage before = shown();
-        for (int waited = 0; waited < 1000 && shown() == before; waited += 4)
-            clock.advance(4);
-    };
+    const auto nextFrame = [&] { clock.toNextFrame(*host); };
     // The window as shown, beside the window drawn anew by its widgets at the same moment.
     const auto differs = [&] {
         const QImage drawn = host->grab().toImage();
