@@ -87,11 +87,17 @@ struct KeyboardJourney : ProgramOnTheTestDesktop {
             },
             limit);
     }
-    // The item of the menu bar of `window` with this title.
+    // The item of the menu bar of `window` with this title, in the window where it is at each look: the
+    // window manager may place it again after it was first seen.
     const AccessibleNode* barItem(const ShownWindow& window, const std::string& title) {
+        ScreenRect at{window.x, window.y, window.width, window.height};
         return waitNode([&](const AccessibleNode& n) {
-            return n.role == "menu item" && n.name == title && n.width > 0 &&
-                   ScreenRect{window.x, window.y, window.width, window.height}.contains(n.x + 1, n.y + 1);
+            if (n.role != "menu item" || n.name != title || n.width <= 0)
+                return false;
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.id == window.id)
+                    at = ScreenRect{w.x, w.y, w.width, w.height};
+            return at.contains(n.x + 1, n.y + 1);
         });
     }
     // Chooses the first or the last item of the menu `title` of the window's menu bar: the menu opened with
