@@ -24,15 +24,17 @@ function(tandro_library folder)
     set(TANDRO_LAST_LIBRARY ${name} PARENT_SCOPE)
 endfunction()
 
-# tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...] [LOCK <resource>] [WEB_ENGINE])
+# tandro_tests(<folder> LIBS <lib>... [LABELS <label>...] [TSAN <suite pattern>...] [LOCK <resource>] [WEB_ENGINE]
+#              [BOUND <seconds>])
 # One GoogleTest executable per library: every .cpp in tests/<folder>/ (recursively), registered with CTest.
 # The tests whose suites match a TSAN pattern (GoogleTest filter syntax, e.g. "WebSocket*") run real threads
 # or the loopback servers, and get the label "tsan" for the ThreadSanitizer run (scripts/test --tsan). Tests
 # that share a LOCK resource (such as the session's accessibility bus) run one at a time. WEB_ENGINE: the
 # executable's tests can start the web engine (a web view, or the program, which shows one), and every one of
-# them runs with the engine's sanitizer settings (tandro_web_engine_environment).
+# them runs with the engine's sanitizer settings (tandro_web_engine_environment). Every test has a bound
+# (tandro_test_bound): past it, it fails by name with the stack of its thread, and the run goes on.
 function(tandro_tests folder)
-    cmake_parse_arguments(ARG "WEB_ENGINE" "NAME;LOCK" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
+    cmake_parse_arguments(ARG "WEB_ENGINE" "NAME;LOCK;BOUND" "LIBS;EXCLUDE;LABELS;TSAN" ${ARGN})
     set(name tests_${folder})
     if(ARG_NAME)
         set(name ${ARG_NAME})
@@ -44,26 +46,34 @@ function(tandro_tests folder)
     if(NOT sources)
         return()
     endif()
-    add_executable(${name} ${sources})
+    add_executable(${name} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/bound/test_bound.cpp")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_compile_definitions(${name} PRIVATE TANDRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                TANDRO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # What every test of the executable has: its lock and its environment.
-    set(common)
+    # What every test of the executable has: its bound, its lock and its environment.
+    if(NOT ARG_BOUND)
+        # The program's own journeys start it on a desktop and walk it as a person does: minutes.
+        if("desktop" IN_LIST ARG_LABELS)
+            set(ARG_BOUND 480)
+        else()
+            set(ARG_BOUND 60)
+        endif()
+    endif()
+    tandro_test_bound(bound ${ARG_BOUND})
+    set(environment "TANDRO_TEST_BOUND=set:${bound}")
+    if(ARG_WEB_ENGINE)
+        tandro_web_engine_environment(engine)
+        list(APPEND environment ${engine})
+    endif()
+    math(EXPR timeout "${bound} + 30")
+    set(common TIMEOUT ${timeout} ENVIRONMENT_MODIFICATION "${environment}")
     if(ARG_LOCK)
         list(APPEND common RESOURCE_LOCK ${ARG_LOCK})
     endif()
-    if(ARG_WEB_ENGINE)
-        tandro_web_engine_environment(environment)
-        list(APPEND common ${environment})
-    endif()
-    set(props)
-    if(ARG_LABELS OR common)
-        set(props PROPERTIES ${common})
-        if(ARG_LABELS)
-            list(APPEND props LABELS "${ARG_LABELS}")
-        endif()
+    set(props PROPERTIES ${common})
+    if(ARG_LABELS)
+        list(APPEND props LABELS "${ARG_LABELS}")
     endif()
     if(NOT ARG_TSAN)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
@@ -76,6 +86,18 @@ function(tandro_tests folder)
                          PROPERTIES LABELS "${labels}" ${common})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}"
                          ${props})
+endfunction()
+
+# tandro_test_bound(<variable> <seconds>)
+# The bound of a test that takes <seconds> at most on a loaded machine, in this build: the sanitizers slow
+# everything they watch.
+function(tandro_test_bound variable seconds)
+    if(TANDRO_TSAN)
+        math(EXPR seconds "${seconds} * 4")
+    elseif(TANDRO_SANITIZE)
+        math(EXPR seconds "${seconds} * 3")
+    endif()
+    set(${variable} ${seconds} PARENT_SCOPE)
 endfunction()
 
 # tandro_lazy_library(<target> <define> <name> <pkg-config prefix>)
@@ -125,8 +147,8 @@ function(tandro_library_package path)
 endfunction()
 
 # tandro_web_engine_environment(<variable> [PROGRAM])
-# The test properties (ENVIRONMENT, ENVIRONMENT_MODIFICATION) of a test that can start the web engine, in the
-# sanitizer builds (nothing elsewhere).
+# The changes to the environment (ENVIRONMENT_MODIFICATION entries) of a test that can start the web engine, in
+# the sanitizer builds (nothing elsewhere).
 # AddressSanitizer: Chromium inside libQt6WebEngineCore frees some of its own objects as another type of a
 # different size when a page goes (in ~WebContentsAdapter): that check is off. With PROGRAM, for a test whose
 # program (the whole program) shows a web page and is checked for a clean end: at its exit the program also
@@ -148,7 +170,7 @@ function(tandro_web_engine_environment variable)
         string(APPEND suppressions "# The web engine's own threads, left running as it ends (cmake/TandroTargets.cmake).\n"
                                    "thread:libQt6WebEngineCore.so\n")
         file(CONFIGURE OUTPUT "${file}" CONTENT "${suppressions}" @ONLY)
-        set(${variable} ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=string_append::suppressions=${file}" PARENT_SCOPE)
+        set(${variable} "TSAN_OPTIONS=string_append::suppressions=${file}" PARENT_SCOPE)
         return()
     endif()
     if(NOT TANDRO_SANITIZE)
@@ -158,7 +180,7 @@ function(tandro_web_engine_environment variable)
     if(ARG_PROGRAM)
         string(APPEND options ":detect_leaks=0")
     endif()
-    set(${variable} ENVIRONMENT "ASAN_OPTIONS=${options}" PARENT_SCOPE)
+    set(${variable} "ASAN_OPTIONS=set:${options}" PARENT_SCOPE)
 endfunction()
 
 # tandro_web_engine_program_tests(<test>...)
@@ -169,11 +191,11 @@ function(tandro_web_engine_program_tests)
     if(NOT environment)
         return()
     endif()
+    # The property is set whole: the journeys' bound with the engine's settings.
+    tandro_test_bound(bound 480)
+    list(PREPEND environment "TANDRO_TEST_BOUND=set:${bound}")
+    list(JOIN environment ";" joined)
     set(file "${CMAKE_CURRENT_BINARY_DIR}/web_engine_program_tests.cmake")
-    set(properties)
-    foreach(item ${environment})
-        string(APPEND properties " \"${item}\"")
-    endforeach()
-    file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES${properties})\n")
+    file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT_MODIFICATION \"${joined}\")\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

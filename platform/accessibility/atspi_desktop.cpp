@@ -1,6 +1,7 @@
 #include "platform/accessibility/accessible_desktop.hpp"
 
 #include "base/async/blocking.hpp"
+#include "platform/accessibility/owner_thread.hpp"
 
 #include <atspi/atspi.h>
 #include <gio/gio.h>
@@ -22,58 +23,15 @@ constexpr gint kReadLimitMs = 250;
 constexpr gint kLookupLimitMs = 1000;
 constexpr gint kSwitchLimitMs = 500;
 
-/// The one thread that calls libatspi, which is not thread-safe. Calls made on it run at once; calls from
-/// other threads wait for their turn. It lives as long as the process.
-class Owner {
-public:
-    static Owner& instance() {
-        static Owner* owner = new Owner();
-        return *owner;
-    }
-
-    template <class F> auto run(F fn) -> decltype(fn()) {
-        using R = decltype(fn());
-        if (std::this_thread::get_id() == id_) {
-            return fn();
-        }
-        std::packaged_task<R()> task(std::move(fn));
-        auto result = task.get_future();
-        post([&task] { task(); });
-        return result.get();
-    }
-    /// Runs later without waiting (dropping references).
-    void post(std::function<void()> job) {
-        {
-            std::lock_guard hold(lock_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-
-private:
-    Owner() {
-        std::thread thread([this] { loop(); });
-        id_ = thread.get_id();
-        thread.detach();
-    }
-    void loop() {
-        while (true) {
-            std::function<void()> job;
-            {
-                std::unique_lock hold(lock_);
-                wake_.wait(hold, [&] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    std::thread::id id_;
-};
+/// The one thread that calls libatspi, which is not thread-safe. A caller waits a bound of its own for the
+/// answer: libatspi dispatches the signals that come while it waits for a reply, and one of its own handlers
+/// then calls again and waits for ever for the dispatch it is inside. Past the bound the caller is answered
+/// as though the call had failed, and the thread is left behind for a new one; its per-call limits keep every
+/// other job far inside the bound. It lives as long as the process.
+OwnerThread& owner() {
+    static auto* thread = new OwnerThread(std::chrono::seconds(10));
+    return *thread;
+}
 
 /// The limit the window lookup and the probe raise for the calls they make (owner thread only).
 gint raisedLimitMs = 0;
@@ -118,7 +76,7 @@ template <class T> struct Ref {
     ~Ref() {
         if (p) {
             // Dropped on the library's own thread.
-            Owner::instance().post([object = static_cast<gpointer>(p)] { g_object_unref(object); });
+            owner().post([object = static_cast<gpointer>(p)] { g_object_unref(object); });
         }
     }
     explicit operator bool() const { return p != nullptr; }
@@ -264,7 +222,7 @@ public:
     explicit AtspiElement(Ref<AtspiAccessible> a) : a_(std::move(a)) {}
 
     std::string role() override {
-        return Owner::instance().run([this] {
+        return owner().run([this, self = shared_from_this()] {
             if (!role_) {
                 readLimit();
                 GError* error = nullptr;
@@ -290,7 +248,7 @@ public:
     std::optional<std::string> description() override { return ownText(atspi_accessible_get_description); }
     std::optional<std::string> identifier() override { return ownText(atspi_accessible_get_accessible_id); }
     std::optional<std::string> placeholder() override {
-        return Owner::instance().run([this] { return attribute("placeholder-text"); });
+        return owner().run([this, self = shared_from_this()] { return attribute("placeholder-text"); });
     }
     std::optional<std::string> help() override { return std::nullopt; }
     std::optional<std::string> value() override {
@@ -324,7 +282,7 @@ public:
     bool focused() override { return hasState(ATSPI_STATE_FOCUSED); }
     bool active() override { return hasState(ATSPI_STATE_ACTIVE); }
     std::optional<bool> enabled() override {
-        return Owner::instance().run([this]() -> std::optional<bool> {
+        return owner().run([this, self = shared_from_this()]() -> std::optional<bool> {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
             if (!states) {
@@ -335,7 +293,7 @@ public:
         });
     }
     std::optional<std::string> documentUrl() override {
-        return Owner::instance().run([this]() -> std::optional<std::string> {
+        return owner().run([this, self = shared_from_this()]() -> std::optional<std::string> {
             readLimit();
             Ref<AtspiDocument> document(atspi_accessible_get_document_iface(a_.p));
             if (!document) {
@@ -348,7 +306,7 @@ public:
         });
     }
     std::optional<ScreenRect> extents() override {
-        return Owner::instance().run([this]() -> std::optional<ScreenRect> {
+        return owner().run([this, self = shared_from_this()]() -> std::optional<ScreenRect> {
             readLimit();
             Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
             if (!component) {
@@ -370,7 +328,7 @@ public:
         });
     }
     std::vector<std::shared_ptr<AccessibleElement>> children(std::size_t limit) override {
-        return Owner::instance().run([this, limit] {
+        return owner().run([this, self = shared_from_this(), limit] {
             readLimit();
             std::vector<std::shared_ptr<AccessibleElement>> out;
             GError* error = nullptr;
@@ -390,7 +348,7 @@ public:
     }
 
     std::int32_t pid() override {
-        return Owner::instance().run([this] {
+        return owner().run([this, self = shared_from_this()] {
             readLimit();
             GError* error = nullptr;
             const guint id = atspi_accessible_get_process_id(a_.p, &error);
@@ -401,7 +359,7 @@ public:
         });
     }
     std::shared_ptr<AccessibleElement> parent() override {
-        return Owner::instance().run([this]() -> std::shared_ptr<AccessibleElement> {
+        return owner().run([this, self = shared_from_this()]() -> std::shared_ptr<AccessibleElement> {
             readLimit();
             GError* error = nullptr;
             AtspiAccessible* up = atspi_accessible_get_parent(a_.p, &error);
@@ -421,7 +379,7 @@ public:
         });
     }
     bool exists() override {
-        return Owner::instance().run([this] {
+        return owner().run([this, self = shared_from_this()] {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
             if (states && atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
@@ -466,7 +424,7 @@ public:
         });
     }
     std::shared_ptr<AccessibleElement> elementAt(ScreenPoint p) override {
-        return Owner::instance().run([this, p]() -> std::shared_ptr<AccessibleElement> {
+        return owner().run([this, self = shared_from_this(), p]() -> std::shared_ptr<AccessibleElement> {
             readLimit();
             std::shared_ptr<AccessibleElement> found = shared_from_this();
             AtspiAccessible* at = a_.p;
@@ -496,7 +454,7 @@ public:
         });
     }
     std::vector<std::string> actions() override {
-        return Owner::instance().run([this] {
+        return owner().run([this, self = shared_from_this()] {
             readLimit();
             std::vector<std::string> out;
             const auto add = [&](const std::string& name) {
@@ -518,7 +476,7 @@ public:
     }
     bool perform(std::string_view action) override {
         const std::string wanted(action);
-        return Owner::instance().run([this, wanted] {
+        return owner().run([this, self = shared_from_this(), wanted] {
             readLimit();
             for (const auto& [index, name] : toolkitActions()) {
                 if (actionName(name) == wanted) {
@@ -555,7 +513,7 @@ public:
         if (role() == "AXSecureTextField") {
             return hasState(ATSPI_STATE_EDITABLE);
         }
-        return Owner::instance().run([this] {
+        return owner().run([this, self = shared_from_this()] {
             readLimit();
             Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p));
             if (editable) {
@@ -568,7 +526,7 @@ public:
     }
     bool setValue(std::string_view text) override {
         const std::string value(text);
-        return Owner::instance().run([this, value] {
+        return owner().run([this, self = shared_from_this(), value] {
             readLimit();
             GError* error = nullptr;
             if (Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p)); editable) {
@@ -590,7 +548,7 @@ public:
         });
     }
     bool setFocused() override {
-        return Owner::instance().run([this] {
+        return owner().run([this, self = shared_from_this()] {
             readLimit();
             Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
             if (!component) {
@@ -608,7 +566,7 @@ public:
 private:
     /// One of the element's own texts, read with `get` on the owner's thread.
     std::optional<std::string> ownText(gchar* (*get)(AtspiAccessible*, GError**)) {
-        return Owner::instance().run([this, get] {
+        return owner().run([this, self = shared_from_this(), get] {
             readLimit();
             GError* error = nullptr;
             gchar* text = get(a_.p, &error);
@@ -621,7 +579,7 @@ private:
         if (role() == "AXSecureTextField") {
             return std::nullopt;
         }
-        return Owner::instance().run([this, &read] {
+        return owner().run([this, self = shared_from_this(), read] {
             readLimit();
             Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
             return read(text);
@@ -646,7 +604,7 @@ private:
         return out;
     }
     bool hasState(AtspiStateType state) {
-        return Owner::instance().run([this, state] {
+        return owner().run([this, self = shared_from_this(), state] {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
             return states && atspi_state_set_contains(states.p, state);
@@ -677,7 +635,7 @@ class AtspiDesktop final : public AccessibleDesktop {
 public:
     bool available() override {
         rt::assertBlockingAllowed("the accessibility bus");
-        return Owner::instance().run([this] { return start(); });
+        return owner().run([this] { return start(); });
     }
 
     std::vector<std::shared_ptr<AccessibleElement>> windows(std::int32_t pid) override {
@@ -686,7 +644,7 @@ public:
         if (!app) {
             return {};
         }
-        return Owner::instance().run([&app] {
+        return owner().run([app] {
             Raised limit;
             return app->children(64);
         });
@@ -694,7 +652,7 @@ public:
 
     std::vector<std::int32_t> applications() override {
         rt::assertBlockingAllowed("the accessibility bus");
-        return Owner::instance().run([this] {
+        return owner().run([this] {
             std::vector<std::int32_t> out;
             forEachApp([&](AtspiAccessible*, std::int32_t pid) {
                 out.push_back(pid);
@@ -715,14 +673,16 @@ public:
         if (!app) {
             return AccessibleProbe::notRegistered;
         }
-        return Owner::instance().run([&app] {
-            Raised limit;
-            GError* error = nullptr;
-            atspi_accessible_get_role(app->raw(), &error);
-            const bool failed = error != nullptr;
-            dropError(error);
-            return failed ? AccessibleProbe::unanswered : AccessibleProbe::answered;
-        });
+        return owner().run(
+            [app] {
+                Raised limit;
+                GError* error = nullptr;
+                atspi_accessible_get_role(app->raw(), &error);
+                const bool failed = error != nullptr;
+                dropError(error);
+                return failed ? AccessibleProbe::unanswered : AccessibleProbe::answered;
+            },
+            AccessibleProbe::unanswered);
     }
 
     std::optional<bool> switchOn(AccessibleSwitch which) override {
@@ -833,7 +793,7 @@ private:
     }
 
     std::shared_ptr<AtspiElement> appElement(std::int32_t pid) {
-        return Owner::instance().run([this, pid] {
+        return owner().run([this, pid] {
             std::shared_ptr<AtspiElement> found;
             forEachApp([&](AtspiAccessible* app, std::int32_t appPid) {
                 if (appPid != pid) {

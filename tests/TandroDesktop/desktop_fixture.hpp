@@ -60,6 +60,7 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
     static std::optional<AccessibleNode> treeWhere(const Program& program,
                                                    const std::function<bool(const AccessibleNode&)>& ready) {
         std::optional<AccessibleNode> tree;
+        (void)desktop().waitUp(program.pid);
         waitFor(
             [&] {
                 tree = desktop().accessibleTree(program.pid);
@@ -116,6 +117,7 @@ template <class Base = ::testing::Test> struct OnTheTestDesktopOf : Base {
     treeWith(const Program& program, const std::function<bool(const AccessibleNode&)>& ready,
              std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         std::optional<AccessibleNode> tree;
+        (void)desktop().waitUp(program.pid);
         waitFor(
             [&] {
                 tree = desktop().accessibleTree(program.pid);
@@ -135,7 +137,11 @@ struct ProgramOnTheTestDesktop : OnTheTestDesktop {
     std::optional<Program> program;
     std::optional<AccessibleNode> tree;
 
-    void start(std::vector<std::string> args) { program.emplace(home, std::move(args)); }
+    void start(std::vector<std::string> args) {
+        program.emplace(home, std::move(args));
+        if (const std::string why = desktop().waitUp(program->pid); !why.empty())
+            ADD_FAILURE() << why;
+    }
     std::optional<ShownWindow> titled(const std::string& title) const {
         for (const auto& w : desktop().windows(program->pid))
             if (!w.popup && w.title == title)

@@ -1,7 +1,9 @@
 #include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/accessible_reader.hpp"
 #include "tests/TandroDesktop/program_support.hpp"
 
-#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+
 #include <xcb/composite.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -186,56 +188,6 @@ bool startStandIn(Child& child, const std::string& templ, const std::vector<std:
         10s);
 }
 
-AccessibleNode readNode(AtspiAccessible* a, int depth) {
-    AccessibleNode node;
-    if (gchar* role = atspi_accessible_get_role_name(a, nullptr)) {
-        node.role = role;
-        g_free(role);
-    }
-    if (gchar* name = atspi_accessible_get_name(a, nullptr)) {
-        node.name = name;
-        g_free(name);
-    }
-    if (AtspiStateSet* states = atspi_accessible_get_state_set(a)) {
-        node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
-        node.selected = atspi_state_set_contains(states, ATSPI_STATE_SELECTED);
-        node.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
-        node.focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
-        // What a field holds (read only for fields: the text interface of every label would slow the
-        // reading).
-        const bool field = atspi_state_set_contains(states, ATSPI_STATE_EDITABLE) || node.role == "text" ||
-                           node.role == "entry";
-        g_object_unref(states);
-        if (AtspiText* text = field ? atspi_accessible_get_text_iface(a) : nullptr) {
-            const gint count = atspi_text_get_character_count(text, nullptr);
-            if (gchar* t = count > 0 ? atspi_text_get_text(text, 0, count, nullptr) : nullptr) {
-                node.text = t;
-                g_free(t);
-            }
-            g_object_unref(text);
-        }
-    }
-    if (AtspiComponent* component = atspi_accessible_get_component_iface(a)) {
-        if (AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
-            node.x = r->x;
-            node.y = r->y;
-            node.width = r->width;
-            node.height = r->height;
-            g_free(r);
-        }
-        g_object_unref(component);
-    }
-    if (depth > 80)
-        return node;
-    const int count = atspi_accessible_get_child_count(a, nullptr);
-    for (int i = 0; i < count && i < 1000; ++i)
-        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr)) {
-            node.children.push_back(readNode(child, depth + 1));
-            g_object_unref(child);
-        }
-    return node;
-}
-
 } // namespace
 
 Child::~Child() {
@@ -346,8 +298,19 @@ void AccessibleNode::collect(const std::function<bool(const AccessibleNode&)>& m
         c.collect(match, out);
 }
 
+namespace {
+
+// The desktops alive in this test program, for the programs started on one of them.
+std::vector<const Desktop*>& desktopsMade() {
+    static std::vector<const Desktop*> made;
+    return made;
+}
+
+} // namespace
+
 // The screen of a desktop at twice the density, so that the windows fit at QT_SCALE_FACTOR=2 too.
 Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
+    desktopsMade().push_back(this);
     if (server_.display().empty()) {
         missing_ = "Xvfb could not be started";
         return;
@@ -403,6 +366,7 @@ Desktop::Desktop(const std::string& screen) : server_(screen + "x24") {
 }
 
 Desktop::~Desktop() {
+    std::erase(desktopsMade(), this);
     compositor_.reset();
     if (c_)
         xcb_disconnect(c_);
@@ -1064,93 +1028,71 @@ void Desktop::chord(const std::vector<std::uint32_t>& modifiers, std::uint32_t k
     xcb_key_symbols_free(symbols);
 }
 
-namespace {
-
-// The accessible application of the program with this process id, with a reference the caller drops; none
-// while it has not joined the accessibility bus.
-AtspiAccessible* programOnTheBus(pid_t pid) {
-    static const bool started = [] {
-        atspi_init();
-        return true;
-    }();
-    (void)started;
-    AtspiAccessible* found = nullptr;
-    AtspiAccessible* desk = atspi_get_desktop(0);
-    if (!desk)
-        return found;
-    const int apps = atspi_accessible_get_child_count(desk, nullptr);
-    for (int i = 0; i < apps && !found; ++i) {
-        AtspiAccessible* app = atspi_accessible_get_child_at_index(desk, i, nullptr);
-        if (app && atspi_accessible_get_process_id(app, nullptr) == static_cast<guint>(pid))
-            found = app;
-        else if (app)
-            g_object_unref(app);
-    }
-    g_object_unref(desk);
-    return found;
+AccessibleReader& Desktop::reader() const {
+    if (!reader_)
+        reader_ = std::make_unique<AccessibleReader>(bus_);
+    return *reader_;
 }
 
-// The first showing node under `a` of this role and name, with a reference the caller drops.
-AtspiAccessible* findShowing(AtspiAccessible* a, const std::string& role, const std::string& name,
-                             int depth) {
-    gchar* r = atspi_accessible_get_role_name(a, nullptr);
-    gchar* n = atspi_accessible_get_name(a, nullptr);
-    bool match = r && n && role == r && name == n;
-    g_free(r);
-    g_free(n);
-    if (match)
-        if (AtspiStateSet* states = atspi_accessible_get_state_set(a)) {
-            match = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
-            g_object_unref(states);
-        }
-    if (match)
-        return static_cast<AtspiAccessible*>(g_object_ref(a));
-    if (depth > 80)
-        return nullptr;
-    const int count = atspi_accessible_get_child_count(a, nullptr);
-    for (int i = 0; i < count && i < 1000; ++i)
-        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr)) {
-            AtspiAccessible* found = findShowing(child, role, name, depth + 1);
-            g_object_unref(child);
-            if (found)
-                return found;
-        }
-    return nullptr;
+std::string Desktop::waitUp(pid_t pid, std::chrono::milliseconds limit) const {
+    if (!a11yMissing_.empty() || !missing_.empty())
+        return !missing_.empty() ? missing_ : a11yMissing_;
+    bool mapped = false, joined = false, alive = true;
+    waitFor(
+        [&] {
+            alive = ::kill(pid, 0) == 0;
+            mapped = mapped || !windows(pid).empty();
+            joined = joined || reader().program(pid).has_value();
+            return !alive || (mapped && joined);
+        },
+        limit);
+    if (!alive)
+        return "process " + std::to_string(pid) + " ended before it was up";
+    if (!mapped)
+        return "no window of process " + std::to_string(pid) + " was mapped within " +
+               std::to_string(limit.count() / 1000) + " s";
+    if (!joined)
+        return "process " + std::to_string(pid) + " did not join the accessibility bus within " +
+               std::to_string(limit.count() / 1000) + " s";
+    return {};
 }
 
-} // namespace
+void waitUpOnTheTestDesktop(pid_t pid, const std::map<std::string, std::string>& env) {
+    auto value = [&](const char* key) {
+        const auto at = env.find(key);
+        return at == env.end() ? std::string() : at->second;
+    };
+    // Only where a desktop was made for it: a program started offscreen or on Wayland has none to be up on.
+    if (value("QT_QPA_PLATFORM") != "xcb" || value("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") != "1")
+        return;
+    for (const Desktop* d : desktopsMade())
+        if (!value("DISPLAY").empty() && d->display() == value("DISPLAY") &&
+            d->busAddress() == value("DBUS_SESSION_BUS_ADDRESS")) {
+            (void)d->waitUp(pid);
+            return;
+        }
+}
 
 std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
     if (!a11yMissing_.empty() || !missing_.empty())
         return std::nullopt;
-    AtspiAccessible* app = programOnTheBus(pid);
-    if (!app)
-        return std::nullopt;
-    // Read as it is now: nothing from an earlier walk.
-    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
-    atspi_accessible_clear_cache(app);
-    std::optional<AccessibleNode> found = readNode(app, 0);
-    g_object_unref(app);
-    return found;
+    const auto app = reader().program(pid);
+    std::optional<AccessibleNode> tree = app ? reader().tree(*app) : std::nullopt;
+    if (!reader().stalled().empty())
+        ADD_FAILURE() << "the accessible tree of process " << pid
+                      << " could not be read: " << reader().stalled();
+    return tree;
 }
 
 bool Desktop::press(pid_t pid, const std::string& role, const std::string& name) const {
     if (!a11yMissing_.empty() || !missing_.empty())
         return false;
-    AtspiAccessible* app = programOnTheBus(pid);
-    if (!app)
-        return false;
-    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
-    atspi_accessible_clear_cache(app);
-    bool pressed = false;
-    if (AtspiAccessible* found = findShowing(app, role, name, 0)) {
-        if (AtspiAction* action = atspi_accessible_get_action_iface(found)) {
-            pressed = atspi_action_do_action(action, 0, nullptr);
-            g_object_unref(action);
-        }
-        g_object_unref(found);
-    }
-    g_object_unref(app);
+    const auto app = reader().program(pid);
+    const auto found = app ? reader().findShowing(*app, role, name) : std::nullopt;
+    const bool pressed = found && reader().press(*found);
+    if (!reader().stalled().empty())
+        ADD_FAILURE() << "pressing " << role << " \"" << name << "\" of process " << pid
+                      << " found no answer: " << reader().stalled();
     return pressed;
 }
 

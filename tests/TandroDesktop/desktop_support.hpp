@@ -17,6 +17,8 @@
 
 namespace tandro::test {
 
+class AccessibleReader;
+
 // A process the desktop started, ended with it.
 class Child {
 public:
@@ -200,6 +202,11 @@ public:
     bool waitFocusedField(pid_t pid, const std::function<bool(const AccessibleNode&)>& match = {},
                           std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
+    // Waits while the program with this process id lives until it is up: a window of its mapped and its
+    // tree joined to the accessibility bus. Why it is not (empty once it is). A journey's first look counts
+    // its own wait from here, not from the start, which a loaded machine makes long.
+    [[nodiscard]] std::string waitUp(pid_t pid,
+                                     std::chrono::milliseconds limit = std::chrono::seconds(180)) const;
     // The accessible tree of the program with this process id, when it has joined the accessibility bus.
     [[nodiscard]] std::optional<AccessibleNode> accessibleTree(pid_t pid) const;
     // Presses the program's first showing control of this role and name as a screen reader does (its first
@@ -212,6 +219,7 @@ private:
     [[nodiscard]] std::optional<WindowPicture> imageOf(xcb_drawable_t d, int x, int y, int width,
                                                        int height) const;
     void sendActivation(const ShownWindow& w) const;
+    [[nodiscard]] AccessibleReader& reader() const;
 
     XServer server_;
     Child windowManager_;
@@ -226,6 +234,7 @@ private:
     std::string a11yMissing_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
+    mutable std::unique_ptr<AccessibleReader> reader_;
 };
 
 // The one desktop of the test program.

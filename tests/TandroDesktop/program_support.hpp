@@ -87,6 +87,11 @@ struct Home {
     }
 };
 
+// When the home runs the program on the test desktop (its X server, with the accessibility bus), waits while
+// the program lives until it is up there (desktop_support.cpp): every look a journey makes counts its own
+// wait from there, not from the start, which a loaded machine makes long.
+void waitUpOnTheTestDesktop(pid_t pid, const std::map<std::string, std::string>& env);
+
 // One run of the program; what it writes goes to `output` (by default the home's output file).
 struct Program {
     pid_t pid = -1;
@@ -113,6 +118,8 @@ struct Program {
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         EXPECT_EQ(::posix_spawn(&pid, TANDRO_PROGRAM, &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
+        if (pid > 0)
+            waitUpOnTheTestDesktop(pid, home.env);
     }
     // The exit status once it has ended within `limit`; none while it still runs.
     std::optional<int> exited(std::chrono::milliseconds limit) {

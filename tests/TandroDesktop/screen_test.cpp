@@ -401,6 +401,7 @@ TEST_P(ScreenTest, EveryWindowReachesTheScreen) {
             return;
     }
     program = std::make_unique<Program>(home, screenCase.args);
+    ASSERT_EQ(desktop().waitUp(program->pid), "") << label;
     ASSERT_TRUE(treeWithName(screenCase.ready))
         << label << ": the program shows \"" << screenCase.ready << "\"";
     if (screenCase.act) {

@@ -1,0 +1,267 @@
+#include "tests/TandroDesktop/accessible_reader.hpp"
+#include "tests/TandroDesktop/desktop_support.hpp"
+
+// Only the names of the roles and the numbers of the states: nothing of libatspi's that talks to a bus.
+#include <atspi/atspi.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace tandro::test {
+
+namespace {
+
+constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+constexpr const char* kRegistry = "org.a11y.atspi.Registry";
+constexpr const char* kRoot = "/org/a11y/atspi/accessible/root";
+
+// Unrefs a reply when it goes.
+struct Reply {
+    GVariant* v = nullptr;
+    explicit Reply(GVariant* reply) : v(reply) {}
+    ~Reply() {
+        if (v)
+            g_variant_unref(v);
+    }
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    explicit operator bool() const { return v != nullptr; }
+};
+
+bool hasState(const std::vector<guint32>& words, AtspiStateType state) {
+    const auto s = static_cast<unsigned>(state);
+    return s / 32 < words.size() && ((words[s / 32] >> (s % 32)) & 1U);
+}
+
+std::vector<AccessibleReader::Element> elementsOf(GVariant* array) {
+    std::vector<AccessibleReader::Element> out;
+    GVariantIter it;
+    g_variant_iter_init(&it, array);
+    const gchar* bus = nullptr;
+    const gchar* path = nullptr;
+    while (g_variant_iter_next(&it, "(&s&o)", &bus, &path))
+        out.push_back({bus, path});
+    return out;
+}
+
+} // namespace
+
+AccessibleReader::AccessibleReader(std::string sessionBus, std::chrono::milliseconds bound)
+    : sessionBus_(std::move(sessionBus)), bound_(bound) {}
+
+AccessibleReader::~AccessibleReader() {
+    if (connection_)
+        g_object_unref(connection_);
+}
+
+GDBusConnection* AccessibleReader::connection() {
+    if (connection_ && !g_dbus_connection_is_closed(connection_))
+        return connection_;
+    if (connection_)
+        g_object_unref(std::exchange(connection_, nullptr));
+    const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+    GDBusConnection* session =
+        g_dbus_connection_new_for_address_sync(sessionBus_.c_str(), flags, nullptr, nullptr, nullptr);
+    if (!session)
+        return nullptr;
+    // The session bus starts the accessibility bus the first time a client asks where it is.
+    GVariant* reply = g_dbus_connection_call_sync(
+        session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(bound_.count()), nullptr, nullptr);
+    g_object_unref(session);
+    if (!reply)
+        return nullptr;
+    const gchar* address = nullptr;
+    g_variant_get(reply, "(&s)", &address);
+    connection_ = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, nullptr);
+    g_variant_unref(reply);
+    return connection_;
+}
+
+GVariant* AccessibleReader::call(const Element& e, const char* interface, const char* method, GVariant* args,
+                                 const char* replyType) {
+    GDBusConnection* c = connection();
+    if (!c) {
+        if (args)
+            g_variant_unref(g_variant_ref_sink(args));
+        return nullptr;
+    }
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(c, e.bus.c_str(), e.path.c_str(), interface, method, args,
+                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
+                                                  static_cast<gint>(bound_.count()), nullptr, &error);
+    if (error) {
+        if (std::getenv("TANDRO_READER_TRACE"))
+            g_printerr("%s.%s of %s %s: %s\n", interface, method, e.bus.c_str(), e.path.c_str(), error->message);
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+            stalled_ = std::string(interface) + "." + method + " of " + e.bus + " " + e.path +
+                       " found no answer in " + std::to_string(bound_.count()) + " ms";
+        g_error_free(error);
+    }
+    return reply;
+}
+
+std::optional<AccessibleReader::Element> AccessibleReader::program(pid_t pid) {
+    Reply apps(call({kRegistry, kRoot}, kAccessible, "GetChildren", nullptr, "(a(so))"));
+    if (!apps)
+        return std::nullopt;
+    Reply list(g_variant_get_child_value(apps.v, 0));
+    for (const Element& app : elementsOf(list.v)) {
+        Reply owner(call({"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
+                         "GetConnectionUnixProcessID", g_variant_new("(s)", app.bus.c_str()), "(u)"));
+        guint32 id = 0;
+        if (owner)
+            g_variant_get(owner.v, "(u)", &id);
+        if (owner && id == static_cast<guint32>(pid))
+            return app;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> AccessibleReader::role(const Element& e) {
+    Reply reply(call(e, kAccessible, "GetRole", nullptr, "(u)"));
+    if (!reply)
+        return std::nullopt;
+    guint32 r = 0;
+    g_variant_get(reply.v, "(u)", &r);
+    std::string out;
+    if (gchar* n = atspi_role_get_name(static_cast<AtspiRole>(r))) {
+        out = n;
+        g_free(n);
+    }
+    return out;
+}
+
+std::string AccessibleReader::name(const Element& e) {
+    Reply reply(
+        call(e, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kAccessible, "Name"), "(v)"));
+    std::string out;
+    if (reply) {
+        GVariant* value = nullptr;
+        g_variant_get(reply.v, "(v)", &value);
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+            out = g_variant_get_string(value, nullptr);
+        g_variant_unref(value);
+    }
+    return out;
+}
+
+std::optional<std::vector<guint32>> AccessibleReader::states(const Element& e) {
+    Reply reply(call(e, kAccessible, "GetState", nullptr, "(au)"));
+    if (!reply)
+        return std::nullopt;
+    std::vector<guint32> words;
+    GVariantIter* it = nullptr;
+    g_variant_get(reply.v, "(au)", &it);
+    for (guint32 w = 0; g_variant_iter_next(it, "u", &w);)
+        words.push_back(w);
+    g_variant_iter_free(it);
+    return words;
+}
+
+std::vector<AccessibleReader::Element> AccessibleReader::children(const Element& e) {
+    if (Reply all{call(e, kAccessible, "GetChildren", nullptr, "(a(so))")}) {
+        Reply list(g_variant_get_child_value(all.v, 0));
+        return elementsOf(list.v);
+    }
+    return {};
+}
+
+bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& node) {
+    const auto r = role(e);
+    if (!r)
+        return stalled_.empty();
+    node.role = *r;
+    node.name = name(e);
+    if (const auto words = states(e)) {
+        node.checked = hasState(*words, ATSPI_STATE_CHECKED);
+        node.selected = hasState(*words, ATSPI_STATE_SELECTED);
+        node.showing = hasState(*words, ATSPI_STATE_SHOWING);
+        node.focused = hasState(*words, ATSPI_STATE_FOCUSED);
+        // What a field holds (read only for fields: the text of every label would slow the reading).
+        const bool field =
+            hasState(*words, ATSPI_STATE_EDITABLE) || node.role == "text" || node.role == "entry";
+        if (field)
+            if (Reply count{call(e, "org.freedesktop.DBus.Properties", "Get",
+                                 g_variant_new("(ss)", "org.a11y.atspi.Text", "CharacterCount"), "(v)")}) {
+                GVariant* value = nullptr;
+                g_variant_get(count.v, "(v)", &value);
+                const gint n =
+                    g_variant_is_of_type(value, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(value) : 0;
+                g_variant_unref(value);
+                if (n > 0)
+                    if (Reply text{
+                            call(e, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, n), "(s)")}) {
+                        const gchar* t = nullptr;
+                        g_variant_get(text.v, "(&s)", &t);
+                        node.text = t;
+                    }
+            }
+    }
+    // An element that is no component answers with an error, and keeps no place.
+    if (Reply extents{
+            call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0U), "((iiii))")})
+        g_variant_get(extents.v, "((iiii))", &node.x, &node.y, &node.width, &node.height);
+    if (!stalled_.empty())
+        return false;
+    if (depth > 80)
+        return true;
+    std::vector<Element> kids = children(e);
+    if (kids.size() > 1000)
+        kids.resize(1000);
+    for (const Element& child : kids) {
+        AccessibleNode c;
+        if (!readNode(child, depth + 1, c))
+            return false;
+        if (!c.role.empty() || !c.name.empty())
+            node.children.push_back(std::move(c));
+    }
+    return stalled_.empty();
+}
+
+std::optional<AccessibleNode> AccessibleReader::tree(const Element& root) {
+    stalled_.clear();
+    AccessibleNode node;
+    if (!readNode(root, 0, node) || node.role.empty())
+        return std::nullopt;
+    return node;
+}
+
+std::optional<AccessibleReader::Element>
+AccessibleReader::findShowing(const Element& root, const std::string& role, const std::string& name) {
+    stalled_.clear();
+    std::function<std::optional<Element>(const Element&, int)> search =
+        [&](const Element& e, int depth) -> std::optional<Element> {
+        const auto r = this->role(e);
+        if (!r)
+            return std::nullopt;
+        if (*r == role && this->name(e) == name)
+            if (const auto words = states(e); words && hasState(*words, ATSPI_STATE_SHOWING))
+                return e;
+        if (depth > 80 || !stalled_.empty())
+            return std::nullopt;
+        std::vector<Element> kids = children(e);
+        for (std::size_t i = 0; i < kids.size() && i < 1000 && stalled_.empty(); ++i)
+            if (auto found = search(kids[i], depth + 1))
+                return found;
+        return std::nullopt;
+    };
+    return search(root, 0);
+}
+
+bool AccessibleReader::listenTo(const std::string& event) {
+    Reply done(call({kRegistry, "/org/a11y/atspi/registry"}, kRegistry, "RegisterEvent",
+                    g_variant_new("(s@ass)", event.c_str(), g_variant_new_strv(nullptr, 0), ""), "()"));
+    return static_cast<bool>(done);
+}
+
+bool AccessibleReader::press(const Element& element) {
+    Reply done(call(element, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0), "(b)"));
+    gboolean took = FALSE;
+    if (done)
+        g_variant_get(done.v, "(b)", &took);
+    return took;
+}
+
+} // namespace tandro::test

@@ -1,0 +1,70 @@
+#pragma once
+// Reads a program's accessible tree over AT-SPI's D-Bus interfaces as a screen reader does, on a connection
+// of its own that subscribes to no signal. libatspi's own calls dispatch the signals that arrive while they
+// wait, and a handler's call then waits for a dispatch lock its caller holds, for ever; plain calls on a
+// connection that dispatches nothing cannot re-enter, and each has a bound.
+#include <gio/gio.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tandro::test {
+
+struct AccessibleNode;
+
+class AccessibleReader {
+public:
+    // Reads over the accessibility bus of the session bus at `sessionBus`; each call waits `bound` at most.
+    explicit AccessibleReader(std::string sessionBus,
+                              std::chrono::milliseconds bound = std::chrono::seconds(20));
+    ~AccessibleReader();
+    AccessibleReader(const AccessibleReader&) = delete;
+    AccessibleReader& operator=(const AccessibleReader&) = delete;
+
+    // One element: the program's bus name and its object path.
+    struct Element {
+        std::string bus;
+        std::string path;
+    };
+
+    // The program with this process id as it joined the accessibility bus; none while it has not.
+    [[nodiscard]] std::optional<Element> program(pid_t pid);
+    // The tree under `root`, as it is now; none when the program went or a call found no answer within the
+    // bound (`stalled()` then says what it was reading).
+    [[nodiscard]] std::optional<AccessibleNode> tree(const Element& root);
+    // The first showing element under `root` of this role and name.
+    [[nodiscard]] std::optional<Element> findShowing(const Element& root, const std::string& role,
+                                                     const std::string& name);
+    // Runs the element's first action; whether it took it.
+    bool press(const Element& element);
+
+    // Asks the registry for the programs' events of this kind ("object:"), as a screen reader does, so that
+    // they send them while it reads; this reader still dispatches none of them. Whether the registry took it.
+    bool listenTo(const std::string& event);
+
+    // What the last call that found no answer within the bound was reading (empty when none did).
+    [[nodiscard]] const std::string& stalled() const { return stalled_; }
+
+private:
+    GDBusConnection* connection();
+    // The call's reply, none on an error (a timeout is kept in `stalled_`).
+    GVariant* call(const Element& e, const char* interface, const char* method, GVariant* args,
+                   const char* replyType);
+    std::optional<std::string> role(const Element& e);
+    std::string name(const Element& e);
+    // The element's state words (a bit for each state).
+    std::optional<std::vector<guint32>> states(const Element& e);
+    std::vector<Element> children(const Element& e);
+    bool readNode(const Element& e, int depth, AccessibleNode& node);
+
+    std::string sessionBus_;
+    std::chrono::milliseconds bound_;
+    GDBusConnection* connection_ = nullptr;
+    std::string stalled_;
+};
+
+} // namespace tandro::test
