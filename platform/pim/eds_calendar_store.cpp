@@ -13,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <shared_mutex>
 #include <thread>
 
 namespace tandro::platform {
@@ -229,34 +228,6 @@ private:
 /// How long one zone lookup waits for the service: a zone not answered by then reads as unknown.
 constexpr auto zoneLookupLimit = std::chrono::seconds(2);
 
-/// Whether the zone lookups' part and the readers' built-in zone lookups may go on at once: the client looks
-/// among libical's built-in zones before it asks the service (outside any turn), and libical rewrites a
-/// built-in zone's names when it first loads it, and lengthens its list for an old name it finds on the
-/// system. So every built-in zone is loaded once, before the first lookup; and a reader's search of the
-/// names its components give (which may lengthen the list) waits for the lookups in flight, and they for it.
-std::shared_timed_mutex& builtInList() {
-    // Never destroyed, as the turns.
-    static auto* mutex = new std::shared_timed_mutex;
-    return *mutex;
-}
-
-/// Loads every built-in zone, once for the process (in a turn).
-void loadBuiltInZones() {
-    static std::once_flag loaded;
-    std::call_once(loaded, [] {
-        ICalArray* zones = i_cal_timezone_get_builtin_timezones();
-        const gint count = zones ? i_cal_array_size(zones) : 0;
-        for (gint i = 0; i < count; ++i) {
-            ICalTimezone* zone = i_cal_timezone_array_element_at(zones, static_cast<guint>(i));
-            if (!zone)
-                continue;
-            if (ICalComponent* definition = i_cal_timezone_get_component(zone))
-                g_object_unref(definition);
-            g_object_unref(zone);
-        }
-    });
-}
-
 /// A cancellable of one call into the service: cancelled with the read, or at its own bound.
 class BoundedCall {
 public:
@@ -298,26 +269,16 @@ private:
 };
 
 /// The zones the components name that only the service knows, asked of it once for the read, each lookup
-/// outside the turns and bounded by `zoneLookupLimit` (and the read); false when the read ended first.
+/// outside the turns (holding libical's built-in zone list shared) and bounded by `zoneLookupLimit` (and the
+/// read); false when the read ended first.
 bool learnZones(ECalClient* client, const Objects& objects, ical::ReadZones& zones, const Reading& reading) {
     std::vector<std::string> unknown;
     for (GSList* at = objects.list(); at; at = at->next) {
         const Turn turn(reading);
         if (!turn || reading.stop())
             return false;
-        const std::unique_lock names(builtInList(), reading.deadline);
-        if (!names)
-            return false;
         for (auto& name : zones.unknownNames(static_cast<ICalComponent*>(at->data)))
             unknown.push_back(std::move(name));
-    }
-    if (unknown.empty())
-        return true;
-    {
-        const Turn turn(reading);
-        if (!turn)
-            return false;
-        loadBuiltInZones();
     }
     for (const auto& name : unknown) {
         if (reading.stop())
@@ -325,7 +286,8 @@ bool learnZones(ECalClient* client, const Objects& objects, ical::ReadZones& zon
         ICalTimezone* zone = nullptr;
         GError* error = nullptr;
         {
-            const std::shared_lock names(builtInList(), reading.deadline);
+            // The client looks among libical's built-in zones first, outside the turns.
+            const ical::ReadingBuiltInZones names(reading.deadline);
             if (!names)
                 return false;
             const BoundedCall call(reading, zoneLookupLimit);

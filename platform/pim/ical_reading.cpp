@@ -60,7 +60,9 @@ WallTime heldInstant(std::int64_t seconds) {
 
 ICalTimezone* localZone() {
     static ICalTimezone* zone = [] {
-        ICalTimezone* found = i_cal_timezone_get_builtin_timezone(systemTimeZoneId().c_str());
+        const std::string id = systemTimeZoneId();
+        ICalTimezone* found = builtInZoneList().found(
+            "local " + id, [&] { return i_cal_timezone_get_builtin_timezone(id.c_str()); });
         return found ? found : i_cal_timezone_get_utc_timezone();
     }();
     return zone;
@@ -547,16 +549,46 @@ bool climbsOut(std::string_view tzid) {
 ICalTimezone* builtInZone(const char* tzid) {
     if (climbsOut(tzid))
         return nullptr;
-    ICalTimezone* zone = i_cal_timezone_get_builtin_timezone(tzid);
-    if (!zone && std::string_view(tzid).starts_with('/'))
-        zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
-    // A name under a vendor's prefix ("/mozilla.org/20070129_1/Etc/GMT-10"): the built-in zone its ending
-    // names.
-    for (std::size_t slash = std::string_view(tzid).find('/', 1); !zone && slash != std::string_view::npos;
-         slash = std::string_view(tzid).find('/', slash + 1))
-        if (tzid[slash + 1])
-            zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
-    return zone;
+    return builtInZoneList().found(std::string("name ") + tzid, [tzid] {
+        ICalTimezone* zone = i_cal_timezone_get_builtin_timezone(tzid);
+        if (!zone && std::string_view(tzid).starts_with('/'))
+            zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
+        // A name under a vendor's prefix ("/mozilla.org/20070129_1/Etc/GMT-10"): the built-in zone its
+        // ending names.
+        for (std::size_t slash = std::string_view(tzid).find('/', 1);
+             !zone && slash != std::string_view::npos; slash = std::string_view(tzid).find('/', slash + 1))
+            if (tzid[slash + 1])
+                zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
+        return zone;
+    });
+}
+
+/// Makes the match the calendar service's client makes of a name before it asks the service (an ending such
+/// as " 1" dropped, a zone the system has under an old name added to the list), and loads every built-in
+/// zone, once in the process: its lookup then finds the list as it leaves it.
+void matchAsTheClient(const std::string& name) {
+    builtInZoneList().found("loaded", [] {
+        ICalArray* zones = i_cal_timezone_get_builtin_timezones();
+        const gint count = zones ? i_cal_array_size(zones) : 0;
+        for (gint i = 0; i < count; ++i) {
+            ICalTimezone* zone = i_cal_timezone_array_element_at(zones, static_cast<guint>(i));
+            if (!zone)
+                continue;
+            if (ICalComponent* definition = i_cal_timezone_get_component(zone))
+                g_object_unref(definition);
+            g_object_unref(zone);
+        }
+        return nullptr;
+    });
+    builtInZoneList().found("match " + name, [&name]() -> ICalTimezone* {
+        if (climbsOut(name))
+            return nullptr;
+        const char* match = e_cal_match_tzid(name.c_str());
+        ICalTimezone* zone = match ? i_cal_timezone_get_builtin_timezone_from_tzid(match) : nullptr;
+        if (ICalComponent* definition = zone ? i_cal_timezone_get_component(zone) : nullptr)
+            g_object_unref(definition);
+        return zone;
+    });
 }
 
 /// A calendar's own zone of the name that recurs at most yearly (the caller releases it); none.
@@ -1504,6 +1536,49 @@ Reminder reminder(_ICalComponent* task, const std::string& list, ReadZones* read
     return out;
 }
 
+bool BuiltInZoneList::readUntil(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_until(lock, deadline, [this] { return !writing_ && writersWaiting_ == 0; }))
+        return false;
+    ++readers_;
+    return true;
+}
+
+void BuiltInZoneList::doneReading() {
+    {
+        const std::lock_guard lock(mutex_);
+        --readers_;
+    }
+    changed_.notify_all();
+}
+
+_ICalTimezone* BuiltInZoneList::found(const std::string& key, const std::function<_ICalTimezone*()>& look) {
+    std::unique_lock lock(mutex_);
+    if (const auto at = found_.find(key); at != found_.end())
+        return at->second;
+    ++writersWaiting_;
+    changed_.wait(lock, [this] { return !writing_ && readers_ == 0; });
+    --writersWaiting_;
+    if (const auto at = found_.find(key); at != found_.end()) {
+        changed_.notify_all();
+        return at->second;
+    }
+    writing_ = true;
+    lock.unlock();
+    ICalTimezone* zone = look();
+    lock.lock();
+    found_.emplace(key, zone);
+    writing_ = false;
+    lock.unlock();
+    changed_.notify_all();
+    return zone;
+}
+
+BuiltInZoneList& builtInZoneList() {
+    static auto* list = new BuiltInZoneList;
+    return *list;
+}
+
 std::vector<std::string> ReadZones::unknownNames(_ICalComponent* component) {
     std::vector<std::string> out;
     ICalComponent* calendar = calendarOf(component);
@@ -1514,8 +1589,10 @@ std::vector<std::string> ReadZones::unknownNames(_ICalComponent* component) {
                 ICalTimezone* own = ownZone(calendar, name);
                 if (own)
                     g_object_unref(own);
-                else if (state_->service.try_emplace(name, nullptr).second)
+                else if (state_->service.try_emplace(name, nullptr).second) {
+                    matchAsTheClient(name);
                     out.emplace_back(name);
+                }
             }
             g_object_unref(tzid);
         }

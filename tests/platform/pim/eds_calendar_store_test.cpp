@@ -606,5 +606,51 @@ TEST_F(EdsCalendarStoreTest, SixReadsAtOnceEachGetEveryOrdinaryCalendarWhole) {
     }
 }
 
+// Names the service's client matches to a zone the system has under an old name, which it adds to libical's
+// list of built-in zones as it looks (outside the turns): two reads at once of two calendars naming them,
+// each read in its zone, while the other reads' expansions look in that list.
+TEST_F(EdsCalendarStoreTest, ZonesTheClientAddsToTheBuiltInListAreReadByReadsAtOnce) {
+    ASSERT_TRUE(computerZone);
+    const char* titles[] = {"tandro old names one", "tandro old names two"};
+    std::vector<ESource*> calendars;
+    for (const char* title : titles)
+        if (ESource* made = source(E_SOURCE_EXTENSION_CALENDAR, title))
+            calendars.push_back(made);
+    if (calendars.size() != std::size(titles))
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    const struct {
+        const char* tzid;
+        const char* first;
+    } named[] = {{"US/Eastern 1", "2026-12-01T14:00:00Z"},
+                 {"/mozilla.org/20050126_1/US/Pacific 2", "2026-12-01T17:00:00Z"},
+                 {"Asia/Calcutta 1", "2026-12-01T03:30:00Z"}};
+    std::multiset<std::pair<std::string, std::string>> expected;
+    std::vector<std::string> events;
+    for (const auto& n : named) {
+        events.push_back("BEGIN:VEVENT\r\nUID:" + std::string(n.tzid) +
+                         "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + n.tzid + "\r\nDTSTART;TZID=\"" +
+                         n.tzid + "\":20261201T090000\r\nRRULE:FREQ=DAILY;COUNT=2\r\nEND:VEVENT\r\n");
+        expected.insert({n.tzid, n.first});
+        expected.insert({n.tzid, shown(at(n.first) + std::chrono::hours(24))});
+    }
+    for (ESource* calendar : calendars)
+        ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, events));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    constexpr int reads = 2;
+    std::vector<std::map<std::string, std::multiset<std::pair<std::string, std::string>>>> read(reads);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < reads; ++i)
+        readers.emplace_back([&, i] {
+            for (const auto& event : store->events(from, from + std::chrono::hours(48)))
+                read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (int i = 0; i < reads; ++i)
+        for (const char* title : titles)
+            EXPECT_EQ(read[i][title], expected) << title << ", read " << i;
+}
+
 } // namespace
 } // namespace tandro::platform
