@@ -110,7 +110,8 @@ struct Expansion {
     /// their turn first; false ends the expansion with what it has (the read ended meanwhile).
     std::function<bool()> pause;
 };
-/// The occurrences of one event (every one of its rules expanded) that overlap [from, to], in order, each
+/// The occurrences of one event (every one of its rules expanded, as RFC 5545 reads it wherever the walk of
+/// the rule's own reads it, less what its EXDATEs and EXRULEs give) that overlap [from, to], in order, each
 /// start once, within the bounds; each time in the zone its TZID names, floating times in the system's time
 /// zone. Occurrences whose start or end no instant holds (before 1677 or after 2262) are left out.
 std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string& calendar, WallTime from,
