@@ -691,6 +691,15 @@ TEST_F(EdsCalendarStoreTest, RuleFormsAreReadAsRfc5545ReadsThem) {
          "DTSTART:20261201T090000Z\r\nRRULE:FREQ=DAILY;COUNT=4\r\nEXRULE:FREQ=DAILY;UNTIL="
          "20261202T090000Z\r\n",
          {"2026-12-03T09:00:00Z", "2026-12-04T09:00:00Z"}},
+        // In its zone, across the change (the skipped 02:30 left out), and of whole days (in the computer's
+        // zone).
+        {"exrule-spring",
+         "DTSTART;TZID=America/New_York:20270312T023000\r\nRRULE:FREQ=DAILY;COUNT=4\r\n"
+         "EXRULE:FREQ=DAILY;BYMONTHDAY=14\r\n",
+         {"2027-03-12T07:30:00Z", "2027-03-13T07:30:00Z", "2027-03-15T06:30:00Z"}},
+        {"exrule-days",
+         "DTSTART;VALUE=DATE:20261201\r\nRRULE:FREQ=DAILY;COUNT=4\r\nEXRULE:FREQ=WEEKLY;BYDAY=WE\r\n",
+         {"2026-11-30T18:30:00Z", "2026-12-02T18:30:00Z", "2026-12-03T18:30:00Z"}},
         // A minute's set is that minute alone.
         {"setpos-minutes",
          "DTSTART:20261207T090000Z\r\nRRULE:FREQ=MINUTELY;BYDAY=MO;BYSETPOS=6\r\n",
