@@ -1,4 +1,4 @@
-// links: tandro_platform tandro_platform_image_qt Qt6::Gui
+// links: tandro_platform tandro_platform_image_qt Qt6::Gui z
 #include <benchmark/benchmark.h>
 
 #include "bench/support/ratios.hpp"
@@ -12,12 +12,17 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
 #include <span>
+#include <string>
 #include <vector>
 
 // A 256 by 256 map tile as a tile server sends it (a PNG of roads, blocks and labels): its structure told
 // before the reader sees it, against the PNG reader's decoding of it. The goal is a check that costs at most
-// a tenth of the decode, measured in the same run; the ratio is printed after the table.
+// a tenth of the decode, measured in the same run; the ratio is printed after the table. And a 512 by 512 one
+// whose pixel data makes its rows and runs on to a gigabyte (within the compressed bytes its rows may take):
+// the check refuses it within a tenth of the same picture's honest decode.
 
 namespace {
 
@@ -93,11 +98,97 @@ void BM_Baseline_TileDecode(benchmark::State& state) {
     }
 }
 
+void appendChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+    const auto big32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    big32(static_cast<std::uint32_t>(data.size()));
+    const std::size_t from = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    big32(static_cast<std::uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(out.size() - from))));
+}
+
+/// A 512 by 512 picture of red, green, blue and alpha, its rows (unfiltered) and then `more` zero bytes in
+/// one zlib stream.
+std::vector<std::uint8_t> squareTile(std::size_t more) {
+    (void)application();
+    QImage image(512, 512, QImage::Format_RGBA8888);
+    image.fill(QColor(242, 239, 233));
+    QPainter painter(&image);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 120; ++i)
+        painter.fillRect(static_cast<int>(random.bounded(512)), static_cast<int>(random.bounded(512)),
+                         8 + static_cast<int>(random.bounded(60)), 8 + static_cast<int>(random.bounded(60)),
+                         QColor(217, 208, 201));
+    painter.end();
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::vector<std::uint8_t> compressed;
+    const auto feed = [&](const std::uint8_t* data, std::size_t size, int flush) {
+        stream.next_in = const_cast<Bytef*>(data);
+        stream.avail_in = static_cast<uInt>(size);
+        std::uint8_t out[64 * 1024];
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.insert(compressed.end(), out, out + (sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    const std::uint8_t filter = 0;
+    for (int y = 0; y < 512; ++y) {
+        feed(&filter, 1, Z_NO_FLUSH);
+        feed(image.constScanLine(y), 512 * 4, Z_NO_FLUSH);
+    }
+    const std::vector<std::uint8_t> zeros(std::size_t{1} << 24);
+    for (; more >= zeros.size(); more -= zeros.size())
+        feed(zeros.data(), zeros.size(), Z_NO_FLUSH);
+    feed(zeros.data(), more, Z_FINISH);
+    deflateEnd(&stream);
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendChunk(out, "IHDR", {0, 0, 2, 0, 0, 0, 2, 0, 8, 6, 0, 0, 0});
+    appendChunk(out, "IDAT", compressed);
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
+void BM_RunOnTileShapeCheck(benchmark::State& state) {
+    static const auto file = squareTile(std::size_t{1} << 30);
+    if (platform::pictureShape(std::span(file), 512)) {
+        state.SkipWithError("the check lets the tile through");
+        return;
+    }
+    for (auto _ : state) {
+        auto shape = platform::pictureShape(std::span(file), 512);
+        benchmark::DoNotOptimize(shape);
+    }
+}
+
+void BM_Baseline_SquareTileDecode(benchmark::State& state) {
+    const auto codec = platform::makeQtImageCodec();
+    static const auto file = squareTile(0);
+    if (!platform::pictureShape(std::span(file), 512) ||
+        !codec->decodedAs(platform::PictureFormat::png, std::span(file), 512)) {
+        state.SkipWithError("the honest tile does not read");
+        return;
+    }
+    for (auto _ : state) {
+        auto picture = codec->decodedAs(platform::PictureFormat::png, std::span(file), 512);
+        benchmark::DoNotOptimize(picture);
+    }
+}
+
 BENCHMARK(BM_TileShapeCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_TileDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunOnTileShapeCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_SquareTileDecode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return tandro::bench::runWithRatios(argc, argv, {{"BM_TileShapeCheck", "BM_Baseline_TileDecode"}});
+    return tandro::bench::runWithRatios(argc, argv,
+                                        {{"BM_TileShapeCheck", "BM_Baseline_TileDecode"},
+                                         {"BM_RunOnTileShapeCheck", "BM_Baseline_SquareTileDecode"}});
 }

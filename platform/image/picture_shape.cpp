@@ -43,7 +43,8 @@ public:
             stream_.avail_out = static_cast<uInt>(scratch.size());
             const int result = inflate(&stream_, Z_NO_FLUSH);
             out_ += scratch.size() - stream_.avail_out;
-            if (out_ > most_ || (result != Z_OK && result != Z_STREAM_END))
+            overran_ = out_ > most_;
+            if (overran_ || (result != Z_OK && result != Z_STREAM_END))
                 return ok_ = false;
             if (result == Z_STREAM_END) {
                 ok_ = false;
@@ -55,6 +56,8 @@ public:
     }
     [[nodiscard]] bool ended() const { return ended_; }
     [[nodiscard]] std::size_t inflated() const { return out_; }
+    /// It has inflated past `most`.
+    [[nodiscard]] bool overran() const { return overran_; }
 
 private:
     z_stream stream_{};
@@ -63,6 +66,7 @@ private:
     bool begun_ = false;
     bool ok_ = false;
     bool ended_ = false;
+    bool overran_ = false;
 };
 
 /// What `data` inflates to when it is one whole zlib stream of at most `most` bytes.
@@ -95,6 +99,12 @@ std::size_t pngDataSize(std::int64_t width, std::int64_t height, int bitsPerPixe
 /// picture, which the reader would inflate to its end only to drop it.
 std::size_t mostPngData(std::size_t rows, std::int64_t height) {
     return rows + rows / 8 + 5 * (2 * static_cast<std::size_t>(height) + 16) + 6;
+}
+
+/// What the pixel data may inflate to: its rows and a little. A stream in its bound of compressed bytes may
+/// still run on a thousandfold past the rows, which the reader would inflate to its end only to drop it.
+std::size_t mostPngRows(std::size_t rows) {
+    return rows + 4096;
 }
 
 /// Bits a pixel takes for a colour type and bit depth PNG allows; 0 for any other pair.
@@ -162,6 +172,7 @@ std::optional<PictureShape> pngShape(std::span<const std::uint8_t> file, int mos
     std::size_t at = 8;
     std::optional<PictureShape> shape;
     std::size_t pixelBytes = 0, mostPixelBytes = 0;
+    std::optional<Inflation> pixels;
     bool dataSeen = false, dataOver = false;
     // One bound for all of a file's compressed texts and profiles, so that many small chunks that each
     // inflate a thousandfold cannot add up.
@@ -184,20 +195,25 @@ std::optional<PictureShape> pngShape(std::span<const std::uint8_t> file, int mos
                 data[10] != 0 || data[11] != 0 || data[12] > 1)
                 return std::nullopt;
             shape = PictureShape{PictureFormat::png, width, height};
-            mostPixelBytes = mostPngData(pngDataSize(width, height, bits, data[12] == 1), height);
+            const std::size_t rows = pngDataSize(width, height, bits, data[12] == 1);
+            mostPixelBytes = mostPngData(rows, height);
+            pixels.emplace(mostPngRows(rows));
             continue;
         }
         if (type == "IEND") {
-            // The last chunk, after the pixel data. The data is not inflated here: the reader inflates it
-            // and reports data that does not make the header's rows.
+            // The last chunk, after the pixel data. Data that does not make the header's rows is the
+            // reader's to report.
             if (length != 0 || at != file.size() || !dataSeen)
                 return std::nullopt;
             return shape;
         }
         if (type == "IDAT") {
-            // One run of IDAT chunks, one stream, no longer than its rows can be.
+            // One run of IDAT chunks, one stream, no longer than its rows can be, inflated no further than
+            // its rows and a little (what is wrong with it otherwise, the reader reports).
             pixelBytes += length;
             if (dataOver || pixelBytes > mostPixelBytes)
+                return std::nullopt;
+            if (!pixels->feed(data) && pixels->overran())
                 return std::nullopt;
             dataSeen = true;
             continue;

@@ -27,8 +27,9 @@ inline constexpr std::size_t mostPngText = 256 * 1024;
 /// side, told by its signature and checked by walking its structure to its end, so that a reader's work on it
 /// is bounded by its size; none for any other bytes (another format, a page of text). A PNG's chunks run from
 /// its header to IEND with nothing after it, its pixel data one run of IDAT chunks no longer than the rows
-/// its header gives can be compressed in any encoding (not inflated here: the reader reports data that does
-/// not make them), compressed texts and profiles inflating to at most `mostPngText` bytes together; a JPEG
+/// its header gives can be compressed in any encoding and inflating to no more than those rows and a little
+/// (inflated here that far at most; the reader reports data that does not make them), compressed texts and
+/// profiles inflating to at most `mostPngText` bytes together; a JPEG
 /// runs from its start to its end marker with nothing after it, in one baseline, extended or progressive
 /// frame of at most `mostJpegScans` scans. Callable from any thread; its work grows with the file's bytes and
 /// `mostSide` only.

@@ -13,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <shared_mutex>
 #include <thread>
 
 namespace tandro::platform {
@@ -229,106 +228,119 @@ private:
 /// How long one zone lookup waits for the service: a zone not answered by then reads as unknown.
 constexpr auto zoneLookupLimit = std::chrono::seconds(2);
 
-/// Whether the zone lookups' part and the readers' built-in zone lookups may go on at once: the client looks
-/// among libical's built-in zones before it asks the service (outside any turn), and libical rewrites a
-/// built-in zone's names when it first loads it, and lengthens its list for an old name it finds on the
-/// system. So every built-in zone is loaded once, before the first lookup; and a reader's search of the
-/// names its components give (which may lengthen the list) waits for the lookups in flight, and they for it.
-std::shared_timed_mutex& builtInList() {
-    // Never destroyed, as the turns.
-    static auto* mutex = new std::shared_timed_mutex;
-    return *mutex;
-}
-
-/// Loads every built-in zone, once for the process (in a turn).
-void loadBuiltInZones() {
-    static std::once_flag loaded;
-    std::call_once(loaded, [] {
-        ICalArray* zones = i_cal_timezone_get_builtin_timezones();
-        const gint count = zones ? i_cal_array_size(zones) : 0;
-        for (gint i = 0; i < count; ++i) {
-            ICalTimezone* zone = i_cal_timezone_array_element_at(zones, static_cast<guint>(i));
-            if (!zone)
-                continue;
-            if (ICalComponent* definition = i_cal_timezone_get_component(zone))
-                g_object_unref(definition);
-            g_object_unref(zone);
-        }
-    });
-}
-
-/// A cancellable of one call into the service: cancelled with the read, or at its own bound.
-class BoundedCall {
+/// Bounds a read's zone lookups, made one at a time, from one thread of its own however many there are: each
+/// lookup's call is cancelled with the read, or at its own bound.
+class LookupWatch {
 public:
-    BoundedCall(const Reading& reading, std::chrono::steady_clock::duration bound)
-        : readCancel_(reading.cancel), cancel_(g_cancellable_new()) {
-        linked_ = g_cancellable_connect(readCancel_, G_CALLBACK(+[](GCancellable*, gpointer own) {
-                                            g_cancellable_cancel(G_CANCELLABLE(own));
-                                        }),
-                                        cancel_, nullptr);
-        const auto until = std::min(reading.deadline, std::chrono::steady_clock::now() + bound);
-        watch_ = std::thread([this, until] {
-            std::unique_lock lock(mutex_);
-            if (!ended_.wait_until(lock, until, [this] { return done_; }))
-                g_cancellable_cancel(cancel_);
-        });
-    }
-    ~BoundedCall() {
+    explicit LookupWatch(const Reading& reading)
+        : readCancel_(reading.cancel), deadline_(reading.deadline), thread_([this] { watch(); }) {}
+    ~LookupWatch() {
         {
-            std::lock_guard lock(mutex_);
-            done_ = true;
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
         }
-        ended_.notify_all();
-        watch_.join();
-        g_cancellable_disconnect(readCancel_, linked_);
-        g_object_unref(cancel_);
+        changed_.notify_all();
+        thread_.join();
     }
-    BoundedCall(const BoundedCall&) = delete;
-    BoundedCall& operator=(const BoundedCall&) = delete;
-    GCancellable* cancellable() const { return cancel_; }
+    LookupWatch(const LookupWatch&) = delete;
+    LookupWatch& operator=(const LookupWatch&) = delete;
+
+    /// One lookup's call, watched while it lives.
+    class Call {
+    public:
+        Call(LookupWatch& watch, std::chrono::steady_clock::duration bound)
+            : watch_(watch), cancel_(g_cancellable_new()) {
+            linked_ = g_cancellable_connect(watch_.readCancel_, G_CALLBACK(+[](GCancellable*, gpointer own) {
+                                                g_cancellable_cancel(G_CANCELLABLE(own));
+                                            }),
+                                            cancel_, nullptr);
+            {
+                const std::lock_guard lock(watch_.mutex_);
+                watch_.current_ = cancel_;
+                watch_.until_ = std::min(watch_.deadline_, std::chrono::steady_clock::now() + bound);
+                ++watch_.calls_;
+            }
+            watch_.changed_.notify_all();
+        }
+        ~Call() {
+            {
+                const std::lock_guard lock(watch_.mutex_);
+                watch_.current_ = nullptr;
+                ++watch_.calls_;
+            }
+            watch_.changed_.notify_all();
+            g_cancellable_disconnect(watch_.readCancel_, linked_);
+            g_object_unref(cancel_);
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        GCancellable* cancellable() const { return cancel_; }
+
+    private:
+        LookupWatch& watch_;
+        GCancellable* cancel_;
+        gulong linked_ = 0;
+    };
 
 private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!ending_) {
+            const std::uint64_t call = calls_;
+            const auto moved = [&] { return ending_ || calls_ != call; };
+            if (!current_) {
+                changed_.wait(lock, moved);
+                continue;
+            }
+            if (changed_.wait_until(lock, until_, moved))
+                continue;
+            // Cancelled outside the lock (its handlers run at once); the call holds it until it ends.
+            GCancellable* due = G_CANCELLABLE(g_object_ref(current_));
+            lock.unlock();
+            g_cancellable_cancel(due);
+            g_object_unref(due);
+            lock.lock();
+            changed_.wait(lock, moved);
+        }
+    }
+
     GCancellable* readCancel_;
-    GCancellable* cancel_;
-    gulong linked_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
     std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread watch_;
+    std::condition_variable changed_;
+    GCancellable* current_ = nullptr;
+    std::chrono::steady_clock::time_point until_;
+    std::uint64_t calls_ = 0;
+    bool ending_ = false;
+    std::thread thread_;
 };
 
 /// The zones the components name that only the service knows, asked of it once for the read, each lookup
-/// outside the turns and bounded by `zoneLookupLimit` (and the read); false when the read ended first.
+/// outside the turns (holding libical's built-in zone list shared) and bounded by `zoneLookupLimit` (and the
+/// read), all watched by one thread; false when the read ended first.
 bool learnZones(ECalClient* client, const Objects& objects, ical::ReadZones& zones, const Reading& reading) {
     std::vector<std::string> unknown;
     for (GSList* at = objects.list(); at; at = at->next) {
         const Turn turn(reading);
         if (!turn || reading.stop())
             return false;
-        const std::unique_lock names(builtInList(), reading.deadline);
-        if (!names)
-            return false;
         for (auto& name : zones.unknownNames(static_cast<ICalComponent*>(at->data)))
             unknown.push_back(std::move(name));
     }
     if (unknown.empty())
         return true;
-    {
-        const Turn turn(reading);
-        if (!turn)
-            return false;
-        loadBuiltInZones();
-    }
+    LookupWatch watch(reading);
     for (const auto& name : unknown) {
         if (reading.stop())
             return false;
         ICalTimezone* zone = nullptr;
         GError* error = nullptr;
         {
-            const std::shared_lock names(builtInList(), reading.deadline);
+            // The client looks among libical's built-in zones first, outside the turns.
+            const ical::ReadingBuiltInZones names(reading.deadline);
             if (!names)
                 return false;
-            const BoundedCall call(reading, zoneLookupLimit);
+            const LookupWatch::Call call(watch, zoneLookupLimit);
             if (!e_cal_client_get_timezone_sync(client, name.c_str(), &zone, call.cancellable(), &error))
                 zone = nullptr;
         }

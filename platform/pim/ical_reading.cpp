@@ -60,7 +60,9 @@ WallTime heldInstant(std::int64_t seconds) {
 
 ICalTimezone* localZone() {
     static ICalTimezone* zone = [] {
-        ICalTimezone* found = i_cal_timezone_get_builtin_timezone(systemTimeZoneId().c_str());
+        const std::string id = systemTimeZoneId();
+        ICalTimezone* found = builtInZoneList().found(
+            "local " + id, [&] { return i_cal_timezone_get_builtin_timezone(id.c_str()); });
         return found ? found : i_cal_timezone_get_utc_timezone();
     }();
     return zone;
@@ -547,16 +549,46 @@ bool climbsOut(std::string_view tzid) {
 ICalTimezone* builtInZone(const char* tzid) {
     if (climbsOut(tzid))
         return nullptr;
-    ICalTimezone* zone = i_cal_timezone_get_builtin_timezone(tzid);
-    if (!zone && std::string_view(tzid).starts_with('/'))
-        zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
-    // A name under a vendor's prefix ("/mozilla.org/20070129_1/Etc/GMT-10"): the built-in zone its ending
-    // names.
-    for (std::size_t slash = std::string_view(tzid).find('/', 1); !zone && slash != std::string_view::npos;
-         slash = std::string_view(tzid).find('/', slash + 1))
-        if (tzid[slash + 1])
-            zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
-    return zone;
+    return builtInZoneList().found(std::string("name ") + tzid, [tzid] {
+        ICalTimezone* zone = i_cal_timezone_get_builtin_timezone(tzid);
+        if (!zone && std::string_view(tzid).starts_with('/'))
+            zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
+        // A name under a vendor's prefix ("/mozilla.org/20070129_1/Etc/GMT-10"): the built-in zone its
+        // ending names.
+        for (std::size_t slash = std::string_view(tzid).find('/', 1);
+             !zone && slash != std::string_view::npos; slash = std::string_view(tzid).find('/', slash + 1))
+            if (tzid[slash + 1])
+                zone = i_cal_timezone_get_builtin_timezone(tzid + slash + 1);
+        return zone;
+    });
+}
+
+/// Makes the match the calendar service's client makes of a name before it asks the service (an ending such
+/// as " 1" dropped, a zone the system has under an old name added to the list), and loads every built-in
+/// zone, once in the process: its lookup then finds the list as it leaves it.
+void matchAsTheClient(const std::string& name) {
+    builtInZoneList().found("loaded", [] {
+        ICalArray* zones = i_cal_timezone_get_builtin_timezones();
+        const gint count = zones ? i_cal_array_size(zones) : 0;
+        for (gint i = 0; i < count; ++i) {
+            ICalTimezone* zone = i_cal_timezone_array_element_at(zones, static_cast<guint>(i));
+            if (!zone)
+                continue;
+            if (ICalComponent* definition = i_cal_timezone_get_component(zone))
+                g_object_unref(definition);
+            g_object_unref(zone);
+        }
+        return nullptr;
+    });
+    builtInZoneList().found("match " + name, [&name]() -> ICalTimezone* {
+        if (climbsOut(name))
+            return nullptr;
+        const char* match = e_cal_match_tzid(name.c_str());
+        ICalTimezone* zone = match ? i_cal_timezone_get_builtin_timezone_from_tzid(match) : nullptr;
+        if (ICalComponent* definition = zone ? i_cal_timezone_get_component(zone) : nullptr)
+            g_object_unref(definition);
+        return zone;
+    });
 }
 
 /// A calendar's own zone of the name that recurs at most yearly (the caller releases it); none.
@@ -726,6 +758,156 @@ struct Length {
     std::int64_t total() const { return plus(face, exact); }
 };
 
+/// What the walk of an EXRULE or RRULE looks at (days, periods) at most for one question.
+constexpr std::int64_t walkBudget = 400000;
+
+/// Faces lie less than this from the instants they name, in any zone and across summer time.
+constexpr std::int64_t faceSpare = 2 * 86400;
+
+/// A rule's end (its UNTIL) as the walk reads it: the last face it leaves (a day's: its whole day), or in
+/// UTC the last instant; neither without one.
+struct RuleEnd {
+    std::optional<std::int64_t> face;
+    std::optional<std::int64_t> instant;
+    explicit RuleEnd(ICalRecurrence* rule) {
+        ICalTime* until = i_cal_recurrence_get_until(rule);
+        if (!until)
+            return;
+        if (i_cal_time_is_null_time(until))
+            ;
+        else if (i_cal_time_is_date(until))
+            face = faceSeconds(until) + 86399;
+        else if (i_cal_time_is_utc(until))
+            instant = faceSeconds(until);
+        else
+            face = faceSeconds(until);
+        g_object_unref(until);
+    }
+    bool any() const { return face || instant; }
+};
+
+/// The EXRULEs of an event that the walk reads, taken off it and asked of every occurrence however its rule
+/// was expanded (by libical or by the walk), so that both leave out the same ones. Each gives what the walk
+/// of it gives from the event's start (the start only where the rule gives it), its count counting those.
+class ExceptionRules {
+public:
+    /// None when the event has no start to walk from (its EXRULEs are left to libical then).
+    ExceptionRules(ICalComponent* component, ICalTime* first) {
+        if (!first || i_cal_time_is_null_time(first) || !written(first))
+            return;
+        std::vector<ICalProperty*> taken;
+        for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_EXRULE_PROPERTY); line;
+             line = i_cal_component_get_next_property(component, I_CAL_EXRULE_PROPERTY)) {
+            ICalRecurrence* rule = i_cal_property_get_exrule(line);
+            auto parts = rule ? partsOf(rule) : std::nullopt;
+            if (parts && walkable(*parts)) {
+                taken.push_back(line);
+                // One that never falls leaves nothing out.
+                if (!noDayPasses(*parts))
+                    rules_.push_back({*parts, std::max(0, i_cal_recurrence_get_count(rule)), RuleEnd(rule)});
+            } else {
+                g_object_unref(line);
+            }
+            if (rule)
+                g_object_unref(rule);
+        }
+        for (ICalProperty* line : taken) {
+            i_cal_component_remove_property(component, line);
+            g_object_unref(line);
+        }
+        if (!rules_.empty()) {
+            first_ = i_cal_time_clone(first);
+            startFace_ = faceSeconds(first);
+        }
+    }
+    ~ExceptionRules() {
+        if (first_)
+            g_object_unref(first_);
+    }
+    ExceptionRules(const ExceptionRules&) = delete;
+    ExceptionRules& operator=(const ExceptionRules&) = delete;
+
+    /// Whether one of them gives the occurrence starting at `start` (seconds since 1970). Asked mostly in
+    /// rising order: each walk goes on from the last question, and only one asked earlier starts it again.
+    bool exclude(std::int64_t start) {
+        if (rules_.empty())
+            return false;
+        // The faces that may name the start: by the offset there, and by the one before a change just past.
+        std::int64_t faces[2] = {start, start};
+        if (!i_cal_time_is_utc(first_) && !i_cal_time_is_date(first_)) {
+            ICalTimezone* lent = i_cal_time_get_timezone(first_);
+            ICalTimezone* zone = lent ? lent : localZone();
+            faces[0] = start + offsetAt(zone, start);
+            faces[1] = start + offsetAt(zone, start - 3 * 3600);
+            if (faces[1] < faces[0])
+                std::swap(faces[0], faces[1]);
+        } else if (i_cal_time_is_date(first_)) {
+            faces[0] = faces[1] = start + offsetAt(localZone(), start);
+        }
+        for (const std::int64_t face : faces)
+            if (instantOf(face) == start)
+                for (auto& rule : rules_)
+                    if (gives(rule, face))
+                        return true;
+        return false;
+    }
+
+private:
+    struct Walked {
+        RuleParts parts;
+        int count;
+        RuleEnd end;
+        std::optional<RuleWalk> walk = std::nullopt;
+        std::optional<std::int64_t> current = std::nullopt;
+        int counted = 0;
+        bool over = false;
+        std::int64_t asked = std::numeric_limits<std::int64_t>::min();
+    };
+
+    std::int64_t instantOf(std::int64_t face) {
+        setFace(first_, face);
+        return zonedSeconds(first_);
+    }
+
+    bool gives(Walked& rule, std::int64_t face) {
+        if (!rule.walk || face < rule.asked) {
+            rule.walk.emplace(rule.parts, startFace_);
+            rule.current.reset();
+            rule.counted = 0;
+            rule.over = false;
+        }
+        rule.asked = face;
+        // Without a count, straight to the face (never back).
+        if (rule.count == 0 && face > rule.walk->reach())
+            rule.walk->seek(face);
+        // In small steps, each asking whether the walk has passed the face: one that seldom falls is walked
+        // no further than that.
+        for (std::int64_t left = walkBudget; !rule.over && (!rule.current || *rule.current < face) &&
+                                             left > 0 && rule.walk->reach() <= face;) {
+            std::int64_t step = std::min<std::int64_t>(left, 64);
+            const std::int64_t given = step;
+            const auto next = rule.walk->next(step);
+            left -= given - step;
+            if (!next) {
+                rule.over = !rule.walk->spent();
+                continue;
+            }
+            if ((rule.count > 0 && ++rule.counted > rule.count) ||
+                (rule.end.face && *next > *rule.end.face) ||
+                (rule.end.instant && instantOf(*next) > *rule.end.instant)) {
+                rule.over = true;
+                continue;
+            }
+            rule.current = *next;
+        }
+        return rule.current == face;
+    }
+
+    ICalTime* first_ = nullptr;
+    std::int64_t startFace_ = 0;
+    std::vector<Walked> rules_;
+};
+
 struct Expanding {
     const CalendarEvent* shared;
     Length length;
@@ -742,6 +924,8 @@ struct Expanding {
     std::size_t* walked;
     /// The starts its EXDATEs leave out.
     const std::set<WallTime>* excluded;
+    /// And its EXRULEs the walk reads.
+    ExceptionRules* exceptions;
     /// The read is over, or the event has had its share.
     bool stopped = false;
     /// A start moved on that is no occurrence.
@@ -781,7 +965,8 @@ gboolean addOccurrence(ICalComponent*, ICalTime* start, ICalTime*, gpointer data
         return TRUE;
     if ((expanding->seenBefore && found->start < *expanding->seenBefore) ||
         (expanding->seenFrom && found->start >= *expanding->seenFrom) ||
-        expanding->excluded->contains(found->start) || found->start == expanding->notOne)
+        expanding->excluded->contains(found->start) || found->start == expanding->notOne ||
+        expanding->exceptions->exclude(toTimeT(found->start)))
         return TRUE;
     expanding->out->push_back(std::move(*found));
     --expanding->left;
@@ -871,6 +1056,7 @@ struct Event {
     const Expansion* expansion;
     std::size_t* walked;
     const std::set<WallTime>* excluded;
+    ExceptionRules* exceptions;
     /// Its times are in a zone whose clocks may change (not in UTC).
     bool zoned;
     /// Its start in the zone its TZID names.
@@ -929,88 +1115,8 @@ void endBy(ICalComponent* work, ICalRecurrence* rule, ICalTime* own, ICalTime* s
     g_object_unref(line);
 }
 
-/// What the walk of a rule's own may look at (days, periods) to find where a count ends: far more than any
-/// rule that falls needs, a few milliseconds.
-constexpr std::int64_t walkBudget = 400000;
-
-/// And to find where to move its start, each piece: centuries of days.
-constexpr std::int64_t searchBudget = 100000;
-
-/// What the walk of a rule of its own form (`readOtherwiseByTheLibrary`) looks at in one piece.
+/// What the walk of a rule looks at in one piece.
 constexpr std::int64_t pieceBudget = 20000;
-
-/// Faces lie less than this from the instants they name, in any zone and across summer time.
-constexpr std::int64_t faceSpare = 2 * 86400;
-
-/// The first occurrence of a rule at or after a face (none: no more before the year 9999); `decided` false
-/// when the walk's budget ran out first.
-struct FirstFrom {
-    std::optional<std::int64_t> face;
-    bool decided = false;
-};
-
-FirstFrom firstFrom(const RuleParts& parts, std::int64_t startFace, std::int64_t face) {
-    RuleWalk walk(parts, startFace);
-    walk.seek(face);
-    std::int64_t budget = searchBudget;
-    while (const auto next = walk.next(budget))
-        if (*next >= face)
-            return {next, true};
-    return {std::nullopt, !walk.spent()};
-}
-
-/// Where a counted rule's count ends as RFC 5545 counts it (its start the first), walked no further than
-/// `lastFace`: the face of its last occurrence and of the one after it (none past the year 9999). Not
-/// `spent` when the count outlasts `lastFace`; not `decided` when the walk's budget ran out first.
-struct CountEnd {
-    bool decided = false;
-    bool spent = false;
-    std::int64_t last = 0;
-    std::optional<std::int64_t> after;
-};
-
-CountEnd countEnd(const RuleParts& parts, std::int64_t startFace, int count, std::int64_t lastFace) {
-    RuleWalk walk(parts, startFace);
-    std::int64_t budget = walkBudget;
-    CountEnd out{.decided = false, .spent = false, .last = startFace, .after = std::nullopt};
-    for (int counted = 1; counted < count;) {
-        const auto face = walk.next(budget);
-        if (!face) {
-            out.decided = !walk.spent();
-            return out;
-        }
-        if (*face == startFace)
-            continue;
-        if (*face > lastFace) {
-            out.decided = true;
-            return out;
-        }
-        ++counted;
-        out.last = *face;
-    }
-    out.decided = out.spent = true;
-    auto after = walk.next(budget);
-    if (after && *after <= out.last)
-        after = walk.next(budget);
-    out.after = after;
-    return out;
-}
-
-/// An UNTIL for the working copy's rule at a face of its start: a day for a day, on the face for a start
-/// read on its face, else the instant in UTC.
-ICalTime* untilAt(const Event& event, ICalTime* startValue, bool zonedStart, std::int64_t face) {
-    if (i_cal_time_is_date(startValue) || (!i_cal_time_is_utc(startValue) && !zonedStart)) {
-        ICalTime* out = i_cal_time_clone(startValue);
-        i_cal_time_set_timezone(out, nullptr);
-        setFace(out, face);
-        return out;
-    }
-    ICalTime* at = i_cal_time_clone(event.first);
-    setFace(at, face);
-    const std::int64_t seconds = zonedSeconds(at);
-    g_object_unref(at);
-    return utcTime(seconds);
-}
 
 /// The day of a face (days since 1970, counted down before it).
 std::int64_t dayOfFace(std::int64_t face) {
@@ -1035,34 +1141,18 @@ std::set<std::int64_t> excludedDays(ICalComponent* component) {
 std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
                                     std::size_t cap, bool& stopped);
 
-/// The occurrences of `event.base` with a rule of a form libical reads otherwise than RFC 5545, walked here
-/// piece by piece within `expanded`'s bounds and shares; its start and RDATEs are still libical's.
+/// The occurrences of `event.base` with a rule the walk reads, walked here piece by piece within `expanded`'s
+/// bounds and shares, as RFC 5545 reads it; its start and RDATEs are still libical's.
 std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, const RuleParts& parts,
                                       WallTime from, WallTime to, std::size_t cap, bool& stopped) {
     std::vector<CalendarEvent> out = expanded(event, nullptr, from, to, cap, stopped);
     const int count = std::min(i_cal_recurrence_get_count(rule), countedKept);
-    ICalTime* until = i_cal_recurrence_get_until(rule);
-    if (until && i_cal_time_is_null_time(until)) {
-        g_object_unref(until);
-        until = nullptr;
-    }
+    const RuleEnd end(rule);
     // Read as libical reads it: a rule with both a count and an end gives its start alone.
-    if (stopped || (count > 0 && until)) {
-        if (until)
-            g_object_unref(until);
+    if (stopped || (count > 0 && end.any()))
         return out;
-    }
-    // The last face an UNTIL leaves (a day's: its whole day), or in UTC the last instant.
-    std::optional<std::int64_t> untilFace;
-    std::optional<std::int64_t> untilInstant;
-    if (until && i_cal_time_is_date(until))
-        untilFace = faceSeconds(until) + 86399;
-    else if (until && i_cal_time_is_utc(until))
-        untilInstant = faceSeconds(until);
-    else if (until)
-        untilFace = faceSeconds(until);
-    if (until)
-        g_object_unref(until);
+    const auto& untilFace = end.face;
+    const auto& untilInstant = end.instant;
     const std::int64_t startFace = faceSeconds(event.first);
     RuleWalk walk(parts, startFace);
     const std::int64_t windowFrom = toTimeT(from);
@@ -1086,7 +1176,8 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
         while (true) {
             const auto face = walk.next(budget);
             if (!face) {
-                over = !walk.spent();
+                // A rule that seldom or never falls ends where its walk has passed the window (or its end).
+                over = !walk.spent() || walk.reach() > lastFace || (untilFace && walk.reach() > *untilFace);
                 break;
             }
             // The start is libical's, and counts as the first.
@@ -1106,7 +1197,7 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
                 break;
             }
             if (!one || one->end < from || one->start > to || event.excluded->contains(one->start) ||
-                days.contains(dayOfFace(*face)))
+                days.contains(dayOfFace(*face)) || event.exceptions->exclude(toTimeT(one->start)))
                 continue;
             found.push_back(std::move(*one));
             if (found.size() >= cap) {
@@ -1133,16 +1224,11 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
 /// `stopped` turns true when the read or the event's share ended it.
 std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
                                     std::size_t cap, bool& stopped) {
-    // The walk of the rule's own reads it as RFC 5545 does; libical reads a few forms otherwise, and those
-    // are walked here.
-    auto parts = rule && event.first ? partsOf(rule) : std::nullopt;
-    if (parts && !walkable(*parts))
-        parts.reset();
-    if (parts && readOtherwiseByTheLibrary(*parts))
+    // The walk of the rule's own reads it as RFC 5545 does, libical a few forms otherwise: every rule the
+    // walk reads is walked here, and libical left only the others (of another calendar's, or of parts no
+    // frequency takes).
+    if (const auto parts = rule && event.first ? partsOf(rule) : std::nullopt; parts && walkable(*parts))
         return walkedHere(event, rule, *parts, from, to, cap, stopped);
-    // Where the walk reads the rule as libical does, it tells where a count ends and where the start may
-    // move; elsewhere it tells only a time that is no occurrence at all.
-    const bool alike = parts && readAlikeByTheLibrary(*parts);
     std::vector<CalendarEvent> out;
     ICalComponent* work = i_cal_component_clone(event.base);
     if (rule) {
@@ -1172,30 +1258,19 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     if (startZone)
         g_object_unref(startZone);
     // A counted rule is walked by libical from its start, in one go, to the end of its count, however far
-    // past the window (without end for one that never falls). So the count is first walked here, to the
-    // window's end: spent, the rule is read as one without a count ending at its last occurrence; unspent,
-    // as one without a count (libical gives a rule with both a count and an end its start alone). A walk
-    // that cannot tell is done by libical: its count to the window's end or, when that is more than
-    // `countedWalk` of libical's steps away, that far; unspent there, read as a rule ending there.
+    // past the window. So its count is walked to the window's end or, when that is more than `countedWalk`
+    // of libical's steps away, that far; unspent there, it is read as a rule without a count ending there
+    // (libical gives a rule with both a count and an end its start alone).
     if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0) {
-        const auto end = alike ? countEnd(*parts, faceSeconds(event.first), i_cal_recurrence_get_count(rule),
-                                          plus(windowTo, faceSpare))
-                               : CountEnd{};
         const std::int64_t walk = walkStep(rule);
         const std::int64_t windowEnd = plus(windowTo, 86400 + 7200);
         const std::int64_t reach = plus(windowEnd, -event.origin) / walk > countedWalk
                                        ? plus(event.origin, times(walk, countedWalk))
                                        : windowEnd;
-        if (end.decided || !countSpentBy(rule, startValue, reach)) {
+        if (!countSpentBy(rule, startValue, reach)) {
             i_cal_recurrence_set_count(rule, 0);
-            // Halfway to the next occurrence: libical reads a time the clocks skip an hour off.
-            if (!end.decided)
-                ownUntil = utcTime(reach);
-            else if (end.spent)
-                ownUntil = untilAt(event, startValue, zonedStart,
-                                   end.after ? end.last + (*end.after - end.last) / 2 : end.last);
-            if (ownUntil)
-                i_cal_recurrence_set_until(rule, ownUntil);
+            ownUntil = utcTime(reach);
+            i_cal_recurrence_set_until(rule, ownUntil);
             ICalProperty* line = i_cal_component_get_first_property(work, I_CAL_RRULE_PROPERTY);
             i_cal_property_set_rrule(line, rule);
             g_object_unref(line);
@@ -1225,9 +1300,20 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     ICalTimezone* floating = event.zones->steppingLocal();
     if (!floating)
         floating = localZone();
-    Expanding expanding{
-        event.shared, event.length,    &out,         from,           to,    std::nullopt, std::nullopt,
-        cap,          event.expansion, event.walked, event.excluded, false, std::nullopt};
+    Expanding expanding{event.shared,
+                        event.length,
+                        &out,
+                        from,
+                        to,
+                        std::nullopt,
+                        std::nullopt,
+                        cap,
+                        event.expansion,
+                        event.walked,
+                        event.excluded,
+                        event.exceptions,
+                        false,
+                        std::nullopt};
     // Two hours to spare for days on the clock face: one may be that much longer across summer time.
     std::int64_t at = plus(windowFrom, -plus(length, event.length.face > 0 ? 7200 : 0));
     // Whether a face of the start's lies past the rule's own end (libical would read a start moved there as
@@ -1283,17 +1369,9 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
                                           .time_since_epoch()
                                           .count()) *
                                       86400;
-                // Moved only onto one of its own occurrences: libical reads its start as one, and walks on
-                // from there as if the rule had started there.
-                // (A walk that cannot tell moves it by whole periods, as a rule of other calendars is.)
-                const FirstFrom found =
-                    alike && target > standsAt ? firstFrom(*parts, startFace, target) : FirstFrom{};
-                if (found.decided) {
-                    // None left (before the year 9999, or the rule's end): the start goes past the window.
-                    standsAt =
-                        found.face && !pastEnd(*found.face) ? *found.face : plus(windowTo, faceSpare + 86400);
-                    setFace(startValue, standsAt);
-                } else if (target > standsAt) {
+                // libical reads its start as an occurrence, and walks on from there as if the rule had
+                // started there.
+                if (target > standsAt) {
                     if (step.period)
                         setFace(startValue, target);
                     else
@@ -1301,9 +1379,10 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
                                             static_cast<int>(static_cast<unsigned>(startDay.month())),
                                             static_cast<int>(static_cast<unsigned>(startDay.day())));
                     standsAt = faceSeconds(startValue);
-                    // libical reads its start as an occurrence: one no reading of the rule gives is none.
+                    // One no reading of the rule gives is none: the rule's own days (those of other
+                    // calendars) are libical's to tell, but one past the rule's end is none.
                     expanding.notOne.reset();
-                    if ((parts && !passesLists(*parts, standsAt)) || pastEnd(standsAt)) {
+                    if (pastEnd(standsAt)) {
                         ICalTime* moved = i_cal_time_clone(event.first);
                         setFace(moved, standsAt);
                         expanding.notOne = fromTimeT(static_cast<time_t>(zonedSeconds(moved)));
@@ -1418,16 +1497,18 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     removeAll(base, I_CAL_DTEND_PROPERTY);
     removeAll(base, I_CAL_DURATION_PROPERTY);
     const std::set<WallTime> excluded = takenExceptions(base, zones);
+    // Read alike whichever way each rule is expanded.
+    ExceptionRules exceptionRules(base, started ? first : nullptr);
     renameZones(base, zones);
     // A rule needs a start to count from.
     if (!((ruled && !started) || endless)) {
         const CalendarEvent shared = facts(event, calendar);
         std::size_t walked = 0;
         bool stopped = false;
-        const Event expanding{base,    &zones,    &shared,
-                              length,  origin,    &expansion,
-                              &walked, &excluded, first && !i_cal_time_is_utc(first),
-                              first};
+        const Event expanding{
+            base,       &zones,  &shared,   length,          origin,
+            &expansion, &walked, &excluded, &exceptionRules, first && !i_cal_time_is_utc(first),
+            first};
         if (rules.empty())
             out = expanded(expanding, nullptr, from, to, expansion.cap, stopped);
         WallTime bound = to;
@@ -1504,6 +1585,49 @@ Reminder reminder(_ICalComponent* task, const std::string& list, ReadZones* read
     return out;
 }
 
+bool BuiltInZoneList::readUntil(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_until(lock, deadline, [this] { return !writing_ && writersWaiting_ == 0; }))
+        return false;
+    ++readers_;
+    return true;
+}
+
+void BuiltInZoneList::doneReading() {
+    {
+        const std::lock_guard lock(mutex_);
+        --readers_;
+    }
+    changed_.notify_all();
+}
+
+_ICalTimezone* BuiltInZoneList::found(const std::string& key, const std::function<_ICalTimezone*()>& look) {
+    std::unique_lock lock(mutex_);
+    if (const auto at = found_.find(key); at != found_.end())
+        return at->second;
+    ++writersWaiting_;
+    changed_.wait(lock, [this] { return !writing_ && readers_ == 0; });
+    --writersWaiting_;
+    if (const auto at = found_.find(key); at != found_.end()) {
+        changed_.notify_all();
+        return at->second;
+    }
+    writing_ = true;
+    lock.unlock();
+    ICalTimezone* zone = look();
+    lock.lock();
+    found_.emplace(key, zone);
+    writing_ = false;
+    lock.unlock();
+    changed_.notify_all();
+    return zone;
+}
+
+BuiltInZoneList& builtInZoneList() {
+    static auto* list = new BuiltInZoneList;
+    return *list;
+}
+
 std::vector<std::string> ReadZones::unknownNames(_ICalComponent* component) {
     std::vector<std::string> out;
     ICalComponent* calendar = calendarOf(component);
@@ -1514,8 +1638,10 @@ std::vector<std::string> ReadZones::unknownNames(_ICalComponent* component) {
                 ICalTimezone* own = ownZone(calendar, name);
                 if (own)
                     g_object_unref(own);
-                else if (state_->service.try_emplace(name, nullptr).second)
+                else if (state_->service.try_emplace(name, nullptr).second) {
+                    matchAsTheClient(name);
                     out.emplace_back(name);
+                }
             }
             g_object_unref(tzid);
         }

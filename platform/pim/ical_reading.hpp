@@ -2,9 +2,13 @@
 
 #include "platform/pim/calendar_store.hpp"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +18,55 @@ struct _ICalComponent;
 struct _ICalTimezone;
 
 namespace tandro::platform::ical {
+
+/// libical's list of built-in zones, which every thread shares and libical guards by no lock of its own: a
+/// lookup by a name it lacks lengthens it (a zone found on the system under that name), which may free the
+/// table another lookup is scanning, and a zone's first use loads it. Every lookup made here that may change
+/// it holds it alone, once for each name in the process; a lookup made elsewhere (the calendar service's
+/// client looks there before it asks the service) holds it shared, after the same lookup was made here, so
+/// that it only reads what is there.
+///
+/// Held through a mutex and a condition variable waited on with a steady clock: ThreadSanitizer sees both (it
+/// does not see the clock-deadline read-write locks libstdc++ takes for a shared_timed_mutex), and a change
+/// of the system's clock moves no deadline.
+class BuiltInZoneList {
+public:
+    /// Holds the list shared until `deadline` at the latest; false when a change in hand outlasts it.
+    bool readUntil(std::chrono::steady_clock::time_point deadline);
+    void doneReading();
+    /// What `look` found in the list for `key`, looked up once in the process, with the list held alone
+    /// (waiting for the shared holds in hand, each bounded by the one who holds it).
+    _ICalTimezone* found(const std::string& key, const std::function<_ICalTimezone*()>& look);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int readers_ = 0;
+    int writersWaiting_ = 0;
+    bool writing_ = false;
+    std::map<std::string, _ICalTimezone*, std::less<>> found_;
+};
+
+/// The process's one list (never destroyed: a reader the read stopped waiting for may still look up a zone
+/// as the program ends).
+BuiltInZoneList& builtInZoneList();
+
+/// The list held shared for as long as it lives, if it could be taken by the deadline.
+class ReadingBuiltInZones {
+public:
+    explicit ReadingBuiltInZones(std::chrono::steady_clock::time_point deadline)
+        : held_(builtInZoneList().readUntil(deadline)) {}
+    ~ReadingBuiltInZones() {
+        if (held_)
+            builtInZoneList().doneReading();
+    }
+    ReadingBuiltInZones(const ReadingBuiltInZones&) = delete;
+    ReadingBuiltInZones& operator=(const ReadingBuiltInZones&) = delete;
+    explicit operator bool() const { return held_; }
+
+private:
+    bool held_;
+};
 
 /// The time zones one read of a calendar names, found once for the whole read (one thread's): the built-in
 /// ones, and those only the calendar service knows. The service is asked before the reading, a lookup at a
@@ -27,7 +80,9 @@ public:
     ReadZones& operator=(const ReadZones&) = delete;
 
     /// The TZIDs the component names that neither its VCALENDAR nor the built-in zones define, each once
-    /// in the read (libical's work: in its turn).
+    /// in the read (libical's work: in its turn). Each is first matched among the built-in zones as the
+    /// service's client matches it (which may lengthen their list, then), and every built-in zone is loaded,
+    /// so that the client's own lookup of it only reads the list.
     std::vector<std::string> unknownNames(_ICalComponent* component);
     /// The service's zone of a name (none: it knows none), lent for the read's life.
     void learn(const std::string& tzid, _ICalTimezone* zone);
@@ -55,7 +110,8 @@ struct Expansion {
     /// their turn first; false ends the expansion with what it has (the read ended meanwhile).
     std::function<bool()> pause;
 };
-/// The occurrences of one event (every one of its rules expanded) that overlap [from, to], in order, each
+/// The occurrences of one event (every one of its rules expanded, as RFC 5545 reads it wherever the walk of
+/// the rule's own reads it, less what its EXDATEs and EXRULEs give) that overlap [from, to], in order, each
 /// start once, within the bounds; each time in the zone its TZID names, floating times in the system's time
 /// zone. Occurrences whose start or end no instant holds (before 1677 or after 2262) are left out.
 std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string& calendar, WallTime from,

@@ -126,49 +126,6 @@ bool walkable(const RuleParts& rule) {
            (!ordinals || f == Frequency::monthly || (f == Frequency::yearly && rule.byWeekNo.empty()));
 }
 
-bool readOtherwiseByTheLibrary(const RuleParts& rule) {
-    const Frequency f = rule.frequency;
-    if (!walkable(rule))
-        return false;
-    const bool setPosition =
-        !rule.bySetPos.empty() && (f == Frequency::weekly || f == Frequency::daily || f == Frequency::hourly);
-    const bool yearlyMonthDay = f == Frequency::yearly && !rule.byMonthDay.empty() && rule.byMonth.empty();
-    const bool weekNumber = f == Frequency::yearly && !rule.byWeekNo.empty();
-    const bool yearDayInMonths = !rule.byYearDay.empty() && !rule.byMonth.empty() &&
-                                 (f == Frequency::yearly || f <= Frequency::hourly);
-    const bool fromMonthEnd =
-        f <= Frequency::daily &&
-        std::any_of(rule.byMonthDay.begin(), rule.byMonthDay.end(), [](int day) { return day < 0; });
-    const bool byTheClock = (f <= Frequency::hourly && !rule.byHour.empty()) ||
-                            (f <= Frequency::minutely && !rule.byMinute.empty()) ||
-                            (f == Frequency::secondly && !rule.bySecond.empty());
-    return setPosition || yearlyMonthDay || weekNumber || yearDayInMonths || fromMonthEnd || byTheClock;
-}
-
-bool readAlikeByTheLibrary(const RuleParts& rule) {
-    return walkable(rule) && !readOtherwiseByTheLibrary(rule) && rule.bySetPos.empty() &&
-           !(rule.frequency == Frequency::weekly && rule.interval > 1);
-}
-
-bool passesLists(const RuleParts& rule, std::int64_t face) {
-    const std::int64_t day = floorDiv(face, daySeconds);
-    const std::int64_t clock = face - day * daySeconds;
-    const auto listedOrAny = [](const std::vector<int>& list, int value) {
-        return list.empty() || holds(list, value);
-    };
-    if (!listedOrAny(rule.byHour, static_cast<int>(clock / 3600)) ||
-        !listedOrAny(rule.byMinute, static_cast<int>(clock / 60 % 60)) ||
-        !listedOrAny(rule.bySecond, static_cast<int>(clock % 60)))
-        return false;
-    RuleParts lists = rule;
-    lists.bySetPos.clear();
-    for (auto& entry : lists.byDay)
-        entry.ordinal = 0;
-    // Walked from this very day, without what it would take from a start of its own.
-    RuleWalk walk(lists, day * daySeconds);
-    return walk.dayPasses(day);
-}
-
 bool noDayPasses(const RuleParts& rule) {
     const Frequency f = rule.frequency;
     static const std::vector<int> none;
@@ -312,27 +269,23 @@ void RuleWalk::addDay(std::int64_t day, const std::vector<int>& hours, const std
                 found_.push_back(day * daySeconds + hour * 3600 + minute * 60 + second);
 }
 
-void RuleWalk::fillDays(std::int64_t& budget) {
+std::optional<std::pair<std::int64_t, std::int64_t>> RuleWalk::periodDays() const {
     const Frequency f = rule_.frequency;
     const std::int64_t step = period_ * rule_.interval;
     std::int64_t first = 0;
     std::int64_t last = 0;
     if (f == Frequency::yearly) {
         const std::int64_t year = civil(startDay_).year + step;
-        if (year > 9999) {
-            over_ = true;
-            return;
-        }
+        if (year > 9999)
+            return std::nullopt;
         first = dayOf(static_cast<int>(year), 1, 1);
         last = dayOf(static_cast<int>(year), 12, 31);
     } else if (f == Frequency::monthly) {
         const Civil from = civil(startDay_);
         const std::int64_t months = from.year * 12LL + (from.month - 1) + step;
         const std::int64_t year = floorDiv(months, 12);
-        if (year > 9999) {
-            over_ = true;
-            return;
-        }
+        if (year > 9999)
+            return std::nullopt;
         const int month = static_cast<int>(months - year * 12) + 1;
         first = dayOf(static_cast<int>(year), month, 1);
         last = first + monthLength(static_cast<int>(year), month) - 1;
@@ -342,10 +295,32 @@ void RuleWalk::fillDays(std::int64_t& budget) {
     } else {
         first = last = startDay_ + step;
     }
-    if (first > lastDay) {
+    if (first > lastDay)
+        return std::nullopt;
+    return std::pair{first, last};
+}
+
+std::int64_t RuleWalk::reach() const {
+    constexpr std::int64_t past = (lastDay + 1) * daySeconds;
+    if (at_ < found_.size())
+        return std::min(found_[at_], past);
+    if (over_)
+        return past;
+    if (rule_.frequency >= Frequency::daily) {
+        const auto days = periodDays();
+        return days ? days->first * daySeconds : past;
+    }
+    const std::int64_t length = periodSeconds(rule_.frequency);
+    return std::min(past, (floorDiv(start_, length) + period_ * rule_.interval) * length);
+}
+
+void RuleWalk::fillDays(std::int64_t& budget) {
+    const auto days = periodDays();
+    if (!days) {
         over_ = true;
         return;
     }
+    const auto [first, last] = *days;
     for (std::int64_t day = first; day <= std::min(last, lastDay); ++day) {
         --budget;
         if (dayPasses(day))

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A recurrence rule walked as RFC 5545 3.3.10 reads it (its table of expanding and limiting parts), on the
@@ -32,20 +33,6 @@ struct RuleParts {
 /// one, an ordinal BYDAY only in a monthly or yearly one (without BYWEEKNO). The walk reads only those.
 bool walkable(const RuleParts& rule);
 
-/// The rule forms one library reads otherwise than RFC 5545: BYSETPOS in a weekly, daily or hourly rule, a
-/// yearly BYMONTHDAY without BYMONTH, BYWEEKNO, BYYEARDAY with BYMONTH, a negative BYMONTHDAY in a daily or
-/// finer rule; and, as the calendar service expands it (from where it is asked, not from its start), a rule
-/// of hours, minutes or seconds limited by BYHOUR, BYMINUTE or BYSECOND.
-bool readOtherwiseByTheLibrary(const RuleParts& rule);
-
-/// Whether the walk and libical read the rule alike: a form libical reads otherwise, BYSETPOS, and a weekly
-/// rule of more than a week's interval (whose first weeks libical counts otherwise) are not.
-bool readAlikeByTheLibrary(const RuleParts& rule);
-
-/// Whether a face passes every list of the rule (its months, days, weeks, hours, minutes and seconds),
-/// ordinals and BYSETPOS aside: one that does not is no occurrence however the rule is read.
-bool passesLists(const RuleParts& rule, std::int64_t face);
-
 /// Whether no day of any year passes the rule's day lists (its months, days of the month and of the year):
 /// such a rule never falls.
 bool noDayPasses(const RuleParts& rule);
@@ -64,11 +51,16 @@ public:
     std::optional<std::int64_t> next(std::int64_t& budget);
     /// The budget ran out before the last `next` found one.
     bool spent() const { return spent_; }
+    /// The first face of what the walk has not looked at yet: every occurrence before it has come or is
+    /// held (past the year 9999 once there are no more).
+    std::int64_t reach() const;
     /// Whether a day passes the rule's day lists (and what the start gives where the rule says nothing).
     bool dayPasses(std::int64_t day) const;
 
 private:
     void fill(std::int64_t& budget);
+    /// The first and last day of the period the walk fills next; none past the year 9999.
+    std::optional<std::pair<std::int64_t, std::int64_t>> periodDays() const;
     void fillDays(std::int64_t& budget);
     void fillWithinDay(std::int64_t& budget);
     void addDay(std::int64_t day, const std::vector<int>& hours, const std::vector<int>& minutes,

@@ -2,6 +2,7 @@
 #include "tests/support/picture_files.hpp"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -101,6 +102,46 @@ TEST(PictureShape, OnlyAWholePngOrJpegWithinItsBoundsHasAShape) {
     for (const auto& c : cases)
         EXPECT_EQ(shapeOf(c.bytes), c.shape) << c.what;
     EXPECT_EQ(shapeOf(png, 3), std::nullopt);
+}
+
+// A grey 512 by 512 PNG whose one zlib stream makes its rows (each a filter byte and mid-grey) and then
+// `more` zero bytes, compressed as tightly as zlib can.
+std::string runningOn(std::size_t more) {
+    const std::string row = std::string(1, '\0') + std::string(512, '\x80');
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    std::string compressed;
+    const std::string zeros(1 << 20, '\0');
+    const auto feed = [&](const std::string& piece, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(piece.size());
+        do {
+            char out[64 * 1024];
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    for (int y = 0; y < 512; ++y)
+        feed(row, Z_NO_FLUSH);
+    for (; more >= zeros.size(); more -= zeros.size())
+        feed(zeros, Z_NO_FLUSH);
+    feed(zeros.substr(0, more), Z_FINISH);
+    deflateEnd(&stream);
+    return test::pngHead(512, 512) + test::pngChunk("IDAT", compressed) + test::pngChunk("IEND", "");
+}
+
+// Pixel data within its bound of compressed bytes that runs on past its rows (a thousandfold, as zeros
+// compress) is refused, inflated no further than the rows and a little; a stream a few bytes long still
+// reads, the reader reporting it.
+TEST(PictureShape, PixelDataRunningOnPastItsRowsIsRefused) {
+    const std::optional<PictureShape> square = PictureShape{PictureFormat::png, 512, 512};
+    EXPECT_EQ(shapeOf(runningOn(0)), square);
+    EXPECT_EQ(shapeOf(runningOn(100)), square);
+    const std::string farOn = runningOn(std::size_t{64} << 20);
+    EXPECT_LT(farOn.size(), std::size_t{512} * 513) << "shorter than its rows stored";
+    EXPECT_EQ(shapeOf(farOn), std::nullopt);
 }
 
 } // namespace

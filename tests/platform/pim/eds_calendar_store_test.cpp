@@ -606,5 +606,215 @@ TEST_F(EdsCalendarStoreTest, SixReadsAtOnceEachGetEveryOrdinaryCalendarWhole) {
     }
 }
 
+// Names the service's client matches to a zone the system has under an old name, which it adds to libical's
+// list of built-in zones as it looks (outside the turns): two reads at once of two calendars naming them,
+// each read in its zone, while the other reads' expansions look in that list.
+TEST_F(EdsCalendarStoreTest, ZonesTheClientAddsToTheBuiltInListAreReadByReadsAtOnce) {
+    ASSERT_TRUE(computerZone);
+    const char* titles[] = {"tandro old names one", "tandro old names two"};
+    std::vector<ESource*> calendars;
+    for (const char* title : titles)
+        if (ESource* made = source(E_SOURCE_EXTENSION_CALENDAR, title))
+            calendars.push_back(made);
+    if (calendars.size() != std::size(titles))
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    const struct {
+        const char* tzid;
+        const char* first;
+    } named[] = {{"US/Eastern 1", "2026-12-01T14:00:00Z"},
+                 {"/mozilla.org/20050126_1/US/Pacific 2", "2026-12-01T17:00:00Z"},
+                 {"Asia/Calcutta 1", "2026-12-01T03:30:00Z"}};
+    std::multiset<std::pair<std::string, std::string>> expected;
+    std::vector<std::string> events;
+    for (const auto& n : named) {
+        events.push_back("BEGIN:VEVENT\r\nUID:" + std::string(n.tzid) +
+                         "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + n.tzid + "\r\nDTSTART;TZID=\"" +
+                         n.tzid + "\":20261201T090000\r\nRRULE:FREQ=DAILY;COUNT=2\r\nEND:VEVENT\r\n");
+        expected.insert({n.tzid, n.first});
+        expected.insert({n.tzid, shown(at(n.first) + std::chrono::hours(24))});
+    }
+    for (ESource* calendar : calendars)
+        ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, events));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    constexpr int reads = 2;
+    std::vector<std::map<std::string, std::multiset<std::pair<std::string, std::string>>>> read(reads);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < reads; ++i)
+        readers.emplace_back([&, i] {
+            for (const auto& event : store->events(from, from + std::chrono::hours(48)))
+                read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (int i = 0; i < reads; ++i)
+        for (const char* title : titles)
+            EXPECT_EQ(read[i][title], expected) << title << ", read " << i;
+}
+
+// Rule forms read through the service, each against its RFC 5545 reading (3.3.10, 3.8.5.3; EXRULE as RFC
+// 2445 4.8.5.2 gives it): exceptions by rule left out of every rule's occurrences, however each is expanded;
+// BYSETPOS in rules of minutes and seconds and among the times of a month's or year's; a count whose start is
+// no occurrence of its rule; a negative BYYEARDAY in a rule of hours or minutes; a rule that names its
+// second, over a long window and on the days the clocks change.
+TEST_F(EdsCalendarStoreTest, RuleFormsAreReadAsRfc5545ReadsThem) {
+    ASSERT_TRUE(computerZone);
+    ESource* calendar = source(E_SOURCE_EXTENSION_CALENDAR, "tandro rule forms");
+    if (!calendar)
+        GTEST_SKIP() << "the registry would not make a test calendar";
+    struct Case {
+        std::string uid;
+        std::string lines;
+        std::vector<std::string> starts;
+    };
+    // Every Monday at 09:00 from 7 December 2026, to the end of the window.
+    const WallTime from = at("2026-11-30T00:00:00Z");
+    const WallTime to = at("2028-01-05T00:00:00Z");
+    std::vector<std::string> mondays;
+    for (WallTime monday = at("2026-12-07T09:00:00Z"); monday <= to; monday += std::chrono::days(7))
+        mondays.push_back(shown(monday));
+    const std::vector<Case> cases = {
+        // Walked (the rule) and left to libical (the start and the RDATEs), both without the exceptions'
+        // Wednesdays and Fridays of every other week.
+        {"exrule-both",
+         "DTSTART:20261202T090000Z\r\nRRULE:FREQ=WEEKLY;BYDAY=WE;COUNT=4\r\n"
+         "RDATE:20261204T090000Z,20261211T090000Z,20261218T090000Z\r\n"
+         "EXRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=WE,FR\r\n",
+         {"2026-12-09T09:00:00Z", "2026-12-11T09:00:00Z", "2026-12-23T09:00:00Z"}},
+        {"exrule-count",
+         "DTSTART:20261201T090000Z\r\nRRULE:FREQ=DAILY;COUNT=6\r\nEXRULE:FREQ=DAILY;COUNT=2\r\n",
+         {"2026-12-03T09:00:00Z", "2026-12-04T09:00:00Z", "2026-12-05T09:00:00Z", "2026-12-06T09:00:00Z"}},
+        {"exrule-weekend",
+         "DTSTART:20261201T090000Z\r\nRRULE:FREQ=DAILY;COUNT=5\r\nEXRULE:FREQ=DAILY;BYDAY=SA,SU\r\n",
+         {"2026-12-01T09:00:00Z", "2026-12-02T09:00:00Z", "2026-12-03T09:00:00Z", "2026-12-04T09:00:00Z"}},
+        {"exrule-until",
+         "DTSTART:20261201T090000Z\r\nRRULE:FREQ=DAILY;COUNT=4\r\nEXRULE:FREQ=DAILY;UNTIL="
+         "20261202T090000Z\r\n",
+         {"2026-12-03T09:00:00Z", "2026-12-04T09:00:00Z"}},
+        // In its zone, across the change (the skipped 02:30 left out), and of whole days (in the computer's
+        // zone).
+        {"exrule-spring",
+         "DTSTART;TZID=America/New_York:20270312T023000\r\nRRULE:FREQ=DAILY;COUNT=4\r\n"
+         "EXRULE:FREQ=DAILY;BYMONTHDAY=14\r\n",
+         {"2027-03-12T07:30:00Z", "2027-03-13T07:30:00Z", "2027-03-15T06:30:00Z"}},
+        {"exrule-days",
+         "DTSTART;VALUE=DATE:20261201\r\nRRULE:FREQ=DAILY;COUNT=4\r\nEXRULE:FREQ=WEEKLY;BYDAY=WE\r\n",
+         {"2026-11-30T18:30:00Z", "2026-12-02T18:30:00Z", "2026-12-03T18:30:00Z"}},
+        // A minute's set is that minute alone.
+        {"setpos-minutes",
+         "DTSTART:20261207T090000Z\r\nRRULE:FREQ=MINUTELY;BYDAY=MO;BYSETPOS=6\r\n",
+         {"2026-12-07T09:00:00Z"}},
+        {"setpos-quarters",
+         "DTSTART:20261201T090000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=15;BYHOUR=9;BYSETPOS=1;COUNT=6\r\n",
+         {"2026-12-01T09:00:00Z", "2026-12-01T09:15:00Z", "2026-12-01T09:30:00Z", "2026-12-01T09:45:00Z",
+          "2026-12-02T09:00:00Z", "2026-12-02T09:15:00Z"}},
+        {"setpos-seconds",
+         "DTSTART:20261201T090000Z\r\nRRULE:FREQ=SECONDLY;INTERVAL=20;BYMINUTE=0;BYHOUR=9;BYSETPOS=-1;"
+         "COUNT=4\r\n",
+         {"2026-12-01T09:00:00Z", "2026-12-01T09:00:20Z", "2026-12-01T09:00:40Z", "2026-12-02T09:00:00Z"}},
+        {"setpos-month-times",
+         "DTSTART:20261228T170000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=MO;BYHOUR=9,17;BYSETPOS=-1;COUNT=3\r\n",
+         {"2026-12-28T17:00:00Z", "2027-01-25T17:00:00Z", "2027-02-22T17:00:00Z"}},
+        {"setpos-year-times",
+         "DTSTART:20261231T090000Z\r\nRRULE:FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=31;BYHOUR=9,12;BYSETPOS=1;"
+         "COUNT=2\r\n",
+         {"2026-12-31T09:00:00Z", "2027-12-31T09:00:00Z"}},
+        // The start counts as the first, an occurrence or not.
+        {"count-setpos",
+         "DTSTART:20261203T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=TU;BYSETPOS=1;COUNT=3\r\n",
+         {"2026-12-03T09:00:00Z", "2027-01-05T09:00:00Z", "2027-02-02T09:00:00Z"}},
+        {"count-fortnights",
+         "DTSTART:20261202T090000Z\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO;COUNT=3\r\n",
+         {"2026-12-02T09:00:00Z", "2026-12-14T09:00:00Z", "2026-12-28T09:00:00Z"}},
+        {"yearday-hours",
+         "DTSTART:20261231T010000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=8;BYYEARDAY=-1;COUNT=4\r\n",
+         {"2026-12-31T01:00:00Z", "2026-12-31T09:00:00Z", "2026-12-31T17:00:00Z", "2027-12-31T01:00:00Z"}},
+        {"yearday-minutes",
+         "DTSTART:20261231T230000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=30;BYYEARDAY=-1;BYHOUR=23;COUNT=3\r\n",
+         {"2026-12-31T23:00:00Z", "2026-12-31T23:30:00Z", "2027-12-31T23:00:00Z"}},
+        {"second-weekly",
+         "DTSTART:20261207T090000Z\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;BYHOUR=9;BYMINUTE=0;BYSECOND=0\r\n",
+         mondays},
+        // The skipped 02:30 is read with the offset before the change; the repeated 01:30:30 is the first.
+        {"second-spring",
+         "DTSTART;TZID=America/New_York:20270312T023000\r\nRRULE:FREQ=DAILY;BYSECOND=0;COUNT=4\r\n",
+         {"2027-03-12T07:30:00Z", "2027-03-13T07:30:00Z", "2027-03-14T07:30:00Z", "2027-03-15T06:30:00Z"}},
+        {"second-autumn",
+         "DTSTART;TZID=America/New_York:20271106T013030\r\nRRULE:FREQ=DAILY;BYSECOND=30;COUNT=3\r\n",
+         {"2027-11-06T05:30:30Z", "2027-11-07T05:30:30Z", "2027-11-08T06:30:30Z"}},
+    };
+    std::vector<std::string> events;
+    for (const auto& c : cases)
+        events.push_back("BEGIN:VEVENT\r\nUID:" + c.uid + "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + c.uid +
+                         "\r\n" + c.lines + "END:VEVENT\r\n");
+    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, events));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    std::map<std::string, std::vector<std::string>> read;
+    for (const auto& event : store->events(from, to))
+        if (event.calendar == "tandro rule forms")
+            read[event.title.value_or("")].push_back(shown(event.start));
+    for (const auto& c : cases)
+        EXPECT_EQ(read[c.uid], c.starts) << c.uid;
+}
+
+// Reads at once (events and reminders) beside a calendar of counted rules that never fall (a month has no
+// sixth Monday): each rule's walk passes the turn and ends where it has passed the window, so every read
+// keeps its share and gives every calendar whole.
+TEST_F(EdsCalendarStoreTest, ReadsAtOnceKeepTheirSharesBesideCountedRulesThatNeverFall) {
+    ASSERT_TRUE(computerZone);
+    ESource* never = source(E_SOURCE_EXTENSION_CALENDAR, "tandro counted never");
+    ESource* ordinary = source(E_SOURCE_EXTENSION_CALENDAR, "tandro counted ordinary");
+    ESource* tasks = source(E_SOURCE_EXTENSION_TASK_LIST, "tandro counted tasks");
+    if (!never || !ordinary || !tasks)
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    const auto vevent = [](const std::string& uid, const std::string& lines) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + uid + "\r\n" +
+               lines + "END:VEVENT\r\n";
+    };
+    std::vector<std::string> counted, lunches;
+    std::multiset<std::pair<std::string, std::string>> neverRead, ordinaryRead;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        counted.push_back(vevent("never" + n, "DTSTART:20261201T090000Z\r\n"
+                                              "RRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=6;COUNT=12\r\n"));
+        neverRead.insert({"never" + n, "2026-12-01T09:00:00Z"});
+        lunches.push_back(vevent("lunch" + n, "DTSTART:20261201T120000Z\r\nDTEND:20261201T130000Z\r\n"
+                                              "RRULE:FREQ=DAILY;COUNT=2\r\n"));
+        ordinaryRead.insert({{"lunch" + n, "2026-12-01T12:00:00Z"}, {"lunch" + n, "2026-12-02T12:00:00Z"}});
+    }
+    ASSERT_TRUE(fill(never, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, counted));
+    ASSERT_TRUE(fill(ordinary, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, lunches));
+    ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, {},
+                     {"BEGIN:VTODO\r\nUID:milk\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Milk\r\n"
+                      "DUE:20261203T180000Z\r\nEND:VTODO\r\n"}));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    std::vector<std::string> ids;
+    for (const auto& list : store->reminderLists())
+        if (list.title == "tandro counted tasks")
+            ids.push_back(list.id);
+    ASSERT_EQ(ids.size(), 1u);
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    constexpr int reads = 8;
+    constexpr int reminderReads = 4;
+    std::vector<std::map<std::string, std::multiset<std::pair<std::string, std::string>>>> read(reads);
+    std::vector<std::size_t> reminders(reminderReads);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < reads; ++i)
+        readers.emplace_back([&, i] {
+            for (const auto& event : store->events(from, from + std::chrono::days(400)))
+                read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
+        });
+    for (int i = 0; i < reminderReads; ++i)
+        readers.emplace_back([&, i] { reminders[i] = store->reminders(ids, false).size(); });
+    for (auto& reader : readers)
+        reader.join();
+    for (int i = 0; i < reads; ++i) {
+        EXPECT_EQ(read[i]["tandro counted never"], neverRead) << "read " << i;
+        EXPECT_EQ(read[i]["tandro counted ordinary"], ordinaryRead) << "read " << i;
+    }
+    for (int i = 0; i < reminderReads; ++i)
+        EXPECT_EQ(reminders[i], 1u) << "reminder read " << i;
+}
+
 } // namespace
 } // namespace tandro::platform

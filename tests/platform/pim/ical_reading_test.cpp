@@ -345,9 +345,10 @@ TEST(ICalReading, AnEventOverItsShareKeepsWhatItFound) {
     const std::string everyHour =
         event("DTSTART:16000101T000000Z\r\nRRULE:FREQ=MONTHLY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,"
               "16,17,18,19,20,21,22,23\r\n");
+    const std::string everyMinute = event("DTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY\r\n");
     const std::string weekly = event("DTSTART:20260105T090000Z\r\nRRULE:FREQ=WEEKLY\r\n");
     int asked = 0;
-    const ical::Expansion spent{.cap = 5000,
+    const ical::Expansion spent{.cap = 50000,
                                 .stop = {},
                                 .zones = nullptr,
                                 .spent =
@@ -356,12 +357,18 @@ TEST(ICalReading, AnEventOverItsShareKeepsWhatItFound) {
                                         return true;
                                     },
                                 .pause = {}};
-    // The first piece: 500 of the rule's hours, the first day of January.
-    const auto some = read(everyHour, from, to, spent);
-    ASSERT_EQ(some.size(), 24u);
+    // The first piece: the first minutes of a month's.
+    const WallTime monthOn = from + std::chrono::days(30);
+    const auto some = read(everyMinute, from, monthOn, spent);
+    ASSERT_FALSE(some.empty());
+    EXPECT_LT(some.size(), 30u * 24u * 60u);
     for (std::size_t i = 0; i < some.size(); ++i)
-        EXPECT_EQ(some[i].start, from + std::chrono::hours(i));
+        EXPECT_EQ(some[i].start, from + std::chrono::minutes(i));
     EXPECT_GT(asked, 0);
+    EXPECT_EQ(read(everyMinute, from, monthOn,
+                   {.cap = 50000, .stop = {}, .zones = nullptr, .spent = {}, .pause = {}})
+                  .size(),
+              30u * 24u * 60u + 1u);
     EXPECT_EQ(read(weekly, from, to, spent).size(), 48u);
     // With no share, every hour of the first of each month.
     const auto all = read(everyHour, from, to);
