@@ -19,10 +19,11 @@
 #include <vector>
 
 // A 256 by 256 map tile as a tile server sends it (a PNG of roads, blocks and labels): its structure told
-// before the reader sees it, against the PNG reader's decoding of it. The goal is a check that costs at most
-// a tenth of the decode, measured in the same run; the ratio is printed after the table. And a 512 by 512 one
-// whose pixel data makes its rows and runs on to a gigabyte (within the compressed bytes its rows may take):
-// the check refuses it within a tenth of the same picture's honest decode.
+// before the reader sees it, against the PNG reader's decoding of it, measured in the same run; the ratio is
+// printed after the table. The check inflates the pixel data once, as far as its rows and a little (only so
+// does it know where they end), which is about a quarter of the decode. And a 512 by 512 one whose pixel data
+// makes its rows and runs on to a gigabyte (within the compressed bytes its rows may take): the check refuses
+// it within the same picture's honest decode, where the reader would take hundreds of times as long.
 
 namespace {
 

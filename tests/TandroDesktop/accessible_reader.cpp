@@ -93,7 +93,8 @@ GVariant* AccessibleReader::call(const Element& e, const char* interface, const 
                                                   static_cast<gint>(bound_.count()), nullptr, &error);
     if (error) {
         if (std::getenv("TANDRO_READER_TRACE"))
-            g_printerr("%s.%s of %s %s: %s\n", interface, method, e.bus.c_str(), e.path.c_str(), error->message);
+            g_printerr("%s.%s of %s %s: %s\n", interface, method, e.bus.c_str(), e.path.c_str(),
+                       error->message);
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
             stalled_ = std::string(interface) + "." + method + " of " + e.bus + " " + e.path +
                        " found no answer in " + std::to_string(bound_.count()) + " ms";
