@@ -100,6 +100,17 @@ function(tandro_test_bound variable seconds)
     set(${variable} ${seconds} PARENT_SCOPE)
 endfunction()
 
+# tandro_long_tests(<seconds> <test>...)
+# The tests named (of an executable of this folder's tandro_tests) take longer than their kind's bound: they get
+# a bound of <seconds> instead (tandro_test_bound), given as its own variable so that their environment stays.
+function(tandro_long_tests seconds)
+    tandro_test_bound(bound ${seconds})
+    math(EXPR timeout "${bound} + 30")
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/long_tests_${seconds}.cmake")
+    file(WRITE "${file}" "set_tests_properties(${ARGN} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT \"TANDRO_TEST_OWN_BOUND=${bound}\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 # tandro_lazy_library(<target> <define> <name> <pkg-config prefix>)
 # For a library the target opens itself on first use (platform/lazy/lazy_library.hpp) instead of linking it:
 # the headers and flags pkg-config found under <prefix>, and <define> the soname of lib<name> among its

@@ -1,5 +1,6 @@
-// Ends a test that outlives its bound (TANDRO_TEST_BOUND, in seconds, set by the build for each test) by
-// name, with the stack of the thread it runs on, before ctest's own timeout kills it without a word.
+// Ends a test that outlives its bound (TANDRO_TEST_BOUND, or TANDRO_TEST_OWN_BOUND, in seconds, set by the
+// build for each test) by name, with the stack of the thread it runs on, before ctest's own timeout kills it
+// without a word.
 // A per-thread timer rather than a watching thread: some tests fork, and count the threads they have.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,35 +38,107 @@ void say(const char* text) {
     }
 }
 
-// Names a frame with its function, file and line (addr2line from binutils), as the stack has it.
-void nameFrame(void* frame, bool returnAddress) {
-    Dl_info info{};
-    if (!dladdr(frame, &info) || !info.dli_fname)
-        return;
-    // The program itself may be named by an empty name.
-    char* path = const_cast<char*>(info.dli_fname[0] ? info.dli_fname : programPath);
+// What addr2line (binutils) said of one object's frames: for each address a line "0x…: function at
+// file:line", with its inlined callers on the lines after it.
+struct Named {
+    const char* object = nullptr;
+    char text[32768];
+    std::size_t size = 0;
+};
+Named named[8];
+int namedCount = 0;
+
+std::timespec now() {
+    std::timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+bool past(const std::timespec& deadline) {
+    const std::timespec t = now();
+    return t.tv_sec > deadline.tv_sec || (t.tv_sec == deadline.tv_sec && t.tv_nsec >= deadline.tv_nsec);
+}
+
+std::uintptr_t offsetIn(const Dl_info& info, void* frame, bool returnAddress) {
     // A return address names the instruction after the call.
-    const auto at = reinterpret_cast<std::uintptr_t>(frame) -
-                    reinterpret_cast<std::uintptr_t>(info.dli_fbase) - (returnAddress ? 1 : 0);
-    char offset[24];
-    std::snprintf(offset, sizeof offset, "0x%lx", static_cast<unsigned long>(at));
-    char* argv[] = {const_cast<char*>("addr2line"),
-                    const_cast<char*>("-f"),
-                    const_cast<char*>("-C"),
-                    const_cast<char*>("-i"),
-                    const_cast<char*>("-p"),
-                    const_cast<char*>("-e"),
-                    path,
-                    offset,
-                    nullptr};
+    return reinterpret_cast<std::uintptr_t>(frame) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) -
+           (returnAddress ? 1 : 0);
+}
+
+// Runs addr2line once for the frames of one object, its output kept in `into`, until the deadline.
+void nameObject(const char* object, void* const* frames, int count, Named& into,
+                const std::timespec& deadline) {
+    char offsets[kFrames][24];
+    char* argv[kFrames + 9];
+    int n = 0;
+    for (const char* option : {"addr2line", "-a", "-f", "-C", "-i", "-p", "-e"})
+        argv[n++] = const_cast<char*>(option);
+    // The program itself may be named by an empty name.
+    argv[n++] = const_cast<char*>(object[0] ? object : programPath);
+    const int first = n;
+    for (int i = 2; i < count; ++i) {
+        Dl_info info{};
+        if (dladdr(frames[i], &info) && info.dli_fname && std::strcmp(info.dli_fname, object) == 0) {
+            std::snprintf(offsets[i], sizeof offsets[i], "0x%lx",
+                          static_cast<unsigned long>(offsetIn(info, frames[i], i > 2)));
+            argv[n++] = offsets[i];
+        }
+    }
+    argv[n] = nullptr;
+    into.object = object;
+    if (n == first)
+        return;
+    int out[2];
+    if (::pipe(out) != 0)
+        return;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
         ::execvp("addr2line", argv);
         ::_exit(127);
     }
-    if (pid > 0)
-        ::waitpid(pid, nullptr, 0);
+    ::close(out[1]);
+    if (pid < 0) {
+        ::close(out[0]);
+        return;
+    }
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    for (bool open = true; open && !past(deadline);) {
+        const ssize_t got = ::read(out[0], into.text + into.size, sizeof into.text - 1 - into.size);
+        if (got > 0)
+            into.size += static_cast<std::size_t>(got);
+        else if (got == 0 || (errno != EAGAIN && errno != EINTR) || into.size == sizeof into.text - 1)
+            open = false;
+        else {
+            const std::timespec pause{0, 10'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    into.text[into.size] = '\0';
+    ::close(out[0]);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// Prints what addr2line said of one frame (nothing when it said nothing in time).
+void sayFrame(const Named& of, std::uintptr_t offset) {
+    for (const char* line = of.text; line && *line;) {
+        const char* end = std::strchr(line, '\n');
+        if (line[0] == '0' && line[1] == 'x' && std::strtoul(line, nullptr, 16) == offset) {
+            // This address's line, then the lines of its inlined callers up to the next address.
+            const char* from = std::strchr(line, ' ');
+            const char* stop = end;
+            while (stop && stop[1] && !(stop[1] == '0' && stop[2] == 'x'))
+                stop = std::strchr(stop + 1, '\n');
+            const char* last = stop ? stop + 1 : line + std::strlen(line);
+            if (from && from < last)
+                (void)!::write(STDERR_FILENO, from + 1, static_cast<std::size_t>(last - from - 1));
+            return;
+        }
+        line = end ? end + 1 : nullptr;
+    }
 }
 
 void onBound(int) {
@@ -77,9 +151,24 @@ void onBound(int) {
     say(line);
     ::backtrace_symbols_fd(frames, count, STDERR_FILENO);
     say("[  TIMEOUT ] the same frames by function and line:\n");
-    // Frame 0 and 1 are this handler and the signal's return; frame 2 was interrupted, not calling.
-    for (int i = 2; i < count; ++i)
-        nameFrame(frames[i], i > 2);
+    // Frame 0 and 1 are this handler and the signal's return; frame 2 was interrupted, not calling. Reading
+    // a large program's line tables takes a while: the whole naming has a deadline well inside ctest's own.
+    std::timespec deadline = now();
+    deadline.tv_sec += 20;
+    for (int i = 2; i < count; ++i) {
+        Dl_info info{};
+        if (!dladdr(frames[i], &info) || !info.dli_fname)
+            continue;
+        const Named* of = nullptr;
+        for (int j = 0; j < namedCount && !of; ++j)
+            of = std::strcmp(named[j].object, info.dli_fname) == 0 ? &named[j] : nullptr;
+        if (!of && namedCount < 8) {
+            nameObject(info.dli_fname, frames, count, named[namedCount], deadline);
+            of = &named[namedCount++];
+        }
+        if (of)
+            sayFrame(*of, offsetIn(info, frames[i], i > 2));
+    }
     say("[  TIMEOUT ] ");
     say(testName);
     say(" FAILED\n");
@@ -110,7 +199,9 @@ class Bound : public testing::EmptyTestEventListener {
 };
 
 const bool installed = [] {
-    const char* bound = std::getenv("TANDRO_TEST_BOUND");
+    // A test that takes longer than its kind has a bound of its own.
+    const char* own = std::getenv("TANDRO_TEST_OWN_BOUND");
+    const char* bound = own ? own : std::getenv("TANDRO_TEST_BOUND");
     boundSeconds = bound ? std::atof(bound) : 0;
     if (boundSeconds <= 0)
         return false;
