@@ -375,10 +375,11 @@ ui::Node DetailsPanel::body(ui::Context&) const {
         ui::Node strip =
             ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal, .showsIndicators = false},
                            ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(chips)));
-        rows.push_back(
-            ui::HStack({.alignment = ui::VAlign::center, .spacing = 6},
-                       {kit::Text("Categories:", {.style = ui::TextStyle::caption, .color = Palette::muted}),
-                        std::move(strip)}));
+        // The label keeps its word whole; the strip beside it scrolls.
+        ui::Node label = kit::Text("Categories:", {.style = ui::TextStyle::caption, .color = Palette::muted});
+        label.fixedSize();
+        rows.push_back(ui::HStack({.alignment = ui::VAlign::center, .spacing = 6},
+                                  {std::move(label), std::move(strip)}));
     }
     ui::Node show = ui::Picker<std::string>(
         "Show it", draftField(m, &ProductDraft::status),
