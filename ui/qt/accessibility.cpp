@@ -1,6 +1,5 @@
 #include "ui/qt/accessibility.hpp"
 
-#include <QAbstractButton>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -9,7 +8,6 @@
 #include <QDBusVariant>
 #include <QPointer>
 #include <QScreen>
-#include <QScrollBar>
 #include <QVariant>
 #include <QWindow>
 
@@ -388,22 +386,9 @@ public:
         return s;
     }
 
-    // An element that combines its children is one element: what they say is its name, and its one button
-    // is its press. One that holds more to use (a field, several buttons) keeps them as its children.
-    int childCount() const override { return alone() ? 0 : QAccessibleWidget::childCount(); }
-    QAccessibleInterface* child(int index) const override {
-        return alone() ? nullptr : QAccessibleWidget::child(index);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return alone() ? -1 : QAccessibleWidget::indexOfChild(child);
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        return alone() ? nullptr : OnScreen::childAt(x, y);
-    }
-
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (pressable() || (alone() && soleButton()))
+        if (pressable())
             names.prepend(QAccessibleActionInterface::pressAction());
         return names;
     }
@@ -413,36 +398,11 @@ public:
             view().performAccessibilityAction();
             return;
         }
-        if (name == QAccessibleActionInterface::pressAction() && alone())
-            if (QAbstractButton* button = soleButton()) {
-                button->click();
-                return;
-            }
         QAccessibleWidget::doAction(name);
     }
 
 private:
     NodeView& view() const { return *static_cast<NodeView*>(widget()); }
-    bool alone() const {
-        if (!view().accessibleFacts().combined || role() != QAccessible::Grouping)
-            return false;
-        int buttons = 0;
-        for (const QWidget* w : widget()->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(widget()) || hiddenFromAssistive(w))
-                continue;
-            if (qobject_cast<const QAbstractButton*>(w))
-                ++buttons;
-            else if (w->focusPolicy() & Qt::TabFocus && !qobject_cast<const QScrollBar*>(w))
-                return false;
-        }
-        return buttons <= 1;
-    }
-    QAbstractButton* soleButton() const {
-        for (auto* b : widget()->findChildren<QAbstractButton*>())
-            if (b->isVisibleTo(widget()) && b->isEnabled() && !hiddenFromAssistive(b))
-                return b;
-        return nullptr;
-    }
     bool pressable() const {
         const AccessibleFacts& f = view().accessibleFacts();
         return f.tappable || static_cast<bool>(f.action);

@@ -512,34 +512,5 @@ TEST(Accessibility, QtsOwnControlsShowOnlyWhereTheWindowShowsThem) {
     }
 }
 
-// An element that combines its children, one of them a button, is one element to a screen reader: its
-// children's words are its name and its press is the button's.
-TEST(Accessibility, AnElementThatCombinesItsChildrenIsOneWithItsButtonsPress) {
-    testing::app();
-    auto pressed = std::make_shared<int>(0);
-    ViewHost host(Environment{}, testing::testLogger());
-    host.resize(400, 200);
-    host.show();
-    Node row = HStack({VStack({Text("Microphone"), Text("To hear you")}), Spacer(),
-                       Button("Turn on", [pressed] { ++*pressed; })});
-    row.accessibilityElement(AccessibilityChildren::combine);
-    host.mount(VStack({std::move(row)}));
-    settle(host);
-    std::vector<Seen> seen;
-    walk(QAccessible::queryAccessibleInterface(&host), seen);
-    const Seen* one = nullptr;
-    for (const Seen& s : seen)
-        if (s.role == QAccessible::Grouping && s.name.find("Microphone") != std::string::npos)
-            one = &s;
-    ASSERT_TRUE(one) << "the row is one element named by its children";
-    EXPECT_NE(one->name.find("To hear you"), std::string::npos);
-    EXPECT_EQ(one->iface->childCount(), 0);
-    EXPECT_FALSE(find(seen, QAccessible::Button, "Turn on")) << "its button is not a second element";
-    EXPECT_FALSE(find(seen, QAccessible::StaticText, "Microphone"));
-    ASSERT_TRUE(one->iface->actionInterface());
-    one->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(*pressed, 1);
-}
-
 } // namespace
 } // namespace tandro::ui::qt
