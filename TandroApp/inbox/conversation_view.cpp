@@ -138,7 +138,8 @@ ui::Node ConversationView::topBar(bool typing) const {
     const auto& conversation = m->conversation();
     const std::string name = conversation ? conversation->name : std::string();
     ui::Node title = kit::Text(name, {.style = ui::TextStyle::headline, .color = Palette::ink});
-    title.lineLimit(1);
+    // The name takes all the buttons leave (no spacer shares it), and is cut only where that is too little.
+    title.lineLimit(1).frame(ui::FrameSpec{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
     std::vector<ui::Node> items;
     if (back) {
         ui::Node chevron = ui::SymbolImage(std::string(ui::sym::chevron_left));
@@ -154,7 +155,6 @@ ui::Node ConversationView::topBar(bool typing) const {
     }
     items.push_back(Avatar{name, 30});
     items.push_back(std::move(title));
-    items.push_back(ui::Spacer());
     if (compose)
         items.push_back(NewMessageSheet::opener(compose));
     if (conversation) {

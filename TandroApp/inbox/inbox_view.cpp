@@ -405,10 +405,11 @@ ui::Node InboxView::body(ui::Context& context) const {
         ui::Node pane = ConversationView{conversation, true, searching.get()};
         pane.id("conversation-" + *thread);
         columns.conversation = std::move(pane);
-        // Alone, the conversation's top bar takes the header's New message, so that Ctrl+N still works.
+        // Alone, the conversation's top bar takes the header's New message, so that Ctrl+N still works. Its
+        // way back leaves the row chosen, so that the keyboard lands on it.
         if (walked.get() != thread) {
             ui::Node alone = ConversationView{conversation, true, searching.get(),
-                                              [m] { m->selected = std::nullopt; }, compose};
+                                              [walked, thread = *thread] { walked.set(thread); }, compose};
             alone.id("conversation-" + *thread);
             columns.alone = std::move(alone);
         }

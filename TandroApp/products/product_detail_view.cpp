@@ -211,10 +211,14 @@ std::vector<ui::Node> rightPanels(const std::shared_ptr<ProductsModel>& m, const
     return {sizesPanel(m, sizes, stocking, editingSizes), switchesPanels(m, webPage)};
 }
 
+// A column of panels at least `minWidth` wide, which is also all it asks for: the columns side by side are
+// chosen by the room their least widths take, not by what their texts would like.
 ui::Node column(std::vector<ui::Node> panels, double minWidth) {
     ui::Node c = ui::VStack({.alignment = ui::HAlign::leading, .spacing = 14}, std::move(panels));
-    c.frame(ui::FrameSpec{
-        .minWidth = minWidth, .maxWidth = ui::infinity, .alignment = ui::Alignment::topLeading()});
+    c.frame(ui::FrameSpec{.minWidth = minWidth,
+                          .idealWidth = minWidth > 0 ? std::optional<double>(minWidth) : std::nullopt,
+                          .maxWidth = ui::infinity,
+                          .alignment = ui::Alignment::topLeading()});
     return c;
 }
 
@@ -371,10 +375,11 @@ ui::Node DetailsPanel::body(ui::Context&) const {
         ui::Node strip =
             ui::ScrollView(ui::ScrollOptions{.axes = ui::Axis::horizontal, .showsIndicators = false},
                            ui::HStack({.alignment = ui::VAlign::center, .spacing = 6}, std::move(chips)));
-        rows.push_back(
-            ui::HStack({.alignment = ui::VAlign::center, .spacing = 6},
-                       {kit::Text("Categories:", {.style = ui::TextStyle::caption, .color = Palette::muted}),
-                        std::move(strip)}));
+        // The label keeps its word whole; the strip beside it scrolls.
+        ui::Node label = kit::Text("Categories:", {.style = ui::TextStyle::caption, .color = Palette::muted});
+        label.fixedSize();
+        rows.push_back(ui::HStack({.alignment = ui::VAlign::center, .spacing = 6},
+                                  {std::move(label), std::move(strip)}));
     }
     ui::Node show = ui::Picker<std::string>(
         "Show it", draftField(m, &ProductDraft::status),

@@ -100,8 +100,7 @@ ui::Node hint() {
     return words;
 }
 
-// The open product's detail, or the hint while none is open, which wraps in whatever room is left. It
-// scrolls with the page: a scroll of its own inside the page's would take the wheel first.
+// The open product's detail, or the hint while none is open, which wraps in whatever room is left.
 ui::Node rightColumn(const std::shared_ptr<ProductsModel>& m, const app::WebPage& webPage) {
     const bool open = m->selectedId.get().has_value();
     ui::Node content = open ? ui::Node(ProductDetailView{m, webPage}) : hint();
@@ -117,31 +116,36 @@ ui::Node rightColumn(const std::shared_ptr<ProductsModel>& m, const app::WebPage
 ui::Node ProductsView::body(ui::Context& context) const {
     const auto m = model;
     auto counting = context.state<bool>("counting", false);
-    // Both columns where the detail gets what it needs beside the list. Narrower, an open product shows
-    // alone with its way back to the list, across the room there is. With nothing open, the hint takes what
-    // the list leaves, and stands above the list where that is too little. Either way the page scrolls up and
-    // down, once.
+    // Both columns where the detail gets what it needs beside the list, each scrolling on its own: the list
+    // keeps its place while the detail scrolls beside it. Narrower, an open product shows alone with its way
+    // back to the list, across the room there is. With nothing open, the hint takes what the list leaves, and
+    // stands above the list where that is too little. Alone, the page scrolls up and down, once.
     constexpr double gap = 14;
-    const auto scrolled = [](ui::Node content, double least) {
+    const auto scrolled = [](ui::Node content, double least, std::optional<double> lowest) {
         content.frame(ui::FrameSpec{.minWidth = least,
                                     .maxWidth = ui::infinity,
-                                    .minHeight = 240,
+                                    .minHeight = lowest,
                                     .alignment = ui::Alignment::topLeading()});
         ui::Node scroll = ui::ScrollView(ui::ScrollOptions{.showsIndicators = true}, std::move(content));
         scroll.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
         return scroll;
     };
     const bool open = m->selectedId.get().has_value();
-    ui::Node both = scrolled(
-        ui::HStack({.alignment = ui::VAlign::top, .spacing = gap}, {leftColumn(m), rightColumn(m, webPage)}),
-        listWidth + gap + (open ? detailWidth : hintWidth));
-    both.id("products-both");
+    ui::Node detail = scrolled(rightColumn(m, webPage), open ? detailWidth : hintWidth, std::nullopt);
+    detail.id("products-detail");
+    ui::Node both =
+        ui::HStack({.alignment = ui::VAlign::top, .spacing = gap}, {leftColumn(m), std::move(detail)});
+    both.frame(ui::FrameSpec{.maxWidth = ui::infinity,
+                             .minHeight = 240,
+                             .maxHeight = ui::infinity,
+                             .alignment = ui::Alignment::topLeading()})
+        .id("products-both");
     std::optional<ui::Node> alone;
     if (!open) {
         // Too narrow for the hint beside the list: the hint above it, across the room there is.
         alone =
             scrolled(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10}, {hint(), leftColumn(m)}),
-                     listWidth);
+                     listWidth, 240);
         alone->id("products-hint-above");
     } else {
         ui::Node toList = ui::Button(ui::Label("Products", std::string(ui::sym::chevron_left)),
@@ -151,11 +155,11 @@ ui::Node ProductsView::body(ui::Context& context) const {
             .testId("back-to-list");
         alone = scrolled(ui::VStack({.alignment = ui::HAlign::leading, .spacing = 10},
                                     {std::move(toList), rightColumn(m, webPage)}),
-                         detailWidth);
+                         detailWidth, 240);
         alone->id("product-alone");
     }
     ui::Node body = ui::Placed([both = std::move(both), alone = std::move(alone), open](ui::Size size) {
-        // The page's upright bar takes its width from the columns.
+        // The detail's upright bar takes its width from the columns.
         constexpr double bar = 16;
         const bool besideFits = size.width >= listWidth + gap + (open ? detailWidth : hintWidth) + bar;
         return std::vector<ui::Placement>{

@@ -63,9 +63,12 @@ std::string ShortcutConflictPrompt::message(const std::optional<device::KeyChord
 }
 
 ui::Node ShortcutConflictPrompt::body(ui::Context&) const {
-    // The headline says what the prompt is about, and titles its window.
+    // The headline says what the prompt is about, and titles its window; it wraps in the prompt's width
+    // rather than elide as a heading does.
     ui::Node title = ui::Text(ui::own(clash.title()));
     title.font(ui::Font::of(ui::TextStyle::title3, ui::Weight::semibold))
+        .lineLimit(std::nullopt)
+        .fixedSize(false, true)
         .accessibilityTraits(ui::AccessibilityTrait::header);
     ui::Node text = ui::Text(ui::own(message(suggestion)));
     text.foreground(kit::color(Palette::muted));

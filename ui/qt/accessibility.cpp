@@ -61,31 +61,13 @@ bool hiddenFromAssistive(const QWidget* w) {
     return false;
 }
 
-// Whether the widget lies wholly outside what an ancestor shows of it (a scroll view's viewport, the
-// window): scrolled out of sight, it is offscreen for assistive technology (visible, not showing), as Qt's
-// own item views report a cell scrolled away. A widget partly in view is showing.
+// Whether the widget lies wholly outside what an ancestor shows of it: scrolled out of sight, or past the
+// window's edge, it is offscreen for assistive technology (visible, not showing), as Qt's own item views
+// report a cell scrolled away. A widget partly in view is showing.
 bool clippedAway(const QWidget* w) {
     if (!w || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
         return false;
-    QRect seen(w->mapToGlobal(QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        seen &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-        if (seen.isEmpty())
-            return true;
-        if (p->isWindow())
-            break;
-    }
-    return false;
-}
-
-// The state Qt gives a widget, with what the tree says of it: left out for assistive technology, or
-// clipped away by its scroll view.
-QAccessible::State seenState(QAccessible::State s, const QWidget* w) {
-    if (hiddenFromAssistive(w))
-        s.invisible = true;
-    if (clippedAway(w))
-        s.offscreen = true;
-    return s;
+    return seenRect(w).isEmpty();
 }
 
 // A node's description: its value (the bridge has no text value of its own for the screen reader to read),
@@ -118,11 +100,12 @@ QString spokenText(const QWidget* w, QAccessible::Text t, const QString& own) {
 }
 
 // Qt's own interfaces (of text fields, menu bars and their items, scroll bars, switches) give their
-// rectangles unscaled too: each stands behind one of these, which gives the rectangles (and a text's
-// character boxes) in the screen's pixels and passes the rest on. The children it hands out are wrapped the
-// same way, those that are no widgets (a menu item, a list's cell) by it, one wrapper for each of Qt's
-// interfaces. What it wraps is found by its id, as Qt may delete a child's interface (a list's cell) without
-// a word: the wrapper then goes with the next sweep.
+// rectangles unscaled too, and call a control showing wherever it lies, past the window's edge or scrolled
+// away: each stands behind one of these, which gives the rectangles (and a text's character boxes) in the
+// screen's pixels and the state with what the window shows, and passes the rest on. The children it hands out
+// are wrapped the same way, those that are no widgets (a menu item, a list's cell) by it, one wrapper for
+// each of Qt's interfaces. What it wraps is found by its id, as Qt may delete a child's interface (a list's
+// cell) without a word: the wrapper then goes with the next sweep.
 class ScaledAccessible final : public QAccessibleInterface,
                                public QAccessibleTextInterface,
                                public OwnInterface {
@@ -220,9 +203,14 @@ public:
         const QAccessibleInterface* i = inner();
         return i ? i->role() : QAccessible::NoRole;
     }
+    // Qt's state, with what the window shows of it, as the program's own interfaces give theirs.
     QAccessible::State state() const override {
         const QAccessibleInterface* i = inner();
-        return i ? i->state() : QAccessible::State();
+        if (!i)
+            return {};
+        if (const QObject* o = i->object(); o && o->isWidgetType())
+            return seenState(i->state(), static_cast<const QWidget*>(o));
+        return seenState(i->state(), i->rect(), widget_);
     }
     QColor foregroundColor() const override {
         const QAccessibleInterface* i = inner();
@@ -350,15 +338,13 @@ QAccessibleTextInterface& ScaledAccessible::empty() {
     return none;
 }
 
-// Whether Qt's own interfaces are to be wrapped: where Qt scales and its bridge does not (see above).
-bool scalesQtsOwn() {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    static const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
-    return xcb && qGuiApp && qGuiApp->devicePixelRatio() != 1;
-#else
-    return false;
-#endif
-}
+// A plain widget of the renderer's, or a window: Qt's interface, in the screen's pixels, with what the window
+// shows of it.
+class PlainAccessible : public OnScreen<QAccessibleWidget> {
+public:
+    using OnScreen::OnScreen;
+    QAccessible::State state() const override { return seenState(QAccessibleWidget::state(), widget()); }
+};
 
 class NodeAccessible : public OnScreen<QAccessibleWidget> {
 public:
@@ -551,14 +537,14 @@ QAccessibleInterface* ownFor(const char* name, QObject* object) {
     if (key == QLatin1String(TabList::staticMetaObject.className()))
         return makeTabListAccessible(*static_cast<TabList*>(object));
     if (key == QLatin1String(ViewHost::staticMetaObject.className()))
-        return new OnScreen<QAccessibleWidget>(static_cast<ViewHost*>(object));
+        return new PlainAccessible(static_cast<ViewHost*>(object));
     if (key == QLatin1String("QMainWindow") && unreportedScale(static_cast<QWidget*>(object)) != 1)
-        return new OnScreen<QAccessibleWidget>(static_cast<QWidget*>(object), QAccessible::Window);
+        return new PlainAccessible(static_cast<QWidget*>(object), QAccessible::Window);
     if (key == QLatin1String("QWidget")) {
         auto* w = static_cast<QWidget*>(object);
         const QVariant r = w->property(kRoleProperty);
         if (r.isValid())
-            return new OnScreen<QAccessibleWidget>(w, static_cast<QAccessible::Role>(r.toInt()));
+            return new PlainAccessible(w, static_cast<QAccessible::Role>(r.toInt()));
     }
     return nullptr;
 }
@@ -569,16 +555,16 @@ bool makingQtsOwn = false;
 // The one factory of the program's interfaces. Qt asks it with each class name of the chain of any object
 // (the web engine's own too, some of whose classes are built without type information: an object is cast only
 // to the class its name says), the object's own first: that first question decides, once, for the whole
-// chain. The object has the program's interface for the first of its classes that has one; else Qt's,
-// standing behind a wrapper where it needs scaling (Qt makes it, keeps it, and then keeps the wrapper for the
-// widget instead).
+// chain. The object has the program's interface for the first of its classes that has one; else a widget has
+// Qt's, standing behind a wrapper (Qt makes it, keeps it, and then keeps the wrapper for the widget
+// instead).
 QAccessibleInterface* factory(const QString& key, QObject* object) {
     if (!object || makingQtsOwn || key != QLatin1String(object->metaObject()->className()))
         return nullptr;
     for (const QMetaObject* m = object->metaObject(); m; m = m->superClass())
         if (QAccessibleInterface* own = ownFor(m->className(), object))
             return own;
-    if (!object->isWidgetType() || !scalesQtsOwn())
+    if (!object->isWidgetType())
         return nullptr;
     makingQtsOwn = true;
     QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
@@ -648,6 +634,35 @@ bool announce(const QString& text, bool high) {
                                                     QStringLiteral("Announcement"));
     event << QString() << (high ? 2 : 1) << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();
     return bus.send(event);
+}
+
+QRect seenRect(const QWidget* w) {
+    if (!w || !w->isVisible())
+        return {};
+    QRect seen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget* p = w; !p->isWindow() && p->parentWidget();) {
+        p = p->parentWidget();
+        seen &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+    }
+    return seen;
+}
+
+QAccessible::State seenState(QAccessible::State s, const QWidget* w) {
+    if (hiddenFromAssistive(w))
+        s.invisible = true;
+    if (clippedAway(w))
+        s.offscreen = true;
+    return s;
+}
+
+QAccessible::State seenState(QAccessible::State s, const QRect& part, const QWidget* w) {
+    if (!w || !w->isVisible() || hiddenFromAssistive(w)) {
+        s.invisible = true;
+        s.offscreen = true;
+    } else if (part.isValid() && !part.isEmpty() && !part.intersects(seenRect(w))) {
+        s.offscreen = true;
+    }
+    return s;
 }
 
 void setAccessibleRole(QWidget& widget, QAccessible::Role role) {

@@ -50,6 +50,18 @@ bool isChoice(const NodeView& view);
 // whose it is. False when the bridge is not on the accessibility bus.
 bool announce(const QString& text, bool high);
 
+// What shows of a widget, in global coordinates: its rectangle cut by each view around it up to its window
+// (a scroll view's viewport, the window); empty where it is hidden.
+[[nodiscard]] QRect seenRect(const QWidget* w);
+// The state Qt gives a widget, with what the tree and the window say of it: left out for assistive
+// technology (invisible), or wholly outside what its window shows of it, scrolled away or past the window's
+// edge (offscreen: visible, not showing). A widget partly in view is showing.
+[[nodiscard]] QAccessible::State seenState(QAccessible::State s, const QWidget* w);
+// The same for a part of a widget that is no widget itself (a list's cell, a menu's item, a tab), at `part`
+// in global coordinates: hidden with its widget (the items of a closed picker), offscreen where it lies
+// outside what shows of it.
+[[nodiscard]] QAccessible::State seenState(QAccessible::State s, const QRect& part, const QWidget* w);
+
 // Marks a plain widget of the renderer (a list's column of rows) with the role it plays.
 void setAccessibleRole(QWidget& widget, QAccessible::Role role);
 // Puts a popover's popup window in the accessible tree, among the application's windows.

@@ -1,5 +1,6 @@
 #include "ui/qt/chart_map_contents.hpp"
 
+#include <QAbstractScrollArea>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -7,6 +8,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -176,7 +179,15 @@ double zIndexOf(const NodeView* v) {
 
 class MapWidget : public QWidget {
 public:
-    MapWidget() : credit_(new QLabel(this)), offline_(new QLabel(this)) {
+    MapWidget() : credit_(new QLabel(this)), offline_(new QLabel(this)), hint_(new QLabel(this)) {
+        // A click gives the map the keyboard, and with it the plain wheel (see wheelEvent).
+        setFocusPolicy(Qt::ClickFocus);
+        hint_->setText(QStringLiteral("Hold Ctrl and scroll to zoom the map"));
+        hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hint_->hide();
+        hintShown_.setSingleShot(true);
+        hintShown_.setInterval(1500);
+        QObject::connect(&hintShown_, &QTimer::timeout, hint_, &QLabel::hide);
         credit_->setTextFormat(Qt::RichText);
         credit_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         credit_->hide();
@@ -202,6 +213,7 @@ public:
             v->raise();
         credit_->raise();
         offline_->raise();
+        hint_->raise();
         place();
     }
 
@@ -213,6 +225,8 @@ public:
                                   .arg(text.name(QColor::HexArgb), plate.name(QColor::HexArgb));
         credit_->setStyleSheet(style);
         offline_->setStyleSheet(style);
+        hint_->setStyleSheet(style);
+        hint_->setFont(font);
         QFont small = font;
         small.setPointSizeF(std::max(8.0, font.pointSizeF() * 0.8));
         credit_->setFont(small);
@@ -293,7 +307,18 @@ protected:
         if (props_.setCamera)
             props_.setCamera(camera_);
     }
+    // Inside a page that scrolls, a plain wheel scrolls the page past the map, saying how to zoom; Ctrl and
+    // the wheel zoom, and so does a plain wheel once the map has the keyboard.
     void wheelEvent(QWheelEvent* e) override {
+        if (!(e->modifiers() & Qt::ControlModifier) && !hasFocus() && inScrollingPage()) {
+            hint_->adjustSize();
+            hint_->move(std::max(0, (width() - hint_->width()) / 2),
+                        std::max(0, (height() - hint_->height()) / 2));
+            hint_->show();
+            hintShown_.start();
+            e->ignore();
+            return;
+        }
         const double steps = e->angleDelta().y() / 120.0 * 0.5;
         camera_ = mercator::zoomed(current(), sizeOf(), {e->position().x(), e->position().y()}, steps);
         place();
@@ -303,6 +328,14 @@ protected:
 
 private:
     Size sizeOf() const { return {static_cast<double>(width()), static_cast<double>(height())}; }
+    // Whether a view around the map scrolls up and down.
+    bool inScrollingPage() const {
+        for (const QWidget* p = parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
+                area && area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum())
+                return true;
+        return false;
+    }
     MapCamera current() const {
         if (camera_)
             return *camera_;
@@ -452,6 +485,9 @@ private:
     bool fetchQueued_ = false;
     QLabel* credit_;
     QLabel* offline_;
+    // How to zoom, said for a while when a plain wheel passes the map by.
+    QLabel* hint_;
+    QTimer hintShown_;
 };
 
 } // namespace

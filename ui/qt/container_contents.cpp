@@ -1,12 +1,17 @@
 #include "ui/qt/container_contents.hpp"
 
+#include <QApplication>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "ui/qt/focus_marks.hpp"
+#include "ui/qt/node_view.hpp"
+#include "ui/qt/scroll_content.hpp"
 #include "ui/qt/styling.hpp"
 #include "ui/qt/tab_list.hpp"
 
@@ -348,10 +353,56 @@ void NavigationContent::sync(Instance& inst, const Inherit& in) {
     else
         for (Instance* r : root)
             collectLayoutChildren(r, shown);
+    // Each page shown is kept with the row it was led on from: the way back to the page (or the root)
+    // before it gives that row the keyboard again.
+    std::optional<Kept<Instance>> ledFrom;
+    const auto at =
+        std::find_if(led_.begin(), led_.end(), [top](const Led& l) { return top && l.page.is(*top); });
+    if (!top || at != led_.end()) {
+        if (const auto after = top ? at + 1 : led_.begin(); after != led_.end()) {
+            ledFrom = after->from;
+            led_.erase(after, led_.end());
+        }
+    } else {
+        std::erase_if(led_, [this](const Led& l) { return !l.page.in(ctx_.tree); });
+        Led led{Kept<Instance>(*top), {}};
+        if (QWidget* acted = lastActedOn(*widget_->window()); acted && widget_->isAncestorOf(acted))
+            for (QWidget* w = acted; w && w != widget_; w = w->parentWidget())
+                if (auto* v = qobject_cast<NodeView*>(w); v && v->instance()) {
+                    led.from = Kept<Instance>(*v->instance());
+                    break;
+                }
+        led_.push_back(std::move(led));
+    }
     bar_->setVisible(top != nullptr);
     const auto title = top ? navigationTitle(*top) : std::nullopt;
     title_->setText(QString::fromStdString(title.value_or(std::string())));
     page_.syncChildren(shown, in, 0, Qt::Alignment());
+    if (ledFrom && !ledFrom->empty())
+        // Once the list is laid out again, and after the keyboard kept across the change has been placed.
+        QMetaObject::invokeMethod(
+            widget_, [this, row = *ledFrom] { returnTo(row); }, Qt::QueuedConnection);
+}
+
+void NavigationContent::returnTo(const Kept<Instance>& row) {
+    QWidget* top = widget_->window();
+    // The keyboard is this window's to place: nothing else took it meanwhile.
+    QWidget* now = QApplication::focusWidget();
+    if (now && now != top && !widget_->isAncestorOf(now))
+        return;
+    for (auto* v : widget_->findChildren<NodeView*>()) {
+        if (!v->instance() || !row.is(*v->instance()) || !v->isVisibleTo(top))
+            continue;
+        QWidget* to = (v->focusPolicy() & Qt::TabFocus) ? static_cast<QWidget*>(v) : nullptr;
+        for (QWidget* w : v->findChildren<QWidget*>())
+            if (!to && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(top))
+                to = w;
+        if (to) {
+            to->setFocus(Qt::OtherFocusReason);
+            bringIntoView(*to);
+        }
+        return;
+    }
 }
 
 GridContent::GridContent(RenderContext& ctx) : widget_(new QWidget), children_(ctx, widget_) {

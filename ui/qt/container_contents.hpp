@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/qt/child_list.hpp"
@@ -97,6 +98,13 @@ private:
     StackContent page_;
     RenderContext& ctx_;
     Kept<Instance> inst_;
+    // A page shown, and the view it was led on from.
+    struct Led {
+        Kept<Instance> page;
+        Kept<Instance> from;
+    };
+    std::vector<Led> led_;
+    void returnTo(const Kept<Instance>& row);
 };
 
 // Columns as many as fit, each at least the minimum width.

@@ -446,6 +446,7 @@ void DatePickerContent::sync(Instance& inst, const Inherit& in) {
     const QDateTime value = toQt(props.value, zone);
     if (edit_->dateTime() != value)
         edit_->setDateTime(value);
+    edit_->setAccessibleName(QString::fromStdString(spokenWords(inst)));
     place(inst, in, edit_, false, false);
     syncing_ = false;
 }
@@ -466,6 +467,7 @@ void StepperContent::sync(Instance& inst, const Inherit& in) {
     spin_->setSingleStep(static_cast<int>(props.step));
     if (spin_->value() != props.value)
         spin_->setValue(static_cast<int>(props.value));
+    spin_->setAccessibleName(QString::fromStdString(spokenWords(inst)));
     place(inst, in, spin_, false, false);
     syncing_ = false;
 }

@@ -407,13 +407,20 @@ void FocusKeeper::restore() {
             break;
         if (!place || !place->isVisibleTo(top))
             continue;
-        if (QWidget* to = firstShownControl(*place)) {
+        // A list the way back went to has it on the row that was open, as after a click.
+        if (QWidget* to = selectedControl(*place); to || (to = firstShownControl(*place))) {
             to->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
     if (now != top)
         top->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* lastActedOn(const QWidget& window) {
+    if (QWidget* pressed = PressedControl::watch().in(window))
+        return pressed;
+    return window.focusWidget();
 }
 
 void giveKeyboard(QWidget& to) {

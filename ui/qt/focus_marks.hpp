@@ -72,6 +72,10 @@ private:
 // that goes, as if by Tab, is no Tab of the person's.
 [[nodiscard]] bool viewsRebuilding();
 
+// The control the person acted on last in `window`: the one they pressed with the pointer since their last
+// key, else the one with the keyboard.
+[[nodiscard]] QWidget* lastActedOn(const QWidget& window);
+
 // Puts the keyboard on `to` for the person to see: its mark shows, now or when its window comes forward.
 void giveKeyboard(QWidget& to);
 

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,10 +16,13 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
+#include "ui/qt/accessibility.hpp"
 #include "ui/qt/button_content.hpp"
 #include "ui/qt/chain_layout.hpp"
 #include "ui/qt/node_view.hpp"
+#include "ui/qt/screen_pixels.hpp"
 #include "ui/qt/text_widget.hpp"
 #include "ui/qt/web_page.hpp"
 
@@ -147,6 +151,33 @@ bool isFigure(const QString& text) {
             ++letters;
     }
     return digits > 0 && letters <= digits;
+}
+
+// The widget an element is, or the nearest one it belongs to.
+const QWidget* widgetOf(QAccessibleInterface* i) {
+    for (int up = 0; i && up < 64; ++up, i = i->parent())
+        if (const QObject* o = i->object(); o && o->isWidgetType())
+            return static_cast<const QWidget*>(o);
+    return nullptr;
+}
+
+std::string roleName(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+        return "button";
+    case QAccessible::EditableText:
+        return "text field";
+    case QAccessible::ComboBox:
+        return "picker";
+    case QAccessible::CheckBox:
+        return "switch";
+    case QAccessible::ListItem:
+        return "list item";
+    case QAccessible::StaticText:
+        return "text";
+    default:
+        return "role " + std::to_string(static_cast<int>(role));
+    }
 }
 
 class Auditor {
@@ -317,6 +348,40 @@ public:
                 visit(c, reached, inert);
     }
 
+    // Every element told to the screen reader as showing lies inside what its window shows of its widget: a
+    // part of a widget (a list's cell, a picker's item) inside what shows of that widget.
+    void visitSpoken(QWidget& window) {
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+        if (!top)
+            return;
+        std::vector<QAccessibleInterface*> todo{top};
+        std::unordered_set<QAccessible::Id> seen{QAccessible::uniqueId(top)};
+        // A bound against a tree that hands out new children at each look.
+        for (std::size_t n = 0; n < todo.size() && n < 50000; ++n) {
+            QAccessibleInterface* i = todo[n];
+            for (int c = 0, count = i->childCount(); c < count; ++c)
+                if (QAccessibleInterface* child = i->child(c);
+                    child && child->isValid() && seen.insert(QAccessible::uniqueId(child)).second)
+                    todo.push_back(child);
+            const QAccessible::State state = i->state();
+            if (i == top || state.invisible || state.offscreen)
+                continue;
+            const QRect r = i->rect();
+            if (!r.isValid() || r.isEmpty())
+                continue;
+            const QWidget* w = widgetOf(i);
+            if (!w)
+                continue;
+            const QRect shows = seenRect(w);
+            if (!shows.isEmpty() && r.intersects(inScreenPixels(shows, w)))
+                continue;
+            add(LayoutFault::Kind::toldUnseen, w,
+                roleName(i->role()) + " \"" + i->text(QAccessible::Name).toStdString() + "\" at " + rect(r) +
+                    (shows.isEmpty() ? std::string(" [its view is not shown]")
+                                     : " [outside " + rect(inScreenPixels(shows, w)) + "]"));
+        }
+    }
+
     // What holds the focus is shown and in reach; an active window with something to focus has it on
     // something.
     void visitFocus(QWidget& window) {
@@ -353,6 +418,7 @@ std::vector<LayoutFault> auditLayout(QWidget& window) {
                       textIn(v).substr(0, 60) + " [acts on " + target + "]");
     }
     audit.visitFocus(window);
+    audit.visitSpoken(window);
     return std::move(audit.out);
 }
 
@@ -380,6 +446,8 @@ std::string ruleOf(LayoutFault::Kind kind) {
         return "control that cannot act";
     case LayoutFault::Kind::squeezed:
         return "squeezed";
+    case LayoutFault::Kind::toldUnseen:
+        return "told as showing out of sight";
     }
     return "fault";
 }

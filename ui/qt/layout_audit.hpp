@@ -29,6 +29,9 @@ namespace tandro::ui::qt {
 //   window that has something to focus;
 // - squeezed: an image or a control laid out lower than it needs (its least height: its size hint's where it
 //   cannot shrink), as a short screen squeezes a window's stack (a text lower than its lines is a cut text).
+// - toldUnseen: an element the screen reader is told is showing that lies outside what its window shows of it
+//   (past the window's edge, scrolled away, in a window that is not shown), Qt's own controls as the
+//   program's.
 // Each fault reads with the nearest test id (`where`), the test ids from the window down (`path`) and the
 // text concerned.
 struct LayoutFault {
@@ -43,7 +46,8 @@ struct LayoutFault {
         strayControl,
         focusHidden,
         inertControl,
-        squeezed
+        squeezed,
+        toldUnseen
     };
     Kind kind = Kind::textCut;
     std::string where;

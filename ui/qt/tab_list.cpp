@@ -54,7 +54,8 @@ public:
         s.focused = current && bar_->hasFocus();
         s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
         s.disabled = !bar_->isTabEnabled(index_);
-        return s;
+        const QRect r = bar_->tabRect(index_);
+        return seenState(s, {bar_->mapToGlobal(r.topLeft()), r.size()}, bar_);
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
         return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
@@ -84,6 +85,7 @@ public:
             return widget()->accessibleName();
         return QAccessibleWidget::text(t);
     }
+    QAccessible::State state() const override { return seenState(QAccessibleWidget::state(), widget()); }
     int childCount() const override { return bar()->count(); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= bar()->count())

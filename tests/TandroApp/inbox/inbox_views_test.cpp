@@ -74,8 +74,8 @@ TEST_F(InboxViews, TheDemoInboxShowsItsGroupsBannerAndConversation) {
     EXPECT_EQ(host.find(by::testId("view-menu")).label(), "View: Drafts for your OK");
 }
 
-// The facts give way first, then the list and the conversation show one at a time with a way back; Ctrl+N
-// opens a new message at every width.
+// The facts give way first, then the list and the conversation show one at a time with a way back that
+// leaves its row chosen; Ctrl+N opens a new message at every width.
 TEST_F(InboxViews, TheColumnsGiveWayInOrderAsTheWindowNarrows) {
     demo();
     const auto thread = inbox->rows.peek()[1].threadId;
@@ -102,7 +102,7 @@ TEST_F(InboxViews, TheColumnsGiveWayInOrderAsTheWindowNarrows) {
         if (!c.back)
             continue;
         host.find(by::testId("back-to-list")).tap();
-        EXPECT_EQ(inbox->selected.peek(), std::nullopt);
+        EXPECT_EQ(inbox->selected.peek(), thread) << "the row it came from stays chosen";
         EXPECT_TRUE(host.has(by::testId("inbox-list")));
         EXPECT_FALSE(host.has(by::text("tandro drafted this")));
     }

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
@@ -55,20 +56,40 @@ std::string geometryOf(const QWidget& window) {
     return out;
 }
 
+// Lays out now what waits for a layout request, in the window and the windows it opens, so that what is
+// read next is laid out.
+void layOutWhatWaits(ui::qt::ViewHost& window) {
+    const auto activate = [](QWidget& top) {
+        for (QWidget* w : top.findChildren<QWidget*>())
+            if (QLayout* l = w->layout(); l && w->isVisible())
+                l->activate();
+        if (QLayout* l = top.layout())
+            l->activate();
+    };
+    activate(window);
+    for (QWidget* w : window.presenter().windows())
+        if (w->isVisible())
+            activate(*w);
+}
+
 // Runs the window's turns until its views stay where they are for a few turns (a load, a rebuild and the
-// layout after it) with no change or rebuild queued, `ms` at most for the views to stand still; a queued
-// rebuild is always run and laid out, so a slow run (a sanitizer's, a busy machine's) audits the window laid
-// out, not one a layout behind.
-void settle(ui::qt::ViewHost& window, int ms = 400) {
+// layout after it) with no change or rebuild queued, each look after every layout request has been
+// handled. A queued rebuild is always run and laid out, so a slow run (a sanitizer's, a busy machine's)
+// audits the window laid out, not one a layout behind; `ms` is how long views that keep moving (an
+// animation) are given to stand still for two looks. False where the window never settled within its bound.
+bool settle(ui::qt::ViewHost& window, int ms = 400) {
+    // Long enough for a sanitizer's run on a loaded machine.
+    constexpr int bound = 20000;
     QElapsedTimer timer;
     timer.start();
     std::string last;
     int still = 0;
-    for (int extra = 0; extra < 50;) {
+    while (timer.elapsed() < bound) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents();
         window.flushNow();
         QCoreApplication::sendPostedEvents();
+        layOutWhatWaits(window);
         const bool queued = !test::mainThreadPending().empty();
         std::string now = geometryOf(window);
         for (QWidget* w : window.presenter().windows())
@@ -76,14 +97,12 @@ void settle(ui::qt::ViewHost& window, int ms = 400) {
                 now += "|" + geometryOf(*w);
         still = now == last && !queued ? still + 1 : 0;
         if (still >= 3 && timer.elapsed() >= 15)
-            return;
-        if (timer.elapsed() >= ms) {
-            if (!queued)
-                return;
-            ++extra;
-        }
+            return true;
+        if (still >= 1 && timer.elapsed() >= ms)
+            return true;
         last = std::move(now);
     }
+    return false;
 }
 
 // A fault is known by where it is (place, kind, test id); its message says the rest.
@@ -297,6 +316,11 @@ public:
     int exploredAt = 1100;
 
     void report(const std::string& place, QWidget& w) {
+        // Read once its layout has settled, or named as never settling.
+        if (!settle(window)) {
+            faults.push_back({place + " unsettled", place + ": the layout never settled"});
+            return;
+        }
         for (const auto& fault : ui::qt::auditLayout(w))
             faults.push_back({place + " " + ui::qt::ruleOf(fault.kind) + " " + fault.where,
                               place + ": " + ui::qt::describe(fault)});

@@ -2,6 +2,7 @@
 
 #include "TandroApp/app/keep_alive.hpp"
 #include "TandroApp/kit/view_paint.hpp"
+#include "TandroApp/products/product_detail_view.hpp"
 #include "TandroApp/products/products_model.hpp"
 #include "TandroApp/products/products_view.hpp"
 #include "TandroApp/products/stock_sheets.hpp"
@@ -15,15 +16,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 using namespace tandro;
 
@@ -201,4 +206,70 @@ TEST(ProductsScreenshot, TabWalksTheOpenProductANamedStopAtATimeEachInView) {
     }
     EXPECT_GT(stops, 5);
     EXPECT_EQ(about, 1);
+}
+
+// At the widths Products has beside the sections in a window of 1,400 and 1,100 points, the list keeps its
+// own place while the open product scrolls beside it: at the product's end, the list's first row still shows.
+TEST(ProductsScreenshot, TheListKeepsItsPlaceWhileTheOpenProductScrollsToItsEnd) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    for (const int width : {1152, 852}) {
+        SCOPED_TRACE(width);
+        auto model = std::make_shared<ProductsModel>(nullptr, "demo-1", "CAD");
+        model->showDemo();
+        rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select("p1")));
+        ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, ProductsView{model, {}}, width, 600);
+        ASSERT_FALSE(model->items.peek().empty());
+        const QString first = QString::fromStdString(ProductsModel::text(model->items.peek().front().name));
+        // The detail's scroll, right of the list, taken to its end.
+        QAbstractScrollArea* detail = nullptr;
+        for (auto* area : window.findChildren<QAbstractScrollArea*>())
+            if (area->isVisible() && area->mapTo(&window, QPoint(0, 0)).x() > 360 &&
+                area->verticalScrollBar()->maximum() > 0)
+                detail = area;
+        ASSERT_NE(detail, nullptr) << "the open product scrolls on its own";
+        detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+        test::settle();
+        const auto listed = [&] {
+            for (auto* t : window.findChildren<ui::qt::TextWidget*>()) {
+                const QRect at(t->mapTo(&window, QPoint(0, 0)), t->size());
+                if (t->isVisible() && t->look().text == first && at.left() < 360 && at.top() >= 0 &&
+                    at.bottom() <= window.height() && !t->visibleRegion().isEmpty())
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(listed()) << "the list's first row, " << first.toStdString() << ", shows";
+    }
+}
+
+// With a detail from 674 to 720 points wide, the least of its columns side by side and their gap, the open
+// product's two columns stand side by side; narrower, they stack.
+TEST(ProductsScreenshot, TheOpenProductsColumnsStandSideBySideWhereTheirLeastWidthsFit) {
+    qt_test::application();
+    rt::qt::QtMainExecutor executor;
+    executor.install();
+    for (const auto& [width, beside] : {std::pair{674, true}, {700, true}, {720, true}, {600, false}}) {
+        SCOPED_TRACE(width);
+        auto model = std::make_shared<ProductsModel>(nullptr, "demo-1", "CAD");
+        model->showDemo();
+        rt::spawn(rt::mainQueue(), app::keepingAlive(model, model->select("p1")));
+        ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, ProductDetailView{model, {}}, width, 2400);
+        const auto leftOf = [&](const QString& text) -> std::optional<int> {
+            for (auto* t : window.findChildren<ui::qt::TextWidget*>())
+                if (t->isVisible() && t->look().text == text)
+                    return t->mapTo(&window, QPoint(0, 0)).x();
+            return std::nullopt;
+        };
+        const auto photos = leftOf("Photos");
+        const auto stock = leftOf("Track stock");
+        ASSERT_TRUE(photos && stock);
+        if (beside)
+            EXPECT_GE(*stock - *photos, 340) << "the stock panel stands right of the photos";
+        else
+            EXPECT_LT(*stock - *photos, 40) << "the stock panel stands below the photos";
+    }
 }

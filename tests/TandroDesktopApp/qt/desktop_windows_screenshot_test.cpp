@@ -9,6 +9,7 @@
 #include "TandroDesktopApp/palette/palette_view.hpp"
 #include "TandroDesktopApp/permissions/permissions_view.hpp"
 #include "TandroDesktopApp/settings/desktop_settings_view.hpp"
+#include "TandroDesktopApp/settings/keyboard_pane.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
 #include "platform/permissions/fake_permission_probing.hpp"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -87,6 +89,19 @@ struct DesktopWindows {
                                },
                                ui::Size{DesktopSettingsView::width, DesktopSettingsView::height}});
         }
+        // The key prompt over a clash with a desktop shortcut of a long name.
+        screens.push_back(
+            {"key-prompt",
+             [] {
+                 const device::KeyChord superSpace{device::KeyCode::space, device::ChordModifiers::command};
+                 return ui::Node(ShortcutConflictPrompt{
+                     device::ShortcutClash{device::ShortcutClash::SystemShortcut{"Switch input source"},
+                                           superSpace},
+                     device::KeyChord{device::KeyCode::space,
+                                      device::ChordModifiers::command | device::ChordModifiers::shift},
+                     [] {}, [](device::KeyChord) {}});
+             },
+             ui::Size{420, 240}});
         screens.push_back(
             {"desktop-permissions",
              [=] {
@@ -222,6 +237,14 @@ TEST(DesktopWindowsScreenshot, EveryWindowWholeOnShortScreens) {
             std::string file = place;
             std::replace(file.begin(), file.end(), ' ', '-');
             EXPECT_TRUE(ui::qt::renderWindow(window).save(artifact("short-screens/" + file + ".png"), "PNG"));
+            // A heading whose window has the room for it shows whole (a prompt's headline wraps).
+            for (const auto* text : window.findChildren<ui::qt::TextWidget*>()) {
+                if (text->isVisible() && !text->look().text.isEmpty() &&
+                    QAccessible::queryAccessibleInterface(const_cast<ui::qt::TextWidget*>(text))->role() ==
+                        QAccessible::Heading) {
+                    EXPECT_FALSE(text->cutNow()) << text->look().text.toStdString() << " cut";
+                }
+            }
             // A permission's state beside its row's words keeps its line: the longer words wrap instead.
             for (const auto* text : window.findChildren<ui::qt::TextWidget*>()) {
                 const QString& words = text->look().text;

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
@@ -419,6 +425,91 @@ TEST(Accessibility, AtTwiceTheDensityTheWrappersOfGoneCellsGo) {
     }
     for (const QAccessible::Id id : first)
         EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "the wrapper of a gone cell is kept";
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// Every interface under `a`, `a` too.
+void under(QAccessibleInterface* a, std::vector<QAccessibleInterface*>& out, int depth = 0) {
+    if (!a || depth > 12)
+        return;
+    out.push_back(a);
+    for (int i = 0; i < a->childCount(); ++i)
+        under(a->child(i), out, depth + 1);
+}
+
+bool showing(const QAccessibleInterface* a) {
+    return !a->state().invisible && !a->state().offscreen;
+}
+
+// Qt's own controls are told to a screen reader as showing only where the window shows them, as the
+// program's own views are: past a scroll view's end they are offscreen and the items of a closed picker are
+// not showing; scrolled into view they show. A date field and a number box are named by their labels.
+TEST(Accessibility, QtsOwnControlsShowOnlyWhereTheWindowShowsThem) {
+    testing::app();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(320, 200);
+    host.show();
+    auto text = std::make_shared<std::string>();
+    auto status = std::make_shared<int>(0);
+    auto when = std::make_shared<WallTime>();
+    auto copies = std::make_shared<std::int64_t>(1);
+    std::vector<Node> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(Text("Line"));
+    rows.push_back(TextField(
+        "About it", Binding<std::string>{[text] { return *text; }, [text](std::string t) { *text = t; }},
+        TextFieldOptions{.minLines = 3, .maxLines = 6}));
+    rows.push_back(
+        Picker("Status", Binding<int>{[status] { return *status; }, [status](int s) { *status = s; }},
+               std::vector<PickerChoice<int>>{{0, "On sale"}, {1, "Draft (hidden)"}}, PickerStyle::menu));
+    rows.push_back(DatePicker("Delivery date",
+                              Binding<WallTime>{[when] { return *when; }, [when](WallTime t) { *when = t; }},
+                              DatePickerOptions{.parts = DateParts::date}));
+    rows.push_back(Stepper(
+        Text("Copies"),
+        Binding<std::int64_t>{[copies] { return *copies; }, [copies](std::int64_t c) { *copies = c; }}, 1,
+        9));
+    host.mount(ScrollView(VStack(std::move(rows))));
+    settle(host);
+    auto* edit = host.findChild<QPlainTextEdit*>();
+    auto* combo = host.findChild<QComboBox*>();
+    auto* date = host.findChild<QDateTimeEdit*>();
+    auto* spin = host.findChild<QSpinBox*>();
+    ASSERT_TRUE(edit && combo && date && spin);
+    const std::vector<QWidget*> controls{edit, combo, date, spin};
+    for (QWidget* w : controls) {
+        std::vector<QAccessibleInterface*> all;
+        under(QAccessible::queryAccessibleInterface(w), all);
+        ASSERT_FALSE(all.empty());
+        for (QAccessibleInterface* a : all)
+            EXPECT_FALSE(showing(a)) << w->metaObject()->className() << " › \""
+                                     << a->text(QAccessible::Name).toStdString() << "\" below the end";
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(date)->text(QAccessible::Name),
+              QStringLiteral("Delivery date"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(spin)->text(QAccessible::Name), QStringLiteral("Copies"));
+
+    auto* area = host.findChild<QAbstractScrollArea*>();
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle(host);
+    for (QWidget* w : controls)
+        EXPECT_TRUE(showing(QAccessible::queryAccessibleInterface(w)))
+            << w->metaObject()->className() << " scrolled into view";
+    // The closed picker's items still are not showing.
+    std::vector<QAccessibleInterface*> items;
+    under(QAccessible::queryAccessibleInterface(combo), items);
+    for (QAccessibleInterface* a : items) {
+        if (a->role() == QAccessible::ListItem) {
+            EXPECT_FALSE(showing(a)) << "\"" << a->text(QAccessible::Name).toStdString()
+                                     << "\" of a closed picker";
+        }
+    }
 }
 
 } // namespace

@@ -877,8 +877,12 @@ TEST(Renderer, AMapDrawsItsTilesUnderItsAnnotationsOrSaysTheyCouldNotLoad) {
 // The map's visible labels: the credit and the line that says the map couldn't load.
 std::pair<QLabel*, QLabel*> mapLabels(QWidget* surface) {
     QLabel *credit = nullptr, *offline = nullptr;
-    for (auto* label : surface->findChildren<QLabel*>())
-        (label->text().contains("contributors") ? credit : offline) = label;
+    for (auto* label : surface->findChildren<QLabel*>()) {
+        if (label->text().contains("contributors"))
+            credit = label;
+        else if (label->text().contains("couldn"))
+            offline = label;
+    }
     return {credit, offline};
 }
 
@@ -1192,6 +1196,65 @@ TEST(Renderer, TheWheelOverAControlInAPageScrollsThePageUntilTheControlHasTheKey
     turn(*stepper);
     settle(*w.host);
     EXPECT_EQ(*count, 4);
+}
+
+// A plain wheel over a map in a page that scrolls moves the page and says on the map how to zoom; Ctrl and
+// the wheel zoom the map and leave the page, and so does a plain wheel once a click gave the map the
+// keyboard.
+TEST(Renderer, AWheelOverAMapInAScrolledPageMovesThePageAndCtrlZooms) {
+    auto moved = std::make_shared<int>(0);
+    MapProps props;
+    props.annotations = {{"a", 49.30, -123.15, "A", UnitPoint::center()}};
+    props.setCamera = [moved](std::optional<MapCamera>) { ++*moved; };
+    std::vector<Node> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.push_back(Text("Above").frame(FrameSpec{.height = 30}).id(i));
+    Node map = MapView(props, {});
+    map.frame(FrameSpec{.height = 200}).testId("map");
+    rows.push_back(std::move(map));
+    for (int i = 10; i < 30; ++i)
+        rows.push_back(Text("Below").frame(FrameSpec{.height = 30}).id(i));
+    Window w(ScrollView(VStack(std::move(rows))).testId("page"), QSize(300, 300));
+    auto* area = w.view("page")->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    QWidget* surface = w.view("map")->content()->widget();
+    bar->setValue(surface->mapTo(area->widget(), QPoint(0, 0)).y() - 50);
+    settle(*w.host);
+    const auto turn = [surface](Qt::KeyboardModifiers keys) {
+        const QPointF at(surface->width() / 2.0, surface->height() / 2.0);
+        QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, keys,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(surface, &wheel);
+    };
+    const auto hint = [surface] {
+        for (const auto* l : surface->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().contains(QLatin1String("Ctrl")))
+                return true;
+        return false;
+    };
+    const int before = bar->value();
+    turn(Qt::NoModifier);
+    settle(*w.host);
+    EXPECT_GT(bar->value(), before) << "the page scrolls";
+    EXPECT_EQ(*moved, 0) << "the map keeps its zoom";
+    EXPECT_TRUE(hint()) << "the map says how to zoom";
+
+    const int scrolled = bar->value();
+    turn(Qt::ControlModifier);
+    settle(*w.host);
+    EXPECT_EQ(bar->value(), scrolled) << "the page stays";
+    EXPECT_EQ(*moved, 1) << "Ctrl and the wheel zoom the map";
+
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
+    settle(*w.host);
+    EXPECT_TRUE(surface->hasFocus()) << "a click gives the map the keyboard";
+    const int clicked = *moved;
+    turn(Qt::NoModifier);
+    settle(*w.host);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_GT(*moved, clicked) << "with the keyboard, the plain wheel zooms";
 }
 
 // A list of invoices, and in its place the invoice a click on one opens: its one control at its end, far
