@@ -50,6 +50,16 @@ struct LaunchTest : ::testing::Test {
             dev, arguments, standard,
             LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
     }
+
+    /// A fresh demo started at `at`, on business `org`.
+    std::shared_ptr<SessionModel> demoAt(rt::WallTime at, const std::string& org) {
+        world.jumpWall(at - world.wall());
+        standard = SettingsStore::inMemory();
+        std::filesystem::remove(folder.path() / "tandro.demo.json");
+        auto session = launch({"-TandroLaunch", "demo"});
+        session->switchTo(Space::business(org));
+        return session;
+    }
 };
 
 TEST(LaunchValue, TheArgumentAfterTheFirstOccurrence) {
@@ -684,6 +694,158 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
             << "a conversation filed away stays away";
         EXPECT_EQ(transport->requestCount(), asked);
     }
+}
+
+// What one place of a running demo says of the money owed: how many invoices are late and for how much, and
+// what the paid invoice's customer still owes; each place says what it shows.
+struct Owed {
+    std::optional<std::int64_t> late, overdue, owes;
+    bool operator==(const Owed&) const = default;
+};
+
+void PrintTo(const Owed& o, std::ostream* out) {
+    const auto text = [](const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "-"; };
+    *out << "late " << text(o.late) << ", overdue " << text(o.overdue) << ", owes " << text(o.owes);
+}
+
+// Every place that shows a balance or an overdue count, read from the running session's models.
+std::vector<std::pair<std::string, Owed>> owedEverywhere(rt::test::World& world, SessionModel& session,
+                                                         const std::string& customer) {
+    std::vector<std::pair<std::string, Owed>> out;
+    auto sales = session.salesModel();
+    const auto& list = sales->invoices.peek().value();
+    std::int64_t listed = 0;
+    for (const auto& row : list.invoices)
+        if (row.customerName && *row.customerName == customer && row.status.rawValue == "sent")
+            listed += row.balance;
+    out.push_back({"the invoice list", {list.counts.overdue, list.overdue, listed}});
+    const auto& open = sales->invoice.peek().value();
+    const bool openLate = open.status.rawValue == "sent" && open.overdueDays > 0;
+    out.push_back(
+        {"the invoice's detail",
+         {openLate ? 1 : 0, openLate ? open.balance : 0, open.status.rawValue == "sent" ? open.balance : 0}});
+    const auto& salesDay = sales->today.peek().value().needs.overdueInvoices;
+    const auto needs = sales->needs();
+    const bool needsLate = std::any_of(needs.begin(), needs.end(), [](const SalesModel::Need& n) {
+        return n.tab == SalesModel::Tab::invoices;
+    });
+    out.push_back(
+        {"Sales' needs you", {needsLate ? salesDay->count : 0, needsLate ? salesDay->amount : 0, {}}});
+    const auto& homeDay = session.home->today.peek().value().needs.overdueInvoices;
+    out.push_back({"Home's needs line", {homeDay ? homeDay->count : 0, homeDay ? homeDay->amount : 0, {}}});
+    const auto& period = sales->reports()->report.peek().value();
+    std::int64_t reported = 0;
+    for (const auto& c : period.owed.currencies.at(0).customers)
+        if (c.name == customer)
+            reported += c.amounts.total;
+    out.push_back({"Reports' owed and overdue", {{}, period.totals.overdue, reported}});
+    auto customers = session.customersModel();
+    const auto& people = customers->customers.peek();
+    const auto row =
+        std::find_if(people.begin(), people.end(), [&](const auto& c) { return c.name == customer; });
+    if (row == people.end()) {
+        ADD_FAILURE() << customer << " is not listed";
+        return out;
+    }
+    out.push_back({"the customer's row", {row->overdueInvoices, {}, row->balanceDue}});
+    world.run(customers->select(*row));
+    std::int64_t late = 0, overdue = 0, owes = 0;
+    for (const auto& i : customers->invoices.peek())
+        if (i.status.rawValue == "sent") {
+            owes += i.balance;
+            late += i.overdueDays > 0;
+            overdue += i.overdueDays > 0 ? i.balance : 0;
+        }
+    out.push_back({"the customer's detail", {late, overdue, owes}});
+    return out;
+}
+
+// A payment in full of the late invoice reads the same in every place that shows a balance or an overdue
+// count, once made, past 17:00 and past midnight, in each demo business.
+TEST_F(LaunchTest, APaymentInFullReadsTheSameInEveryPlaceAcrossBothTurns) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    for (const auto& org : {std::string(demo::bikeShopId), std::string(demo::bakeryId)}) {
+        SCOPED_TRACE(org);
+        const auto at = zone.calendar().date(2026, 12, 30, 16, 59);
+        ASSERT_TRUE(at);
+        auto session = demoAt(*at + std::chrono::seconds(50), org);
+        auto sales = session->salesModel();
+        const std::string paid(SalesModel::demoInvoiceId);
+        world.run(sales->showInvoice(paid));
+        const auto invoice = sales->invoice.peek().value();
+        const std::string customer = invoice.customerName.value_or("");
+        const std::int64_t balance = invoice.balance;
+        ASSERT_GT(balance, 0);
+        const auto expect = [&](const Owed& owed, const char* when) {
+            for (const auto& [place, read] : owedEverywhere(world, *session, customer)) {
+                const Owed wanted{read.late ? owed.late : std::nullopt,
+                                  read.overdue ? owed.overdue : std::nullopt,
+                                  read.owes ? owed.owes : std::nullopt};
+                EXPECT_EQ(read, wanted) << place << " " << when;
+            }
+        };
+        expect({1, balance, balance}, "before the payment");
+        EXPECT_EQ(world.run(sales->recordPayment(paid, balance, SalesModel::PaymentMethod::cash, world.wall(),
+                                                 std::nullopt, false, "key")),
+                  std::nullopt);
+        expect({0, 0, 0}, "after the payment");
+        world.advance(std::chrono::seconds(20));
+        expect({0, 0, 0}, "past 17:00");
+        world.advance(std::chrono::hours(7));
+        expect({0, 0, 0}, "past midnight");
+    }
+}
+
+// What came in on the day, as Home, Sales and its reports show it: one moment's figures, whichever section
+// was opened when, and one figure again after each refresh.
+TEST_F(LaunchTest, TheDaysTakingsAreOneFigureInHomeSalesAndReportsAfterEachRefresh) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    const auto start = zone.calendar().date(2026, 12, 30, 13, 13);
+    ASSERT_TRUE(start);
+    world.jumpWall(*start - world.wall());
+    auto session = launch({"-TandroLaunch", "demo"});
+    struct Takings {
+        std::optional<rt::WallTime> at;
+        std::int64_t total = 0, till = 0;
+        bool operator==(const Takings&) const = default;
+    };
+    const auto read = [&] {
+        std::vector<std::pair<std::string, Takings>> out;
+        const auto& home = session->home->today.peek().value();
+        out.push_back({"Home", {iso8601::parse(home.at), home.money->total, home.money->till.amount}});
+        auto sales = session->salesModel();
+        const auto& day = sales->today.peek().value();
+        out.push_back({"Sales", {iso8601::parse(day.at), day.money->total, day.money->till.amount}});
+        const auto& tills = sales->reports()->endOfDay.peek().value();
+        out.push_back({"Reports", {iso8601::parse(day.at), day.money->total, tills.total}});
+        EXPECT_GE(sales->reports()->report.peek().value().totals.paidThisMonth, day.money->total);
+        return out;
+    };
+    const auto same = [&](const char* when) {
+        const auto places = read();
+        for (const auto& [place, takings] : places)
+            EXPECT_EQ(takings, places.front().second) << place << " " << when;
+        return places.front().second;
+    };
+    // Sales is first opened later than Home read its day: it shows Home's moment.
+    world.advance(std::chrono::minutes(27));
+    const Takings first = same("when Sales is first opened");
+    EXPECT_EQ(first.at, *start) << "Sales shows the moment Home read";
+    // After a sale at 14:05, 14:31 and 14:48, the refresh brings every section to its moment.
+    world.advance(std::chrono::minutes(80));
+    world.run(session->refresh());
+    const Takings second = same("after the refresh");
+    EXPECT_GT(second.total, first.total);
+    EXPECT_NE(second.at, first.at);
+    // Sales' own refresh does the same for every section.
+    world.advance(std::chrono::minutes(30));
+    world.run(session->salesModel()->loadOverview());
+    const Takings third = same("after Sales' own refresh");
+    EXPECT_NE(third.at, second.at);
 }
 
 TEST(LaunchDemo, FromFivePmTheDemoDayIsTomorrow) {
