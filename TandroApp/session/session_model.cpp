@@ -808,10 +808,17 @@ void SessionModel::turnDemoDay() {
     if (me_)
         me_->showDemo(now, true);
     for (const auto& [key, bookings] : bookingModels_) {
-        // A Bookings on the clock's day stays on it.
-        const Calendar& calendar = bookings->timeZone.peek().calendar();
-        if (calendar.isSameDay(bookings->anchor.peek(), demoDatedAt_) &&
-            !calendar.isSameDay(now, demoDatedAt_))
+        // A Bookings with a visit open on Home's day follows the visit to Home's new day, so that it stays
+        // open and in view; else one on the clock's day stays on it.
+        const TimeZone& zone = bookings->timeZone.peek();
+        const Calendar& calendar = zone.calendar();
+        const WallTime homeWas = TodayRules::shownDay(demoDatedAt_, zone).range.lowerBound;
+        const WallTime homeIs = TodayRules::shownDay(now, zone).range.lowerBound;
+        if (bookings->selectedId.peek() && calendar.isSameDay(bookings->anchor.peek(), homeWas) &&
+            !calendar.isSameDay(homeWas, homeIs))
+            bookings->anchor = homeIs;
+        else if (calendar.isSameDay(bookings->anchor.peek(), demoDatedAt_) &&
+                 !calendar.isSameDay(now, demoDatedAt_))
             bookings->anchor = now;
         bookings->showDemo();
     }

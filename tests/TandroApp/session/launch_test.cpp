@@ -661,9 +661,7 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         } else {
             EXPECT_FALSE(bookings->detail.peek());
         }
-        if (hour == 23) {
-            EXPECT_EQ(bookings->selectedId.peek(), "demo-b2") << "the visit is listed on the new day";
-        }
+        EXPECT_EQ(bookings->selectedId.peek(), "demo-b2") << "the visit is listed on the new day";
         for (const auto& b : listed)
             EXPECT_TRUE(zone.calendar().isSameDay(*iso8601::parse(b.startsAt), shown)) << b.id;
         // The invoice is still paid, in the list and open; the order is still open.
@@ -846,6 +844,36 @@ TEST_F(LaunchTest, TheDaysTakingsAreOneFigureInHomeSalesAndReportsAfterEachRefre
     world.run(session->salesModel()->loadOverview());
     const Takings third = same("after Sales' own refresh");
     EXPECT_NE(third.at, second.at);
+}
+
+// A visit open on Home's day a few seconds before 17:00 is still open and shown a few seconds after it, on
+// Home's new day, in each demo business.
+TEST_F(LaunchTest, AVisitOpenAtFourFiftyNineIsStillOpenOnHomesNewDayAtFivePast) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    for (const auto& org : {std::string(demo::bikeShopId), std::string(demo::bakeryId)}) {
+        SCOPED_TRACE(org);
+        const auto at = zone.calendar().date(2026, 12, 31, 16, 59);
+        ASSERT_TRUE(at);
+        auto session = demoAt(*at + std::chrono::seconds(50), org);
+        auto bookings = session->bookingsModel();
+        ASSERT_TRUE(bookings->isToday());
+        ASSERT_FALSE(bookings->shown().empty());
+        const std::string open = bookings->shown().front().id;
+        world.run(bookings->select(open));
+        ASSERT_TRUE(bookings->detail.peek());
+        world.advance(std::chrono::seconds(20));
+        const auto homeDay = TodayRules::shownDay(world.wall(), zone).range.lowerBound;
+        EXPECT_TRUE(zone.calendar().isSameDay(bookings->anchor.peek(), homeDay));
+        EXPECT_EQ(bookings->selectedId.peek(), open);
+        ASSERT_TRUE(bookings->detail.peek());
+        EXPECT_EQ(bookings->detail.peek()->id, open);
+        EXPECT_TRUE(zone.calendar().isSameDay(*iso8601::parse(bookings->detail.peek()->startsAt), homeDay));
+        const auto listed = bookings->shown();
+        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                                [&](const BookingsModel::Booking& b) { return b.id == open; }));
+    }
 }
 
 TEST(LaunchDemo, FromFivePmTheDemoDayIsTomorrow) {
