@@ -9,6 +9,8 @@
 #include "TandroApp/reports/reports_model.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "TandroApp/session/launch.hpp"
+#include "TandroApp/website/preview_pane.hpp"
+#include "TandroApp/website/website_model.hpp"
 
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/desktop_shell.hpp"
@@ -873,6 +875,46 @@ TEST_F(LaunchTest, AVisitOpenAtFourFiftyNineIsStillOpenOnHomesNewDayAtFivePast) 
         const auto listed = bookings->shown();
         EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
                                 [&](const BookingsModel::Booking& b) { return b.id == open; }));
+    }
+}
+
+// What the person put live on the website stays live across 17:00 and midnight, and the preview shows the
+// change they approved.
+TEST_F(LaunchTest, AWebsitePublishStaysLiveAcrossTheTurnsWithItsBannerInThePreview) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    const std::pair<std::string, const char*> banners[] = {
+        {std::string(demo::bikeShopId), "Winter tune-ups are on"},
+        {std::string(demo::bakeryId), "Holiday cakes can be pre-ordered"}};
+    for (const auto& [org, banner] : banners) {
+        SCOPED_TRACE(org);
+        const auto at = zone.calendar().date(2026, 12, 30, 16, 59);
+        ASSERT_TRUE(at);
+        auto session = demoAt(*at, org);
+        auto website = session->websiteModel();
+        const auto preview = [&] {
+            return PreviewPane::demoPage(demo::storyOf(org), website->previewURL(), website->latestLive());
+        };
+        ASSERT_TRUE(website->waiting());
+        const std::string approved = website->waiting()->id;
+        EXPECT_NE(preview().find(banner), std::string::npos) << "the waiting change shows its banner";
+        const auto liveUrl = website->site.peek()->liveUrl;
+        EXPECT_EQ(PreviewPane::demoPage(demo::storyOf(org), liveUrl).find(banner), std::string::npos)
+            << "the live site shows no banner before the change goes live";
+        EXPECT_EQ(world.run(website->publish("key")), std::nullopt);
+        const auto live = [&](const char* when) {
+            EXPECT_FALSE(website->waiting()) << when;
+            ASSERT_TRUE(website->site.peek()->live) << when;
+            EXPECT_EQ(website->site.peek()->live->versionId, approved) << when;
+            EXPECT_TRUE(website->latestLive()) << when;
+            EXPECT_NE(preview().find(banner), std::string::npos) << when;
+        };
+        live("once approved");
+        world.advance(std::chrono::seconds(62));
+        live("past 17:00");
+        world.advance(std::chrono::hours(7));
+        live("past midnight");
     }
 }
 
