@@ -120,7 +120,7 @@ void PersonalStore::recordEdit(const Reminder& before, const Reminder& after) {
 void PersonalStore::renew(const std::vector<Event>& made) {
     takeSent(
         events, made, [](const Event&) { return false; },
-        [](Event& held, const Event& anew) { held = anew; });
+        [&](Event& held, const Event& anew) { held = eventEdits_.applied(anew.id, anew); });
 }
 
 } // namespace tandro::app

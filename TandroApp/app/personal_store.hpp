@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandro::app {
@@ -44,18 +45,17 @@ public:
     /// Changes reminder `id` with `set` as the person asked, recording the members it changed as their edit,
     /// which each new making of the demo keeps.
     template <class Set> void edit(const std::string& id, Set&& set) {
-        reminders.mutate([&](std::vector<Reminder>& list) {
-            for (auto& r : list)
-                if (r.id == id) {
-                    const Reminder before = r;
-                    set(r);
-                    recordEdit(before, r);
-                }
-        });
+        editIn(reminders, reminderEdits_, id, std::forward<Set>(set));
     }
     /// Records the person's change of a reminder from `before` to `after` (a change already shown).
     void recordEdit(const Reminder& before, const Reminder& after);
-    /// Puts these in place of those held under their ids and adds the others; the rest stay.
+    /// Changes event `id` with `set` as the person asked, recording the members it changed as their edit,
+    /// which each new making of the demo keeps.
+    template <class Set> void editEvent(const std::string& id, Set&& set) {
+        editIn(events, eventEdits_, id, std::forward<Set>(set));
+    }
+    /// Puts these, with the person's own edits of them, in place of those held under their ids and adds the
+    /// others; the rest stay.
     void renew(const std::vector<Event>& made);
 
     /// Whether the event's span meets [from, to); an event whose times do not read meets none.
@@ -73,13 +73,28 @@ public:
         events = std::vector<Event>{};
         madeReminders_.clear();
         reminderEdits_.clear();
+        eventEdits_.clear();
     }
 
 private:
+    template <class Item, class Set>
+    static void editIn(rt::Prop<std::vector<Item>>& items, demo::Edits<Item>& edits, const std::string& id,
+                       Set&& set) {
+        items.mutate([&](std::vector<Item>& list) {
+            for (auto& item : list)
+                if (item.id == id) {
+                    const Item before = item;
+                    set(item);
+                    edits.record(id, before, item);
+                }
+        });
+    }
+
     /// The ids of the reminders the demo made.
     std::set<std::string> madeReminders_;
-    /// The person's own edits of them.
+    /// The person's own edits of them, and of the demo's events.
     demo::Edits<Reminder> reminderEdits_;
+    demo::Edits<Event> eventEdits_;
 };
 
 } // namespace tandro::app

@@ -635,6 +635,13 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         auto me = session->meModel();
         const auto reminder = session->personal->reminders.peek().at(0);
         world.run(me->setDone(reminder, true));
+        // Home's own actions on the person's day: one reminder done, booking times opened around an event.
+        const auto homeDone = session->personal->reminders.peek().at(1);
+        world.run(session->home->markDone(homeDone.id));
+        EXPECT_FALSE(session->home->actionProblem.peek());
+        const auto event = session->personal->events.peek().at(0);
+        world.run(session->home->setOpen(event.id, !event.opened));
+        EXPECT_FALSE(session->home->actionProblem.peek());
         auto inbox = session->inboxModel();
         inbox->selected = inbox->rows.peek().at(1).threadId;
         const std::string filed = inbox->rows.peek().at(2).key;
@@ -688,6 +695,15 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
                                        [&](const auto& r) { return r.id == reminder.id; });
         ASSERT_NE(done, reminders.end());
         EXPECT_TRUE(done->doneAt);
+        const auto doneOnHome = std::find_if(reminders.begin(), reminders.end(),
+                                             [&](const auto& r) { return r.id == homeDone.id; });
+        ASSERT_NE(doneOnHome, reminders.end());
+        EXPECT_TRUE(doneOnHome->doneAt);
+        const auto& events = session->personal->events.peek();
+        const auto opened =
+            std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.id == event.id; });
+        ASSERT_NE(opened, events.end());
+        EXPECT_EQ(opened->opened, !event.opened);
         EXPECT_EQ(inbox->selected.peek(), inbox->rows.peek().at(1).threadId);
         const auto& rows = inbox->rows.peek();
         EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == filed; }))
