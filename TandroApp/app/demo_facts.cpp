@@ -191,6 +191,39 @@ const Facts& facts(Story story) {
     return story == Story::bakery ? bakery() : bikeShop();
 }
 
+std::int64_t balanceOf(const Invoice& invoice, const Payments& paid) {
+    const auto payment = paid.find(invoice.id);
+    if (payment == paid.end() || invoice.status != "sent")
+        return invoice.balance;
+    return std::max<std::int64_t>(0, invoice.balance - payment->second.amount);
+}
+
+bool owing(const Invoice& invoice, const Payments& paid) {
+    return invoice.status == "sent" && balanceOf(invoice, paid) > 0;
+}
+
+bool late(const Invoice& invoice, const Payments& paid) {
+    return owing(invoice, paid) && invoice.dueIn && *invoice.dueIn < 0;
+}
+
+std::vector<Invoice> invoices(Story story, const Payments& paid, const TimeZone& zone, WallTime now) {
+    std::vector<Invoice> out = facts(story).invoices;
+    for (auto& i : out) {
+        const auto payment = paid.find(i.id);
+        if (payment == paid.end() || i.status != "sent")
+            continue;
+        i.balance = balanceOf(i, paid);
+        if (i.balance == 0) {
+            const DateComponents at = zone.calendar().components(payment->second.at);
+            i.status = "paid";
+            i.paidAt = When{std::max(0, daysBefore(payment->second.at, zone, now)), at.hour, at.minute};
+            if (!payment->second.method.empty())
+                i.paidBy = payment->second.method;
+        }
+    }
+    return out;
+}
+
 WallTime happened(When when, const TimeZone& zone, WallTime now) {
     const auto on = [&](int daysAgo) {
         return iso8601::parse(at(when.hour, when.minute, daysAgo, zone, now)).value_or(now);
@@ -231,7 +264,7 @@ std::int64_t beforeTax(std::int64_t amount) {
     return money::share<std::int64_t>(amount, 100, 112);
 }
 
-DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now) {
+DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
     DaySoFar day;
     for (const auto& sale : facts(story).sales) {
         if (!happenedToday(sale.at, zone, now))
@@ -243,15 +276,23 @@ DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now) {
         into.tips += sale.tip;
         day.cashCount += sale.channel != "online" && sale.method == "cash";
     }
-    for (const auto& invoice : facts(story).invoices) {
-        if (!invoice.paidAt || !happenedToday(*invoice.paidAt, zone, now))
-            continue;
-        day.invoices.amount += invoice.total;
+    const auto took = [&](std::int64_t amount, const std::string& method) {
+        day.invoices.amount += amount;
         day.invoices.count += 1;
-        day.invoices.fees += feeOf(invoice.paidBy, invoice.total);
-        if (std::find(day.invoiceMethods.begin(), day.invoiceMethods.end(), invoice.paidBy) ==
+        day.invoices.fees += feeOf(method, amount);
+        if (std::find(day.invoiceMethods.begin(), day.invoiceMethods.end(), method) ==
             day.invoiceMethods.end())
-            day.invoiceMethods.push_back(invoice.paidBy);
+            day.invoiceMethods.push_back(method);
+    };
+    for (const auto& invoice : facts(story).invoices) {
+        // A payment the person recorded counts on the day it was made, what it paid of the invoice.
+        if (const auto payment = paid.find(invoice.id); payment != paid.end() && invoice.status == "sent") {
+            if (daysBefore(payment->second.at, zone, now) == 0)
+                took(invoice.balance - balanceOf(invoice, paid), payment->second.method);
+            continue;
+        }
+        if (invoice.paidAt && happenedToday(*invoice.paidAt, zone, now))
+            took(invoice.total, invoice.paidBy);
     }
     return day;
 }
@@ -302,9 +343,18 @@ std::int64_t paidOfADay(Story story) {
     return paid;
 }
 
-std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now) {
-    const DaySoFar today = daySoFar(story, zone, now);
-    return paidOfADay(story) * earlierDaysOfMonth(zone, now) + today.till.amount + today.invoices.amount +
+std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
+    const DaySoFar today = daySoFar(story, zone, now, paid);
+    const std::int64_t earlierDays = earlierDaysOfMonth(zone, now);
+    // What the person recorded on an earlier day of the month stays in it after midnight.
+    std::int64_t recorded = 0;
+    for (const auto& invoice : facts(story).invoices)
+        if (const auto payment = paid.find(invoice.id); payment != paid.end() && invoice.status == "sent") {
+            const int days = daysBefore(payment->second.at, zone, now);
+            if (days >= 1 && days <= earlierDays)
+                recorded += invoice.balance - balanceOf(invoice, paid);
+        }
+    return paidOfADay(story) * earlierDays + recorded + today.till.amount + today.invoices.amount +
            today.website.amount;
 }
 
@@ -321,8 +371,8 @@ OrdersToGetOut ordersToGetOut(Story story) {
     return out;
 }
 
-std::string dayMoney(Story story, const TimeZone& zone, WallTime now) {
-    const DaySoFar d = daySoFar(story, zone, now);
+std::string dayMoney(Story story, const TimeZone& zone, WallTime now, const Payments& paid) {
+    const DaySoFar d = daySoFar(story, zone, now, paid);
     const auto takings = [](const Takings& t) {
         return R"("amount":)" + n(t.amount) + R"(,"count":)" + n(t.count) + R"(,"fees":)" + n(t.fees);
     };
@@ -332,17 +382,17 @@ std::string dayMoney(Story story, const TimeZone& zone, WallTime now) {
            quotedList(d.invoiceMethods) + R"(},"website":{)" + takings(d.website) + "}}";
 }
 
-std::string dayNeeds(Story story) {
-    std::int64_t late = 0, owed = 0;
+std::string dayNeeds(Story story, const Payments& paid) {
+    std::int64_t lateCount = 0, owed = 0;
     std::vector<std::string> customers;
     for (const auto& invoice : facts(story).invoices)
-        if (invoice.status == "sent" && invoice.dueIn && *invoice.dueIn < 0) {
-            ++late;
-            owed += invoice.balance;
+        if (late(invoice, paid)) {
+            ++lateCount;
+            owed += balanceOf(invoice, paid);
             customers.push_back(invoice.customer);
         }
     const OrdersToGetOut o = ordersToGetOut(story);
-    return R"("overdueInvoices":{"count":)" + n(late) + R"(,"amount":)" + n(owed) + R"(,"customers":)" +
+    return R"("overdueInvoices":{"count":)" + n(lateCount) + R"(,"amount":)" + n(owed) + R"(,"customers":)" +
            quotedList(customers) + R"(},"orders":{"toSend":)" + n(o.toSend) + R"(,"toGetReady":)" +
            n(o.toGetReady) + R"(,"ready":)" + n(o.ready) + "}";
 }

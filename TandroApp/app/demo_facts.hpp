@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,16 @@ struct Invoice {
     std::string paidBy;
 };
 
+/// What the person recorded as paid on a demo invoice: in all, how last and when last.
+struct Payment {
+    std::int64_t amount = 0;
+    WallTime at{};
+    std::string method;
+    bool operator==(const Payment&) const = default;
+};
+/// The payments recorded in the demo on one business's invoices, by invoice id.
+using Payments = std::map<std::string, Payment>;
+
 /// A demo business's facts, from which every figure its screens show is derived.
 struct Facts {
     std::vector<TeamMember> team;
@@ -70,6 +81,15 @@ struct Facts {
     std::int64_t drawerFloat, drawerShort;
 };
 const Facts& facts(Story story);
+
+/// What a sent invoice still asks once `paid` is taken off it; a draft's or a paid one's balance as it is.
+std::int64_t balanceOf(const Invoice& invoice, const Payments& paid);
+/// Whether the invoice is sent and still asks for money once `paid` is taken off it, and whether it is late.
+bool owing(const Invoice& invoice, const Payments& paid);
+bool late(const Invoice& invoice, const Payments& paid);
+/// The business's invoices with `paid` taken off their balances: a sent one paid in full is paid, at the
+/// time of its last payment.
+std::vector<Invoice> invoices(Story story, const Payments& paid, const TimeZone& zone, WallTime now);
 
 /// The instant `when` stands for at `now`, and whether it fell on the demo's day.
 WallTime happened(When when, const TimeZone& zone, WallTime now);
@@ -94,7 +114,8 @@ struct DaySoFar {
     std::int64_t cashCount = 0;
     std::vector<std::string> invoiceMethods;
 };
-DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now);
+/// What the person recorded paid on the day counts among its invoice takings.
+DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 
 /// What the cards took, at the tills and online, and what the processor kept of it: on a whole day like the
 /// demo's (every sale the facts date on it, its later hours too), on the day so far, and this month so far
@@ -108,7 +129,8 @@ Takings cardsThisMonth(Story story, const TimeZone& zone, WallTime now);
 /// days this way, so a month's running total never falls: at midnight the day so far, by then the whole day,
 /// becomes one more earlier day.
 std::int64_t paidOfADay(Story story);
-std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now);
+/// What the person recorded paid on this month's days counts too.
+std::int64_t paidThisMonth(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
 /// The days of this month before `now`'s.
 std::int64_t earlierDaysOfMonth(const TimeZone& zone, WallTime now);
 
@@ -121,8 +143,8 @@ OrdersToGetOut ordersToGetOut(Story story);
 
 /// The day's money and what needs the person, as the service's day overview writes them: Home and Sales show
 /// the same day.
-std::string dayMoney(Story story, const TimeZone& zone, WallTime now);
-std::string dayNeeds(Story story);
+std::string dayMoney(Story story, const TimeZone& zone, WallTime now, const Payments& paid = {});
+std::string dayNeeds(Story story, const Payments& paid = {});
 
 /// Whether `member` works at `minute` of `weekday` (0 Sunday) by their hours, `minutes` long.
 bool works(const TeamMember& member, int weekday, int minute, int minutes);

@@ -5,6 +5,8 @@
 #include "api/contract/endpoints/sign_in_endpoints.hpp"
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tandro::app {
@@ -22,11 +24,20 @@ rt::Task<bool> changeReminder(ModelCalls& calls, PersonalStore& store, APIClient
                               Shown shown) {
     APIClient::Options<NoQuery> options;
     options.path = {{"reminderId", id}};
+    // What the person changed, recorded once the service took it, so that a refill of the demo keeps it.
+    std::optional<std::pair<PersonalStore::Reminder, PersonalStore::Reminder>> edit;
+    for (const auto& r : store.reminders.peek())
+        if (r.id == id) {
+            edit.emplace(r, r);
+            set(edit->second);
+        }
     auto saving = calls.change(
         store.reminders, [&](auto& list) { setOn(list, id, set); },
         [&](auto& now, const auto& before) { putBackItem(now, before, id); },
         client.send<API::MeReminderChange>(std::move(body), std::move(options)), std::move(shown));
     const auto saved = co_await std::move(saving);
+    if (saved && edit)
+        store.recordEdit(edit->first, edit->second);
     co_return saved.has_value();
 }
 

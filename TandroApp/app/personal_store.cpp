@@ -1,6 +1,5 @@
 #include "TandroApp/app/personal_store.hpp"
 
-#include "TandroApp/app/demo_refill.hpp"
 #include "base/time/iso8601.hpp"
 
 #include <algorithm>
@@ -95,26 +94,33 @@ void PersonalStore::add(const std::vector<Event>& more) {
 }
 
 void PersonalStore::renew(const std::vector<Reminder>& made) {
+    std::set<std::string> taken;
     reminders.mutate([&](std::vector<Reminder>& list) {
         for (const auto& anew : made) {
-            const auto before = madeReminders_.find(anew.id);
+            const bool madeBefore = madeReminders_.contains(anew.id);
             const auto held =
                 std::find_if(list.begin(), list.end(), [&](const Reminder& r) { return r.id == anew.id; });
-            if (held != list.end())
-                *held =
-                    before == madeReminders_.end() ? anew : demo::keptChanges(anew, *held, before->second);
-            else if (before == madeReminders_.end())
+            if (held != list.end()) {
+                if (madeBefore)
+                    *held = reminderEdits_.applied(anew.id, anew);
+            } else if (!madeBefore) {
                 list.push_back(anew);
+                taken.insert(anew.id);
+            }
         }
     });
-    for (const auto& anew : made)
-        madeReminders_.insert_or_assign(anew.id, anew);
+    // A held reminder the demo had not made stays the store's own at every making.
+    madeReminders_.merge(taken);
+}
+
+void PersonalStore::recordEdit(const Reminder& before, const Reminder& after) {
+    reminderEdits_.record(after.id, before, after);
 }
 
 void PersonalStore::renew(const std::vector<Event>& made) {
     takeSent(
         events, made, [](const Event&) { return false; },
-        [](Event& held, const Event& anew) { held = anew; });
+        [&](Event& held, const Event& anew) { held = eventEdits_.applied(anew.id, anew); });
 }
 
 } // namespace tandro::app

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "TandroApp/app/demo_refill.hpp"
 #include "api/wire/account/me_events.hpp"
 #include "api/wire/account/me_reminders.hpp"
 #include "base/observe/observe.hpp"
 #include "base/time/wall_time.hpp"
 
-#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandro::app {
@@ -36,11 +38,24 @@ public:
     void add(const std::vector<Reminder>& more);
     /// Adds the events the list does not hold yet (by id); those it holds stay as they are.
     void add(const std::vector<Event>& more);
-    /// The demo's reminders made again: each held one takes the new making with what the person changed
-    /// since the last making kept (done, moved, edited), one the person deleted stays away, the others are
-    /// added; the rest stay.
+    /// The demo's reminders made again: each held one the demo made before takes the new making with the
+    /// person's own edits of it (done, moved, edited), one the person deleted stays away, the others are
+    /// added; the rest stay as they are, a held one the demo had not made before too.
     void renew(const std::vector<Reminder>& made);
-    /// Puts these in place of those held under their ids and adds the others; the rest stay.
+    /// Changes reminder `id` with `set` as the person asked, recording the members it changed as their edit,
+    /// which each new making of the demo keeps.
+    template <class Set> void edit(const std::string& id, Set&& set) {
+        editIn(reminders, reminderEdits_, id, std::forward<Set>(set));
+    }
+    /// Records the person's change of a reminder from `before` to `after` (a change already shown).
+    void recordEdit(const Reminder& before, const Reminder& after);
+    /// Changes event `id` with `set` as the person asked, recording the members it changed as their edit,
+    /// which each new making of the demo keeps.
+    template <class Set> void editEvent(const std::string& id, Set&& set) {
+        editIn(events, eventEdits_, id, std::forward<Set>(set));
+    }
+    /// Puts these, with the person's own edits of them, in place of those held under their ids and adds the
+    /// others; the rest stay.
     void renew(const std::vector<Event>& made);
 
     /// Whether the event's span meets [from, to); an event whose times do not read meets none.
@@ -57,11 +72,29 @@ public:
         reminders = std::vector<Reminder>{};
         events = std::vector<Event>{};
         madeReminders_.clear();
+        reminderEdits_.clear();
+        eventEdits_.clear();
     }
 
 private:
-    /// The demo's last making of each reminder it made, by id.
-    std::map<std::string, Reminder> madeReminders_;
+    template <class Item, class Set>
+    static void editIn(rt::Prop<std::vector<Item>>& items, demo::Edits<Item>& edits, const std::string& id,
+                       Set&& set) {
+        items.mutate([&](std::vector<Item>& list) {
+            for (auto& item : list)
+                if (item.id == id) {
+                    const Item before = item;
+                    set(item);
+                    edits.record(id, before, item);
+                }
+        });
+    }
+
+    /// The ids of the reminders the demo made.
+    std::set<std::string> madeReminders_;
+    /// The person's own edits of them, and of the demo's events.
+    demo::Edits<Reminder> reminderEdits_;
+    demo::Edits<Event> eventEdits_;
 };
 
 } // namespace tandro::app

@@ -13,12 +13,13 @@ CustomersModel::Item row(std::string id, std::string name, std::optional<std::st
 }
 
 // What each customer still owes is what their sent invoices ask, and how many of those are late.
-std::vector<CustomersModel::Item> owing(std::vector<CustomersModel::Item> customers, demo::Story story) {
+std::vector<CustomersModel::Item> owing(std::vector<CustomersModel::Item> customers, demo::Story story,
+                                        const demo::Payments& paid) {
     for (auto& c : customers)
         for (const auto& invoice : demo::facts(story).invoices)
-            if (invoice.status == "sent" && invoice.customer == c.name) {
-                c.balanceDue += invoice.balance;
-                c.overdueInvoices += invoice.dueIn && *invoice.dueIn < 0;
+            if (demo::owing(invoice, paid) && invoice.customer == c.name) {
+                c.balanceDue += demo::balanceOf(invoice, paid);
+                c.overdueInvoices += demo::late(invoice, paid);
             }
     return customers;
 }
@@ -27,7 +28,8 @@ std::vector<CustomersModel::Item> owing(std::vector<CustomersModel::Item> custom
 
 // The people of each demo business (the ones its Home, Bookings, Inbox, orders and payment links name) under
 // the names its sales demo's invoices are made out to, so a demo customer's invoices show in the detail.
-std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story story) {
+std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story story,
+                                                                const demo::Payments& paid) {
     if (story == demo::Story::bakery)
         return owing(
             {
@@ -46,7 +48,7 @@ std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story stor
                 row("c9", "Grace Whitlock", "grace.whitlock@example.com", std::nullopt, std::nullopt),
                 row("c10", "Leo Martins", "leo.martins@example.org", "+1 416-555-0120", std::nullopt),
             },
-            story);
+            story, paid);
     return owing(
         {
             row("c1", "Priya Natarajan", "priya.n@example.com", "+1 416-555-0142", std::nullopt),
@@ -62,7 +64,7 @@ std::vector<CustomersModel::Item> CustomersModel::demoCustomers(demo::Story stor
             row("c9", "Amara Nwosu", "amara.nwosu@example.com", "+1 416-555-0109", std::nullopt),
             row("c10", "Hannah Schmidt", "hannah.schmidt@example.org", std::nullopt, std::nullopt),
         },
-        story);
+        story, paid);
 }
 
 } // namespace tandro

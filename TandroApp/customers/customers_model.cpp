@@ -171,7 +171,8 @@ rt::Task<CustomersModel::Added> CustomersModel::create(CustomerCreateBody body, 
 }
 
 void CustomersModel::showDemo() {
-    auto made = demoCustomers(demo::storyOf(org_));
+    const auto story = demo::storyOf(org_);
+    auto made = demoCustomers(story, demoLedger->paid(story));
     customers = demo.peek() ? demo::refilled(customers.peek(), demoMade_, made) : made;
     demoMade_ = std::move(made);
     demo = true;
@@ -195,7 +196,8 @@ void CustomersModel::showDemo() {
 
 void CustomersModel::showDemoInvoices(const Item& customer) {
     std::vector<Invoice> theirs;
-    if (const auto list = SalesDemo::invoices(demo::storyOf(org_)))
+    const auto story = demo::storyOf(org_);
+    if (const auto list = SalesDemo::invoices(story, demoLedger->paid(story)))
         for (const auto& invoice : list->invoices)
             if (invoice.customerName && *invoice.customerName == customer.name)
                 theirs.push_back(invoice);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_ledger.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "api/wire/customers/customer_create.hpp"
 #include "api/wire/customers/customer_list.hpp"
@@ -79,7 +80,11 @@ public:
     /// takes the open customer again from the new list.
     void showDemo();
     /// A demo business's built-in customers c1 to c8.
-    static std::vector<Item> demoCustomers(demo::Story story = demo::Story::bikeShop);
+    static std::vector<Item> demoCustomers(demo::Story story = demo::Story::bikeShop,
+                                           const demo::Payments& paid = {});
+    /// In demo: the record every demo reader takes (the session's, or one of its own), whose payments the
+    /// rows and the open customer's invoices show.
+    std::shared_ptr<demo::Ledger> demoLedger = std::make_shared<demo::Ledger>();
 
     /// Money in the model's currency, or in `currencyCode` when one is given.
     [[nodiscard]] std::string money(std::int64_t amount,

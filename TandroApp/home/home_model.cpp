@@ -79,6 +79,7 @@ void HomeModel::takeMe(std::optional<MeState> state) {
 }
 
 void HomeModel::showDemoMe(std::optional<MeState> state) {
+    demo = true;
     storeMe(std::move(state), true);
 }
 
@@ -420,6 +421,10 @@ rt::Task<void> HomeModel::loadDay(std::string org) {
 
 rt::Task<void> HomeModel::markDone(std::string id) {
     actionProblem = std::nullopt;
+    if (demo.peek()) {
+        personal_->edit(id, [done = stamp(clock())](auto& r) { r.doneAt = done; });
+        co_return;
+    }
     auto saving = app::markReminder(*this, *personal_, *client_, std::move(id), stamp(clock()), quiet());
     if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);
@@ -431,6 +436,10 @@ rt::Task<void> HomeModel::snooze(std::string id) {
         co_return;
     actionProblem = std::nullopt;
     const std::string at = stamp(TodayRules::snoozeTo(clock(), zone(), 8).at);
+    if (demo.peek()) {
+        personal_->edit(id, [&](auto& r) { r.dueAt = at; });
+        co_return;
+    }
     auto saving = app::moveReminder(*this, *personal_, *client_, std::move(id), at, quiet());
     if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);
@@ -438,6 +447,10 @@ rt::Task<void> HomeModel::snooze(std::string id) {
 
 rt::Task<void> HomeModel::setOpen(std::string eventId, bool open) {
     actionProblem = std::nullopt;
+    if (demo.peek()) {
+        personal_->editEvent(eventId, [open](auto& e) { e.opened = open; });
+        co_return;
+    }
     auto saving = app::openEvent(*this, *personal_, *client_, std::move(eventId), open, quiet());
     if (!co_await std::move(saving))
         actionProblem = std::string(didntWork);

@@ -101,8 +101,14 @@ public:
     rt::Task<bool> addReminder(std::string text, RemindWhen when);
     /// Clears the model and every kept copy (at sign-out). `actionProblem` and `show` stay.
     void reset();
+    /// Filled by the demo: the person's reminder and event changes show in the store, kept as their own
+    /// edits, and send nothing.
+    rt::Prop<bool> demo{false};
     /// The demo's bookings of the day; no request.
-    void showDemoDay(std::vector<DayBooking> bookings) { dayBookings = std::move(bookings); }
+    void showDemoDay(std::vector<DayBooking> bookings) {
+        demo = true;
+        dayBookings = std::move(bookings);
+    }
     /// The demo's personal day, as `takeMe` shows it but beside the person's other reminders: the demo's
     /// take their new values whole (`PersonalStore::renew`), and none goes.
     void showDemoMe(std::optional<MeState> state);

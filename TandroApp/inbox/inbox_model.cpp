@@ -340,7 +340,8 @@ std::shared_ptr<ConversationModel> InboxModel::conversation(const std::string& t
 void InboxModel::showDemo(const InboxListResponse& list, std::optional<WallTime> madeAt) {
     demoAt_ = madeAt ? *madeAt : rt::clock().wall();
     // Filled again, the list keeps what the person did: a conversation filed away stays away.
-    rows = demo.peek() ? demo::refilled(rows.peek(), demoRows_, list.items, keyOf) : list.items;
+    rows = demo.peek() ? demo::refilled(rows.peek(), demoRows_, list.items, demo::Edits<Row>{}, keyOf)
+                       : list.items;
     demoRows_ = list.items;
     demo = true;
     counts = list.counts;

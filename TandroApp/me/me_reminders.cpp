@@ -167,11 +167,7 @@ rt::Task<void> MeModel::setDone(Reminder reminder, bool done) {
         co_return;
     auto doneAt = done ? std::optional<std::string>(writeTime(clock())) : std::nullopt;
     if (demo.peek()) {
-        reminders.mutate([&](std::vector<Reminder>& items) {
-            for (auto& r : items)
-                if (r.id == reminder.id)
-                    r.doneAt = doneAt;
-        });
+        personal_->edit(reminder.id, [&](Reminder& r) { r.doneAt = doneAt; });
         co_return;
     }
     auto saving = app::markReminder(*this, *personal_, *client_, reminder.id, std::move(doneAt));

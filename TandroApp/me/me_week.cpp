@@ -88,11 +88,7 @@ rt::Task<void> MeModel::setOpen(Event event, bool open) {
     if (std::none_of(list.begin(), list.end(), [&](const Event& e) { return e.id == event.id; }))
         co_return;
     if (demo.peek()) {
-        events.mutate([&](std::vector<Event>& items) {
-            for (auto& e : items)
-                if (e.id == event.id)
-                    e.opened = open;
-        });
+        personal_->editEvent(event.id, [open](Event& e) { e.opened = open; });
         co_return;
     }
     auto saving = app::openEvent(*this, *personal_, *client_, event.id, open);

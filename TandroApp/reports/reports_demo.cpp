@@ -54,9 +54,9 @@ struct Dates {
         lastYearFrom, lastYearTo;
 };
 
-Dates datesOfToday() {
+Dates datesOfToday(WallTime now) {
     using namespace std::chrono;
-    const Day today = calendar_day::parse(demo::date()).value_or(Day{});
+    const Day today = calendar_day::parse(demo::date(0, TimeZone::current(), now)).value_or(Day{});
     const year_month_day ymd(today);
     const auto text = [](year_month_day d) { return calendar_day::format(sys_days(d)); };
     const year_month firstOfMonth = ymd.year() / ymd.month();
@@ -83,19 +83,22 @@ std::string q(const std::string& text) {
 } // namespace
 
 std::string periodJSON(demo::Story story) {
+    return periodJSON(story, {}, rt::clock().wall());
+}
+
+std::string periodJSON(demo::Story story, const demo::Payments& paid, WallTime now) {
     const Facts& told = demo::facts(story);
     const TimeZone zone = TimeZone::current();
-    const auto now = rt::clock().wall();
     // Who owes: what each customer's sent invoices still ask, not yet due or late.
     std::vector<std::string> names;
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> owing;
     for (const auto& invoice : told.invoices) {
-        if (invoice.status != "sent")
+        if (!demo::owing(invoice, paid))
             continue;
         if (!owing.contains(invoice.customer))
             names.push_back(invoice.customer);
         auto& [due, late] = owing[invoice.customer];
-        (invoice.dueIn && *invoice.dueIn < 0 ? late : due) += invoice.balance;
+        (demo::late(invoice, paid) ? late : due) += demo::balanceOf(invoice, paid);
     }
     // The largest debt first.
     std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
@@ -114,10 +117,10 @@ std::string periodJSON(demo::Story story) {
     // over the 5% GST and 7% PST, both charged on the same sales; the credit note of the 4th gave back the
     // PST.
     const std::int64_t intoMonth = demo::earlierDaysOfMonth(zone, now);
-    const std::int64_t paidThisMonth = demo::paidThisMonth(story, zone, now);
+    const std::int64_t paidThisMonth = demo::paidThisMonth(story, zone, now, paid);
     const std::int64_t net = demo::beforeTax(paidThisMonth), gst = demo::gstOf(net), pst = demo::pstOf(net);
     const std::int64_t credit = intoMonth >= 4 ? told.credit : 0, creditTax = demo::pstOf(credit);
-    const Dates d = datesOfToday();
+    const Dates d = datesOfToday(now);
     const std::string zoneText = q(zone.identifier());
     const auto preset = [](const char* key, const std::string& from, const std::string& to) {
         return R"({"key": ")" + std::string(key) + R"(", "from": )" + q(from) + R"(, "to": )" + q(to) + "}";
@@ -248,7 +251,7 @@ std::string endOfDayJSON(demo::Story story, WallTime now) {
     std::string registers;
     for (const auto& r : told.registers)
         registers += (registers.empty() ? "\"" : ", \"") + r + "\"";
-    const std::string today = q(datesOfToday().today);
+    const std::string today = q(datesOfToday(now).today);
     return R"({
   "day": )" +
            today + R"(, "today": )" + today + R"(, "timeZone": )" + q(zone.identifier()) +

@@ -86,8 +86,10 @@ ReportsModel::ReportsModel(std::shared_ptr<APIClient> client, std::optional<std:
 
 void ReportsModel::showDemo() {
     demo = true;
-    report = decoded<SalesReportsResponse>(ReportsDemo::periodJSON(demo::storyOf(org_)));
-    endOfDay = decoded<EndOfDayResponse>(ReportsDemo::endOfDayJSON(demo::storyOf(org_)));
+    const auto story = demo::storyOf(org_);
+    const WallTime moment = demoLedger->moment();
+    report = decoded<SalesReportsResponse>(ReportsDemo::periodJSON(story, demoLedger->paid(story), moment));
+    endOfDay = decoded<EndOfDayResponse>(ReportsDemo::endOfDayJSON(story, moment));
     loaded = true;
     dayLoaded = true;
 }
@@ -102,7 +104,13 @@ SalesReportsQuery ReportsModel::query() const {
 }
 
 rt::Task<void> ReportsModel::load() {
-    if (!org_ || demo.peek()) {
+    if (demo.peek()) {
+        // The report's own refresh brings every demo figure to now.
+        demoLedger->refresh(rt::clock().wall());
+        showDemo();
+        co_return;
+    }
+    if (!org_) {
         loaded = true;
         co_return;
     }

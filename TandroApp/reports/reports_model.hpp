@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_ledger.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "TandroApp/app/web_page.hpp"
@@ -121,7 +122,10 @@ public:
 
     const std::optional<std::string>& org() const { return org_; }
 
+    /// Fills the model from the built-in demo data: its figures of the ledger's moment and payments.
     void showDemo();
+    /// In demo: the record every demo reader takes (the session's, or one of its own).
+    std::shared_ptr<demo::Ledger> demoLedger = std::make_shared<demo::Ledger>();
 
     // The period report.
     /// What the period report asks for the current choice.
@@ -172,6 +176,8 @@ private:
 namespace ReportsDemo {
 /// A demo business's month and its day at the tills.
 std::string periodJSON(demo::Story story = demo::Story::bikeShop);
+/// The month up to `now`, with what `paid` records taken off who owes and added to what came in.
+std::string periodJSON(demo::Story story, const demo::Payments& paid, WallTime now);
 std::string endOfDayJSON(demo::Story story = demo::Story::bikeShop);
 /// The day at the tills as it stands at `now`.
 std::string endOfDayJSON(demo::Story story, WallTime now);

@@ -96,7 +96,7 @@ rt::Task<void> SalesModel::selectInvoice(std::optional<std::string> id) {
     if (!id || !org_)
         co_return;
     if (demo.peek()) {
-        invoice = SalesDemo::invoice(*id, demo::storyOf(org_), demoPaid_);
+        invoice = SalesDemo::invoice(*id, demo::storyOf(org_), demoLedger->paid(demo::storyOf(org_)));
         co_return;
     }
     auto reading =

@@ -198,24 +198,33 @@ Priced priced(const Sale& o) {
 
 } // namespace
 
-std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story) {
+std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story, const demo::Payments& paid) {
+    return today(story, paid, rt::clock().wall());
+}
+
+std::optional<TodayOverviewResponse> SalesDemo::today(demo::Story story, const demo::Payments& paid,
+                                                      WallTime now) {
     const TimeZone zone = TimeZone::current();
-    const auto now = rt::clock().wall();
     return decode<TodayOverviewResponse>(
-        R"({"day":")" + demo::date() + R"(","timeZone":")" + zone.identifier() +
+        R"({"day":")" + demo::date(0, zone, now) + R"(","timeZone":")" + zone.identifier() +
         R"(","currency":"CAD","at":")" + iso8601::format(now, iso8601::Fraction::milliseconds) + R"(",)" +
-        demo::dayMoney(story, zone, now) + R"(,"needs":{)" + demo::dayNeeds(story) + "}}");
+        demo::dayMoney(story, zone, now, paid) + R"(,"needs":{)" + demo::dayNeeds(story, paid) + "}}");
 }
 
 std::optional<TodayReportResponse> SalesDemo::report(demo::Story story) {
-    const std::string zone = TimeZone::current().identifier();
+    return report(story, rt::clock().wall());
+}
+
+std::optional<TodayReportResponse> SalesDemo::report(demo::Story story, WallTime now) {
+    const TimeZone here = TimeZone::current();
+    const std::string zone = here.identifier();
     // Every sale of the day so far, at the tills and on the website, by how it was paid and what it sold.
     std::int64_t count = 0, total = 0, tips = 0, fees = 0;
     std::vector<std::string> methods;
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> byMethod; // count, total
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> sold;     // qty, total
     for (const auto& sale : demo::facts(story).sales) {
-        if (!isToday(sale.at))
+        if (!demo::happenedToday(sale.at, here, now))
             continue;
         ++count;
         total += sale.total;
@@ -247,12 +256,12 @@ std::optional<TodayReportResponse> SalesDemo::report(demo::Story story) {
         top += std::string(top.empty() ? "" : ",") + R"({"name":")" + name + R"(","qty":)" +
                std::to_string(figures.first) + R"(,"total":)" + std::to_string(figures.second) + "}";
     return decode<TodayReportResponse>(
-        R"({"date":")" + demo::date() + R"(","timeZone":")" + zone + R"(","from":")" + at(0, 0, 0) +
-        R"(","to":")" + at(23, 59, 0) + R"(","scope":"business","currency":"CAD","count":)" +
-        std::to_string(count) + R"(,"total":)" + std::to_string(total) + R"(,"tips":)" +
-        std::to_string(tips) + R"(,"refunded":0,"net":)" + std::to_string(total) + R"(,"fees":)" +
-        std::to_string(fees) + R"(,"byMethod":[)" + byMethodJSON + R"(],"topItems":[)" + top +
-        R"(],"byPerson":[]})");
+        R"({"date":")" + demo::date(0, here, now) + R"(","timeZone":")" + zone + R"(","from":")" +
+        at(0, 0, 0, here, now) + R"(","to":")" + at(23, 59, 0, here, now) +
+        R"(","scope":"business","currency":"CAD","count":)" + std::to_string(count) + R"(,"total":)" +
+        std::to_string(total) + R"(,"tips":)" + std::to_string(tips) + R"(,"refunded":0,"net":)" +
+        std::to_string(total) + R"(,"fees":)" + std::to_string(fees) + R"(,"byMethod":[)" + byMethodJSON +
+        R"(],"topItems":[)" + top + R"(],"byPerson":[]})");
 }
 
 std::vector<OrdersResponse::Order> SalesDemo::orders(demo::Story story) {
@@ -269,25 +278,9 @@ std::vector<PaymentLinksResponse::Item> SalesDemo::links(demo::Story story) {
 
 namespace {
 
-// The business's invoices with the payments the person recorded: a sent one paid in full is paid, at the
-// time of its last payment.
+// The business's invoices with the payments the person recorded, at the host's now.
 std::vector<DemoInvoice> invoicesOf(demo::Story story, const SalesDemo::Payments& payments) {
-    std::vector<DemoInvoice> out = demo::facts(story).invoices;
-    const TimeZone zone = TimeZone::current();
-    const WallTime now = rt::clock().wall();
-    for (auto& i : out) {
-        const auto payment = payments.find(i.id);
-        if (payment == payments.end() || i.status != "sent")
-            continue;
-        i.balance = std::max<std::int64_t>(0, i.balance - payment->second.amount);
-        if (i.balance == 0) {
-            const DateComponents at = zone.calendar().components(payment->second.at);
-            i.status = "paid";
-            i.paidAt =
-                demo::When{std::max(0, demo::daysBefore(payment->second.at, zone, now)), at.hour, at.minute};
-        }
-    }
-    return out;
+    return demo::invoices(story, payments, TimeZone::current(), rt::clock().wall());
 }
 
 } // namespace
@@ -390,10 +383,13 @@ std::optional<OrderResponse> SalesDemo::order(std::string_view id, demo::Story s
 }
 
 std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story) {
+    return payouts(story, rt::clock().wall());
+}
+
+std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story, WallTime now) {
     // The next payout pays out a whole day's card sales and is still to reach the bank; today's are on their
     // way; the month counts the card sales from its first day; the earlier payouts came some days ago.
     const TimeZone zone = TimeZone::current();
-    const auto now = rt::clock().wall();
     const Story& told = storyOf(story);
     const demo::Takings day = demo::cardsOfADay(story), today = demo::cardsSoFar(story, zone, now);
     const demo::Takings month = demo::cardsThisMonth(story, zone, now);
@@ -411,8 +407,6 @@ std::optional<PayoutsResponse> SalesDemo::payouts(demo::Story story) {
 void SalesModel::showDemo() {
     demo = true;
     const auto story = demo::storyOf(org_);
-    today = SalesDemo::today(story);
-    report = SalesDemo::report(story);
     auto all = SalesDemo::orders(story);
     recent = std::vector<Order>(all.begin(), all.begin() + std::min<std::size_t>(6, all.size()));
     std::erase_if(all, [](const Order& o) { return o.fulfilmentStatus.rawValue == "picked_up"; });
@@ -421,11 +415,9 @@ void SalesModel::showDemo() {
     ordersLoaded = true;
     invoicesLoaded = true;
     links = SalesDemo::links(story);
-    payouts = SalesDemo::payouts(story);
     linksLoaded = true;
     payoutsLoaded = true;
-    reports_->showDemo();
-    showDemoInvoices();
+    showDemoFigures();
     // A refill takes the open order again: made anew while the demo lists it, else closed.
     if (const auto open = selectedOrderId.peek()) {
         order = SalesDemo::order(*open, story);
@@ -435,11 +427,23 @@ void SalesModel::showDemo() {
     }
 }
 
+void SalesModel::showDemoFigures() {
+    const auto story = demo::storyOf(org_);
+    const WallTime moment = demoLedger->moment();
+    today = SalesDemo::today(story, demoLedger->paid(story), moment);
+    report = SalesDemo::report(story, moment);
+    payouts = SalesDemo::payouts(story, moment);
+    reports_->demoLedger = demoLedger;
+    reports_->showDemo();
+    showDemoInvoices();
+}
+
 void SalesModel::showDemoInvoices() {
     const auto story = demo::storyOf(org_);
-    invoices = SalesDemo::invoices(story, demoPaid_);
+    const auto& paid = demoLedger->paid(story);
+    invoices = SalesDemo::invoices(story, paid);
     if (const auto open = selectedInvoiceId.peek()) {
-        invoice = SalesDemo::invoice(*open, story, demoPaid_);
+        invoice = SalesDemo::invoice(*open, story, paid);
         invoiceProblem = std::nullopt;
         if (!invoice.peek())
             selectedInvoiceId = std::nullopt;

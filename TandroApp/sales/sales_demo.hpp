@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/app/demo_time.hpp"
 #include "TandroApp/app/time_zone.hpp"
 #include "api/wire/invoices/invoice_record.hpp"
@@ -37,18 +38,18 @@ template <class T> std::optional<T> decode(std::string_view text) {
     }
 }
 
-std::optional<TodayOverviewResponse> today(demo::Story story = demo::Story::bikeShop);
+/// The day's money and needs, the report of the day and the payouts, as of `now` (the demo's moment), with
+/// what `paid` records.
+std::optional<TodayOverviewResponse> today(demo::Story story = demo::Story::bikeShop,
+                                           const demo::Payments& paid = {});
+std::optional<TodayOverviewResponse> today(demo::Story story, const demo::Payments& paid, WallTime now);
 std::optional<TodayReportResponse> report(demo::Story story = demo::Story::bikeShop);
+std::optional<TodayReportResponse> report(demo::Story story, WallTime now);
 std::vector<OrdersResponse::Order> orders(demo::Story story = demo::Story::bikeShop);
 std::vector<PaymentLinksResponse::Item> links(demo::Story story = demo::Story::bikeShop);
-/// What the person recorded as paid on a demo invoice: in all, and when last.
-struct Payment {
-    std::int64_t amount = 0;
-    WallTime at{};
-    bool operator==(const Payment&) const = default;
-};
-/// The payments recorded in the demo, by invoice id.
-using Payments = std::map<std::string, Payment>;
+/// What the person recorded as paid on a demo invoice, and those payments by invoice id.
+using Payment = demo::Payment;
+using Payments = demo::Payments;
 
 /// The invoices, with what `paid` records taken off their balances (paid in full, an invoice is paid).
 std::optional<InvoicesResponse> invoices(demo::Story story = demo::Story::bikeShop,
@@ -57,6 +58,7 @@ std::optional<InvoiceResponse> invoice(std::string_view id, demo::Story story = 
                                        const Payments& paid = {});
 std::optional<OrderResponse> order(std::string_view id, demo::Story story = demo::Story::bikeShop);
 std::optional<PayoutsResponse> payouts(demo::Story story = demo::Story::bikeShop);
+std::optional<PayoutsResponse> payouts(demo::Story story, WallTime now);
 
 } // namespace SalesDemo
 

@@ -192,11 +192,10 @@ rt::Task<std::optional<Problem>> SalesModel::recordPayment(std::string invoiceId
                                                            std::optional<std::string> reference,
                                                            bool sendReceipt, std::string key) {
     if (demo.peek() && org_ && amount > 0) {
-        // The demo sends nothing, but the invoice shows what the person recorded.
-        auto& paid = demoPaid_[invoiceId];
-        paid.amount += amount;
-        paid.at = paidOn;
-        showDemoInvoices();
+        // The demo sends nothing, but every place that shows the invoice's money shows what the person
+        // recorded: the session's readers through the ledger, this model at once.
+        demoLedger->record(demo::storyOf(org_), invoiceId, amount, std::string(rawValue(method)), paidOn);
+        showDemoFigures();
     }
     RecordPaymentBody body{};
     body.amount = amount;

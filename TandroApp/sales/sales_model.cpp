@@ -288,7 +288,14 @@ rt::Task<void> SalesModel::sideLoads() {
 }
 
 rt::Task<void> SalesModel::loadOverview() {
-    if (!org_ || demo.peek()) {
+    if (demo.peek()) {
+        // The overview's own refresh brings every demo figure to now.
+        demoLedger->refresh(rt::clock().wall());
+        showDemoFigures();
+        overviewLoaded = true;
+        co_return;
+    }
+    if (!org_) {
         overviewLoaded = true;
         co_return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TandroApp/app/demo_ledger.hpp"
 #include "TandroApp/app/model_calls.hpp"
 #include "TandroApp/app/money_confirming.hpp"
 #include "TandroApp/app/time_zone.hpp"
@@ -205,6 +206,12 @@ public:
     /// Fills the model from the built-in demo data, keeping the payments recorded in it; again later, it
     /// takes the open order and invoice again from the new data.
     void showDemo();
+    /// In demo: the day's money, its report, the payouts, the reports and the invoices again, of the
+    /// ledger's moment and payments.
+    void showDemoFigures();
+    /// In demo: the record every demo reader takes (the session's, or one of its own), where a payment the
+    /// person records is kept.
+    std::shared_ptr<demo::Ledger> demoLedger = std::make_shared<demo::Ledger>();
 
     // The overview.
     rt::Task<void> loadOverview();
@@ -311,8 +318,6 @@ private:
     std::optional<std::string> org_;
     std::shared_ptr<MoneyConfirming> confirm_;
     std::shared_ptr<ReportsModel> reports_;
-    /// In demo: the payments the person recorded, which every refill keeps.
-    SalesDemo::Payments demoPaid_;
     /// In demo: the invoices with those payments, and the open one made anew or closed.
     void showDemoInvoices();
 };

@@ -386,7 +386,7 @@ std::vector<AskTurn> Launch::demoTurns(const Proposal& proposal) {
 }
 
 std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const std::string& zoneId,
-                                                       demo::Story story) {
+                                                       demo::Story story, const demo::Payments& paid) {
     const std::string zone = knownZone(zoneId);
     const Calendar calendar(zone);
     const DateComponents parts = calendar.components(now);
@@ -415,10 +415,10 @@ std::optional<TodayOverviewResponse> Launch::demoToday(rt::WallTime now, const s
         std::string(R"({"day":")") + day + R"(","timeZone":")" + zone + R"(","currency":"CAD","at":")" +
         at(now) + R"(",
         )" +
-        demo::dayMoney(story, TimeZone(zone), now) +
+        demo::dayMoney(story, TimeZone(zone), now, paid) +
         R"(,
         "needs":{)" +
-        demo::dayNeeds(story) + R"(,
+        demo::dayNeeds(story, paid) + R"(,
                  "messages":{"needsReply":)" +
         std::to_string(told.needsReply) + R"(,"latest":{"id":"demo-c1","name":")" + told.latestName +
         R"(",

@@ -2,6 +2,7 @@
 
 #include "TandroApp/app/app_environment.hpp"
 #include "TandroApp/app/demo_business.hpp"
+#include "TandroApp/app/demo_facts.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/ask/ask_model.hpp"
 #include "TandroApp/ask/proposal.hpp"
@@ -98,7 +99,8 @@ struct Launch {
     static const std::optional<Proposal>& demoProposal(demo::Story story = demo::Story::bikeShop);
     /// A demo business's day overview and the bookings of its day, which its Bookings shows too.
     static std::optional<TodayOverviewResponse> demoToday(rt::WallTime now, const std::string& zone,
-                                                          demo::Story story = demo::Story::bikeShop);
+                                                          demo::Story story = demo::Story::bikeShop,
+                                                          const demo::Payments& paid = {});
     static std::vector<DayBooking> demoDay(rt::WallTime now, const std::string& zone,
                                            demo::Story story = demo::Story::bikeShop);
     static std::vector<AskTurn> demoTurns(const Proposal& proposal);

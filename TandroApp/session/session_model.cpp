@@ -36,15 +36,27 @@ namespace tandro {
 
 namespace {
 
+// A demo day overview with the ledger's figures: its moment, the day's money and what is late.
+void takeFigures(TodayOverviewResponse& day, demo::Story story, const demo::Ledger& ledger) {
+    const auto figures = Launch::demoToday(ledger.moment(), day.timeZone, story, ledger.paid(story));
+    if (!figures)
+        return;
+    day.at = figures->at;
+    day.money = figures->money;
+    day.needs.overdueInvoices = figures->needs.overdueInvoices;
+}
+
 // Fills Home with a demo business's day: the first business's is the one the launch gave, another tells its
-// own.
-void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewResponse& today) {
+// own; the figures are the ledger's.
+void showDemoHome(HomeModel& home, const std::string& id, const TodayOverviewResponse& today,
+                  const demo::Ledger& ledger) {
     const auto story = demo::storyOf(id);
     const auto now = rt::clock().wall();
     std::optional<TodayOverviewResponse> own;
     if (story != demo::Story::bikeShop)
         own = Launch::demoToday(now, today.timeZone, story);
-    const TodayOverviewResponse& shown = own ? *own : today;
+    TodayOverviewResponse shown = own ? *own : today;
+    takeFigures(shown, story, ledger);
     home.orgId = id;
     home.today = shown;
     home.showDemoMe(MeState::from(shown.me));
@@ -196,6 +208,11 @@ rt::Task<void> SessionModel::signedIn(StoredSession session) {
 
 rt::Task<void> SessionModel::refresh() {
     auto self = shared_from_this();
+    if (phase.peek() == Phase::signedIn && demo_.peek()) {
+        // Nothing to ask: every section's figures come to this moment together.
+        demoLedger_->refresh(rt::clock().wall());
+        co_return;
+    }
     if (phase.peek() != Phase::signedIn || demo_.peek() || refreshing_.peek())
         co_return;
     refreshing_ = true;
@@ -443,7 +460,7 @@ void SessionModel::fillHomeFromDemo() {
     const auto& today = demoToday_.peek();
     const auto& id = space.peek().businessId;
     if (id && today) {
-        showDemoHome(*home, *id, *today);
+        showDemoHome(*home, *id, *today, *demoLedger_);
         sections = demoBusinessSections();
     } else {
         home->orgId = std::nullopt;
@@ -588,8 +605,10 @@ std::shared_ptr<SalesModel> SessionModel::salesModel() {
     return lookup(salesModels_, modelKey(), [&] {
         auto model = std::make_shared<SalesModel>(client, modelOrg(), timeZoneForModels(),
                                                   currencyForModels(), confirm);
-        if (demo_.peek())
+        if (demo_.peek()) {
+            model->demoLedger = demoLedger_;
             model->showDemo();
+        }
         return model;
     });
 }
@@ -612,8 +631,10 @@ std::shared_ptr<BookingsModel> SessionModel::bookingsModel() {
 std::shared_ptr<CustomersModel> SessionModel::customersModel() {
     return lookup(customerModels_, modelKey(), [&] {
         auto model = std::make_shared<CustomersModel>(client, modelOrg(), currencyForModels());
-        if (demo_.peek())
+        if (demo_.peek()) {
+            model->demoLedger = demoLedger_;
             model->showDemo();
+        }
         return model;
     });
 }
@@ -710,11 +731,33 @@ void SessionModel::setForDemo(std::vector<Business> list, std::optional<TodayOve
         space = Space::business(list.front().id);
     setClientOrg();
     demoToday_ = today;
+    demoLedger_->moveTo(rt::clock().wall());
+    std::weak_ptr<SessionModel> weak = weak_from_this();
+    demoLedger_->changed = [weak] {
+        if (auto session = weak.lock())
+            session->showDemoFigures();
+    };
     if (today && space.peek().businessId)
-        showDemoHome(*home, *space.peek().businessId, *today);
+        showDemoHome(*home, *space.peek().businessId, *today, *demoLedger_);
     sections = demoBusinessSections();
     demoDatedAt_ = rt::clock().wall();
     awaitDemoDay();
+}
+
+void SessionModel::showDemoFigures() {
+    if (auto today = demoToday_.peek()) {
+        takeFigures(*today, demo::Story::bikeShop, *demoLedger_);
+        demoToday_ = std::move(today);
+    }
+    if (const auto& org = home->orgId.peek())
+        if (auto shown = home->today.peek()) {
+            takeFigures(*shown, demo::storyOf(*org), *demoLedger_);
+            home->today = std::move(shown);
+        }
+    for (const auto& [key, sales] : salesModels_)
+        sales->showDemoFigures();
+    for (const auto& [key, customers] : customerModels_)
+        customers->showDemo();
 }
 
 SessionModel::~SessionModel() {
@@ -755,7 +798,9 @@ void SessionModel::turnDemoDay() {
     const WallTime now = rt::clock().wall();
     const auto& today = demoToday_.peek();
     const std::string zoneId = today ? today->timeZone : systemTimeZoneId();
-    demoToday_ = Launch::demoToday(now, zoneId);
+    demoLedger_->moveTo(now);
+    demoToday_ =
+        Launch::demoToday(now, zoneId, demo::Story::bikeShop, demoLedger_->paid(demo::Story::bikeShop));
     // Every model filled in demo is filled again as it was made, in the order a start makes them, so that
     // each screen's dates read as a fresh start's now do; each keeps what the person did in it and takes its
     // open item again from its new list.
@@ -763,10 +808,17 @@ void SessionModel::turnDemoDay() {
     if (me_)
         me_->showDemo(now, true);
     for (const auto& [key, bookings] : bookingModels_) {
-        // A Bookings on the clock's day stays on it.
-        const Calendar& calendar = bookings->timeZone.peek().calendar();
-        if (calendar.isSameDay(bookings->anchor.peek(), demoDatedAt_) &&
-            !calendar.isSameDay(now, demoDatedAt_))
+        // A Bookings with a visit open on Home's day follows the visit to Home's new day, so that it stays
+        // open and in view; else one on the clock's day stays on it.
+        const TimeZone& zone = bookings->timeZone.peek();
+        const Calendar& calendar = zone.calendar();
+        const WallTime homeWas = TodayRules::shownDay(demoDatedAt_, zone).range.lowerBound;
+        const WallTime homeIs = TodayRules::shownDay(now, zone).range.lowerBound;
+        if (bookings->selectedId.peek() && calendar.isSameDay(bookings->anchor.peek(), homeWas) &&
+            !calendar.isSameDay(homeWas, homeIs))
+            bookings->anchor = homeIs;
+        else if (calendar.isSameDay(bookings->anchor.peek(), demoDatedAt_) &&
+                 !calendar.isSameDay(now, demoDatedAt_))
             bookings->anchor = now;
         bookings->showDemo();
     }

@@ -3,6 +3,7 @@
 #include "TandroApp/app/app_environment.hpp"
 #include "TandroApp/app/app_section.hpp"
 #include "TandroApp/app/deep_link.hpp"
+#include "TandroApp/app/demo_ledger.hpp"
 #include "TandroApp/app/off_main.hpp"
 #include "TandroApp/app/personal_store.hpp"
 #include "TandroApp/app/space.hpp"
@@ -242,6 +243,9 @@ private:
     /// reports, Customers, Marketing, Website, the Inbox and Me (its reminders, notes and calendar). What the
     /// person did stays done, and each open item is taken again from its section's new list.
     void turnDemoDay();
+    /// In demo: every reader's balances, overdue counts and day's takings again, of the ledger's moment and
+    /// payments (after a payment or a refresh), leaving the rest of each section as it is.
+    void showDemoFigures();
 
     app::OffMainRunners runners_;
     rt::TaskSlot signingOut_;
@@ -271,6 +275,9 @@ private:
     rt::Prop<std::optional<TodayOverviewResponse>> demoToday_{};
     /// When the demo's sections were last dated.
     WallTime demoDatedAt_{};
+    /// In demo: the one record of what the person did and of the moment the figures are of, which every
+    /// demo reader takes.
+    std::shared_ptr<demo::Ledger> demoLedger_ = std::make_shared<demo::Ledger>();
     rt::Prop<bool> keepingFresh_{false};
     rt::Prop<bool> refreshing_{false};
     /// Counts sign-ins and sign-outs, so that an answer for an earlier person is recognised as late.

@@ -21,10 +21,10 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-rt::Task<void> loadInto(ui::State<Shown> shown, std::optional<std::string> url, bool demo,
-                        demo::Story story) {
+rt::Task<void> loadInto(ui::State<Shown> shown, std::optional<std::string> url, bool demo, demo::Story story,
+                        bool changeLive) {
     if (demo)
-        shown.set(Shown{std::nullopt, PreviewPane::demoPage(story, url)});
+        shown.set(Shown{std::nullopt, PreviewPane::demoPage(story, url, changeLive)});
     else if (url && PreviewPane::previewable(*url))
         shown.set(Shown{*url, std::nullopt});
     co_return;
@@ -32,8 +32,8 @@ rt::Task<void> loadInto(ui::State<Shown> shown, std::optional<std::string> url, 
 
 } // namespace
 
-std::string PreviewPane::demoPage(demo::Story story, const std::optional<std::string>& url) {
-    return WebsiteDemo::page(url, story);
+std::string PreviewPane::demoPage(demo::Story story, const std::optional<std::string>& url, bool changeLive) {
+    return WebsiteDemo::page(url, story, changeLive);
 }
 
 bool PreviewPane::previewable(std::string_view url) {
@@ -70,8 +70,10 @@ ui::Node PreviewPane::body(ui::Context& context) const {
     ui::Node stack = ui::ZStack({web, top});
     stack.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
         .background(kit::color(Palette::fill3))
-        .task(std::make_tuple(url, demo, story),
-              [shown, url = url, demo = demo, story = story] { return loadInto(shown, url, demo, story); });
+        .task(std::make_tuple(url, demo, story, changeLive),
+              [shown, url = url, demo = demo, story = story, changeLive = changeLive] {
+                  return loadInto(shown, url, demo, story, changeLive);
+              });
     return stack;
 }
 

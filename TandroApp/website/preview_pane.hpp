@@ -21,12 +21,15 @@ struct PreviewPane {
     bool interactive = true;
     /// Whose sample page demo mode shows.
     demo::Story story = demo::Story::bikeShop;
+    /// In demo: the person put the waiting change live, so the live site's page shows it.
+    bool changeLive = false;
 
     /// Seconds a load may take before it is stopped.
     static constexpr double loadTimeout = 30;
     /// The sample page of demo mode at that address, loaded with the base "about:blank".
     static std::string demoPage(demo::Story story = demo::Story::bikeShop,
-                                const std::optional<std::string>& url = std::nullopt);
+                                const std::optional<std::string>& url = std::nullopt,
+                                bool changeLive = false);
     /// Only web addresses are shown in the preview.
     static bool previewable(std::string_view url);
 

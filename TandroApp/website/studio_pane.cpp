@@ -92,7 +92,8 @@ ui::Node StudioPane::body(ui::Context& context) const {
 
     ui::Node chat = StudioChat{m};
     chat.frame(ui::FrameSpec{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).id("studio-chat");
-    ui::Node page = PreviewPane{preview, m->demo.get(), *phoneWidth};
+    ui::Node page =
+        PreviewPane{preview, m->demo.get(), *phoneWidth, true, demo::storyOf(m->org()), m->latestLive()};
     // Each reload is a new page, loading the same address from the start.
     page.id("preview-" + std::to_string(*reload)).padding(ui::EdgeInsets{0, 12, 12, 12});
     // The preview's own controls go with it, so none of them acts on a preview that is not shown.

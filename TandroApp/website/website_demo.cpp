@@ -285,7 +285,7 @@ std::optional<StudioStateResponse> runner(demo::Story story) {
     return decoded<StudioStateResponse>(runnerJSON(storyOf(story)));
 }
 
-std::string page(const std::optional<std::string>& url, demo::Story story) {
+std::string page(const std::optional<std::string>& url, demo::Story story, bool changeLive) {
     const auto bare = [](std::string_view address) {
         while (address.ends_with('/'))
             address.remove_suffix(1);
@@ -303,6 +303,7 @@ std::string page(const std::optional<std::string>& url, demo::Story story) {
         }
         if (bare(*url) == "https://" + std::string(site.mainHost)) {
             story = whose;
+            changed = changeLive;
             break;
         }
     }

@@ -147,7 +147,8 @@ ui::Node WebsiteHome::body(ui::Context& context) const {
     if (site) {
         page.push_back(statusLine(context, *site));
         // The preview panel.
-        ui::Node preview = PreviewPane{m->previewURL(), m->demo.get(), false, false, demo::storyOf(m->org())};
+        ui::Node preview = PreviewPane{m->previewURL(), m->demo.get(),           false,
+                                       false,           demo::storyOf(m->org()), m->latestLive()};
         preview.frame(ui::FrameSpec{.height = 300})
             .clipShape(ui::roundedRectangle(10))
             .border(kit::color(Palette::line), 1, ui::roundedRectangle(10))

@@ -55,6 +55,10 @@ void WebsiteModel::showDemo() {
     demo = true;
     const auto story = demo::storyOf(org_);
     site = WebsiteDemo::site(story);
+    // What the person put live stays live: the refill's making of the same version goes live again.
+    if (const auto& open = site.peek();
+        demoPublished_ && open && open->latest && open->latest->id == *demoPublished_)
+        demoPublish(*open->latest);
     sites = std::vector<Listed>{};
     messages = WebsiteDemo::messages(story);
     runner = WebsiteDemo::runner(story);
@@ -226,6 +230,11 @@ std::optional<std::string> WebsiteModel::address(std::string_view text) {
     if (!parsed)
         return std::nullopt;
     return std::string(text);
+}
+
+bool WebsiteModel::latestLive() const {
+    const auto& open = site.get();
+    return open && open->latest && open->live && open->live->versionId == open->latest->id;
 }
 
 std::optional<std::string> WebsiteModel::previewURL() const {

@@ -136,6 +136,8 @@ public:
     /// What the preview shows: the running preview, else the waiting version, else the live site, else the
     /// latest version.
     [[nodiscard]] std::optional<std::string> previewURL() const;
+    /// The latest version is the live one (in demo, once the person put the waiting change live).
+    [[nodiscard]] bool latestLive() const;
 
     /// The words of a failed send or start: the service's own message for a server error it explains
     /// (not "unauthorized"), else the shared words of a failed write. None when the session ended.
@@ -158,6 +160,10 @@ private:
     std::optional<std::string> org_;
     /// What `sendKey` was made for ("start" or the text, mode and action of a send).
     std::string keyBody_;
+    /// In demo: the version the person put live, which each refill puts live again.
+    std::optional<std::string> demoPublished_;
+    /// Puts `version`, the open site's latest, live in the demo.
+    void demoPublish(const Latest& version);
 };
 
 /// The built-in demo data of the website studio.
@@ -169,7 +175,9 @@ std::vector<StudioMessagesResponse::Message> messages(demo::Story story = demo::
 std::optional<StudioStateResponse> runner(demo::Story story = demo::Story::bikeShop);
 /// The page found at `url`, whichever demo business's it is: the live site's is the page before the waiting
 /// change, the change's preview the page after it; any other address shows `story`'s live page.
-std::string page(const std::optional<std::string>& url, demo::Story story = demo::Story::bikeShop);
+/// Once the person put the change live (`changeLive`), the live site's page is the page after it.
+std::string page(const std::optional<std::string>& url, demo::Story story = demo::Story::bikeShop,
+                 bool changeLive = false);
 } // namespace WebsiteDemo
 
 } // namespace tandro

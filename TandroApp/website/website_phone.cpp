@@ -64,7 +64,8 @@ ui::Node StudioPhone::body(ui::Context& context) const {
     picker.padding(ui::Edge::horizontal, 16).padding(ui::Edge::vertical, 8);
     ui::Node content = ui::Empty();
     if (*showPreview)
-        content = PreviewPane{m->previewURL(), m->demo.get(), false, true, demo::storyOf(m->org())};
+        content = PreviewPane{m->previewURL(),         m->demo.get(),  false, true,
+                              demo::storyOf(m->org()), m->latestLive()};
     else
         content = StudioChat{m};
     ui::Node stack = ui::VStack({.alignment = ui::HAlign::center, .spacing = 0}, {picker, content});

@@ -139,18 +139,23 @@ rt::Task<bool> WebsiteModel::start(std::string words) {
     co_return co_await std::move(first);
 }
 
+void WebsiteModel::demoPublish(const Latest& version) {
+    site.mutate([&](std::optional<Site>& s) {
+        s->live = studio::Live{version.id, version.createdAt};
+        if (s->latest)
+            s->latest->live = true;
+        s->status = Site::Status::live;
+    });
+}
+
 rt::Task<std::optional<Problem>> WebsiteModel::publish(std::string key) {
     const auto version = waiting();
     if (!org_ || !site.peek() || !version || !canPublish())
         co_return std::nullopt;
     publishing = true;
     if (demo.peek()) {
-        site.mutate([&](std::optional<Site>& s) {
-            s->live = studio::Live{version->id, version->createdAt};
-            if (s->latest)
-                s->latest->live = true;
-            s->status = Site::Status::live;
-        });
+        demoPublished_ = version->id;
+        demoPublish(*version);
         publishing = false;
         co_return std::nullopt;
     }

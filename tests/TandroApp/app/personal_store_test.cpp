@@ -3,8 +3,11 @@
 #include "TandroApp/me/me_model.hpp"
 #include "tests/TandroApp/home/home_feature.hpp"
 
+#include <boost/describe/class.hpp>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,73 @@ TEST(PersonalStore, ADayReplacesOnlyItsOwnWindow) {
     EXPECT_EQ(list[3].text, "new kept");
     EXPECT_EQ(list[3].dueAt, "2026-01-15T12:00:00Z");
     EXPECT_FALSE(list[2].doneAt); // the day lists it open again
+}
+
+// Each new making of the demo's reminders takes the person's own edits, the members they touched and no
+// other: a member the program rewrote moves with the making, one the person deleted stays away, and one the
+// demo had not made before keeps what the store held.
+TEST(PersonalStore, ARenewalTakesThePersonsOwnEditsOfEachReminderAndNothingElse) {
+    const auto made = [](const char* id, const char* due, const char* created) {
+        app::PersonalStore::Reminder r{};
+        r.id = id;
+        r.text = std::string("text ") + id;
+        r.dueAt = due;
+        r.createdAt = created;
+        return r;
+    };
+    app::PersonalStore store;
+    auto own = made("own", "2026-01-15T09:00:00Z", "2026-01-14T09:00:00Z");
+    own.text = "the person's own";
+    store.reminders = {own};
+    store.renew({made("done", "2026-01-15T10:00:00Z", "2026-01-14T10:00:00Z"),
+                 made("moved", "2026-01-15T11:00:00Z", "2026-01-14T11:00:00Z"),
+                 made("rewritten", "2026-01-15T12:00:00Z", "2026-01-14T12:00:00Z"),
+                 made("deleted", "2026-01-15T13:00:00Z", "2026-01-14T13:00:00Z"),
+                 made("own", "2026-01-15T14:00:00Z", "2026-01-14T14:00:00Z")});
+    store.edit("done", [](auto& r) { r.doneAt = std::string("2026-01-15T09:30:00Z"); });
+    store.edit("moved", [](auto& r) { r.dueAt = "2026-01-15T18:00:00Z"; });
+    // The program's own rewrite (no edit of the person's) and the person's deletion.
+    store.reminders.mutate([](auto& list) {
+        for (auto& r : list)
+            if (r.id == "rewritten")
+                r.createdAt = "2026-01-15T08:00:00Z";
+        std::erase_if(list, [](const auto& r) { return r.id == "deleted"; });
+    });
+    store.renew({made("done", "2026-01-16T10:00:00Z", "2026-01-15T10:00:00Z"),
+                 made("moved", "2026-01-16T11:00:00Z", "2026-01-15T11:00:00Z"),
+                 made("rewritten", "2026-01-16T12:00:00Z", "2026-01-15T12:00:00Z"),
+                 made("deleted", "2026-01-16T13:00:00Z", "2026-01-15T13:00:00Z"),
+                 made("own", "2026-01-16T14:00:00Z", "2026-01-15T14:00:00Z")});
+    std::map<std::string, app::PersonalStore::Reminder> held;
+    for (const auto& r : store.reminders.peek())
+        held.emplace(r.id, r);
+    EXPECT_EQ(held.size(), 4u);
+    EXPECT_FALSE(held.contains("deleted")) << "a reminder the person deleted stays away";
+    EXPECT_EQ(held.at("done").doneAt, std::optional<std::string>("2026-01-15T09:30:00Z"));
+    EXPECT_EQ(held.at("done").dueAt, "2026-01-16T10:00:00Z") << "what the person did not touch moves";
+    EXPECT_EQ(held.at("moved").dueAt, "2026-01-15T18:00:00Z");
+    EXPECT_EQ(held.at("moved").createdAt, "2026-01-15T11:00:00Z");
+    EXPECT_EQ(held.at("rewritten").createdAt, "2026-01-15T12:00:00Z") << "the program's rewrite is no edit";
+    EXPECT_EQ(held.at("own").text, "the person's own");
+    EXPECT_EQ(held.at("own").dueAt, "2026-01-15T09:00:00Z") << "one the demo had not made stays as held";
+}
+
+struct Item {
+    std::string id, name;
+    int count = 0;
+    bool operator==(const Item&) const = default;
+};
+BOOST_DESCRIBE_STRUCT(Item, (), (id, name, count))
+
+// A demo list made again keeps the person's edit of an item the demo no longer makes.
+TEST(DemoRefill, AnItemThePersonEditedStaysWhenTheDemoNoLongerMakesIt) {
+    const std::vector<Item> made{{"a", "A", 1}, {"b", "B", 1}, {"c", "C", 1}};
+    std::vector<Item> held{{"added", "Mine", 0}, {"a", "A", 1}, {"b", "Bee", 1}, {"c", "C", 1}};
+    demo::Edits<Item> edits;
+    edits.record("b", made[1], held[2]);
+    const std::vector<Item> anew{{"a", "A", 2}, {"d", "D", 2}};
+    const auto out = demo::refilled(held, made, anew, edits);
+    EXPECT_EQ(out, (std::vector<Item>{{"added", "Mine", 0}, {"a", "A", 2}, {"d", "D", 2}, {"b", "Bee", 1}}));
 }
 
 TEST(PersonalStore, AWindowOfEventsReplacesOnlyTheEventsItMeets) {

@@ -9,6 +9,8 @@
 #include "TandroApp/reports/reports_model.hpp"
 #include "TandroApp/sales/sales_model.hpp"
 #include "TandroApp/session/launch.hpp"
+#include "TandroApp/website/preview_pane.hpp"
+#include "TandroApp/website/website_model.hpp"
 
 #include "TandroApp/session/session_model.hpp"
 #include "TandroApp/shell/desktop_shell.hpp"
@@ -49,6 +51,16 @@ struct LaunchTest : ::testing::Test {
         return Launch::session(
             dev, arguments, standard,
             LaunchServices{nullptr, transport, folder.path(), folder.path() / "cache", {}, {}});
+    }
+
+    /// A fresh demo started at `at`, on business `org`.
+    std::shared_ptr<SessionModel> demoAt(rt::WallTime at, const std::string& org) {
+        world.jumpWall(at - world.wall());
+        standard = SettingsStore::inMemory();
+        std::filesystem::remove(folder.path() / "tandro.demo.json");
+        auto session = launch({"-TandroLaunch", "demo"});
+        session->switchTo(Space::business(org));
+        return session;
     }
 };
 
@@ -623,6 +635,13 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         auto me = session->meModel();
         const auto reminder = session->personal->reminders.peek().at(0);
         world.run(me->setDone(reminder, true));
+        // Home's own actions on the person's day: one reminder done, booking times opened around an event.
+        const auto homeDone = session->personal->reminders.peek().at(1);
+        world.run(session->home->markDone(homeDone.id));
+        EXPECT_FALSE(session->home->actionProblem.peek());
+        const auto event = session->personal->events.peek().at(0);
+        world.run(session->home->setOpen(event.id, !event.opened));
+        EXPECT_FALSE(session->home->actionProblem.peek());
         auto inbox = session->inboxModel();
         inbox->selected = inbox->rows.peek().at(1).threadId;
         const std::string filed = inbox->rows.peek().at(2).key;
@@ -651,9 +670,7 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
         } else {
             EXPECT_FALSE(bookings->detail.peek());
         }
-        if (hour == 23) {
-            EXPECT_EQ(bookings->selectedId.peek(), "demo-b2") << "the visit is listed on the new day";
-        }
+        EXPECT_EQ(bookings->selectedId.peek(), "demo-b2") << "the visit is listed on the new day";
         for (const auto& b : listed)
             EXPECT_TRUE(zone.calendar().isSameDay(*iso8601::parse(b.startsAt), shown)) << b.id;
         // The invoice is still paid, in the list and open; the order is still open.
@@ -678,11 +695,242 @@ TEST_F(LaunchTest, TheTurnOfTheDemoDayMovesWhatIsDatedAndKeepsWhatThePersonDid) 
                                        [&](const auto& r) { return r.id == reminder.id; });
         ASSERT_NE(done, reminders.end());
         EXPECT_TRUE(done->doneAt);
+        const auto doneOnHome = std::find_if(reminders.begin(), reminders.end(),
+                                             [&](const auto& r) { return r.id == homeDone.id; });
+        ASSERT_NE(doneOnHome, reminders.end());
+        EXPECT_TRUE(doneOnHome->doneAt);
+        const auto& events = session->personal->events.peek();
+        const auto opened =
+            std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.id == event.id; });
+        ASSERT_NE(opened, events.end());
+        EXPECT_EQ(opened->opened, !event.opened);
         EXPECT_EQ(inbox->selected.peek(), inbox->rows.peek().at(1).threadId);
         const auto& rows = inbox->rows.peek();
         EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == filed; }))
             << "a conversation filed away stays away";
         EXPECT_EQ(transport->requestCount(), asked);
+    }
+}
+
+// What one place of a running demo says of the money owed: how many invoices are late and for how much, and
+// what the paid invoice's customer still owes; each place says what it shows.
+struct Owed {
+    std::optional<std::int64_t> late, overdue, owes;
+    bool operator==(const Owed&) const = default;
+};
+
+void PrintTo(const Owed& o, std::ostream* out) {
+    const auto text = [](const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "-"; };
+    *out << "late " << text(o.late) << ", overdue " << text(o.overdue) << ", owes " << text(o.owes);
+}
+
+// Every place that shows a balance or an overdue count, read from the running session's models.
+std::vector<std::pair<std::string, Owed>> owedEverywhere(rt::test::World& world, SessionModel& session,
+                                                         const std::string& customer) {
+    std::vector<std::pair<std::string, Owed>> out;
+    auto sales = session.salesModel();
+    const auto& list = sales->invoices.peek().value();
+    std::int64_t listed = 0;
+    for (const auto& row : list.invoices)
+        if (row.customerName && *row.customerName == customer && row.status.rawValue == "sent")
+            listed += row.balance;
+    out.push_back({"the invoice list", {list.counts.overdue, list.overdue, listed}});
+    const auto& open = sales->invoice.peek().value();
+    const bool openLate = open.status.rawValue == "sent" && open.overdueDays > 0;
+    out.push_back(
+        {"the invoice's detail",
+         {openLate ? 1 : 0, openLate ? open.balance : 0, open.status.rawValue == "sent" ? open.balance : 0}});
+    const auto& salesDay = sales->today.peek().value().needs.overdueInvoices;
+    const auto needs = sales->needs();
+    const bool needsLate = std::any_of(needs.begin(), needs.end(), [](const SalesModel::Need& n) {
+        return n.tab == SalesModel::Tab::invoices;
+    });
+    out.push_back(
+        {"Sales' needs you", {needsLate ? salesDay->count : 0, needsLate ? salesDay->amount : 0, {}}});
+    const auto& homeDay = session.home->today.peek().value().needs.overdueInvoices;
+    out.push_back({"Home's needs line", {homeDay ? homeDay->count : 0, homeDay ? homeDay->amount : 0, {}}});
+    const auto& period = sales->reports()->report.peek().value();
+    std::int64_t reported = 0;
+    for (const auto& c : period.owed.currencies.at(0).customers)
+        if (c.name == customer)
+            reported += c.amounts.total;
+    out.push_back({"Reports' owed and overdue", {{}, period.totals.overdue, reported}});
+    auto customers = session.customersModel();
+    const auto& people = customers->customers.peek();
+    const auto row =
+        std::find_if(people.begin(), people.end(), [&](const auto& c) { return c.name == customer; });
+    if (row == people.end()) {
+        ADD_FAILURE() << customer << " is not listed";
+        return out;
+    }
+    out.push_back({"the customer's row", {row->overdueInvoices, {}, row->balanceDue}});
+    world.run(customers->select(*row));
+    std::int64_t late = 0, overdue = 0, owes = 0;
+    for (const auto& i : customers->invoices.peek())
+        if (i.status.rawValue == "sent") {
+            owes += i.balance;
+            late += i.overdueDays > 0;
+            overdue += i.overdueDays > 0 ? i.balance : 0;
+        }
+    out.push_back({"the customer's detail", {late, overdue, owes}});
+    return out;
+}
+
+// A payment in full of the late invoice reads the same in every place that shows a balance or an overdue
+// count, once made, past 17:00 and past midnight, in each demo business.
+TEST_F(LaunchTest, APaymentInFullReadsTheSameInEveryPlaceAcrossBothTurns) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    for (const auto& org : {std::string(demo::bikeShopId), std::string(demo::bakeryId)}) {
+        SCOPED_TRACE(org);
+        const auto at = zone.calendar().date(2026, 12, 30, 16, 59);
+        ASSERT_TRUE(at);
+        auto session = demoAt(*at + std::chrono::seconds(50), org);
+        auto sales = session->salesModel();
+        const std::string paid(SalesModel::demoInvoiceId);
+        world.run(sales->showInvoice(paid));
+        const auto invoice = sales->invoice.peek().value();
+        const std::string customer = invoice.customerName.value_or("");
+        const std::int64_t balance = invoice.balance;
+        ASSERT_GT(balance, 0);
+        const auto expect = [&](const Owed& owed, const char* when) {
+            for (const auto& [place, read] : owedEverywhere(world, *session, customer)) {
+                const Owed wanted{read.late ? owed.late : std::nullopt,
+                                  read.overdue ? owed.overdue : std::nullopt,
+                                  read.owes ? owed.owes : std::nullopt};
+                EXPECT_EQ(read, wanted) << place << " " << when;
+            }
+        };
+        expect({1, balance, balance}, "before the payment");
+        EXPECT_EQ(world.run(sales->recordPayment(paid, balance, SalesModel::PaymentMethod::cash, world.wall(),
+                                                 std::nullopt, false, "key")),
+                  std::nullopt);
+        expect({0, 0, 0}, "after the payment");
+        world.advance(std::chrono::seconds(20));
+        expect({0, 0, 0}, "past 17:00");
+        world.advance(std::chrono::hours(7));
+        expect({0, 0, 0}, "past midnight");
+    }
+}
+
+// What came in on the day, as Home, Sales and its reports show it: one moment's figures, whichever section
+// was opened when, and one figure again after each refresh.
+TEST_F(LaunchTest, TheDaysTakingsAreOneFigureInHomeSalesAndReportsAfterEachRefresh) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    const auto start = zone.calendar().date(2026, 12, 30, 13, 13);
+    ASSERT_TRUE(start);
+    world.jumpWall(*start - world.wall());
+    auto session = launch({"-TandroLaunch", "demo"});
+    struct Takings {
+        std::optional<rt::WallTime> at;
+        std::int64_t total = 0, till = 0;
+        bool operator==(const Takings&) const = default;
+    };
+    const auto read = [&] {
+        std::vector<std::pair<std::string, Takings>> out;
+        const auto& home = session->home->today.peek().value();
+        out.push_back({"Home", {iso8601::parse(home.at), home.money->total, home.money->till.amount}});
+        auto sales = session->salesModel();
+        const auto& day = sales->today.peek().value();
+        out.push_back({"Sales", {iso8601::parse(day.at), day.money->total, day.money->till.amount}});
+        const auto& tills = sales->reports()->endOfDay.peek().value();
+        out.push_back({"Reports", {iso8601::parse(day.at), day.money->total, tills.total}});
+        EXPECT_GE(sales->reports()->report.peek().value().totals.paidThisMonth, day.money->total);
+        return out;
+    };
+    const auto same = [&](const char* when) {
+        const auto places = read();
+        for (const auto& [place, takings] : places)
+            EXPECT_EQ(takings, places.front().second) << place << " " << when;
+        return places.front().second;
+    };
+    // Sales is first opened later than Home read its day: it shows Home's moment.
+    world.advance(std::chrono::minutes(27));
+    const Takings first = same("when Sales is first opened");
+    EXPECT_EQ(first.at, *start) << "Sales shows the moment Home read";
+    // After a sale at 14:05, 14:31 and 14:48, the refresh brings every section to its moment.
+    world.advance(std::chrono::minutes(80));
+    world.run(session->refresh());
+    const Takings second = same("after the refresh");
+    EXPECT_GT(second.total, first.total);
+    EXPECT_NE(second.at, first.at);
+    // Sales' own refresh does the same for every section.
+    world.advance(std::chrono::minutes(30));
+    world.run(session->salesModel()->loadOverview());
+    const Takings third = same("after Sales' own refresh");
+    EXPECT_NE(third.at, second.at);
+}
+
+// A visit open on Home's day a few seconds before 17:00 is still open and shown a few seconds after it, on
+// Home's new day, in each demo business.
+TEST_F(LaunchTest, AVisitOpenAtFourFiftyNineIsStillOpenOnHomesNewDayAtFivePast) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    for (const auto& org : {std::string(demo::bikeShopId), std::string(demo::bakeryId)}) {
+        SCOPED_TRACE(org);
+        const auto at = zone.calendar().date(2026, 12, 31, 16, 59);
+        ASSERT_TRUE(at);
+        auto session = demoAt(*at + std::chrono::seconds(50), org);
+        auto bookings = session->bookingsModel();
+        ASSERT_TRUE(bookings->isToday());
+        ASSERT_FALSE(bookings->shown().empty());
+        const std::string open = bookings->shown().front().id;
+        world.run(bookings->select(open));
+        ASSERT_TRUE(bookings->detail.peek());
+        world.advance(std::chrono::seconds(20));
+        const auto homeDay = TodayRules::shownDay(world.wall(), zone).range.lowerBound;
+        EXPECT_TRUE(zone.calendar().isSameDay(bookings->anchor.peek(), homeDay));
+        EXPECT_EQ(bookings->selectedId.peek(), open);
+        ASSERT_TRUE(bookings->detail.peek());
+        EXPECT_EQ(bookings->detail.peek()->id, open);
+        EXPECT_TRUE(zone.calendar().isSameDay(*iso8601::parse(bookings->detail.peek()->startsAt), homeDay));
+        const auto listed = bookings->shown();
+        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                                [&](const BookingsModel::Booking& b) { return b.id == open; }));
+    }
+}
+
+// What the person put live on the website stays live across 17:00 and midnight, and the preview shows the
+// change they approved.
+TEST_F(LaunchTest, AWebsitePublishStaysLiveAcrossTheTurnsWithItsBannerInThePreview) {
+    ScopedTz machine;
+    machine.set("America/Toronto");
+    const TimeZone zone("America/Toronto");
+    const std::pair<std::string, const char*> banners[] = {
+        {std::string(demo::bikeShopId), "Winter tune-ups are on"},
+        {std::string(demo::bakeryId), "Holiday cakes can be pre-ordered"}};
+    for (const auto& [org, banner] : banners) {
+        SCOPED_TRACE(org);
+        const auto at = zone.calendar().date(2026, 12, 30, 16, 59);
+        ASSERT_TRUE(at);
+        auto session = demoAt(*at, org);
+        auto website = session->websiteModel();
+        const auto preview = [&] {
+            return PreviewPane::demoPage(demo::storyOf(org), website->previewURL(), website->latestLive());
+        };
+        ASSERT_TRUE(website->waiting());
+        const std::string approved = website->waiting()->id;
+        EXPECT_NE(preview().find(banner), std::string::npos) << "the waiting change shows its banner";
+        const auto liveUrl = website->site.peek()->liveUrl;
+        EXPECT_EQ(PreviewPane::demoPage(demo::storyOf(org), liveUrl).find(banner), std::string::npos)
+            << "the live site shows no banner before the change goes live";
+        EXPECT_EQ(world.run(website->publish("key")), std::nullopt);
+        const auto live = [&](const char* when) {
+            EXPECT_FALSE(website->waiting()) << when;
+            ASSERT_TRUE(website->site.peek()->live) << when;
+            EXPECT_EQ(website->site.peek()->live->versionId, approved) << when;
+            EXPECT_TRUE(website->latestLive()) << when;
+            EXPECT_NE(preview().find(banner), std::string::npos) << when;
+        };
+        live("once approved");
+        world.advance(std::chrono::seconds(62));
+        live("past 17:00");
+        world.advance(std::chrono::hours(7));
+        live("past midnight");
     }
 }
 

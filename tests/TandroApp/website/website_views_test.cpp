@@ -356,6 +356,36 @@ TEST_F(WebsiteViews, TheReviewSheetShowsTheLivePageBeforeTheChangeAndThePreviewA
               WebsiteDemo::page(std::string("https://juniperandsalt.ca/")));
 }
 
+// Once the person approves the waiting change, Home's and the studio's previews show the live site with it,
+// and a refill of the demo (the turn of its day) keeps it live.
+TEST_F(WebsiteViews, AfterTheApprovalThePreviewsShowTheLiveSiteWithTheChangeAndARefillKeepsIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {demo::bikeShopId.data(), "Winter tune-ups are on"},
+        {demo::bakeryId.data(), "Holiday cakes can be pre-ordered"}};
+    for (const auto& [org, banner] : cases) {
+        SCOPED_TRACE(org);
+        model = make(std::string(org));
+        demo();
+        const std::string approved = model->waiting().value().id;
+        EXPECT_EQ(run(model->publish("key")), std::nullopt);
+        for (const bool refilled : {false, true}) {
+            SCOPED_TRACE(refilled ? "refilled" : "approved");
+            if (refilled)
+                demo();
+            EXPECT_FALSE(model->waiting());
+            EXPECT_EQ(model->site.peek()->live->versionId, approved);
+            EXPECT_EQ(model->previewURL(), model->site.peek()->liveUrl);
+            for (ui::Node view :
+                 {ui::Node(WebsiteHome{model, webPage(), {}}), ui::Node(StudioPane{model, {}, {}})}) {
+                auto& host = show(std::move(view));
+                const auto html =
+                    host.find(by::testId("preview-page")).instance().env().get(ui::webPageKey)->html;
+                EXPECT_NE(html.value_or("").find(banner), std::string::npos);
+            }
+        }
+    }
+}
+
 } // namespace
 
 // Too narrow for the preview beside the chat, the two take turns through a switch, and the preview's own
