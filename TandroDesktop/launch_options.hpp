@@ -27,6 +27,9 @@ struct LaunchOptions {
     // Opens the quick Ask over the current app: a later start hands it to the running program, as it does
     // links and files. Takes no value.
     static constexpr std::string_view askOption = "--ask";
+    // What a later start that hands nothing else over sends: the person started the program again (the
+    // desktop's menu, a launcher) and expects its main window in front. Not read from a command line.
+    static constexpr std::string_view showOption = "--show";
     // What the autostart entry starts the program with: a start nobody asked for just then, whose windows
     // leave the keyboard where the person has it. Takes no value.
     static constexpr std::string_view atLoginOption = "--at-login";

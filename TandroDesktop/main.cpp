@@ -189,7 +189,8 @@ std::optional<int> handedOver(SingleInstance& instance, const LinuxPlatform& pla
     const auto folder = privateFolder(platform.paths.runtime);
     if (!folder)
         return std::nullopt;
-    const auto role = instance.claim(*folder, bundleId, items);
+    // A start with nothing to hand over (the desktop's menu) brings the running program's window.
+    const auto role = instance.claim(*folder, bundleId, SingleInstance::handing(items, arguments));
     if (role != SingleInstance::Role::forwarded && role != SingleInstance::Role::unheard)
         return std::nullopt;
     const std::string problem = instance.unsentProblem(role);

@@ -1298,4 +1298,25 @@ void AppearancePortal::turnDark() {
         environmentWith({{"DBUS_SESSION_BUS_ADDRESS", address_}}), {}, nullptr);
 }
 
+void Desktop::minimize(const ShownWindow& w) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w.id;
+    event.type = atom("WM_CHANGE_STATE");
+    event.data.data32[0] = 3; // IconicState
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+}
+
+bool Desktop::minimized(const ShownWindow& w) const {
+    const xcb_atom_t state = atom("WM_STATE");
+    auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w.id, state, state, 0, 2), nullptr);
+    const bool iconic = p && xcb_get_property_value_length(p) >= 4 &&
+                        *static_cast<const std::uint32_t*>(xcb_get_property_value(p)) == 3;
+    std::free(p);
+    return iconic;
+}
+
 } // namespace tandro::test

@@ -206,6 +206,11 @@ public:
     // action), where no pointer can reach it (a Wayland desktop); true once one took it.
     bool press(pid_t pid, const std::string& role, const std::string& name) const;
 
+    // Asks the window manager to minimize a window, as its title bar's button does (WM_CHANGE_STATE).
+    void minimize(const ShownWindow& w) const;
+    // Whether the window is minimized now (its WM_STATE says iconic).
+    [[nodiscard]] bool minimized(const ShownWindow& w) const;
+
 private:
     [[nodiscard]] xcb_atom_t atom(const char* name) const;
     [[nodiscard]] xcb_window_t topLevelOf(xcb_window_t w) const;
