@@ -16,6 +16,8 @@ struct LaunchOptions {
     std::optional<std::string> appearance;
     // "-TandroHangAlert <name>": this process only shows the restart offer of a stuck instance.
     std::optional<std::string> hangAlert;
+    // With it, "-TandroHangAlertQuiet": the stuck instance did not have the keyboard.
+    bool hangAlertQuiet = false;
     // "-TandroRelaunchAfter <pid>": a restart; wait for that process to end first.
     std::optional<int> relaunchAfter;
     // Started by the desktop's autostart entry as the person logs in, not by the person.

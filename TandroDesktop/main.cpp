@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
 
 #include <dirent.h>
 #include <fontconfig/fontconfig.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -171,7 +173,7 @@ rt::Task<void> checkForUpdates(std::shared_ptr<Updater> updater, std::shared_ptr
 // it replaces has gone. A value: end with it.
 std::optional<int> alertOrWait(const LaunchOptions& launch) {
     if (launch.hangAlert)
-        return HangRecovery::runAlert(*launch.hangAlert);
+        return HangRecovery::runAlert(*launch.hangAlert, !launch.hangAlertQuiet);
     if (launch.relaunchAfter)
         HangRecovery::waitForPrevious(*launch.relaunchAfter, rt::secs(10));
     return std::nullopt;
@@ -405,6 +407,8 @@ private:
         };
         parts.askState = askState_;
         parts.askPerform = [this](PaletteTarget target) {
+            // A choice in the palette is the person's ask, as a menu's is.
+            ui::qt::notePersonAsked(false);
             if (askPanel_)
                 askPanel_->perform(std::move(target));
         };
@@ -532,9 +536,14 @@ private:
     // Last: the hang watch, unless a debugger is attached.
     void startHangWatch() {
         const std::string program = programPath(arguments_.front());
+        // Whether the program has the keyboard, as the main thread last saw: the offer of a stuck one takes
+        // it only then.
+        auto keyboard = std::make_shared<std::atomic<bool>>(QGuiApplication::focusWindow() != nullptr);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &connections_,
+                         [keyboard](QWindow* focus) { keyboard->store(focus != nullptr); });
         HangRecovery::Hooks hooks;
-        hooks.show = [program](const std::string& appName) {
-            return HangRecovery::spawnAlert(program, appName);
+        hooks.show = [program, keyboard](const std::string& appName) {
+            return HangRecovery::spawnAlert(program, appName, keyboard->load());
         };
         hooks.wait = [](rt::Duration d) { std::this_thread::sleep_for(d); };
         hooks.relaunch = [program, arguments = arguments_] {

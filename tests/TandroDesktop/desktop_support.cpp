@@ -1319,4 +1319,11 @@ bool Desktop::minimized(const ShownWindow& w) const {
     return iconic;
 }
 
+std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (auto other = std::make_unique<OtherProgram>(title); other->window())
+            return other;
+    return nullptr;
+}
+
 } // namespace tandro::test

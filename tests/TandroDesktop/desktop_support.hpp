@@ -324,4 +324,8 @@ private:
     std::string missing_;
 };
 
+// Another program's window, made again while the window manager (just started, perhaps) does not frame it;
+// none when three tries gave none.
+std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title);
+
 } // namespace tandro::test
