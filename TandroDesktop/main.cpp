@@ -365,16 +365,14 @@ private:
                                       Environment::process().get("PATH").value_or("")));
     }
 
-    // The desktop's own keyboard shortcuts panel: looked for as the keys in use are read, and started on
-    // the workspace queue.
+    // The desktop's own keyboard shortcuts panel: looked for once, on the workspace queue as the program
+    // starts (a recording never waits for it), and started there.
     AskShortcutRecorder::KeyboardSettings keyboardSettings() {
         const std::string address(platform::keyboardSettingsAddress);
-        return {[opener = platform_.settingsOpener, queue = platform_.runners.workspace, address] {
-                    return queue->queue()
-                        .syncFor(rt::secs(desktopKeysLimit),
-                                 [opener, address] { return opener->canOpen(address); })
-                        .value_or(false);
-                },
+        auto found = std::make_shared<std::atomic<bool>>(false);
+        platform_.runners.workspace->send(
+            [opener = platform_.settingsOpener, address, found] { found->store(opener->canOpen(address)); });
+        return {[found] { return found->load(); },
                 [opener = platform_.settingsOpener, queue = platform_.runners.workspace, address] {
                     queue->send([opener, address] { opener->open(address); });
                 }};
