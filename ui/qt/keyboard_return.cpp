@@ -51,8 +51,9 @@ QPointer<QWindow> awaited;
 QDeadlineTimer awaitedUntil;
 bool awaitedFromOutside = false; // its keyboard comes from another program
 // The window the program meant to bring forward but only marked: it comes up once the person is back in a
-// window of the program.
+// window of the program (in `meantVia`, where that is set).
 QPointer<QWidget> meant;
+QPointer<QWindow> meantVia;
 
 // A panel floating over every window (the palette).
 bool floats(const QWindow* w) {
@@ -199,6 +200,7 @@ void KeyboardReturn::bringForward(QWidget& front) {
     if (!mayBring(front)) {
         markForAttention(front);
         meant = &front;
+        meantVia = nullptr;
         return;
     }
     meant = nullptr;
@@ -266,7 +268,7 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     // The person is back in a window of the program: what it meant to bring forward comes up.
     if (meant && meant->windowHandle() == focus)
         meant = nullptr;
-    if (meant && meant->isVisible() && !floats(focus) && !quitting())
+    if (meant && meant->isVisible() && !floats(focus) && (!meantVia || meantVia == focus) && !quitting())
         QMetaObject::invokeMethod(
             this,
             [w = meant] {
@@ -306,12 +308,14 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
     const bool last = !focusOrder_.empty() && focusOrder_.back() == &going;
     std::erase_if(focusOrder_, [&going](const QPointer<QWindow>& w) { return !w || w == &going; });
     if (!had || quitting() || bringing) {
-        // It had the keyboard last, and another program has it now: the window it would have gone back to
-        // comes up once the person is back in the program.
-        if (last && !current_ && !quitting() && !bringing)
+        // A sheet that had the keyboard last, another program having it now: the window it would have gone
+        // back to comes up once the person is back in the window the sheet was shown over.
+        QWindow* over = shownOver(going);
+        if (last && over && !current_ && !quitting() && !bringing)
             for (auto it = focusOrder_.rbegin(); it != focusOrder_.rend(); ++it)
                 if ((*it)->isVisible() && (*it)->transientParent() != &going) {
                     meant = widgetOf(*it);
+                    meantVia = over;
                     break;
                 }
         return;
