@@ -1326,4 +1326,34 @@ std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title) {
     return nullptr;
 }
 
+namespace {
+// The first key code that types `keysym` on the connection's keyboard; 0 for none.
+xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym) {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    const xcb_keycode_t code = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    return code;
+}
+} // namespace
+
+void Desktop::key(std::uint32_t keysym, bool down) const {
+    xcb_test_fake_input(c_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(c_, keysym), XCB_CURRENT_TIME,
+                        XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+}
+
+bool OtherProgram::holdChord(std::uint16_t modifiers, std::uint32_t keysym) {
+    if (!c_)
+        return false;
+    const xcb_keycode_t code = keycodeOf(c_, keysym);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    xcb_generic_error_t* error = xcb_request_check(
+        c_, xcb_grab_key_checked(c_, 0, root, modifiers, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool held = code != 0 && !error;
+    std::free(error);
+    return held;
+}
+
 } // namespace tandro::test

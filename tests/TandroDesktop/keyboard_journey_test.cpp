@@ -674,4 +674,52 @@ TEST_F(KeyboardJourney, TheHangOfferTakesTheKeyboardOnlyWhereTheProgramHadIt) {
     }
 }
 
+// A chord another program holds, typed while Settings › Keyboard records the Ask key, takes its key and the
+// modifiers' release away from the program: the field does not stay at "Ctrl+Alt+…", the row says another
+// app has that key, and the recording goes on.
+TEST_F(KeyboardJourney, AChordAnotherProgramHoldsIsSaidInTheKeyRecorder) {
+    const auto other = framedOtherProgram("Launcher");
+    ASSERT_TRUE(other && other->holdChord(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, XKB_KEY_j))
+        << "another program holds Ctrl+Alt+J";
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings && desktop().waitReady(*settings)) << "the settings open";
+    const AccessibleNode* tab =
+        waitNode([](const AccessibleNode& n) { return n.role == "page tab" && n.name == "Keyboard"; });
+    ASSERT_NE(tab, nullptr);
+    click(*tab);
+    const AccessibleNode* change = waitNode([](const AccessibleNode& n) {
+        return n.name == "Change\u2026" && n.role.find("button") != std::string::npos && n.width > 0;
+    });
+    ASSERT_NE(change, nullptr) << "the Keyboard pane offers Change…";
+    click(*change);
+    ASSERT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.name == "Cancel" && n.role.find("button") != std::string::npos;
+              }),
+              nullptr)
+        << "the recording starts";
+    // The modifiers go up while the other program has the keyboard, before the key.
+    desktop().key(XKB_KEY_Control_L, true);
+    desktop().key(XKB_KEY_Alt_L, true);
+    desktop().key(XKB_KEY_j, true);
+    desktop().key(XKB_KEY_Alt_L, false);
+    desktop().key(XKB_KEY_Control_L, false);
+    desktop().key(XKB_KEY_j, false);
+    EXPECT_NE(waitNode(
+                  [](const AccessibleNode& n) {
+                      return n.name.starts_with("Another app already has that") &&
+                             n.name.find("Alt") != std::string::npos;
+                  },
+                  20s),
+              nullptr)
+        << "the row says another app has the key";
+    EXPECT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.name == "Cancel" && n.role.find("button") != std::string::npos;
+              }),
+              nullptr)
+        << "the recording goes on";
+}
+
 } // namespace
