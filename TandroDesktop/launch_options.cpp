@@ -56,6 +56,8 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments) {
     o.screenshot = after(arguments, "-TandroScreenshot");
     o.appearance = after(arguments, "-TandroAppearance");
     o.hangAlert = after(arguments, "-TandroHangAlert");
+    o.hangAlertQuiet =
+        std::find(arguments.begin(), arguments.end(), "-TandroHangAlertQuiet") != arguments.end();
     if (auto pid = after(arguments, "-TandroRelaunchAfter")) {
         int value = 0;
         const auto [end, ec] = std::from_chars(pid->data(), pid->data() + pid->size(), value);

@@ -16,6 +16,8 @@ struct LaunchOptions {
     std::optional<std::string> appearance;
     // "-TandroHangAlert <name>": this process only shows the restart offer of a stuck instance.
     std::optional<std::string> hangAlert;
+    // With it, "-TandroHangAlertQuiet": the stuck instance did not have the keyboard.
+    bool hangAlertQuiet = false;
     // "-TandroRelaunchAfter <pid>": a restart; wait for that process to end first.
     std::optional<int> relaunchAfter;
     // Started by the desktop's autostart entry as the person logs in, not by the person.
@@ -27,6 +29,9 @@ struct LaunchOptions {
     // Opens the quick Ask over the current app: a later start hands it to the running program, as it does
     // links and files. Takes no value.
     static constexpr std::string_view askOption = "--ask";
+    // What a later start that hands nothing else over sends: the person started the program again (the
+    // desktop's menu, a launcher) and expects its main window in front. Not read from a command line.
+    static constexpr std::string_view showOption = "--show";
     // What the autostart entry starts the program with: a start nobody asked for just then, whose windows
     // leave the keyboard where the person has it. Takes no value.
     static constexpr std::string_view atLoginOption = "--at-login";

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
 
 #include <dirent.h>
 #include <fontconfig/fontconfig.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -171,7 +173,7 @@ rt::Task<void> checkForUpdates(std::shared_ptr<Updater> updater, std::shared_ptr
 // it replaces has gone. A value: end with it.
 std::optional<int> alertOrWait(const LaunchOptions& launch) {
     if (launch.hangAlert)
-        return HangRecovery::runAlert(*launch.hangAlert);
+        return HangRecovery::runAlert(*launch.hangAlert, !launch.hangAlertQuiet);
     if (launch.relaunchAfter)
         HangRecovery::waitForPrevious(*launch.relaunchAfter, rt::secs(10));
     return std::nullopt;
@@ -189,7 +191,8 @@ std::optional<int> handedOver(SingleInstance& instance, const LinuxPlatform& pla
     const auto folder = privateFolder(platform.paths.runtime);
     if (!folder)
         return std::nullopt;
-    const auto role = instance.claim(*folder, bundleId, items);
+    // A start with nothing to hand over (the desktop's menu) brings the running program's window.
+    const auto role = instance.claim(*folder, bundleId, SingleInstance::handing(items, arguments));
     if (role != SingleInstance::Role::forwarded && role != SingleInstance::Role::unheard)
         return std::nullopt;
     const std::string problem = instance.unsentProblem(role);
@@ -362,16 +365,14 @@ private:
                                       Environment::process().get("PATH").value_or("")));
     }
 
-    // The desktop's own keyboard shortcuts panel: looked for as the keys in use are read, and started on
-    // the workspace queue.
+    // The desktop's own keyboard shortcuts panel: looked for once, on the workspace queue as the program
+    // starts (a recording never waits for it), and started there.
     AskShortcutRecorder::KeyboardSettings keyboardSettings() {
         const std::string address(platform::keyboardSettingsAddress);
-        return {[opener = platform_.settingsOpener, queue = platform_.runners.workspace, address] {
-                    return queue->queue()
-                        .syncFor(rt::secs(desktopKeysLimit),
-                                 [opener, address] { return opener->canOpen(address); })
-                        .value_or(false);
-                },
+        auto found = std::make_shared<std::atomic<bool>>(false);
+        platform_.runners.workspace->send(
+            [opener = platform_.settingsOpener, address, found] { found->store(opener->canOpen(address)); });
+        return {[found] { return found->load(); },
                 [opener = platform_.settingsOpener, queue = platform_.runners.workspace, address] {
                     queue->send([opener, address] { opener->open(address); });
                 }};
@@ -404,6 +405,8 @@ private:
         };
         parts.askState = askState_;
         parts.askPerform = [this](PaletteTarget target) {
+            // A choice in the palette is the person's ask, as a menu's is.
+            ui::qt::notePersonAsked(false);
             if (askPanel_)
                 askPanel_->perform(std::move(target));
         };
@@ -531,9 +534,14 @@ private:
     // Last: the hang watch, unless a debugger is attached.
     void startHangWatch() {
         const std::string program = programPath(arguments_.front());
+        // Whether the program has the keyboard, as the main thread last saw: the offer of a stuck one takes
+        // it only then.
+        auto keyboard = std::make_shared<std::atomic<bool>>(QGuiApplication::focusWindow() != nullptr);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &connections_,
+                         [keyboard](QWindow* focus) { keyboard->store(focus != nullptr); });
         HangRecovery::Hooks hooks;
-        hooks.show = [program](const std::string& appName) {
-            return HangRecovery::spawnAlert(program, appName);
+        hooks.show = [program, keyboard](const std::string& appName) {
+            return HangRecovery::spawnAlert(program, appName, keyboard->load());
         };
         hooks.wait = [](rt::Duration d) { std::this_thread::sleep_for(d); };
         hooks.relaunch = [program, arguments = arguments_] {

@@ -112,6 +112,15 @@ std::vector<std::string> SingleInstance::forwardable(const std::vector<std::stri
     return items;
 }
 
+std::vector<std::string> SingleInstance::handing(std::vector<std::string> items,
+                                                 const std::vector<std::string>& arguments) {
+    const bool atLogin =
+        std::find(arguments.begin(), arguments.end(), LaunchOptions::atLoginOption) != arguments.end();
+    if (items.empty() && !atLogin)
+        items.emplace_back(LaunchOptions::showOption);
+    return items;
+}
+
 namespace {
 
 enum class Handed { noOne, heard, unheard };

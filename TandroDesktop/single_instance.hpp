@@ -37,6 +37,11 @@ public:
     static std::vector<std::string> forwardable(const std::vector<std::string>& arguments,
                                                 const std::filesystem::path& cwd,
                                                 std::vector<std::string>* ignored = nullptr);
+    /// What a later start with these arguments hands over: the `forwardable` items, or, where there are none,
+    /// the ask to bring the main window forward (`LaunchOptions::showOption`). A start at login asks for
+    /// nothing.
+    static std::vector<std::string> handing(std::vector<std::string> items,
+                                            const std::vector<std::string>& arguments);
     /// What a start says on its error output of the arguments `forwardable` did not take; empty for none.
     static std::string ignoredProblem(const std::vector<std::string>& ignored);
 

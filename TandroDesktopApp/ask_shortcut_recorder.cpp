@@ -57,6 +57,10 @@ std::string AskShortcutRecorder::refusedLine(const device::KeyChord& chord, bool
     return "Another app already has " + chord.symbols() + ". Pick another.";
 }
 
+std::string AskShortcutRecorder::takenElsewhereLine(device::ChordModifiers held) {
+    return "Another app already has that " + held.symbols() + "\u2026 key. Pick another.";
+}
+
 template <class F> void AskShortcutRecorder::run(F operation) {
     auto m = machine.peek();
     const auto effects = operation(m);
@@ -99,6 +103,15 @@ void AskShortcutRecorder::key(std::int64_t keyCode, device::ChordModifiers modif
         return device::AskShortcut::check(candidate, now, snap);
     };
     run([&](ShortcutRecorderMachine& m) { return m.key(keyCode, modifiers, check); });
+}
+
+void AskShortcutRecorder::takenElsewhere(device::ChordModifiers held) {
+    if (!isRecording())
+        return;
+    run([](ShortcutRecorderMachine& m) { return m.flags(device::ChordModifiers{}); });
+    line = takenElsewhereLine(held);
+    if (announcer_)
+        announcer_->announce(*line.peek(), true);
 }
 
 void AskShortcutRecorder::take(const device::KeyChord& chord) {

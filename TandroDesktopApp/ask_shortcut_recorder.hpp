@@ -19,7 +19,8 @@ class SettingsStore;
 
 /// The desktop's own keyboard shortcuts settings, as the Ask key recorder offers them.
 struct AskKeyboardSettings {
-    /// Whether this desktop has them to open; asked at every recording's start, as the keys in use are.
+    /// Whether this desktop has them to open, as found so far; asked at every recording's start, and answers
+    /// at once.
     std::function<bool()> available{};
     /// Opens them; returns at once.
     std::function<void()> open{};
@@ -63,9 +64,13 @@ public:
     void choose(device::ClashChoice choice);
     void confirmOff(bool yes);
     void key(std::int64_t keyCode, device::ChordModifiers modifiers);
+    /// The modifiers held went up unseen: another program holds the chord typed with them and took its key.
+    /// The recording goes on; the status line says so.
+    void takenElsewhere(device::ChordModifiers held);
     void reset(bool isDev);
 
     static std::string refusedLine(const device::KeyChord& chord, bool takesKeys = true);
+    static std::string takenElsewhereLine(device::ChordModifiers held);
     /// The status line of a clash with the desktop's own shortcut where the desktop has no settings of its
     /// keys to open.
     static constexpr const char* noKeyboardSettingsLine =

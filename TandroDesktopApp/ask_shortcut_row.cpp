@@ -121,7 +121,8 @@ ui::Node AskShortcutRow::body(ui::Context&) const {
                 [model](std::int64_t code, std::int64_t mods) {
                     model->key(code, device::ChordModifiers{mods});
                 },
-                [model](std::int64_t mods) { model->flags(device::ChordModifiers{mods}); }});
+                [model](std::int64_t mods) { model->flags(device::ChordModifiers{mods}); },
+                [model](std::int64_t mods) { model->takenElsewhere(device::ChordModifiers{mods}); }});
     });
     stack.onDisappear([model, capture] {
         model->cancel();

@@ -50,6 +50,11 @@ void OpenedItems::open(const std::shared_ptr<SessionModel>& session, const std::
                 hooks.openAsk();
             continue;
         }
+        if (item == LaunchOptions::showOption) {
+            if (hooks.showMain)
+                hooks.showMain();
+            continue;
+        }
         const auto link = DeepLink::parse(item, session->environment.server);
         if (!link)
             continue;

@@ -37,8 +37,8 @@ struct Hooks {
 
 /// The files first, all at once, as attachments of the Ask chat (dropped while signed out, the main window
 /// brought forward instead); then each link through the session, a page it names opening in the browser
-/// and any other link showing in the main window; the Ask option ("--ask") opens Ask. Links that are not the
-/// program's are ignored.
+/// and any other link showing in the main window; the Ask option ("--ask") opens Ask, the show option
+/// ("--show") brings the main window forward. Links that are not the program's are ignored.
 void open(const std::shared_ptr<SessionModel>& session, const std::vector<std::string>& items,
           const Hooks& hooks);
 

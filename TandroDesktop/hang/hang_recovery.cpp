@@ -3,8 +3,10 @@
 #include "TandroDesktop/hang/hang_watch.hpp"
 #include "TandroDesktop/launch_options.hpp"
 
+#include "ui/qt/keyboard_return.hpp"
 #include "ui/qt/window_fit.hpp"
 
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,9 +106,17 @@ bool HangRecovery::offer(const std::string& appName, const HangWatch& watch,
     }
 }
 
+std::vector<std::string> HangRecovery::alertArguments(const std::string& program, const std::string& appName,
+                                                      bool hadKeyboard) {
+    std::vector<std::string> out = {program, std::string(alertFlag), appName};
+    if (!hadKeyboard)
+        out.emplace_back(quietFlag);
+    return out;
+}
+
 std::unique_ptr<HangRecovery::Alert> HangRecovery::spawnAlert(const std::string& program,
-                                                              const std::string& appName) {
-    std::vector<std::string> arguments = {program, std::string(alertFlag), appName};
+                                                              const std::string& appName, bool hadKeyboard) {
+    std::vector<std::string> arguments = alertArguments(program, appName, hadKeyboard);
     auto args = argv(arguments);
     pid_t pid = 0;
     if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0)
@@ -132,9 +142,21 @@ std::unique_ptr<QMessageBox> HangRecovery::alertBox(const std::string& appName) 
     return box;
 }
 
-int HangRecovery::runAlert(const std::string& appName) {
+int HangRecovery::runAlert(const std::string& appName, bool hadKeyboard) {
     const auto box = alertBox(appName);
-    box->exec();
+    // In front all the same (it stays on top), but without the keyboard of another program: its Restart is
+    // the default, which a Return meant for that program would answer.
+    if (!hadKeyboard)
+        ui::qt::startIsNoAsk();
+    // The helper's only window: nothing of it to block, and a modal one is given the keyboard as it maps.
+    box->setWindowModality(Qt::NonModal);
+    ui::qt::keyboardOnShow(*box);
+    QEventLoop answered;
+    QObject::connect(box.get(), &QDialog::finished, &answered, &QEventLoop::quit);
+    box->show();
+    if (!hadKeyboard)
+        ui::qt::markForAttention(*box);
+    answered.exec();
     return box->clickedButton() == box->defaultButton() ? restartStatus : 1;
 }
 

@@ -23,6 +23,9 @@ struct HangRecovery {
     /// The launch flag of the helper, and the one that makes a relaunched program wait for the old one.
     static constexpr std::string_view alertFlag = "-TandroHangAlert";
     static constexpr std::string_view relaunchFlag = "-TandroRelaunchAfter";
+    /// The helper's flag for a program that did not have the keyboard: the offer shows in front without it,
+    /// marked for attention, so that a key meant for another program does not answer it.
+    static constexpr std::string_view quietFlag = "-TandroHangAlertQuiet";
     /// The helper's exit status for "Restart".
     static constexpr int restartStatus = 10;
 
@@ -51,11 +54,16 @@ struct HangRecovery {
     static bool offer(const std::string& appName, const HangWatch& watch,
                       const std::function<void()>& beforeRestart, const Hooks& hooks);
 
-    /// The helper process as an alert: `program alertFlag appName`.
-    static std::unique_ptr<Alert> spawnAlert(const std::string& program, const std::string& appName);
+    /// The helper process as an alert: `program alertFlag appName`, with `quietFlag` when the program did
+    /// not have the keyboard.
+    static std::unique_ptr<Alert> spawnAlert(const std::string& program, const std::string& appName,
+                                             bool hadKeyboard = true);
+    static std::vector<std::string> alertArguments(const std::string& program, const std::string& appName,
+                                                   bool hadKeyboard);
 
-    /// The helper's own work: shows the alert with a Qt message box; answers its exit status.
-    static int runAlert(const std::string& appName);
+    /// The helper's own work: shows the alert with a Qt message box, with the keyboard only where the
+    /// program had it; answers its exit status.
+    static int runAlert(const std::string& appName, bool hadKeyboard = true);
     /// That message box: Restart (the default) and Wait, wide enough for its title.
     static std::unique_ptr<QMessageBox> alertBox(const std::string& appName);
 

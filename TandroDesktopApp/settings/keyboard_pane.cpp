@@ -15,7 +15,7 @@ namespace {
 rt::Task<void> readChecked(std::function<device::ConflictSnapshot()> snapshot,
                            ui::State<std::string> checked) {
     if (snapshot)
-        checked.set(device::AskShortcut::checkedLine(snapshot()));
+        checked.set(KeyboardPane::checkedLine(snapshot()));
     co_return;
 }
 
@@ -30,6 +30,13 @@ const std::array<KeyboardPane::FixedKey, 5>& KeyboardPane::fixedKeys() {
         {"Settings", "\u2318,"},
     }};
     return keys;
+}
+
+std::string KeyboardPane::checkedLine(const device::ConflictSnapshot& snapshot) {
+    if (snapshot.systemHotkeys.empty() && snapshot.apps.empty())
+        return "Checked against tandro\u2019s own keys only: this desktop\u2019s keys can\u2019t be read "
+               "here.";
+    return device::AskShortcut::checkedLine(snapshot);
 }
 
 ui::Node KeyboardPane::body(ui::Context& context) const {

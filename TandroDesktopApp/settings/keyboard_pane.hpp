@@ -31,6 +31,9 @@ struct KeyboardPane {
         const char* keys;
     };
     static const std::array<FixedKey, 5>& fixedKeys();
+    /// What the Ask key was checked against: the desktop's own keys where some were read, else (a desktop
+    /// whose keys are not read, as KDE's) the program's own only.
+    static std::string checkedLine(const device::ConflictSnapshot& snapshot);
 };
 
 /// The sheet that says the Ask key clashes with a key in use, offering to keep it or take a free one.

@@ -31,6 +31,13 @@ public:
         running->flags(modifiers);
         return true;
     }
+    /// The held modifiers went up unseen: another program took the key typed with them.
+    bool lost(std::int64_t modifiers) {
+        if (!running || !running->lost)
+            return false;
+        running->lost(modifiers);
+        return true;
+    }
 };
 
 } // namespace tandro::platform::hotkey

@@ -14,6 +14,9 @@ public:
     struct Handlers {
         std::function<void(std::int64_t keyCode, std::int64_t modifiers)> key;
         std::function<void(std::int64_t modifiers)> flags;
+        /// The modifiers held went up where the capture did not see them: the key typed with them went to
+        /// another program, which holds that chord.
+        std::function<void(std::int64_t modifiers)> lost{};
     };
     virtual ~KeyCapture() = default;
     /// Replaces any capture running.

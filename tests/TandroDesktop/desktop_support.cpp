@@ -1240,4 +1240,62 @@ void AppearancePortal::turnDark() {
         environmentWith({{"DBUS_SESSION_BUS_ADDRESS", address_}}), {}, nullptr);
 }
 
+void Desktop::minimize(const ShownWindow& w) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w.id;
+    event.type = atom("WM_CHANGE_STATE");
+    event.data.data32[0] = 3; // IconicState
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+}
+
+bool Desktop::minimized(const ShownWindow& w) const {
+    const xcb_atom_t state = atom("WM_STATE");
+    auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w.id, state, state, 0, 2), nullptr);
+    const bool iconic = p && xcb_get_property_value_length(p) >= 4 &&
+                        *static_cast<const std::uint32_t*>(xcb_get_property_value(p)) == 3;
+    std::free(p);
+    return iconic;
+}
+
+std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (auto other = std::make_unique<OtherProgram>(title); other->window())
+            return other;
+    return nullptr;
+}
+
+namespace {
+// The first key code that types `keysym` on the connection's keyboard; 0 for none.
+xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym) {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    const xcb_keycode_t code = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    return code;
+}
+} // namespace
+
+void Desktop::key(std::uint32_t keysym, bool down) const {
+    xcb_test_fake_input(c_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(c_, keysym), XCB_CURRENT_TIME,
+                        XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+}
+
+bool OtherProgram::holdChord(std::uint16_t modifiers, std::uint32_t keysym) {
+    if (!c_)
+        return false;
+    const xcb_keycode_t code = keycodeOf(c_, keysym);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    xcb_generic_error_t* error = xcb_request_check(
+        c_, xcb_grab_key_checked(c_, 0, root, modifiers, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool held = code != 0 && !error;
+    std::free(error);
+    return held;
+}
+
 } // namespace tandro::test

@@ -213,6 +213,13 @@ public:
     // action), where no pointer can reach it (a Wayland desktop); true once one took it.
     bool press(pid_t pid, const std::string& role, const std::string& name) const;
 
+    // Asks the window manager to minimize a window, as its title bar's button does (WM_CHANGE_STATE).
+    void minimize(const ShownWindow& w) const;
+    // Whether the window is minimized now (its WM_STATE says iconic).
+    [[nodiscard]] bool minimized(const ShownWindow& w) const;
+    // One key pressed (`down`) or released through XTEST, as a person's finger on it.
+    void key(std::uint32_t keysym, bool down) const;
+
 private:
     [[nodiscard]] xcb_atom_t atom(const char* name) const;
     [[nodiscard]] xcb_window_t topLevelOf(xcb_window_t w) const;
@@ -251,6 +258,10 @@ public:
 
     // Its window, once the window manager has framed it (none when it could not be made in 10 s).
     [[nodiscard]] const std::optional<ShownWindow>& window() const { return window_; }
+    // Holds a chord over every window from now on (a passive grab on the root window, as a desktop's own
+    // shortcuts): the key typed with it, and what is typed until that key is up, come here. `modifiers` is
+    // the X modifier mask (XCB_MOD_MASK_CONTROL, ...). True once it holds it.
+    bool holdChord(std::uint16_t modifiers, std::uint32_t keysym);
 
 private:
     xcb_connection_t* c_ = nullptr;
@@ -327,5 +338,9 @@ private:
     std::string address_;
     std::string missing_;
 };
+
+// Another program's window, made again while the window manager (just started, perhaps) does not frame it;
+// none when three tries gave none.
+std::unique_ptr<OtherProgram> framedOtherProgram(const std::string& title);
 
 } // namespace tandro::test

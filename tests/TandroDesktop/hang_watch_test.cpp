@@ -1,6 +1,7 @@
 #include "TandroDesktop/hang/hang_recovery.hpp"
 #include "TandroDesktop/hang/hang_reporting.hpp"
 #include "TandroDesktop/hang/hang_watch.hpp"
+#include "TandroDesktop/launch_options.hpp"
 #include "base/async/test_world.hpp"
 #include "base/log/logger.hpp"
 #include "base/log/sink.hpp"
@@ -327,6 +328,18 @@ TEST(HangRecovery, TheOfferIsWideEnoughForItsTitle) {
     const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
     EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * bar);
     EXPECT_EQ(box->defaultButton()->text(), "Restart tandro");
+}
+
+// The helper is told when the stuck program did not have the keyboard, so that its offer does not take it.
+TEST(HangRecovery, TheHelperIsToldWhetherTheProgramHadTheKeyboard) {
+    EXPECT_EQ(HangRecovery::alertArguments("/p", "tandro", true),
+              (std::vector<std::string>{"/p", "-TandroHangAlert", "tandro"}));
+    EXPECT_EQ(HangRecovery::alertArguments("/p", "tandro", false),
+              (std::vector<std::string>{"/p", "-TandroHangAlert", "tandro", "-TandroHangAlertQuiet"}));
+    const auto options = LaunchOptions::parse(HangRecovery::alertArguments("/p", "tandro", false));
+    EXPECT_EQ(options.hangAlert, std::optional<std::string>("tandro"));
+    EXPECT_TRUE(options.hangAlertQuiet);
+    EXPECT_FALSE(LaunchOptions::parse({"/p", "-TandroHangAlert", "tandro"}).hangAlertQuiet);
 }
 
 TEST(HangRecovery, TheHelperProcessIsShownAndDismissed) {

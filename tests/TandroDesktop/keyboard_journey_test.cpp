@@ -22,6 +22,17 @@ using namespace std::chrono_literals;
 using namespace tandro::test;
 
 struct KeyboardJourney : ProgramOnTheTestDesktop {
+    // Whether the program's main window shows within `limit`.
+    bool mainShows(std::chrono::milliseconds limit) const {
+        return waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (isMainWindow(w))
+                        return true;
+                return false;
+            },
+            limit);
+    }
     // The main window alone in front with the keyboard: the first-run window closed.
     std::optional<ShownWindow> mainAlone() {
         const auto main = frontMain();
@@ -462,24 +473,11 @@ TEST_F(KeyboardJourney, ThePalettesPermissionsOpensItsWindowInFront) {
 // Started at login by the autostart entry while the person types in another program, the program's windows
 // come without taking the keyboard from it.
 TEST_F(KeyboardJourney, AStartAtLoginLeavesTheKeyboardWhereThePersonTypes) {
-    // A window manager just started may not frame the first window mapped: it is made again.
-    std::optional<OtherProgram> notes;
-    for (int attempt = 0; attempt < 3 && !(notes && notes->window()); ++attempt) {
-        notes.reset();
-        notes.emplace("Notes");
-    }
+    const auto notes = framedOtherProgram("Notes");
+    ASSERT_TRUE(notes && desktop().focus(*notes->window())) << "another program has the keyboard";
     const auto& other = notes->window();
-    ASSERT_TRUE(other && desktop().focus(*other)) << "another program has the keyboard";
     start({"-TandroLaunch", "demo", "--at-login"});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const auto& w : desktop().windows(program->pid))
-                if (isMainWindow(w))
-                    return true;
-            return false;
-        },
-        60s))
-        << "the main window shows";
+    ASSERT_TRUE(mainShows(60s)) << "the main window shows";
     ASSERT_TRUE(waitTitled(firstRunTitle)) << "the first-run window shows";
     // Where the window manager stacks them is its own: the keyboard stays with the other program.
     EXPECT_FALSE(
@@ -521,6 +519,207 @@ TEST_F(KeyboardJourney, AfterTheSignOutQuestionTheKeyboardIsBackOnSignOut) {
             nullptr)
             << "the keyboard is on Sign out";
     }
+}
+
+} // namespace
+
+namespace {
+
+// Starting the program again with no arguments (the desktop's menu, a launcher) while another program has
+// the keyboard brings the main window forward with the keyboard, from minimized too.
+TEST_F(KeyboardJourney, StartingTheProgramAgainBringsTheMainWindowForward) {
+    start({"-TandroLaunch", "demo"});
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front";
+    for (const bool minimize : {true, false}) {
+        SCOPED_TRACE(minimize ? "minimized" : "behind another program");
+        if (minimize) {
+            desktop().minimize(*main);
+            ASSERT_TRUE(waitFor([&] { return desktop().minimized(*main); }, 10s)) << "the window minimizes";
+        }
+        OtherProgram notes("Notes");
+        ASSERT_TRUE(otherInFront(notes, true)) << "another program has the keyboard";
+        Program again(home, {});
+        EXPECT_EQ(again.exited(20s), std::optional<int>(0)) << "the second start hands over and ends";
+        EXPECT_TRUE(waitFor(
+            [&] { return !desktop().minimized(*main) && desktop().ready(*main) && inFront(*main); }, 20s))
+            << "the main window is in front with the keyboard";
+    }
+}
+
+// `tandro --ask` that starts the program shows the palette with the keyboard: the main and first-run windows
+// that come with it come behind it, and what is typed narrows the palette's list.
+TEST_F(KeyboardJourney, AskThatStartsTheProgramGivesThePaletteTheKeyboard) {
+    start({"-TandroLaunch", "demo", "--ask"});
+    ASSERT_NE(paletteField(60s), nullptr) << "the palette's field has the keyboard";
+    ASSERT_TRUE(waitTitled(firstRunTitle)) << "the first-run window comes too";
+    ASSERT_TRUE(mainShows(30s)) << "the main window comes too";
+    EXPECT_FALSE(waitFor([&] { return !paletteField(1s); }, 3s)) << "another window took the keyboard";
+    const auto palette = titled("Ask tandro");
+    ASSERT_TRUE(palette);
+    EXPECT_TRUE(desktop().hasKeyboard(*palette));
+    // Its rows, as a screen reader reads them: before a query, Home among them.
+    const auto row = [&](const std::string& start) {
+        return waitNode(
+            [&](const AccessibleNode& n) {
+                return n.name.starts_with(start) && n.role.find("button") != std::string::npos && n.width > 0;
+            },
+            5s);
+    };
+    ASSERT_NE(row("Home"), nullptr) << "the palette lists Home";
+    typeIntoThePalette();
+    EXPECT_TRUE(waitFor([&] { return row("Home") == nullptr; }, 20s)) << "the list narrows to the query";
+}
+
+// Escape on the palette summoned over another program (`tandro --ask`) gives the keyboard back to that
+// program: the main window, open behind it, does not come over it.
+TEST_F(KeyboardJourney, EscapeOnThePaletteSummonedOverAnotherProgramGivesItTheKeyboardBack) {
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    OtherProgram notes("Notes");
+    const auto other = otherInFront(notes, true);
+    ASSERT_TRUE(other) << "another program has the keyboard";
+    Program ask(home, {"--ask"});
+    EXPECT_EQ(ask.exited(20s), std::optional<int>(0)) << "the second start hands --ask over";
+    typeIntoThePalette();
+    desktop().chord({}, XKB_KEY_Escape);
+    ASSERT_TRUE(waitFor([&] { return !titled("Ask tandro"); }, 10s)) << "Escape closes the palette";
+    EXPECT_TRUE(waitFor([&] { return keepsTheKeyboard(*other); }, 10s))
+        << "the other program has the keyboard back";
+    EXPECT_FALSE(waitFor([&] { return !keepsTheKeyboard(*other); }, 2s))
+        << "a window of the program came over the other program or took its keyboard";
+}
+
+// The menus open by keys: F10 opens the first, File, and Alt with a title's underlined letter its menu.
+TEST_F(KeyboardJourney, F10AndAltWithALetterOpenTheMenus) {
+    start({"-TandroLaunch", "demo"});
+    const auto main = mainAlone();
+    ASSERT_TRUE(main) << "the main window comes to the front";
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> modifiers;
+        std::uint32_t key;
+        const char* first; // the name of the opened menu's first item
+    };
+    const Case cases[] = {
+        {"F10", {}, XKB_KEY_F10, "Ask tandro\u2026"},
+        {"Alt+E", {XKB_KEY_Alt_L}, XKB_KEY_e, "Settings\u2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(desktop().activate(*main));
+        const auto popup = [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (w.popup)
+                    return true;
+            return false;
+        };
+        bool opened = false;
+        // A loaded machine may take the window's keys late: the person presses again.
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            desktop().chord(c.modifiers, c.key);
+            opened = waitFor(popup, 5s);
+        }
+        ASSERT_TRUE(opened) << "a menu opens";
+        EXPECT_NE(waitNode(
+                      [&](const AccessibleNode& n) {
+                          return n.role == "menu item" && n.name == c.first && n.width > 0;
+                      },
+                      10s),
+                  nullptr)
+            << "its menu shows " << c.first;
+        desktop().chord({}, XKB_KEY_Escape);
+        desktop().chord({}, XKB_KEY_Escape);
+        ASSERT_TRUE(waitFor([&] { return !popup(); }, 10s)) << "Escape closes it";
+    }
+}
+
+// The restart offer of a stuck program (its helper process, as the hang watch starts it) that did not have
+// the keyboard shows in front of the program the person is in without taking its keyboard, so that a Return
+// meant for that program does not answer "Restart"; the offer of one that had it takes the keyboard.
+TEST_F(KeyboardJourney, TheHangOfferTakesTheKeyboardOnlyWhereTheProgramHadIt) {
+    for (const bool had : {false, true}) {
+        SCOPED_TRACE(had ? "the program had the keyboard" : "another program had it");
+        const auto notes = framedOtherProgram("Notes");
+        ASSERT_TRUE(notes && desktop().activate(*notes->window())) << "another program has the keyboard";
+        const auto& other = notes->window();
+        std::vector<std::string> args{"-TandroHangAlert", "tandro"};
+        if (!had)
+            args.emplace_back("-TandroHangAlertQuiet");
+        start(args);
+        std::optional<ShownWindow> offer;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const auto& w : desktop().windows(program->pid))
+                    if (!w.popup && w.title.starts_with("tandro stopped responding"))
+                        offer = w;
+                return offer.has_value();
+            },
+            30s))
+            << "the offer shows";
+        if (had) {
+            EXPECT_TRUE(desktop().waitReady(*offer, 20s)) << "the offer has the keyboard";
+        } else {
+            EXPECT_FALSE(waitFor(
+                [&] { return !desktop().hasKeyboard(*other) || desktop().activeWindow() != other->id; }, 3s))
+                << "the offer took the other program's keyboard";
+            const auto order = desktop().stacking();
+            const auto at = std::find(order.begin(), order.end(), other->id);
+            EXPECT_NE(std::find(at, order.end(), offer->id), order.end()) << "the offer is in front";
+            desktop().chord({}, XKB_KEY_Return);
+            EXPECT_EQ(program->exited(2s), std::nullopt)
+                << "a Return for the other program answered the offer";
+        }
+        program.reset();
+    }
+}
+
+// A chord another program holds, typed while Settings › Keyboard records the Ask key, takes its key and the
+// modifiers' release away from the program: the field does not stay at "Ctrl+Alt+…", the row says another
+// app has that key, and the recording goes on.
+TEST_F(KeyboardJourney, AChordAnotherProgramHoldsIsSaidInTheKeyRecorder) {
+    const auto other = framedOtherProgram("Launcher");
+    ASSERT_TRUE(other && other->holdChord(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, XKB_KEY_j))
+        << "another program holds Ctrl+Alt+J";
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(mainAlone()) << "the main window comes to the front";
+    desktop().chord({XKB_KEY_Control_L}, XKB_KEY_comma);
+    const auto settings = waitTitled("Settings \u2014 tandro");
+    ASSERT_TRUE(settings && desktop().waitReady(*settings)) << "the settings open";
+    const AccessibleNode* tab =
+        waitNode([](const AccessibleNode& n) { return n.role == "page tab" && n.name == "Keyboard"; });
+    ASSERT_NE(tab, nullptr);
+    click(*tab);
+    const AccessibleNode* change = waitNode([](const AccessibleNode& n) {
+        return n.name == "Change\u2026" && n.role.find("button") != std::string::npos && n.width > 0;
+    });
+    ASSERT_NE(change, nullptr) << "the Keyboard pane offers Change…";
+    click(*change);
+    ASSERT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.name == "Cancel" && n.role.find("button") != std::string::npos;
+              }),
+              nullptr)
+        << "the recording starts";
+    // The modifiers go up while the other program has the keyboard, before the key.
+    desktop().key(XKB_KEY_Control_L, true);
+    desktop().key(XKB_KEY_Alt_L, true);
+    desktop().key(XKB_KEY_j, true);
+    desktop().key(XKB_KEY_Alt_L, false);
+    desktop().key(XKB_KEY_Control_L, false);
+    desktop().key(XKB_KEY_j, false);
+    EXPECT_NE(waitNode(
+                  [](const AccessibleNode& n) {
+                      return n.name.starts_with("Another app already has that") &&
+                             n.name.find("Alt") != std::string::npos;
+                  },
+                  20s),
+              nullptr)
+        << "the row says another app has the key";
+    EXPECT_NE(waitNode([](const AccessibleNode& n) {
+                  return n.name == "Cancel" && n.role.find("button") != std::string::npos;
+              }),
+              nullptr)
+        << "the recording goes on";
 }
 
 } // namespace

@@ -74,5 +74,13 @@ TEST_F(OpenedItemsTest, SignedOutFilesAreDroppedAndForeignLinksIgnored) {
     EXPECT_TRUE(pages.empty()) << "a host that is not the service's is ignored";
 }
 
+// A later start with nothing else to hand over brings the main window forward.
+TEST_F(OpenedItemsTest, TheShowOptionBringsTheMainWindow) {
+    world.runUntilIdle();
+    OpenedItems::open(session, {"--show"}, hooks);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_FALSE(session->askOpen.peek());
+}
+
 } // namespace
 } // namespace tandro

@@ -186,4 +186,53 @@ TEST_F(SettingsJourney, TheKeyPromptTheSignOutQuestionAndSigningOutWithDevicesCh
         << "the settings show General, chosen and drawn, without Devices";
 }
 
+// The key prompt closed from the window manager while another program has the keyboard leaves that program
+// its keyboard; when the person comes back to the program's main window, the first-run window, which comes
+// over the others once, comes up in front of it with the keyboard.
+TEST_F(SettingsJourney, TheFirstRunWindowComesUpWhenThePersonComesBack) {
+    start({"-TandroLaunch", "demo"});
+    const std::string clash = " is the desktop\u2019s \u201cSwitch input source\u201d \u2014 tandro";
+    const auto prompt = waitTitleEnding(clash);
+    ASSERT_TRUE(prompt) << "the key prompt shows";
+    const auto firstRun = waitTitled(firstRunTitle);
+    ASSERT_TRUE(firstRun) << "the first-run window shows";
+    std::optional<ShownWindow> main;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program->pid))
+                if (isMainWindow(w))
+                    main = w;
+            return main.has_value();
+        },
+        30s));
+    // The program has had the keyboard (its start's ask is answered) before the other program takes it.
+    const auto focused = [&] {
+        tree = desktop().accessibleTree(program->pid);
+        return tree && tree->find([](const AccessibleNode& n) { return n.focused; });
+    };
+    ASSERT_TRUE(waitFor(focused, 30s)) << "the program has the keyboard";
+    const auto notes = framedOtherProgram("Notes");
+    ASSERT_TRUE(notes && desktop().activate(*notes->window())) << "another program has the keyboard";
+    const auto& other = notes->window();
+    ASSERT_TRUE(waitFor([&] { return !focused(); }, 30s)) << "the program knows it has lost the keyboard";
+    desktop().closeWindow(*prompt);
+    ASSERT_TRUE(waitFor([&] { return !titled(prompt->title); }, 20s)) << "the prompt closes";
+    EXPECT_FALSE(waitFor([&] { return !desktop().hasKeyboard(*other); }, 2s))
+        << "the program took the other program's keyboard";
+    // The person comes back to the program: a click on the main window's title bar.
+    const auto frame = desktop().frameExtents(*main);
+    ASSERT_EQ(frame.size(), 4u);
+    desktop().click(main->x + main->width / 2, main->y - static_cast<int>(frame[2]) / 2);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (!desktop().hasKeyboard(*firstRun))
+                return false;
+            const auto order = desktop().stacking();
+            const auto at = std::find(order.begin(), order.end(), firstRun->id);
+            return at != order.end() && std::find(at, order.end(), main->id) == order.end();
+        },
+        20s))
+        << "the first-run window is in front of the main window with the keyboard";
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -118,6 +120,39 @@ struct Probe {
             ::close(in);
     }
 };
+
+// Whether the process is in a wait for its descriptors (poll) now, as the kernel says of it.
+bool inPoll(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    if (!(in >> call))
+        return false;
+#ifdef SYS_poll
+    if (call == SYS_poll)
+        return true;
+#endif
+    return call == SYS_ppoll;
+}
+
+// Waits (20 s at most) until the process has been in a wait for its descriptors for `held` on end.
+bool waitsToSend(pid_t pid, std::chrono::milliseconds held) {
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    bool waiting = false;
+    Clock::time_point since = Clock::now();
+    while (Clock::now() < giveUp) {
+        if (!inPoll(pid)) {
+            waiting = false;
+        } else if (!waiting) {
+            waiting = true;
+            since = Clock::now();
+        } else if (Clock::now() - since >= held) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 fs::path runtimeFolder() {
     const fs::path dir =
@@ -322,6 +357,24 @@ TEST(SingleInstance, AnEmptyMessageAsksForNothingAndASilentPeerIsDropped) {
     EXPECT_EQ(first.wait(), 0);
 }
 
+// A start with nothing to hand over (from the desktop's menu, with an argument it cannot open too) asks the
+// running program for its main window; a start at login asks for nothing.
+TEST(SingleInstance, AStartWithNothingToHandOverAsksForTheMainWindow) {
+    EXPECT_EQ(SingleInstance::handing({}, {"tandro"}), std::vector<std::string>{"--show"});
+    EXPECT_EQ(SingleInstance::handing({}, {"tandro", "--at-login"}), std::vector<std::string>{});
+    EXPECT_EQ(SingleInstance::handing({"tandro://me"}, {"tandro", "tandro://me"}),
+              std::vector<std::string>{"tandro://me"});
+    const auto folder = privateFolder(runtimeFolder());
+    ASSERT_TRUE(folder);
+    Probe first({folder->string()});
+    ASSERT_TRUE(first.saw("primary\n")) << first.got;
+    Probe second({folder->string(), "missing.txt"});
+    ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(first.saw("got --show\n")) << first.got;
+    EXPECT_EQ(first.wait(), 0);
+}
+
 // A running program busy for longer than a moment while a later start's long list fills the socket: the
 // later start waits its one deadline, not a moment a chunk, and the list is taken whole.
 TEST(SingleInstance, ALaterStartWaitsForABusyProgramWithinOneDeadline) {
@@ -333,11 +386,12 @@ TEST(SingleInstance, ALaterStartWaitsForABusyProgramWithinOneDeadline) {
     std::vector<std::string> args{folder->string()};
     for (int i = 0; i < 8; ++i)
         args.push_back(link);
-    // Held for a second and a half: longer than one chunk used to wait, well within the deadline. No state
-    // of the later start tells that it is waiting; only time does.
+    // Held until the later start has waited to send, the socket full, for a second and a half on end:
+    // longer than one chunk used to wait, well within the deadline.
     ::kill(first.pid, SIGSTOP);
     Probe second(args);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(waitsToSend(second.pid, std::chrono::milliseconds(1500)))
+        << "the later start waits on the full socket";
     ::kill(first.pid, SIGCONT);
     ASSERT_TRUE(second.saw("forwarded\n")) << second.got;
     EXPECT_EQ(second.wait(), 0) << second.errors;

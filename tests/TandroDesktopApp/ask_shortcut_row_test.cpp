@@ -261,5 +261,25 @@ TEST_F(RowTest, KeysAreCapturedExactlyWhileRecording) {
     EXPECT_FALSE(host->paused());
 }
 
+// A chord another program holds takes its key away, and the modifiers' release with it: the keycap goes back
+// to "Type the new keys…", the line says another app has the key, and the recording goes on.
+TEST_F(RowTest, AChordAnotherProgramTookIsSaid) {
+    auto capture = std::make_shared<platform::hotkey::FakeKeyCapture>();
+    ui.mount(AskShortcutRow{recorder, false, capture});
+    ui.find(by::button("Change…")).tap();
+    ASSERT_TRUE(capture->flags((cmd | opt).rawValue));
+    ui.settle();
+    EXPECT_NE(keycap(), "Type the new keys…");
+    ASSERT_TRUE(capture->lost((cmd | opt).rawValue));
+    ui.settle();
+    EXPECT_EQ(keycap(), "Type the new keys…");
+    EXPECT_EQ(ui.find(by::testId("status")).text(),
+              "Another app already has that Ctrl+Alt+\u2026 key. Pick another.");
+    ASSERT_FALSE(announcer->said.empty());
+    EXPECT_EQ(announcer->said.back().text, *recorder->line());
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_TRUE(host->paused());
+}
+
 } // namespace
 } // namespace tandro

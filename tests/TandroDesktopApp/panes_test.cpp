@@ -286,12 +286,26 @@ TEST(KeyboardPane, FixedKeysAndTheCheckedLineReadEachTimeShown) {
         EXPECT_TRUE(host.has(by::text(text::platformWords(key.keys))));
     }
     EXPECT_TRUE(host.has(by::text("Ctrl+1 … Ctrl+9")));
-    EXPECT_EQ(host.find(by::testId("checked")).text(),
-              text::platformWords(device::AskShortcut::checkedLine(device::ConflictSnapshot{})));
+    EXPECT_EQ(
+        host.find(by::testId("checked")).text(),
+        "Checked against tandro\u2019s own keys only: this desktop\u2019s keys can\u2019t be read here.")
+        << "no keys of the desktop were read";
     host.mount(ui::Empty());
     host.mount(pane);
     host.settle();
     EXPECT_EQ(reads, 2);
+}
+
+// Where the desktop's own keys were read (GNOME's), the line says the Ask key was checked against them.
+TEST(KeyboardPane, TheCheckedLineSaysWhatWasChecked) {
+    device::ConflictSnapshot read;
+    read.systemHotkeys.push_back(device::SystemHotkey{std::nullopt, device::AskShortcut::optionSpace, true,
+                                                      std::string("Switch input source")});
+    EXPECT_EQ(text::platformWords(KeyboardPane::checkedLine(read)),
+              "Checked against the desktop\u2019s own keys.");
+    EXPECT_EQ(
+        KeyboardPane::checkedLine(device::ConflictSnapshot{}),
+        "Checked against tandro\u2019s own keys only: this desktop\u2019s keys can\u2019t be read here.");
 }
 
 TEST(ShortcutConflictPrompt, MessageButtonsAndDefault) {

@@ -71,6 +71,16 @@ TEST(Scene, LaunchOpensTheLaunchWindowsAndOpenWindowOpensOthers) {
     EXPECT_EQ(app.runtime().window(kSettingsWindow)->minSize, (Size{500, 400}));
 }
 
+// A window opened before the launch (the start's arguments asked for it) stays in front of those that open
+// at launch.
+TEST(Scene, AWindowOpenedBeforeTheLaunchStaysInFront) {
+    AppHost app(makeApp(std::make_shared<std::vector<std::string>>()));
+    app.open("ask");
+    app.launch();
+    EXPECT_TRUE(app.isOpen("main"));
+    EXPECT_EQ(app.runtime().front()->id, "ask");
+}
+
 TEST(Scene, HidingAPanelKeepsItsStateAndClosingEndsIt) {
     AppHost app(makeApp(std::make_shared<std::vector<std::string>>()));
     app.launch();

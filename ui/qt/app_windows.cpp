@@ -249,6 +249,13 @@ void AppWindows::sync() {
     // The front window comes forward: asked for (opened, shown again, brought), or showing the first time.
     // Nothing else moves the keyboard: a window that grows, or one behind it that closes.
     bool bringing = false;
+    // The others that show with a front window that comes forward now come behind it, without the keyboard.
+    const auto shownNow = [this](const SceneRuntime::Window& w) {
+        const auto it = shown_.find(w.id);
+        return it != shown_.end() && it->second.window && it->second.window->isVisible();
+    };
+    const bool frontComes =
+        !open.empty() && open.front()->visible && (open.front()->activated || !shownNow(*open.front()));
     for (SceneRuntime::Window* w : open) {
         auto it = shown_.find(w->id);
         QWidget* window = it == shown_.end() ? create(*w) : it->second.window.data();
@@ -277,7 +284,7 @@ void AppWindows::sync() {
             else if (!w->panel && !onWayland())
                 panels_.belongToPanel(*w, *window);
             // The window manager gives a window that maps the keyboard, unless told it came by itself.
-            keyboardOnShow(*window);
+            keyboardOnShow(*window, frontComes && w != open.front());
             window->show();
             bringing = bringing || w == open.front();
         } else if (!w->visible && window->isVisible()) {

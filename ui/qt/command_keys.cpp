@@ -54,7 +54,7 @@ void addKeys(QWidget& window, QObject& keys, const std::vector<MenuItem>& items,
                                  if (w && w->isWindow() && w->windowType() == Qt::Popup && w->isVisible())
                                      w->close();
                                  // The key is the person's ask, whatever window has the keyboard after.
-                                 notePersonAsked();
+                                 notePersonAsked(false);
                                  action();
                              });
         window.addAction(a);

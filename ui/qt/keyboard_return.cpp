@@ -15,17 +15,20 @@ namespace tandro::ui::qt {
 namespace {
 // On a window: the program follows its hiding, to give the keyboard back.
 constexpr const char* kFollowed = "tandroFollowed";
+// On a window: its keyboard came from another program, for an ask made outside the program's windows.
+constexpr const char* kFromOutside = "tandroKeyboardFromOutside";
 
 QWidget* widgetOf(const QWindow* w) {
     QWidget* top = w ? QWidget::find(w->winId()) : nullptr;
     return top && top->windowHandle() == w ? top : nullptr;
 }
 
-// A person's ask from outside the program's windows, until it is used or runs out.
+// A person's ask, until it is used or runs out; and whether it was made outside the program's windows.
 QDeadlineTimer& personsAsk() {
     static QDeadlineTimer until;
     return until;
 }
+bool askedFromOutside = false;
 // The program's start is the person's ask until one of its windows first has the keyboard, or for a while
 // after the rule is first asked (as the first window shows): a window manager that maps it without the
 // keyboard, the person typing elsewhere by then, must not leave the start an ask for the whole run.
@@ -46,6 +49,16 @@ bool bringing = false;
 // closes before then (the palette done with as its choice opens a window) leaves the keyboard to that one.
 QPointer<QWindow> awaited;
 QDeadlineTimer awaitedUntil;
+bool awaitedFromOutside = false; // its keyboard comes from another program
+// The window the program meant to bring forward but only marked: it comes up once the person is back in a
+// window of the program (in `meantVia`, where that is set).
+QPointer<QWidget> meant;
+QPointer<QWindow> meantVia;
+
+// A panel floating over every window (the palette).
+bool floats(const QWindow* w) {
+    return w && (w->flags() & Qt::WindowStaysOnTopHint);
+}
 
 // The ask was answered: what comes forward next comes by itself.
 void askUsed() {
@@ -54,21 +67,26 @@ void askUsed() {
 
 } // namespace
 
-void notePersonAsked() {
+void notePersonAsked(bool outside) {
     personsAsk() = QDeadlineTimer(kAskHoldsMs);
+    askedFromOutside = outside;
 }
 
 void startIsNoAsk() {
     launching = false;
 }
 
+namespace {
+bool mayBring(QWidget& window);
+} // namespace
+
 bool mayTakeKeyboard() {
     // A menu of the program has the keyboard too; "none" is another program's, or nobody's.
     return startHolds() || !personsAsk().hasExpired() || QGuiApplication::focusWindow() != nullptr;
 }
 
-void keyboardOnShow(QWidget& window) {
-    const bool quiet = !mayTakeKeyboard();
+void keyboardOnShow(QWidget& window, bool behind) {
+    const bool quiet = behind || !mayBring(window);
     window.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     // What the X11 platform reads as the window maps (a user time of 0), for a window made before.
     if (QWindow* handle = window.windowHandle())
@@ -92,6 +110,20 @@ bool takeKeyboard(QWindow& window, bool asked) {
     return true;
 }
 
+void followDesktopDialog(QDialog& dialog, QWidget& over) {
+    if (dialog.isVisible())
+        return;
+    QObject::connect(&dialog, &QDialog::finished, &over, [window = QPointer<QWidget>(over.window())](int) {
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                if (window && window->isVisible() && window->windowHandle() && !quitting())
+                    takeKeyboard(*window->windowHandle(), true); // the person answered the dialog
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 QWindow* shownOver(const QWindow& w) {
     if (QWindow* p = w.transientParent())
         return p;
@@ -109,6 +141,19 @@ bool shownFor(const QWindow& w, const QWindow& ancestor) {
         if (p == &ancestor)
             return true;
     return false;
+}
+
+// Whether a window that comes forward now, by itself or asked for, may take the keyboard: where the program
+// may take it, but not by itself from a panel floating over every window where the person types (its own
+// sheets aside), nor while the program brings another window forward for the person's ask.
+bool mayBring(QWidget& window) {
+    const QWindow* mine = window.windowHandle();
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool asked = !personsAsk().hasExpired();
+    const bool overPanel = floats(focus) && focus != mine && !(mine && shownFor(*mine, *focus));
+    const bool another = awaited && awaited != mine && awaited->isVisible() && !awaitedUntil.hasExpired() &&
+                         !(mine && shownFor(*mine, *awaited));
+    return mayTakeKeyboard() && (asked || (!overPanel && !another));
 }
 
 // As Qt has it: a window-modal window blocks the windows it is shown for; an application-modal one every
@@ -152,10 +197,16 @@ QWindow* KeyboardReturn::blockerOf(QWindow& window) {
 }
 
 void KeyboardReturn::bringForward(QWidget& front) {
-    if (!mayTakeKeyboard()) {
+    if (!mayBring(front)) {
         markForAttention(front);
+        meant = &front;
+        meantVia = nullptr;
         return;
     }
+    meant = nullptr;
+    // Asked from outside while another program has the keyboard: it goes back there after.
+    const bool fromOutside =
+        !personsAsk().hasExpired() && askedFromOutside && QGuiApplication::focusWindow() == nullptr;
     askUsed();
     ++brings;
     const QScopedValueRollback<bool> now(bringing, true);
@@ -189,6 +240,7 @@ void KeyboardReturn::bringForward(QWidget& front) {
     taker->activateWindow();
     awaited = taker->windowHandle();
     awaitedUntil = QDeadlineTimer(kAskHoldsMs);
+    awaitedFromOutside = fromOutside;
 }
 
 void KeyboardReturn::noteBrought(QWindow* front, QWindow* from) {
@@ -200,12 +252,30 @@ void KeyboardReturn::noteFocus(QWindow* focus) {
     // Menus and tooltips change nothing; the program going to the background leaves it without the keyboard.
     if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip))
         return;
+    const QPointer<QWindow> before = current_;
     current_ = focus;
     if (!focus)
         return;
     launching = false;
-    if (focus == awaited)
+    // Where its keyboard came from: another program for an ask from outside; another window of the program
+    // (not one shown over it, which gives back what it was lent); from nowhere of the program, as before.
+    if (focus == awaited) {
         awaited = nullptr;
+        focus->setProperty(kFromOutside, awaitedFromOutside);
+    } else if (before && !shownFor(*before, *focus)) {
+        focus->setProperty(kFromOutside, false);
+    }
+    // The person is back in a window of the program: what it meant to bring forward comes up.
+    if (meant && meant->windowHandle() == focus)
+        meant = nullptr;
+    if (meant && meant->isVisible() && !floats(focus) && (!meantVia || meantVia == focus) && !quitting())
+        QMetaObject::invokeMethod(
+            this,
+            [w = meant] {
+                if (w && w == meant && w->isVisible() && QGuiApplication::focusWindow() && !quitting())
+                    bringForward(*w);
+            },
+            Qt::QueuedConnection);
     std::erase_if(focusOrder_, [focus](const QPointer<QWindow>& w) { return !w || w == focus; });
     focusOrder_.emplace_back(focus);
     if (brought_ && focus != brought_ && focus->transientParent() != brought_)
@@ -235,9 +305,21 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
     // a dialog of the Ask panel; a sheet to the sheet under it. Not while another program has the keyboard,
     // nor once the program brings another window forward (the one a box was done with for).
     const bool had = current_ == &going;
+    const bool last = !focusOrder_.empty() && focusOrder_.back() == &going;
     std::erase_if(focusOrder_, [&going](const QPointer<QWindow>& w) { return !w || w == &going; });
-    if (!had || quitting() || bringing)
+    if (!had || quitting() || bringing) {
+        // A sheet that had the keyboard last, another program having it now: the window it would have gone
+        // back to comes up once the person is back in the window the sheet was shown over.
+        QWindow* over = shownOver(going);
+        if (last && over && !current_ && !quitting() && !bringing)
+            for (auto it = focusOrder_.rbegin(); it != focusOrder_.rend(); ++it)
+                if ((*it)->isVisible() && (*it)->transientParent() != &going) {
+                    meant = widgetOf(*it);
+                    meantVia = over;
+                    break;
+                }
         return;
+    }
     // A sheet of a window the program brought forward for it (a tray's item) gives the keyboard back to the
     // window that had it before.
     QPointer<QWindow> from;
@@ -245,6 +327,11 @@ void KeyboardReturn::giveKeyboardBack(QWindow& going) {
         from = broughtFrom_;
     if (awaited && awaited != &going && awaited->isVisible() && !awaitedUntil.hasExpired())
         from = awaited;
+    // Its keyboard came from another program: the window manager gives it back there.
+    if (!from && going.property(kFromOutside).toBool()) {
+        brought_ = nullptr;
+        return;
+    }
     brought_ = nullptr;
     for (auto it = focusOrder_.rbegin(); !from && it != focusOrder_.rend(); ++it)
         if ((*it)->isVisible() && (*it)->transientParent() != &going)

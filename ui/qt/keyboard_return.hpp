@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -15,10 +16,11 @@ namespace tandro::ui::qt {
 // over the program they are in.
 
 // A person asked the program for something from outside its windows (the tray, the hot key, a later start's
-// `--ask` or link): the next window it brings forward takes the keyboard. The ask holds a few seconds, the
-// time the program takes to bring that window; the program's start counts as one until one of its windows
-// first has the keyboard.
-void notePersonAsked();
+// `--ask` or link), or from a menu or a key of its own (`outside` false): the next window it brings forward
+// takes the keyboard. The ask holds a few seconds, the time the program takes to bring that window; the
+// program's start counts as one until one of its windows first has the keyboard. A window brought for an ask
+// from outside while another program had the keyboard gives it back to that program as it closes.
+void notePersonAsked(bool outside = true);
 // The program was started without the person asking for it then (at login): its start is no ask.
 void startIsNoAsk();
 // Whether the program may take the keyboard now: a person asked it for something, or one of its windows has
@@ -28,8 +30,12 @@ void startIsNoAsk();
 // that closed by a key or a choice); else marks it for attention. True when it asked for the keyboard.
 bool takeKeyboard(QWindow& window, bool asked = false);
 // Before `window` shows: the window manager gives it the keyboard as it maps only where the program may take
-// it.
-void keyboardOnShow(QWidget& window);
+// it, and not to a window that shows `behind` the one the program brings forward now.
+void keyboardOnShow(QWidget& window, bool behind = false);
+// After `dialog` was asked to show: where it shows no window of the program's own (the desktop's dialog, as
+// GNOME's file chooser under Qt), the program never sees it take the keyboard nor close; the person answers
+// it there, so as it ends the keyboard goes back to the window of `over`, which it was shown for.
+void followDesktopDialog(QDialog& dialog, QWidget& over);
 // Marks a window for the person's attention (the window manager's "demands attention"), where it has not
 // the keyboard.
 void markForAttention(QWidget& window);
@@ -51,7 +57,9 @@ public:
     // keyboard back to `from`.
     void noteBrought(QWindow* front, QWindow* from);
     // Brings `front`, which opens or was asked for, forward with the keyboard, where the program may take
-    // it; else marks it for attention. A dialog of its own that blocks it comes with it and keeps the
+    // it; else marks it for attention, and it comes up once the person is back in a window of the program.
+    // Nothing the program brings by itself takes the keyboard from a panel floating over every window (the
+    // palette) where the person types. A dialog of its own that blocks it comes with it and keeps the
     // keyboard (what brought the window waits for the dialog). A box of another window that blocks every
     // window (an application-modal one, as the About box) is done with first, as its Cancel would.
     static void bringForward(QWidget& front);

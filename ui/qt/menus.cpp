@@ -59,7 +59,7 @@ void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, SymbolImages& sym
             // window with the keyboard for a moment.
             if (item.action)
                 QObject::connect(a, &QAction::triggered, &menu, [action = item.action] {
-                    notePersonAsked();
+                    notePersonAsked(false);
                     action();
                 });
             break;

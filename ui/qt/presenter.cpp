@@ -659,6 +659,8 @@ QWidget* Presenter::open(Layer& layer) {
         });
         openOnScreen(*d, {}, {});
         d->open();
+        // The desktop's own chooser (GNOME's) is no window of the program: it gives the keyboard back itself.
+        followDesktopDialog(*d, *parent);
         return d;
     }
     }

@@ -1,7 +1,11 @@
 #include "ui/qt/window_commands.hpp"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <string>
+#include <vector>
 
 #include "ui/qt/command_keys.hpp"
 #include "ui/qt/menus.hpp"
@@ -13,6 +17,30 @@ namespace {
 const QString kBarMenu = QStringLiteral("tandroMenu");
 // On a window that is none of the scenes': the commands' keys it took last (a count of the renewals).
 constexpr const char* kKeysServed = "tandroKeysServed";
+// The window's key that opens its first menu.
+const QString kMenuKey = QStringLiteral("tandroMenuKey");
+
+// The bar's titles, each with its underlined letter (Alt and the letter opens its menu): the first letter or
+// digit of the title that no title before it took.
+std::vector<QString> withMnemonics(const std::vector<std::string>& titles) {
+    std::vector<QString> out;
+    QString taken;
+    for (const std::string& title : titles) {
+        const QString plain = QString::fromStdString(title);
+        bool marked = false;
+        QString text;
+        for (const QChar c : plain) {
+            if (!marked && c.isLetterOrNumber() && !taken.contains(c.toLower())) {
+                marked = true;
+                taken += c.toLower();
+                text += QLatin1Char('&');
+            }
+            text += c == QLatin1Char('&') ? QStringLiteral("&&") : QString(c);
+        }
+        out.push_back(text);
+    }
+    return out;
+}
 } // namespace
 
 void WindowCommands::fillMenuBar(QMainWindow& window) {
@@ -26,10 +54,18 @@ void WindowCommands::fillMenuBar(QMainWindow& window) {
         old->deleteLater();
     }
     bar->clear();
-    for (const MenuItem& top : scenes_.commands()) {
-        if (top.type != MenuItem::Type::submenu)
-            continue;
-        QMenu* menu = bar->addMenu(menuTitle(top.title));
+    std::vector<const MenuItem*> tops;
+    std::vector<std::string> names;
+    const auto commands = scenes_.commands();
+    for (const MenuItem& top : commands)
+        if (top.type == MenuItem::Type::submenu) {
+            tops.push_back(&top);
+            names.push_back(top.title);
+        }
+    const std::vector<QString> titles = withMnemonics(names);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        const MenuItem& top = *tops[i];
+        QMenu* menu = bar->addMenu(titles[i]);
         menu->setObjectName(kBarMenu);
         // A start builds only the titles: the window takes the menu's keys until the menu first opens.
         auto* keys = new QObject(menu);
@@ -53,6 +89,19 @@ void WindowCommands::fillMenuBar(QMainWindow& window) {
         });
     }
     bar->setVisible(!bar->actions().isEmpty());
+    // F10 opens the first menu, as on the desktops' own programs.
+    if (!window.findChild<QAction*>(kMenuKey, Qt::FindDirectChildrenOnly)) {
+        auto* key = new QAction(&window);
+        key->setObjectName(kMenuKey);
+        key->setShortcut(QKeySequence(Qt::Key_F10));
+        key->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(key, &QAction::triggered, bar, [bar] {
+            const auto menus = bar->actions();
+            if (!menus.isEmpty() && bar->isVisible())
+                bar->setActiveAction(menus.front());
+        });
+        window.addAction(key);
+    }
 }
 
 void WindowCommands::fillCommands(QWidget& window) {

@@ -74,9 +74,14 @@ void SceneRuntime::changeEnvironment(const std::function<void(Environment&)>& ch
 }
 
 void SceneRuntime::launch() {
+    // A window opened before (the one the start's arguments asked for) stays in front of those that open by
+    // themselves at launch.
+    const std::vector<std::string> asked = order_;
     for (const auto& w : app_.windows)
         if (w.opensAtLaunch)
             open(w.id);
+    for (auto id = asked.rbegin(); id != asked.rend(); ++id)
+        raise(*id);
 }
 
 bool SceneRuntime::open(const std::string& id) {

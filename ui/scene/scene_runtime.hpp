@@ -41,7 +41,7 @@ public:
     SceneRuntime(const SceneRuntime&) = delete;
     SceneRuntime& operator=(const SceneRuntime&) = delete;
 
-    // Opens the windows that open at launch.
+    // Opens the windows that open at launch, behind those already open.
     void launch();
     // Opens (or shows and brings to the front) a window, panel or the settings window; false for an
     // unknown id.

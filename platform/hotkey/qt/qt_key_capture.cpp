@@ -4,7 +4,9 @@
 #include "platform/hotkey/key_mapping.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace tandro::platform::hotkey {
 
@@ -42,8 +44,17 @@ std::int64_t modifierOf(int key) {
     }
 }
 
+// How often the keyboard's modifiers are looked at while some are held, and how many looks in a row find
+// them up before they count as released unseen (a release on its way is seen by then).
+constexpr int kHeldLookMs = 150;
+constexpr int kUpLooks = 2;
+
 class QtKeyCapture final : public QObject, public KeyCapture {
 public:
+    QtKeyCapture() {
+        held_.setInterval(kHeldLookMs);
+        QObject::connect(&held_, &QTimer::timeout, this, [this] { lookAtHeld(); });
+    }
     ~QtKeyCapture() override { stop(); }
 
     void start(Handlers handlers) override {
@@ -53,6 +64,8 @@ public:
         running_ = true;
     }
     void stop() override {
+        held_.stop();
+        holding_ = 0;
         if (!running_)
             return;
         running_ = false;
@@ -76,9 +89,11 @@ protected:
         if (const auto own = modifierOf(key->key())) {
             // The event's modifiers are those before the change.
             mods = type == QEvent::KeyPress ? (mods | own) : (mods & ~own);
+            hold(mods);
             if (handlers_.flags)
                 handlers_.flags(mods);
         } else if (type == QEvent::KeyPress) {
+            hold(0);
             if (const auto code = keyCodeForScanCode(key->nativeScanCode()); code && handlers_.key)
                 handlers_.key(*code, mods);
         }
@@ -86,8 +101,34 @@ protected:
     }
 
 private:
+    // A chord another program holds (a grab of the desktop's) takes its key, and often the modifiers'
+    // release, away from the program: while modifiers are held, the keyboard itself is looked at.
+    void hold(std::int64_t mods) {
+        holding_ = mods;
+        upLooks_ = 0;
+        if (mods != 0 && handlers_.lost)
+            held_.start();
+        else
+            held_.stop();
+    }
+    void lookAtHeld() {
+        if (storedModifiers(QGuiApplication::queryKeyboardModifiers()) & holding_) {
+            upLooks_ = 0;
+            return;
+        }
+        if (++upLooks_ < kUpLooks)
+            return;
+        const std::int64_t was = holding_;
+        hold(0);
+        if (handlers_.lost)
+            handlers_.lost(was);
+    }
+
     Handlers handlers_;
     bool running_ = false;
+    QTimer held_;
+    std::int64_t holding_ = 0;
+    int upLooks_ = 0;
 };
 
 } // namespace

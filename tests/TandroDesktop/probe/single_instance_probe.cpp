@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> ignored;
     const auto items = tandro::SingleInstance::forwardable(arguments, "/", &ignored);
     std::fputs(tandro::SingleInstance::ignoredProblem(ignored).c_str(), stderr);
-    const auto role = instance.claim(argv[1], "probe", items);
+    const auto role = instance.claim(argv[1], "probe", tandro::SingleInstance::handing(items, arguments));
     if (role == tandro::SingleInstance::Role::forwarded || role == tandro::SingleInstance::Role::unheard) {
         // As the program does: what did not go is said on the error output, and the start fails.
         const std::string problem = instance.unsentProblem(role);

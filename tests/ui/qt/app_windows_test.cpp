@@ -442,7 +442,7 @@ TEST(AppWindows, AMenuIsFilledWhenItOpensAndItsKeysWorkBefore) {
         return bar.size() == 1 ? bar[0]->menu() : nullptr;
     };
     ASSERT_NE(go(), nullptr);
-    EXPECT_EQ(go()->title(), "Go");
+    EXPECT_EQ(go()->title(), "&Go");
     EXPECT_TRUE(go()->actions().isEmpty()) << "nothing is built under the title before the menu opens";
 
     const auto press = [&](Qt::Key key) {
@@ -481,6 +481,34 @@ TEST(AppWindows, AMenuIsFilledWhenItOpensAndItsKeysWorkBefore) {
     press(Qt::Key_3);
     EXPECT_EQ(*inbox, 3);
     EXPECT_EQ(*archive, 3);
+}
+
+// The menus open by keys: each title has its own underlined letter, the first one no title before it took,
+// and F10 opens the first menu.
+TEST(AppWindows, TheMenusOpenByKeys) {
+    testing::app();
+    App app = demoApp(std::make_shared<Opened>());
+    for (const char* title : {"File", "Find", "Fill & Go", "Edit"})
+        app.commandMenus.push_back(
+            CommandMenu{title, [] { return std::vector<MenuItem>{MenuItem::button("Do", [] {})}; }});
+    SceneRuntime scenes(app, Environment{});
+    AppearanceMonitor appearance(AppearanceSetting::light);
+    AppWindows windows(scenes, appearance, AppWindows::Options{testing::testLogger(), {}, {}, {}});
+    scenes.launch();
+    auto* main = qobject_cast<QMainWindow*>(windows.window("main"));
+    ASSERT_NE(main, nullptr);
+    std::vector<QString> titles;
+    for (QAction* a : main->menuBar()->actions())
+        titles.push_back(a->text());
+    EXPECT_EQ(titles, (std::vector<QString>{"&File", "F&ind", "Fi&ll && Go", "&Edit"}));
+    main->show();
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main, Qt::Key_F10);
+    QCoreApplication::processEvents();
+    ASSERT_NE(main->menuBar()->activeAction(), nullptr) << "F10 opens a menu";
+    EXPECT_EQ(main->menuBar()->activeAction()->text(), "&File");
+    if (QMenu* open = main->menuBar()->activeAction()->menu())
+        open->close();
 }
 
 // A window is titled by what it shows (its content's navigation title), and activating it brings it back
@@ -1054,6 +1082,21 @@ TEST(AppWindows, NoWindowTakesTheKeyboardBackWhileAnotherProgramHasIt) {
                                   elsewhere ? 300 : 2000);
         EXPECT_EQ(back, !elsewhere);
     }
+}
+
+// A dialog the desktop shows for the program (no window of its own, as GNOME's file chooser) gives the
+// keyboard back to the window it was shown for as it ends: the program never saw it take the keyboard.
+TEST(AppWindows, ADesktopsDialogGivesTheKeyboardBackToItsWindowAsItEnds) {
+    testing::app();
+    QWidget main, elsewhere;
+    main.show();
+    elsewhere.show();
+    QDialog chooser(&main); // never a window of the program's: the desktop shows it
+    followDesktopDialog(chooser, main);
+    elsewhere.activateWindow();
+    ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == elsewhere.windowHandle(); }));
+    chooser.done(QDialog::Rejected);
+    EXPECT_TRUE(settled([&] { return QGuiApplication::focusWindow() == main.windowHandle(); }));
 }
 
 // Only a window that comes forward moves the keyboard: a panel in front that grows (an answer streaming in)
