@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,10 @@ struct Case {
     bool wayland;
     bool animations;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OrbAtStart : public ::testing::TestWithParam<Case> {};
 
