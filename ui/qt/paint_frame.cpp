@@ -53,8 +53,13 @@ bool PaintLayer::paintComes() const {
         return false;
     const QWidget& painted = host->widget_;
     const QWindow* handle = painted.window()->windowHandle();
-    return handle && handle->isExposed() && painted.isVisible() &&
-           !shownInWindow(host->reachView_ ? *host->reachView_->parentWidget() : painted).isEmpty();
+    if (!handle || !handle->isExposed() || !painted.isVisible())
+        return false;
+    // What shows of the look: it reaches past the widget, as far as what holds it lets it.
+    const QWidget* room = host->reachView_ ? host->reachView_->parentWidget() : painted.parentWidget();
+    const QRect reach =
+        host->extent(painted.rect()).toAlignedRect().translated(painted.mapTo(painted.window(), QPoint()));
+    return reach.intersects(shownInWindow(room ? *room : painted));
 }
 
 bool PaintLayer::drawInPlace(const PaintLook& look) {
