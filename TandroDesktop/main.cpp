@@ -441,6 +441,10 @@ private:
 
         ui::Environment uiEnv;
         uiEnv.colorScheme = appearance_->scheme();
+        // The desktop's reduce-motion setting as it keeps it, for the first frame; the follow asked after
+        // the first paint answers for it.
+        startWithStoredReduceMotion(*platform_.motion, uiEnv);
+        const bool reduceMotion = uiEnv.reduceMotion;
         // Screens format in the one locale and zone the models format in.
         uiEnv.locale = text::displayLocale().identifier();
         uiEnv.timeZone = systemTimeZoneId();
@@ -473,8 +477,9 @@ private:
                 logger_, [trayState] { return static_cast<int>(MenuBarLabel::count(trayState())); },
                 [trayState] { return MenuBarLabel::accessibilityLabel(trayState()); }, &kit::resolve});
         // The desktop's reduce-motion setting may wait on the session bus: asked once a window has painted.
-        ui::qt::afterFirstPaint(&connections_,
-                                [this] { motion_ = followReduceMotion(*platform_.motion, *windows_); });
+        ui::qt::afterFirstPaint(&connections_, [this, reduceMotion] {
+            motion_ = followReduceMotion(*platform_.motion, *windows_, reduceMotion);
+        });
         trayTracker_ = std::make_unique<rt::Tracker>([this] { redrawTray_(); });
         redrawTray_ = [this, trayState] {
             (void)trayTracker_->track(trayState);

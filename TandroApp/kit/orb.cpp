@@ -2,11 +2,23 @@
 
 #include "TandroApp/kit/view_paint.hpp"
 #include "design/tandro_tokens.hpp"
+#include "ui/core/reduce_motion.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
 
 namespace tandro {
+
+namespace {
+
+// The orb's reaction, run as a task: queued, it comes once the orb has been drawn with the look it had, so
+// that a breath swings from the resting glow it held.
+rt::Task<void> setPulse(ui::State<bool> pulse, bool on) {
+    pulse.set(on);
+    co_return;
+}
+
+} // namespace
 
 ui::Animation Orb::pulseAnimation() {
     return ui::Animation::easeInOut(0.9).repeatingForever(true);
@@ -16,10 +28,8 @@ ui::Node Orb::body(ui::Context& context) const {
     const auto pulse = context.state<bool>("pulse", false);
     const bool reduceMotion = context.env().reduceMotion;
 
-    // Going quiet is immediate; coming alive swings for as long as the pulse stays on.
-    const auto react = [pulse](bool glowingNow, bool reduceMotionNow) {
-        pulse.set(glowingNow && !reduceMotionNow);
-    };
+    // The desktop's answer that corrects what the start read is read as if it had been there when shown.
+    const bool corrected = context.env().get(ui::reduceMotionCorrected);
 
     const ui::RadialGradient fill =
         kit::gradient(TandroTokens::Orb::body(size), TandroTokens::Orb::stopTokens);
@@ -37,9 +47,10 @@ ui::Node Orb::body(ui::Context& context) const {
     orb.scale(glowing && *pulse && !reduceMotion ? 1.04 : 1);
     if (glowing && *pulse)
         orb.animation(pulseAnimation(), *pulse);
-    orb.accessibilityHidden()
-        .onAppear([react, glowing = glowing, reduceMotion] { react(glowing, reduceMotion); })
-        .onChange<bool>(glowing, [react, reduceMotion](const bool& now) { react(now, reduceMotion); });
+    // Going quiet shows at once (the look above follows `glowing`); coming alive swings for as long as the
+    // pulse stays on. Reacts when first shown and whenever `glowing` changes.
+    orb.accessibilityHidden().task(std::pair{glowing, corrected},
+                                   [pulse, on = glowing && !reduceMotion] { return setPulse(pulse, on); });
     return orb;
 }
 

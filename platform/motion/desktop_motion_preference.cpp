@@ -28,6 +28,28 @@ std::optional<bool> flagOf(GVariant* value) {
     return out;
 }
 
+// The desktop's interface settings, where their schema knows the key (asking GSettings for a schema or key it
+// lacks would end the program); none otherwise.
+GSettings* interfaceSettings(const DesktopMotionOptions& options) {
+    GSettingsSchemaSource* source = nullptr;
+    if (options.schemaFolder)
+        source = g_settings_schema_source_new_from_directory(options.schemaFolder->c_str(), nullptr, FALSE,
+                                                             nullptr);
+    else if (GSettingsSchemaSource* installed = g_settings_schema_source_get_default())
+        source = g_settings_schema_source_ref(installed);
+    if (!source)
+        return nullptr;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, interfaceSchema, TRUE);
+    g_settings_schema_source_unref(source);
+    if (!schema)
+        return nullptr;
+    GSettings* settings = nullptr;
+    if (g_settings_schema_has_key(schema, animationsKey))
+        settings = g_settings_new_full(schema, nullptr, nullptr);
+    g_settings_schema_unref(schema);
+    return settings;
+}
+
 class DesktopFollow;
 
 // What GIO's callbacks hold: the follow while it lasts. A callback that comes after the follow ended (a
@@ -160,21 +182,7 @@ private:
     void readSettings() {
         if (settings_)
             return;
-        GSettingsSchemaSource* source = nullptr;
-        if (options_.schemaFolder)
-            source = g_settings_schema_source_new_from_directory(options_.schemaFolder->c_str(), nullptr,
-                                                                 FALSE, nullptr);
-        else if (GSettingsSchemaSource* installed = g_settings_schema_source_get_default())
-            source = g_settings_schema_source_ref(installed);
-        if (!source)
-            return;
-        GSettingsSchema* schema = g_settings_schema_source_lookup(source, interfaceSchema, TRUE);
-        g_settings_schema_source_unref(source);
-        if (!schema)
-            return;
-        if (g_settings_schema_has_key(schema, animationsKey))
-            settings_ = g_settings_new_full(schema, nullptr, nullptr);
-        g_settings_schema_unref(schema);
+        settings_ = interfaceSettings(options_);
         if (!settings_)
             return;
         g_signal_connect(settings_, "changed::enable-animations", G_CALLBACK(&DesktopFollow::settingsChanged),
@@ -209,6 +217,15 @@ public:
 
     std::unique_ptr<MotionFollow> follow(std::function<void(bool)> changed) override {
         return std::make_unique<DesktopFollow>(options_, std::move(changed));
+    }
+
+    std::optional<bool> stored() const override {
+        GSettings* settings = interfaceSettings(options_);
+        if (!settings)
+            return std::nullopt;
+        const bool reduce = g_settings_get_boolean(settings, animationsKey) == FALSE;
+        g_object_unref(settings);
+        return reduce;
     }
 
 private:

@@ -25,6 +25,8 @@ public:
             changed(reduce);
     }
     [[nodiscard]] std::size_t followCount() const { return follows_.size(); }
+    /// The last value set, as the desktop keeps it.
+    [[nodiscard]] std::optional<bool> stored() const override { return value_; }
 
 private:
     struct Follow final : MotionFollow {

@@ -22,6 +22,9 @@ public:
     /// motion is to be reduced) and then every change, on the thread that called `follow`, from its main
     /// loop. Where the desktop says nothing, it is never called.
     virtual std::unique_ptr<MotionFollow> follow(std::function<void(bool reduce)> changed) = 0;
+    /// What the desktop keeps of the setting, read at once where it keeps it (no bus), for a start before
+    /// the follow's first answer; none where it keeps nothing.
+    [[nodiscard]] virtual std::optional<bool> stored() const { return std::nullopt; }
 };
 
 struct DesktopMotionOptions {
@@ -37,7 +40,8 @@ struct DesktopMotionOptions {
 /// freedesktop settings portal and followed through its SettingChanged signal; where there is no portal or
 /// it does not know the key, from GSettings, followed through its change signal. GIO delivers on the GLib
 /// main context of the thread that calls `follow`: in the program that is the main thread, whose Qt event
-/// loop runs GLib's default context.
+/// loop runs GLib's default context. What it keeps is GSettings' key, read as the follow reads it without a
+/// portal.
 std::shared_ptr<MotionPreference> makeDesktopMotionPreference(DesktopMotionOptions options = {});
 
 } // namespace tandro::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/async/qt/posted_events.hpp"
 #include "ui/qt/paint_effect.hpp"
 
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ struct WindowPaints : QObject {
     }
     ~WindowPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event);
         if (event->type() == QEvent::Paint)
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == &window_) {
                 const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();

@@ -3,6 +3,7 @@
 // has been done, rather than some time has passed (which a loaded machine outlasts).
 
 #include "base/async/executor.hpp"
+#include "base/async/qt/posted_events.hpp"
 #include "base/async/qt/qt_main_executor.hpp"
 #include "base/observe/changes_pending.hpp"
 #include "ui/qt/paint_effect.hpp"
@@ -42,6 +43,7 @@ public:
     std::map<std::string, int> frames;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event);
         if (const char* kind = nameOf(event->type())) {
             // A queued call says whose it is.
             const QEvent::Type t = event->type();

@@ -1,32 +1,28 @@
 #include "ui/qt/paint_effect.hpp"
 
-#include "ui/qt/node_view.hpp"
+#include "ui/qt/frame_clock.hpp"
+#include "ui/qt/paint_backdrop.hpp"
+#include "ui/qt/paint_support.hpp"
 
-#include <QAbstractScrollArea>
-#include <QBackingStore>
-#include <QBasicTimer>
-#include <QCoreApplication>
 #include <QEasingCurve>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPaintDevice>
-#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
-#include <QTimerEvent>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <typeinfo>
-
-// What QGraphicsDropShadowEffect blurs with; QtWidgets exports it.
-void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
-                  int transposed = 0);
 
 namespace tandro::ui::qt {
+
+using paint::blurOf;
+using paint::clearPicture;
+using paint::renderAt;
+using paint::shownInWindow;
+using paint::showsDifferently;
 
 namespace {
 
@@ -83,45 +79,6 @@ PaintLook between(const PaintLook& a, const PaintLook& b, double t) {
     return out;
 }
 
-// The widths of blur around a shadow's shape (what Qt's drop shadow takes for a blur of that radius).
-double blurOf(double radius) {
-    // A blur radius covers about twice the shadow radius of the views.
-    return std::max(radius, 0.0) * 2;
-}
-
-std::function<qint64()>& testClock() {
-    static std::function<qint64()> clock;
-    return clock;
-}
-
-qint64 nowMs() {
-    if (testClock())
-        return testClock()();
-    static QElapsedTimer clock = [] {
-        QElapsedTimer c;
-        c.start();
-        return c;
-    }();
-    return clock.elapsed();
-}
-
-// Changes smaller than these do not show: a frame that would draw no other pixels is skipped.
-constexpr double opacityStep = 1.0 / 255;
-constexpr double shadowStep = 8.0 / 255;
-constexpr double edgeStep = 0.125; // of a pixel
-
-bool showsDifferently(const PaintLook& a, const PaintLook& b, QSizeF size) {
-    if (a.mode != b.mode || a.shadow.radius != b.shadow.radius ||
-        a.shadow.color.rgb() != b.shadow.color.rgb() || a.anchor != b.anchor)
-        return true;
-    const double extent = std::max(size.width(), size.height()) / 2;
-    return std::abs(a.opacity - b.opacity) >= opacityStep ||
-           std::abs(a.scale - b.scale) * extent >= edgeStep ||
-           (a.shift - b.shift).manhattanLength() >= edgeStep ||
-           (a.shadow.offset - b.shadow.offset).manhattanLength() >= edgeStep ||
-           std::abs(a.shadow.color.alphaF() - b.shadow.color.alphaF()) >= shadowStep;
-}
-
 // Where a rectangle of the widget lands under a look (its shadow included); `whole` is the widget's.
 QRectF footprint(const PaintLook& l, const QRectF& rect, const QRectF& whole) {
     const QPointF a(whole.left() + whole.width() * l.anchor.x(), whole.top() + whole.height() * l.anchor.y());
@@ -135,151 +92,7 @@ QRectF footprint(const PaintLook& l, const QRectF& rect, const QRectF& whole) {
     return out;
 }
 
-// What shows of a widget through what holds it, in its window.
-QRect shownInWindow(const QWidget& w) {
-    QRect r = w.rect();
-    for (const QWidget* p = &w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
-        r = r.translated(p->pos()) & p->parentWidget()->rect();
-    return r;
-}
-
-// A clear picture of a size in points, at a pixel ratio: with an alpha channel, so that what is not drawn
-// on it stays clear.
-QPixmap clearPicture(QSizeF size, qreal ratio) {
-    QPixmap p((size * ratio).toSize());
-    p.setDevicePixelRatio(ratio);
-    p.fill(Qt::transparent);
-    return p;
-}
-
-// Draws a part of a widget with its corner at `at`: Qt puts the part's own corner at the offset it is given.
-void renderAt(QWidget& w, QPainter& painter, QPoint at, const QRegion& part, QWidget::RenderFlags flags) {
-    w.render(&painter, at + part.boundingRect().topLeft(), part, flags);
-}
-
 } // namespace
-
-// Every animating layer's next frame, on one timer: each layer asks for the moment its look next shows
-// differently, and what is not painted asks for no further frame.
-class FrameClock final : public QObject {
-public:
-    static FrameClock& instance() {
-        static QPointer<FrameClock> clock;
-        if (!clock)
-            clock = new FrameClock(QCoreApplication::instance());
-        return *clock;
-    }
-    void request(PaintLayer* layer, qint64 dueMs) {
-        auto it =
-            std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& w) { return w.first == layer; });
-        if (it == waiting_.end())
-            waiting_.push_back({layer, dueMs});
-        else
-            it->second = std::min(it->second, dueMs);
-        arm();
-    }
-
-protected:
-    void timerEvent(QTimerEvent* event) override {
-        if (event->timerId() != timer_.timerId())
-            return QObject::timerEvent(event);
-        timer_.stop();
-        // What falls due within a few milliseconds goes in the same turn.
-        const qint64 now = nowMs() + slackMs;
-        QList<QPointer<PaintLayer>> due;
-        for (auto it = waiting_.begin(); it != waiting_.end();) {
-            if (!it->first) {
-                it = waiting_.erase(it);
-            } else if (it->second <= now) {
-                due.push_back(it->first);
-                it = waiting_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (const auto& layer : due)
-            if (layer)
-                layer->frame();
-        arm();
-    }
-
-public:
-    // Asks for the earliest frame waiting (at once for one already due).
-    void arm() {
-        qint64 next = -1;
-        for (const auto& [layer, due] : waiting_)
-            if (layer && (next < 0 || due < next))
-                next = due;
-        if (next < 0)
-            return;
-        timer_.start(static_cast<int>(std::max<qint64>(0, next - nowMs())), Qt::PreciseTimer, this);
-    }
-
-private:
-    explicit FrameClock(QObject* parent) : QObject(parent) {}
-    static constexpr qint64 slackMs = 4;
-    QBasicTimer timer_;
-    QList<std::pair<QPointer<PaintLayer>, qint64>> waiting_;
-};
-
-// Tells a layer that keeps a backdrop when Qt paints anything in its square: what lies there has changed,
-// or is drawn anew with the look. One filter for the application, there while such a layer breathes.
-class BackdropWatch final : public QObject {
-public:
-    static BackdropWatch& instance() {
-        if (!existing())
-            existing() = new BackdropWatch(QCoreApplication::instance());
-        return *existing();
-    }
-    // Forgets a layer, where there is a watch at all.
-    static void forget(PaintLayer* layer) {
-        if (existing())
-            existing()->remove(layer);
-    }
-    void add(PaintLayer* layer) {
-        if (layers_.contains(layer))
-            return;
-        if (layers_.isEmpty())
-            QCoreApplication::instance()->installEventFilter(this);
-        layers_.push_back(layer);
-    }
-    void remove(PaintLayer* layer) {
-        if (layers_.removeAll(layer) > 0 && layers_.isEmpty())
-            QCoreApplication::instance()->removeEventFilter(this);
-    }
-    // While set, the paints are the backdrop's own pictures.
-    bool taking = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || taking || !watched->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(watched);
-        // Where the widget lies in its window, found on one way up.
-        QPoint offset;
-        const QWidget* window = w;
-        for (; !window->isWindow() && window->parentWidget(); window = window->parentWidget())
-            offset += window->pos();
-        QRect painted;
-        for (PaintLayer* layer : QList<PaintLayer*>(layers_)) {
-            if (layer->widget_.window() != window)
-                continue;
-            if (painted.isNull())
-                painted = static_cast<QPaintEvent*>(event)->region().boundingRect().translated(offset);
-            if (layer->backdrop_ && painted.intersects(layer->backdrop_->square))
-                layer->disturbed(painted);
-        }
-        return false;
-    }
-
-private:
-    explicit BackdropWatch(QObject* parent) : QObject(parent) {}
-    static QPointer<BackdropWatch>& existing() {
-        static QPointer<BackdropWatch> watch;
-        return watch;
-    }
-    QList<PaintLayer*> layers_;
-};
 
 // Pictures a host's widget with the inner layers under it each drawn with its own look: what holds no inner
 // layer is drawn by Qt whole; the widgets on the way to one are drawn one by one.
@@ -365,7 +178,6 @@ PaintLayer::PaintLayer(QWidget& widget) : QObject(&widget), widget_(widget) {
 
 // The widget goes with its effect; nothing here touches it. Its reach view goes with it.
 PaintLayer::~PaintLayer() {
-    BackdropWatch::forget(this);
     if (reachView_) {
         reachView_->hide();
         reachView_->deleteLater();
@@ -380,7 +192,7 @@ bool PaintLayer::runningAt(qint64 ms) const {
 }
 
 bool PaintLayer::animating() const {
-    return runningAt(nowMs());
+    return runningAt(paintClockMs());
 }
 
 bool PaintLayer::repeating() const {
@@ -388,7 +200,7 @@ bool PaintLayer::repeating() const {
 }
 
 PaintLook PaintLayer::shown() const {
-    return lookAt(nowMs());
+    return lookAt(paintClockMs());
 }
 
 PaintLook PaintLayer::lookAt(qint64 ms) const {
@@ -440,7 +252,7 @@ void PaintLayer::setLook(const PaintLook& look, const std::optional<Animation>& 
     }
     if (look == to_ && (animating() || !animation || !animation->repeatForever))
         return;
-    const qint64 now = nowMs();
+    const qint64 now = paintClockMs();
     const QRectF before = extent(widget_.rect());
     picture_ = {};
     from_ = lookAt(now);
@@ -480,7 +292,7 @@ void PaintLayer::changed(const QRectF& before) {
         widget_.parentWidget()->update(
             widget_.geometry().united(before.translated(widget_.pos()).toAlignedRect()));
     if (motion_)
-        FrameClock::instance().request(this, nowMs());
+        FrameClock::instance().request(this, paintClockMs());
 }
 
 PaintLayer* PaintLayer::hostAbove() const {
@@ -572,7 +384,7 @@ void PaintLayer::drawn(const PaintLook& look) {
     }
     // The next frame, or the end of the motion.
     if (motion_)
-        FrameClock::instance().request(this, nextFrame(nowMs()));
+        FrameClock::instance().request(this, nextFrame(paintClockMs()));
 }
 
 qint64 PaintLayer::nextFrame(qint64 now) const {
@@ -585,74 +397,6 @@ qint64 PaintLayer::nextFrame(qint64 now) const {
     return now + longestMs;
 }
 
-void PaintLayer::frame() {
-    const qint64 now = nowMs();
-    if (motion_ && !runningAt(now)) {
-        forgetBackdrop();
-        const QRectF before = extent(widget_.rect());
-        motion_.reset();
-        from_ = to_;
-        changed(before);
-        return;
-    }
-    if (!motion_)
-        return;
-    // While Qt paints the breath along with much that changes around it (a scroll), it goes on in those
-    // paints, and what lies there is pictured again once they stop.
-    if (now - paintedByQtMs_ < rideMs && role_ == Role::host && mostlyStale() && keepsPicture()) {
-        FrameClock::instance().request(this, paintedByQtMs_ + rideMs);
-        return;
-    }
-    if (const PaintLook look = lookAt(now); showsDifferently(look, drawn_, widget_.size())) {
-        if (!drawInPlace(look)) {
-            paintingFrame_ = true;
-            repaint(extent(widget_.rect()));
-        }
-    } else
-        FrameClock::instance().request(this, nextFrame(now));
-}
-
-PaintLayer::Shadow& PaintLayer::shadowOf(const QPixmap& picture, const PaintShadow& shadow) {
-    const qreal ratio = picture.devicePixelRatio();
-    const bool same = !shadow_.image.isNull() && shadow_.radius == shadow.radius &&
-                      shadow_.rgb == shadow.color.rgb() && shadow_.ratio == ratio;
-    if (same && shadow_.pictureKey == picture.cacheKey())
-        return shadow_;
-    const QImage image = picture.toImage();
-    if (same && shadow_.source == image) {
-        shadow_.pictureKey = picture.cacheKey();
-        return shadow_;
-    }
-    ++blurs_;
-    const int pad = static_cast<int>(std::ceil(blurOf(shadow.radius) * ratio));
-    QImage shape(image.size() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
-    shape.fill(0);
-    {
-        QImage plain = image;
-        plain.setDevicePixelRatio(1);
-        QPainter p(&shape);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(pad, pad, plain);
-    }
-    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    blurred.fill(0);
-    {
-        QPainter p(&blurred);
-        qt_blurImage(&p, shape, blurOf(shadow.radius) * ratio, false, true);
-    }
-    {
-        // In the colour at full strength: its alpha is the opacity it is drawn with.
-        QPainter p(&blurred);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(blurred.rect(), QColor(shadow.color.rgb()));
-    }
-    blurred.setDevicePixelRatio(ratio);
-    shadow_ = Shadow{image, shadow.radius,      shadow.color.rgb(),
-                     ratio, std::move(blurred), QPointF(-pad, -pad) / ratio,
-                     {},    picture.cacheKey()};
-    return shadow_;
-}
-
 void PaintLayer::place(QPainter& painter, QPoint at, const PaintLook& look) const {
     const QRectF whole(widget_.rect());
     const QPointF a(whole.width() * look.anchor.x(), whole.height() * look.anchor.y());
@@ -663,60 +407,6 @@ void PaintLayer::place(QPainter& painter, QPoint at, const PaintLook& look) cons
     painter.translate(a + look.shift);
     painter.scale(look.scale, look.scale);
     painter.translate(-a);
-}
-
-void drawBlurred(QPainter& painter, const QImage& image, const QRectF& at, double blur,
-                 std::vector<QImage>& sized) {
-    const QTransform device = painter.deviceTransform();
-    // What the painter's own coordinates map through on to the device (its pixel ratio, a redirection).
-    const QTransform base = painter.worldTransform().inverted() * device;
-    const qreal ratio = base.m11();
-    if (image.isNull() || device.type() > QTransform::TxScale || base.type() > QTransform::TxScale ||
-        device.m11() <= 0 || device.m22() <= 0 || ratio <= 0 || base.m22() != ratio) {
-        painter.drawImage(at, image);
-        return;
-    }
-    const QRectF target = device.mapRect(at);
-    // The width in steps the blur hides, counted from the image's own: a breath draws only a few sizes.
-    const double step = std::max(1.0, blur * device.m11() / 16);
-    const double width = image.width() + std::round((target.width() - image.width()) / step) * step;
-    const double factor = width / image.width();
-    const QSize size(static_cast<int>(std::lround(image.width() * factor)),
-                     static_cast<int>(std::lround(image.height() * factor)));
-    const auto fits = [&](const QImage& i) { return i.size() == size && i.devicePixelRatio() == ratio; };
-    const QImage* drawn = fits(image) ? &image : nullptr;
-    for (const QImage& kept : sized)
-        if (!drawn && fits(kept))
-            drawn = &kept;
-    if (!drawn && sized.size() < blurredSizesKept && !size.isEmpty()) {
-        QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        sized.push_back(std::move(scaled));
-        drawn = &sized.back();
-    }
-    if (!drawn) {
-        painter.drawImage(at, image);
-        return;
-    }
-    // Centred where the scaled image would be, at a whole device pixel, where it is blended as it is.
-    const QPointF corner(std::round(target.center().x() - size.width() / 2.0),
-                         std::round(target.center().y() - size.height() / 2.0));
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    // Without a scale there is nothing to smooth, and Qt blends an unsmoothed image faster.
-    if (ratio == 1)
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(base.inverted().map(corner), *drawn);
-    painter.restore();
-}
-
-void PaintLayer::drawShadow(QPainter& painter, Shadow& shadow, const PaintLook& look) const {
-    painter.save();
-    painter.setOpacity(painter.opacity() * look.shadow.color.alphaF());
-    drawBlurred(painter, shadow.image,
-                QRectF(shadow.origin + look.shadow.offset, shadow.image.deviceIndependentSize()),
-                blurOf(look.shadow.radius), shadow.sized);
-    painter.restore();
 }
 
 void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at, const PaintLook& look) {
@@ -740,160 +430,12 @@ void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at,
     }
 }
 
-// Draws the part of a host layer's look (its shadow, its grown body) that falls outside what holds its
-// widget, in an ancestor with room.
-class ReachView final : public QWidget {
-public:
-    ReachView(PaintLayer& layer, QWidget& room) : QWidget(&room), layer_(&layer) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        // Until its layer places it anew, it may stand beside its widget's branch rather than above it.
-        if (!layer_ || !parentWidget()->isAncestorOf(&layer_->widget_))
-            return;
-        // The look its widget was last drawn with: the two halves of one look, even a moment apart.
-        const PaintLook& look = layer_->drawn_;
-        if (look.opacity <= 0 || look.scale <= 0)
-            return;
-        const bool shadow = look.shadow.shows() && !layer_->shadow_.image.isNull();
-        const bool body = !layer_->reached_.isNull();
-        if (!shadow && !body)
-            return;
-        // Only what Qt cuts off the widget's own drawing: the rest is drawn there, in its place among the
-        // views around it.
-        const QWidget& widget = layer_->widget_;
-        QPainter p(this);
-        p.setClipRegion(layer_->cutOff(*this));
-        layer_->place(p, widget.mapTo(parentWidget(), QPoint()) - pos(), look);
-        if (shadow)
-            layer_->drawShadow(p, layer_->shadow_, look);
-        if (body)
-            p.drawPixmap(QPointF(), layer_->reached_);
-    }
-
-private:
-    QPointer<PaintLayer> layer_;
-};
-
-QRegion PaintLayer::cutOff(const QWidget& view) const {
-    QRect seen = widget_.parentWidget()->rect();
-    for (const QWidget* w = widget_.parentWidget(); w && w != view.parentWidget(); w = w->parentWidget())
-        seen = (seen & w->rect()).translated(w->pos());
-    return QRegion(view.rect()) - QRegion(seen.translated(-view.pos()));
-}
-
-QWidget* PaintLayer::holderFor(const QRect& reach) const {
-    // Up to what clips: a clipped view, a scroll view's viewport, the window.
-    QWidget* room = nullptr;
-    QRect r = reach;
-    // Only a view is a room: what a view's content holds may be placed by the content.
-    for (QWidget* w = widget_.parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
-        const bool view = w->inherits("tandro::ui::qt::NodeView");
-        if (view)
-            room = w;
-        const QWidget* up = w->parentWidget();
-        if ((view && w->rect().contains(r)) || !w->mask().isEmpty() ||
-            (up && up->inherits("QAbstractScrollArea")))
-            break;
-        r.translate(w->pos());
-    }
-    return room == widget_.parentWidget() ? nullptr : room;
-}
-
-void PaintLayer::placeReachView() {
-    placing_ = false;
-    QWidget* parent = widget_.parentWidget();
-    QWidget* room = nullptr;
-    QRect reach;
-    if (role_ == Role::host && reachesOut() && parent && widget_.isVisible()) {
-        reach = extent(widget_.rect()).toAlignedRect().translated(widget_.pos());
-        if (!parent->rect().contains(reach))
-            room = holderFor(reach);
-    }
-    if (reachView_ && reachView_->parentWidget() != room) {
-        if (QWidget* old = reachView_->parentWidget())
-            old->removeEventFilter(this);
-        reachView_->hide();
-        reachView_->deleteLater();
-        reachView_ = nullptr;
-        reached_ = {};
-        // The widget's own effect draws the whole look again.
-        widget_.update();
-    }
-    if (!room)
-        return;
-    const bool made = !reachView_;
-    if (made) {
-        reachView_ = new ReachView(*this, *room);
-        room->installEventFilter(this);
-    }
-    const QRect place =
-        QRect(widget_.mapTo(room, QPoint()) - widget_.pos() + reach.topLeft(), reach.size()) & room->rect();
-    if (reachView_->geometry() != place)
-        reachView_->setGeometry(place);
-    // It covers only what it draws: drawn again, it has none of its widget drawn again under it.
-    if (const QRegion mask = cutOff(*reachView_); reachView_->mask() != mask)
-        reachView_->setMask(mask);
-    // Just over the branch that holds the widget, under what comes after it. The reach views of the other
-    // layers of the branch lie there too, in any order: each taking the place right over the branch from
-    // the one before would restack them, and repaint them, for ever.
-    QWidget* branch = &widget_;
-    while (branch->parentWidget() != room)
-        branch = branch->parentWidget();
-    QList<QWidget*> order;
-    for (QObject* o : room->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
-            order.push_back(w);
-    const qsizetype at = order.indexOf(branch);
-    qsizetype next = at + 1;
-    while (next < order.size() && dynamic_cast<ReachView*>(order[next]))
-        ++next;
-    if (const qsizetype mine = order.indexOf(reachView_); mine <= at || mine >= next) {
-        if (next < order.size())
-            reachView_->stackUnder(order[next]);
-        else
-            reachView_->raise();
-    }
-    if (made) {
-        reachView_->show();
-        widget_.update();
-    }
-}
-
-bool PaintLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &widget_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
-                                event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        queuePlacing();
-    // The reach view stays inside its room at once, and is placed anew once the room is laid out.
-    if (reachView_ && watched == reachView_->parentWidget() && event->type() == QEvent::Resize) {
-        reachView_->setGeometry(reachView_->geometry() & reachView_->parentWidget()->rect());
-        queuePlacing();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-bool PaintLayer::reachesOut() const {
-    const QRectF whole(widget_.rect());
-    return !whole.contains(extent(whole));
-}
-
-void PaintLayer::queuePlacing() {
-    if (placing_ || (!reachView_ && (role_ != Role::host || !reachesOut())))
-        return;
-    placing_ = true;
-    QMetaObject::invokeMethod(this, &PaintLayer::placeReachView, Qt::QueuedConnection);
-}
-
 void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
     if (repicturing_) {
         effect.drawSource(&painter);
         return;
     }
-    const qint64 now = nowMs();
+    const qint64 now = paintClockMs();
     // The rest of this paint is the frame's too.
     if (paintingFrame_)
         QMetaObject::invokeMethod(
@@ -929,188 +471,17 @@ void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
     drawn(look);
 }
 
-namespace {
-
-// Pictures what a window draws in a square, each widget alone and in the order Qt draws them, apart from one
-// host's look: where the look shows (the host's effect and its reach view), what is drawn before it goes
-// under and what after it over.
-class BackdropPainter {
-public:
-    // Draws the part `clip` of the pictures anew; the pictures' corner lies at `origin` in the window.
-    BackdropPainter(QPixmap& under, QPixmap& over, QPoint origin, const QRegion& clip, const QWidget& host,
-                    const QRect& hostReach, const QWidget* reach)
-        : clip_(clip), host_(host), hostReach_(hostReach), reach_(reach), underPainter_(&under),
-          overPainter_(&over) {
-        for (QPainter* p : {&underPainter_, &overPainter_}) {
-            p->translate(-origin);
-            p->setClipRegion(clip);
-            p->setCompositionMode(QPainter::CompositionMode_Clear);
-            p->fillRect(clip.boundingRect(), Qt::transparent);
-            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p->setClipping(false);
-        }
-    }
-
-    // False where a widget there cannot be drawn alone (a graphics effect of its own, a native window).
-    bool paint(QWidget& window) {
-        walk(window, QPoint(), clip_);
-        underPainter_.end();
-        overPainter_.end();
-        return !fails_;
-    }
-    // Where the look shows, of `clip`.
-    [[nodiscard]] QRegion look() const { return look_; }
-
-private:
-    void walk(QWidget& w, QPoint at, const QRegion& clip) {
-        if (fails_)
-            return;
-        // Qt clips a widget's effect to what holds the widget, not to the widget.
-        if (&w == &host_) {
-            look_ += clip & hostReach_.translated(at);
-            return;
-        }
-        QRegion mine = clip & QRect(at, w.size());
-        if (!w.mask().isEmpty())
-            mine &= w.mask().translated(at);
-        if (mine.isEmpty())
-            return;
-        if (&w == reach_) {
-            look_ += mine;
-            return;
-        }
-        if (w.graphicsEffect() || (!w.isWindow() && w.internalWinId())) {
-            fails_ = true;
-            return;
-        }
-        const QWidget::RenderFlags flags =
-            w.isWindow() ? QWidget::RenderFlags(QWidget::DrawWindowBackground) : QWidget::RenderFlags();
-        // Rendering a widget first brings its whole branch's geometry up to date: only what draws is.
-        if (!drawsNothing(w)) {
-            if (const QRegion below = mine - look_; !below.isEmpty())
-                renderAt(w, underPainter_, at, below.translated(-at), flags);
-            if (const QRegion above = mine & look_; !above.isEmpty())
-                renderAt(w, overPainter_, at, above.translated(-at), flags);
-        }
-        for (QObject* o : w.children())
-            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible())
-                walk(*c, at + c->pos(), mine);
-    }
-
-    // A plain container or node view paints nothing of its own, unless it fills its background or is what
-    // a scroll view draws its content in.
-    static bool drawsNothing(const QWidget& w) {
-        // The widget's own class: one of Qt's meta objects may stand for a class that paints.
-        const std::type_info& kind = typeid(w);
-        const bool plain = kind == typeid(QWidget) || kind == typeid(NodeView);
-        const auto* area = qobject_cast<const QAbstractScrollArea*>(w.parentWidget());
-        return plain && !w.isWindow() && !w.autoFillBackground() &&
-               !w.testAttribute(Qt::WA_StyledBackground) && !(area && area->viewport() == &w);
-    }
-
-    QRegion clip_;
-    const QWidget& host_;
-    QRect hostReach_;
-    const QWidget* reach_;
-    QPainter underPainter_, overPainter_;
-    QRegion look_;
-    bool fails_ = false;
-};
-
-} // namespace
-
-namespace {
-
-// The fewest window points that make whole device pixels at a ratio (1 at 1x and 2x, 2 at 1.5x), or 0.
-int pixelGrid(qreal ratio) {
-    for (int n = 1; n <= 8; ++n)
-        if (const double px = n * ratio; std::abs(px - std::round(px)) < 1e-6)
-            return n;
-    return 0;
-}
-
-// A rectangle grown (or, at a negative grid, shrunk) to whole steps of the grid.
-QRect onGrid(const QRect& r, int grid) {
-    if (grid == 0)
-        return r;
-    const int g = std::abs(grid);
-    const auto down = [g](int v) { return static_cast<int>(std::floor(static_cast<double>(v) / g)) * g; };
-    const auto up = [g](int v) { return static_cast<int>(std::ceil(static_cast<double>(v) / g)) * g; };
-    const int x1 = r.left(), y1 = r.top(), x2 = r.left() + r.width(), y2 = r.top() + r.height();
-    return grid > 0 ? QRect(QPoint(down(x1), down(y1)), QPoint(up(x2) - 1, up(y2) - 1))
-                    : QRect(QPoint(up(x1), up(y1)), QPoint(down(x2) - 1, down(y2) - 1));
-}
-
-} // namespace
-
-bool PaintLayer::takeBackdrop(QWidget& window, const QRect& square, qreal ratio) {
-    const bool whole = !backdrop_ || backdrop_->square != square || backdrop_->ratio != ratio ||
-                       backdrop_->windowSize != window.size();
-    if (whole) {
-        backdrop_ = Backdrop{square,
-                             window.size(),
-                             ratio,
-                             clearPicture(QSizeF(square.size()), ratio),
-                             clearPicture(QSizeF(square.size()), ratio),
-                             {},
-                             QRegion(square)};
-    }
-    Backdrop& b = *backdrop_;
-    const QRegion part = b.stale & square;
-    b.stale = {};
-    if (part.isEmpty())
-        return true;
-    BackdropPainter painter(b.under, b.over, square.topLeft(), part, widget_,
-                            extent(widget_.rect()).toAlignedRect(), reachView_);
-    BackdropWatch& watch = BackdropWatch::instance();
-    watch.taking = true;
-    const bool painted = painter.paint(window);
-    watch.taking = false;
-    if (!painted) {
-        backdrop_.reset();
-        return false;
-    }
-    b.look = (b.look - part) | painter.look();
-    watch.add(this);
-    return true;
-}
-
-void PaintLayer::disturbed(const QRect& painted) {
-    if (backdrop_)
-        backdrop_->stale += painted & backdrop_->square;
-}
-
-void PaintLayer::forgetBackdrop() {
-    backdrop_.reset();
-    paintingFrame_ = false;
-    BackdropWatch::forget(this);
-}
-
-namespace {
-
-qint64 areaOf(const QRegion& region) {
-    qint64 area = 0;
-    for (const QRect& r : region)
-        area += static_cast<qint64>(r.width()) * r.height();
-    return area;
-}
-
-} // namespace
-
-bool PaintLayer::mostlyStale() const {
-    return !backdrop_ || areaOf(backdrop_->stale) * 2 >= areaOf(QRegion(backdrop_->square));
-}
-
 bool PaintLayer::repicture(qreal ratio) {
-    BackdropWatch& watch = BackdropWatch::instance();
-    watch.taking = true;
-    // Qt draws the widget through its effect when it is rendered outside a paint: the effect then draws
-    // the widget alone.
-    repicturing_ = true;
-    Compositor compositor(innerLayers(), widget_, ratio, nowMs());
-    const QPixmap picture = compositor.picture(widget_);
-    repicturing_ = false;
-    watch.taking = false;
+    QPixmap picture;
+    {
+        const Backdrop::OwnPaints own;
+        // Qt draws the widget through its effect when it is rendered outside a paint: the effect then draws
+        // the widget alone.
+        repicturing_ = true;
+        Compositor compositor(innerLayers(), widget_, ratio, paintClockMs());
+        picture = compositor.picture(widget_);
+        repicturing_ = false;
+    }
     if (picture.isNull())
         return false;
     picture_ = picture;
@@ -1121,69 +492,8 @@ bool PaintLayer::repicture(qreal ratio) {
     return true;
 }
 
-bool PaintLayer::drawInPlace(const PaintLook& look) {
-    if (role_ != Role::host || placing_ || picture_.isNull() || !keepsPicture() || !widget_.isVisible() ||
-        look.opacity <= 0 || look.scale <= 0)
-        return false;
-    QWidget* window = widget_.window();
-    QWindow* handle = window->windowHandle();
-    QBackingStore* store = window->backingStore();
-    const qreal ratio = picture_.devicePixelRatio();
-    // A window whose widgets are composed with textures is drawn by Qt alone.
-    if (!handle || !store || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface ||
-        window->devicePixelRatio() != ratio)
-        return false;
-    // Only what shows of the look, on whole device pixels so that the pictures land where Qt draws. What
-    // is scrolled out of sight is left to Qt, which does not paint it, so the breath rests.
-    const QPoint at = widget_.mapTo(window, QPoint());
-    const QWidget& room = reachView_ ? *reachView_->parentWidget() : *widget_.parentWidget();
-    const int grid = pixelGrid(ratio);
-    const QRect shown = extent(widget_.rect()).toAlignedRect().translated(at) & shownInWindow(room);
-    const QRect square = onGrid(shown, grid) & onGrid(window->rect(), -grid);
-    if (grid == 0 || shown.isEmpty() || square.isEmpty())
-        return false;
-    // The picture kept is taken afresh now and then all the same.
-    if (pictureFrames_ + 1 > pictureFramesKept && !repicture(ratio))
-        return false;
-    if (!takeBackdrop(*window, square, ratio))
-        return false;
-    ++pictureFrames_;
-    Shadow* glow = look.shadow.shows() ? &shadowOf(picture_, look.shadow) : nullptr;
-    const QRegion region(square);
-    store->beginPaint(region);
-    {
-        QPainter p(store->paintDevice());
-        p.setClipRegion(region);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawPixmap(square.topLeft(), backdrop_->under);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.save();
-        p.setClipRegion(backdrop_->look, Qt::IntersectClip);
-        place(p, at, look);
-        if (glow)
-            drawShadow(p, *glow, look);
-        p.drawPixmap(QPointF(), picture_);
-        p.restore();
-        p.drawPixmap(square.topLeft(), backdrop_->over);
-    }
-    store->endPaint();
-    store->flush(region, handle);
-    drawn(look);
-    return true;
-}
-
-bool PaintLayer::keepsPicture() const {
-    // Only for a motion that goes on (a breath): what holds interactive widgets shows their states at once.
-    if (!motion_ || !motion_->animation.repeatForever)
-        return false;
-    for (const QWidget* w : widget_.findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus || w->hasMouseTracking() || w->testAttribute(Qt::WA_Hover))
-            return false;
-    return true;
-}
-
 void PaintLayer::useClock(std::function<qint64()> clock) {
-    testClock() = std::move(clock);
+    usePaintClock(std::move(clock));
 }
 
 void PaintLayer::clockMoved() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,7 @@ inline constexpr std::size_t blurredSizesKept = 4;
 QPainter::CompositionMode compositionOf(BlendMode mode);
 
 class PaintEffect;
+class Backdrop;
 
 // Draws a node's widget with its look; a new look is reached over an animation when one is given (one that
 // repeats swings between the old look and the new one for as long as the look stays).
@@ -59,9 +61,11 @@ class PaintEffect;
 // Qt cannot draw a graphics effect inside another's source, so only the outermost widget with a look on a
 // branch carries one (the layer is then its branch's host): it pictures its widget itself, drawing the
 // layers inside it (inner ones) each with its own look. A shadow is blurred once for a picture and drawn
-// again from that. A breath of a host draws its frames in place (`drawInPlace`), none of the widgets
-// around it painted again. Animations follow the wall clock and go on from one painted frame to the next, so
-// that what is not painted (a minimized or hidden window, a view scrolled out of sight) does not animate.
+// again from that (paint_shadow.cpp), and what reaches past the widget's parent by a reach view
+// (reach_view.cpp). A breath of a host draws its frames in place (paint_frame.cpp, over the backdrop of
+// paint_backdrop.hpp), none of the widgets around it painted again. Animations follow the frame clock
+// (frame_clock.hpp) and go on from one painted frame to the next, so that what is not painted (a minimized
+// or hidden window, a view scrolled out of sight) does not animate.
 class PaintLayer final : public QObject {
     Q_OBJECT
 public:
@@ -113,18 +117,6 @@ private:
         // The picture it was blurred from, while that picture is kept.
         qint64 pictureKey = 0;
     };
-    // What the window shows in a breathing host's square apart from the host's look: what it draws before
-    // the look at each pixel (under) and after it (over), and where the look shows. All in the window.
-    struct Backdrop {
-        QRect square;
-        QSize windowSize;
-        qreal ratio = 1;
-        QPixmap under, over;
-        QRegion look;
-        // What Qt has painted since, to be pictured again.
-        QRegion stale;
-    };
-    friend class BackdropWatch;
     class Compositor;
 
     [[nodiscard]] PaintLook lookAt(qint64 ms) const;
@@ -140,16 +132,11 @@ private:
     // backdrop, and shows it: none of the widgets in its square is painted again. False where it cannot
     // (the window is not shown, what lies around it is not pictured alike), and Qt paints the frame.
     bool drawInPlace(const PaintLook& look);
-    // Pictures the backdrop of `square` (again where Qt has painted since); false where what lies there
-    // cannot be pictured apart.
-    bool takeBackdrop(QWidget& window, const QRect& square, qreal ratio);
-    // Qt painted a part of the window over the backdrop's square.
-    void disturbed(const QRect& painted);
-    // Whether there is no backdrop, or Qt has painted over half of it since it was pictured.
-    [[nodiscard]] bool mostlyStale() const;
     // Pictures the widget afresh for a frame drawn in place.
     bool repicture(qreal ratio);
     void forgetBackdrop();
+    // Whether Qt paints what a frame asks it to: the window shown on screen and some of the look in view.
+    [[nodiscard]] bool paintComes() const;
     void changed(const QRectF& before);
     void resolve();
     void repaint(const QRectF& area);
@@ -190,7 +177,7 @@ private:
     // now and then all the same, for what changes inside without a sync (a picture loaded late).
     static constexpr int pictureFramesKept = 60;
     QPixmap picture_;
-    std::optional<Backdrop> backdrop_;
+    std::unique_ptr<Backdrop> backdrop_;
     // When Qt last drew the layer in a paint of its own (not a frame's), and whether a frame Qt paints is
     // under way.
     qint64 paintedByQtMs_ = std::numeric_limits<qint64>::min() / 2;

@@ -1,5 +1,7 @@
 #include "ui/qt/quit.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -107,6 +109,7 @@ void onEndSignal(int signal) {
 class QuitRouter final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event);
         if (watched == qApp && event->type() == QEvent::Quit && !windowsClosing) {
             quitApplication();
             return true;

@@ -1,5 +1,7 @@
 #include "ui/qt/shortcuts.hpp"
 
+#include "base/async/qt/posted_events.hpp"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -97,6 +99,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        rt::qt::takeOver(event);
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return false;

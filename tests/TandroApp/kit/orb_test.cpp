@@ -1,6 +1,7 @@
 #include "TandroApp/kit/orb.hpp"
 
 #include "tests/TandroApp/app/feature_fixture.hpp"
+#include "ui/core/reduce_motion.hpp"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,35 @@ TEST(Orb, TurningReduceMotionOnLaterStillsTheScaleButNotTheGlow) {
     OrbLook look(host);
     EXPECT_EQ(look.scale(), 1);                                // read at every drawing
     EXPECT_EQ(look.shadow().color, ui::Color("accent", 0.55)); // the pulse is not restarted or stopped
+}
+
+// The desktop's first answer that corrects what the start read is read as if known when the orb was shown:
+// "reduced" stops a breath going at once, and "not reduced" sets one going; a change later is only a change.
+TEST(Orb, TheDesktopsAnswerCorrectingTheStartIsReadAsIfKnownWhenShown) {
+    struct Case {
+        const char* what;
+        bool startedWith, answer;
+        double glow, scale;
+        bool breathes;
+    };
+    for (const Case& c : {Case{"reduced after all", false, true, 0.3, 1, false},
+                          Case{"not reduced after all", true, false, 0.55, 1.04, true}}) {
+        SCOPED_TRACE(c.what);
+        ui::Environment env;
+        env.reduceMotion = c.startedWith;
+        ui::test::Host host({.environment = env});
+        host.mount(Orb{.size = 36, .glowing = true});
+        host.changeEnvironment([&](ui::Environment& e) {
+            e.reduceMotion = c.answer;
+            e.set(ui::reduceMotionCorrected, true);
+        });
+        OrbLook look(host);
+        EXPECT_EQ(look.shadow().color, ui::Color("accent", c.glow));
+        EXPECT_EQ(look.scale(), c.scale);
+        EXPECT_EQ(look.animation() != nullptr, c.breathes);
+
+        // A change after the answer neither stops nor starts it.
+        host.changeEnvironment([&](ui::Environment& e) { e.reduceMotion = !c.answer; });
+        EXPECT_EQ(OrbLook(host).animation() != nullptr, c.breathes);
+    }
 }

@@ -126,9 +126,9 @@ TEST(OrbBreath, AFrameOfHomesOrbShowsInTheOrbsSquareAloneAndPaintsNoWidget) {
 
 namespace {
 
-// The orb's square as the window draws it.
+// The orb's square as the screen shows it: what Qt painted there last, or a frame drawn in place since.
 QImage orbPicture(ui::qt::ViewHost& window) {
-    return window.grab(QRect(0, 0, 200, 200)).toImage();
+    return window.screen()->grabWindow(window.winId(), 0, 0, 200, 200).toImage();
 }
 
 // How many pixels of two pictures differ.
@@ -151,18 +151,80 @@ bool glowChangesOverASecond(FrameClock& clock, ui::qt::ViewHost& window) {
     return false;
 }
 
+// A glowing orb of 40 points in the window's top-left corner, padded 60 points round: its breathing view.
+ui::qt::NodeView* showGlowingOrb(ui::qt::ViewHost& window) {
+    ui::Node orb = Orb{.size = 40, .glowing = true};
+    orb.padding(60);
+    qt_test::showFor(window, ui::VStack({.alignment = ui::HAlign::leading}, {orb, ui::Spacer()}), 300, 300);
+    return breathing(window);
+}
+
 } // namespace
+
+// A glowing orb breathes between its resting glow and its full one: the glow's opacity between 0.3 and 0.55,
+// its scale between 1 and 1.04, read at the two ends of its swings.
+TEST(OrbBreath, AGlowingOrbBreathesBetweenItsRestingGlowAndItsFullOne) {
+    qt_test::application();
+    // The orb reacts in a task of its own, on the main queue.
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    FrameClock clock;
+    ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    ui::qt::NodeView* view = showGlowingOrb(window);
+    ASSERT_NE(view, nullptr);
+    double weakest = 1, strongest = 0, smallest = 2, largest = 0;
+    for (int i = 0; i < 100; ++i) {
+        clock.advance(20);
+        const ui::qt::PaintLook look = view->paintLayer()->shown();
+        weakest = std::min<double>(weakest, look.shadow.color.alphaF());
+        strongest = std::max<double>(strongest, look.shadow.color.alphaF());
+        smallest = std::min(smallest, look.scale);
+        largest = std::max(largest, look.scale);
+    }
+    EXPECT_NEAR(weakest, 0.3, 0.01) << "the weak end keeps the resting glow";
+    EXPECT_NEAR(strongest, 0.55, 0.01);
+    EXPECT_NEAR(smallest, 1, 0.001);
+    EXPECT_NEAR(largest, 1.04, 0.001);
+}
+
+// A start with reduce motion on shows Home's orb still from its first frame: its resting glow, no swing.
+TEST(OrbBreath, AStartWithReduceMotionShowsAStillOrbFromItsFirstFrame) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    FrameClock clock;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto session = demoSession(folder);
+    ui::Environment environment;
+    environment.reduceMotion = true;
+    ui::qt::ViewHost window(environment, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+    qt_test::showFor(window, HomeView{session->home, session}, 1100, 860);
+    EXPECT_EQ(breathing(window), nullptr) << "no breath";
+    ui::qt::NodeView* orb = nullptr;
+    for (auto* view : window.findChildren<ui::qt::NodeView*>())
+        if (view->paintLayer() && view->paintLayer()->target().shadow.shows())
+            orb = view;
+    ASSERT_NE(orb, nullptr) << "Home's orb glows";
+    EXPECT_FALSE(orb->paintLayer()->animating());
+    EXPECT_NEAR(orb->paintLayer()->shown().shadow.color.alphaF(), 0.3, 0.01);
+    EXPECT_EQ(orb->paintLayer()->shown().scale, 1);
+    const QImage first = window.screen()->grabWindow(window.winId()).toImage();
+    for (int i = 0; i < 10; ++i)
+        clock.advance(100);
+    EXPECT_TRUE(window.screen()->grabWindow(window.winId()).toImage() == first) << "what shows stays";
+}
 
 // Reduce motion turned on while the orb breathes takes its scale back to 1 and leaves the glow breathing;
 // turned off, the breath goes on with its scale; another appearance leaves it breathing too.
 TEST(OrbBreath, ReduceMotionChangedWhileItBreathesKeepsTheGlowBreathing) {
     qt_test::application();
+    // The orb reacts in a task of its own, on the main queue.
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
     FrameClock clock;
     ui::qt::ViewHost window(ui::Environment{}, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
-    ui::Node orb = Orb{.size = 40, .glowing = true};
-    orb.padding(60);
-    qt_test::showFor(window, ui::VStack({.alignment = ui::HAlign::leading}, {orb, ui::Spacer()}), 300, 300);
-    ui::qt::NodeView* view = breathing(window);
+    ui::qt::NodeView* view = showGlowingOrb(window);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(glowChangesOverASecond(clock, window)) << "it breathes";
 
@@ -187,7 +249,8 @@ TEST(OrbBreath, ReduceMotionChangedWhileItBreathesKeepsTheGlowBreathing) {
     EXPECT_EQ(view->paintLayer()->target().scale, 1.04);
     EXPECT_TRUE(glowChangesOverASecond(clock, window)) << "and after it is turned off";
     double low = 2, high = 0;
-    for (int i = 0; i < 12; ++i) {
+    // Over two swings: one of them whole, wherever the breath stands.
+    for (int i = 0; i < 24; ++i) {
         clock.advance(75);
         low = std::min(low, view->paintLayer()->shown().scale);
         high = std::max(high, view->paintLayer()->shown().scale);

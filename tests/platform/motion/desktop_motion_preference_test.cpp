@@ -40,6 +40,8 @@ protected:
             address_ = bus_->readLine();
         if (address_.empty())
             GTEST_SKIP() << "dbus-daemon could not be started";
+        // GLib's memory backend lives as long as the test program: each test starts from the default.
+        setAnimations(true);
     }
     void TearDown() override {
         bus_.reset();
@@ -94,6 +96,17 @@ TEST_F(DesktopMotionPreferenceTest, WithoutAPortalTheSettingsAnswerAndTheirChang
     for (int i = 0; i < 50; ++i)
         g_main_context_iteration(nullptr, FALSE);
     EXPECT_EQ(told.size(), 3u) << "nothing after the follow ends";
+}
+
+// What the desktop keeps is known at once, before any answer: for a start's first frame.
+TEST_F(DesktopMotionPreferenceTest, WhatTheSettingsKeepIsReadAtOnce) {
+    EXPECT_EQ(preference()->stored(), std::optional<bool>(false));
+    setAnimations(false);
+    EXPECT_EQ(preference()->stored(), std::optional<bool>(true));
+    EXPECT_EQ(
+        makeDesktopMotionPreference({.busAddress = address_, .schemaFolder = folder_ / "none"})->stored(),
+        std::nullopt)
+        << "no schema, no answer";
 }
 
 TEST_F(DesktopMotionPreferenceTest, ASettingTurnedOffBeforeTheStartIsTheFirstAnswer) {

@@ -1,7 +1,9 @@
 // What draws opacity, scale, blend and shadow: one graphics effect per branch, with the looks inside it
 // drawn by it; a breath that blurs its shadow once; and the desktop's reduce motion taking a breath's scale.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QMainWindow>
 #include <QScreen>
@@ -412,8 +414,72 @@ struct BreathBeside {
     }
 };
 
+// Text drawn with subpixel antialiasing, as on an LCD set so (fontconfig's rgb order, its default filter and
+// slight hinting: KDE's default, which Qt follows): made fontconfig's rules and Qt's fonts looked up again,
+// until it goes.
+struct SubpixelText {
+    SubpixelText() = default;
+    SubpixelText(const SubpixelText&) = delete;
+    SubpixelText& operator=(const SubpixelText&) = delete;
+    ~SubpixelText() {
+        if (!before_)
+            return;
+        FcConfigSetCurrent(before_);
+        FcConfigDestroy(before_);
+        lookUpAgain();
+    }
+    void turnOn() {
+        if (before_)
+            return;
+        before_ = FcConfigReference(nullptr);
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><match target="font">
+  <edit name="rgba" mode="assign"><const>rgb</const></edit>
+  <edit name="lcdfilter" mode="assign"><const>lcddefault</const></edit>
+  <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
+</match></fontconfig>)"),
+                                       FcTrue);
+        FcConfigSetCurrent(config);
+        FcConfigDestroy(config);
+        lookUpAgain();
+    }
+
+private:
+    // Qt looks its fonts up again when its own font list changes: a font file of the system's added and
+    // taken away.
+    static void lookUpAgain() {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            QFontDatabase::removeApplicationFont(
+                QFontDatabase::addApplicationFont(QString::fromUtf8(reinterpret_cast<const char*>(file))));
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    FcConfig* before_ = nullptr;
+};
+
+// How many pixels of a picture's rectangle are coloured apart from grey, as subpixel text fringes are.
+int fringed(const QImage& image, const QRect& rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - c.green()) > 8 || std::abs(c.green() - c.blue()) > 8 ? 1 : 0;
+        }
+    return n;
+}
+
 // A breath's frames are drawn in place, with no widget painted again, and look as Qt draws the window at
-// that moment: after the words beside it change, the page scrolls and the appearance turns dark too.
+// that moment: after the words beside it change, the page scrolls, the appearance turns dark, and text is
+// drawn on subpixels too.
 TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesAroundIt) {
     QtWarnings warnings;
     tandro::test::PaintClock clock;
@@ -455,11 +521,23 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
     EXPECT_EQ(layerOf(orb)->shadowBlurs(), blurs);
     EXPECT_LE(differs(), 4);
 
+    SubpixelText subpixels;
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
         {"the words", [&] { host->findTestId("words")->tap(); }},
         {"a scroll", [&] { host->findChild<QScrollArea*>()->verticalScrollBar()->setValue(25); }},
         {"dark", [&] { host->setColorScheme(ColorScheme::dark); }},
+        // The texts take the new rendering as they are drawn anew.
+        {"subpixel text, light again",
+         [&] {
+             subpixels.turnOn();
+             host->setColorScheme(ColorScheme::light);
+         }},
     };
+    const QWidget* words = host->findTestId("words");
+    const auto fringesOfWords = [&] {
+        return fringed(host->grab().toImage(), QRect(words->mapTo(host.get(), QPoint()), words->size()));
+    };
+    const int greyFringes = fringesOfWords();
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         change();
@@ -470,6 +548,8 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
         nextFrame();
         EXPECT_LE(differs(), 4) << "once still again";
     }
+    EXPECT_GT(fringesOfWords(), greyFringes + 100)
+        << "the words are drawn on subpixels, their edges in colour";
     EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+
+namespace tandro::ui::qt {
+
+class PaintLayer;
+
+// The clock the looks move by, in milliseconds: a test's own, or (when none is given) the wall clock.
+qint64 paintClockMs();
+void usePaintClock(std::function<qint64()> clock);
+
+// Every animating layer's next frame, on one timer: each layer asks for the moment its look next shows
+// differently, and what is not painted asks for no further frame.
+class FrameClock final : public QObject {
+public:
+    static FrameClock& instance();
+    // The layer's next frame falls due at `dueMs` (the earlier of two asked).
+    void request(PaintLayer* layer, qint64 dueMs);
+    // Asks for the earliest frame waiting (at once for one already due).
+    void arm();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    explicit FrameClock(QObject* parent) : QObject(parent) {}
+    static constexpr qint64 slackMs = 4;
+    QBasicTimer timer_;
+    QList<std::pair<QPointer<PaintLayer>, qint64>> waiting_;
+};
+
+} // namespace tandro::ui::qt
