@@ -1034,13 +1034,28 @@ AccessibleReader& Desktop::reader() const {
     return *reader_;
 }
 
+namespace {
+
+// Whether the process runs: one that has ended but not yet been waited for (a second start that handed over)
+// is still there to kill(), as a zombie.
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z' && line[end + 2] != 'X';
+}
+
+} // namespace
+
 std::string Desktop::waitUp(pid_t pid, std::chrono::milliseconds limit) const {
     if (!a11yMissing_.empty() || !missing_.empty())
         return !missing_.empty() ? missing_ : a11yMissing_;
     bool mapped = false, joined = false, alive = true;
     waitFor(
         [&] {
-            alive = ::kill(pid, 0) == 0;
+            alive = running(pid);
             mapped = mapped || !windows(pid).empty();
             joined = joined || reader().program(pid).has_value();
             return !alive || (mapped && joined);
