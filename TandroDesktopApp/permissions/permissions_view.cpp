@@ -27,30 +27,40 @@ struct Asked {
     bool operator==(const Asked&) const = default;
 };
 
-ui::Node control(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row,
-                 const ui::State<Asked>& asked) {
+// A row's control, with the words it shows and what pressing it does (none where it does nothing now).
+struct Control {
+    ui::Node node;
+    std::string words;
+    std::function<void()> press{};
+};
+
+Control control(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row,
+                const ui::State<Asked>& asked) {
     switch (row.action) {
     case PermissionRow::Action::ask: {
-        ui::Node button = ui::Button(ui::own(row.label), [asked, row] {
+        auto press = [asked, row] {
             asked.update([&](Asked& a) {
                 a.row = row;
                 ++a.presses;
             });
-        });
-        button.buttonStyle(ui::ButtonStyle::borderedProminent).disabled(model->asking().has_value());
-        return button;
+        };
+        const bool asking = model->asking().has_value();
+        ui::Node button = ui::Button(ui::own(row.label), press);
+        button.buttonStyle(ui::ButtonStyle::borderedProminent).disabled(asking);
+        return {std::move(button), row.label, asking ? std::function<void()>{} : press};
     }
     case PermissionRow::Action::openSettings: {
         if (!model->canOpenSettings(row.permission)) {
-            ui::Node state = ui::Text(ui::own(DesktopPermissions::outside(row.permission, row.status).state));
+            const std::string said = DesktopPermissions::outside(row.permission, row.status).state;
+            ui::Node state = ui::Text(ui::own(said));
             // A word or two: it keeps its line, and the row's words beside it wrap instead.
             state.font(ui::Font::of(ui::TextStyle::callout))
                 .foreground(kit::color(Palette::muted))
                 .fixedSize();
-            return state;
+            return {std::move(state), said};
         }
-        return ui::Button(ui::own(row.label),
-                          [model, permission = row.permission] { model->openSettings(permission); });
+        auto press = [model, permission = row.permission] { model->openSettings(permission); };
+        return {ui::Button(ui::own(row.label), press), row.label, press};
     }
     case PermissionRow::Action::none:
         break;
@@ -59,11 +69,11 @@ ui::Node control(const std::shared_ptr<PermissionsModel>& model, const Permissio
         ui::Node on = ui::Label("On", ui::sym::checkmark_circle_fill);
         on.foreground(kit::color(Palette::okText))
             .font(ui::Font::of(ui::TextStyle::callout, ui::Weight::semibold));
-        return on;
+        return {std::move(on), "On"};
     }
     ui::Node text = ui::Text(ui::own(row.label));
     text.font(ui::Font::of(ui::TextStyle::callout)).foreground(kit::color(Palette::muted)).fixedSize();
-    return text;
+    return {std::move(text), row.label};
 }
 
 ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const PermissionRow& row,
@@ -74,9 +84,12 @@ ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const Permissio
         .frame(30, 30)
         .background(PermissionRows::tint(row.permission), ui::roundedRectangle(8))
         .accessibilityHidden();
-    ui::Node title = ui::Text(ui::own(DesktopPermissions::title(row.permission)));
+    const std::string titleText = DesktopPermissions::title(row.permission);
+    const std::string whyText = DesktopPermissions::why(row.permission);
+    std::string said = titleText + ", " + whyText;
+    ui::Node title = ui::Text(ui::own(titleText));
     title.font(ui::Font::of(ui::TextStyle::body, ui::Weight::semibold));
-    ui::Node why = ui::Text(ui::own(DesktopPermissions::why(row.permission)));
+    ui::Node why = ui::Text(ui::own(whyText));
     why.font(ui::Font::of(ui::TextStyle::callout))
         .foreground(kit::color(Palette::muted))
         .fixedSize(false, true);
@@ -84,21 +97,31 @@ ui::Node rowView(const std::shared_ptr<PermissionsModel>& model, const Permissio
     // Where the desktop's settings cannot change it, the row says what to do instead.
     if (row.explained ||
         (row.action == PermissionRow::Action::openSettings && !model->canOpenSettings(row.permission))) {
-        ui::Node help = ui::Text(ui::own(DesktopPermissions::outside(row.permission, row.status).help));
+        const std::string helpText = DesktopPermissions::outside(row.permission, row.status).help;
+        said += ", " + helpText;
+        ui::Node help = ui::Text(ui::own(helpText));
         help.font(ui::Font::of(ui::TextStyle::caption))
             .foreground(kit::color(Palette::muted))
             .fixedSize(false, true);
         words.push_back(std::move(help));
     }
-    ui::Node line =
-        ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
-                   {std::move(icon), ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(words)),
-                    ui::Spacer(8), control(model, row, asked)});
+    Control end = control(model, row, asked);
+    said += ", " + end.words;
+    // The row is one element to a screen reader: its words are its name and its button its press. Its
+    // parts are left out, so that none is read a second time; the button still takes the keyboard.
+    ui::Node texts = ui::VStack(ui::VStackOptions{ui::HAlign::leading, 2}, std::move(words));
+    texts.accessibilityHidden();
+    end.node.accessibilityHidden();
+    ui::Node line = ui::HStack(ui::HStackOptions{ui::VAlign::center, 12},
+                               {std::move(icon), std::move(texts), ui::Spacer(8), std::move(end.node)});
     line.padding(ui::Edge::horizontal, 14)
         .frame(ui::FrameSpec{.minHeight = 52})
         .overlay(ui::Divider(), ui::Alignment::top())
         .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityLabel(ui::own(said))
         .id(row.id());
+    if (end.press)
+        line.accessibilityTraits(ui::AccessibilityTrait::button).accessibilityAction(std::move(end.press));
     return line;
 }
 

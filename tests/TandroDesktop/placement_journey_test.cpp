@@ -287,8 +287,13 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
                    ? tree->find([&](const AccessibleNode& n) { return n.role == "frame" && n.name == title; })
                    : nullptr;
     };
+    // Each row is one element, named by its title, reason and state; one with a button is pressed as one.
+    const auto isRow = [](const AccessibleNode& n) {
+        return (n.role == "push button" || n.role == "panel") && n.name.find(", ") != std::string::npos;
+    };
     const AccessibleNode* heading = nullptr;
     std::vector<const AccessibleNode*> labels;
+    std::vector<const AccessibleNode*> rows;
     ASSERT_TRUE(waitFor(
         [&] {
             const AccessibleNode* own = ownTree();
@@ -297,9 +302,12 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
             })
                           : nullptr;
             labels.clear();
-            if (own)
+            rows.clear();
+            if (own) {
                 own->collect([&](const AccessibleNode& n) { return n.role == "label" && n.showing; }, labels);
-            return heading && labels.size() > 4 && desk.picture(*firstRun());
+                own->collect([&](const AccessibleNode& n) { return isRow(n) && n.showing; }, rows);
+            }
+            return heading && rows.size() > 2 && desk.picture(*firstRun());
         },
         30s))
         << "the first-run window's heading is read by a screen reader";
@@ -313,6 +321,10 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
         << "the heading at " << heading->x << "," << heading->y << " " << heading->width << "x"
         << heading->height << " is not inside the window at " << window.x << "," << window.y << " "
         << window.width << "x" << window.height;
+    EXPECT_TRUE(rows.front()->name.starts_with("Notifications, ")) << rows.front()->name;
+    for (const auto* part : labels)
+        EXPECT_FALSE(part->name.starts_with("Notifications")) << "a row's text is a second element";
+    labels.insert(labels.end(), rows.begin(), rows.end());
     for (const AccessibleNode* label : labels)
         if (label->name != title) {
             EXPECT_FALSE(overlaps(*heading, *label)) << "the heading lies under \"" << label->name << "\"";
@@ -320,9 +332,9 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
 
     // The wheel over the rows scrolls them: the last row comes up.
     const AccessibleNode* last = nullptr;
-    for (const AccessibleNode* label : labels)
-        if (label->name != "Done" && (!last || label->y > last->y))
-            last = label;
+    for (const AccessibleNode* row : rows)
+        if (!last || row->y > last->y)
+            last = row;
     ASSERT_NE(last, nullptr);
     const std::string lastName = last->name;
     const int lastY = last->y;
@@ -330,10 +342,9 @@ TEST_P(FirstRunJourney, TheHeadingStaysTheRowsScrollAndDoneCloses) {
     EXPECT_TRUE(waitFor(
         [&] {
             const AccessibleNode* own = ownTree();
-            const AccessibleNode* now = own ? own->find([&](const AccessibleNode& n) {
-                return n.role == "label" && n.name == lastName;
-            })
-                                            : nullptr;
+            const AccessibleNode* now =
+                own ? own->find([&](const AccessibleNode& n) { return isRow(n) && n.name == lastName; })
+                    : nullptr;
             return now && now->y < lastY;
         },
         10s))

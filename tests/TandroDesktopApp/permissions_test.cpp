@@ -260,6 +260,38 @@ TEST(PermissionsWindow, FirstRunListAndTurnOnDisablesEveryTurnOnWhileAsking) {
     EXPECT_EQ(done, 1);
 }
 
+// Each row reaches a screen reader as one element: its title, reason and state are its name, its button is
+// its press, and none of its parts is a second element.
+TEST(PermissionsWindow, EachRowIsOneElementWithItsButtonsPress) {
+    ui::test::Host host;
+    auto probe = std::make_shared<platform::HeldPermissionRequests>();
+    auto model = std::make_shared<PermissionsModel>(probe, std::make_shared<platform::FakeSettingsOpener>());
+    host.mount(PermissionsWindow{model, [] {}});
+    host.settle();
+    const auto said = [](P p, const std::string& state) {
+        return DesktopPermissions::title(p) + ", " + DesktopPermissions::why(p) + ", " + state;
+    };
+    const auto microphone = host.find(by::label(said(P::microphone, "Turn on")));
+    EXPECT_TRUE(microphone.hasTrait(ui::AccessibilityTrait::button));
+    for (const std::string& part :
+         {DesktopPermissions::title(P::microphone), DesktopPermissions::why(P::microphone)})
+        EXPECT_TRUE(host.find(by::text(part)).accessibilityHidden()) << part;
+    for (const auto& button : host.findAll(by::text("Turn on")))
+        EXPECT_TRUE(button.accessibilityHidden());
+    // A row with nothing to press says where it stands and is no button.
+    const auto network = host.find(by::label(said(P::localNetwork, "Not needed")));
+    EXPECT_FALSE(network.hasTrait(ui::AccessibilityTrait::button));
+
+    microphone.activate();
+    EXPECT_EQ(model->asking.peek(), P::microphone) << "pressing the row presses its button";
+    // While one is asked, no row's button can be pressed.
+    EXPECT_FALSE(
+        host.find(by::label(said(P::notifications, "Turn on"))).hasTrait(ui::AccessibilityTrait::button));
+    probe->answer.resolve(allowed);
+    host.settle();
+    EXPECT_TRUE(host.has(by::label(said(P::microphone, "On"))));
+}
+
 TEST(PermissionsWindow, ClosingTheWindowEndsARequestStillWaitingForItsAnswer) {
     ui::test::Host host;
     auto probe = std::make_shared<platform::HeldPermissionRequests>();

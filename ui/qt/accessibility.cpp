@@ -70,6 +70,22 @@ bool clippedAway(const QWidget* w) {
     return seenRect(w).isEmpty();
 }
 
+// The element that stands for a control left out for assistive technology (a row that reads its parts as
+// one, its button left out): the nearest told element around it. While the control has the keyboard, the
+// element has the focus a screen reader follows.
+QWidget* standIn(QWidget* control) {
+    if (!control || !hiddenFromAssistive(control))
+        return nullptr;
+    for (QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
+        const auto* v = qobject_cast<const NodeView*>(p);
+        if (v && !hiddenFromAssistive(p) && nodeRole(*v) != QAccessible::Client)
+            return p;
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 // A node's description: its value (the bridge has no text value of its own for the screen reader to read),
 // then its hint.
 QString describe(const NodeView& node) {
@@ -361,6 +377,8 @@ public:
         }
         if (has(f.traits, AccessibilityTrait::selected))
             s.selected = true;
+        if (standIn(QApplication::focusWidget()) == widget())
+            s.focused = true;
         return seenState(s, widget());
     }
 
@@ -578,6 +596,14 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
 void installAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&factory);
+        // The keyboard on a control left out goes to a screen reader as the focus of what stands for it.
+        if (qApp)
+            QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+                if (QWidget* element = standIn(now); element && QAccessible::isActive()) {
+                    QAccessibleEvent focus(element, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&focus);
+                }
+            });
         return true;
     }();
     (void)installed;

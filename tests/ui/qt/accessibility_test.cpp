@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -510,6 +511,62 @@ TEST(Accessibility, QtsOwnControlsShowOnlyWhereTheWindowShowsThem) {
                                      << "\" of a closed picker";
         }
     }
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// A row read as one element, its parts left out: it is a button named by its label that presses as its own
+// button does, and while that button has the keyboard the row has the focus a screen reader follows.
+TEST(Accessibility, ARowReadAsOneHasTheFocusOfItsButtonLeftOut) {
+    testing::app();
+    auto pressed = std::make_shared<int>(0);
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(400, 200);
+    host.show();
+    auto press = [pressed] { ++*pressed; };
+    Node texts = VStack({Text("Microphone"), Text("To hear you")});
+    texts.accessibilityHidden();
+    Node button = Button("Turn on", press);
+    button.accessibilityHidden();
+    Node row = HStack({std::move(texts), Spacer(), std::move(button)});
+    row.accessibilityElement(AccessibilityChildren::combine)
+        .accessibilityLabel(own("Microphone, To hear you, Turn on"))
+        .accessibilityTraits(AccessibilityTrait::button)
+        .accessibilityAction(press);
+    host.mount(VStack({std::move(row), Button("Done", [] {})}));
+    settle(host);
+    host.activateWindow();
+    std::vector<Seen> seen;
+    walk(QAccessible::queryAccessibleInterface(&host), seen);
+    const Seen* one = find(seen, QAccessible::Button, "Microphone, To hear you, Turn on");
+    ASSERT_TRUE(one) << "the row is one button named by its words";
+    for (const char* part : {"Microphone", "To hear you", "Turn on"})
+        for (const Seen& s : seen) {
+            if (s.name == part) {
+                EXPECT_TRUE(s.state.invisible) << part << " is read only through its row";
+            }
+        }
+    ASSERT_TRUE(one->iface->actionInterface());
+    one->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(*pressed, 1);
+
+    EXPECT_FALSE(one->iface->state().focused);
+    QWidget* turnOn = nullptr;
+    for (auto* w : host.findChildren<QWidget*>())
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            a && a->role() == QAccessible::Button && a->text(QAccessible::Name) == QStringLiteral("Turn on"))
+            turnOn = w;
+    ASSERT_TRUE(turnOn);
+    turnOn->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == turnOn; }, 5000));
+    EXPECT_TRUE(one->iface->state().focused) << "the row has the focus of its button";
+    const Seen* done = find(seen, QAccessible::Button, "Done");
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->iface->state().focused);
 }
 
 } // namespace
