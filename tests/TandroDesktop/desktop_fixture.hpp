@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -169,7 +170,36 @@ struct ProgramOnTheTestDesktop : OnTheTestDesktop {
             limit);
         return found;
     }
-    void click(const AccessibleNode& n) const { desktop().click(n.x + n.width / 2, n.y + n.height / 2); }
+    // Clicks the control where it has come to rest: a window just shown may still be placed or laid out
+    // when its control is first read, and a click at its first place lands beside it.
+    void click(const AccessibleNode& n) const {
+        AccessibleNode at = n;
+        for (int look = 0; look < 5; ++look) {
+            const auto now = desktop().accessibleTree(program->pid);
+            std::vector<const AccessibleNode*> alike;
+            if (now)
+                now->collect(
+                    [&](const AccessibleNode& c) {
+                        return c.showing && c.role == n.role && c.name == n.name;
+                    },
+                    alike);
+            // The one nearest where it was, of several with its role and name.
+            const auto apart = [&](const AccessibleNode* c) {
+                return std::abs(c->x - at.x) + std::abs(c->y - at.y);
+            };
+            const auto same = std::min_element(alike.begin(), alike.end(), [&](const auto* a, const auto* b) {
+                return apart(a) < apart(b);
+            });
+            if (same == alike.end())
+                break;
+            const bool still = (*same)->x == at.x && (*same)->y == at.y && (*same)->width == at.width &&
+                               (*same)->height == at.height;
+            at = **same;
+            if (still)
+                break;
+        }
+        desktop().click(at.x + at.width / 2, at.y + at.height / 2);
+    }
     // The main window of the program just started, brought to the front once the first-run window, which
     // comes over the others once, has come.
     std::optional<ShownWindow> frontMain() const {
