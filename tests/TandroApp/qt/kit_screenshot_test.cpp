@@ -1,6 +1,7 @@
 #include "../kit/kit_gallery.hpp"
 #include "qt_test_support.hpp"
 
+#include "base/async/qt/qt_main_executor.hpp"
 #include "base/log/memory_sink.hpp"
 #include "ui/qt/screenshot.hpp"
 #include "ui/qt/view_host.hpp"
@@ -33,6 +34,9 @@ bool near(QRgb pixel, const ui::Srgb& expected) {
 // The page of every control, drawn in light and in dark and kept as images under test-artifacts/.
 TEST(KitScreenshot, EveryControlInLightAndDark) {
     application();
+    // The controls' tasks (the orb's breath) run on the Qt thread, as in the program.
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
     auto sink = std::make_shared<log::MemorySink>();
     log::ScopedSink scoped(sink);
     for (const auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
