@@ -124,13 +124,9 @@ TEST_P(NarrowItem, FitsItsWidthAndScrollsOnceUpAndDown) {
     if (scale != 1)
         home.env["QT_SCALE_FACTOR"] = "1.5";
     Program program(home, {"-TandroLaunch", "demo", "-TandroOpen", item.target});
-    auto main = narrowed(program, scale);
+    const auto main = narrowed(program, scale);
     ASSERT_TRUE(main) << "the window takes its least width";
-    // Read where the window is at each look: the window manager may place it again after the resize.
     const auto whole = [&](const AccessibleNode& t) {
-        for (const auto& w : desktop().windows(program.pid))
-            if (w.id == main->id && w.width == main->width)
-                main = w;
         return std::all_of(item.header.begin(), item.header.end(), [&](const std::string& name) {
             const AccessibleNode* b = button(t, name);
             return b && inside(*b, *main);
