@@ -103,10 +103,11 @@ GVariant* AccessibleReader::call(const Element& e, const char* interface, const 
     return reply;
 }
 
-std::optional<AccessibleReader::Element> AccessibleReader::program(pid_t pid) {
+std::vector<AccessibleReader::Element> AccessibleReader::programs(pid_t pid) {
+    std::vector<Element> out;
     Reply apps(call({kRegistry, kRoot}, kAccessible, "GetChildren", nullptr, "(a(so))"));
     if (!apps)
-        return std::nullopt;
+        return out;
     Reply list(g_variant_get_child_value(apps.v, 0));
     for (const Element& app : elementsOf(list.v)) {
         Reply owner(call({"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
@@ -114,10 +115,35 @@ std::optional<AccessibleReader::Element> AccessibleReader::program(pid_t pid) {
         guint32 id = 0;
         if (owner)
             g_variant_get(owner.v, "(u)", &id);
-        if (owner && id == static_cast<guint32>(pid))
-            return app;
+        if (!owner || id != static_cast<guint32>(pid))
+            continue;
+        if (Reply kit{call(app, "org.freedesktop.DBus.Properties", "Get",
+                           g_variant_new("(ss)", "org.a11y.atspi.Application", "ToolkitName"), "(v)")}) {
+            GVariant* value = nullptr;
+            g_variant_get(kit.v, "(v)", &value);
+            if (!g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ||
+                std::string(g_variant_get_string(value, nullptr)) != "Qt")
+                strict_.insert(app.bus);
+            g_variant_unref(value);
+        }
+        out.push_back(app);
     }
-    return std::nullopt;
+    return out;
+}
+
+bool AccessibleReader::has(const Element& e, const char* interface) {
+    if (!strict_.contains(e.bus))
+        return true;
+    Reply reply(call(e, kAccessible, "GetInterfaces", nullptr, "(as)"));
+    if (!reply)
+        return false;
+    GVariantIter* it = nullptr;
+    g_variant_get(reply.v, "(as)", &it);
+    bool found = false;
+    for (const gchar* name = nullptr; !found && g_variant_iter_next(it, "&s", &name);)
+        found = std::string(name) == interface;
+    g_variant_iter_free(it);
+    return found;
 }
 
 std::optional<std::string> AccessibleReader::role(const Element& e) {
@@ -183,7 +209,7 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
         // What a field holds (read only for fields: the text of every label would slow the reading).
         const bool field =
             hasState(*words, ATSPI_STATE_EDITABLE) || node.role == "text" || node.role == "entry";
-        if (field)
+        if (field && has(e, "org.a11y.atspi.Text"))
             if (Reply count{call(e, "org.freedesktop.DBus.Properties", "Get",
                                  g_variant_new("(ss)", "org.a11y.atspi.Text", "CharacterCount"), "(v)")}) {
                 GVariant* value = nullptr;
@@ -200,10 +226,11 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
                     }
             }
     }
-    // An element that is no component answers with an error, and keeps no place.
-    if (Reply extents{
-            call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0U), "((iiii))")})
-        g_variant_get(extents.v, "((iiii))", &node.x, &node.y, &node.width, &node.height);
+    // An element that is no component keeps no place.
+    if (has(e, "org.a11y.atspi.Component"))
+        if (Reply extents{
+                call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0U), "((iiii))")})
+            g_variant_get(extents.v, "((iiii))", &node.x, &node.y, &node.width, &node.height);
     if (!stalled_.empty())
         return false;
     if (depth > 80)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -31,14 +32,17 @@ public:
         std::string path;
     };
 
-    // The program with this process id as it joined the accessibility bus; none while it has not.
-    [[nodiscard]] std::optional<Element> program(pid_t pid);
+    // Each root the program with this process id joined the accessibility bus with: Qt's, and GTK's too
+    // in a program that has loaded GTK (for the desktop's own file chooser); none while it has not joined.
+    [[nodiscard]] std::vector<Element> programs(pid_t pid);
     // The tree under `root`, as it is now; none when the program went or a call found no answer within the
     // bound (`stalled()` then says what it was reading).
     [[nodiscard]] std::optional<AccessibleNode> tree(const Element& root);
     // The first showing element under `root` of this role and name.
     [[nodiscard]] std::optional<Element> findShowing(const Element& root, const std::string& role,
                                                      const std::string& name);
+    // The element's children as they are now.
+    [[nodiscard]] std::vector<Element> children(const Element& e);
     // Runs the element's first action; whether it took it.
     bool press(const Element& element);
 
@@ -58,13 +62,17 @@ private:
     std::string name(const Element& e);
     // The element's state words (a bit for each state).
     std::optional<std::vector<guint32>> states(const Element& e);
-    std::vector<Element> children(const Element& e);
     bool readNode(const Element& e, int depth, AccessibleNode& node);
+    // Whether the element has this interface, where its program reports a call of one it lacks.
+    bool has(const Element& e, const char* interface);
 
     std::string sessionBus_;
     std::chrono::milliseconds bound_;
     GDBusConnection* connection_ = nullptr;
     std::string stalled_;
+    // The programs whose toolkit reports a call of an interface the element lacks as a critical error in
+    // the program's output (GTK's bridge does; Qt's answers it with an error alone): they are asked first.
+    std::set<std::string> strict_;
 };
 
 } // namespace tandro::test

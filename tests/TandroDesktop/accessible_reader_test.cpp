@@ -30,7 +30,14 @@ TEST(AccessibleReading, EveryWalkOfATreeThatNeverRestsEndsWithinItsBound) {
     AccessibleReader reader(desktop().busAddress(), 10s);
     ASSERT_TRUE(reader.listenTo("object:"));
     std::optional<AccessibleReader::Element> app;
-    ASSERT_TRUE(waitFor([&] { return (app = reader.program(probe.pid())).has_value(); }, 60s))
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto roots = reader.programs(probe.pid());
+            if (!roots.empty())
+                app = roots.front();
+            return app.has_value();
+        },
+        60s))
         << "the probe never joined the accessibility bus";
 
     int whole = 0;

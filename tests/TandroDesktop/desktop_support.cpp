@@ -1057,7 +1057,11 @@ std::string Desktop::waitUp(pid_t pid, std::chrono::milliseconds limit) const {
         [&] {
             alive = running(pid);
             mapped = mapped || !windows(pid).empty();
-            joined = joined || reader().program(pid).has_value();
+            // Joined with a window: a program that has loaded GTK joins with GTK's root as well, windowless
+            // until GTK shows one.
+            if (!joined)
+                for (const auto& root : reader().programs(pid))
+                    joined = joined || !reader().children(root).empty();
             return !alive || (mapped && joined);
         },
         limit);
@@ -1091,19 +1095,31 @@ void waitUpOnTheTestDesktop(pid_t pid, const std::map<std::string, std::string>&
 std::optional<AccessibleNode> Desktop::accessibleTree(pid_t pid) const {
     if (!a11yMissing_.empty() || !missing_.empty())
         return std::nullopt;
-    const auto app = reader().program(pid);
-    std::optional<AccessibleNode> tree = app ? reader().tree(*app) : std::nullopt;
+    // The windows of each root the program joined with, under the first.
+    std::optional<AccessibleNode> tree;
+    for (const auto& root : reader().programs(pid)) {
+        auto read = reader().tree(root);
+        if (!read)
+            continue;
+        if (!tree)
+            tree = std::move(read);
+        else
+            for (auto& window : read->children)
+                tree->children.push_back(std::move(window));
+    }
     if (!reader().stalled().empty())
         ADD_FAILURE() << "the accessible tree of process " << pid
                       << " could not be read: " << reader().stalled();
-    return tree;
+    return reader().stalled().empty() ? tree : std::nullopt;
 }
 
 bool Desktop::press(pid_t pid, const std::string& role, const std::string& name) const {
     if (!a11yMissing_.empty() || !missing_.empty())
         return false;
-    const auto app = reader().program(pid);
-    const auto found = app ? reader().findShowing(*app, role, name) : std::nullopt;
+    std::optional<AccessibleReader::Element> found;
+    for (const auto& root : reader().programs(pid))
+        if (!found && reader().stalled().empty())
+            found = reader().findShowing(root, role, name);
     const bool pressed = found && reader().press(*found);
     if (!reader().stalled().empty())
         ADD_FAILURE() << "pressing " << role << " \"" << name << "\" of process " << pid

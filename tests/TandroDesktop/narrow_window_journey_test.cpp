@@ -135,11 +135,25 @@ TEST_P(NarrowItem, FitsItsWidthAndScrollsOnceUpAndDown) {
     // A loaded machine lays the narrowed window out again slowly.
     std::optional<AccessibleNode> tree;
     waitFor([&] { return (tree = desktop().accessibleTree(program.pid)) && whole(*tree); }, 60s);
+    // What was seen last, for a failure: each button where it was, and the window where it is now.
+    std::string seen = "\n  the window " + std::to_string(main->width) + "x" + std::to_string(main->height) +
+                       " at " + std::to_string(main->x) + "," + std::to_string(main->y);
+    for (const auto& w : desktop().windows(program.pid))
+        if (w.id == main->id)
+            seen += ", now " + std::to_string(w.width) + "x" + std::to_string(w.height) + " at " +
+                    std::to_string(w.x) + "," + std::to_string(w.y);
+    for (const std::string& name : item.header) {
+        const AccessibleNode* b = tree ? button(*tree, name) : nullptr;
+        seen += "\n  " + name +
+                (b ? ": " + std::to_string(b->width) + "x" + std::to_string(b->height) + " at " +
+                         std::to_string(b->x) + "," + std::to_string(b->y)
+                   : ": not shown");
+    }
     if (tree && !whole(*tree))
         tree.reset();
     if (auto picture = desktop().picture(*main))
         picture->savePng(picturePath(item.name + "-720" + (scale == 1 ? "" : "-1_5x")));
-    ASSERT_TRUE(tree) << "the header's buttons are whole in the window";
+    ASSERT_TRUE(tree) << "the header's buttons are whole in the window:" << seen;
     // The page beside the sections: the bars right of the first header button's left edge.
     const int left = button(*tree, item.header.front())->x;
     Bars bars = barsOf(*tree, *main);

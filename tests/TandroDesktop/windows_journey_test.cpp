@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -394,8 +396,21 @@ TEST_F(WindowsJourney, AfterThePhotoDialogTheChatHasTheKeyboard) {
 }
 
 // After the chat's + menu, and after its file dialog, typing goes to the composer, not to the header's
-// buttons (a space there would turn spoken answers on).
-TEST_F(WindowsJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
+// buttons (a space there would turn spoken answers on). Under GNOME the dialog is GTK's own chooser, no
+// window of Qt's.
+struct FileDialogJourney : WindowsJourney, ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FileDialogJourney, ::testing::Values("Qt", "GNOME"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(FileDialogJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
+    if (std::string(GetParam()) == "GNOME") {
+        home.env["XDG_CURRENT_DESKTOP"] = "GNOME";
+        // GTK's chooser reads the desktop's types, icons and its own settings' schemas from the data folders.
+        for (const char* shared : {"mime", "icons", "glib-2.0"})
+            std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
+                                                      home.dir.path() / "share" / shared);
+    }
     const auto panel = startInTheAskPanel();
     ASSERT_TRUE(panel) << "the Ask panel shows with its microphone";
     ASSERT_TRUE(desktop().focus(*panel));
@@ -448,6 +463,11 @@ TEST_F(WindowsJourney, AfterTheAddMenuAndTheFileDialogTypingGoesToTheComposer) {
     ASSERT_TRUE(waitFor([&] { return !dialog(); }, 10s)) << "Escape closes the dialog";
     ASSERT_TRUE(desktop().waitReady(*panel)) << "the chat has the keyboard after the dialog";
     EXPECT_TRUE(typedIntoTheComposer("c")) << "after the file dialog, typing goes to the composer";
+    // Nor does GTK, loaded for its chooser, say anything in the program's output (its accessibility bridge
+    // reports a screen reader's question it cannot answer there).
+    std::ifstream output(home.output());
+    for (std::string line; std::getline(output, line);)
+        EXPECT_EQ(line.find(" **"), std::string::npos) << "GLib's message in the program's output: " << line;
 }
 
 // With the chat holding the keyboard, the queue chosen in the tray comes over the chat alone, the main window

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "ui/qt/quit.hpp"
+#include "ui/qt/server_time.hpp"
 
 namespace tandro::ui::qt {
 
@@ -111,14 +112,21 @@ bool takeKeyboard(QWindow& window, bool asked) {
 }
 
 void followDesktopDialog(QDialog& dialog, QWidget& over) {
-    if (dialog.isVisible())
+    // Qt's stand-in for a desktop's dialog is a window of the program's never put on the screen, there to
+    // block the windows the dialog is shown for.
+    if (!dialog.isVisible() || !dialog.testAttribute(Qt::WA_DontShowOnScreen))
         return;
     QObject::connect(&dialog, &QDialog::finished, &over, [window = QPointer<QWidget>(over.window())](int) {
         QMetaObject::invokeMethod(
             window,
             [window] {
-                if (window && window->isVisible() && window->windowHandle() && !quitting())
-                    takeKeyboard(*window->windowHandle(), true); // the person answered the dialog
+                if (!window || !window->isVisible() || !window->windowHandle() || quitting())
+                    return;
+                // The person answered the dialog, with keys the program never saw.
+                afterServerNow(*window->windowHandle(), [window] {
+                    if (window && window->isVisible() && window->windowHandle() && !quitting())
+                        takeKeyboard(*window->windowHandle(), true);
+                });
             },
             Qt::QueuedConnection);
     });

@@ -1091,7 +1091,11 @@ TEST(AppWindows, ADesktopsDialogGivesTheKeyboardBackToItsWindowAsItEnds) {
     QWidget main, elsewhere;
     main.show();
     elsewhere.show();
-    QDialog chooser(&main); // never a window of the program's: the desktop shows it
+    // As Qt shows a dialog the desktop draws: its window is the program's, never put on the screen.
+    QDialog chooser(&main);
+    chooser.setAttribute(Qt::WA_DontShowOnScreen);
+    chooser.setWindowModality(Qt::WindowModal);
+    chooser.open();
     followDesktopDialog(chooser, main);
     elsewhere.activateWindow();
     ASSERT_TRUE(settled([&] { return QGuiApplication::focusWindow() == elsewhere.windowHandle(); }));

@@ -1,0 +1,87 @@
+#include "ui/qt/server_time.hpp"
+
+#include <cstdlib>
+#include <utility>
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace tandro::ui::qt {
+
+namespace {
+
+constexpr int kAnswerMs = 1000;
+
+// Waits for the X server's note of a change to one of the window's properties: Qt takes the note's time as
+// its own as it handles it, so `then` runs after that, in a turn of its own.
+class ServerNow final : public QObject, public QAbstractNativeEventFilter {
+public:
+    ServerNow(xcb_window_t window, xcb_atom_t atom, std::function<void()> then)
+        : window_(window), atom_(atom), then_(std::move(then)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        QTimer::singleShot(kAnswerMs, this, [this] { finish(); });
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* note = static_cast<const xcb_property_notify_event_t*>(message);
+            if (note->window == window_ && note->atom == atom_)
+                QMetaObject::invokeMethod(
+                    this, [this] { finish(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void finish() {
+        if (!then_)
+            return;
+        auto then = std::exchange(then_, nullptr);
+        deleteLater();
+        then();
+    }
+
+    xcb_window_t window_;
+    xcb_atom_t atom_;
+    std::function<void()> then_;
+};
+
+xcb_atom_t noteAtom(xcb_connection_t* c) {
+    static const xcb_atom_t atom = [c] {
+        const char name[] = "_TANDRO_SERVER_TIME";
+        auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    }();
+    return atom;
+}
+
+} // namespace
+
+void afterServerNow(QWindow& window, std::function<void()> then) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    const xcb_atom_t atom = c ? noteAtom(c) : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom == XCB_ATOM_NONE || !window.handle()) {
+        then();
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    new ServerNow(id, atom, std::move(then));
+    // Appending nothing changes nothing, and the server still notes the change, with its time.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+}
+
+} // namespace tandro::ui::qt
