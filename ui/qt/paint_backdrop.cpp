@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QWidget>
 
+#include <QVector>
 #include <algorithm>
 #include <cmath>
 
@@ -98,28 +100,13 @@ bool drawnAlone(const QWidget& w) {
     return true;
 }
 
-// Pictures what a window draws in a square, in the order Qt draws it, apart from one host's look: where the
-// look shows (the host's effect and its reach view), what is drawn before it goes under and what after it
-// over. A branch that holds neither the host nor its reach view is drawn by Qt whole, in one go (Qt brings a
-// widget's whole branch up to date each time it draws one); only the widgets on the way to them are drawn
-// one by one, without their children.
-class BackdropPainter {
+// Where a host's look shows in a part of a window (its effect's reach, and its reach view), found on the way
+// down to them; and whether the part can be pictured apart from the look: no other widget there has a
+// graphics effect or a native window of its own.
+class LookPlan {
 public:
-    // Draws the part `clip` of the pictures anew; the pictures' corner lies at `origin` in the window.
-    BackdropPainter(QImage& under, QImage& ink, QImage& white, QPoint origin, const QRegion& clip,
-                    const QWidget& host, const QRect& hostReach, const QWidget* reach)
-        : clip_(clip), host_(host), hostReach_(hostReach), reach_(reach), under_(&under), ink_(&ink),
-          white_(&white) {
-        const std::pair<QPainter*, QColor> fills[] = {
-            {&under_, Qt::transparent}, {&ink_, Qt::black}, {&white_, Qt::white}};
-        for (const auto& [p, colour] : fills) {
-            p->translate(-origin);
-            p->setClipRegion(clip);
-            p->setCompositionMode(QPainter::CompositionMode_Source);
-            p->fillRect(clip.boundingRect(), colour);
-            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p->setClipping(false);
-        }
+    LookPlan(const QRegion& clip, const QWidget& host, const QRect& hostReach, const QWidget* reach)
+        : clip_(clip), host_(host), hostReach_(hostReach), reach_(reach) {
         for (const QWidget* w : {&host, reach})
             for (const QWidget* up = w ? w->parentWidget() : nullptr; up; up = up->parentWidget()) {
                 onPath_.insert(up);
@@ -128,17 +115,12 @@ public:
             }
     }
 
-    // False where a widget there cannot be drawn alone (a graphics effect of its own, a native window).
-    bool paint(QWidget& window) {
+    bool find(QWidget& window) {
         walk(window, QPoint(), clip_);
-        under_.end();
-        ink_.end();
-        white_.end();
         return !fails_;
     }
-    // Where the look shows, and where what is drawn over it, of `clip`.
-    [[nodiscard]] QRegion look() const { return look_; }
-    [[nodiscard]] QRegion over() const { return over_; }
+    [[nodiscard]] const QRegion& host() const { return host_look_; }
+    [[nodiscard]] const QRegion& reach() const { return reach_look_; }
 
 private:
     void walk(QWidget& w, QPoint at, const QRegion& clip) {
@@ -146,7 +128,7 @@ private:
             return;
         // Qt clips a widget's effect to what holds the widget, not to the widget.
         if (&w == &host_) {
-            look_ += clip & hostReach_.translated(at);
+            host_look_ += clip & hostReach_.translated(at);
             return;
         }
         QRegion mine = clip & QRect(at, w.size());
@@ -155,37 +137,20 @@ private:
         if (mine.isEmpty())
             return;
         if (&w == reach_) {
-            look_ += mine;
+            reach_look_ += mine;
             return;
         }
         if (!onPath_.contains(&w)) {
-            if (!drawnAlone(w)) {
-                fails_ = true;
-                return;
-            }
-            draw(w, at, mine, QWidget::DrawChildren);
+            fails_ = !drawnAlone(w);
             return;
         }
         if (w.graphicsEffect() || (!w.isWindow() && w.internalWinId())) {
             fails_ = true;
             return;
         }
-        if (!NodeView::paintsNothing(w))
-            draw(w, at, mine,
-                 w.isWindow() ? QWidget::RenderFlags(QWidget::DrawWindowBackground) : QWidget::RenderFlags());
         for (QObject* o : w.children())
             if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible())
                 walk(*c, at + c->pos(), mine);
-    }
-
-    void draw(QWidget& w, QPoint at, const QRegion& mine, QWidget::RenderFlags flags) {
-        if (const QRegion below = mine - look_; !below.isEmpty())
-            renderAt(w, under_, at, below.translated(-at), flags);
-        if (const QRegion above = mine & look_; !above.isEmpty()) {
-            renderAt(w, ink_, at, above.translated(-at), flags);
-            renderAt(w, white_, at, above.translated(-at), flags);
-            over_ += above;
-        }
     }
 
     QRegion clip_;
@@ -193,10 +158,74 @@ private:
     QRect hostReach_;
     const QWidget* reach_;
     QSet<const QWidget*> onPath_;
-    QPainter under_, ink_, white_;
-    QRegion look_, over_;
+    QRegion host_look_, reach_look_;
     bool fails_ = false;
 };
+
+// The device pixels of a region of a window in a picture of the square at `origin`.
+QVector<QRect> devicePixels(const QRegion& region, QPoint origin, qreal ratio, const QRect& bounds) {
+    QVector<QRect> out;
+    for (const QRect& r : region) {
+        const QRect px = QRectF(QRectF(r.translated(-origin)).topLeft() * ratio, QSizeF(r.size()) * ratio)
+                             .toAlignedRect() &
+                         bounds;
+        if (!px.isEmpty())
+            out.push_back(px);
+    }
+    return out;
+}
+
+void copyPixels(QImage& to, const QImage& from, const QRect& px) {
+    for (int y = px.top(); y <= px.bottom(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(from.constScanLine(y)) + px.left(), px.width(),
+                    reinterpret_cast<QRgb*>(to.scanLine(y)) + px.left());
+}
+
+void fillPixels(QImage& image, const QRect& px, QRgb colour) {
+    for (int y = px.top(); y <= px.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + px.left(), px.width(), colour);
+}
+
+} // namespace
+
+// The render of a square under way: as Qt comes to the look in its order (the host's effect, the reach
+// view), what it has drawn there so far is what lies under the look; the look's place is then laid with one
+// colour, and what Qt draws there afterwards is what lies over it, drawn on that colour.
+struct Backdrop::Capture {
+    const QWidget* host;
+    const QWidget* reach;
+    QRegion hostLook, reachLook;
+    QImage* target;
+    QImage* under; // none for the second render
+    QPoint origin;
+    qreal ratio;
+    QRgb colour;
+    QRegion taken;
+
+    void at(const QRegion& look) {
+        const QRegion now = look - taken;
+        taken += now;
+        for (const QRect& px : devicePixels(now, origin, ratio, target->rect())) {
+            if (under)
+                copyPixels(*under, *target, px);
+            fillPixels(*target, px, colour);
+        }
+    }
+    static Capture*& current() {
+        static Capture* c = nullptr;
+        return c;
+    }
+};
+
+bool Backdrop::capturesLookOf(const QWidget& w) {
+    Capture* c = Capture::current();
+    if (!c || (&w != c->host && &w != c->reach))
+        return false;
+    c->at(&w == c->host ? c->hostLook : c->reachLook);
+    return true;
+}
+
+namespace {
 
 // An opaque picture of a square in points at a ratio.
 QImage opaqueImage(QSize size, qreal ratio, QImage::Format format) {
@@ -264,23 +293,67 @@ bool Backdrop::take(QWidget& window, const QRect& square, qreal ratio, const QWi
     stale_ = {};
     if (part.isEmpty())
         return true;
-    bool painted = false;
-    QRegion look, over;
-    {
-        BackdropPainter painter(under_, ink_, white_, square.topLeft(), part, host, hostReach, reach);
-        const OwnPaints own;
-        painted = painter.paint(window);
-        look = painter.look();
-        over = painter.over();
-    }
-    if (!painted) {
+    LookPlan plan(part, host, hostReach, reach);
+    if (!plan.find(window)) {
         clear();
         return false;
     }
-    for (const QRect& r : over)
-        letThrough(pass_, white_, ink_,
-                   QRectF(QRectF(r.translated(-square.topLeft())).topLeft() * ratio, QSizeF(r.size()) * ratio)
-                       .toAlignedRect());
+    const QRegion look = plan.host() | plan.reach();
+    // The window rendered once on black and once on white where the look shows, in Qt's own order.
+    bool whole = true;
+    {
+        const OwnPaints own;
+        for (QImage* target : {&ink_, &white_}) {
+            Capture capture{&host,
+                            reach,
+                            plan.host(),
+                            plan.reach(),
+                            target,
+                            target == &ink_ ? &under_ : nullptr,
+                            square.topLeft(),
+                            ratio,
+                            target == &ink_ ? qRgb(0, 0, 0) : qRgb(255, 255, 255),
+                            {}};
+            {
+                const QScopedValueRollback<Capture*> now(Capture::current(), &capture);
+                QPainter painter(target);
+                painter.translate(-square.topLeft());
+                renderAt(window, painter, QPoint(), part,
+                         QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
+            // Qt came to the look everywhere it shows, or the square is not pictured apart from it.
+            whole = whole && (look - capture.taken).isEmpty();
+        }
+    }
+    if (!whole) {
+        clear();
+        return false;
+    }
+    // Where no look shows, what lies under is what the window shows.
+    const QPoint origin = square.topLeft();
+    for (const QRect& px : devicePixels(part - look, origin, ratio, ink_.rect()))
+        copyPixels(under_, ink_, px);
+    // What lies over the look: where the two renders differ from their colours.
+    QRegion over;
+    for (const QRect& px : devicePixels(part & look, origin, ratio, ink_.rect())) {
+        letThrough(pass_, white_, ink_, px);
+        int left = px.right() + 1, right = px.left() - 1, top = px.bottom() + 1, bottom = px.top() - 1;
+        for (int y = px.top(); y <= px.bottom(); ++y) {
+            const auto* b = reinterpret_cast<const QRgb*>(ink_.constScanLine(y));
+            const auto* w = reinterpret_cast<const QRgb*>(white_.constScanLine(y));
+            for (int x = px.left(); x <= px.right(); ++x)
+                if ((b[x] & 0xffffff) != 0 || (w[x] & 0xffffff) != 0xffffff) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        if (left > right)
+            continue;
+        const QRectF drawn(QPointF(left, top) / ratio, QSizeF(right - left + 1, bottom - top + 1) / ratio);
+        over += QRegion(drawn.toAlignedRect().translated(origin)) & part & look;
+    }
     look_ = (look_ - part) | look;
     over_ = (over_ - part) | over;
     if (!watched_) {

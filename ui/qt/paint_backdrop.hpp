@@ -40,6 +40,10 @@ public:
     // Whether nothing is pictured, or Qt has painted over half of it since.
     [[nodiscard]] bool mostlyStale() const;
 
+    // Whether a backdrop being pictured has come to this widget's look (its host's, or its reach view) in
+    // Qt's order: the widget then draws nothing.
+    static bool capturesLookOf(const QWidget& w);
+
     // While one lives, what is painted is the program's own picture (of a backdrop or of a host), not Qt's.
     struct OwnPaints {
         OwnPaints();
@@ -50,6 +54,7 @@ public:
 
 private:
     friend class BackdropWatch;
+    struct Capture;
     // Qt painted a part of the window over the square.
     void disturbed(const QRect& painted);
     void clear();

@@ -431,6 +431,8 @@ void PaintLayer::composite(QPainter& painter, const QPixmap& picture, QPoint at,
 }
 
 void PaintLayer::draw(QPainter& painter, PaintEffect& effect) {
+    if (Backdrop::capturesLookOf(widget_))
+        return;
     if (repicturing_) {
         effect.drawSource(&painter);
         return;

@@ -1,5 +1,6 @@
 // The part of a host's look that reaches past what holds its widget, drawn by a view of its own in an
 // ancestor with room for it, and where that view is placed.
+#include "ui/qt/paint_backdrop.hpp"
 #include "ui/qt/paint_effect.hpp"
 
 #include <QEvent>
@@ -22,6 +23,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (Backdrop::capturesLookOf(*this))
+            return;
         // Until its layer places it anew, it may stand beside its widget's branch rather than above it.
         if (!layer_ || !parentWidget()->isAncestorOf(&layer_->widget_))
             return;
