@@ -1,6 +1,6 @@
 #include "ui/qt/server_time.hpp"
+#include "ui/qt/x11_atom.hpp"
 
-#include <cstdlib>
 #include <utility>
 
 #include <QAbstractNativeEventFilter>
@@ -57,13 +57,7 @@ private:
 };
 
 xcb_atom_t noteAtom(xcb_connection_t* c) {
-    static const xcb_atom_t atom = [c] {
-        const char name[] = "_TANDRO_SERVER_TIME";
-        auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    }();
+    static const xcb_atom_t atom = x11Atom(c, "_TANDRO_SERVER_TIME");
     return atom;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/qt/window_fit.hpp"
+#include "ui/qt/x11_atom.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +38,7 @@ QMargins realFrame(const QWidget& w) {
     // walks the window tree, and reads a frame half made while the window manager is putting it together.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
-        static const xcb_atom_t extents = [c] {
-            const char name[] = "_NET_FRAME_EXTENTS";
-            auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
-            const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-            return atom;
-        }();
+        static const xcb_atom_t extents = x11Atom(c, "_NET_FRAME_EXTENTS");
         if (extents == XCB_ATOM_NONE)
             return {};
         const auto id = static_cast<xcb_window_t>(w.windowHandle()->winId());
