@@ -67,7 +67,17 @@ function(tandro_tests folder)
         list(APPEND environment ${engine})
     endif()
     math(EXPR timeout "${bound} + 30")
-    set(common TIMEOUT ${timeout} ENVIRONMENT_MODIFICATION "${environment}")
+    # The environment is set once the tests are found: a value of several entries given to the discovery
+    # comes out as several arguments, the later ones taken for properties of their own.
+    list(JOIN environment ";" joined)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${file}"
+         "foreach(found ${name}_threaded_tests ${name}_other_tests)\n"
+         "    if(\${found})\n"
+         "        set_tests_properties(\${\${found}} PROPERTIES ENVIRONMENT_MODIFICATION \"${joined}\")\n"
+         "    endif()\n"
+         "endforeach()\n")
+    set(common TIMEOUT ${timeout})
     if(ARG_LOCK)
         list(APPEND common RESOURCE_LOCK ${ARG_LOCK})
     endif()
@@ -76,16 +86,19 @@ function(tandro_tests folder)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
     if(NOT ARG_TSAN)
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
-        return()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_other_tests
+                             ${props})
+    else()
+        list(TRANSFORM ARG_TSAN APPEND ".*" REGEX "^[^.]*$")
+        list(JOIN ARG_TSAN ":" threaded)
+        set(labels tsan ${ARG_LABELS})
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}"
+                             TEST_LIST ${name}_threaded_tests PROPERTIES LABELS "${labels}" ${common})
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}"
+                             TEST_LIST ${name}_other_tests ${props})
     endif()
-    list(TRANSFORM ARG_TSAN APPEND ".*" REGEX "^[^.]*$")
-    list(JOIN ARG_TSAN ":" threaded)
-    set(labels tsan ${ARG_LABELS})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}"
-                         PROPERTIES LABELS "${labels}" ${common})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}"
-                         ${props})
+    # After the discovery's own files, which make the tests.
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
 # tandro_test_bound(<variable> <seconds>)
