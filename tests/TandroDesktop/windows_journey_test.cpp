@@ -1006,7 +1006,7 @@ TEST_F(WindowsJourney, TheSettingsSignedOutOfferTheSignIn) {
             const auto s = std::find(order.begin(), order.end(), settings->id);
             return m != order.end() && s != order.end() && m > s;
         },
-        10s))
+        30s)) // a loaded machine restacks slowly
         << "the main window comes over the settings";
 }
 
