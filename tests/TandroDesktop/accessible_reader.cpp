@@ -131,19 +131,19 @@ std::vector<AccessibleReader::Element> AccessibleReader::programs(pid_t pid) {
     return out;
 }
 
-bool AccessibleReader::has(const Element& e, const char* interface) {
+std::optional<std::set<std::string>> AccessibleReader::interfaces(const Element& e) {
     if (!strict_.contains(e.bus))
-        return true;
+        return std::nullopt;
+    std::set<std::string> out;
     Reply reply(call(e, kAccessible, "GetInterfaces", nullptr, "(as)"));
     if (!reply)
-        return false;
+        return out;
     GVariantIter* it = nullptr;
     g_variant_get(reply.v, "(as)", &it);
-    bool found = false;
-    for (const gchar* name = nullptr; !found && g_variant_iter_next(it, "&s", &name);)
-        found = std::string(name) == interface;
+    for (const gchar* name = nullptr; g_variant_iter_next(it, "&s", &name);)
+        out.insert(name);
     g_variant_iter_free(it);
-    return found;
+    return out;
 }
 
 std::optional<std::string> AccessibleReader::role(const Element& e) {
@@ -201,6 +201,8 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
         return stalled_.empty();
     node.role = *r;
     node.name = name(e);
+    const auto kinds = interfaces(e);
+    const auto has = [&kinds](const char* interface) { return !kinds || kinds->contains(interface); };
     if (const auto words = states(e)) {
         node.checked = hasState(*words, ATSPI_STATE_CHECKED);
         node.selected = hasState(*words, ATSPI_STATE_SELECTED);
@@ -209,7 +211,7 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
         // What a field holds (read only for fields: the text of every label would slow the reading).
         const bool field =
             hasState(*words, ATSPI_STATE_EDITABLE) || node.role == "text" || node.role == "entry";
-        if (field && has(e, "org.a11y.atspi.Text"))
+        if (field && has("org.a11y.atspi.Text"))
             if (Reply count{call(e, "org.freedesktop.DBus.Properties", "Get",
                                  g_variant_new("(ss)", "org.a11y.atspi.Text", "CharacterCount"), "(v)")}) {
                 GVariant* value = nullptr;
@@ -227,7 +229,7 @@ bool AccessibleReader::readNode(const Element& e, int depth, AccessibleNode& nod
             }
     }
     // An element that is no component keeps no place.
-    if (has(e, "org.a11y.atspi.Component"))
+    if (has("org.a11y.atspi.Component"))
         if (Reply extents{
                 call(e, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 0U), "((iiii))")})
             g_variant_get(extents.v, "((iiii))", &node.x, &node.y, &node.width, &node.height);

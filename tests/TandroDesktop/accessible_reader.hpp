@@ -63,8 +63,9 @@ private:
     // The element's state words (a bit for each state).
     std::optional<std::vector<guint32>> states(const Element& e);
     bool readNode(const Element& e, int depth, AccessibleNode& node);
-    // Whether the element has this interface, where its program reports a call of one it lacks.
-    bool has(const Element& e, const char* interface);
+    // The interfaces the element has, where its program reports a call of one it lacks; none elsewhere
+    // (it is asked what it has by asking).
+    std::optional<std::set<std::string>> interfaces(const Element& e);
 
     std::string sessionBus_;
     std::chrono::milliseconds bound_;

@@ -3,7 +3,6 @@
 #include "base/async/owning_task.hpp"
 #include "base/async/qt/posted_events.hpp"
 
-#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -24,8 +23,6 @@
 #include "ui/qt/shape_path.hpp"
 #include "ui/qt/shortcuts.hpp"
 #include "ui/qt/transfer.hpp"
-
-#include <typeinfo>
 
 namespace tandro::ui::qt {
 
@@ -602,15 +599,6 @@ void NodeView::updateMask() {
 }
 
 void NodeView::paintEvent(QPaintEvent*) {}
-
-bool NodeView::paintsNothing(const QWidget& w) {
-    // The widget's own class: one of Qt's meta objects may stand for a class that paints.
-    const std::type_info& kind = typeid(w);
-    const bool plain = kind == typeid(QWidget) || kind == typeid(NodeView);
-    const auto* area = qobject_cast<const QAbstractScrollArea*>(w.parentWidget());
-    return plain && !w.isWindow() && !w.autoFillBackground() && !w.testAttribute(Qt::WA_StyledBackground) &&
-           !(area && area->viewport() == &w);
-}
 
 void NodeView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -75,10 +75,6 @@ public:
     [[nodiscard]] double layoutPriority() const { return priority_; }
     // What draws its look (opacity, scale, blend, shadow), once it has had one.
     [[nodiscard]] PaintLayer* paintLayer() const { return layer_; }
-    // Whether a widget paints nothing of its own, so that what shows there is its children's: a node view
-    // (its content and decorations are widgets of their own) or a plain container, unless it is a window,
-    // fills its background or is what a scroll view draws its content in.
-    [[nodiscard]] static bool paintsNothing(const QWidget& widget);
     // The modifiers of the last sync that this widget honoured, by their index in `Modifier`.
     [[nodiscard]] const std::bitset<std::variant_size_v<Modifier>>& seenModifiers() const { return seen_; }
 

@@ -1,7 +1,6 @@
 #include "ui/qt/paint_backdrop.hpp"
 
 #include "base/async/qt/posted_events.hpp"
-#include "ui/qt/node_view.hpp"
 #include "ui/qt/paint_support.hpp"
 
 #include <QCoreApplication>
