@@ -225,13 +225,19 @@ Qt::Orientations ChainLayout::chainExpanding() const {
 }
 
 QSize ChainLayout::sizeHint() const {
-    const QSizeF s = hintAt(steps_.size());
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
+    if (!hint_) {
+        const QSizeF s = hintAt(steps_.size());
+        hint_ = QSize(static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height())));
+    }
+    return *hint_;
 }
 
 QSize ChainLayout::minimumSize() const {
-    const QSizeF s = minimumAt(steps_.size());
-    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
+    if (!minimum_) {
+        const QSizeF s = minimumAt(steps_.size());
+        minimum_ = QSize(static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height())));
+    }
+    return *minimum_;
 }
 
 QSize ChainLayout::maximumSize() const {
@@ -243,7 +249,15 @@ bool ChainLayout::hasHeightForWidth() const {
 }
 
 int ChainLayout::heightForWidth(int width) const {
-    return static_cast<int>(std::ceil(heightAt(steps_.size(), width)));
+    const size_t kept = std::min(heightsKept_, heights_.size());
+    for (size_t i = 0; i < kept; ++i)
+        if (heights_[i].first == width)
+            return heights_[i].second;
+    const int height = static_cast<int>(std::ceil(heightAt(steps_.size(), width)));
+    // The oldest width makes room.
+    heights_[heightsKept_ % heights_.size()] = {width, height};
+    ++heightsKept_;
+    return height;
 }
 
 Qt::Orientations ChainLayout::expandingDirections() const {
@@ -353,7 +367,14 @@ QRectF ChainLayout::levelRect(size_t level) const {
     return rects_[std::min(level, rects_.size() - 1)];
 }
 
+void ChainLayout::forgetSizes() {
+    hint_.reset();
+    minimum_.reset();
+    heightsKept_ = 0;
+}
+
 void ChainLayout::invalidate() {
+    forgetSizes();
     QLayout::invalidate();
 }
 
@@ -371,8 +392,10 @@ QLayoutItem* ChainLayout::takeAt(int index) {
         return nullptr;
     QLayoutItem* item = items_[static_cast<size_t>(index)].release();
     items_.erase(items_.begin() + index);
-    if (item->widget() == body_)
+    if (item->widget() == body_) {
         body_ = nullptr;
+        forgetSizes();
+    }
     std::erase_if(attachments_, [&](const auto& a) { return a.widget == item->widget(); });
     return item;
 }

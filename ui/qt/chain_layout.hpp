@@ -4,8 +4,11 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/core/node.hpp"
@@ -96,6 +99,7 @@ private:
     QSizeF minimumAt(size_t level) const;
     double heightAt(size_t level, double width) const;
     QRectF place(const QRectF& room, size_t level, QSizeF ideal, Alignment alignment) const;
+    void forgetSizes();
 
     QWidget* body_ = nullptr;
     Qt::Orientations bodyExpanding_;
@@ -107,6 +111,11 @@ private:
     bool movedByHolder_ = false;
     Alignment placement_ = Alignment::center();
     std::function<void()> placed_;
+    // What it asks for, kept until it is invalidated: each holder asks again for each width it tries, and
+    // a page of nested chains would otherwise be measured whole at every level.
+    mutable std::optional<QSize> hint_, minimum_;
+    mutable std::array<std::pair<int, int>, 4> heights_{};
+    mutable size_t heightsKept_ = 0;
 };
 
 } // namespace tandro::ui::qt
