@@ -56,14 +56,17 @@ protected:
         const QWidget* window = w;
         for (; !window->isWindow() && window->parentWidget(); window = window->parentWidget())
             offset += window->pos();
+        const QRegion& region = static_cast<QPaintEvent*>(event)->region();
         QRect painted;
         for (Backdrop* backdrop : QList<Backdrop*>(kept_)) {
             if (backdrop->window_ != window)
                 continue;
             if (painted.isNull())
-                painted = static_cast<QPaintEvent*>(event)->region().boundingRect().translated(offset);
-            if (painted.intersects(backdrop->square_))
-                backdrop->disturbed(painted);
+                painted = region.boundingRect().translated(offset);
+            // The square against each painted rectangle: a paint of two far apart may pass either side of it.
+            if (painted.intersects(backdrop->square_) &&
+                region.intersects(backdrop->square_.translated(-offset)))
+                backdrop->disturbed(region.translated(offset));
         }
         return false;
     }
@@ -298,6 +301,7 @@ bool Backdrop::take(QWidget& window, const QRect& square, qreal ratio, const QWi
         return false;
     }
     const QRegion look = plan.host() | plan.reach();
+    ++renders_;
     // The window rendered once on black and once on white where the look shows, in Qt's own order.
     bool whole = true;
     {
@@ -381,7 +385,7 @@ void Backdrop::draw(QPainter& painter, const std::function<void(QPainter&)>& loo
     painter.restore();
 }
 
-void Backdrop::disturbed(const QRect& painted) {
+void Backdrop::disturbed(const QRegion& painted) {
     stale_ += painted & square_;
 }
 

@@ -37,6 +37,8 @@ public:
     // Draws the square onto a picture of the window: what lies under the look, the look (`look` draws it in
     // the window's coordinates, clipped to where it shows), and what lies over it.
     void draw(QPainter& painter, const std::function<void(QPainter&)>& look) const;
+    // How many times the window was rendered for it.
+    [[nodiscard]] int renders() const { return renders_; }
     // Whether nothing is pictured, or Qt has painted over half of it since.
     [[nodiscard]] bool mostlyStale() const;
 
@@ -56,7 +58,7 @@ private:
     friend class BackdropWatch;
     struct Capture;
     // Qt painted a part of the window over the square.
-    void disturbed(const QRect& painted);
+    void disturbed(const QRegion& painted);
     void clear();
 
     QPointer<QWidget> window_;
@@ -71,6 +73,7 @@ private:
     // What Qt has painted since, to be pictured again.
     QRegion stale_;
     bool watched_ = false;
+    int renders_ = 0;
 };
 
 } // namespace tandro::ui::qt

@@ -89,6 +89,8 @@ public:
     [[nodiscard]] int shadowBlurs() const { return blurs_; }
     // How many times the layer's widget was pictured afresh.
     [[nodiscard]] int picturesTaken() const { return pictures_; }
+    // How many times what lies around a breath drawn in place was pictured (the window rendered for it).
+    [[nodiscard]] int backdropsTaken() const { return backdrops_; }
     // What a widget shows has changed: the host around it pictures it afresh.
     static void contentChanged(QWidget& widget);
     // The clock the looks move by, in milliseconds: a test's own, or (when empty) the wall clock.
@@ -186,6 +188,7 @@ private:
     static constexpr qint64 rideMs = 100;
     int pictureFrames_ = 0;
     int pictures_ = 0;
+    int backdrops_ = 0;
 };
 
 // The graphics effect of a host layer's widget.

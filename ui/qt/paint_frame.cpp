@@ -88,8 +88,11 @@ bool PaintLayer::drawInPlace(const PaintLook& look) {
         return false;
     if (!backdrop_)
         backdrop_ = std::make_unique<Backdrop>();
-    if (!backdrop_->take(*window, square, ratio, widget_, extent(widget_.rect()).toAlignedRect(),
-                         reachView_)) {
+    const int renders = backdrop_->renders();
+    const bool taken =
+        backdrop_->take(*window, square, ratio, widget_, extent(widget_.rect()).toAlignedRect(), reachView_);
+    backdrops_ += backdrop_->renders() - renders;
+    if (!taken) {
         backdrop_.reset();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QMainWindow>
 #include <QScreen>
@@ -414,6 +415,19 @@ struct BreathBeside {
     }
 };
 
+// A breath beside words, shown on the test's clock.
+struct BreathShown {
+    QtWarnings warnings;
+    tandro::test::PaintClock clock;
+    std::unique_ptr<ViewHost> host = show(Node(BreathBeside{}), {320, 300});
+    NodeView* orb = host->findTestId("orb");
+
+    void framesFor(qint64 ms) {
+        for (const qint64 until = clock.ms + ms; clock.ms < until;)
+            clock.toNextFrame(*host);
+    }
+};
+
 // Text drawn with subpixel antialiasing, as on an LCD set so (fontconfig's rgb order, its default filter and
 // slight hinting: KDE's default, which Qt follows): made fontconfig's rules and Qt's fonts looked up again,
 // until it goes.
@@ -481,10 +495,8 @@ int fringed(const QImage& image, const QRect& rect) {
 // that moment: after the words beside it change, the page scrolls, the appearance turns dark, and text is
 // drawn on subpixels too.
 TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesAroundIt) {
-    QtWarnings warnings;
-    tandro::test::PaintClock clock;
-    auto host = show(Node(BreathBeside{}), {320, 300});
-    NodeView* orb = host->findTestId("orb");
+    BreathShown breath;
+    auto& [warnings, clock, host, orb] = breath;
     ASSERT_NE(orb, nullptr);
     ASSERT_TRUE(layerOf(orb)->repeating());
     const auto shown = [&] { return host->screen()->grabWindow(host->winId()).toImage(); };
@@ -496,10 +508,7 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
         return now.size() == drawn.size() ? largestDifference(now, drawn) : 255;
     };
     // Frames for a while with nothing else painted: the breath is then drawn in place.
-    const auto still = [&] {
-        for (const qint64 until = clock.ms + 700; clock.ms < until;)
-            nextFrame();
-    };
+    const auto still = [&] { breath.framesFor(700); };
     still();
     tandro::test::WindowPaints paints(*host);
     int frames = 0;
@@ -550,6 +559,32 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
     }
     EXPECT_GT(fringesOfWords(), greyFringes + 100)
         << "the words are drawn on subpixels, their edges in colour";
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
+}
+
+// What Qt paints beside a breath drawn in place leaves what lies around it as it was pictured, even in one
+// paint whose parts lie on either side of it; what it paints over the glow's square has that part pictured
+// again.
+TEST(PaintLayers, ABreathsBackdropIsPicturedAgainOnlyForAPaintOverItsSquare) {
+    BreathShown breath;
+    auto& [warnings, clock, host, orb] = breath;
+    ASSERT_NE(orb, nullptr);
+    PaintLayer* layer = layerOf(orb);
+    breath.framesFor(700);
+    const int taken = layer->backdropsTaken();
+    ASSERT_GT(taken, 0) << "its frames are drawn in place";
+    const QRect square =
+        orb->graphicsEffect()->boundingRect().toAlignedRect().translated(orb->mapTo(host.get(), QPoint()));
+    const QRect before(0, 0, 8, 8), after(host->width() - 8, host->height() - 8, 8, 8);
+    ASSERT_FALSE(square.intersects(before) || square.intersects(after));
+    host->update(QRegion(before) | after);
+    settle(*host);
+    breath.framesFor(300);
+    EXPECT_EQ(layer->backdropsTaken(), taken) << "a paint on either side of the square";
+    host->update(QRect(square.center(), QSize(4, 4)));
+    settle(*host);
+    breath.framesFor(300);
+    EXPECT_EQ(layer->backdropsTaken(), taken + 1) << "a paint over the square";
     EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 
