@@ -161,6 +161,11 @@ FocusMarks::FocusMarks(RenderContext& ctx, std::function<bool(const QWidget*)> o
     : ctx_(ctx), ours_(std::move(ours)) {
     qApp->installEventFilter(this);
     PressedControl::watch();
+    // Qt says the keyboard moved once the widget that lost it and the one that took it have heard.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (leaving_)
+            mark(nullptr);
+    });
 }
 
 FocusMarks::~FocusMarks() {
@@ -168,6 +173,7 @@ FocusMarks::~FocusMarks() {
 }
 
 void FocusMarks::mark(QWidget* widget) {
+    leaving_ = false;
     if (!widget) {
         if (frame_)
             frame_->setWidget(nullptr);
@@ -192,8 +198,17 @@ bool FocusMarks::eventFilter(QObject* watched, QEvent* event) {
     if (!w || w->isWindow() || !ours_(w))
         return false;
     if (type == QEvent::FocusOut) {
-        if (frame_ && (frame_->widget() == w || frame_->widget() == w->parentWidget()))
-            mark(nullptr);
+        if (frame_ && (frame_->widget() == w || frame_->widget() == w->parentWidget()) && !leaving_) {
+            leaving_ = true;
+            // A focus-out of its own (no move of Qt's follows it) takes the ring at the next turn.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (leaving_)
+                        mark(nullptr);
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
     const auto reason = static_cast<QFocusEvent*>(event)->reason();

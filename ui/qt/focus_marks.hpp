@@ -33,6 +33,10 @@ private:
     RenderContext& ctx_;
     std::function<bool(const QWidget*)> ours_;
     QPointer<QFocusFrame> frame_;
+    // The marked widget lost the keyboard: the ring goes once the move has ended, unless it was moved on
+    // to the widget that took it (hidden and shown again, Qt would lay out its parent and look for the
+    // pointer at each key).
+    bool leaving_ = false;
 };
 
 // Puts the Tab order of the widgets under `root` in the order of the tree (what a rebuild adds joins Qt's

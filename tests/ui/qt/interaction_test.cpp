@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusFrame>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
@@ -400,6 +401,56 @@ TEST(Interaction, ADatePickerWritesInTheEnvironmentsLocale) {
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), c.shown) << c.locale;
     }
+}
+
+struct ControlsAndAField {
+    Node body(Context& c) const {
+        auto text = c.state<std::string>("text", "");
+        return ScrollView(
+            VStack({Button("First", [] {}).testId("first"), Button("Second", [] {}).testId("second"),
+                    TextField("Name", text.binding()).testId("field")}));
+    }
+};
+
+// Counts the times a widget is hidden.
+struct Hides : QObject {
+    explicit Hides(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// The ring goes from control to control as Tab moves the keyboard, never hidden on the way (hidden and
+// shown again, Qt would lay out the page and look for the pointer at each key); it goes once nothing it
+// marks has the keyboard: a field, which marks itself, or nothing.
+TEST(Interaction, TheRingGoesFromControlToControlAndOnlyThenAway) {
+    auto host = show(Node(ControlsAndAField{}));
+    const auto marks = [&](const char* id) {
+        const auto* ring = host->findChild<QFocusFrame*>();
+        const QWidget* view = host->findTestId(id);
+        return ring && ring->isVisible() && ring->widget() &&
+               (ring->widget() == view || view->isAncestorOf(ring->widget()));
+    };
+    const auto tab = [&](Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host.get(), Qt::Key_Tab,
+                        modifiers);
+        settle(*host);
+    };
+    tab();
+    ASSERT_TRUE(marks("first"));
+    Hides hides(*host->findChild<QFocusFrame*>());
+    tab();
+    EXPECT_TRUE(marks("second"));
+    EXPECT_EQ(hides.count, 0) << "moved on, not hidden and shown again";
+    tab();
+    EXPECT_FALSE(host->findChild<QFocusFrame*>()->isVisible()) << "the field shows the keyboard its own way";
+    tab(Qt::ShiftModifier);
+    EXPECT_TRUE(marks("second"));
+    // Nothing has the keyboard now: the ring goes at once.
+    QApplication::focusWidget()->clearFocus();
+    EXPECT_FALSE(host->findChild<QFocusFrame*>()->isVisible());
 }
 
 } // namespace
