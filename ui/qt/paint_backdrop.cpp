@@ -13,6 +13,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tandro::ui::qt {
 
@@ -50,6 +51,9 @@ protected:
         rt::qt::takeOver(event);
         if (event->type() != QEvent::Paint || ownPaints() > 0 || !watched->isWidgetType())
             return false;
+        // A square Qt has painted all over since (as it scrolls) is pictured whole anyway.
+        if (std::all_of(kept_.cbegin(), kept_.cend(), [](const Backdrop* b) { return b->allStale(); }))
+            return false;
         auto* w = static_cast<QWidget*>(watched);
         // Where the widget lies in its window, found on one way up.
         QPoint offset;
@@ -58,8 +62,8 @@ protected:
             offset += window->pos();
         const QRegion& region = static_cast<QPaintEvent*>(event)->region();
         QRect painted;
-        for (Backdrop* backdrop : QList<Backdrop*>(kept_)) {
-            if (backdrop->window_ != window)
+        for (Backdrop* backdrop : std::as_const(kept_)) {
+            if (backdrop->window_ != window || backdrop->allStale())
                 continue;
             if (painted.isNull())
                 painted = region.boundingRect().translated(offset);
@@ -274,6 +278,7 @@ void Backdrop::clear() {
     window_ = nullptr;
     under_ = ink_ = white_ = pass_ = {};
     look_ = over_ = stale_ = {};
+    allStale_ = false;
     square_ = {};
 }
 
@@ -293,6 +298,7 @@ bool Backdrop::take(QWidget& window, const QRect& square, qreal ratio, const QWi
     }
     const QRegion part = stale_ & square;
     stale_ = {};
+    allStale_ = false;
     if (part.isEmpty())
         return true;
     LookPlan plan(part, host, hostReach, reach);
@@ -387,6 +393,7 @@ void Backdrop::draw(QPainter& painter, const std::function<void(QPainter&)>& loo
 
 void Backdrop::disturbed(const QRegion& painted) {
     stale_ += painted & square_;
+    allStale_ = (QRegion(square_) - stale_).isEmpty();
 }
 
 bool Backdrop::mostlyStale() const {

@@ -59,6 +59,7 @@ private:
     struct Capture;
     // Qt painted a part of the window over the square.
     void disturbed(const QRegion& painted);
+    [[nodiscard]] bool allStale() const { return allStale_; }
     void clear();
 
     QPointer<QWidget> window_;
@@ -72,6 +73,8 @@ private:
     QRegion look_, over_;
     // What Qt has painted since, to be pictured again.
     QRegion stale_;
+    // Qt has painted all of the square since.
+    bool allStale_ = false;
     bool watched_ = false;
     int renders_ = 0;
 };
