@@ -137,8 +137,11 @@ AppWindows::AppWindows(SceneRuntime& scenes, AppearanceMonitor& appearance, Opti
     : scenes_(scenes), appearance_(appearance), options_(std::move(options)), symbols_(options_.logger),
       panels_(scenes, [this](const std::string& id) { return window(id); }),
       commands_(scenes, appearance, options_.logger, options_.colors, symbols_) {
-    // Qt's raster engine fills large areas on the global thread pool: let its threads go soon after a
-    // paint instead of keeping a dozen idle for half a minute.
+    // Qt's raster engine fills large areas on the global thread pool, in bands of 64 lines, while the
+    // main thread waits for them. For what a window paints, waking a thread for each band costs more than
+    // the fill itself: one thread does them all (a scroll of Home costs about half the processor time it
+    // did with a thread per core), and it goes soon after a paint instead of idling for half a minute.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(2000);
     if (scenes_.app().tray) {
         // The app lives in the tray: closing its last window leaves it running. A desktop without a tray
