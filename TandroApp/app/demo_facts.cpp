@@ -240,7 +240,11 @@ int daysBefore(WallTime time, const TimeZone& zone, WallTime now) {
 }
 
 bool happenedToday(When when, const TimeZone& zone, WallTime now) {
-    return daysBefore(happened(when, zone, now), zone, now) == 0;
+    return sameDay(happened(when, zone, now), zone, now);
+}
+
+bool sameDay(WallTime time, const TimeZone& zone, WallTime now) {
+    return date(0, zone, time) == date(0, zone, now);
 }
 
 // Credits are negative: their tax is too.
@@ -287,7 +291,7 @@ DaySoFar daySoFar(Story story, const TimeZone& zone, WallTime now, const Payment
     for (const auto& invoice : facts(story).invoices) {
         // A payment the person recorded counts on the day it was made, what it paid of the invoice.
         if (const auto payment = paid.find(invoice.id); payment != paid.end() && invoice.status == "sent") {
-            if (daysBefore(payment->second.at, zone, now) == 0)
+            if (sameDay(payment->second.at, zone, now))
                 took(invoice.balance - balanceOf(invoice, paid), payment->second.method);
             continue;
         }

@@ -96,6 +96,8 @@ WallTime happened(When when, const TimeZone& zone, WallTime now);
 bool happenedToday(When when, const TimeZone& zone, WallTime now);
 /// Calendar days from the day of `time` to `now`'s.
 int daysBefore(WallTime time, const TimeZone& zone, WallTime now);
+/// Whether `time` falls on `now`'s calendar day.
+bool sameDay(WallTime time, const TimeZone& zone, WallTime now);
 
 /// The sales tax on an amount before tax: 5 % and 7 %, each rounded.
 std::int64_t gstOf(std::int64_t net);

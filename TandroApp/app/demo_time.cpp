@@ -21,6 +21,12 @@ auto wallKey(const DateComponents& c) {
     return std::make_tuple(c.year, c.month, c.day, c.hour, c.minute, c.second);
 }
 
+// A wall time as seconds on a clock without zones.
+seconds onWall(const DateComponents& c) {
+    const std::chrono::sys_days day{std::chrono::year{c.year} / c.month / c.day};
+    return day.time_since_epoch() + hours(c.hour) + minutes(c.minute) + seconds(c.second);
+}
+
 /// hour:minute of a local day: the first valid instant at or after it when the clock skips it, the
 /// earlier instant when the clock repeats it.
 std::optional<WallTime> settle(const Calendar& calendar, int year, int month, int day, int hour, int minute) {
@@ -28,8 +34,12 @@ std::optional<WallTime> settle(const Calendar& calendar, int year, int month, in
     if (!guess)
         return std::nullopt;
     const auto wanted = std::make_tuple(year, month, day, hour, minute, 0);
-    if (wallKey(calendar.components(*guess)) == wanted) {
+    if (const DateComponents at = calendar.components(*guess); wallKey(at) == wanted) {
         WallTime first = *guess;
+        // The wall clock repeats a time only where it went back within the three hours before: where it
+        // ran on with the real one over them, no earlier instant shows the same time.
+        if (onWall(calendar.components(*guess - hours(3))) == onWall(at) - hours(3))
+            return first;
         for (auto back = minutes(15); back <= hours(3); back += minutes(15))
             if (wallKey(calendar.components(*guess - back)) == wanted)
                 first = *guess - back;
