@@ -26,6 +26,10 @@ QSizeF valid(QSize s) {
     return QSizeF(std::max(0, s.width()), std::max(0, s.height()));
 }
 
+QSize ceiled(QSizeF s) {
+    return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
+}
+
 } // namespace
 
 ChainLayout::ChainLayout(QWidget* owner) : QLayout(owner) {
@@ -225,18 +229,14 @@ Qt::Orientations ChainLayout::chainExpanding() const {
 }
 
 QSize ChainLayout::sizeHint() const {
-    if (!hint_) {
-        const QSizeF s = hintAt(steps_.size());
-        hint_ = QSize(static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height())));
-    }
+    if (!hint_)
+        hint_ = ceiled(hintAt(steps_.size()));
     return *hint_;
 }
 
 QSize ChainLayout::minimumSize() const {
-    if (!minimum_) {
-        const QSizeF s = minimumAt(steps_.size());
-        minimum_ = QSize(static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height())));
-    }
+    if (!minimum_)
+        minimum_ = ceiled(minimumAt(steps_.size()));
     return *minimum_;
 }
 
