@@ -137,7 +137,7 @@ private:
     // Pictures the widget afresh for a frame drawn in place.
     bool repicture(qreal ratio);
     void forgetBackdrop();
-    // Whether Qt paints what a frame asks it to: the window shown on screen and some of the look in view.
+    // Whether Qt paints what a frame asks it to, now or once its window shows: some of the look in view.
     [[nodiscard]] bool paintComes() const;
     void changed(const QRectF& before);
     void resolve();
@@ -186,6 +186,8 @@ private:
     bool paintingFrame_ = false;
     bool repicturing_ = false;
     static constexpr qint64 rideMs = 100;
+    // How often a breath in a window not on screen looks whether it shows again.
+    static constexpr qint64 unshownMs = 250;
     int pictureFrames_ = 0;
     int pictures_ = 0;
     int backdrops_ = 0;

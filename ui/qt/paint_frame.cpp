@@ -20,24 +20,11 @@ using paint::showsDifferently;
 
 namespace {
 
-// The fewest window points that make whole device pixels at a ratio (1 at 1x and 2x, 2 at 1.5x), or 0.
-int pixelGrid(qreal ratio) {
-    for (int n = 1; n <= 8; ++n)
-        if (const double px = n * ratio; std::abs(px - std::round(px)) < 1e-6)
-            return n;
-    return 0;
-}
-
-// A rectangle grown (or, at a negative grid, shrunk) to whole steps of the grid.
-QRect onGrid(const QRect& r, int grid) {
-    if (grid == 0)
-        return r;
-    const int g = std::abs(grid);
-    const auto down = [g](int v) { return static_cast<int>(std::floor(static_cast<double>(v) / g)) * g; };
-    const auto up = [g](int v) { return static_cast<int>(std::ceil(static_cast<double>(v) / g)) * g; };
-    const int x1 = r.left(), y1 = r.top(), x2 = r.left() + r.width(), y2 = r.top() + r.height();
-    return grid > 0 ? QRect(QPoint(down(x1), down(y1)), QPoint(up(x2) - 1, up(y2) - 1))
-                    : QRect(QPoint(up(x1), up(y1)), QPoint(down(x2) - 1, down(y2) - 1));
+// Whether a window point is a whole number of device pixels. At a fractional ratio Qt's render of a square
+// given in points leaves some of its outermost device pixels untouched, so a frame drawn from two renders
+// would not be Qt's paint there: such a ratio is left to Qt.
+bool wholePixels(qreal ratio) {
+    return ratio >= 1 && std::abs(ratio - std::round(ratio)) < 1e-6;
 }
 
 } // namespace
@@ -52,8 +39,7 @@ bool PaintLayer::paintComes() const {
     if (!host)
         return false;
     const QWidget& painted = host->widget_;
-    const QWindow* handle = painted.window()->windowHandle();
-    if (!handle || !handle->isExposed() || !painted.isVisible())
+    if (!painted.window()->windowHandle() || !painted.isVisible())
         return false;
     // What shows of the look: it reaches past the widget, as far as what holds it lets it.
     const QWidget* room = host->reachView_ ? host->reachView_->parentWidget() : painted.parentWidget();
@@ -74,14 +60,15 @@ bool PaintLayer::drawInPlace(const PaintLook& look) {
     if (!handle || !store || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface ||
         window->devicePixelRatio() != ratio)
         return false;
-    // Only what shows of the look, on whole device pixels so that the pictures land where Qt draws. What
-    // is scrolled out of sight is left to Qt, which does not paint it, so the breath rests.
+    if (!wholePixels(ratio))
+        return false;
+    // Only what shows of the look. What is scrolled out of sight is left to Qt, which does not paint it, so
+    // the breath rests.
     const QPoint at = widget_.mapTo(window, QPoint());
     const QWidget& room = reachView_ ? *reachView_->parentWidget() : *widget_.parentWidget();
-    const int grid = pixelGrid(ratio);
-    const QRect shown = extent(widget_.rect()).toAlignedRect().translated(at) & shownInWindow(room);
-    const QRect square = onGrid(shown, grid) & onGrid(window->rect(), -grid);
-    if (grid == 0 || shown.isEmpty() || square.isEmpty())
+    const QRect square =
+        extent(widget_.rect()).toAlignedRect().translated(at) & shownInWindow(room) & window->rect();
+    if (square.isEmpty())
         return false;
     // The picture kept is taken afresh now and then all the same.
     if (pictureFrames_ + 1 > pictureFramesKept && !repicture(ratio))
@@ -146,11 +133,15 @@ void PaintLayer::frame() {
         return;
     }
     if (const PaintLook look = lookAt(now); showsDifferently(look, drawn_, widget_.size())) {
-        // Qt paints the frame where it cannot be drawn in place; a window not on screen, or a look out of
-        // sight, is not painted, and the breath rests until Qt paints it again of its own.
+        // Qt paints the frame where it cannot be drawn in place. A look out of sight is not painted, and the
+        // breath rests until Qt paints it again of its own. A window not on screen keeps what it is asked
+        // to paint until it shows again; as a window put back from what it held is shown with no paint at
+        // all, its breath is looked at again now and then meanwhile.
         if (!drawInPlace(look) && paintComes()) {
             paintingFrame_ = true;
             repaint(extent(widget_.rect()));
+            if (const QWindow* handle = widget_.window()->windowHandle(); !handle || !handle->isExposed())
+                FrameClock::instance().request(this, now + unshownMs);
         }
     } else
         FrameClock::instance().request(this, nextFrame(now));

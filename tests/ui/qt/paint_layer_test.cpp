@@ -3,16 +3,20 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QFontDatabase>
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QMainWindow>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/paint_clock.hpp"
@@ -491,20 +495,68 @@ int fringed(const QImage& image, const QRect& rect) {
     return n;
 }
 
-// A breath's frames are drawn in place, with no widget painted again, and look as Qt draws the window at
-// that moment: after the words beside it change, the page scrolls, the appearance turns dark, and text is
-// drawn on subpixels too.
+// What a window shows, in its device pixels: its backing store.
+QImage onScreen(QWidget& window) {
+    QPaintDevice* store = window.backingStore()->paintDevice();
+    return store->devType() == QInternal::Image ? static_cast<QImage*>(store)->copy() : QImage();
+}
+
+// Set to the ratio of a run of a test again at another density.
+constexpr const char* kAtRatio = "TANDRO_TEST_AT_RATIO";
+
+// The ratio this run is at: the current test run again in a program of its own at each ratio a desktop gives
+// (offscreen, where Qt scales), unless this is one of those runs, when it is the run's ratio; 0 in the first
+// run, which only runs the others.
+qreal atEveryRatio() {
+    if (const QByteArray at = qgetenv(kAtRatio); !at.isEmpty())
+        return at.toDouble();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString test = QString::fromStdString(std::string(info->test_suite_name()) + "." + info->name());
+    for (const char* ratio : {"1", "1.25", "1.5", "1.75", "2", "3"}) {
+        SCOPED_TRACE(ratio);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(ratio));
+        env.insert(QString::fromLatin1(kAtRatio), QString::fromLatin1(ratio));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+        if (!child.waitForFinished(300000)) {
+            child.kill();
+            child.waitForFinished();
+            ADD_FAILURE() << "the run did not end";
+            continue;
+        }
+        EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            << "the run at " << ratio;
+    }
+    return 0;
+}
+
+// A breath's frames are drawn in place, with no widget painted again, and are Qt's own paint of the window
+// at that moment in every device pixel: after the words beside it change, the page scrolls, the appearance
+// turns dark, and text is drawn on subpixels too. At every ratio a desktop gives; one where a window point
+// is no whole number of device pixels is left to Qt's paint.
 TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesAroundIt) {
+    testing::app();
+    const qreal ratio = atEveryRatio();
+    if (ratio == 0)
+        return;
+    const bool inPlace = ratio == std::round(ratio);
     BreathShown breath;
     auto& [warnings, clock, host, orb] = breath;
     ASSERT_NE(orb, nullptr);
     ASSERT_TRUE(layerOf(orb)->repeating());
-    const auto shown = [&] { return host->screen()->grabWindow(host->winId()).toImage(); };
+    const auto shown = [&] { return onScreen(*host); };
     const auto nextFrame = [&] { clock.toNextFrame(*host); };
-    // The window as shown, beside the window drawn anew by its widgets at the same moment.
+    // The window as shown, beside the window drawn anew by its widgets at the same moment, in device
+    // pixels.
     const auto differs = [&] {
         const QImage drawn = host->grab().toImage();
         const QImage now = shown().convertToFormat(drawn.format());
+        EXPECT_EQ(now.size(), drawn.size()) << "device pixels beside device pixels";
+        EXPECT_EQ(drawn.size(), (QSizeF(host->size()) * ratio).toSize());
         return now.size() == drawn.size() ? largestDifference(now, drawn) : 255;
     };
     // Frames for a while with nothing else painted: the breath is then drawn in place.
@@ -519,8 +571,11 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
             break;
     }
     EXPECT_EQ(frames, 12) << "it breathes";
-    EXPECT_EQ(paints.count, 0) << "a frame paints no widget";
-    EXPECT_LE(differs(), 4);
+    if (inPlace)
+        EXPECT_EQ(paints.count, 0) << "a frame paints no widget";
+    else
+        EXPECT_GT(paints.count, 0) << "its frames are left to Qt";
+    EXPECT_LE(differs(), 1);
     // Over a while its picture is taken afresh, as it was first taken: its glow needs no new blur.
     const int taken = layerOf(orb)->picturesTaken();
     const int blurs = layerOf(orb)->shadowBlurs();
@@ -528,7 +583,7 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
         nextFrame();
     EXPECT_GT(layerOf(orb)->picturesTaken(), taken);
     EXPECT_EQ(layerOf(orb)->shadowBlurs(), blurs);
-    EXPECT_LE(differs(), 4);
+    EXPECT_LE(differs(), 1);
 
     SubpixelText subpixels;
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
@@ -544,7 +599,10 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
     };
     const QWidget* words = host->findTestId("words");
     const auto fringesOfWords = [&] {
-        return fringed(host->grab().toImage(), QRect(words->mapTo(host.get(), QPoint()), words->size()));
+        const QRectF at(words->mapTo(host.get(), QPoint()), words->size());
+        return fringed(host->grab().toImage(),
+                       QRectF(at.topLeft() * ratio, at.size() * ratio).toAlignedRect() &
+                           QRect(QPoint(), (QSizeF(host->size()) * ratio).toSize()));
     };
     const int greyFringes = fringesOfWords();
     for (const auto& [what, change] : changes) {
@@ -552,13 +610,48 @@ TEST(PaintLayers, ABreathsFramesInPlaceLookAsTheWindowDrawnAnewAfterWhatChangesA
         change();
         settle(*host);
         nextFrame();
-        EXPECT_LE(differs(), 4) << "while it changes";
+        EXPECT_LE(differs(), 1) << "while it changes";
         still();
         nextFrame();
-        EXPECT_LE(differs(), 4) << "once still again";
+        EXPECT_LE(differs(), 1) << "once still again";
     }
     EXPECT_GT(fringesOfWords(), greyFringes + 100)
         << "the words are drawn on subpixels, their edges in colour";
+    EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
+}
+
+// A breath in a window taken off the screen and given back (hidden and shown again, minimized and restored)
+// shows its frames again within one breath: what is given back from what the window held is painted anew.
+TEST(PaintLayers, ABreathHiddenAndShownAgainAsksForFramesWithinOneBreath) {
+    BreathShown breath;
+    auto& [warnings, clock, host, orb] = breath;
+    ASSERT_NE(orb, nullptr);
+    breath.framesFor(700);
+    const auto shown = [&] { return onScreen(*host); };
+    const std::vector<std::tuple<const char*, std::function<void()>, std::function<void()>>> ways{
+        {"hidden", [&] { host->hide(); }, [&] { host->show(); }},
+        {"minimized", [&] { host->showMinimized(); }, [&] { host->showNormal(); }},
+    };
+    for (const auto& [what, off, on] : ways) {
+        SCOPED_TRACE(what);
+        off();
+        settle(*host);
+        for (int i = 0; i < 20; ++i)
+            clock.advance(50);
+        on();
+        settle(*host);
+        QImage last = shown();
+        int frames = 0;
+        // One breath: a swing there and back.
+        for (int i = 0; i < 18; ++i) {
+            clock.advance(50);
+            const QImage now = shown();
+            frames += now != last ? 1 : 0;
+            last = now;
+        }
+        EXPECT_GE(frames, 8) << "it breathes";
+        EXPECT_TRUE(layerOf(orb)->animating());
+    }
     EXPECT_TRUE(warnings.seen().empty()) << warnings.seen().front();
 }
 

@@ -1,0 +1,156 @@
+// Home's orb keeps breathing wherever its window is shown: on Wayland at one and at twice the density, and on
+// X11 after the window was minimized and restored. The orb's own square, found as what changes in the
+// window over half a breath, shows a new picture again and again.
+#include "tests/TandroDesktop/desktop_support.hpp"
+#include "tests/TandroDesktop/program_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tandro::test::desktop;
+using tandro::test::Home;
+using tandro::test::Program;
+using tandro::test::ScreenRect;
+using tandro::test::waitFor;
+using tandro::test::WaylandDesktop;
+using tandro::test::WindowPicture;
+
+using Read = std::function<std::optional<WindowPicture>()>;
+
+// Where two pictures of a window differ: the orb's square, when nothing else moves.
+std::optional<ScreenRect> changed(const WindowPicture& a, const WindowPicture& b) {
+    if (a.width != b.width || a.height != b.height)
+        return std::nullopt;
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return std::nullopt;
+    return ScreenRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+std::vector<std::uint32_t> part(const WindowPicture& p, const ScreenRect& r) {
+    std::vector<std::uint32_t> out;
+    for (int y = r.y; y < r.y + r.height && y < p.height; ++y)
+        for (int x = r.x; x < r.x + r.width && x < p.width; ++x)
+            out.push_back(p.at(x, y));
+    return out;
+}
+
+// How many times the orb's square shows a new picture over two seconds of reading the window as fast as it
+// can be read, or over the first twelve readings where reading is slower (a Wayland output's picture at twice
+// the density); 0 when no square changes over half a breath.
+int orbChangesInTwoSeconds(const Read& read) {
+    std::optional<ScreenRect> square;
+    for (int tries = 0; tries < 8 && !square; ++tries) {
+        const auto first = read();
+        std::this_thread::sleep_for(450ms);
+        const auto second = read();
+        if (first && second)
+            square = changed(*first, *second);
+    }
+    if (!square)
+        return 0;
+    int changes = 0, reads = 0;
+    std::vector<std::uint32_t> last;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < start + 2s ||
+           (reads < 12 && std::chrono::steady_clock::now() < start + 60s)) {
+        if (const auto now = read()) {
+            ++reads;
+            auto seen = part(*now, *square);
+            changes += !last.empty() && seen != last ? 1 : 0;
+            last = std::move(seen);
+        }
+        std::this_thread::sleep_for(40ms);
+    }
+    return changes;
+}
+
+void onX11(Home& home) {
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+    home.env["DISPLAY"] = desktop().display();
+    home.env["QT_QPA_PLATFORM"] = "xcb";
+}
+
+class OrbOnWayland : public ::testing::TestWithParam<int> {};
+
+TEST_P(OrbOnWayland, HomesOrbBreathesAtTheOutputsScale) {
+    if (!desktop().missing().empty())
+        GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
+    const int scale = GetParam();
+    WaylandDesktop wayland(scale);
+    if (!wayland.missing().empty())
+        GTEST_SKIP() << wayland.missing() << "; the Wayland tests need weston and qt6-wayland";
+    Home home;
+    home.env["DBUS_SESSION_BUS_ADDRESS"] = desktop().busAddress();
+    home.env["WAYLAND_DISPLAY"] = wayland.display();
+    home.env["QT_QPA_PLATFORM"] = "wayland";
+    Program program(home, {"-TandroLaunch", "demo"});
+    const Read read = [&]() -> std::optional<WindowPicture> {
+        for (const auto& w : wayland.windows()) {
+            if (w.pid != program.pid || w.title.find("Home") == std::string::npos || w.place.width < 400)
+                continue;
+            const auto out = wayland.output();
+            if (!out)
+                return std::nullopt;
+            WindowPicture picture;
+            picture.width = std::min(w.place.width, out->width - w.place.x);
+            picture.height = std::min(w.place.height, out->height - w.place.y);
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                    picture.pixels.push_back(out->at(w.place.x + x, w.place.y + y));
+            return picture;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] { return read().has_value(); }, 60s)) << "the main window shows";
+    EXPECT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, OrbOnWayland, ::testing::Values(1, 2),
+                         [](const auto& info) { return "scale_" + std::to_string(info.param); });
+
+// Minimized, the window is put back by the X server as it was when it went; the orb breathes on.
+TEST(OrbOnX11, HomesOrbBreathesAgainAfterTheWindowIsMinimizedAndRestored) {
+    if (!desktop().missing().empty())
+        GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
+    Home home;
+    onX11(home);
+    Program program(home, {"-TandroLaunch", "demo"});
+    std::optional<tandro::test::ShownWindow> main;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program.pid))
+                if (tandro::test::isMainWindow(w))
+                    main = w;
+            return main.has_value();
+        },
+        60s))
+        << "the main window shows";
+    const Read read = [&] { return desktop().picture(*main); };
+    ASSERT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes at first";
+    desktop().minimize(*main);
+    ASSERT_TRUE(waitFor([&] { return desktop().minimized(*main); }, 10s)) << "the window is minimized";
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(desktop().activate(*main)) << "the window is restored";
+    EXPECT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes after the restore";
+}
+
+} // namespace
