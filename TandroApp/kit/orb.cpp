@@ -1,6 +1,7 @@
 #include "TandroApp/kit/orb.hpp"
 
 #include "TandroApp/kit/view_paint.hpp"
+#include "base/async/sleep.hpp"
 #include "design/tandro_tokens.hpp"
 #include "ui/core/reduce_motion.hpp"
 #include "ui/ui.hpp"
@@ -11,11 +12,13 @@ namespace tandro {
 
 namespace {
 
-// The orb's reaction, run as a task: queued, it comes once the orb has been drawn with the look it had, so
-// that a breath swings from the resting glow it held.
+// The orb's reaction, run as a task: it comes once the orb has been drawn with the look it had, so that a
+// breath swings from the resting glow it held. A turn of the queue first: the window that shows a first Home
+// draws the orb in a turn queued after its task.
 rt::Task<void> setPulse(ui::State<bool> pulse, bool on) {
+    if (on)
+        (void)co_await rt::sleepFor(rt::Duration::zero());
     pulse.set(on);
-    co_return;
 }
 
 } // namespace

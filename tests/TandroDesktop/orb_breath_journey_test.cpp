@@ -56,15 +56,24 @@ std::vector<std::uint32_t> part(const WindowPicture& p, const ScreenRect& r) {
 // How many times the orb's square shows a new picture over two seconds of reading the window as fast as it
 // can be read, or over the first twelve readings where reading is slower (a Wayland output's picture at twice
 // the density); 0 when no square changes over half a breath.
-int orbChangesInTwoSeconds(const Read& read) {
+// The orb's square: what changes in the window over half a breath, once nothing else does.
+std::optional<ScreenRect> orbSquare(const Read& read) {
     std::optional<ScreenRect> square;
-    for (int tries = 0; tries < 8 && !square; ++tries) {
+    for (int tries = 0; tries < 20 && !square; ++tries) {
         const auto first = read();
         std::this_thread::sleep_for(450ms);
         const auto second = read();
         if (first && second)
             square = changed(*first, *second);
+        // Only the orb changes once the window has come to show Home.
+        if (square && square->width > first->width / 3)
+            square.reset();
     }
+    return square;
+}
+
+int orbChangesInTwoSeconds(const Read& read) {
+    const std::optional<ScreenRect> square = orbSquare(read);
     if (!square)
         return 0;
     int changes = 0, reads = 0;
@@ -151,6 +160,44 @@ TEST(OrbOnX11, HomesOrbBreathesAgainAfterTheWindowIsMinimizedAndRestored) {
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(desktop().activate(*main)) << "the window is restored";
     EXPECT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes after the restore";
+}
+
+// At a first start, whenever the desktop's answer on reduce motion comes, the glow swings between its resting
+// strength and its full one: it never fades to nothing, so the card beside the orb, within its glow's reach,
+// never shows the card's own colour.
+TEST(OrbOnX11, HomesGlowNeverFadesToNothingAtAFirstStart) {
+    if (!desktop().missing().empty())
+        GTEST_SKIP() << desktop().missing() << "; the desktop tests need Xvfb and openbox";
+    Home home;
+    onX11(home);
+    Program program(home, {"-TandroLaunch", "demo"});
+    std::optional<tandro::test::ShownWindow> main;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program.pid))
+                if (tandro::test::isMainWindow(w))
+                    main = w;
+            return main.has_value();
+        },
+        60s))
+        << "the main window shows";
+    const Read read = [&] { return desktop().picture(*main); };
+    const std::optional<ScreenRect> square = orbSquare(read);
+    ASSERT_TRUE(square) << "the orb breathes";
+    // Within the glow's reach beside the orb, on its middle row; and the card under it just below the square.
+    const int y = square->y + square->height / 2, x = square->x + square->width / 5;
+    const int below = square->y + square->height + 2;
+    int reads = 0, bare = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < start + 2s) {
+        if (const auto now = read(); now && now->width > x && now->height > below) {
+            ++reads;
+            bare += now->at(x, y) == now->at(x, below) ? 1 : 0;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_GE(reads, 20);
+    EXPECT_EQ(bare, 0) << "readings of the glow as the bare card";
 }
 
 } // namespace

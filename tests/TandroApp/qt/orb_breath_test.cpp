@@ -10,6 +10,7 @@
 #include "base/settings/settings_store.hpp"
 #include "tests/TandroApp/qt/qt_test_support.hpp"
 #include "tests/support/paint_clock.hpp"
+#include "ui/core/reduce_motion.hpp"
 #include "ui/qt/node_view.hpp"
 #include "ui/qt/paint_effect.hpp"
 #include "ui/qt/view_host.hpp"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace tandro;
 
@@ -264,4 +266,66 @@ TEST(OrbBreath, ReduceMotionChangedWhileItBreathesKeepsTheGlowBreathing) {
     clock.advance(0);
     EXPECT_TRUE(view->paintLayer()->animating());
     EXPECT_TRUE(glowChangesOverASecond(clock, window)) << "in the other appearance";
+}
+
+// At a first start the desktop's answer on reduce motion comes after Home's orb shows, saying what the start
+// read or correcting it: from the first frame on the glow swings between its resting strength and its full
+// one, or rests at the resting one when motion is reduced after all.
+TEST(OrbBreath, HomesGlowKeepsItsTwoEndsWhenTheDesktopsAnswerComesAfterTheOrbShows) {
+    qt_test::application();
+    rt::qt::QtMainExecutor mainQueue;
+    mainQueue.install();
+    struct Case {
+        const char* what;
+        bool startedWith;
+        std::optional<bool> correction;
+        bool breathes;
+    };
+    for (const Case& c :
+         {Case{"as the start read", false, std::nullopt, true},
+          Case{"not reduced after all", true, false, true}, Case{"reduced after all", false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        FrameClock clock;
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const auto session = demoSession(folder);
+        ui::Environment environment;
+        environment.reduceMotion = c.startedWith;
+        ui::qt::ViewHost window(environment, log::Logger("tandro", "ui"), nullptr, &kit::resolve);
+        qt_test::showFor(window, HomeView{session->home, session}, 1100, 860);
+        ui::qt::NodeView* orb = nullptr;
+        for (auto* view : window.findChildren<ui::qt::NodeView*>())
+            if (view->paintLayer() && view->paintLayer()->target().shadow.shows())
+                orb = view;
+        ASSERT_NE(orb, nullptr) << "Home's orb glows";
+        double weakest = 1, strongest = 0;
+        const auto read = [&] {
+            const double glow = orb->paintLayer()->shown().shadow.color.alphaF();
+            weakest = std::min(weakest, glow);
+            strongest = std::max(strongest, glow);
+        };
+        read();
+        clock.advance(100);
+        read();
+        if (c.correction) {
+            window.tree().changeEnvironment([&](ui::Environment& e) {
+                e.reduceMotion = *c.correction;
+                e.set(ui::reduceMotionCorrected, true);
+            });
+            window.flushNow();
+            clock.advance(0);
+            orb = nullptr;
+            for (auto* view : window.findChildren<ui::qt::NodeView*>())
+                if (view->paintLayer() && view->paintLayer()->target().shadow.shows())
+                    orb = view;
+            ASSERT_NE(orb, nullptr);
+        }
+        for (int i = 0; i < 100; ++i) {
+            clock.advance(20);
+            read();
+        }
+        EXPECT_NEAR(weakest, 0.3, 0.01) << "the weak end keeps the resting glow";
+        EXPECT_NEAR(strongest, c.breathes ? 0.55 : 0.3, 0.01);
+        EXPECT_EQ(orb->paintLayer()->animating(), c.breathes);
+    }
 }
