@@ -98,6 +98,20 @@ void onX11(Home& home) {
     home.env["QT_QPA_PLATFORM"] = "xcb";
 }
 
+// The program's main window on X11, once it shows.
+std::optional<tandro::test::ShownWindow> mainWindow(const Program& program) {
+    std::optional<tandro::test::ShownWindow> main;
+    waitFor(
+        [&] {
+            for (const auto& w : desktop().windows(program.pid))
+                if (tandro::test::isMainWindow(w))
+                    main = w;
+            return main.has_value();
+        },
+        60s);
+    return main;
+}
+
 class OrbOnWayland : public ::testing::TestWithParam<int> {};
 
 TEST_P(OrbOnWayland, HomesOrbBreathesAtTheOutputsScale) {
@@ -143,16 +157,8 @@ TEST(OrbOnX11, HomesOrbBreathesAgainAfterTheWindowIsMinimizedAndRestored) {
     Home home;
     onX11(home);
     Program program(home, {"-TandroLaunch", "demo"});
-    std::optional<tandro::test::ShownWindow> main;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const auto& w : desktop().windows(program.pid))
-                if (tandro::test::isMainWindow(w))
-                    main = w;
-            return main.has_value();
-        },
-        60s))
-        << "the main window shows";
+    const std::optional<tandro::test::ShownWindow> main = mainWindow(program);
+    ASSERT_TRUE(main) << "the main window shows";
     const Read read = [&] { return desktop().picture(*main); };
     ASSERT_GE(orbChangesInTwoSeconds(read), 10) << "the orb breathes at first";
     desktop().minimize(*main);
@@ -171,16 +177,8 @@ TEST(OrbOnX11, HomesGlowNeverFadesToNothingAtAFirstStart) {
     Home home;
     onX11(home);
     Program program(home, {"-TandroLaunch", "demo"});
-    std::optional<tandro::test::ShownWindow> main;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const auto& w : desktop().windows(program.pid))
-                if (tandro::test::isMainWindow(w))
-                    main = w;
-            return main.has_value();
-        },
-        60s))
-        << "the main window shows";
+    const std::optional<tandro::test::ShownWindow> main = mainWindow(program);
+    ASSERT_TRUE(main) << "the main window shows";
     const Read read = [&] { return desktop().picture(*main); };
     const std::optional<ScreenRect> square = orbSquare(read);
     ASSERT_TRUE(square) << "the orb breathes";
