@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TandroApp/products/prepared_photo.hpp"
+#include "bench/support/pictures.hpp"
 #include "bench/support/ratios.hpp"
 #include "platform/image/qt/qt_image_codec.hpp"
 
@@ -23,52 +24,9 @@
 namespace {
 
 using namespace tandro;
-
-std::vector<std::uint8_t> jpegOf(const QImage& image, int quality) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.write(image);
-    return {out.begin(), out.end()};
-}
-
-/// A photo-like picture: a gradient with some grain, so the JPEG is not trivially small.
-const std::vector<std::uint8_t>& cameraPhoto() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        QImage image(6000, 4000, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0, QColor(40, 90, 50));
-        gradient.setColorAt(0.5, QColor(200, 180, 90));
-        gradient.setColorAt(1, QColor(120, 30, 40));
-        painter.fillRect(image.rect(), gradient);
-        painter.end();
-        QRandomGenerator grain(7);
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3) {
-                QRgb p = image.pixel(x, y);
-                const int d = static_cast<int>(grain.bounded(24)) - 12;
-                image.setPixel(x, y,
-                               qRgb(std::clamp(qRed(p) + d, 0, 255), std::clamp(qGreen(p) + d, 0, 255),
-                                    std::clamp(qBlue(p) + d, 0, 255)));
-            }
-        return jpegOf(image, 92);
-    }();
-    return bytes;
-}
-
-QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_photo_prepare";
-    static char* argv[] = {name, nullptr};
-    // Pictures need no screen: run where there is no display too.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* app = new QGuiApplication(argc, argv);
-    return *app;
-}
+using bench::application;
+using bench::cameraPhoto;
+using bench::jpegOf;
 
 void BM_PreparePhoto(benchmark::State& state) {
     (void)application();
