@@ -1,4 +1,5 @@
 #include "base/async/clock.hpp"
+#include "base/async/system_clock.hpp"
 
 #include <condition_variable>
 #include <ctime>
@@ -43,14 +44,14 @@ private:
     std::condition_variable cv_;
 };
 
-SystemClock& systemClock() {
-    static SystemClock* const clock = new SystemClock; // never destroyed: threads may read it at exit
-    return *clock;
-}
-
 std::atomic<Clock*> installed{nullptr};
 
 } // namespace
+
+Clock& systemClock() {
+    static SystemClock* const clock = new SystemClock; // never destroyed: threads may read it at exit
+    return *clock;
+}
 
 MonotonicClock::time_point MonotonicClock::now() {
     return clock().now();

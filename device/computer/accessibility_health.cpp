@@ -33,6 +33,8 @@ std::string_view rawValue(AccessibilityHealth health) {
         return "notAllowed";
     case AccessibilityHealth::blocked:
         return "blocked";
+    case AccessibilityHealth::unanswered:
+        return "unanswered";
     }
     return "ok";
 }
@@ -43,8 +45,8 @@ AccessibilityHealthCheck::live(std::shared_ptr<platform::AccessibleDesktop> desk
     io.trusted = [desktop] { return desktop->available(); };
     io.probeTargets = [desktop] {
         auto apps = desktop->applications();
-        if (apps.size() > 2) {
-            apps.resize(2);
+        if (apps && apps->size() > 2) {
+            apps->resize(2);
         }
         return apps;
     };
@@ -78,6 +80,10 @@ std::optional<std::string> AccessibilityHealthCheck::message(AccessibilityHealth
                lw(" read other apps. In System Settings \u203a Privacy & Security, turn ") + name +
                // The original's note on its later releases' panel names has no counterpart here.
                lw(" off and on again under Accessibility, then try again.");
+    case AccessibilityHealth::unanswered:
+        // Accessibility is on: telling the person to turn it on would send them to a switch already set.
+        return "The accessibility bus stopped answering, so " + name +
+               " can't read other apps just now. Try again in a minute.";
     }
     return std::nullopt;
 }
@@ -100,13 +106,16 @@ int AccessibilityHealthCheck::probe(std::int32_t pid) {
 
 AccessibilityHealth AccessibilityHealthCheck::check() {
     std::vector<int> probes;
-    const bool trusted = io_.trusted();
-    if (trusted) {
-        auto targets = io_.probeTargets();
-        if (targets.size() > 2) {
-            targets.resize(2);
+    const std::optional<bool> trusted = io_.trusted();
+    std::optional<std::vector<std::int32_t>> targets;
+    if (trusted.value_or(false)) {
+        targets = io_.probeTargets();
+    }
+    if (targets) {
+        if (targets->size() > 2) {
+            targets->resize(2);
         }
-        for (std::int32_t pid : targets) {
+        for (std::int32_t pid : *targets) {
             const int code = io_.probe(pid);
             probes.push_back(code);
             if (code == AXError::success) {
@@ -114,7 +123,9 @@ AccessibilityHealth AccessibilityHealthCheck::check() {
             }
         }
     }
-    const AccessibilityHealth result = verdict(trusted, probes);
+    // Could not be read is no answer that Accessibility is off.
+    const bool unread = !trusted || (*trusted && !targets);
+    const AccessibilityHealth result = unread ? AccessibilityHealth::unanswered : verdict(*trusted, probes);
     {
         std::lock_guard hold(lock_);
         cached_ = Cached{result, rt::clock().now()};

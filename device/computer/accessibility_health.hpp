@@ -28,8 +28,8 @@ inline constexpr int noValue = -25212;
 } // namespace AXError
 
 /// Whether reading other programs works: a self-test, its last good answer kept for a while, and the advice
-/// shown when it does not.
-enum class AccessibilityHealth { ok, notAllowed, blocked };
+/// shown when it does not. `unanswered`: the accessibility bus is there but stopped answering.
+enum class AccessibilityHealth { ok, notAllowed, blocked, unanswered };
 std::string_view rawValue(AccessibilityHealth health);
 
 /// The self-test. On this desktop "trusted" means the accessibility bus answers; the probes are the first
@@ -38,9 +38,10 @@ std::string_view rawValue(AccessibilityHealth health);
 class AccessibilityHealthCheck {
 public:
     struct IO {
-        std::function<bool()> trusted;
-        /// The processes to probe, in order (at most two are probed).
-        std::function<std::vector<std::int32_t>()> probeTargets;
+        /// None when the bus could not be read.
+        std::function<std::optional<bool>()> trusted;
+        /// The processes to probe, in order (at most two are probed); none when they could not be read.
+        std::function<std::optional<std::vector<std::int32_t>>()> probeTargets;
         /// The code of reading a process's role within a second.
         std::function<int(std::int32_t pid)> probe;
     };

@@ -219,13 +219,24 @@ std::optional<platform::ScreenRect> ComputerAX::frame(AccessibleElement& el) {
 }
 
 ComputerAX::Element ComputerAX::focusedWindow(std::int32_t pid) {
+    return readFocusedWindow(pid).value_or(nullptr);
+}
+
+std::optional<ComputerAX::Element> ComputerAX::readFocusedWindow(std::int32_t pid) {
     const auto windows = parts_.desktop->windows(pid);
-    for (const auto& w : windows) {
+    if (!windows) {
+        return std::nullopt;
+    }
+    for (const auto& w : *windows) {
         if (w->active()) {
             return w;
         }
     }
-    return windows.empty() ? nullptr : windows.front();
+    return windows->empty() ? nullptr : windows->front();
+}
+
+std::vector<ComputerAX::Element> ComputerAX::windows(std::int32_t pid) {
+    return parts_.desktop->windows(pid).value_or(std::vector<Element>{});
 }
 
 ComputerAX::Element ComputerAX::focusedElement(std::int32_t pid) {
@@ -354,7 +365,7 @@ ComputerAX::Element ComputerAX::elementAt(ScreenPoint point) {
     if (!owner) {
         return nullptr;
     }
-    auto windows = parts_.desktop->windows(owner->pid);
+    auto windows = this->windows(owner->pid);
     // The active window first: it lies above the program's others.
     std::stable_partition(windows.begin(), windows.end(), [](const Element& w) { return w->active(); });
     for (const auto& w : windows) {

@@ -49,8 +49,13 @@ public:
     static std::vector<Element> children(platform::AccessibleElement& element, std::size_t limit = 100000);
     static std::optional<platform::ScreenRect> frame(platform::AccessibleElement& element);
 
-    /// The process's window to read: the active one, else its first.
+    /// The process's window to read: the active one, else its first; null when it has none or its windows
+    /// could not be read.
     Element focusedWindow(std::int32_t pid);
+    /// As `focusedWindow`, but none when the windows could not be read (null: it has none).
+    std::optional<Element> readFocusedWindow(std::int32_t pid);
+    /// The process's windows (none, too, when they could not be read).
+    std::vector<Element> windows(std::int32_t pid);
     /// The element of the process that holds the keyboard focus.
     Element focusedElement(std::int32_t pid);
     /// The application whose ordinary window covers the point (the engine's own panels above layer 0 are

@@ -296,7 +296,12 @@ ComputerBackground::WindowRead ComputerBackground::read(const std::string& taskI
         const auto app = parts_.apps ? parts_.apps->of(target.pid) : std::nullopt;
         parts_.treeSwitch->enable(target.pid, app ? app->bundleId : target.bundleId);
     }
-    auto win = window(target.pid);
+    const auto read = parts_.ax ? parts_.ax->readFocusedWindow(target.pid) : Element{};
+    if (!read) {
+        throw DeviceDataError(target.name + " isn't answering the accessibility bus just now. Try again in a "
+                                            "moment, or use a script.");
+    }
+    const Element& win = *read;
     const auto frame = win ? ComputerAX::frame(*win) : std::nullopt;
     if (!win || !frame || !(frame->width > 20) || !(frame->height > 20)) {
         throw DeviceDataError(target.name +

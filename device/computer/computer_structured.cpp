@@ -227,7 +227,7 @@ std::string ComputerStructured::frontWindow(const std::vector<std::string>& offL
         }
     }
     std::vector<std::string> titles;
-    for (const auto& w : ax.parts().desktop->windows(front->pid)) {
+    for (const auto& w : ax.windows(front->pid)) {
         if (auto title = ComputerAX::string(*w, "AXTitle")) {
             titles.push_back(*title);
         }

@@ -92,13 +92,15 @@ DesktopScreenAccessibility::DesktopScreenAccessibility(std::shared_ptr<platform:
     : desktop_(std::move(desktop)) {}
 
 bool DesktopScreenAccessibility::trusted() {
-    return desktop_->available();
+    // A bus that stopped answering reads nothing either.
+    return desktop_->available().value_or(false);
 }
 
 std::vector<ScreenAccessibility::Window> DesktopScreenAccessibility::windows(std::int32_t pid,
                                                                              std::size_t limit) {
     std::vector<Window> out;
-    auto elements = desktop_->windows(pid);
+    auto elements =
+        desktop_->windows(pid).value_or(std::vector<std::shared_ptr<platform::AccessibleElement>>{});
     if (elements.size() > limit) {
         elements.resize(limit);
     }
@@ -114,7 +116,8 @@ std::vector<ScreenAccessibility::Window> DesktopScreenAccessibility::windows(std
 }
 
 std::shared_ptr<platform::AccessibleElement> DesktopScreenAccessibility::focusedWindow(std::int32_t pid) {
-    auto elements = desktop_->windows(pid);
+    const auto elements =
+        desktop_->windows(pid).value_or(std::vector<std::shared_ptr<platform::AccessibleElement>>{});
     for (const auto& element : elements) {
         if (element->active()) {
             return element;

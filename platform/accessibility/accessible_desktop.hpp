@@ -35,6 +35,7 @@ public:
     virtual std::optional<std::string> documentUrl() = 0;
     /// Screen coordinates.
     virtual std::optional<ScreenRect> extents() = 0;
+    /// Up to `limit` children; a walk ends at the first child that cannot be read, with those read before.
     virtual std::vector<std::shared_ptr<AccessibleElement>> children(std::size_t limit) = 0;
 
     /// A finer kind of the role: "AXDialog" for dialogs and alerts, "AXSecureTextField" for a password
@@ -75,16 +76,21 @@ enum class AccessibleSwitch { enabled, screenReader };
 class AccessibleDesktop {
 public:
     virtual ~AccessibleDesktop() = default;
-    /// The bus answers.
-    virtual bool available() = 0;
-    /// The top-level windows of a process that has joined the bus, in the order it gives them.
-    virtual std::vector<std::shared_ptr<AccessibleElement>> windows(std::int32_t pid) = 0;
+    /// Whether the bus is there (programs publish their trees on it); none when it could not be read: it
+    /// stopped answering.
+    virtual std::optional<bool> available() = 0;
+    /// The top-level windows of a process, in the order it gives them (none for a process not on the bus);
+    /// none when they could not be read.
+    virtual std::optional<std::vector<std::shared_ptr<AccessibleElement>>> windows(std::int32_t pid) = 0;
 
-    /// The processes that have joined the bus, in the order it lists them.
-    virtual std::vector<std::int32_t> applications() { return {}; }
-    /// The application element of a process on the bus (its children are its windows).
+    /// The processes that have joined the bus, in the order it lists them; none when the list could not be
+    /// read.
+    virtual std::optional<std::vector<std::int32_t>> applications() { return std::vector<std::int32_t>{}; }
+    /// The application element of a process on the bus (its children are its windows); null when it is not
+    /// there or could not be read.
     virtual std::shared_ptr<AccessibleElement> application(std::int32_t) { return nullptr; }
-    /// Reads the application's role, waiting at most a second.
+    /// Reads the application's role, waiting at most a second; `unanswered` too when the bus could not be
+    /// read.
     virtual AccessibleProbe probe(std::int32_t) { return AccessibleProbe::notRegistered; }
     /// A bus-wide switch; none when it cannot be read within half a second.
     virtual std::optional<bool> switchOn(AccessibleSwitch) { return std::nullopt; }
@@ -94,7 +100,7 @@ public:
 
 /// AT-SPI 2 through libatspi, on one thread of its own that owns the library (it is not thread-safe): each
 /// call runs there with its own time limit (0.25 s for element reads, 1 s for the window lookup and the
-/// probe). Blocking; never call it on the main queue.
+/// probe), and a caller waits 10 s at most. Blocking; never call it on the main queue.
 std::shared_ptr<AccessibleDesktop> makeAtspiDesktop();
 
 } // namespace tandro::platform

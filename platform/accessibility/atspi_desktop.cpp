@@ -26,19 +26,36 @@ constexpr gint kSwitchLimitMs = 500;
 /// The one thread that calls libatspi, which is not thread-safe. A caller waits a bound of its own for the
 /// answer: libatspi dispatches the signals that come while it waits for a reply, and one of its own handlers
 /// then calls again and waits for ever for the dispatch it is inside. Past the bound the caller is answered
-/// as though the call had failed, and the thread is left behind for a new one; its per-call limits keep every
-/// other job far inside the bound. It lives as long as the process.
+/// "could not read"; a thread that has made no call for the whole bound is left behind for a new one. The
+/// per-call limits and the jobs' budget keep every live job far inside the bound. It lives as long as the
+/// process.
 OwnerThread& owner() {
     static auto* thread = new OwnerThread(std::chrono::seconds(10));
     return *thread;
 }
 
-/// The limit the window lookup and the probe raise for the calls they make (owner thread only).
-gint raisedLimitMs = 0;
+/// The job's answer, or `fallback` when it could not be read in time.
+template <class F, class R> R readOr(F fn, R fallback) {
+    auto answer = owner().run(std::move(fn));
+    return answer ? std::move(*answer) : std::move(fallback);
+}
 
-/// Every call of an element's is limited to a quarter of a second, unless a lookup raised the limit.
+/// For an element's reads, where what could not be read is absent: the job's answer, or nothing (none,
+/// false, empty) when it could not be read in time.
+template <class F> auto ask(F fn) -> decltype(fn()) {
+    return readOr(std::move(fn), decltype(fn()){});
+}
+
+/// The limit the window lookup and the probe raise for the calls they make; a thread's own, so that one
+/// left behind cannot set it back under the next.
+thread_local gint raisedLimitMs = 0;
+
+/// Every call of an element's is limited to a quarter of a second, unless a lookup raised the limit. A
+/// thread left behind touches the library's setting no more.
 void readLimit() {
-    atspi_set_timeout(raisedLimitMs ? raisedLimitMs : kReadLimitMs, 1000);
+    if (OwnerThread::alive()) {
+        atspi_set_timeout(raisedLimitMs ? raisedLimitMs : kReadLimitMs, 1000);
+    }
 }
 
 /// A second for the calls made while it lives (owner thread only).
@@ -53,8 +70,9 @@ struct Raised {
     }
 };
 
-/// Frees a call's error, if it set one; whether it did.
+/// Frees a call's error, if it set one; whether it did. Every call ends here: the thread is still alive.
 bool dropError(GError*& error) {
+    OwnerThread::alive();
     if (!error) {
         return false;
     }
@@ -222,12 +240,16 @@ public:
     explicit AtspiElement(Ref<AtspiAccessible> a) : a_(std::move(a)) {}
 
     std::string role() override {
-        return owner().run([this, self = shared_from_this()] {
+        return ask([this, self = shared_from_this()] {
             if (!role_) {
                 readLimit();
                 GError* error = nullptr;
-                rawRole_ = atspi_accessible_get_role(a_.p, &error);
-                dropError(error);
+                const AtspiRole read = atspi_accessible_get_role(a_.p, &error);
+                if (dropError(error) || read == ATSPI_ROLE_INVALID) {
+                    // Not kept: a program that did not answer this time may answer the next.
+                    return roleName(ATSPI_ROLE_INVALID);
+                }
+                rawRole_ = read;
                 role_ = roleName(rawRole_);
                 // A text of one line is a field.
                 if (rawRole_ == ATSPI_ROLE_TEXT) {
@@ -241,14 +263,17 @@ public:
         });
     }
     std::optional<std::string> subrole() override {
-        role();
-        return subroleName(rawRole_);
+        // Read on the owner's thread, where the role is kept: a late role read may still be writing it.
+        return ask([this, self = shared_from_this()] {
+            role();
+            return subroleName(rawRole_);
+        });
     }
     std::optional<std::string> name() override { return ownText(atspi_accessible_get_name); }
     std::optional<std::string> description() override { return ownText(atspi_accessible_get_description); }
     std::optional<std::string> identifier() override { return ownText(atspi_accessible_get_accessible_id); }
     std::optional<std::string> placeholder() override {
-        return owner().run([this, self = shared_from_this()] { return attribute("placeholder-text"); });
+        return ask([this, self = shared_from_this()] { return attribute("placeholder-text"); });
     }
     std::optional<std::string> help() override { return std::nullopt; }
     std::optional<std::string> value() override {
@@ -282,7 +307,7 @@ public:
     bool focused() override { return hasState(ATSPI_STATE_FOCUSED); }
     bool active() override { return hasState(ATSPI_STATE_ACTIVE); }
     std::optional<bool> enabled() override {
-        return owner().run([this, self = shared_from_this()]() -> std::optional<bool> {
+        return ask([this, self = shared_from_this()]() -> std::optional<bool> {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
             if (!states) {
@@ -293,7 +318,7 @@ public:
         });
     }
     std::optional<std::string> documentUrl() override {
-        return owner().run([this, self = shared_from_this()]() -> std::optional<std::string> {
+        return ask([this, self = shared_from_this()]() -> std::optional<std::string> {
             readLimit();
             Ref<AtspiDocument> document(atspi_accessible_get_document_iface(a_.p));
             if (!document) {
@@ -306,7 +331,7 @@ public:
         });
     }
     std::optional<ScreenRect> extents() override {
-        return owner().run([this, self = shared_from_this()]() -> std::optional<ScreenRect> {
+        return ask([this, self = shared_from_this()]() -> std::optional<ScreenRect> {
             readLimit();
             Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
             if (!component) {
@@ -328,27 +353,46 @@ public:
         });
     }
     std::vector<std::shared_ptr<AccessibleElement>> children(std::size_t limit) override {
-        return owner().run([this, self = shared_from_this(), limit] {
+        return ask([self = shared_from_this(), limit] {
             readLimit();
-            std::vector<std::shared_ptr<AccessibleElement>> out;
-            GError* error = nullptr;
-            const gint count = atspi_accessible_get_child_count(a_.p, &error);
-            if (dropError(error)) {
-                return out;
-            }
-            for (gint i = 0; i < count && out.size() < limit; ++i) {
-                AtspiAccessible* child = atspi_accessible_get_child_at_index(a_.p, i, &error);
-                dropError(error);
-                if (child) {
-                    out.push_back(std::make_shared<AtspiElement>(Ref<AtspiAccessible>(child)));
-                }
-            }
-            return out;
+            return self->walkChildren(limit).read;
         });
     }
 
+    struct Walk {
+        std::vector<std::shared_ptr<AccessibleElement>> read;
+        /// Every child up to the limit was read.
+        bool whole = false;
+    };
+    /// The children, read on the owner's thread up to the first that cannot be read (a program that does
+    /// not answer one will not answer the next) or the end of the job's budget.
+    Walk walkChildren(std::size_t limit) {
+        Walk walk;
+        GError* error = nullptr;
+        // A call that timed out answers -1 or null, without an error.
+        const gint count = atspi_accessible_get_child_count(a_.p, &error);
+        if (dropError(error) || count < 0) {
+            return walk;
+        }
+        for (gint i = 0; i < count && walk.read.size() < limit; ++i) {
+            if (!OwnerThread::more()) {
+                return walk;
+            }
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(a_.p, i, &error);
+            if (dropError(error) || !child) {
+                if (child) {
+                    g_object_unref(child);
+                }
+                return walk;
+            }
+            walk.read.push_back(std::make_shared<AtspiElement>(Ref<AtspiAccessible>(child)));
+        }
+        walk.whole = true;
+        return walk;
+    }
+
     std::int32_t pid() override {
-        return owner().run([this, self = shared_from_this()] {
+        return ask([this, self = shared_from_this()] {
             readLimit();
             GError* error = nullptr;
             const guint id = atspi_accessible_get_process_id(a_.p, &error);
@@ -359,7 +403,7 @@ public:
         });
     }
     std::shared_ptr<AccessibleElement> parent() override {
-        return owner().run([this, self = shared_from_this()]() -> std::shared_ptr<AccessibleElement> {
+        return ask([this, self = shared_from_this()]() -> std::shared_ptr<AccessibleElement> {
             readLimit();
             GError* error = nullptr;
             AtspiAccessible* up = atspi_accessible_get_parent(a_.p, &error);
@@ -379,7 +423,7 @@ public:
         });
     }
     bool exists() override {
-        return owner().run([this, self = shared_from_this()] {
+        return ask([this, self = shared_from_this()] {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
             if (states && atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
@@ -424,12 +468,12 @@ public:
         });
     }
     std::shared_ptr<AccessibleElement> elementAt(ScreenPoint p) override {
-        return owner().run([this, self = shared_from_this(), p]() -> std::shared_ptr<AccessibleElement> {
+        return ask([this, self = shared_from_this(), p]() -> std::shared_ptr<AccessibleElement> {
             readLimit();
             std::shared_ptr<AccessibleElement> found = shared_from_this();
             AtspiAccessible* at = a_.p;
             Ref<AtspiAccessible> held;
-            for (int depth = 0; depth < 32; ++depth) {
+            for (int depth = 0; depth < 32 && OwnerThread::more(); ++depth) {
                 Ref<AtspiComponent> component(atspi_accessible_get_component_iface(at));
                 if (!component) {
                     break;
@@ -454,7 +498,7 @@ public:
         });
     }
     std::vector<std::string> actions() override {
-        return owner().run([this, self = shared_from_this()] {
+        return ask([this, self = shared_from_this()] {
             readLimit();
             std::vector<std::string> out;
             const auto add = [&](const std::string& name) {
@@ -476,7 +520,7 @@ public:
     }
     bool perform(std::string_view action) override {
         const std::string wanted(action);
-        return owner().run([this, self = shared_from_this(), wanted] {
+        return ask([this, self = shared_from_this(), wanted] {
             readLimit();
             for (const auto& [index, name] : toolkitActions()) {
                 if (actionName(name) == wanted) {
@@ -513,7 +557,7 @@ public:
         if (role() == "AXSecureTextField") {
             return hasState(ATSPI_STATE_EDITABLE);
         }
-        return owner().run([this, self = shared_from_this()] {
+        return ask([this, self = shared_from_this()] {
             readLimit();
             Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p));
             if (editable) {
@@ -526,7 +570,7 @@ public:
     }
     bool setValue(std::string_view text) override {
         const std::string value(text);
-        return owner().run([this, self = shared_from_this(), value] {
+        return ask([this, self = shared_from_this(), value] {
             readLimit();
             GError* error = nullptr;
             if (Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a_.p)); editable) {
@@ -548,7 +592,7 @@ public:
         });
     }
     bool setFocused() override {
-        return owner().run([this, self = shared_from_this()] {
+        return ask([this, self = shared_from_this()] {
             readLimit();
             Ref<AtspiComponent> component(atspi_accessible_get_component_iface(a_.p));
             if (!component) {
@@ -566,7 +610,7 @@ public:
 private:
     /// One of the element's own texts, read with `get` on the owner's thread.
     std::optional<std::string> ownText(gchar* (*get)(AtspiAccessible*, GError**)) {
-        return owner().run([this, self = shared_from_this(), get] {
+        return ask([this, self = shared_from_this(), get] {
             readLimit();
             GError* error = nullptr;
             gchar* text = get(a_.p, &error);
@@ -579,7 +623,7 @@ private:
         if (role() == "AXSecureTextField") {
             return std::nullopt;
         }
-        return owner().run([this, self = shared_from_this(), read] {
+        return ask([this, self = shared_from_this(), read] {
             readLimit();
             Ref<AtspiText> text(atspi_accessible_get_text_iface(a_.p));
             return read(text);
@@ -595,16 +639,22 @@ private:
         GError* error = nullptr;
         const gint n = atspi_action_get_n_actions(iface.p, &error);
         dropError(error);
-        for (gint i = 0; i < n && i < 16; ++i) {
+        for (gint i = 0; i < n && i < 16 && OwnerThread::more(); ++i) {
             error = nullptr;
-            if (auto name = taken(atspi_action_get_name(iface.p, i, &error), error)) {
-                out.emplace_back(i, *name);
+            gchar* name = atspi_action_get_name(iface.p, i, &error);
+            if (error) {
+                g_free(name);
+                dropError(error);
+                break;
+            }
+            if (auto text = taken(name, nullptr)) {
+                out.emplace_back(i, *text);
             }
         }
         return out;
     }
     bool hasState(AtspiStateType state) {
-        return owner().run([this, self = shared_from_this(), state] {
+        return ask([this, self = shared_from_this(), state] {
             readLimit();
             Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
             return states && atspi_state_set_contains(states.p, state);
@@ -631,55 +681,150 @@ private:
     AtspiRole rawRole_ = ATSPI_ROLE_INVALID;
 };
 
+/// Starts the library once for the process; whether it is up and a desktop is there (owner thread only).
+bool libraryStarted() {
+    static bool tried = false;
+    static bool started = false;
+    if (!tried) {
+        tried = true;
+        started = atspi_init() <= 1;
+        if (started) {
+            readLimit();
+        }
+    }
+    if (!started) {
+        return false;
+    }
+    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    return static_cast<bool>(desktop);
+}
+
+/// Visits the applications on the bus with their process ids until `visit` answers true (owner thread
+/// only). False when the list could not be read through: a call failed or the job's budget ran out.
+template <class F> bool forEachApp(F visit) {
+    if (!libraryStarted()) {
+        return true;
+    }
+    Raised limit;
+    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop) {
+        return true;
+    }
+    GError* error = nullptr;
+    // A call that timed out answers -1 or null, without an error.
+    const gint apps = atspi_accessible_get_child_count(desktop.p, &error);
+    if (dropError(error) || apps < 0) {
+        return false;
+    }
+    for (gint i = 0; i < apps; ++i) {
+        if (!OwnerThread::more()) {
+            return false;
+        }
+        Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
+        if (dropError(error)) {
+            return false;
+        }
+        if (!app) {
+            continue;
+        }
+        const guint appPid = atspi_accessible_get_process_id(app.p, &error);
+        if (dropError(error) || appPid == static_cast<guint>(-1)) {
+            return false;
+        }
+        if (visit(app.p, static_cast<std::int32_t>(appPid))) {
+            return true;
+        }
+    }
+    return true;
+}
+
+/// The application element of a process: null when it is not on the bus, none when the bus could not be
+/// read.
+std::optional<std::shared_ptr<AtspiElement>> appElement(std::int32_t pid) {
+    auto found = owner().run([pid]() -> std::optional<std::shared_ptr<AtspiElement>> {
+        std::shared_ptr<AtspiElement> app;
+        const bool read = forEachApp([&](AtspiAccessible* each, std::int32_t eachPid) {
+            if (eachPid != pid) {
+                return false;
+            }
+            // Fresh answers every time: the tree of another program changes under a cache.
+            atspi_accessible_set_cache_mask(each, ATSPI_CACHE_NONE);
+            app = std::make_shared<AtspiElement>(
+                Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(each))));
+            return true;
+        });
+        if (!app && !read) {
+            return std::nullopt;
+        }
+        return app;
+    });
+    return found ? std::move(*found) : std::nullopt;
+}
+
 class AtspiDesktop final : public AccessibleDesktop {
 public:
-    bool available() override {
+    std::optional<bool> available() override {
         rt::assertBlockingAllowed("the accessibility bus");
-        return owner().run([this] { return start(); });
+        return owner().run([] { return libraryStarted(); });
     }
 
-    std::vector<std::shared_ptr<AccessibleElement>> windows(std::int32_t pid) override {
+    std::optional<std::vector<std::shared_ptr<AccessibleElement>>> windows(std::int32_t pid) override {
         rt::assertBlockingAllowed("the accessibility bus");
-        auto app = appElement(pid);
+        const auto app = appElement(pid);
         if (!app) {
-            return {};
+            return std::nullopt;
         }
-        return owner().run([app] {
-            Raised limit;
-            return app->children(64);
-        });
+        if (!*app) {
+            return std::vector<std::shared_ptr<AccessibleElement>>{};
+        }
+        auto windows =
+            owner().run([app = *app]() -> std::optional<std::vector<std::shared_ptr<AccessibleElement>>> {
+                Raised limit;
+                auto walk = app->walkChildren(64);
+                if (!walk.whole && walk.read.empty()) {
+                    return std::nullopt;
+                }
+                return std::move(walk.read);
+            });
+        return windows ? std::move(*windows) : std::nullopt;
     }
 
-    std::vector<std::int32_t> applications() override {
+    std::optional<std::vector<std::int32_t>> applications() override {
         rt::assertBlockingAllowed("the accessibility bus");
-        return owner().run([this] {
+        auto apps = owner().run([]() -> std::optional<std::vector<std::int32_t>> {
             std::vector<std::int32_t> out;
-            forEachApp([&](AtspiAccessible*, std::int32_t pid) {
+            const bool read = forEachApp([&](AtspiAccessible*, std::int32_t pid) {
                 out.push_back(pid);
                 return false;
             });
+            if (!read) {
+                return std::nullopt;
+            }
             return out;
         });
+        return apps ? std::move(*apps) : std::nullopt;
     }
 
     std::shared_ptr<AccessibleElement> application(std::int32_t pid) override {
         rt::assertBlockingAllowed("the accessibility bus");
-        return appElement(pid);
+        return appElement(pid).value_or(nullptr);
     }
 
     AccessibleProbe probe(std::int32_t pid) override {
         rt::assertBlockingAllowed("the accessibility bus");
-        auto app = appElement(pid);
+        const auto app = appElement(pid);
         if (!app) {
+            return AccessibleProbe::unanswered;
+        }
+        if (!*app) {
             return AccessibleProbe::notRegistered;
         }
-        return owner().run(
-            [app] {
+        return readOr(
+            [app = *app] {
                 Raised limit;
                 GError* error = nullptr;
-                atspi_accessible_get_role(app->raw(), &error);
-                const bool failed = error != nullptr;
-                dropError(error);
+                const AtspiRole role = atspi_accessible_get_role(app->raw(), &error);
+                const bool failed = dropError(error) || role == ATSPI_ROLE_INVALID;
                 return failed ? AccessibleProbe::unanswered : AccessibleProbe::answered;
             },
             AccessibleProbe::unanswered);
@@ -761,72 +906,6 @@ private:
         return bus_;
     }
 
-    // Owner thread only. `visit` answers true to stop.
-    template <class F> void forEachApp(F visit) {
-        if (!start()) {
-            return;
-        }
-        Raised limit;
-        Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
-        if (!desktop) {
-            return;
-        }
-        GError* error = nullptr;
-        const gint apps = atspi_accessible_get_child_count(desktop.p, &error);
-        if (dropError(error)) {
-            return;
-        }
-        for (gint i = 0; i < apps; ++i) {
-            Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, &error));
-            dropError(error);
-            if (!app) {
-                continue;
-            }
-            const guint appPid = atspi_accessible_get_process_id(app.p, &error);
-            if (dropError(error)) {
-                continue;
-            }
-            if (visit(app.p, static_cast<std::int32_t>(appPid))) {
-                break;
-            }
-        }
-    }
-
-    std::shared_ptr<AtspiElement> appElement(std::int32_t pid) {
-        return owner().run([this, pid] {
-            std::shared_ptr<AtspiElement> found;
-            forEachApp([&](AtspiAccessible* app, std::int32_t appPid) {
-                if (appPid != pid) {
-                    return false;
-                }
-                // Fresh answers every time: the tree of another program changes under a cache.
-                atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
-                found = std::make_shared<AtspiElement>(
-                    Ref<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(app))));
-                return true;
-            });
-            return found;
-        });
-    }
-
-    // Owner thread only.
-    bool start() {
-        if (!tried_) {
-            tried_ = true;
-            started_ = atspi_init() <= 1;
-            if (started_) {
-                readLimit();
-            }
-        }
-        if (!started_) {
-            return false;
-        }
-        Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
-        return static_cast<bool>(desktop);
-    }
-
-    bool tried_ = false;
-    bool started_ = false;
     std::mutex busLock_;
     GDBusConnection* bus_ = nullptr;
     std::string busAddress_;

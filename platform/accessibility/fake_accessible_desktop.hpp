@@ -112,6 +112,8 @@ struct FakeElement final : AccessibleElement, std::enable_shared_from_this<FakeE
 class FakeAccessibleDesktop final : public AccessibleDesktop {
 public:
     bool answers = true;
+    /// The bus stopped answering: every read of it is "could not read".
+    bool unanswering = false;
     std::vector<std::pair<std::int32_t, std::shared_ptr<FakeElement>>> apps;
     std::map<std::int32_t, AccessibleProbe> probes;
     std::map<AccessibleSwitch, bool> switches;
@@ -126,12 +128,23 @@ public:
         return app;
     }
 
-    bool available() override { return answers; }
-    std::vector<std::shared_ptr<AccessibleElement>> windows(std::int32_t pid) override {
+    std::optional<bool> available() override {
+        if (unanswering) {
+            return std::nullopt;
+        }
+        return answers;
+    }
+    std::optional<std::vector<std::shared_ptr<AccessibleElement>>> windows(std::int32_t pid) override {
+        if (unanswering) {
+            return std::nullopt;
+        }
         auto app = find(pid);
         return app ? app->children(64) : std::vector<std::shared_ptr<AccessibleElement>>{};
     }
-    std::vector<std::int32_t> applications() override {
+    std::optional<std::vector<std::int32_t>> applications() override {
+        if (unanswering) {
+            return std::nullopt;
+        }
         std::vector<std::int32_t> out;
         for (const auto& [pid, app] : apps) {
             out.push_back(pid);
@@ -141,6 +154,9 @@ public:
     std::shared_ptr<AccessibleElement> application(std::int32_t pid) override { return find(pid); }
     AccessibleProbe probe(std::int32_t pid) override {
         probed.push_back(pid);
+        if (unanswering) {
+            return AccessibleProbe::unanswered;
+        }
         if (auto it = probes.find(pid); it != probes.end()) {
             return it->second;
         }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/async/system_clock.hpp"
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,67 +17,77 @@
 namespace tandro::platform {
 
 /// One thread for a library that is not thread-safe: jobs run on it one at a time, and a caller on another
-/// thread waits `bound` at most for its answer, else is answered `fallback` ("could not read"). A thread that
-/// has been on one job for longer than the bound is abandoned (a library stuck inside its own dispatch never
-/// comes back) and the next job starts a new one, up to `spares` times; then every call is answered at once.
-/// A job may outlive its caller: it holds what it reads by value.
+/// thread waits `bound` at most for its answer, else is answered none ("could not read").
+///
+/// A job has a budget well inside the bound (half of it): before a library call it asks `alive()`, between
+/// two calls of a walk `more()`, which note that the thread still makes calls and answer false once the
+/// thread is left behind (or, for `more`, the budget is spent), so that a walk ends early. A thread is left
+/// behind only once it has made no call for a whole bound (a library stuck inside its own dispatch never
+/// comes back); a slow job that still makes calls keeps its thread, and the jobs behind it wait. Once
+/// `spares` threads are stuck, calls are answered at once until a pause has gone by; then one more thread is
+/// tried. A job may outlive its caller: it holds what it reads by value.
 class OwnerThread {
 public:
-    explicit OwnerThread(std::chrono::milliseconds bound, int spares = 3) : bound_(bound), spares_(spares) {}
+    /// Times are read on `clock`: the system's, since the library's own time-outs keep real time.
+    explicit OwnerThread(std::chrono::milliseconds bound, int spares = 3,
+                         rt::Clock& clock = rt::systemClock())
+        : bound_(bound), budget_(bound / 2), spares_(spares), clock_(clock), pause_(bound * 6) {}
     OwnerThread(const OwnerThread&) = delete;
     OwnerThread& operator=(const OwnerThread&) = delete;
     /// Lives as long as the process: an abandoned thread may still be inside a job.
     ~OwnerThread() = default;
 
-    template <class F> auto run(F fn, decltype(fn()) fallback = {}) -> decltype(fn()) {
+    /// The job's answer; none when it did not come within the bound or no thread could take it.
+    template <class F> auto run(F fn) -> std::optional<decltype(fn())> {
         using R = decltype(fn());
         if (onOwner()) {
             return fn();
         }
         struct Answer {
             std::mutex lock;
-            std::condition_variable done;
+            std::atomic<bool> done = false;
             std::optional<R> value;
-            std::optional<std::chrono::steady_clock::time_point> started;
             bool dropped = false;
         };
         auto answer = std::make_shared<Answer>();
-        const auto asked = std::chrono::steady_clock::now();
-        const bool queued = post([answer, fn = std::move(fn)]() mutable {
+        const auto deadline = rt::after(clock_.now(), bound_);
+        const bool queued = post([answer, fn = std::move(fn), clock = &clock_]() mutable {
             {
                 std::lock_guard hold(answer->lock);
                 if (answer->dropped) {
                     return;
                 }
-                answer->started = std::chrono::steady_clock::now();
             }
             R value = fn();
             {
                 std::lock_guard hold(answer->lock);
+                if (answer->dropped) {
+                    return; // nobody waits on the clock for it any more
+                }
                 answer->value = std::move(value);
+                answer->done.store(true, std::memory_order_release);
             }
-            answer->done.notify_all();
+            clock->unpark();
         });
         if (!queued) {
-            return fallback;
+            return std::nullopt;
         }
+        clock_.park(&answer->done, deadline);
         std::unique_lock hold(answer->lock);
-        if (answer->done.wait_for(hold, bound_, [&] { return answer->value.has_value(); })) {
-            return std::move(*answer->value);
+        if (answer->value) {
+            return std::move(answer->value);
         }
         answer->dropped = true;
-        // Stuck: on this job since it began, or on another since before this one was asked.
-        const auto since = answer->started.value_or(asked);
         hold.unlock();
-        abandonIfBusySince(since);
-        return fallback;
+        abandonIfStuck();
+        return std::nullopt;
     }
 
     /// Runs later without waiting; false when no thread can take it.
     bool post(std::function<void()> job) {
         std::lock_guard hold(lock_);
         if (!current_) {
-            if (spares_ < 0) {
+            if (*stuck_ >= spares_ && clock_.now() < resumeAt_) {
                 return false;
             }
             current_ = start();
@@ -87,49 +101,78 @@ public:
     }
 
     /// Whether this thread is one of the owner's (a job that calls `run` runs its inner job in place).
-    static bool onOwner() { return inJob(); }
+    static bool onOwner() { return here() != nullptr; }
+
+    /// For a job, before a library call: notes that its thread still makes calls; false once the thread has
+    /// been left behind (it then makes no more). True off the owner's threads.
+    static bool alive() { return note(false); }
+
+    /// For a job, between two calls of a walk: as `alive`, and false once the job's budget is spent.
+    static bool more() { return note(true); }
 
 private:
     struct Worker {
+        explicit Worker(rt::Clock& c) : clock(c) {}
+        rt::Clock& clock;
         std::mutex lock;
         std::condition_variable wake;
         std::deque<std::function<void()>> jobs;
-        std::optional<std::chrono::steady_clock::time_point> busySince;
+        bool busy = false;
+        rt::Instant lastCall{};
+        rt::Instant jobEnds{};
         bool retired = false;
     };
 
-    static bool& inJob() {
-        thread_local bool on = false;
-        return on;
+    static Worker*& here() {
+        thread_local Worker* worker = nullptr;
+        return worker;
     }
 
-    static std::shared_ptr<Worker> start() {
-        auto worker = std::make_shared<Worker>();
-        std::thread([worker] {
-            inJob() = true;
+    static bool note(bool withinBudget) {
+        Worker* worker = here();
+        if (!worker) {
+            return true;
+        }
+        std::lock_guard hold(worker->lock);
+        // A thread left behind reads no clock: its owner (and a test's clock) may be gone.
+        if (worker->retired) {
+            return false;
+        }
+        worker->lastCall = worker->clock.now();
+        return !withinBudget || worker->lastCall < worker->jobEnds;
+    }
+
+    std::shared_ptr<Worker> start() {
+        auto worker = std::make_shared<Worker>(clock_);
+        std::thread([worker, budget = budget_, stuck = stuck_] {
+            here() = worker.get();
             while (true) {
                 std::function<void()> job;
                 {
                     std::unique_lock hold(worker->lock);
                     worker->wake.wait(hold, [&] { return worker->retired || !worker->jobs.empty(); });
                     if (worker->retired) {
-                        return;
+                        break;
                     }
                     job = std::move(worker->jobs.front());
                     worker->jobs.pop_front();
-                    worker->busySince = std::chrono::steady_clock::now();
+                    worker->busy = true;
+                    worker->lastCall = worker->clock.now();
+                    worker->jobEnds = rt::after(worker->lastCall, budget);
                 }
                 job();
                 std::lock_guard hold(worker->lock);
-                worker->busySince.reset();
+                worker->busy = false;
             }
+            // Only a thread left behind ends: it is back from where it was stuck, and no longer counts.
+            --*stuck;
         }).detach();
         return worker;
     }
 
-    /// Leaves the thread behind when it has been on one job since `since` (a caller's whole bound); the jobs
-    /// queued behind it go to a new one.
-    void abandonIfBusySince(std::chrono::steady_clock::time_point since) {
+    /// Leaves the thread behind when it is on a job and has made no call for a whole bound; the jobs queued
+    /// behind it go to a new one, unless too many are stuck already.
+    void abandonIfStuck() {
         std::lock_guard hold(lock_);
         if (!current_) {
             return;
@@ -137,7 +180,7 @@ private:
         std::deque<std::function<void()>> waiting;
         {
             std::lock_guard queue(current_->lock);
-            if (!current_->busySince || *current_->busySince > since) {
+            if (current_->retired || !current_->busy || clock_.now() - current_->lastCall < bound_) {
                 return;
             }
             current_->retired = true;
@@ -145,7 +188,10 @@ private:
         }
         current_->wake.notify_one();
         current_.reset();
-        if (--spares_ < 0) {
+        if (++*stuck_ >= spares_) {
+            // Each thread tried after a pause that is stuck too makes the next pause longer.
+            resumeAt_ = rt::after(clock_.now(), pause_);
+            pause_ = std::min(pause_ * 2, bound_ * 96);
             return;
         }
         current_ = start();
@@ -157,9 +203,15 @@ private:
     }
 
     const std::chrono::milliseconds bound_;
+    const std::chrono::milliseconds budget_;
+    const int spares_;
+    rt::Clock& clock_;
     std::mutex lock_;
     std::shared_ptr<Worker> current_;
-    int spares_;
+    /// The threads left behind that have not come back.
+    std::shared_ptr<std::atomic<int>> stuck_ = std::make_shared<std::atomic<int>>(0);
+    std::chrono::milliseconds pause_;
+    rt::Instant resumeAt_{};
 };
 
 } // namespace tandro::platform

@@ -231,7 +231,8 @@ TEST_F(ScreenReaders, HomeHasNoNamedFillerAndItsButtonsPress) {
             return false;
         };
     bool pressed = false;
-    for (const auto& w : bus->windows(static_cast<std::int32_t>(program.pid)))
+    for (const auto& w : bus->windows(static_cast<std::int32_t>(program.pid))
+                             .value_or(std::vector<std::shared_ptr<platform::AccessibleElement>>{}))
         pressed = pressed || press(w, 0);
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(waitFor([&] {

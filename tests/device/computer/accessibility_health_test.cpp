@@ -17,13 +17,15 @@ using namespace std::chrono_literals;
 
 struct HealthTest : ::testing::Test {
     rt::test::World world;
-    bool trusted = true;
+    std::optional<bool> trusted = true;
     std::vector<std::int32_t> targets{10, 20};
+    bool targetsRead = true;
     std::map<std::int32_t, int> codes;
     std::vector<std::int32_t> probed;
     std::shared_ptr<log::MemorySink> sink = std::make_shared<log::MemorySink>();
     std::shared_ptr<log::Sink> previous = log::installSink(sink);
-    AccessibilityHealthCheck health{{[this] { return trusted; }, [this] { return targets; },
+    AccessibilityHealthCheck health{{[this] { return trusted; },
+                                     [this] { return targetsRead ? std::optional(targets) : std::nullopt; },
                                      [this](std::int32_t pid) {
                                          probed.push_back(pid);
                                          return codes.count(pid) ? codes[pid] : AXError::success;
@@ -111,6 +113,38 @@ TEST_F(HealthTest, ExcludedSpeaksOnlyForAProgramShutOut) {
               0u);
 }
 
+TEST_F(HealthTest, ABusThatStoppedAnsweringIsToldSoAndNotAsAccessibilityOff) {
+    const auto& name = KitBrand::current().name;
+    trusted = std::nullopt;
+    EXPECT_EQ(health.check(), AccessibilityHealth::unanswered);
+    EXPECT_TRUE(probed.empty());
+    EXPECT_TRUE(sink->contains("accessibility self-test: unanswered ([])"));
+    trusted = true;
+    targetsRead = false;
+    EXPECT_EQ(health.check(), AccessibilityHealth::unanswered) << "the programs on it could not be listed";
+    EXPECT_TRUE(probed.empty());
+    const auto told = AccessibilityHealthCheck::message(AccessibilityHealth::unanswered);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, "The accessibility bus stopped answering, so " + name +
+                         " can't read other apps just now. Try again in a minute.");
+    EXPECT_EQ(told->find("needs Accessibility"), std::string::npos);
+    // Never kept: the next request tests again.
+    targetsRead = true;
+    EXPECT_EQ(health.current(60), AccessibilityHealth::ok);
+}
+
+TEST(AccessibilityHealthLive, ABusThatStoppedAnsweringShutsNoProgramOut) {
+    rt::test::World world;
+    auto desktop = std::make_shared<platform::FakeAccessibleDesktop>();
+    desktop->addApp(5, "a");
+    desktop->unanswering = true;
+    AccessibilityHealthCheck health(AccessibilityHealthCheck::live(desktop));
+    EXPECT_EQ(health.check(), AccessibilityHealth::unanswered);
+    EXPECT_EQ(health.probe(5), AXError::cannotComplete);
+    EXPECT_EQ(health.probe(99), AXError::cannotComplete) << "not known to be off the bus";
+    EXPECT_EQ(health.excluded(99, std::string("Notes")), std::nullopt);
+}
+
 TEST(AccessibilityHealthLive, ProbesAreTheFirstTwoProgramsOnTheBusAndOneNotOnItIsShutOut) {
     auto desktop = std::make_shared<platform::FakeAccessibleDesktop>();
     desktop->addApp(5, "a");
@@ -119,6 +153,7 @@ TEST(AccessibilityHealthLive, ProbesAreTheFirstTwoProgramsOnTheBusAndOneNotOnItI
     desktop->probes[5] = platform::AccessibleProbe::unanswered;
     auto io = AccessibilityHealthCheck::live(desktop);
     EXPECT_EQ(io.probeTargets(), (std::vector<std::int32_t>{5, 6}));
+    EXPECT_EQ(io.trusted(), true);
     EXPECT_EQ(io.probe(5), AXError::cannotComplete);
     EXPECT_EQ(io.probe(6), AXError::success);
     EXPECT_EQ(io.probe(99), AXError::apiDisabled);

@@ -224,6 +224,16 @@ TEST_F(BackgroundWindowsTest, NoWindowIsAnErrorAndACoveredWindowHasNoPicture) {
         EXPECT_EQ(e.message,
                   "Text Editor has no open window. Open one first (mac_open_app), or use a script.");
     }
+
+    // Windows that could not be read are not "no window".
+    bus->unanswering = true;
+    try {
+        background.read("t", target, 10, true);
+        FAIL() << "nothing could be read";
+    } catch (const DeviceDataError& e) {
+        EXPECT_EQ(e.message, "Text Editor isn't answering the accessibility bus just now. Try again in a "
+                             "moment, or use a script.");
+    }
 }
 
 TEST_F(BackgroundWindowsTest, ResolveByIdThenNameThenPartName) {

@@ -23,6 +23,7 @@
 #include "platform/screen/screen_capture.hpp"
 #include "platform/windows/desktop_windows.hpp"
 #include "tests/device/computer_x/desktop.hpp"
+#include "tests/support/child_process.hpp"
 
 #include <QApplication>
 #include <QImage>
@@ -336,10 +337,15 @@ TEST_F(ReadersOnX, WindowOrderPidsAndAScreenshotWithAnOffLimitsAppPaintedOut) {
 
 TEST_F(ReadersOnX, TheElementUnderAPointAPressAndAMarkedBackgroundPicture) {
     auto bus = platform::makeAtspiDesktop();
-    if (!blocking([&] { return bus->available(); }))
+    if (!blocking([&] { return bus->available(); }).value_or(false))
         GTEST_SKIP() << "the accessibility bus does not answer";
     const std::int32_t self = ::getpid();
-    if (!pumpUntil([&] { return !blocking([&] { return bus->windows(self); }).empty(); }, 10000ms))
+    if (!pumpUntil(
+            [&] {
+                const auto shown = blocking([&] { return bus->windows(self); });
+                return shown && !shown->empty();
+            },
+            10000ms))
         GTEST_SKIP() << "the test window is not on the accessibility bus";
 
     auto treeSwitch = std::make_shared<AXTreeSwitch>(AXTreeSwitch::live(bus));
@@ -393,6 +399,44 @@ TEST_F(ReadersOnX, TheElementUnderAPointAPressAndAMarkedBackgroundPicture) {
         treeSwitch->releaseAll();
         return 0;
     });
+}
+
+// Another program on the accessibility bus that stops (SIGSTOP) while it is read: the reader answers "could
+// not read", not "no windows", within its bound, and reads it again once it goes on.
+TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoesOn) {
+    if (!desktop().missing.empty())
+        GTEST_SKIP() << desktop().missing;
+    tandro::test::ChildProcess peer(
+        {TANDRO_ATSPI_PEER}, {{{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}, {"QT_QPA_PLATFORM", "xcb"}}, true});
+    ASSERT_TRUE(peer.started());
+    ASSERT_EQ(peer.readLine(), "shown");
+    // A stopped program ignores the SIGTERM that ends it: it goes on first.
+    struct GoOn {
+        pid_t pid;
+        ~GoOn() { kill(pid, SIGCONT); }
+    } goOn{peer.pid()};
+    auto bus = platform::makeAtspiDesktop();
+    if (!test_x::offThread([&] { return bus->available(); }).value_or(false))
+        GTEST_SKIP() << "the accessibility bus does not answer";
+    const auto pid = static_cast<std::int32_t>(peer.pid());
+    const auto shown = [&] {
+        const auto windows = test_x::offThread([&] { return bus->windows(pid); });
+        return windows && !windows->empty();
+    };
+    ASSERT_TRUE(pumpUntil(shown, 15000ms)) << "the peer's window is on the bus";
+
+    ASSERT_EQ(kill(peer.pid(), SIGSTOP), 0);
+    const auto asked = std::chrono::steady_clock::now();
+    const auto windows = test_x::offThread([&] { return bus->windows(pid); });
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s) << "within the reader's bound";
+    EXPECT_EQ(windows, std::nullopt) << "could not read, which is not \"no windows\"";
+    EXPECT_EQ(test_x::offThread([&] { return bus->probe(pid); }), platform::AccessibleProbe::unanswered);
+    AccessibilityHealthCheck health(AccessibilityHealthCheck::live(bus));
+    EXPECT_EQ(test_x::offThread([&] { return health.excluded(pid, std::string("Peer")); }), std::nullopt)
+        << "a program that does not answer is not shut out";
+
+    ASSERT_EQ(kill(peer.pid(), SIGCONT), 0);
+    EXPECT_TRUE(pumpUntil(shown, 15000ms)) << "read again once it goes on";
 }
 
 } // namespace

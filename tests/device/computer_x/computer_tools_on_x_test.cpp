@@ -127,10 +127,14 @@ struct ToolsOnX : ::testing::Test {
             const auto list = test_x::offThread([&] { return windows->windows(); });
             return !list.empty() && list.front().pid == ::getpid() && list.front().title == "Tools test";
         })) << "the test window is in front";
-        if (!test_x::offThread([&] { return bus->available(); }))
+        if (!test_x::offThread([&] { return bus->available(); }).value_or(false))
             GTEST_SKIP() << "the accessibility bus does not answer";
-        if (!pumpUntil([&] { return !test_x::offThread([&] { return bus->windows(::getpid()); }).empty(); },
-                       15000ms))
+        if (!pumpUntil(
+                [&] {
+                    const auto shown = test_x::offThread([&] { return bus->windows(::getpid()); });
+                    return shown && !shown->empty();
+                },
+                15000ms))
             GTEST_SKIP() << "the test window is not on the accessibility bus";
         pump(200ms);
     }
