@@ -423,23 +423,29 @@ public:
         });
     }
     bool exists() override {
-        return ask([this, self = shared_from_this()] {
-            readLimit();
-            Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
-            if (states && atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT)) {
-                return false;
-            }
-            GError* error = nullptr;
-            const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
-            if (error) {
-                // Only an answer that the object is unknown means it is gone; a slow answer does not.
-                const bool unknown = error->message && std::string_view(error->message).find("nknown") !=
-                                                           std::string_view::npos;
-                g_error_free(error);
-                return !unknown;
-            }
-            return r != ATSPI_ROLE_INVALID;
-        });
+        // Not read in time is no answer that it is gone.
+        return readOr(
+            [this, self = shared_from_this()] {
+                readLimit();
+                GError* error = nullptr;
+                const AtspiRole r = atspi_accessible_get_role(a_.p, &error);
+                if (error) {
+                    // Only an answer that the object or its program is gone means it is; a slow one does not.
+                    const std::string_view message(error->message ? error->message : "");
+                    const bool gone = message.find("nknown") != std::string_view::npos ||
+                                      message.find("no longer exists") != std::string_view::npos;
+                    g_error_free(error);
+                    return !gone;
+                }
+                if (r == ATSPI_ROLE_INVALID) {
+                    return false;
+                }
+                // Asked of a program that answers: libatspi also says "defunct" for a state set it could
+                // not read.
+                Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a_.p));
+                return !(states && atspi_state_set_contains(states.p, ATSPI_STATE_DEFUNCT));
+            },
+            true);
     }
     std::optional<std::string> selectedText() override {
         return fromText([](Ref<AtspiText>& text) -> std::optional<std::string> {

@@ -402,7 +402,8 @@ TEST_F(ReadersOnX, TheElementUnderAPointAPressAndAMarkedBackgroundPicture) {
 }
 
 // Another program on the accessibility bus that stops (SIGSTOP) while it is read: the reader answers "could
-// not read", not "no windows", within its bound, and reads it again once it goes on.
+// not read", not "no windows" nor "gone", within its bound, reads it again once it goes on, and tells its
+// window gone once it ends.
 TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoesOn) {
     if (!desktop().missing.empty())
         GTEST_SKIP() << desktop().missing;
@@ -424,6 +425,7 @@ TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoes
         return windows && !windows->empty();
     };
     ASSERT_TRUE(pumpUntil(shown, 15000ms)) << "the peer's window is on the bus";
+    const auto window = test_x::offThread([&] { return bus->windows(pid); })->front();
 
     ASSERT_EQ(kill(peer.pid(), SIGSTOP), 0);
     const auto asked = std::chrono::steady_clock::now();
@@ -431,12 +433,17 @@ TEST(PeerOnX, AProgramStoppedWhileItIsReadCouldNotBeReadAndIsReadAgainOnceItGoes
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s) << "within the reader's bound";
     EXPECT_EQ(windows, std::nullopt) << "could not read, which is not \"no windows\"";
     EXPECT_EQ(test_x::offThread([&] { return bus->probe(pid); }), platform::AccessibleProbe::unanswered);
+    EXPECT_TRUE(test_x::offThread([&] { return window->exists(); })) << "not answering is not gone";
     AccessibilityHealthCheck health(AccessibilityHealthCheck::live(bus));
     EXPECT_EQ(test_x::offThread([&] { return health.excluded(pid, std::string("Peer")); }), std::nullopt)
         << "a program that does not answer is not shut out";
 
     ASSERT_EQ(kill(peer.pid(), SIGCONT), 0);
     EXPECT_TRUE(pumpUntil(shown, 15000ms)) << "read again once it goes on";
+    EXPECT_TRUE(test_x::offThread([&] { return window->exists(); }));
+    peer.stop();
+    EXPECT_TRUE(pumpUntil([&] { return !test_x::offThread([&] { return window->exists(); }); }, 5000ms))
+        << "gone with its program";
 }
 
 } // namespace
