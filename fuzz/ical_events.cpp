@@ -1,7 +1,7 @@
 // Calendar texts as a calendar service hands them: every occurrence of an event lies in the asked window
 // (two days or 400), comes once and in order, and within the cap, however often the event recurs (each walked
 // a bounded number of pieces), its texts UTF-8; a task's due time is an instant or none; the text folded
-// anywhere reads as it does unfolded.
+// anywhere reads as it does unfolded; windows that overlap give the same occurrences where they overlap.
 #include "base/text/utf8.hpp"
 #include "fuzz/support/expansion.hpp"
 #include "fuzz/support/target.hpp"
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace tandro;
@@ -43,6 +44,27 @@ TANDRO_FUZZ_TARGET(ical_events) {
             }
         });
     }
+    // Windows that overlap give the same occurrences where they overlap, each read whole (not cut short, not
+    // full): its exceptions are read alike, wherever a window begins.
+    const auto laterFrom = from + std::chrono::hours(24);
+    platform::ical::eachComponent(text, false, [&](_ICalComponent* event) {
+        bool cut = false;
+        const auto early =
+            platform::ical::occurrences(event, "fuzz", from, twoDays, fuzz::boundedExpansion(cap, cut));
+        const auto late = platform::ical::occurrences(
+            event, "fuzz", laterFrom, laterFrom + std::chrono::hours(48), fuzz::boundedExpansion(cap, cut));
+        if (cut || early.size() >= cap || late.size() >= cap)
+            return;
+        const auto overlapping = [&](const std::vector<platform::CalendarEvent>& found) {
+            std::vector<std::pair<WallTime, WallTime>> out;
+            for (const auto& one : found)
+                if (one.end >= laterFrom && one.start <= twoDays)
+                    out.emplace_back(one.start, one.end);
+            return out;
+        };
+        fuzz::require(overlapping(early) == overlapping(late),
+                      "overlapping windows give the same occurrences where they overlap");
+    });
     platform::ical::eachComponent(text, true,
                                   [](_ICalComponent* task) { (void)platform::ical::reminder(task, "fuzz"); });
     // Folded every few octets, as an exporter folds at 75 wherever that falls (between a backslash and what

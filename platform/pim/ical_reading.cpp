@@ -2,6 +2,7 @@
 
 #include "platform/pim/rule_walk.hpp"
 
+#include "base/log/logger.hpp"
 #include "base/text/utf8.hpp"
 #include "base/time/time_zone.hpp"
 
@@ -250,8 +251,88 @@ bool written(ICalTime* time) {
            i_cal_time_get_second(time) <= 60;
 }
 
-/// The occurrences of a rule with a count that are read at most: its first ones.
-constexpr int countedKept = 10000;
+const log::Logger& calendarLog() {
+    static const log::Logger logger("tandro", "calendar");
+    return logger;
+}
+
+/// Whether a note of `key` is the first in the process (a few hundred kept: a calendar read again and again
+/// notes each of its forms once).
+bool firstNote(const std::string& key) {
+    // Never destroyed: a reader the read stopped waiting for may still note a form as the program ends.
+    static auto* mutex = new std::mutex;
+    static auto* noted = new std::set<std::string>;
+    const std::lock_guard lock(*mutex);
+    if (noted->size() >= 512)
+        noted->clear();
+    return noted->insert(key).second;
+}
+
+/// Upper case ASCII, as a rule's names and values are compared.
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+/// A rule of its own, read from its property's text while the property lives: libical-glib's rule of a
+/// property is a bare copy whose RSCALE text the property owns and frees with it. RSCALE=GREGORIAN (RFC
+/// 7529's default calendar) reads as the rule without it, its SKIP with it; a rule of another calendar is
+/// none, noted in the log, and so is one naming a leap month. `kind` names it in the notes.
+ICalRecurrence* ownRule(ICalProperty* line, const char* kind) {
+    gchar* value = i_cal_property_get_value_as_string(line);
+    if (!value)
+        return nullptr;
+    const std::string text = value;
+    g_free(value);
+    std::string kept, scale, skip;
+    bool leapMonth = false;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find(';', from), text.size());
+        const std::string_view part(text.data() + from, end - from);
+        from = end + 1;
+        const std::size_t equals = part.find('=');
+        const std::string name = upper(part.substr(0, equals));
+        const std::string_view said = equals == std::string_view::npos ? "" : part.substr(equals + 1);
+        if (name == "RSCALE") {
+            scale = upper(said);
+            continue;
+        }
+        if (name == "SKIP") {
+            skip = upper(said);
+            continue;
+        }
+        if (name == "BYMONTH" && upper(said).find('L') != std::string::npos)
+            leapMonth = true;
+        if (part.empty())
+            continue;
+        if (!kept.empty())
+            kept += ';';
+        kept += part;
+    }
+    if (!scale.empty() && scale != "GREGORIAN") {
+        if (firstNote(std::string(kind) + " calendar " + scale))
+            calendarLog().notice("a calendar %{public}s of the %{public}s calendar is left out: only the "
+                                 "Gregorian calendar's rules are read",
+                                 kind, scale);
+        return nullptr;
+    }
+    if (leapMonth) {
+        if (firstNote(std::string(kind) + " leap month"))
+            calendarLog().notice(
+                "a calendar %{public}s of leap months is left out: the Gregorian calendar has "
+                "none",
+                kind);
+        return nullptr;
+    }
+    if (!skip.empty() && skip != "OMIT" && firstNote(std::string(kind) + " skip " + skip))
+        calendarLog().notice("a calendar %{public}s with SKIP=%{public}s is read without its days that do "
+                             "not exist",
+                             kind, skip);
+    return i_cal_recurrence_new_from_string(kept.c_str());
+}
 
 /// How many steps of its walk (`walkStep`) libical walks a rule with a count at most, from its start: it is
 /// walked in one go (its count runs from its start), and a rule that seldom or never falls would be walked
@@ -266,8 +347,8 @@ bool listed(ICalRecurrence* rule, RuleList at) {
     return at(rule, 0) != I_CAL_RECURRENCE_ARRAY_MAX;
 }
 
-/// A rule's parts as the walk of its own reads them; none for a rule of another calendar's (RSCALE, a leap
-/// month) or of no frequency the walk knows.
+/// A rule's parts as the walk of its own reads them (its own rule, see `ownRule`); none for a rule of a month
+/// or a weekday the walk does not know, or of no frequency it knows.
 std::optional<RuleParts> partsOf(ICalRecurrence* rule) {
     RuleParts out;
     switch (i_cal_recurrence_get_freq(rule)) {
@@ -295,11 +376,6 @@ std::optional<RuleParts> partsOf(ICalRecurrence* rule) {
     default:
         return std::nullopt;
     }
-    gchar* written = i_cal_recurrence_to_string(rule);
-    const bool otherCalendar = written && std::string_view(written).find("RSCALE") != std::string_view::npos;
-    g_free(written);
-    if (otherCalendar)
-        return std::nullopt;
     out.interval = std::max<std::int64_t>(1, i_cal_recurrence_get_interval(rule));
     const auto list = [rule](RuleList at, guint size, std::vector<int>& into) {
         for (guint i = 0; i < size; ++i) {
@@ -786,63 +862,111 @@ struct RuleEnd {
     bool any() const { return face || instant; }
 };
 
-/// The EXRULEs of an event that the walk reads, taken off it and asked of every occurrence however its rule
-/// was expanded (by libical or by the walk), so that both leave out the same ones. Each gives what the walk
-/// of it gives from the event's start (the start only where the rule gives it), its count counting those.
-class ExceptionRules {
+/// The day of a face (days since 1970, counted down before it).
+std::int64_t dayOfFace(std::int64_t face) {
+    return face >= 0 ? face / 86400 : -((-face + 86399) / 86400);
+}
+
+/// An event's exceptions (its EXDATEs and EXRULEs), every one taken off it and asked of every occurrence
+/// however its rule was expanded (by libical or by the walk), so that both leave out the same ones: an
+/// EXDATE's instant (read as the event's other times are), a whole-day EXDATE's occurrences on that day in
+/// the event's zone, and what the walk of an EXRULE gives from the event's start (the start only where the
+/// rule gives it), its count counting those. An EXRULE of a form the walk does not read (RFC 5545 gives it
+/// no reading) or of another calendar leaves nothing out, with a note in the log.
+class Exceptions {
 public:
-    /// None when the event has no start to walk from (its EXRULEs are left to libical then).
-    ExceptionRules(ICalComponent* component, ICalTime* first) {
-        if (!first || i_cal_time_is_null_time(first) || !written(first))
-            return;
+    /// `first`: the event's start, none when it has none to walk from.
+    Exceptions(ICalComponent* component, ICalTime* first, Zones& zones) {
+        if (first && !i_cal_time_is_null_time(first) && written(first)) {
+            first_ = i_cal_time_clone(first);
+            startFace_ = faceSeconds(first);
+        }
         std::vector<ICalProperty*> taken;
+        for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY); line;
+             line = i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY)) {
+            taken.push_back(line);
+            ICalTime* time = i_cal_property_get_exdate(line);
+            if (!time || i_cal_time_is_null_time(time) || !written(time)) {
+                if (time)
+                    g_object_unref(time);
+                continue;
+            }
+            if (i_cal_time_is_date(time)) {
+                days_.insert(dayOfFace(faceSeconds(time)));
+                g_object_unref(time);
+                continue;
+            }
+            if (ICalParameter* tzid = i_cal_property_get_first_parameter(line, I_CAL_TZID_PARAMETER)) {
+                if (!i_cal_time_is_utc(time))
+                    if (ICalTimezone* zone = zones.named(i_cal_parameter_get_tzid(tzid)))
+                        i_cal_time_set_timezone(time, zone);
+                g_object_unref(tzid);
+            }
+            instants_.insert(zonedSeconds(time));
+            g_object_unref(time);
+        }
         for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_EXRULE_PROPERTY); line;
              line = i_cal_component_get_next_property(component, I_CAL_EXRULE_PROPERTY)) {
-            ICalRecurrence* rule = i_cal_property_get_exrule(line);
-            auto parts = rule ? partsOf(rule) : std::nullopt;
+            taken.push_back(line);
+            ICalRecurrence* rule = ownRule(line, "exception rule");
+            if (!rule)
+                continue;
+            const auto parts = partsOf(rule);
             if (parts && walkable(*parts)) {
-                taken.push_back(line);
                 // One that never falls leaves nothing out.
-                if (!noDayPasses(*parts))
+                if (first_ && !noDayPasses(*parts))
                     rules_.push_back({*parts, std::max(0, i_cal_recurrence_get_count(rule)), RuleEnd(rule)});
-            } else {
-                g_object_unref(line);
+            } else if (!(parts && noDayPasses(*parts)) && firstNote("exception rule form")) {
+                calendarLog().notice("a calendar exception rule of parts its frequency does not take is read "
+                                     "as leaving nothing out");
             }
-            if (rule)
-                g_object_unref(rule);
+            g_object_unref(rule);
         }
         for (ICalProperty* line : taken) {
             i_cal_component_remove_property(component, line);
             g_object_unref(line);
         }
-        if (!rules_.empty()) {
-            first_ = i_cal_time_clone(first);
-            startFace_ = faceSeconds(first);
-        }
     }
-    ~ExceptionRules() {
+    ~Exceptions() {
         if (first_)
             g_object_unref(first_);
     }
-    ExceptionRules(const ExceptionRules&) = delete;
-    ExceptionRules& operator=(const ExceptionRules&) = delete;
+    Exceptions(const Exceptions&) = delete;
+    Exceptions& operator=(const Exceptions&) = delete;
 
-    /// Whether one of them gives the occurrence starting at `start` (seconds since 1970). Asked mostly in
-    /// rising order: each walk goes on from the last question, and only one asked earlier starts it again.
+    /// Whether they leave out the occurrence starting at `start` (seconds since 1970). Asked mostly in rising
+    /// order: each rule's walk goes on from the last question, and only one asked earlier starts it again.
     bool exclude(std::int64_t start) {
+        if (instants_.contains(start) || (!days_.empty() && days_.contains(dayOfFace(faceAt(start)))))
+            return true;
+        return excludedByRule(start);
+    }
+
+private:
+    /// The event's zone (that of its start; floating times and days in the local one), none in UTC.
+    ICalTimezone* zone() const {
+        if (first_ && i_cal_time_is_utc(first_))
+            return nullptr;
+        ICalTimezone* lent =
+            first_ && !i_cal_time_is_date(first_) ? i_cal_time_get_timezone(first_) : nullptr;
+        return lent ? lent : localZone();
+    }
+
+    /// The clock face of an instant in the event's zone.
+    std::int64_t faceAt(std::int64_t start) const {
+        ICalTimezone* in = zone();
+        return in ? start + offsetAt(in, start) : start;
+    }
+
+    bool excludedByRule(std::int64_t start) {
         if (rules_.empty())
             return false;
         // The faces that may name the start: by the offset there, and by the one before a change just past.
-        std::int64_t faces[2] = {start, start};
-        if (!i_cal_time_is_utc(first_) && !i_cal_time_is_date(first_)) {
-            ICalTimezone* lent = i_cal_time_get_timezone(first_);
-            ICalTimezone* zone = lent ? lent : localZone();
-            faces[0] = start + offsetAt(zone, start);
-            faces[1] = start + offsetAt(zone, start - 3 * 3600);
+        std::int64_t faces[2] = {faceAt(start), faceAt(start)};
+        if (ICalTimezone* in = zone(); in && !i_cal_time_is_date(first_)) {
+            faces[1] = start + offsetAt(in, start - 3 * 3600);
             if (faces[1] < faces[0])
                 std::swap(faces[0], faces[1]);
-        } else if (i_cal_time_is_date(first_)) {
-            faces[0] = faces[1] = start + offsetAt(localZone(), start);
         }
         for (const std::int64_t face : faces)
             if (instantOf(face) == start)
@@ -852,7 +976,6 @@ public:
         return false;
     }
 
-private:
     struct Walked {
         RuleParts parts;
         int count;
@@ -905,6 +1028,9 @@ private:
 
     ICalTime* first_ = nullptr;
     std::int64_t startFace_ = 0;
+    std::set<std::int64_t> instants_;
+    /// As faces' days.
+    std::set<std::int64_t> days_;
     std::vector<Walked> rules_;
 };
 
@@ -922,10 +1048,8 @@ struct Expanding {
     const Expansion* expansion;
     /// The occurrences walked over, by every rule of the event.
     std::size_t* walked;
-    /// The starts its EXDATEs leave out.
-    const std::set<WallTime>* excluded;
-    /// And its EXRULEs the walk reads.
-    ExceptionRules* exceptions;
+    /// Its EXDATEs and EXRULEs.
+    Exceptions* exceptions;
     /// The read is over, or the event has had its share.
     bool stopped = false;
     /// A start moved on that is no occurrence.
@@ -964,46 +1088,12 @@ gboolean addOccurrence(ICalComponent*, ICalTime* start, ICalTime*, gpointer data
     if (!found || found->end < expanding->from || found->start > expanding->to)
         return TRUE;
     if ((expanding->seenBefore && found->start < *expanding->seenBefore) ||
-        (expanding->seenFrom && found->start >= *expanding->seenFrom) ||
-        expanding->excluded->contains(found->start) || found->start == expanding->notOne ||
+        (expanding->seenFrom && found->start >= *expanding->seenFrom) || found->start == expanding->notOne ||
         expanding->exceptions->exclude(toTimeT(found->start)))
         return TRUE;
     expanding->out->push_back(std::move(*found));
     --expanding->left;
     return TRUE;
-}
-
-/// The starts a component's EXDATEs at a time of day leave out, each read as its other times are; those
-/// EXDATEs are taken off it. (The library matches them by its own reading of the times, so one in UTC missed
-/// the occurrence it names on the night the clocks go back.) EXDATEs of whole days are left to the library.
-std::set<WallTime> takenExceptions(ICalComponent* component, Zones& zones) {
-    std::set<WallTime> out;
-    std::vector<ICalProperty*> taken;
-    for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY); line;
-         line = i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY)) {
-        ICalTime* time = i_cal_property_get_exdate(line);
-        if (!time || i_cal_time_is_date(time) || i_cal_time_is_null_time(time) || !written(time)) {
-            if (time)
-                g_object_unref(time);
-            g_object_unref(line);
-            continue;
-        }
-        if (ICalParameter* tzid = i_cal_property_get_first_parameter(line, I_CAL_TZID_PARAMETER)) {
-            if (!i_cal_time_is_utc(time))
-                if (ICalTimezone* zone = zones.named(i_cal_parameter_get_tzid(tzid)))
-                    i_cal_time_set_timezone(time, zone);
-            g_object_unref(tzid);
-        }
-        if (const auto start = instant(time))
-            out.insert(*start);
-        g_object_unref(time);
-        taken.push_back(line);
-    }
-    for (ICalProperty* line : taken) {
-        i_cal_component_remove_property(component, line);
-        g_object_unref(line);
-    }
-    return out;
 }
 
 /// Gives every TZID of the component the name its zone is stepped under (see `Zones::stepping`).
@@ -1055,8 +1145,7 @@ struct Event {
     std::int64_t origin;
     const Expansion* expansion;
     std::size_t* walked;
-    const std::set<WallTime>* excluded;
-    ExceptionRules* exceptions;
+    Exceptions* exceptions;
     /// Its times are in a zone whose clocks may change (not in UTC).
     bool zoned;
     /// Its start in the zone its TZID names.
@@ -1118,35 +1207,31 @@ void endBy(ICalComponent* work, ICalRecurrence* rule, ICalTime* own, ICalTime* s
 /// What the walk of a rule looks at in one piece.
 constexpr std::int64_t pieceBudget = 20000;
 
-/// The day of a face (days since 1970, counted down before it).
-std::int64_t dayOfFace(std::int64_t face) {
-    return face >= 0 ? face / 86400 : -((-face + 86399) / 86400);
-}
-
-/// The days whole-day EXDATEs leave out, as faces' days.
-std::set<std::int64_t> excludedDays(ICalComponent* component) {
-    std::set<std::int64_t> out;
-    for (ICalProperty* line = i_cal_component_get_first_property(component, I_CAL_EXDATE_PROPERTY); line;
-         line = i_cal_component_get_next_property(component, I_CAL_EXDATE_PROPERTY)) {
-        if (ICalTime* time = i_cal_property_get_exdate(line)) {
-            if (i_cal_time_is_date(time) && written(time))
-                out.insert(dayOfFace(faceSeconds(time)));
-            g_object_unref(time);
-        }
-        g_object_unref(line);
-    }
-    return out;
-}
-
 std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
                                     std::size_t cap, bool& stopped);
+
+/// Two lists of occurrences together, in order, each start once, the first `cap` of them.
+std::vector<CalendarEvent> mergedOnce(std::vector<CalendarEvent> a, std::vector<CalendarEvent> b,
+                                      std::size_t cap) {
+    std::vector<CalendarEvent> both;
+    both.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()), std::back_inserter(both),
+               [](const CalendarEvent& x, const CalendarEvent& y) { return x.start < y.start; });
+    both.erase(std::unique(both.begin(), both.end(),
+                           [](const CalendarEvent& x, const CalendarEvent& y) { return x.start == y.start; }),
+               both.end());
+    if (both.size() > cap)
+        both.resize(cap);
+    return both;
+}
 
 /// The occurrences of `event.base` with a rule the walk reads, walked here piece by piece within `expanded`'s
 /// bounds and shares, as RFC 5545 reads it; its start and RDATEs are still libical's.
 std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, const RuleParts& parts,
                                       WallTime from, WallTime to, std::size_t cap, bool& stopped) {
     std::vector<CalendarEvent> out = expanded(event, nullptr, from, to, cap, stopped);
-    const int count = std::min(i_cal_recurrence_get_count(rule), countedKept);
+    const int count = i_cal_recurrence_get_count(rule);
     const RuleEnd end(rule);
     // Read as libical reads it: a rule with both a count and an end gives its start alone.
     if (stopped || (count > 0 && end.any()))
@@ -1160,7 +1245,6 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
     // A count runs from the start; else the walk goes straight to the window.
     if (count == 0)
         walk.seek(plus(plus(windowFrom, -event.length.total()), -faceSpare));
-    const std::set<std::int64_t> days = excludedDays(event.base);
     std::int64_t left = count > 0 ? count - 1 : std::numeric_limits<std::int64_t>::max();
     std::vector<CalendarEvent> found;
     bool over = false;
@@ -1196,8 +1280,7 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
                 over = true;
                 break;
             }
-            if (!one || one->end < from || one->start > to || event.excluded->contains(one->start) ||
-                days.contains(dayOfFace(*face)) || event.exceptions->exclude(toTimeT(one->start)))
+            if (!one || one->end < from || one->start > to || event.exceptions->exclude(toTimeT(one->start)))
                 continue;
             found.push_back(std::move(*one));
             if (found.size() >= cap) {
@@ -1206,18 +1289,10 @@ std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, 
             }
         }
     }
-    std::vector<CalendarEvent> both;
-    both.reserve(out.size() + found.size());
-    std::merge(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()),
-               std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
-               std::back_inserter(both),
-               [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
-    both.erase(std::unique(both.begin(), both.end(),
-                           [](const CalendarEvent& a, const CalendarEvent& b) { return a.start == b.start; }),
-               both.end());
-    if (both.size() > cap)
-        both.resize(cap);
-    return both;
+    if (stopped && !over && count > 0 && firstNote("counted share"))
+        calendarLog().notice("a counted calendar rule was walked as far as its share of the read allowed: "
+                             "its occurrences after that are not read");
+    return mergedOnce(std::move(out), std::move(found), cap);
 }
 
 /// The occurrences of `event.base` with one rule (or none) that overlap [from, to], in order, at most `cap`;
@@ -1232,8 +1307,6 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     std::vector<CalendarEvent> out;
     ICalComponent* work = i_cal_component_clone(event.base);
     if (rule) {
-        if (i_cal_recurrence_get_count(rule) > countedKept)
-            i_cal_recurrence_set_count(rule, countedKept);
         i_cal_component_take_property(work, i_cal_property_new_rrule(rule));
     }
     const std::int64_t length = event.length.total();
@@ -1264,10 +1337,12 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
     if (rule && startValue && !ownUntil && i_cal_recurrence_get_count(rule) > 0) {
         const std::int64_t walk = walkStep(rule);
         const std::int64_t windowEnd = plus(windowTo, 86400 + 7200);
-        const std::int64_t reach = plus(windowEnd, -event.origin) / walk > countedWalk
-                                       ? plus(event.origin, times(walk, countedWalk))
-                                       : windowEnd;
+        const bool far = plus(windowEnd, -event.origin) / walk > countedWalk;
+        const std::int64_t reach = far ? plus(event.origin, times(walk, countedWalk)) : windowEnd;
         if (!countSpentBy(rule, startValue, reach)) {
+            if (far && firstNote("counted walk"))
+                calendarLog().notice("a counted calendar rule is read only as far as its walk's budget from "
+                                     "its start reaches, short of the window");
             i_cal_recurrence_set_count(rule, 0);
             ownUntil = utcTime(reach);
             i_cal_recurrence_set_until(rule, ownUntil);
@@ -1310,7 +1385,6 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
                         cap,
                         event.expansion,
                         event.walked,
-                        event.excluded,
                         event.exceptions,
                         false,
                         std::nullopt};
@@ -1447,7 +1521,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     bool ruled = false;
     for (ICalProperty* line = i_cal_component_get_first_property(base, I_CAL_RRULE_PROPERTY); line;
          line = i_cal_component_get_next_property(base, I_CAL_RRULE_PROPERTY)) {
-        ICalRecurrence* rule = i_cal_property_get_rrule(line);
+        ICalRecurrence* rule = ownRule(line, "rule");
         g_object_unref(line);
         const auto frequency = rule ? i_cal_recurrence_get_freq(rule) : I_CAL_NO_RECURRENCE;
         const bool readable = frequency >= I_CAL_SECONDLY_RECURRENCE && frequency <= I_CAL_YEARLY_RECURRENCE;
@@ -1496,19 +1570,18 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
     }
     removeAll(base, I_CAL_DTEND_PROPERTY);
     removeAll(base, I_CAL_DURATION_PROPERTY);
-    const std::set<WallTime> excluded = takenExceptions(base, zones);
     // Read alike whichever way each rule is expanded.
-    ExceptionRules exceptionRules(base, started ? first : nullptr);
+    Exceptions exceptions(base, started ? first : nullptr, zones);
     renameZones(base, zones);
     // A rule needs a start to count from.
     if (!((ruled && !started) || endless)) {
         const CalendarEvent shared = facts(event, calendar);
         std::size_t walked = 0;
         bool stopped = false;
-        const Event expanding{
-            base,       &zones,  &shared,   length,          origin,
-            &expansion, &walked, &excluded, &exceptionRules, first && !i_cal_time_is_utc(first),
-            first};
+        const Event expanding{base,    &zones,      &shared,
+                              length,  origin,      &expansion,
+                              &walked, &exceptions, first && !i_cal_time_is_utc(first),
+                              first};
         if (rules.empty())
             out = expanded(expanding, nullptr, from, to, expansion.cap, stopped);
         WallTime bound = to;
@@ -1517,19 +1590,7 @@ std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string&
                 break;
             auto found = expanded(expanding, rule, from, bound, expansion.cap, stopped);
             // The rules' occurrences together, in order, each start once, the first `cap` of them.
-            std::vector<CalendarEvent> both;
-            both.reserve(out.size() + found.size());
-            std::merge(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()),
-                       std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
-                       std::back_inserter(both),
-                       [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
-            both.erase(std::unique(
-                           both.begin(), both.end(),
-                           [](const CalendarEvent& a, const CalendarEvent& b) { return a.start == b.start; }),
-                       both.end());
-            if (both.size() > expansion.cap)
-                both.resize(expansion.cap);
-            out = std::move(both);
+            out = mergedOnce(std::move(out), std::move(found), expansion.cap);
             // Once full, a later rule's occurrences count only where they come before the last one kept.
             if (out.size() >= expansion.cap && !out.empty())
                 bound = out.back().start;

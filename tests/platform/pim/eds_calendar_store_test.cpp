@@ -40,6 +40,48 @@ std::string fixedZone(const char* id, const char* offset) {
            "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
 }
 
+/// Each calendar's occurrences one read gave: their titles and starts.
+using ReadByCalendar = std::map<std::string, std::multiset<std::pair<std::string, std::string>>>;
+
+/// What reads made at once gave: each events read's occurrences and how long it took, and how many reminders
+/// each reminders read gave.
+struct ReadsAtOnce {
+    std::vector<ReadByCalendar> events;
+    std::vector<std::chrono::steady_clock::duration> took;
+    std::vector<std::size_t> reminders;
+};
+
+/// `reads` reads of the events in [from, to] and `reminderReads` of the open reminders of `lists`, all at
+/// once.
+ReadsAtOnce readAtOnce(CalendarStore& store, int reads, WallTime from, WallTime to, int reminderReads = 0,
+                       const std::vector<std::string>& lists = {}) {
+    ReadsAtOnce out{std::vector<ReadByCalendar>(reads),
+                    std::vector<std::chrono::steady_clock::duration>(reads),
+                    std::vector<std::size_t>(reminderReads)};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < reads; ++i)
+        readers.emplace_back([&, i] {
+            const auto started = std::chrono::steady_clock::now();
+            for (const auto& event : store.events(from, to))
+                out.events[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
+            out.took[i] = std::chrono::steady_clock::now() - started;
+        });
+    for (int i = 0; i < reminderReads; ++i)
+        readers.emplace_back([&, i] { out.reminders[i] = store.reminders(lists, false).size(); });
+    for (auto& reader : readers)
+        reader.join();
+    return out;
+}
+
+/// An event of each case, its uid and its title the case's, with the case's lines.
+template <class Case> std::vector<std::string> caseEvents(const std::vector<Case>& cases) {
+    std::vector<std::string> events;
+    for (const auto& c : cases)
+        events.push_back("BEGIN:VEVENT\r\nUID:" + c.uid + "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + c.uid +
+                         "\r\n" + c.lines + "END:VEVENT\r\n");
+    return events;
+}
+
 // The calendar store against a real Evolution Data Server on the test's private session bus (scripts/test
 // gives every run one with a fresh home): a calendar and a task list of its own are made, filled, read and
 // removed again.
@@ -128,6 +170,18 @@ struct EdsCalendarStoreTest : ::testing::Test {
             }
         g_object_unref(client);
         return done;
+    }
+    /// Fills a task list with one open task, and gives its id as the store lists it (none when it does not).
+    static std::vector<std::string> oneTaskList(ESource* tasks, CalendarStore& store, const char* title) {
+        if (!fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, {},
+                  {"BEGIN:VTODO\r\nUID:milk\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Milk\r\n"
+                   "DUE:20261203T180000Z\r\nEND:VTODO\r\n"}))
+            return {};
+        std::vector<std::string> ids;
+        for (const auto& list : store.reminderLists())
+            if (list.title == title)
+                ids.push_back(list.id);
+        return ids;
     }
     /// A client of a calendar or task list just made. A local one has nothing to connect to: no wait for
     /// it (its wait would run to the end).
@@ -743,11 +797,7 @@ TEST_F(EdsCalendarStoreTest, RuleFormsAreReadAsRfc5545ReadsThem) {
          "DTSTART;TZID=America/New_York:20271106T013030\r\nRRULE:FREQ=DAILY;BYSECOND=30;COUNT=3\r\n",
          {"2027-11-06T05:30:30Z", "2027-11-07T05:30:30Z", "2027-11-08T06:30:30Z"}},
     };
-    std::vector<std::string> events;
-    for (const auto& c : cases)
-        events.push_back("BEGIN:VEVENT\r\nUID:" + c.uid + "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + c.uid +
-                         "\r\n" + c.lines + "END:VEVENT\r\n");
-    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, events));
+    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, caseEvents(cases)));
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
     std::map<std::string, std::vector<std::string>> read;
     for (const auto& event : store->events(from, to))
@@ -784,36 +834,143 @@ TEST_F(EdsCalendarStoreTest, ReadsAtOnceKeepTheirSharesBesideCountedRulesThatNev
     }
     ASSERT_TRUE(fill(never, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, counted));
     ASSERT_TRUE(fill(ordinary, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, lunches));
-    ASSERT_TRUE(fill(tasks, E_CAL_CLIENT_SOURCE_TYPE_TASKS, {},
-                     {"BEGIN:VTODO\r\nUID:milk\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:Milk\r\n"
-                      "DUE:20261203T180000Z\r\nEND:VTODO\r\n"}));
     auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
-    std::vector<std::string> ids;
-    for (const auto& list : store->reminderLists())
-        if (list.title == "tandro counted tasks")
-            ids.push_back(list.id);
+    const auto ids = oneTaskList(tasks, *store, "tandro counted tasks");
     ASSERT_EQ(ids.size(), 1u);
     const WallTime from = at("2026-12-01T00:00:00Z");
-    constexpr int reads = 8;
-    constexpr int reminderReads = 4;
-    std::vector<std::map<std::string, std::multiset<std::pair<std::string, std::string>>>> read(reads);
-    std::vector<std::size_t> reminders(reminderReads);
-    std::vector<std::thread> readers;
-    for (int i = 0; i < reads; ++i)
-        readers.emplace_back([&, i] {
-            for (const auto& event : store->events(from, from + std::chrono::days(400)))
-                read[i][event.calendar].insert({event.title.value_or(""), shown(event.start)});
-        });
-    for (int i = 0; i < reminderReads; ++i)
-        readers.emplace_back([&, i] { reminders[i] = store->reminders(ids, false).size(); });
-    for (auto& reader : readers)
-        reader.join();
-    for (int i = 0; i < reads; ++i) {
-        EXPECT_EQ(read[i]["tandro counted never"], neverRead) << "read " << i;
-        EXPECT_EQ(read[i]["tandro counted ordinary"], ordinaryRead) << "read " << i;
+    auto read = readAtOnce(*store, 8, from, from + std::chrono::days(400), 4, ids);
+    for (std::size_t i = 0; i < read.events.size(); ++i) {
+        EXPECT_EQ(read.events[i]["tandro counted never"], neverRead) << "read " << i;
+        EXPECT_EQ(read.events[i]["tandro counted ordinary"], ordinaryRead) << "read " << i;
     }
-    for (int i = 0; i < reminderReads; ++i)
-        EXPECT_EQ(reminders[i], 1u) << "reminder read " << i;
+    for (std::size_t i = 0; i < read.reminders.size(); ++i)
+        EXPECT_EQ(read.reminders[i], 1u) << "reminder read " << i;
+}
+
+// Forms of RFC 7529's RSCALE, of exceptions and of counts read through the service, each against its reading
+// (RFC 5545 3.3.10, 3.8.5.1; EXRULE as RFC 2445 4.8.5.2 gives it), each in a window of its own:
+// RSCALE=GREGORIAN is the rule without it (an exception rule that never falls leaves nothing out, and ends),
+// another calendar's rule is left out; every exception is asked of every occurrence, however it was expanded;
+// a whole day left out is the event's day whatever the window; a count is read to its end past its 10,000th
+// occurrence.
+TEST_F(EdsCalendarStoreTest, RscaleExceptionAndCountFormsAreReadAsTheirRfcsReadThem) {
+    ASSERT_TRUE(computerZone);
+    ESource* calendar = source(E_SOURCE_EXTENSION_CALENDAR, "tandro rscale forms");
+    if (!calendar)
+        GTEST_SKIP() << "the registry would not make a test calendar";
+    struct Case {
+        std::string uid;
+        std::string lines;
+        const char* from;
+        const char* to;
+        std::vector<std::string> starts;
+    };
+    const std::string daily = "DTSTART:20251201T090000Z\r\nRRULE:FREQ=DAILY\r\n";
+    const std::vector<std::string> march = {"2026-03-01T09:00:00Z", "2026-03-02T09:00:00Z",
+                                            "2026-03-03T09:00:00Z"};
+    const std::string dayLeftOut = "DTSTART:20260307T153000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                                   "RDATE:20260307T100000Z\r\nEXDATE;VALUE=DATE:20260307\r\n";
+    const std::vector<std::string> afterTheDay = {"2026-03-08T15:30:00Z", "2026-03-09T15:30:00Z"};
+    const std::vector<Case> cases = {
+        {"never-minutes", daily + "EXRULE:RSCALE=GREGORIAN;FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30\r\n",
+         "2026-03-01T00:00:00Z", "2026-03-04T00:00:00Z", march},
+        {"never-seconds", daily + "EXRULE:RSCALE=GREGORIAN;FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\n",
+         "2026-03-01T00:00:00Z", "2026-03-04T00:00:00Z", march},
+        {"never-april-31", daily + "EXRULE:RSCALE=GREGORIAN;FREQ=MINUTELY;BYMONTHDAY=31;BYMONTH=4\r\n",
+         "2026-03-01T00:00:00Z", "2026-03-04T00:00:00Z", march},
+        {"gregorian-monthly",
+         "DTSTART:20241022T090000Z\r\nRRULE:RSCALE=GREGORIAN;FREQ=MONTHLY\r\n",
+         "2025-06-01T00:00:00Z",
+         "2025-10-01T00:00:00Z",
+         {"2025-06-22T09:00:00Z", "2025-07-22T09:00:00Z", "2025-08-22T09:00:00Z", "2025-09-22T09:00:00Z"}},
+        {"gregorian-exrule",
+         "DTSTART:20260302T090000Z\r\nRRULE:FREQ=DAILY;COUNT=10\r\n"
+         "EXRULE:RSCALE=GREGORIAN;FREQ=WEEKLY;BYDAY=MO,TH\r\n",
+         "2026-03-01T00:00:00Z",
+         "2026-03-15T00:00:00Z",
+         {"2026-03-03T09:00:00Z", "2026-03-04T09:00:00Z", "2026-03-06T09:00:00Z", "2026-03-07T09:00:00Z",
+          "2026-03-08T09:00:00Z", "2026-03-10T09:00:00Z", "2026-03-11T09:00:00Z"}},
+        {"hebrew",
+         "DTSTART:20260301T090000Z\r\nRRULE:RSCALE=HEBREW;FREQ=MONTHLY\r\n",
+         "2026-03-01T00:00:00Z",
+         "2026-06-01T00:00:00Z",
+         {"2026-03-01T09:00:00Z"}},
+        {"day-from-midnight", dayLeftOut, "2026-03-07T00:00:00Z", "2026-03-10T00:00:00Z", afterTheDay},
+        {"day-from-noon", dayLeftOut, "2026-03-07T12:00:00Z", "2026-03-10T00:00:00Z", afterTheDay},
+        {"count-15000",
+         "DTSTART:20000101T090000Z\r\nRRULE:FREQ=DAILY;COUNT=15000\r\n",
+         "2041-01-22T00:00:00Z",
+         "2041-01-28T00:00:00Z",
+         {"2041-01-22T09:00:00Z", "2041-01-23T09:00:00Z", "2041-01-24T09:00:00Z"}},
+    };
+    ASSERT_TRUE(fill(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, caseEvents(cases)));
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    for (const auto& c : cases) {
+        std::vector<std::string> read;
+        for (const auto& event : store->events(at(c.from), at(c.to)))
+            if (event.calendar == "tandro rscale forms" && event.title == c.uid)
+                read.push_back(shown(event.start));
+        EXPECT_EQ(read, c.starts) << c.uid;
+    }
+}
+
+// Eight calendars read at once, events and reminders, round after round, one of them holding events whose
+// RSCALE=GREGORIAN exception rules never fall: each such rule leaves nothing out and is never searched, so
+// every read gives every calendar whole within its limit, and no thread is left behind in the library.
+TEST_F(EdsCalendarStoreTest, EightCalendarsReadWholeBesideExceptionRulesThatNeverFall) {
+    ASSERT_TRUE(computerZone);
+    std::vector<std::string> titles;
+    for (int i = 0; i < 8; ++i)
+        titles.push_back("tandro eight " + std::to_string(i));
+    std::vector<ESource*> calendars;
+    for (const auto& title : titles)
+        if (ESource* made = source(E_SOURCE_EXTENSION_CALENDAR, title.c_str()))
+            calendars.push_back(made);
+    ESource* tasks = source(E_SOURCE_EXTENSION_TASK_LIST, "tandro eight tasks");
+    if (calendars.size() != titles.size() || !tasks)
+        GTEST_SKIP() << "the registry would not make the test calendars";
+    const auto vevent = [](const std::string& uid, const std::string& lines) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:" + uid + "\r\n" +
+               lines + "END:VEVENT\r\n";
+    };
+    std::map<std::string, std::multiset<std::pair<std::string, std::string>>> expected;
+    std::vector<std::string> never;
+    for (const char* exception :
+         {"FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30", "FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30",
+          "FREQ=MINUTELY;BYMONTHDAY=31;BYMONTH=4"}) {
+        const std::string uid = std::string("never ") + exception;
+        never.push_back(
+            vevent(uid, "DTSTART:20251201T090000Z\r\nRRULE:FREQ=DAILY\r\nEXRULE:RSCALE=GREGORIAN;" +
+                            std::string(exception) + "\r\n"));
+        expected[titles[0]].insert({{uid, "2026-12-01T09:00:00Z"}, {uid, "2026-12-02T09:00:00Z"}});
+    }
+    ASSERT_TRUE(fill(calendars[0], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {}, never));
+    for (std::size_t c = 1; c < calendars.size(); ++c) {
+        const std::string n = std::to_string(c);
+        ASSERT_TRUE(fill(calendars[c], E_CAL_CLIENT_SOURCE_TYPE_EVENTS, {},
+                         {vevent("lunch" + n, "DTSTART:20261201T120000Z\r\nDTEND:20261201T130000Z\r\n"
+                                              "RRULE:FREQ=DAILY;COUNT=2\r\n"),
+                          vevent("berlin" + n, "DTSTART;TZID=Europe/Berlin:20261201T100000\r\n")}));
+        expected[titles[c]] = {{"lunch" + n, "2026-12-01T12:00:00Z"},
+                               {"lunch" + n, "2026-12-02T12:00:00Z"},
+                               {"berlin" + n, "2026-12-01T09:00:00Z"}};
+    }
+    auto store = makeEdsCalendarStore(std::make_shared<test::Reachable>());
+    const auto ids = oneTaskList(tasks, *store, "tandro eight tasks");
+    ASSERT_EQ(ids.size(), 1u);
+    const WallTime from = at("2026-12-01T00:00:00Z");
+    for (int round = 0; round < 2; ++round) {
+        auto read = readAtOnce(*store, 6, from, from + std::chrono::hours(48), 2, ids);
+        for (std::size_t i = 0; i < read.events.size(); ++i) {
+            for (const auto& title : titles)
+                EXPECT_EQ(read.events[i][title], expected[title])
+                    << title << ", round " << round << ", read " << i;
+            // The read's limit, and a little for the threads to be started and the results gathered.
+            EXPECT_LT(read.took[i], std::chrono::seconds(21)) << "round " << round << ", read " << i;
+        }
+        for (std::size_t i = 0; i < read.reminders.size(); ++i)
+            EXPECT_EQ(read.reminders[i], 1u) << "round " << round << ", reminder read " << i;
+    }
 }
 
 } // namespace
