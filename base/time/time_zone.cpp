@@ -194,14 +194,19 @@ std::int64_t yearOf(std::int64_t instant) {
     return year;
 }
 
-// A rule's two changes in a year, in time order: when each falls, and whether daylight time begins there.
-std::array<std::pair<std::int64_t, bool>, 2> changesIn(std::int64_t year, const PosixZoneRule& rule) {
+// When a rule's daylight time begins and ends in a year (either may fall in another year: a day at 51:00).
+std::pair<std::int64_t, std::int64_t> changesOf(std::int64_t year, const PosixZoneRule& rule) {
     const auto& d = *rule.daylight;
-    std::array<std::pair<std::int64_t, bool>, 2> changes{
-        std::pair{changeDay(year, d.start) * secondsPerDay + d.start.time - rule.offset, true},
-        std::pair{changeDay(year, d.end) * secondsPerDay + d.end.time - d.offset, false}};
-    std::sort(changes.begin(), changes.end());
-    return changes;
+    return {changeDay(year, d.start) * secondsPerDay + d.start.time - rule.offset,
+            changeDay(year, d.end) * secondsPerDay + d.end.time - d.offset};
+}
+
+// Whether a rule keeps daylight time at an instant of a year (in UTC), as the C library reckons it: by that
+// year's two changes alone, daylight time between them, or outside them where it ends before it begins (in
+// the south).
+bool daylightIn(std::int64_t year, const PosixZoneRule& rule, std::int64_t instant) {
+    const auto [start, end] = changesOf(year, rule);
+    return start > end ? instant < end || instant >= start : instant >= start && instant < end;
 }
 
 // ICU's form of a change, when it has one: a day of the year counting February 29 has none after it.
@@ -235,15 +240,8 @@ std::pair<Period, Period> periodsOf(const PosixZoneRule& rule) {
 Period periodAt(const PosixZoneRule& rule, std::int64_t instant) {
     if (!rule.daylight)
         return {rule.name, rule.offset, 0};
-    bool daylight = false;
-    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
-    const std::int64_t year = yearOf(instant);
-    for (std::int64_t y = year - 1; y <= year + 1; ++y)
-        for (const auto& [at, toDaylight] : changesIn(y, rule))
-            if (at <= instant && at >= latest) {
-                latest = at;
-                daylight = toDaylight;
-            }
+    // The C library reckons every year before 1970 with the changes of 1970.
+    const bool daylight = daylightIn(std::max<std::int64_t>(1970, yearOf(instant)), rule, instant);
     const auto [standard, summer] = periodsOf(rule);
     return daylight ? summer : standard;
 }
@@ -311,13 +309,20 @@ public:
 private:
     static constexpr std::int64_t noChange = -(std::int64_t{1} << 62);
 
-    // The rule's changes of the years `from` to `to` after the last change, each at its local time before it.
+    // The rule's changes of the years `from` to `to` after the last change, as the C library reads each year
+    // (`daylightIn`): at the year's start, and at each of its changes that falls within it.
     void workOut(const PosixZoneRule& rule, const Period& standard, const Period& daylight, std::int64_t from,
                  std::int64_t to) {
-        for (std::int64_t y = std::max<std::int64_t>(from, 1900); y <= to; ++y)
-            for (const auto& [at, toDaylight] : changesIn(y, rule))
-                if (at > lastAt_)
-                    add(at, toDaylight ? daylight : standard);
+        for (std::int64_t y = std::max<std::int64_t>(from, 1900); y <= to; ++y) {
+            const std::int64_t first = daysFromCivil(y, 1, 1) * secondsPerDay;
+            const std::int64_t next = daysFromCivil(y + 1, 1, 1) * secondsPerDay;
+            const auto [start, end] = changesOf(y, rule);
+            std::array<std::int64_t, 3> points{first, start, end};
+            std::sort(points.begin(), points.end());
+            for (const std::int64_t at : points)
+                if (at >= first && at < next && at > lastAt_)
+                    add(at, daylightIn(y, rule, at) ? daylight : standard);
+        }
     }
 
     std::unique_ptr<icu::RuleBasedTimeZone> zone_;
@@ -333,8 +338,13 @@ std::unique_ptr<icu::TimeZone> zoneOf(const std::string& id, const PosixZoneRule
         return fixed.finish();
     }
     // The C library reckons the changes of every year before 1970 as those of 1970: until then the local time
-    // is the one its start has (daylight time all along in the south).
-    ZoneBuilder builder(id, periodAt(rule, 0));
+    // is the one before them (daylight time all along in the south), and changes where those of them that
+    // fall before 1970 do.
+    ZoneBuilder builder(id, periodAt(rule, firstFileTime));
+    const auto [start, end] = changesOf(1970, rule);
+    for (const std::int64_t at : {std::min(start, end), std::max(start, end)})
+        if (at < 0)
+            builder.add(at, periodAt(rule, at));
     builder.follow(rule, 1970);
     return builder.finish();
 }

@@ -515,7 +515,10 @@ TEST(HostTimeZone, TheCLibraryAgreesOnEveryForm) {
           "America/Coyhaique", "posixrules",
           // Offsets of a day and more, up to the C library's most, with and without daylight time.
           "EST24", "<-24>24", "<+24>-24", "<+245959>-24:59:59", "<-245959>24:59:59",
-          "AAA24BBB,M3.2.0,M11.1.0", "AAA-24BBB-24:59:59,J60,J300"}) {
+          "AAA24BBB,M3.2.0,M11.1.0", "AAA-24BBB-24:59:59,J60,J300",
+          // Daylight time beginning past the year's end (day 363 at 51:00: 1 January at 03:00), and ending
+          // before the year's start: each year read by its own changes alone, 1970 too.
+          "<56A>+15:06qseJ-1:45,363/51,J252", "AAA3BBB,J1/-30,J200"}) {
         agrees(tz);
     }
     // One rule without its days only: the C library reads a second one in the same process otherwise.
