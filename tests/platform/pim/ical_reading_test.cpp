@@ -911,5 +911,51 @@ TEST(ICalReading, RulesLimitedByTheHourAndFarCountsKeepTheirOccurrences) {
                                                 "2028-02-29T00:00:01Z"}));
 }
 
+// A whole day left out is that day of the event's own zone, for every occurrence however it was expanded (its
+// start, an RDATE, its rule's), whatever the window's start: the day of the event's clock face, not UTC's.
+TEST(ICalReading, AWholeDayLeftOutIsTheEventsDayInItsZone) {
+    const struct {
+        const char* name;
+        std::string lines;
+        const char* from;
+        std::vector<std::string> starts;
+    } cases[] = {
+        // Auckland is 13 hours ahead: its 7 March at 00:30 is 6 March in UTC.
+        {"zoned, from before the start",
+         "DTSTART;TZID=Pacific/Auckland:20260307T003000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+         "RDATE;TZID=Pacific/Auckland:20260307T200000\r\nEXDATE;VALUE=DATE:20260307\r\n",
+         "2026-03-06T00:00:00Z",
+         {"2026-03-07T11:30:00Z", "2026-03-08T11:30:00Z"}},
+        {"zoned, from after the start",
+         "DTSTART;TZID=Pacific/Auckland:20260307T003000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+         "RDATE;TZID=Pacific/Auckland:20260307T200000\r\nEXDATE;VALUE=DATE:20260307\r\n",
+         "2026-03-06T12:00:00Z",
+         {"2026-03-07T11:30:00Z", "2026-03-08T11:30:00Z"}},
+        {"in UTC, an RDATE of the day too",
+         "DTSTART:20260307T153000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20260307T100000Z\r\n"
+         "EXDATE;VALUE=DATE:20260307\r\n",
+         "2026-03-07T12:00:00Z",
+         {"2026-03-08T15:30:00Z", "2026-03-09T15:30:00Z"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> starts;
+        for (const auto& one : read(event(c.lines), at(c.from), at("2026-03-10T00:00:00Z")))
+            starts.push_back(shown(one.start));
+        EXPECT_EQ(starts, c.starts) << c.name;
+    }
+    // A day's event: its day left out, the others kept.
+    const auto days = [&](const std::string& more) {
+        std::vector<WallTime> out;
+        for (const auto& one :
+             read(event("DTSTART;VALUE=DATE:20260307\r\nRRULE:FREQ=DAILY;COUNT=3\r\n" + more),
+                  at("2026-03-05T00:00:00Z"), at("2026-03-12T00:00:00Z")))
+            out.push_back(one.start);
+        return out;
+    };
+    const auto all = days("");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(days("EXDATE;VALUE=DATE:20260308\r\n"), (std::vector<WallTime>{all[0], all[2]}));
+}
+
 } // namespace
 } // namespace tandro::platform
