@@ -1,6 +1,7 @@
 #include "platform/pim/ical_reading.hpp"
 
 #include "platform/pim/ical_exceptions.hpp"
+#include "platform/pim/ical_expansion.hpp"
 #include "platform/pim/ical_rule.hpp"
 #include "platform/pim/ical_time.hpp"
 #include "platform/pim/rule_walk.hpp"
@@ -400,8 +401,6 @@ void ReadZones::learn(const std::string& tzid, _ICalTimezone* zone) {
     state_->checked.erase(tzid);
 }
 
-namespace {
-
 /// The zones a calendar's TZIDs name: the calendar's own VTIMEZONE of that name, else the built-in zone of
 /// that name (or of its ending, after a vendor's prefix), else the one the calendar service matched to it
 /// before the read. None: the time is read as floating.
@@ -488,6 +487,41 @@ private:
     std::vector<ICalTimezone*> owned_;
 };
 
+std::optional<CalendarEvent> occurrenceAt(const CalendarEvent& shared, ICalTime* start,
+                                          const Length& length) {
+    // A day libical's rules give that the Gregorian calendar has not (29 February 1700) is no occurrence.
+    if (!written(start))
+        return std::nullopt;
+    const auto from = instant(start);
+    ICalTime* last = i_cal_time_clone(start);
+    move(last, length.face);
+    const auto to = fromTimeT(static_cast<time_t>(plus(zonedSeconds(last), length.exact)));
+    g_object_unref(last);
+    if (!from || !to)
+        return std::nullopt;
+    CalendarEvent out = shared;
+    out.start = *from;
+    out.end = std::max(*from, *to);
+    return out;
+}
+
+std::vector<CalendarEvent> mergedOnce(std::vector<CalendarEvent> a, std::vector<CalendarEvent> b,
+                                      std::size_t cap) {
+    std::vector<CalendarEvent> both;
+    both.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()), std::back_inserter(both),
+               [](const CalendarEvent& x, const CalendarEvent& y) { return x.start < y.start; });
+    both.erase(std::unique(both.begin(), both.end(),
+                           [](const CalendarEvent& x, const CalendarEvent& y) { return x.start == y.start; }),
+               both.end());
+    if (both.size() > cap)
+        both.resize(cap);
+    return both;
+}
+
+namespace {
+
 /// The VCALENDAR a component was read in, if any (the caller releases it).
 ICalComponent* calendarOf(ICalComponent* component) {
     ICalComponent* parent = i_cal_component_get_parent(component);
@@ -517,17 +551,6 @@ ICalTime* zonedTime(ICalComponent* component, ICalPropertyKind kind, ICalTime* (
     return time;
 }
 
-/// How long each occurrence lasts: a span on the clock face (days from date to date, a duration's days and
-/// weeks), then an exact one (from a start to an end time, a duration's hours and less).
-struct Length {
-    std::int64_t face = 0;
-    std::int64_t exact = 0;
-    std::int64_t total() const { return plus(face, exact); }
-};
-
-/// Faces lie less than this from the instants they name, in any zone and across summer time.
-constexpr std::int64_t faceSpare = 2 * 86400;
-
 struct Expanding {
     const CalendarEvent* shared;
     Length length;
@@ -549,26 +572,6 @@ struct Expanding {
     /// A start moved on that is no occurrence.
     std::optional<WallTime> notOne;
 };
-
-/// The occurrence starting at `start` (zoned as the expansion gives it); none when no instant holds either
-/// end. Its end is counted on from its start on the Gregorian calendar, not taken from libical.
-std::optional<CalendarEvent> occurrenceAt(const CalendarEvent& shared, ICalTime* start,
-                                          const Length& length) {
-    // A day libical's rules give that the Gregorian calendar has not (29 February 1700) is no occurrence.
-    if (!written(start))
-        return std::nullopt;
-    const auto from = instant(start);
-    ICalTime* last = i_cal_time_clone(start);
-    move(last, length.face);
-    const auto to = fromTimeT(static_cast<time_t>(plus(zonedSeconds(last), length.exact)));
-    g_object_unref(last);
-    if (!from || !to)
-        return std::nullopt;
-    CalendarEvent out = shared;
-    out.start = *from;
-    out.end = std::max(*from, *to);
-    return out;
-}
 
 gboolean addOccurrence(ICalComponent*, ICalTime* start, ICalTime*, gpointer data, GCancellable*, GError**) {
     auto* expanding = static_cast<Expanding*>(data);
@@ -630,22 +633,6 @@ CalendarEvent facts(ICalComponent* event, const std::string& calendar) {
     return base;
 }
 
-/// One event's expansion: its zones, what its occurrences share, their length, where it starts.
-struct Event {
-    ICalComponent* base;
-    Zones* zones;
-    const CalendarEvent* shared;
-    Length length;
-    std::int64_t origin;
-    const Expansion* expansion;
-    std::size_t* walked;
-    Exceptions* exceptions;
-    /// Its times are in a zone whose clocks may change (not in UTC).
-    bool zoned;
-    /// Its start in the zone its TZID names.
-    ICalTime* first;
-};
-
 /// Whether a counted rule's count is spent by `reach` (seconds since 1970), as libical walks it from `start`
 /// (read on its clock face, and so walked a little further, however far east its zone).
 bool countSpentBy(ICalRecurrence* rule, ICalTime* start, std::int64_t reach) {
@@ -698,99 +685,8 @@ void endBy(ICalComponent* work, ICalRecurrence* rule, ICalTime* own, ICalTime* s
     g_object_unref(line);
 }
 
-/// What the walk of a rule looks at in one piece.
-constexpr std::int64_t pieceBudget = 20000;
+} // namespace
 
-std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
-                                    std::size_t cap, bool& stopped);
-
-/// Two lists of occurrences together, in order, each start once, the first `cap` of them.
-std::vector<CalendarEvent> mergedOnce(std::vector<CalendarEvent> a, std::vector<CalendarEvent> b,
-                                      std::size_t cap) {
-    std::vector<CalendarEvent> both;
-    both.reserve(a.size() + b.size());
-    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
-               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()), std::back_inserter(both),
-               [](const CalendarEvent& x, const CalendarEvent& y) { return x.start < y.start; });
-    both.erase(std::unique(both.begin(), both.end(),
-                           [](const CalendarEvent& x, const CalendarEvent& y) { return x.start == y.start; }),
-               both.end());
-    if (both.size() > cap)
-        both.resize(cap);
-    return both;
-}
-
-/// The occurrences of `event.base` with a rule the walk reads, walked here piece by piece within `expanded`'s
-/// bounds and shares, as RFC 5545 reads it; its start and RDATEs are still libical's.
-std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, const RuleParts& parts,
-                                      WallTime from, WallTime to, std::size_t cap, bool& stopped) {
-    std::vector<CalendarEvent> out = expanded(event, nullptr, from, to, cap, stopped);
-    const int count = i_cal_recurrence_get_count(rule);
-    const RuleEnd end(rule);
-    // Read as libical reads it: a rule with both a count and an end gives its start alone.
-    if (stopped || (count > 0 && end.any()))
-        return out;
-    const auto& untilFace = end.face;
-    const auto& untilInstant = end.instant;
-    const std::int64_t startFace = faceSeconds(event.first);
-    RuleWalk walk(parts, startFace);
-    const std::int64_t windowFrom = toTimeT(from);
-    const std::int64_t lastFace = plus(toTimeT(to), faceSpare);
-    // A count runs from the start; else the walk goes straight to the window.
-    if (count == 0)
-        walk.seek(plus(plus(windowFrom, -event.length.total()), -faceSpare));
-    std::int64_t left = count > 0 ? count - 1 : std::numeric_limits<std::int64_t>::max();
-    std::vector<CalendarEvent> found;
-    bool over = false;
-    for (bool first = true; !over; first = false) {
-        // Its first piece is always walked, whatever its share.
-        const Expansion& bounds = *event.expansion;
-        if ((bounds.stop && bounds.stop()) ||
-            (!first && ((bounds.spent && bounds.spent()) || (bounds.pause && !bounds.pause())))) {
-            stopped = true;
-            break;
-        }
-        std::int64_t budget = pieceBudget;
-        while (true) {
-            const auto face = walk.next(budget);
-            if (!face) {
-                // A rule that seldom or never falls ends where its walk has passed the window (or its end).
-                over = !walk.spent() || walk.reach() > lastFace || (untilFace && walk.reach() > *untilFace);
-                break;
-            }
-            // The start is libical's, and counts as the first.
-            if (*face == startFace)
-                continue;
-            if (left-- == 0 || *face > lastFace || (untilFace && *face > *untilFace)) {
-                over = true;
-                break;
-            }
-            ICalTime* at = i_cal_time_clone(event.first);
-            setFace(at, *face);
-            auto one = occurrenceAt(*event.shared, at, event.length);
-            g_object_unref(at);
-            ++*event.walked;
-            if (one && untilInstant && toTimeT(one->start) > *untilInstant) {
-                over = true;
-                break;
-            }
-            if (!one || one->end < from || one->start > to || event.exceptions->exclude(toTimeT(one->start)))
-                continue;
-            found.push_back(std::move(*one));
-            if (found.size() >= cap) {
-                over = true;
-                break;
-            }
-        }
-    }
-    if (stopped && !over && count > 0 && firstNote("counted share"))
-        calendarLog().notice("a counted calendar rule was walked as far as its share of the read allowed: "
-                             "its occurrences after that are not read");
-    return mergedOnce(std::move(out), std::move(found), cap);
-}
-
-/// The occurrences of `event.base` with one rule (or none) that overlap [from, to], in order, at most `cap`;
-/// `stopped` turns true when the read or the event's share ended it.
 std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, WallTime from, WallTime to,
                                     std::size_t cap, bool& stopped) {
     // The walk of the rule's own reads it as RFC 5545 does, libical a few forms otherwise: every rule the
@@ -1000,8 +896,6 @@ std::vector<CalendarEvent> expanded(const Event& event, ICalRecurrence* rule, Wa
               out.end());
     return out;
 }
-
-} // namespace
 
 std::vector<CalendarEvent> occurrences(_ICalComponent* event, const std::string& calendar, WallTime from,
                                        WallTime to, const Expansion& expansion) {

@@ -1,0 +1,83 @@
+#include "platform/pim/ical_expansion.hpp"
+#include "platform/pim/ical_rule.hpp"
+
+#include <limits>
+#include <utility>
+
+namespace tandro::platform::ical {
+
+namespace {
+
+/// What the walk of a rule looks at in one piece.
+constexpr std::int64_t pieceBudget = 20000;
+
+} // namespace
+
+std::vector<CalendarEvent> walkedHere(const Event& event, ICalRecurrence* rule, const RuleParts& parts,
+                                      WallTime from, WallTime to, std::size_t cap, bool& stopped) {
+    std::vector<CalendarEvent> out = expanded(event, nullptr, from, to, cap, stopped);
+    const int count = i_cal_recurrence_get_count(rule);
+    const RuleEnd end(rule);
+    // Read as libical reads it: a rule with both a count and an end gives its start alone.
+    if (stopped || (count > 0 && end.any()))
+        return out;
+    const auto& untilFace = end.face;
+    const auto& untilInstant = end.instant;
+    const std::int64_t startFace = faceSeconds(event.first);
+    RuleWalk walk(parts, startFace);
+    const std::int64_t windowFrom = toTimeT(from);
+    const std::int64_t lastFace = plus(toTimeT(to), faceSpare);
+    // A count runs from the start; else the walk goes straight to the window.
+    if (count == 0)
+        walk.seek(plus(plus(windowFrom, -event.length.total()), -faceSpare));
+    std::int64_t left = count > 0 ? count - 1 : std::numeric_limits<std::int64_t>::max();
+    std::vector<CalendarEvent> found;
+    bool over = false;
+    for (bool first = true; !over; first = false) {
+        // Its first piece is always walked, whatever its share.
+        const Expansion& bounds = *event.expansion;
+        if ((bounds.stop && bounds.stop()) ||
+            (!first && ((bounds.spent && bounds.spent()) || (bounds.pause && !bounds.pause())))) {
+            stopped = true;
+            break;
+        }
+        std::int64_t budget = pieceBudget;
+        while (true) {
+            const auto face = walk.next(budget);
+            if (!face) {
+                // A rule that seldom or never falls ends where its walk has passed the window (or its end).
+                over = !walk.spent() || walk.reach() > lastFace || (untilFace && walk.reach() > *untilFace);
+                break;
+            }
+            // The start is libical's, and counts as the first.
+            if (*face == startFace)
+                continue;
+            if (left-- == 0 || *face > lastFace || (untilFace && *face > *untilFace)) {
+                over = true;
+                break;
+            }
+            ICalTime* at = i_cal_time_clone(event.first);
+            setFace(at, *face);
+            auto one = occurrenceAt(*event.shared, at, event.length);
+            g_object_unref(at);
+            ++*event.walked;
+            if (one && untilInstant && toTimeT(one->start) > *untilInstant) {
+                over = true;
+                break;
+            }
+            if (!one || one->end < from || one->start > to || event.exceptions->exclude(toTimeT(one->start)))
+                continue;
+            found.push_back(std::move(*one));
+            if (found.size() >= cap) {
+                over = true;
+                break;
+            }
+        }
+    }
+    if (stopped && !over && count > 0 && firstNote("counted share"))
+        calendarLog().notice("a counted calendar rule was walked as far as its share of the read allowed: "
+                             "its occurrences after that are not read");
+    return mergedOnce(std::move(out), std::move(found), cap);
+}
+
+} // namespace tandro::platform::ical
