@@ -1,5 +1,6 @@
 #include "ui/qt/accessibility.hpp"
 
+#include <QAbstractButton>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -8,10 +9,12 @@
 #include <QDBusVariant>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ui/qt/button_content.hpp"
@@ -115,21 +118,79 @@ QString spokenText(const QWidget* w, QAccessible::Text t, const QString& own) {
     return own;
 }
 
+// Whether the object is going: destroyed, or a widget whose destructor has begun. A widget says it is gone
+// before it deletes its children, and Qt's cache drops its interfaces then: one made for it after that would
+// be kept for an object already freed, so none is asked for.
+bool going(const QObject* o) {
+    return !o || (o->isWidgetType() &&
+                  qt_qwidget_data(const_cast<QWidget*>(static_cast<const QWidget*>(o)))->in_destructor);
+}
+
+// What stands for a widget that is going: invalid, of no object, so that Qt's cache keeps no interface for
+// the freed object; dropped at the next turn of the event loop.
+class GoneAccessible final : public QAccessibleInterface {
+public:
+    GoneAccessible() { made().insert(this); }
+    ~GoneAccessible() override { made().erase(this); }
+    GoneAccessible(const GoneAccessible&) = delete;
+    GoneAccessible& operator=(const GoneAccessible&) = delete;
+
+    bool isValid() const override { return false; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invalid = true;
+        return s;
+    }
+
+    // One for the factory to hand Qt, which puts it in its cache.
+    static QAccessibleInterface* make() {
+        auto* gone = new GoneAccessible;
+        QTimer::singleShot(0, qApp, [gone] {
+            if (made().contains(gone))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(gone));
+        });
+        return gone;
+    }
+
+private:
+    // Never destroyed, as Qt deletes what it keeps after the statics.
+    static std::unordered_set<const GoneAccessible*>& made() {
+        static auto* const all = new std::unordered_set<const GoneAccessible*>;
+        return *all;
+    }
+};
+
 // Qt's own interfaces (of text fields, menu bars and their items, scroll bars, switches) give their
 // rectangles unscaled too, and call a control showing wherever it lies, past the window's edge or scrolled
 // away: each stands behind one of these, which gives the rectangles (and a text's character boxes) in the
 // screen's pixels and the state with what the window shows, and passes the rest on. The children it hands out
 // are wrapped the same way, those that are no widgets (a menu item, a list's cell) by it, one wrapper for
-// each of Qt's interfaces. What it wraps is found by its id, as Qt may delete a child's interface (a list's
-// cell) without a word: the wrapper then goes with the next sweep.
+// each of Qt's interfaces. What it wraps is found by its id in Qt's cache, the one owner of both, and asked
+// only while it is the same interface and its object lives: Qt may delete a child's interface (a list's cell)
+// without a word and give its id to another, and a widget's interface stays for a while as the widget goes.
+// A wrapper of a child that went goes with the next sweep. Its actions are a click's: a switch or a check
+// box toggled by a screen reader is clicked, as the mouse and Space do, not only turned.
 class ScaledAccessible final : public QAccessibleInterface,
                                public QAccessibleTextInterface,
+                               public QAccessibleActionInterface,
                                public OwnInterface {
 public:
     // `widget` is the one whose screen scales it: the interface's own, or its nearest widget's.
     ScaledAccessible(QAccessibleInterface* inner, QWidget* widget)
-        : OwnInterface(this), inner_(QAccessible::uniqueId(inner)), widget_(widget),
-          ownsInner_(inner->object() != nullptr) {
+        : OwnInterface(this), inner_(QAccessible::uniqueId(inner)), innerAt_(inner), object_(inner->object()),
+          widget_(widget), ownsInner_(inner->object() != nullptr) {
         index()[inner_] = this;
     }
     ~ScaledAccessible() override {
@@ -137,7 +198,7 @@ public:
             index().erase(it);
         // Qt deletes the interface of an object with the object: for this object it deletes this one
         // instead, and this one what it wraps.
-        if (ownsInner_ && QAccessible::accessibleInterface(inner_))
+        if (ownsInner_ && QAccessible::accessibleInterface(inner_) == innerAt_)
             QAccessible::deleteAccessibleInterface(inner_);
     }
 
@@ -145,7 +206,8 @@ public:
     static QAccessibleInterface* wrap(QAccessibleInterface* inner, const QWidget* near) {
         if (!inner || OwnInterface::is(inner))
             return inner;
-        if (const auto it = index().find(QAccessible::uniqueId(inner)); it != index().end())
+        if (const auto it = index().find(QAccessible::uniqueId(inner));
+            it != index().end() && it->second->innerAt_ == inner)
             return it->second;
         sweep();
         auto* widget = qobject_cast<QWidget*>(inner->object());
@@ -154,7 +216,13 @@ public:
         return out;
     }
 
-    [[nodiscard]] QAccessibleInterface* inner() const { return QAccessible::accessibleInterface(inner_); }
+    // What it wraps, while that is still there and its object lives.
+    [[nodiscard]] QAccessibleInterface* inner() const {
+        QAccessibleInterface* i = QAccessible::accessibleInterface(inner_);
+        if (i != innerAt_ || (ownsInner_ && going(object_.data())))
+            return nullptr;
+        return i;
+    }
 
     bool isValid() const override {
         const QAccessibleInterface* i = inner();
@@ -165,19 +233,19 @@ public:
         return i ? i->object() : nullptr;
     }
     QWindow* window() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? i->window() : nullptr;
     }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
-        if (const QAccessibleInterface* i = inner())
+        if (const QAccessibleInterface* i = live())
             for (const auto& [other, relation] : i->relations(match))
                 out.push_back({outer(other), relation});
         return out;
     }
     QAccessibleInterface* focusChild() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? outer(i->focusChild()) : nullptr;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -187,62 +255,105 @@ public:
         return nullptr;
     }
     QAccessibleInterface* parent() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? outer(i->parent()) : nullptr;
     }
     QAccessibleInterface* child(int index) const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? outer(i->child(index)) : nullptr;
     }
     int childCount() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? i->childCount() : 0;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         // Qt's own interfaces may take a child for one of theirs.
         return i ? i->indexOfChild(OwnInterface::unwrapped(child)) : -1;
     }
+    // A control is told by its label: Qt names a pop-up picker by the item it shows, as its label would
+    // be read beside it.
     QString text(QAccessible::Text t) const override {
-        const QAccessibleInterface* i = inner();
-        return i ? i->text(t) : QString();
+        const QAccessibleInterface* i = live();
+        if (!i)
+            return {};
+        if (t == QAccessible::Name)
+            if (const auto* w = qobject_cast<const QWidget*>(i->object());
+                w && !w->accessibleName().isEmpty())
+                return w->accessibleName();
+        return i->text(t);
     }
     void setText(QAccessible::Text t, const QString& text) override {
-        if (QAccessibleInterface* i = inner())
+        if (QAccessibleInterface* i = live())
             i->setText(t, text);
     }
     QRect rect() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? inScreenPixels(i->rect(), widget_) : QRect();
     }
     QAccessible::Role role() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? i->role() : QAccessible::NoRole;
     }
     // Qt's state, with what the window shows of it, as the program's own interfaces give theirs.
     QAccessible::State state() const override {
-        const QAccessibleInterface* i = inner();
-        if (!i)
-            return {};
+        const QAccessibleInterface* i = live();
+        if (!i) {
+            QAccessible::State s;
+            s.invalid = true;
+            return s;
+        }
         if (const QObject* o = i->object(); o && o->isWidgetType())
             return seenState(i->state(), static_cast<const QWidget*>(o));
         return seenState(i->state(), i->rect(), widget_);
     }
     QColor foregroundColor() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? i->foregroundColor() : QColor();
     }
     QColor backgroundColor() const override {
-        const QAccessibleInterface* i = inner();
+        const QAccessibleInterface* i = live();
         return i ? i->backgroundColor() : QColor();
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        QAccessibleInterface* i = inner();
+        QAccessibleInterface* i = live();
         if (!i)
             return nullptr;
         if (type == QAccessible::TextInterface)
             return i->textInterface() ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+        if (type == QAccessible::ActionInterface)
+            return i->actionInterface() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
         return i->interface_cast(type);
+    }
+
+    // The actions of what it wraps; a button's toggle and press are its click.
+    QStringList actionNames() const override {
+        QAccessibleActionInterface* a = actions();
+        return a ? a->actionNames() : QStringList();
+    }
+    QString localizedActionName(const QString& name) const override {
+        QAccessibleActionInterface* a = actions();
+        return a ? a->localizedActionName(name) : QString();
+    }
+    QString localizedActionDescription(const QString& name) const override {
+        QAccessibleActionInterface* a = actions();
+        return a ? a->localizedActionDescription(name) : QString();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        QAccessibleActionInterface* a = actions();
+        return a ? a->keyBindingsForAction(name) : QStringList();
+    }
+    void doAction(const QString& name) override {
+        QAccessibleActionInterface* a = actions();
+        if (!a || !a->actionNames().contains(name))
+            return;
+        auto* button = qobject_cast<QAbstractButton*>(object());
+        if (button && (name == toggleAction() || name == pressAction())) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        a->doAction(name);
     }
 
     // The text, with its character boxes in the screen's pixels.
@@ -282,11 +393,20 @@ private:
     // Only asked for while the inner interface has a text (see interface_cast): one without it any more
     // (gone) answers as an empty text.
     QAccessibleTextInterface* text() const {
-        QAccessibleInterface* i = inner();
+        QAccessibleInterface* i = live();
         QAccessibleTextInterface* t = i ? i->textInterface() : nullptr;
         return t ? t : &empty();
     }
     static QAccessibleTextInterface& empty();
+    // What it wraps, while that is valid: a widget in its destructor is asked nothing.
+    [[nodiscard]] QAccessibleInterface* live() const {
+        QAccessibleInterface* i = inner();
+        return i && i->isValid() ? i : nullptr;
+    }
+    QAccessibleActionInterface* actions() const {
+        QAccessibleInterface* i = live();
+        return i ? i->actionInterface() : nullptr;
+    }
     const QAccessibleInterface* standsFor(const QAccessibleInterface*) const override { return inner(); }
     QAccessibleInterface* outer(QAccessibleInterface* other) const { return wrap(other, widget_); }
 
@@ -304,7 +424,7 @@ private:
             return;
         std::vector<QAccessible::Id> gone;
         for (const auto& [in, out] : index())
-            if (!out->ownsInner_ && !QAccessible::accessibleInterface(in))
+            if (!out->ownsInner_ && QAccessible::accessibleInterface(in) != out->innerAt_)
                 gone.push_back(QAccessible::uniqueId(out));
         for (QAccessible::Id id : gone)
             QAccessible::deleteAccessibleInterface(id);
@@ -312,6 +432,9 @@ private:
     }
 
     QAccessible::Id inner_;
+    // Only compared: it may have gone.
+    const QAccessibleInterface* innerAt_;
+    QPointer<QObject> object_;
     QPointer<QWidget> widget_;
     bool ownsInner_;
 };
@@ -579,6 +702,8 @@ bool makingQtsOwn = false;
 QAccessibleInterface* factory(const QString& key, QObject* object) {
     if (!object || makingQtsOwn || key != QLatin1String(object->metaObject()->className()))
         return nullptr;
+    if (going(object))
+        return GoneAccessible::make();
     for (const QMetaObject* m = object->metaObject(); m; m = m->superClass())
         if (QAccessibleInterface* own = ownFor(m->className(), object))
             return own;

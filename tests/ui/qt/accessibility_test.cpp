@@ -571,3 +571,177 @@ TEST(Accessibility, ARowReadAsOneHasTheFocusOfItsButtonLeftOut) {
 
 } // namespace
 } // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// Every interface under `a`, `a` too, that `match` takes.
+std::vector<QAccessibleInterface*> where(QAccessibleInterface* a,
+                                         const std::function<bool(QAccessibleInterface*)>& match) {
+    std::vector<QAccessibleInterface*> all;
+    under(a, all);
+    std::vector<QAccessibleInterface*> out;
+    for (QAccessibleInterface* i : all)
+        if (match(i))
+            out.push_back(i);
+    return out;
+}
+
+// A screen reader's actions do what a click does, read back by what they change: a check box and a switch
+// toggled change their setting (once, not only their mark), a segment pressed or toggled chooses its choice,
+// a number box set stores its number; and a pop-up picker, a date field and a number box are told by their
+// labels, not by what they show.
+TEST(Accessibility, AScreenReadersActionsDoWhatAClickDoes) {
+    testing::app();
+    installAccessibility();
+    ViewHost host(Environment{}, testing::testLogger());
+    host.resize(420, 400);
+    host.show();
+    auto box = std::make_shared<bool>(false);
+    auto toggled = std::make_shared<bool>(false);
+    auto sets = std::make_shared<int>(0);
+    auto scope = std::make_shared<int>(0);
+    auto length = std::make_shared<int>(60);
+    auto copies = std::make_shared<std::int64_t>(1);
+    auto when = std::make_shared<WallTime>();
+    const auto flag = [sets](std::shared_ptr<bool> v) {
+        return Binding<bool>{[v] { return *v; },
+                             [v, sets](bool on) {
+                                 *v = on;
+                                 ++*sets;
+                             }};
+    };
+    const auto choice = [](std::shared_ptr<int> v) {
+        return Binding<int>{[v] { return *v; }, [v](int c) { *v = c; }};
+    };
+    host.mount(VStack({
+        Toggle("Open tandro when you log in", flag(box)).toggleStyle(ToggleStyle::checkbox),
+        Toggle("Mentions", flag(toggled)).toggleStyle(ToggleStyle::toggleSwitch),
+        Picker("Scope", choice(scope), std::vector<PickerChoice<int>>{{0, "Everything"}, {1, "People"}},
+               PickerStyle::segmented),
+        Picker("How long", choice(length), std::vector<PickerChoice<int>>{{30, "30 min"}, {60, "1 h"}},
+               PickerStyle::menu),
+        Stepper(
+            Text("Copies"),
+            Binding<std::int64_t>{[copies] { return *copies; }, [copies](std::int64_t c) { *copies = c; }}, 1,
+            9),
+        DatePicker("Starts", Binding<WallTime>{[when] { return *when; }, [when](WallTime t) { *when = t; }},
+                   DatePickerOptions{.parts = DateParts::date}),
+    }));
+    settle(host);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    const auto named = [&](QAccessible::Role role, const QString& name) -> QAccessibleInterface* {
+        const auto found = where(root, [&](QAccessibleInterface* i) {
+            return i->role() == role && i->text(QAccessible::Name) == name && i->actionInterface();
+        });
+        return found.empty() ? nullptr : found.front();
+    };
+    const auto act = [](QAccessibleInterface* i, const QString& action) {
+        ASSERT_TRUE(i);
+        ASSERT_TRUE(i->actionInterface()->actionNames().contains(action)) << action.toStdString();
+        i->actionInterface()->doAction(action);
+    };
+
+    QAccessibleInterface* check = named(QAccessible::CheckBox, QStringLiteral("Open tandro when you log in"));
+    act(check, QAccessibleActionInterface::toggleAction());
+    settle(host);
+    EXPECT_TRUE(*box) << "the check box's setting is on";
+    EXPECT_TRUE(named(QAccessible::CheckBox, QStringLiteral("Open tandro when you log in"))->state().checked);
+    act(named(QAccessible::CheckBox, QStringLiteral("Open tandro when you log in")),
+        QAccessibleActionInterface::toggleAction());
+    settle(host);
+    EXPECT_FALSE(*box) << "toggled again, it is off";
+
+    const auto switches = where(root, [](QAccessibleInterface* i) {
+        return i->text(QAccessible::Name) == QStringLiteral("Mentions") && i->actionInterface() &&
+               i->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction());
+    });
+    ASSERT_EQ(switches.size(), 1u) << "the switch toggles";
+    switches.front()->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    settle(host);
+    EXPECT_TRUE(*toggled) << "the switch's setting is on";
+    EXPECT_EQ(*sets, 3) << "each toggle sets its setting once";
+
+    // A segment by its first action, as a screen reader's activate takes it, and by its toggle.
+    for (const bool first : {true, false}) {
+        *scope = 0;
+        settle(host);
+        const auto segment = where(root, [](QAccessibleInterface* i) {
+            return i->text(QAccessible::Name) == QStringLiteral("People") && i->actionInterface();
+        });
+        ASSERT_EQ(segment.size(), 1u);
+        const QStringList actions = segment.front()->actionInterface()->actionNames();
+        ASSERT_FALSE(actions.isEmpty());
+        const QString action = first ? actions.front() : QAccessibleActionInterface::toggleAction();
+        segment.front()->actionInterface()->doAction(action);
+        settle(host);
+        EXPECT_EQ(*scope, 1) << "the segment chooses its choice by " << action.toStdString();
+    }
+
+    QComboBox* combo = nullptr;
+    for (auto* c : host.findChildren<QComboBox*>())
+        if (c->isVisibleTo(&host))
+            combo = c;
+    auto* spin = host.findChild<QSpinBox*>();
+    auto* date = host.findChild<QDateTimeEdit*>();
+    ASSERT_TRUE(combo && spin && date);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Name),
+              QStringLiteral("How long"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value), QStringLiteral("1 h"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(date)->text(QAccessible::Name), QStringLiteral("Starts"));
+    QAccessibleInterface* number = QAccessible::queryAccessibleInterface(spin);
+    EXPECT_EQ(number->text(QAccessible::Name), QStringLiteral("Copies"));
+    ASSERT_TRUE(number->valueInterface());
+    number->valueInterface()->setCurrentValue(4);
+    settle(host);
+    EXPECT_EQ(*copies, 4) << "the number set is stored";
+}
+
+} // namespace
+} // namespace tandro::ui::qt
+
+namespace tandro::ui::qt {
+namespace {
+
+// A widget that runs `onGoing` as it goes.
+struct Going final : QWidget {
+    using QWidget::QWidget;
+    std::function<void()> onGoing;
+    ~Going() override {
+        if (onGoing)
+            onGoing();
+    }
+};
+
+// A window whose widgets go while a screen reader reads it: the window, which has said it is gone before its
+// widgets go, is read as invalid, of no object, and Qt's cache keeps nothing for it once it has gone.
+TEST(Accessibility, AWindowReadAsItsWidgetsGoIsInvalid) {
+    testing::app();
+    installAccessibility();
+    auto* window = new QWidget;
+    auto* child = new Going(window);
+    (void)QAccessible::queryAccessibleInterface(window);
+    bool valid = true;
+    QObject* object = window;
+    child->onGoing = [&] {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window);
+        valid = a && a->isValid();
+        object = a ? a->object() : nullptr;
+        // What the reader asks next of it.
+        if (a)
+            for (int i = 0; i < a->childCount(); ++i)
+                (void)a->child(i);
+    };
+    delete window;
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(object, nullptr);
+    QCoreApplication::processEvents();
+    QWidget again;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&again);
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->isValid());
+    EXPECT_EQ(a->object(), &again);
+}
+
+} // namespace
+} // namespace tandro::ui::qt
