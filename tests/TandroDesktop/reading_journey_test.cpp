@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -213,5 +214,64 @@ std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReadingRows, ::testing::Range<std::size_t>(0, 5), rowName);
+
+// The entries the program put in the desktop's autostart folder.
+std::size_t autostartEntries(const Home& home) {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(home.dir.path() / "config" / "autostart", ec))
+        n += e.path().extension() == ".desktop" ? 1 : 0;
+    return n;
+}
+
+// A screen reader's actions over the switches and buttons of the settings and the first-run window, each
+// read back by what it changes: the autostart entry written and taken away again, the window closed.
+TEST_F(ReadingJourney, AScreenReadersActionsDoWhatTheClickDoes) {
+    start({"-TandroLaunch", "demo"});
+    ASSERT_TRUE(program && program->pid > 0);
+    main = frontMain();
+    ASSERT_TRUE(main) << "the main window shows";
+    const auto firstRun = waitTitled(firstRunTitle);
+    ASSERT_TRUE(firstRun) << "the first-run window shows";
+    ASSERT_TRUE(
+        waitNode([](const AccessibleNode& n) { return n.role == "push button" && n.name == "Done"; }));
+    ASSERT_TRUE(desktop().press(program->pid, "push button", "Done"));
+    EXPECT_TRUE(gone(firstRunTitle)) << "Done closes the first-run window";
+
+    // Each control by its name, in the pane of the settings whose tab is named so.
+    struct Action {
+        const char* pane;
+        const char* name;
+        // What holds before it, and what it changes.
+        std::function<bool()> before;
+        std::function<bool()> done;
+    };
+    const auto shows = [&](const char* name) {
+        return [this, name] {
+            return waitNode([&](const AccessibleNode& n) { return n.name == name; }, 1s) != nullptr;
+        };
+    };
+    const std::vector<Action> table{
+        {"General", "Open tandro when you log in", [&] { return autostartEntries(home) == 0; },
+         [&] { return autostartEntries(home) == 1; }},
+        {"General", "Open tandro when you log in", [&] { return autostartEntries(home) == 1; },
+         [&] { return autostartEntries(home) == 0; }},
+        {"Me", "Notes you text yourself", [&] { return !shows("Your number and email")(); },
+         shows("Your number and email")},
+    };
+    ASSERT_TRUE(openSettings(*this)) << "Ctrl+, opens the settings";
+    for (const Action& a : table) {
+        ASSERT_TRUE(desktop().press(program->pid, "page tab", a.pane)) << a.pane;
+        const AccessibleNode* control = waitNode([&](const AccessibleNode& n) {
+            return (n.role == "check box" || n.role == "toggle button") && n.name == a.name;
+        });
+        ASSERT_NE(control, nullptr) << a.name << " in " << a.pane;
+        const std::string role = control->role;
+        ASSERT_TRUE(a.before()) << a.name;
+        ASSERT_TRUE(desktop().press(program->pid, role, a.name)) << a.name << " takes its action";
+        EXPECT_TRUE(waitFor(a.done, 20s)) << a.name << " does what its click does";
+    }
+    EXPECT_TRUE(running());
+}
 
 } // namespace
