@@ -347,10 +347,11 @@ public:
         QAccessibleActionInterface* a = actions();
         if (!a || !a->actionNames().contains(name))
             return;
+        // At the next turn, as Qt presses: what the click opens may wait for an answer, and the screen
+        // reader for this call's.
         auto* button = qobject_cast<QAbstractButton*>(object());
         if (button && (name == toggleAction() || name == pressAction())) {
-            if (button->isEnabled())
-                button->click();
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
             return;
         }
         a->doAction(name);
